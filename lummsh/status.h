@@ -1,0 +1,37 @@
+// Status reporting of the mesh side.
+//
+// Every lum_ function takes a LumStatus last and returns LUM_SUCCESS or LUM_FAILURE. The status holds a
+// message (what went wrong, or an information) and a detail (for the readers and writers: the name of the
+// file actually opened). Both halves are always zero-terminated; longer texts are cut.
+#pragma once
+
+#include <cstdarg>
+
+constexpr int LUM_SUCCESS = 0;
+constexpr int LUM_FAILURE = 2;
+
+constexpr int LUM_STATUS_HALF = 512;
+
+struct LumStatus {
+  char message[LUM_STATUS_HALF];
+  char detail[LUM_STATUS_HALF];
+};
+
+// Formats the message printf-style; a null status is accepted and left alone.
+void lum_SetStatus(LumStatus *status, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+// Stores `text` as the detail (the format is ignored: the text is copied as "%s").
+void lum_SetStatusDetail(LumStatus *status, const char *format, const char *text);
+
+// The shared exit for a null status: writes nothing and returns LUM_FAILURE.
+int lum_ReportNullStatus();
+
+// 1 when n < 1 or every idx[0..n-1] lies in 1..max; -1 otherwise.
+int lum_CheckIndices(int n, int max, const int *idx);
+
+// As lum_CheckIndices, and no value may occur twice.
+int lum_CheckDistinctIndices(int n, int max, const int *idx);
+
+// Console output of the mesh side goes through these two, so that it can be captured and compared.
+void lum_Printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void lum_ErrPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));

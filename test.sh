@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole test suite.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/deps.sh
+
+lum_install_missing
+lum_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+lum_start_display
+export LIBGL_ALWAYS_SOFTWARE=1
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}
+ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
+
+# Sanitizer passes over the tests that need them.
+source tools/sanitizer_checks.sh
+lum_sanitizer_checks
