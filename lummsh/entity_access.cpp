@@ -31,7 +31,8 @@ int lum_GetNumberOfKind(LumObject *object, EntTyp typ, int *nbrEnt, LumStatus *s
   return LUM_SUCCESS;
 }
 
-int lum_GetIthElement(LumObject *object, EntTyp typ, int i, int *nbrNod, int nodes[], int *ref, LumStatus *status) {
+int lum_GetIthElement(LumObject *object, EntTyp typ, int i, int *nbrNod, int nodes[], int *ref,
+                      LumStatus *status) {
   if (!object) return nullObject(status);
   if (!status) return lum_ReportNullStatus();
   const LumKind *kind = lum_KindOfTyp(typ);
@@ -41,7 +42,8 @@ int lum_GetIthElement(LumObject *object, EntTyp typ, int i, int *nbrNod, int nod
   }
   const LumEntityArrays &arrays = lum_Arrays(object, *kind);
   if (i < 1 || i > arrays.nbr) {
-    lum_SetStatus(status, "Index-out-of-bound for %s %d, must be in [%d %d]\n", kind->indexLabel, i, 1, arrays.nbr);
+    lum_SetStatus(status, "Index-out-of-bound for %s %d, must be in [%d %d]\n", kind->indexLabel, i, 1,
+                  arrays.nbr);
     return LUM_FAILURE;
   }
   if (!arrays.nod || !arrays.ref) {
@@ -55,13 +57,13 @@ int lum_GetIthElement(LumObject *object, EntTyp typ, int i, int *nbrNod, int nod
   return LUM_SUCCESS;
 }
 
-#define LUM_DEFINE_COUNT(Name, typ)                                                                            \
-  int lum_GetNumberOf##Name(LumObject *object, int *nbrEnt, LumStatus *status) {                               \
-    return lum_GetNumberOfKind(object, typ, nbrEnt, status);                                                   \
+#define LUM_DEFINE_COUNT(Name, typ)                                                                          \
+  int lum_GetNumberOf##Name(LumObject *object, int *nbrEnt, LumStatus *status) {                             \
+    return lum_GetNumberOfKind(object, typ, nbrEnt, status);                                                 \
   }
-#define LUM_DEFINE_ITH(Name, typ)                                                                              \
-  int lum_GetIth##Name(LumObject *object, int i, int *nbrNod, int nodes[], int *ref, LumStatus *status) {      \
-    return lum_GetIthElement(object, typ, i, nbrNod, nodes, ref, status);                                      \
+#define LUM_DEFINE_ITH(Name, typ)                                                                            \
+  int lum_GetIth##Name(LumObject *object, int i, int *nbrNod, int nodes[], int *ref, LumStatus *status) {    \
+    return lum_GetIthElement(object, typ, i, nbrNod, nodes, ref, status);                                    \
   }
 LUM_COUNTED_KINDS(LUM_DEFINE_COUNT)
 LUM_ELEMENT_GETTERS(LUM_DEFINE_ITH)
@@ -133,11 +135,13 @@ int lum_SetNumberOfEntities(LumObject *object, EntTyp typ, int n, LumStatus *sta
   return LUM_SUCCESS;
 }
 
-int lum_GetEntityData(LumObject *object, EntTyp typ, int i, int *nbrNod, int nodes[], int *ref, LumStatus *status) {
+int lum_GetEntityData(LumObject *object, EntTyp typ, int i, int *nbrNod, int nodes[], int *ref,
+                      LumStatus *status) {
   if (!object) return nullObject(status);
   if (!status) return lum_ReportNullStatus();
   switch (typ) {
-  case LUM_TYP_ANY: return LUM_SUCCESS;
+  case LUM_TYP_ANY:
+    return LUM_SUCCESS;
   case LUM_TYP_VER:
     lum_SetStatus(status, "Vertex type is not allowed for generic function Lum_GetEntityData \n");
     return LUM_FAILURE;
@@ -147,11 +151,13 @@ int lum_GetEntityData(LumObject *object, EntTyp typ, int i, int *nbrNod, int nod
   case LUM_TYP_RID:
     lum_SetStatus(status, "Ridge type is not allowed for generic function Lum_GetEntityData \n");
     return LUM_FAILURE;
-  default: return lum_GetIthElement(object, typ, i, nbrNod, nodes, ref, status);
+  default:
+    return lum_GetIthElement(object, typ, i, nbrNod, nodes, ref, status);
   }
 }
 
-const int *lum_GetIndicesArray(LumObject *object, EntTyp typ, int *nbrEnt, int *nodesPerEnt, LumStatus *status) {
+const int *lum_GetIndicesArray(LumObject *object, EntTyp typ, int *nbrEnt, int *nodesPerEnt,
+                               LumStatus *status) {
   if (nbrEnt) *nbrEnt = 0;
   if (nodesPerEnt) *nodesPerEnt = 0;
   if (!object) {
@@ -286,7 +292,8 @@ int lum_SetSolutionArray(LumObject *object, EntTyp typ, FieldTyp fieldTyp, int h
     return LUM_FAILURE;
   }
   const LumKind *kind = lum_KindOfTyp(typ);
-  bool supported = typ == LUM_TYP_VER || (kind && kind->shape != LUM_EDGE && kind->shape >= 0 && kind->degree <= 3);
+  bool supported =
+      typ == LUM_TYP_VER || (kind && kind->shape != LUM_EDGE && kind->shape >= 0 && kind->degree <= 3);
   if (!supported) {
     lum_SetStatus(status, "solution creation not implemented \n");
     return LUM_FAILURE;

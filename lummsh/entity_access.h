@@ -10,7 +10,8 @@
 // Count of any kind of the table or normals (130).
 int lum_GetNumberOfKind(LumObject *object, EntTyp typ, int *nbrEnt, LumStatus *status);
 // Nodes and reference of element i of an element kind of degree 1 to 4.
-int lum_GetIthElement(LumObject *object, EntTyp typ, int i, int *nbrNod, int nodes[], int *ref, LumStatus *status);
+int lum_GetIthElement(LumObject *object, EntTyp typ, int i, int *nbrNod, int nodes[], int *ref,
+                      LumStatus *status);
 
 // clang-format off
 #define LUM_COUNTED_KINDS(X) \
@@ -33,8 +34,9 @@ int lum_GetIthElement(LumObject *object, EntTyp typ, int i, int *nbrNod, int nod
   X(Hexahedron, 11) X(HexahedronQ2, 16) X(HexahedronQ3, 23) X(HexahedronQ4, 30)
 // clang-format on
 
-#define LUM_DECLARE_COUNT(Name, typ) int lum_GetNumberOf##Name(LumObject *object, int *nbrEnt, LumStatus *status);
-#define LUM_DECLARE_ITH(Name, typ)                                                                             \
+#define LUM_DECLARE_COUNT(Name, typ)                                                                         \
+  int lum_GetNumberOf##Name(LumObject *object, int *nbrEnt, LumStatus *status);
+#define LUM_DECLARE_ITH(Name, typ)                                                                           \
   int lum_GetIth##Name(LumObject *object, int i, int *nbrNod, int nodes[], int *ref, LumStatus *status);
 LUM_COUNTED_KINDS(LUM_DECLARE_COUNT)
 LUM_ELEMENT_GETTERS(LUM_DECLARE_ITH)
@@ -47,10 +49,12 @@ int lum_GetVertices(LumObject *object, int n, const int *list, int *nbrVal, doub
 
 int lum_GetNumberOfEntities(LumObject *object, EntTyp typ, int *nbrEnt, LumStatus *status);
 int lum_SetNumberOfEntities(LumObject *object, EntTyp typ, int n, LumStatus *status);
-int lum_GetEntityData(LumObject *object, EntTyp typ, int i, int *nbrNod, int nodes[], int *ref, LumStatus *status);
+int lum_GetEntityData(LumObject *object, EntTyp typ, int i, int *nbrNod, int nodes[], int *ref,
+                      LumStatus *status);
 // The node array of a kind with its count and nodes per entity. For normals (130) only the count and 1 are
 // given: the vectors are doubles, read through lum_GetNormalsArray.
-const int *lum_GetIndicesArray(LumObject *object, EntTyp typ, int *nbrEnt, int *nodesPerEnt, LumStatus *status);
+const int *lum_GetIndicesArray(LumObject *object, EntTyp typ, int *nbrEnt, int *nodesPerEnt,
+                               LumStatus *status);
 // The normal vectors as doubles (null when only the single-precision ones exist).
 const double *lum_GetNormalsArray(LumObject *object, int *nbrNor, LumStatus *status);
 const int *lum_GetReferenceArray(LumObject *object, EntTyp typ, LumStatus *status);

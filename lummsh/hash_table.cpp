@@ -106,7 +106,9 @@ HashItem **findLink(HashTable *table, signed char kind, int k, int o, const int 
   return nullptr;
 }
 
-bool validTuple(int n, int k, int o) { return n >= 1 && n <= 255 && k >= 1 && k <= 127 && o >= 0 && o + k <= n; }
+bool validTuple(int n, int k, int o) {
+  return n >= 1 && n <= 255 && k >= 1 && k <= 127 && o >= 0 && o + k <= n;
+}
 
 } // namespace
 
@@ -128,7 +130,8 @@ HashTable *NewHashTable(int n, int m) {
   table->buckets = static_cast<HashItem **>(calloc(static_cast<size_t>(buckets), sizeof(HashItem *)));
   int64_t items = m >= 1 ? static_cast<int64_t>(m) + 1 : 1001;
   int64_t ints = m >= 1 ? static_cast<int64_t>(m) : 1000;
-  if (!table->buckets || !chainNewItems(table, items) || !addIntPool(table, ints + 1, ints)) return FreeHashTable(table);
+  if (!table->buckets || !chainNewItems(table, items) || !addIntPool(table, ints + 1, ints))
+    return FreeHashTable(table);
   table->nbrItemPools = 1;
   return table;
 }

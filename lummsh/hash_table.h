@@ -14,12 +14,12 @@
 #include <cstdint>
 
 struct HashItem {
-  signed char kind;       // 1..127 select; a lookup kind <= 0 matches any
-  unsigned char keyLen;   // k: leading stored ints that form the key
-  unsigned char nbrInts;  // n: stored ints, key then payload
-  int *ints;              // inside an int pool of the table
-  IntList *data;          // owned by the item
-  HashItem *next;         // next in the bucket, or in the free chain
+  signed char kind;      // 1..127 select; a lookup kind <= 0 matches any
+  unsigned char keyLen;  // k: leading stored ints that form the key
+  unsigned char nbrInts; // n: stored ints, key then payload
+  int *ints;             // inside an int pool of the table
+  IntList *data;         // owned by the item
+  HashItem *next;        // next in the bucket, or in the free chain
 };
 
 struct HashItemPool {
@@ -35,11 +35,11 @@ struct HashIntPool {
 };
 
 struct HashTable {
-  int nbrBuckets;        // a power of two
+  int nbrBuckets; // a power of two
   int nbrItemPools;
-  int nbrItems;          // items currently in the buckets
-  int64_t intPoolMult;   // doubles at each growth of the int storage
-  int64_t itemPoolMult;  // doubles at each growth of the item storage
+  int nbrItems;         // items currently in the buckets
+  int64_t intPoolMult;  // doubles at each growth of the int storage
+  int64_t itemPoolMult; // doubles at each growth of the item storage
   HashItemPool *itemPools;
   HashIntPool *intPools;
   HashItem **buckets;

@@ -73,10 +73,18 @@ Range tokenRange(const char *token) {
 
 } // namespace
 
-IntList *NewIntList() { return newChunk<IntList>(); }
-IntList *AddIntToList(int value, IntList *head) { return addToList(value, head); }
-int FreeIntList(IntList *head) { return freeList(head); }
-int GetIntListSize(const IntList *head) { return static_cast<int>(listSize(head)); }
+IntList *NewIntList() {
+  return newChunk<IntList>();
+}
+IntList *AddIntToList(int value, IntList *head) {
+  return addToList(value, head);
+}
+int FreeIntList(IntList *head) {
+  return freeList(head);
+}
+int GetIntListSize(const IntList *head) {
+  return static_cast<int>(listSize(head));
+}
 
 int *IntListToArray(const IntList *head, int *count) {
   int64_t size = listSize(head);
@@ -93,10 +101,18 @@ int *IntListToArray(const IntList *head, int *count) {
   return array;
 }
 
-DoubleList *NewDoubleList() { return newChunk<DoubleList>(); }
-DoubleList *AddDoubleToList(double value, DoubleList *head) { return addToList(value, head); }
-int FreeDoubleList(DoubleList *head) { return freeList(head); }
-int GetDoubleListSize(const DoubleList *head) { return static_cast<int>(listSize(head)); }
+DoubleList *NewDoubleList() {
+  return newChunk<DoubleList>();
+}
+DoubleList *AddDoubleToList(double value, DoubleList *head) {
+  return addToList(value, head);
+}
+int FreeDoubleList(DoubleList *head) {
+  return freeList(head);
+}
+int GetDoubleListSize(const DoubleList *head) {
+  return static_cast<int>(listSize(head));
+}
 
 double *DoubleListToArray(const DoubleList *head, int *count) {
   int64_t size = listSize(head);

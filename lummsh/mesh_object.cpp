@@ -57,8 +57,12 @@ void releaseList(LumSolution *&list) {
 
 } // namespace
 
-LumKindRange lumAllKinds() { return {kinds, kinds + NBR_KINDS}; }
-LumKindRange lumElementKinds() { return {kinds + FIRST_ELEMENT, kinds + NBR_KINDS}; }
+LumKindRange lumAllKinds() {
+  return {kinds, kinds + NBR_KINDS};
+}
+LumKindRange lumElementKinds() {
+  return {kinds + FIRST_ELEMENT, kinds + NBR_KINDS};
+}
 
 const LumKind *lum_KindOfTyp(EntTyp typ) {
   for (const LumKind &kind : lumAllKinds())

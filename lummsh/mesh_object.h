@@ -21,13 +21,13 @@ struct RmfPolygonTables;
 // The arrays of one entity kind. Vertices use `ref` and `sol` (coordinates are crdVer); corners and ridges
 // use `nod` (one vertex or edge number each), `ref`, and corners `sol`; edges have no `jac` or `val`.
 struct LumEntityArrays {
-  int max;            // capacity the arrays were last allocated for (set by producers, read by none)
-  int nbr;            // number of valid entities, 1..nbr
-  int *nod;           // (nbr + 1) * k vertex numbers
-  int *ref;           // one reference per entity
-  LumSolution *sol;   // solution list of the kind
-  LumSolution *jac;   // Jacobian list of the kind
-  double *val;        // one value per element (quality and the like)
+  int max;          // capacity the arrays were last allocated for (set by producers, read by none)
+  int nbr;          // number of valid entities, 1..nbr
+  int *nod;         // (nbr + 1) * k vertex numbers
+  int *ref;         // one reference per entity
+  LumSolution *sol; // solution list of the kind
+  LumSolution *jac; // Jacobian list of the kind
+  double *val;      // one value per element (quality and the like)
 };
 
 struct LumObject {
@@ -46,20 +46,20 @@ struct LumObject {
   LumEntityArrays PriP2, PriP3, PriP4;
 
   int maxNor, nbrNor, nbrNorAtVer;
-  float *crdVerFlt;   // single-precision alternative to crdVer, 3 per vertex
-  float *crdNorFlt;   // single-precision alternative to crdNor
-  double *crdVer;     // (nbrVer + 1) * 3 coordinates; z is 0 in 2-D
-  double *crdNor;     // 3 per normal
-  int *norAtVer;      // vertex, normal pairs
+  float *crdVerFlt; // single-precision alternative to crdVer, 3 per vertex
+  float *crdNorFlt; // single-precision alternative to crdNor
+  double *crdVer;   // (nbrVer + 1) * 3 coordinates; z is 0 in 2-D
+  double *crdNor;   // 3 per normal
+  int *norAtVer;    // vertex, normal pairs
 
-  HashTable *refLists;          // per-reference entity lists, made on first use
-  RmfPolygonTables *polygons;   // boundary polygons, inner polygons, polyhedra
+  HashTable *refLists;        // per-reference entity lists, made on first use
+  RmfPolygonTables *polygons; // boundary polygons, inner polygons, polyhedra
   LumSolution *solBoundaryPolygons;
   LumSolution *solPolyhedra;
 
-  int nbrVerDisplay;  // the viewer's displayed vertices (the viewer owns the list)
+  int nbrVerDisplay; // the viewer's displayed vertices (the viewer owns the list)
   int *lstVerDisplay;
-  int miniMeshLevel;  // interactive mini-mesh edits (their code owns levelVer)
+  int miniMeshLevel; // interactive mini-mesh edits (their code owns levelVer)
   int *levelVer;
   double *crdVerSaved; // coordinates saved before a warp, to undo it
   int *kwdReadFlags;   // one flag per file keyword; owned by whoever installed it
@@ -68,11 +68,11 @@ struct LumObject {
 // One entity kind of the table.
 struct LumKind {
   EntTyp typ;
-  int shape;    // LumShape, -1 for vertices, corners, ridges
-  int degree;   // 0 for vertices, corners, ridges
-  int nodes;    // ints per entity in `nod` (0 for vertices)
+  int shape;  // LumShape, -1 for vertices, corners, ridges
+  int degree; // 0 for vertices, corners, ridges
+  int nodes;  // ints per entity in `nod` (0 for vertices)
   SolTyp solTyp;
-  bool hasJac;  // the kind has `jac` and `val`
+  bool hasJac; // the kind has `jac` and `val`
   LumEntityArrays LumObject::*arrays;
   const char *plural;      // "TrianglesP2": the suffix of the count getter
   const char *indexLabel;  // "P2-triangle" in the index-out-of-bound message
@@ -87,10 +87,12 @@ struct LumKindRange {
   const LumKind *end() const { return last; }
 };
 LumKindRange lumAllKinds();
-LumKindRange lumElementKinds(); // the 28 element kinds of degree 1 to 4
+LumKindRange lumElementKinds();           // the 28 element kinds of degree 1 to 4
 const LumKind *lum_KindOfTyp(EntTyp typ); // null for a code the object holds no arrays for
 
-inline LumEntityArrays &lum_Arrays(LumObject *object, const LumKind &kind) { return object->*kind.arrays; }
+inline LumEntityArrays &lum_Arrays(LumObject *object, const LumKind &kind) {
+  return object->*kind.arrays;
+}
 inline const LumEntityArrays &lum_Arrays(const LumObject *object, const LumKind &kind) {
   return object->*kind.arrays;
 }

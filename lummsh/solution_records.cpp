@@ -12,9 +12,13 @@ int lum_FieldComponents(int dim, int fieldTyp) {
   return components[dim == 2 ? 0 : 1][fieldTyp - 1];
 }
 
-int lum_GetSolutionSize(int dim, int fieldTyp, int n) { return n * lum_FieldComponents(dim, fieldTyp); }
+int lum_GetSolutionSize(int dim, int fieldTyp, int n) {
+  return n * lum_FieldComponents(dim, fieldTyp);
+}
 
-LumSolution *lum_NewSolution() { return static_cast<LumSolution *>(calloc(1, sizeof(LumSolution))); }
+LumSolution *lum_NewSolution() {
+  return static_cast<LumSolution *>(calloc(1, sizeof(LumSolution)));
+}
 
 LumSolution *lum_AddSolution(LumSolution *previous) {
   LumSolution *record = lum_NewSolution();
@@ -31,7 +35,9 @@ void lum_FreeSolutionRecords(LumSolution *first) {
   }
 }
 
-void lum_FreeSolutionList(LumSolution *first) { lum_FreeSolutionRecords(first); }
+void lum_FreeSolutionList(LumSolution *first) {
+  lum_FreeSolutionRecords(first);
+}
 
 LumSolution *lum_CopySolutionList(const LumSolution *first) {
   LumSolution *head = nullptr, *last = nullptr;

@@ -51,30 +51,46 @@ EntTyp lum_ShapeDeg2Typ(int shape, int degree) {
   return shapeDegreeCode[shape][degree - 1];
 }
 
-int lum_Typ2Shape(EntTyp typ) { return codeInfo(typ).shape; }
-int lum_Typ2Degree(EntTyp typ) { return codeInfo(typ).degree; }
+int lum_Typ2Shape(EntTyp typ) {
+  return codeInfo(typ).shape;
+}
+int lum_Typ2Degree(EntTyp typ) {
+  return codeInfo(typ).degree;
+}
 
 int lum_ShapeNodeCount(int shape, int d) {
   switch (shape) {
-  case LUM_EDGE: return d + 1;
-  case LUM_TRI: return (d + 1) * (d + 2) / 2;
-  case LUM_QUA: return (d + 1) * (d + 1);
-  case LUM_TET: return (d + 1) * (d + 2) * (d + 3) / 6;
-  case LUM_HEX: return (d + 1) * (d + 1) * (d + 1);
-  case LUM_PYR: return (d + 1) * (d + 2) * (2 * d + 3) / 6;
-  case LUM_PRI: return (d + 1) * (d + 1) * (d + 2) / 2;
-  default: return 0;
+  case LUM_EDGE:
+    return d + 1;
+  case LUM_TRI:
+    return (d + 1) * (d + 2) / 2;
+  case LUM_QUA:
+    return (d + 1) * (d + 1);
+  case LUM_TET:
+    return (d + 1) * (d + 2) * (d + 3) / 6;
+  case LUM_HEX:
+    return (d + 1) * (d + 1) * (d + 1);
+  case LUM_PYR:
+    return (d + 1) * (d + 2) * (2 * d + 3) / 6;
+  case LUM_PRI:
+    return (d + 1) * (d + 1) * (d + 2) / 2;
+  default:
+    return 0;
   }
 }
 
-int lum_ShapeVertexCount(int shape) { return shape >= 0 && shape < LUM_NBR_SHAPES ? shapeVertices[shape] : 0; }
+int lum_ShapeVertexCount(int shape) {
+  return shape >= 0 && shape < LUM_NBR_SHAPES ? shapeVertices[shape] : 0;
+}
 
 SolTyp lum_ShapeDeg2SolTyp(int shape, int degree) {
   if (shape < 0 || shape >= LUM_NBR_SHAPES || degree < 1 || degree > 4) return 0;
   return 102 + 7 * (degree - 1) + shapeSolOffset[shape];
 }
 
-int lum_SolTyp2Shape(SolTyp sol) { return sol >= 102 && sol <= 129 ? solOffsetShape[(sol - 102) % 7] : -1; }
+int lum_SolTyp2Shape(SolTyp sol) {
+  return sol >= 102 && sol <= 129 ? solOffsetShape[(sol - 102) % 7] : -1;
+}
 
 int lum_MshTyp2Siz(EntTyp typ, LumStatus *status) {
   if (typ == LUM_TYP_COR || typ == LUM_TYP_RID) return 1;
@@ -119,9 +135,13 @@ SolTyp lum_EntTyp2SolTyp(EntTyp typ, LumStatus *status) {
   return sol;
 }
 
-EntTyp lum_SolTyp2EntTyp(SolTyp sol, int deg) { return lum_ShapeDeg2Typ(lum_SolTyp2Shape(sol), deg); }
+EntTyp lum_SolTyp2EntTyp(SolTyp sol, int deg) {
+  return lum_ShapeDeg2Typ(lum_SolTyp2Shape(sol), deg);
+}
 
-EntTyp lum_SolTypDeg2EntTyp(SolTyp sol, int deg) { return deg == 0 ? 0 : lum_SolTyp2EntTyp(sol, deg); }
+EntTyp lum_SolTypDeg2EntTyp(SolTyp sol, int deg) {
+  return deg == 0 ? 0 : lum_SolTyp2EntTyp(sol, deg);
+}
 
 int lum_SolTyp2NbrNod(SolTyp sol, int deg) {
   int shape = lum_SolTyp2Shape(sol);
@@ -136,11 +156,16 @@ int lum_FieldTyp2Siz(int dim, FieldTyp typ) {
 
 const char *lum_Typ2Name(EntTyp typ) {
   switch (typ) {
-  case LUM_TYP_ANY: return " Any       type   ";
-  case LUM_TYP_VER: return " Vertex           ";
-  case LUM_TYP_COR: return " Corner           ";
-  case LUM_TYP_REF: return " Reference        ";
-  default: break;
+  case LUM_TYP_ANY:
+    return " Any       type   ";
+  case LUM_TYP_VER:
+    return " Vertex           ";
+  case LUM_TYP_COR:
+    return " Corner           ";
+  case LUM_TYP_REF:
+    return " Reference        ";
+  default:
+    break;
   }
   const LumKind *kind = lum_KindOfTyp(typ);
   return kind && kind->displayName ? kind->displayName : "unknown type";
@@ -155,34 +180,96 @@ int lum_HasSolutionAtVertices(LumObject *object, LumStatus *status) {
   return object->Ver.sol ? 1 : 0;
 }
 
-EntTyp lum_TypAny() { return 0; }
-EntTyp lum_TypVer() { return 1; }
-EntTyp lum_TypEdg() { return 3; }
-EntTyp lum_TypTri() { return 5; }
-EntTyp lum_TypQua() { return 7; }
-EntTyp lum_TypTet() { return 8; }
-EntTyp lum_TypPyr() { return 9; }
-EntTyp lum_TypPri() { return 10; }
-EntTyp lum_TypHex() { return 11; }
-EntTyp lum_TypEdgP2() { return 12; }
-EntTyp lum_TypEdgP3() { return 19; }
-EntTyp lum_TypEdgP4() { return 26; }
-EntTyp lum_TypTriP2() { return 13; }
-EntTyp lum_TypTriP3() { return 20; }
-EntTyp lum_TypTriP4() { return 27; }
-EntTyp lum_TypQuaQ2() { return 14; }
-EntTyp lum_TypQuaQ3() { return 21; }
-EntTyp lum_TypQuaQ4() { return 28; }
-EntTyp lum_TypTetP2() { return 15; }
-EntTyp lum_TypTetP3() { return 22; }
-EntTyp lum_TypTetP4() { return 29; }
-EntTyp lum_TypHexQ2() { return 16; }
-EntTyp lum_TypHexQ3() { return 23; }
-EntTyp lum_TypHexQ4() { return 30; }
-EntTyp lum_TypPyrP2() { return 17; }
-EntTyp lum_TypPyrP3() { return 24; }
-EntTyp lum_TypPyrP4() { return 31; }
-EntTyp lum_TypPriP2() { return 18; }
-EntTyp lum_TypPriP3() { return 25; }
-EntTyp lum_TypPriP4() { return 32; }
-EntTyp lum_TypRef() { return 40; }
+EntTyp lum_TypAny() {
+  return 0;
+}
+EntTyp lum_TypVer() {
+  return 1;
+}
+EntTyp lum_TypEdg() {
+  return 3;
+}
+EntTyp lum_TypTri() {
+  return 5;
+}
+EntTyp lum_TypQua() {
+  return 7;
+}
+EntTyp lum_TypTet() {
+  return 8;
+}
+EntTyp lum_TypPyr() {
+  return 9;
+}
+EntTyp lum_TypPri() {
+  return 10;
+}
+EntTyp lum_TypHex() {
+  return 11;
+}
+EntTyp lum_TypEdgP2() {
+  return 12;
+}
+EntTyp lum_TypEdgP3() {
+  return 19;
+}
+EntTyp lum_TypEdgP4() {
+  return 26;
+}
+EntTyp lum_TypTriP2() {
+  return 13;
+}
+EntTyp lum_TypTriP3() {
+  return 20;
+}
+EntTyp lum_TypTriP4() {
+  return 27;
+}
+EntTyp lum_TypQuaQ2() {
+  return 14;
+}
+EntTyp lum_TypQuaQ3() {
+  return 21;
+}
+EntTyp lum_TypQuaQ4() {
+  return 28;
+}
+EntTyp lum_TypTetP2() {
+  return 15;
+}
+EntTyp lum_TypTetP3() {
+  return 22;
+}
+EntTyp lum_TypTetP4() {
+  return 29;
+}
+EntTyp lum_TypHexQ2() {
+  return 16;
+}
+EntTyp lum_TypHexQ3() {
+  return 23;
+}
+EntTyp lum_TypHexQ4() {
+  return 30;
+}
+EntTyp lum_TypPyrP2() {
+  return 17;
+}
+EntTyp lum_TypPyrP3() {
+  return 24;
+}
+EntTyp lum_TypPyrP4() {
+  return 31;
+}
+EntTyp lum_TypPriP2() {
+  return 18;
+}
+EntTyp lum_TypPriP3() {
+  return 25;
+}
+EntTyp lum_TypPriP4() {
+  return 32;
+}
+EntTyp lum_TypRef() {
+  return 40;
+}
