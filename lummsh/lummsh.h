@@ -5,6 +5,7 @@
 #include "hash_table.h"
 #include "lists.h"
 #include "mesh_object.h"
+#include "node_orderings.h"
 #include "solution_records.h"
 #include "status.h"
 #include "type_codes.h"
