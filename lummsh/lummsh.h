@@ -6,6 +6,7 @@
 #include "lists.h"
 #include "mesh_object.h"
 #include "node_orderings.h"
+#include "parallel_loops.h"
 #include "solution_records.h"
 #include "status.h"
 #include "type_codes.h"
