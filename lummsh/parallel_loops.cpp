@@ -122,16 +122,22 @@ int32_t ParGetNumberOfCores() {
 void *ParWorkerMain(void *arg) {
   ParWorker *w = static_cast<ParWorker *>(arg);
   ParContext *ctx = w->ctx;
-  pthread_mutex_lock(&ctx->masterMutex);
-  ctx->counter++;
-  pthread_cond_signal(&ctx->masterCond);
-  pthread_mutex_lock(&w->mutex);
-  pthread_mutex_unlock(&ctx->masterMutex);
+  {
+    Lock lock(ctx->masterMutex);
+    ctx->counter++;
+    pthread_cond_signal(&ctx->masterCond);
+  }
+  // The worker's mutex is held only to wait: it never holds it while taking the master mutex, so the one lock
+  // order is master, then worker.
   uint64_t done = 0;
   for (;;) {
-    // Only a raised wake-up count means a new command; other wake-ups go back to sleep.
-    while (w->wakeups == done) pthread_cond_wait(&w->cond, &w->mutex);
-    done = w->wakeups;
+    {
+      // Only a raised wake-up count means a new command; other wake-ups go back to sleep. A command given
+      // before the worker came back to wait is not lost either.
+      Lock lock(w->mutex);
+      while (w->wakeups == done) pthread_cond_wait(&w->cond, &w->mutex);
+      done = w->wakeups;
+    }
     switch (ctx->command) {
     case ParRunChunk:
       RunCallback(ctx, w);
@@ -145,7 +151,6 @@ void *ParWorkerMain(void *arg) {
       ReportToMaster(ctx, ctx->threads);
       break;
     case ParExit:
-      pthread_mutex_unlock(&w->mutex);
       return nullptr;
     default:
       break;

@@ -113,7 +113,7 @@ TEST(ParallelLoops, OneThreadRunsTheWholeSetInOneCall) {
 }
 
 TEST(ParallelLoops, RepeatedLaunchesVisitEveryItemOncePerLaunch) {
-  constexpr int threads = 4, n = 100003, launches = 200;
+  constexpr int threads = 4, n = 10007, launches = 300;
   ContextPtr ctx = MakeContext(threads);
   const int32_t set = ParNewItemSet(ctx.get(), n);
   Visits v(n, threads);
