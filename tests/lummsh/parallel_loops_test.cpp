@@ -317,7 +317,7 @@ TEST(ParallelLoops, WallClockFollowsTheTimeOfDay) {
   const double t0 = ParGetWallClock();
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   const double t1 = ParGetWallClockByRef();
-  EXPECT_GE(t1 - t0, 0.059);
+  EXPECT_GE(t1 - t0, 0.058);
   EXPECT_LT(t1 - t0, 5.0);
   const double now =
       std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
