@@ -1,0 +1,74 @@
+// The drawable class of every draw type (draw_types.h). Each adds nothing to its base: D = LumDrawObject,
+// E = LumDrawEdgeLike, P = LumDrawObjectWithPalette.
+#pragma once
+
+#include "draw_object.h"
+
+template <int Type> using LumDrawD = LumDrawOfType<Type, LumDrawObject>;
+template <int Type> using LumDrawE = LumDrawOfType<Type, LumDrawEdgeLike>;
+template <int Type> using LumDrawP = LumDrawOfType<Type, LumDrawObjectWithPalette>;
+
+using LumDrawPoint = LumDrawD<0>;
+using LumDrawCorner = LumDrawD<1>;
+using LumDrawRidge = LumDrawD<2>;
+using LumDrawEdge = LumDrawE<3>;
+using LumDrawEdgeP2 = LumDrawE<4>;
+using LumDrawEdgeP3 = LumDrawE<5>;
+using LumDrawEdgeP4 = LumDrawE<36>;
+using LumDrawTriangle = LumDrawP<7>;
+using LumDrawTriangleP2 = LumDrawP<8>;
+using LumDrawTriangleP3 = LumDrawP<9>;
+using LumDrawTriangleP4 = LumDrawP<37>;
+using LumDrawSceneCenter = LumDrawD<10>;
+using LumDrawQuad = LumDrawP<11>;
+using LumDrawQuadQ2 = LumDrawP<12>;
+using LumDrawQuadQ3 = LumDrawP<13>;
+using LumDrawQuadQ4 = LumDrawP<38>;
+using LumDrawCutPlane = LumDrawD<30>;
+using LumDrawBoundingBox = LumDrawD<31>;
+using LumDrawSolution = LumDrawOfType<32, LumDrawObject, 0>;
+using LumDrawJacobian = LumDrawOfType<32, LumDrawObject, 1>;
+using LumDrawValue = LumDrawOfType<32, LumDrawObject, 2>;
+using LumDrawPatch = LumDrawE<34>;
+using LumDrawCutTriangle = LumDrawP<40>;
+using LumDrawCutTriangleP2 = LumDrawP<41>;
+using LumDrawCutTriangleP3 = LumDrawP<42>;
+using LumDrawCutTriangleP4 = LumDrawP<43>;
+using LumDrawCutQuad = LumDrawP<44>;
+using LumDrawCutQuadQ2 = LumDrawP<45>;
+using LumDrawCutQuadQ3 = LumDrawP<46>;
+using LumDrawCutQuadQ4 = LumDrawP<47>;
+using LumDrawUsrCutTriangle = LumDrawP<49>;
+using LumDrawUsrCutTriangleP2 = LumDrawP<50>;
+using LumDrawUsrCutTriangleP3 = LumDrawP<51>;
+using LumDrawUsrCutTriangleP4 = LumDrawP<52>;
+using LumDrawUsrCutQuad = LumDrawP<53>;
+using LumDrawUsrCutQuadQ2 = LumDrawP<54>;
+using LumDrawUsrCutQuadQ3 = LumDrawP<55>;
+using LumDrawUsrCutQuadQ4 = LumDrawP<56>;
+using LumDrawSrfTriangle = LumDrawP<57>;
+using LumDrawSrfTriangleP2 = LumDrawP<58>;
+using LumDrawSrfTriangleP3 = LumDrawP<59>;
+using LumDrawSrfTriangleP4 = LumDrawP<60>;
+using LumDrawSrfQuad = LumDrawP<61>;
+using LumDrawSrfQuadQ2 = LumDrawP<62>;
+using LumDrawSrfQuadQ3 = LumDrawP<63>;
+using LumDrawSrfQuadQ4 = LumDrawP<64>;
+using LumDrawVecTriangle = LumDrawP<65>;
+using LumDrawVolTetrahedron = LumDrawP<66>;
+using LumDrawCustomPoint = LumDrawD<68>;
+using LumDrawCustomTriangle = LumDrawP<69>;
+using LumDrawCustomTriangleP2 = LumDrawP<70>;
+using LumDrawCustomTriangleP3 = LumDrawP<71>;
+using LumDrawCustomTriangleP4 = LumDrawP<72>;
+using LumDrawCustomQuadrilateral = LumDrawP<73>;
+using LumDrawCustomQuadrilateralQ2 = LumDrawP<74>;
+using LumDrawCustomQuadrilateralQ3 = LumDrawP<75>;
+using LumDrawCustomQuadrilateralQ4 = LumDrawP<76>;
+using LumDrawCustomEdge = LumDrawP<77>;
+using LumDrawCustomEdgeP2 = LumDrawP<78>;
+using LumDrawCustomEdgeP3 = LumDrawP<79>;
+using LumDrawCustomEdgeP4 = LumDrawP<80>;
+using LumDrawCustomPolygon = LumDrawP<81>;
+using LumDrawPolygon = LumDrawP<83>;
+using LumDrawPolyhedra = LumDrawP<84>;

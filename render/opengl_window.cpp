@@ -1,0 +1,88 @@
+#include "opengl_window.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QOpenGLContext>
+#include <QOpenGLPaintDevice>
+#include <QPainter>
+
+OpenGLWindow::OpenGLWindow(QWindow *parent) : QWindow(parent) {
+  lumInitResources();
+  setSurfaceType(QSurface::OpenGLSurface);
+}
+
+OpenGLWindow::~OpenGLWindow() { delete device; }
+
+void OpenGLWindow::render(QPainter *) {}
+
+void OpenGLWindow::render() {
+  if (!device) device = new QOpenGLPaintDevice;
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  device->setSize(size());
+  QPainter painter(device);
+  render(&painter);
+}
+
+void OpenGLWindow::initialize() { device = new QOpenGLPaintDevice; }
+
+void OpenGLWindow::setAnimating(bool on) {
+  animating = on;
+  if (on) renderLater();
+}
+
+void OpenGLWindow::waitOpenGLinitDone() {
+  if (glInitialised) return;
+  QEventLoop loop;
+  connect(this, &OpenGLWindow::openGLinitDone, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void OpenGLWindow::renderLater() {
+  if (updatePending) return;
+  updatePending = true;
+  QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+}
+
+bool OpenGLWindow::makeContextCurrent() {
+  if (!isExposed()) return false;
+  if (context) {
+    context->makeCurrent(this);
+    return true;
+  }
+  context = new QOpenGLContext(this);
+  context->setFormat(requestedFormat());
+  context->create();
+  context->makeCurrent(this);
+  initializeOpenGLFunctions();
+  initialize();
+  emit openGLinitDone();
+  glInitialised = true;
+  return true;
+}
+
+void OpenGLWindow::renderFrame(bool swap) {
+  if (!makeContextCurrent()) return;
+  render();
+  if (swap) context->swapBuffers(this);
+  if (animating) renderLater();
+}
+
+void OpenGLWindow::renderNow() { renderFrame(swapAfterRender); }
+
+void OpenGLWindow::renderNowNoSwap() { renderFrame(false); }
+
+void OpenGLWindow::updateContext() { makeContextCurrent(); }
+
+bool OpenGLWindow::event(QEvent *e) {
+  if (e->type() == QEvent::UpdateRequest) {
+    updatePending = false;
+    renderNow();
+    return true;
+  }
+  return QWindow::event(e);
+}
+
+void OpenGLWindow::exposeEvent(QExposeEvent *) {
+  if (isExposed()) renderNow();
+}

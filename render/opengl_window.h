@@ -1,0 +1,59 @@
+// OpenGLWindow: the base of every OpenGL view.
+//
+// A QWindow owning one OpenGL context, created the first time it is needed on an exposed window with the
+// window's requested surface format, then `initialize()` runs once with the context current and
+// `openGLinitDone()` is emitted. Redrawing is explicit: code that changed the scene calls `renderNow()`
+// (make current, render, swap); code about to issue OpenGL calls outside a frame calls `updateContext()`.
+// Only animation goes through the event queue (`renderLater()`), with at most one update request pending.
+#pragma once
+
+#include <QOpenGLFunctions>
+#include <QWindow>
+
+class QOpenGLContext;
+class QOpenGLPaintDevice;
+class QPainter;
+
+class OpenGLWindow : public QWindow, protected QOpenGLFunctions {
+  Q_OBJECT
+public:
+  explicit OpenGLWindow(QWindow *parent = nullptr);
+  ~OpenGLWindow() override;
+
+  virtual void render(QPainter *painter);
+  virtual void render();
+  virtual void initialize();
+
+  void setAnimating(bool on);
+  // Returns once the context exists, running a local event loop until openGLinitDone() when needed.
+  void waitOpenGLinitDone();
+
+  bool glInitialised = false;
+  bool updatePending = false;
+  bool animating = false;
+  bool swapAfterRender = true;
+  QOpenGLPaintDevice *device = nullptr;
+  QOpenGLContext *context = nullptr;
+
+signals:
+  void multiPickingDone();
+  void openGLinitDone();
+
+public slots:
+  void renderLater();
+  void renderNow();
+  void updateContext();
+  void renderNowNoSwap();
+
+protected:
+  bool event(QEvent *event) override;
+  void exposeEvent(QExposeEvent *event) override;
+
+private:
+  // Creates the context on first use or makes it current; false while the window is not exposed.
+  bool makeContextCurrent();
+  void renderFrame(bool swap);
+};
+
+// Registers the compiled-in resources (":/glsl/...", ":/fonts/...") of the rendering library.
+void lumInitResources();

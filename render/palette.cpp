@@ -1,0 +1,74 @@
+#include "palette.h"
+
+#include "status.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+LumDrawPalette::LumDrawPalette() : LumDrawObject(33, 0) { clearSavedLevels(); }
+
+LumDrawPalette::LumDrawPalette(int colormap_, int nbrIso_) : LumDrawPalette() {
+  colormap = colormap_;
+  nbrIso = nbrIso_;
+}
+
+LumDrawPalette::LumDrawPalette(const float *levels_, int colormap_, int nbrIso_, bool user)
+    : LumDrawPalette(colormap_, nbrIso_) {
+  user ? setUserLevels(levels_) : setLevels(levels_);
+}
+
+LumDrawPalette::LumDrawPalette(int colormap_, int nbrUsrIso_, const float *usrIso_) : LumDrawPalette() {
+  colormap = colormap_;
+  copyUsrIso(nbrUsrIso_, usrIso_);
+}
+
+LumDrawPalette::LumDrawPalette(const float *levels_, int nbrUsrIso_, const float *usrIso_, int colormap_,
+                               bool user)
+    : LumDrawPalette() {
+  colormap = colormap_;
+  user ? setUserLevels(levels_) : setLevels(levels_);
+  copyUsrIso(nbrUsrIso_, usrIso_);
+}
+
+void LumDrawPalette::setLevels(const float *levels_) {
+  if (!levels_) {
+    lum_ErrPrintf(" Please provide a palette\n");
+    exit(1);
+  }
+  levelsSet = true;
+  for (int i = 0; i < 5; i++) {
+    levels[i] = levels_[i];
+    if (i > 0 && levels[i] < levels[i - 1]) {
+      lum_ErrPrintf(" Please provide a correct palette\n");
+      exit(1);
+    }
+  }
+}
+
+void LumDrawPalette::setUserLevels(const float *levels_) {
+  setLevels(levels_);
+  userFixed = true;
+}
+
+void LumDrawPalette::reset() {
+  if (userFixed) return;
+  levelsSet = false;
+  std::fill(levels, levels + 5, 0.0f);
+  clearSavedLevels();
+}
+
+void LumDrawPalette::saveLevels() { std::copy(levels, levels + 5, savedLevels); }
+
+void LumDrawPalette::clearSavedLevels() {
+  const float inf = std::numeric_limits<float>::infinity();
+  savedLevels[0] = inf;
+  savedLevels[1] = savedLevels[2] = savedLevels[3] = 0;
+  savedLevels[4] = -inf;
+}
+
+void LumDrawPalette::copyUsrIso(int n, const float *values) {
+  nbrUsrIso = std::clamp(n, 0, kMaxUsrIso);
+  if (!values) nbrUsrIso = 0;
+  std::copy(values, values + nbrUsrIso, usrIso);
+}

@@ -1,0 +1,89 @@
+#include "palette.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <limits>
+#include <vector>
+
+namespace {
+std::vector<float> take(float *levels) {
+  std::vector<float> out(levels, levels + 5);
+  free(levels);
+  return out;
+}
+
+TEST(PaletteLevels, QuartilesOfTheValueRange) {
+  const double two[] = {6, 2};
+  EXPECT_EQ(take(LumDrawObject::computePalette(2, two)), (std::vector<float>{2, 3, 4, 5, 6}));
+  const float one[] = {1.5f};
+  EXPECT_EQ(take(LumDrawObject::computePalette(1, one)), (std::vector<float>(5, 1.5f)));
+  const double withNaN[] = {std::nan(""), -1, 3};
+  EXPECT_EQ(take(LumDrawObject::computePalette(3, withNaN)), (std::vector<float>{-1, 0, 1, 2, 3}));
+  EXPECT_EQ(LumDrawObject::computePalette(0, two), nullptr);
+  EXPECT_EQ(LumDrawObject::computePalette(2, static_cast<const double *>(nullptr)), nullptr);
+}
+
+TEST(PaletteLevels, MergeWithTheEmptySavedRange) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float empty[] = {inf, 0, 0, 0, -inf}, unit[] = {0, 0, 0, 0, 1};
+  EXPECT_EQ(take(LumDrawObject::mergePaletteRanges(unit, empty)), (std::vector<float>{0, 0.25f, 0.5f, 0.75f, 1}));
+  const float other[] = {-3, 0, 0, 0, 0.5f};
+  EXPECT_EQ(take(LumDrawObject::mergePaletteRanges(unit, other)), (std::vector<float>{-3, -2, -1, 0, 1}));
+}
+
+TEST(PaletteLevels, FlatRangesWidened) {
+  float five[] = {5, 5, 5, 5, 5};
+  LumDrawObject::widenDegenerateLevels(five);
+  const float expected[] = {4.995f, 4.9975f, 5.0f, 5.0025f, 5.005f};
+  for (int i = 0; i < 5; i++) EXPECT_NEAR(five[i], expected[i], 1e-6) << i;
+  float zeros[] = {0, 0, 0, 0, 0};
+  LumDrawObject::widenDegenerateLevels(zeros);
+  EXPECT_EQ(std::vector<float>(zeros, zeros + 5), (std::vector<float>{-1e-15f, 0, 0, 0, 1e-15f}));
+  float negative[] = {-2, -2, -2, -2, -2};
+  LumDrawObject::widenDegenerateLevels(negative);
+  EXPECT_FLOAT_EQ(negative[0], -2.002f);
+  EXPECT_FLOAT_EQ(negative[4], -1.998f);
+  float wide[] = {0, 1, 2, 3, 4};
+  LumDrawObject::widenDegenerateLevels(wide);
+  EXPECT_EQ(std::vector<float>(wide, wide + 5), (std::vector<float>{0, 1, 2, 3, 4}));
+}
+
+TEST(Palette, ConstructorsAndReset) {
+  LumDrawPalette plain;
+  EXPECT_EQ(plain.drawType, 33);
+  EXPECT_EQ(plain.colormap, 2);
+  EXPECT_EQ(plain.nbrIso, 9);
+  EXPECT_FALSE(plain.levelsSet);
+  EXPECT_EQ(plain.savedLevels[0], std::numeric_limits<float>::infinity());
+  EXPECT_EQ(plain.savedLevels[4], -std::numeric_limits<float>::infinity());
+
+  const float levels[] = {1, 1, 1, 1, 1};
+  LumDrawPalette user(levels, 6, 4, true);
+  EXPECT_TRUE(user.userFixed && user.levelsSet);
+  user.reset();
+  EXPECT_TRUE(user.levelsSet);
+  EXPECT_EQ(user.levels[0], 1.0f);
+
+  const float data[] = {0, 1, 2, 3, 4};
+  LumDrawPalette computed(data, 0, 9, false);
+  computed.saveLevels();
+  computed.reset();
+  EXPECT_FALSE(computed.levelsSet);
+  EXPECT_EQ(computed.levels[4], 0.0f);
+  EXPECT_EQ(computed.savedLevels[0], std::numeric_limits<float>::infinity());
+
+  const float iso[] = {0.5f, 1.5f};
+  LumDrawPalette withIso(data, 2, iso, 3, false);
+  EXPECT_EQ(withIso.nbrUsrIso, 2);
+  EXPECT_EQ(withIso.usrIso[1], 1.5f);
+  EXPECT_EQ(withIso.colormap, 3);
+}
+
+TEST(PaletteDeathTest, DecreasingOrMissingLevelsEndTheProcess) {
+  LumDrawPalette palette;
+  const float decreasing[] = {0, 2, 1, 3, 4};
+  EXPECT_EXIT(palette.setLevels(decreasing), testing::ExitedWithCode(1), "^ Please provide a correct palette\n$");
+  EXPECT_EXIT(palette.setUserLevels(nullptr), testing::ExitedWithCode(1), "^ Please provide a palette\n$");
+}
+} // namespace
