@@ -25,8 +25,14 @@ void LumEmptyBox(double box[6]) {
   }
 }
 
-void LumBoxOfPoints(double box[6], int n, const double *xyz, int stride) { boxOf(box, n, xyz, stride); }
+void LumBoxOfPoints(double box[6], int n, const double *xyz, int stride) {
+  boxOf(box, n, xyz, stride);
+}
 
-void LumBoxOfPoints(double box[6], int n, const float *xyz, int stride) { boxOf(box, n, xyz, stride); }
+void LumBoxOfPoints(double box[6], int n, const float *xyz, int stride) {
+  boxOf(box, n, xyz, stride);
+}
 
-void LumBoxOfPoint(double box[6], const double *p) { boxOf(box, p ? 1 : 0, p, 3); }
+void LumBoxOfPoint(double box[6], const double *p) {
+  boxOf(box, p ? 1 : 0, p, 3);
+}

@@ -8,11 +8,13 @@
 
 namespace {
 // Corners as (x, y, z) picks of min (0) or max (1).
-const int kCorners[8][3] = {{1, 1, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, 0}};
+const int kCorners[8][3] = {{1, 1, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1},
+                            {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, 0}};
 const int kEdges[12][2] = {{0, 1}, {0, 2}, {0, 3}, {2, 5}, {2, 6}, {1, 4},
                            {3, 4}, {3, 6}, {1, 5}, {6, 7}, {5, 7}, {4, 7}};
 // The edges of the faces z = zmax, x = xmax, y = ymax, x = xmin, z = zmin, y = ymin.
-const int kFaceEdges[6][4] = {{1, 2, 4, 7}, {0, 1, 3, 8}, {0, 5, 6, 2}, {6, 7, 9, 11}, {5, 8, 10, 11}, {3, 4, 9, 10}};
+const int kFaceEdges[6][4] = {{1, 2, 4, 7},  {0, 1, 3, 8},   {0, 5, 6, 2},
+                              {6, 7, 9, 11}, {5, 8, 10, 11}, {3, 4, 9, 10}};
 
 void corner(const double box[6], int k, double p[3]) {
   for (int c = 0; c < 3; c++) p[c] = box[2 * c + kCorners[k][c]];
@@ -60,7 +62,8 @@ LumPackedElements *LumBuildCutPlaneLines(const double frame[4], const double box
     double p[3], q[3];
     corner(box, kEdges[e][0], p);
     corner(box, kEdges[e][1], q);
-    const float den = static_cast<float>((q[0] - p[0]) * plane[0]) + static_cast<float>((q[1] - p[1]) * plane[1]) +
+    const float den = static_cast<float>((q[0] - p[0]) * plane[0]) +
+                      static_cast<float>((q[1] - p[1]) * plane[1]) +
                       static_cast<float>((q[2] - p[2]) * plane[2]);
     if (std::fabs(den) <= 1e-6) continue;
     const double t = (-plane[3] - (plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2])) / den;

@@ -47,7 +47,8 @@ void cubehelix(float *rgb, double start, double rotations, double hue, double ga
     const double c = std::cos(phi), s = std::sin(phi);
     const double channel[3] = {l + a * (-0.14861 * c + 1.78277 * s), l + a * (-0.29227 * c - 0.90649 * s),
                                l + a * (1.97294 * c)};
-    for (int k = 0; k < 3; k++) rgb[3 * i + k] = static_cast<float>(std::round(std::clamp(channel[k], 0.0, 1.0) * 1000) / 1000);
+    for (int k = 0; k < 3; k++)
+      rgb[3 * i + k] = static_cast<float>(std::round(std::clamp(channel[k], 0.0, 1.0) * 1000) / 1000);
   }
 }
 

@@ -69,7 +69,8 @@ void LumDrawObjectWithPalette::setPolygonParents(const int *pairs) {
 
 void LumDrawObjectWithPalette::getPolygonParent(int i, int *parent) {
   if (i < 0 || i >= nbrElements || i >= static_cast<int>(volIndex.size())) {
-    lum_Printf("getPolygonParent: Error value asked %d greater than number of elements %d \n", i, nbrElements);
+    lum_Printf("getPolygonParent: Error value asked %d greater than number of elements %d \n", i,
+               nbrElements);
     return;
   }
   if (parent) *parent = volIndex[i];
@@ -87,7 +88,8 @@ void LumDrawEdgeLike::setObjectsList(int nbr, LumDrawObject **list) {
   objects = list;
 }
 
-LumDrawComposite::LumDrawComposite(int value_, int nbrObj_, int ref_) : LumDrawObject(35, ref_), value(value_) {
+LumDrawComposite::LumDrawComposite(int value_, int nbrObj_, int ref_)
+    : LumDrawObject(35, ref_), value(value_) {
   if (nbrObj_ >= 1) {
     nbrObj = nbrObj_;
     values.assign(nbrObj, 0);

@@ -5,7 +5,9 @@
 
 namespace {
 typedef LumDrawObject *(*Creator)(int ref);
-template <class T> LumDrawObject *create(int ref) { return new T(ref); }
+template <class T> LumDrawObject *create(int ref) {
+  return new T(ref);
+}
 
 struct CreatorEntry {
   int type;

@@ -102,5 +102,6 @@ const LumDrawTypeInfo kDrawTypes[85] = {
 } // namespace
 
 const LumDrawTypeInfo *lumDrawTypeInfo(int type) {
-  return type >= 0 && type < static_cast<int>(sizeof kDrawTypes / sizeof kDrawTypes[0]) ? &kDrawTypes[type] : nullptr;
+  return type >= 0 && type < static_cast<int>(sizeof kDrawTypes / sizeof kDrawTypes[0]) ? &kDrawTypes[type]
+                                                                                        : nullptr;
 }

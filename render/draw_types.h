@@ -1,11 +1,11 @@
 // Draw types: the vocabulary of everything the scene draws.
 //
-// A draw type (`LumDrawType`, codes 0 to 84) says what one drawable holds (vertices, edges, faces of a degree,
-// markers, a palette) and where its elements come from (the mesh, a clipping or capping cut, the user cut
-// plane, a surface rebuilt from volume elements, a custom selection). One table describes every code once:
-// its name, node and vertex counts, the mesh entity type its elements are read from, whether its faces come
-// from volume elements, and which element family a per-element field on it belongs to. The functions below
-// only look that table up; they are pure and print their warnings on standard output.
+// A draw type (`LumDrawType`, codes 0 to 84) says what one drawable holds (vertices, edges, faces of a
+// degree, markers, a palette) and where its elements come from (the mesh, a clipping or capping cut, the user
+// cut plane, a surface rebuilt from volume elements, a custom selection). One table describes every code
+// once: its name, node and vertex counts, the mesh entity type its elements are read from, whether its faces
+// come from volume elements, and which element family a per-element field on it belongs to. The functions
+// below only look that table up; they are pure and print their warnings on standard output.
 #pragma once
 
 typedef int LumDrawType;

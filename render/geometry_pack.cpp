@@ -60,8 +60,9 @@ bool gatherNodes(const int *elementNodes, long count, int nbrVertices, const T *
     const int node = elementNodes[i];
     if (node < 1 || node > nbrVertices) {
       if (std::is_same<T, double>::value)
-        lum_Printf("%% Error: index given %d for entity %ld is incompatible with the number of vertices %d \n",
-                   node - 1, i + 1, nbrVertices);
+        lum_Printf(
+            "%% Error: index given %d for entity %ld is incompatible with the number of vertices %d \n",
+            node - 1, i + 1, nbrVertices);
       else
         lum_Printf("%% Error: index given %d is incompatible with the number of vertices %d \n", node - 1,
                    nbrVertices);
@@ -90,7 +91,8 @@ LumPackedElements *packElements(const double frame[4], int nbrVertices, const T 
 void LumBoxCenterScale(const double box[6], double frame[4]) {
   bool empty = false;
   for (int c = 0; c < 3; c++)
-    if (!std::isfinite(box[2 * c]) || !std::isfinite(box[2 * c + 1]) || box[2 * c] > box[2 * c + 1]) empty = true;
+    if (!std::isfinite(box[2 * c]) || !std::isfinite(box[2 * c + 1]) || box[2 * c] > box[2 * c + 1])
+      empty = true;
   if (empty) {
     frame[0] = frame[1] = frame[2] = 0.0;
     frame[3] = 1.0;

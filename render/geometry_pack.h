@@ -45,7 +45,7 @@ struct LumPackedValues {
   int nbrValues; // count x perEntity
   int count;
   int perEntity;
-  int *index;    // source index of every value
+  int *index; // source index of every value
   float *values;
 };
 

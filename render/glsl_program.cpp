@@ -51,10 +51,18 @@ bool readResource(const std::string &path, std::string &text) {
   return true;
 }
 
-std::string nameOf(const char *name) { return name ? name : ""; }
-std::string nameOf(const QString &name) { return name.toStdString(); }
-bool absent(const char *name) { return name == nullptr; }
-bool absent(const QString &name) { return name.isNull(); }
+std::string nameOf(const char *name) {
+  return name ? name : "";
+}
+std::string nameOf(const QString &name) {
+  return name.toStdString();
+}
+bool absent(const char *name) {
+  return name == nullptr;
+}
+bool absent(const QString &name) {
+  return name.isNull();
+}
 } // namespace
 
 bool GlslProgram::fileExists(const std::string &name) {
@@ -72,8 +80,8 @@ bool GlslProgram::createProgram() {
   return true;
 }
 
-bool GlslProgram::compileShaderFromString(GlslDefines block, const char *programName, const std::string &source,
-                                          GlslStage stage) {
+bool GlslProgram::compileShaderFromString(GlslDefines block, const char *programName,
+                                          const std::string &source, GlslStage stage) {
   if (!gl || !createProgram()) return false;
   const GLenum type = glStageOf(stage);
   if (type == 0) return false;
@@ -167,14 +175,15 @@ bool GlslProgram::buildWith(const char *programName, const Name &vs, const Name 
                             const Name &tcs, const Name &tes, Compile compile) {
   if (!gl) return false;
   if (absent(vs) || absent(fs)) {
-    lum_Printf("  GLSL programm error: %s: vertex and fragment shaders are mandatory to compile a GLSL programm \n",
-               nameOf(programName).c_str());
+    lum_Printf(
+        "  GLSL programm error: %s: vertex and fragment shaders are mandatory to compile a GLSL programm \n",
+        nameOf(programName).c_str());
     exit(1);
   }
   auto stage = [&](const Name &name, GlslStage code, const char *kind) {
     if (compile(name, code)) return;
-    lum_Printf("  GLSL programm error: %s: %s shader(%s) failed to compile !\n%s", nameOf(programName).c_str(),
-               kind, nameOf(name).c_str(), log.c_str());
+    lum_Printf("  GLSL programm error: %s: %s shader(%s) failed to compile !\n%s",
+               nameOf(programName).c_str(), kind, nameOf(name).c_str(), log.c_str());
     exit(1);
   };
   stage(vs, GLSL_VERTEX, "Vertex");
@@ -185,7 +194,8 @@ bool GlslProgram::buildWith(const char *programName, const Name &vs, const Name 
   if (!absent(gs)) stage(gs, GLSL_GEOMETRY, "Geometry");
   stage(fs, GLSL_FRAGMENT, "Fragment");
   if (!link()) {
-    lum_Printf("  GLSL programm error: %s: Shader failed to link!\n%s", nameOf(programName).c_str(), log.c_str());
+    lum_Printf("  GLSL programm error: %s: Shader failed to link!\n%s", nameOf(programName).c_str(),
+               log.c_str());
     exit(1);
   }
   return true;
@@ -254,9 +264,10 @@ void GlslProgram::printActiveUniforms() {
   for (GLint i = 0; i < count; i++) {
     GLint size = 0;
     GLenum type = 0;
-    gl->glGetActiveUniform(static_cast<GLuint>(handle), i, static_cast<GLsizei>(name.size()), nullptr, &size, &type,
-                           name.data());
-    lum_Printf(" %-8d | %s\n", gl->glGetUniformLocation(static_cast<GLuint>(handle), name.data()), name.data());
+    gl->glGetActiveUniform(static_cast<GLuint>(handle), i, static_cast<GLsizei>(name.size()), nullptr, &size,
+                           &type, name.data());
+    lum_Printf(" %-8d | %s\n", gl->glGetUniformLocation(static_cast<GLuint>(handle), name.data()),
+               name.data());
   }
 }
 
@@ -271,9 +282,10 @@ void GlslProgram::printActiveAttribs() {
   for (GLint i = 0; i < count; i++) {
     GLint size = 0;
     GLenum type = 0;
-    gl->glGetActiveAttrib(static_cast<GLuint>(handle), i, static_cast<GLsizei>(name.size()), nullptr, &size, &type,
-                          name.data());
-    lum_Printf(" %-5d | %s\n", gl->glGetAttribLocation(static_cast<GLuint>(handle), name.data()), name.data());
+    gl->glGetActiveAttrib(static_cast<GLuint>(handle), i, static_cast<GLsizei>(name.size()), nullptr, &size,
+                          &type, name.data());
+    lum_Printf(" %-5d | %s\n", gl->glGetAttribLocation(static_cast<GLuint>(handle), name.data()),
+               name.data());
   }
 }
 
@@ -292,9 +304,13 @@ void GlslProgram::setUniform(const char *name, const QVector2D &v) {
   if (location >= 0) gl->glUniform2f(location, v.x(), v.y());
 }
 
-void GlslProgram::setUniform(const char *name, const QVector3D &v) { setUniform(name, v.x(), v.y(), v.z()); }
+void GlslProgram::setUniform(const char *name, const QVector3D &v) {
+  setUniform(name, v.x(), v.y(), v.z());
+}
 
-void GlslProgram::setUniform(const char *name, const QVector4D &v) { setUniform(name, v.x(), v.y(), v.z(), v.w()); }
+void GlslProgram::setUniform(const char *name, const QVector4D &v) {
+  setUniform(name, v.x(), v.y(), v.z(), v.w());
+}
 
 void GlslProgram::setUniform(const char *name, const QMatrix4x4 &m) {
   const int location = getUniformLocation(name);
@@ -316,7 +332,9 @@ void GlslProgram::setUniform(const char *name, int value) {
   if (location >= 0) gl->glUniform1i(location, value);
 }
 
-void GlslProgram::setUniform(const char *name, bool value) { setUniform(name, value ? 1 : 0); }
+void GlslProgram::setUniform(const char *name, bool value) {
+  setUniform(name, value ? 1 : 0);
+}
 
 void GlslProgram::setUniformArray(const char *name, int n, const float *values) {
   const int location = getUniformLocation(name);

@@ -22,7 +22,13 @@
 
 class QOpenGLFunctions_4_0_Core;
 
-enum GlslStage : int { GLSL_VERTEX = 0, GLSL_FRAGMENT = 1, GLSL_GEOMETRY = 2, GLSL_TESS_CONTROL = 3, GLSL_TESS_EVAL = 4 };
+enum GlslStage : int {
+  GLSL_VERTEX = 0,
+  GLSL_FRAGMENT = 1,
+  GLSL_GEOMETRY = 2,
+  GLSL_TESS_CONTROL = 3,
+  GLSL_TESS_EVAL = 4
+};
 
 class GlslProgram {
 public:
@@ -36,13 +42,14 @@ public:
 
   bool compileShaderFromString(GlslDefines defines, const char *programName, const std::string &source,
                                GlslStage stage);
-  bool compileShaderFromFile(GlslDefines defines, const char *programName, const char *fileName, GlslStage stage);
+  bool compileShaderFromFile(GlslDefines defines, const char *programName, const char *fileName,
+                             GlslStage stage);
   bool compileShaderFromResource(GlslDefines defines, const char *programName, const QString &path,
                                  GlslStage stage);
   bool link();
   // Absent stages are null pointers or null strings; the vertex and fragment stages are mandatory.
-  bool buildFromFiles(const char *programName, const char *vs, const char *fs, const char *gs, const char *tcs,
-                      const char *tes);
+  bool buildFromFiles(const char *programName, const char *vs, const char *fs, const char *gs,
+                      const char *tcs, const char *tes);
   bool buildFromResources(const char *programName, const QString &vs, const QString &fs, const QString &gs,
                           const QString &tcs, const QString &tes);
   void release();

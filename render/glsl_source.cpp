@@ -36,7 +36,8 @@ std::string directoryOf(const std::string &path) {
 std::string includedName(const std::string &line) {
   size_t i = line.find_first_not_of(" \t");
   if (i == std::string::npos || line.compare(i, 8, "#include") != 0) return {};
-  const size_t open = line.find('"', i + 8), close = open == std::string::npos ? open : line.find('"', open + 1);
+  const size_t open = line.find('"', i + 8),
+               close = open == std::string::npos ? open : line.find('"', open + 1);
   if (close == std::string::npos) return {};
   return line.substr(open + 1, close - open - 1);
 }

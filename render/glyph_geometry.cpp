@@ -17,7 +17,9 @@ struct CircleTable {
   bool ok() const { return sin && cos; }
 };
 
-bool finite3(const double p[3]) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+bool finite3(const double p[3]) {
+  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
 
 // One point's metric: centre, semi-axes and directions; false when the glyph cannot be drawn.
 struct Metric {
@@ -45,7 +47,8 @@ struct Metric {
       out[2] = p[2];
       return;
     }
-    const double a = r[0] * phi->sin[j] * theta.cos[k], b = r[1] * phi->sin[j] * theta.sin[k], c = r[2] * phi->cos[j];
+    const double a = r[0] * phi->sin[j] * theta.cos[k], b = r[1] * phi->sin[j] * theta.sin[k],
+                 c = r[2] * phi->cos[j];
     for (int i = 0; i < 3; i++) out[i] = p[i] + a * e[i] + b * e[3 + i] + c * e[6 + i];
   }
 };
@@ -122,7 +125,8 @@ LumGlyphLines LumMetricEllipsoidLines(int dim, int nbrPoints, const double *poin
       if (dim == 2)
         return appendLine(lines, frame, kRing, [&](int k, double *q) { m.at(2, theta, nullptr, k, 0, q); });
       for (int j = 1; j < LUM_GLYPH_PHI; j++)
-        if (!appendLine(lines, frame, kRing, [&](int k, double *q) { m.at(3, theta, &phi, k, j, q); })) return false;
+        if (!appendLine(lines, frame, kRing, [&](int k, double *q) { m.at(3, theta, &phi, k, j, q); }))
+          return false;
       return true;
     });
   }
@@ -139,7 +143,8 @@ LumGlyphLines LumMetricMeridianLines(int dim, const double *point, const double 
     return lines;
   appendGlyph(lines, [&] {
     for (int k = 0; k < LUM_GLYPH_THETA; k++)
-      if (!appendLine(lines, frame, LUM_GLYPH_PHI + 1, [&](int j, double *q) { m.at(3, theta, &phi, k, j, q); }))
+      if (!appendLine(lines, frame, LUM_GLYPH_PHI + 1,
+                      [&](int j, double *q) { m.at(3, theta, &phi, k, j, q); }))
         return false;
     return true;
   });

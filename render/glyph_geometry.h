@@ -27,9 +27,9 @@ constexpr int LUM_GLYPH_PHI = 30;   // divisions of a half turn from pole to pol
 void LumCircleTable(double **sinTable, double **cosTable, int n);
 
 struct LumGlyphLines {
-  std::vector<float> xyz;  // 3 floats per vertex
-  std::vector<int> first;  // first vertex of each line
-  std::vector<int> count;  // vertices of each line
+  std::vector<float> xyz; // 3 floats per vertex
+  std::vector<int> first; // first vertex of each line
+  std::vector<int> count; // vertices of each line
   int nbrVertices() const { return static_cast<int>(xyz.size() / 3); }
 };
 

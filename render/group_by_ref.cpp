@@ -17,10 +17,12 @@ LumRefGroup *LumGroupByRef(int drawType, int nbrVertices, int nbrElements, const
 
   const char *nodeBase = reinterpret_cast<const char *>(firstNodes);
   const char *refBase = reinterpret_cast<const char *>(firstRef);
-  const long nodeStride =
-      nbrElements > 1 && lastNodes ? (reinterpret_cast<const char *>(lastNodes) - nodeBase) / (nbrElements - 1) : 0;
-  const long refStride =
-      nbrElements > 1 && lastRef ? (reinterpret_cast<const char *>(lastRef) - refBase) / (nbrElements - 1) : 0;
+  const long nodeStride = nbrElements > 1 && lastNodes
+                              ? (reinterpret_cast<const char *>(lastNodes) - nodeBase) / (nbrElements - 1)
+                              : 0;
+  const long refStride = nbrElements > 1 && lastRef
+                             ? (reinterpret_cast<const char *>(lastRef) - refBase) / (nbrElements - 1)
+                             : 0;
 
   HashTable *table = NewHashTable(nbrElements, 2 * nbrElements);
   if (!table) return nullptr;

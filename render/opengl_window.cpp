@@ -12,7 +12,9 @@ OpenGLWindow::OpenGLWindow(QWindow *parent) : QWindow(parent) {
   setSurfaceType(QSurface::OpenGLSurface);
 }
 
-OpenGLWindow::~OpenGLWindow() { delete device; }
+OpenGLWindow::~OpenGLWindow() {
+  delete device;
+}
 
 void OpenGLWindow::render(QPainter *) {}
 
@@ -24,7 +26,9 @@ void OpenGLWindow::render() {
   render(&painter);
 }
 
-void OpenGLWindow::initialize() { device = new QOpenGLPaintDevice; }
+void OpenGLWindow::initialize() {
+  device = new QOpenGLPaintDevice;
+}
 
 void OpenGLWindow::setAnimating(bool on) {
   animating = on;
@@ -68,11 +72,17 @@ void OpenGLWindow::renderFrame(bool swap) {
   if (animating) renderLater();
 }
 
-void OpenGLWindow::renderNow() { renderFrame(swapAfterRender); }
+void OpenGLWindow::renderNow() {
+  renderFrame(swapAfterRender);
+}
 
-void OpenGLWindow::renderNowNoSwap() { renderFrame(false); }
+void OpenGLWindow::renderNowNoSwap() {
+  renderFrame(false);
+}
 
-void OpenGLWindow::updateContext() { makeContextCurrent(); }
+void OpenGLWindow::updateContext() {
+  makeContextCurrent();
+}
 
 bool OpenGLWindow::event(QEvent *e) {
   if (e->type() == QEvent::UpdateRequest) {

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <limits>
 
-LumDrawPalette::LumDrawPalette() : LumDrawObject(33, 0) { clearSavedLevels(); }
+LumDrawPalette::LumDrawPalette() : LumDrawObject(33, 0) {
+  clearSavedLevels();
+}
 
 LumDrawPalette::LumDrawPalette(int colormap_, int nbrIso_) : LumDrawPalette() {
   colormap = colormap_;
@@ -58,7 +60,9 @@ void LumDrawPalette::reset() {
   clearSavedLevels();
 }
 
-void LumDrawPalette::saveLevels() { std::copy(levels, levels + 5, savedLevels); }
+void LumDrawPalette::saveLevels() {
+  std::copy(levels, levels + 5, savedLevels);
+}
 
 void LumDrawPalette::clearSavedLevels() {
   const float inf = std::numeric_limits<float>::infinity();

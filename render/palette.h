@@ -1,10 +1,10 @@
 // Palettes: five increasing levels that map the values of one field onto a colour map.
 //
 // The levels split the value range into four bands, each taking one quarter of the colour map
-// (colormaps.h); isolines are drawn at `nbrIso` regular subdivisions of each band or at user values. A palette
-// is a drawable of draw type 33 (the scene draws it as the colour bar); face drawables point to up to three
-// palettes (solution, Jacobian, element values). Levels that are missing or decrease are programming errors
-// of the caller and end the process; callers check user input before it gets here.
+// (colormaps.h); isolines are drawn at `nbrIso` regular subdivisions of each band or at user values. A
+// palette is a drawable of draw type 33 (the scene draws it as the colour bar); face drawables point to up to
+// three palettes (solution, Jacobian, element values). Levels that are missing or decrease are programming
+// errors of the caller and end the process; callers check user input before it gets here.
 #pragma once
 
 #include "draw_object.h"

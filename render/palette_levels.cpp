@@ -32,9 +32,13 @@ template <class T> float *paletteOf(int n, const T *values) {
 }
 } // namespace
 
-float *LumDrawObject::computePalette(int n, const double *values) { return paletteOf(n, values); }
+float *LumDrawObject::computePalette(int n, const double *values) {
+  return paletteOf(n, values);
+}
 
-float *LumDrawObject::computePalette(int n, const float *values) { return paletteOf(n, values); }
+float *LumDrawObject::computePalette(int n, const float *values) {
+  return paletteOf(n, values);
+}
 
 float *LumDrawObject::mergePaletteRanges(const float *a, const float *b) {
   if (!a || !b) return nullptr;

@@ -88,7 +88,8 @@ QImage grabFrame(OpenGLWindow &window) {
   gl->glBindFramebuffer(GL_FRAMEBUFFER, window.context->defaultFramebufferObject());
   gl->glReadBuffer(GL_BACK);
   const qreal ratio = window.devicePixelRatio();
-  return readFramebuffer(gl, static_cast<int>(window.width() * ratio), static_cast<int>(window.height() * ratio));
+  return readFramebuffer(gl, static_cast<int>(window.width() * ratio),
+                         static_cast<int>(window.height() * ratio));
 }
 
 QColor pixelAt(const QImage &frame, const OpenGLWindow &window, int x, int y) {
@@ -97,7 +98,9 @@ QColor pixelAt(const QImage &frame, const OpenGLWindow &window, int x, int y) {
 }
 
 bool colorNear(const QColor &c, double r, double g, double b, int tolerance) {
-  auto near = [tolerance](int value, double expected) { return std::abs(value - expected * 255.0) <= tolerance; };
+  auto near = [tolerance](int value, double expected) {
+    return std::abs(value - expected * 255.0) <= tolerance;
+  };
   return near(c.red(), r) && near(c.green(), g) && near(c.blue(), b);
 }
 
@@ -111,7 +114,8 @@ static std::vector<T> readBuffer(QOpenGLFunctions_4_0_Core *gl, unsigned buffer,
   return values;
 }
 
-std::vector<float> readBufferFloats(QOpenGLFunctions_4_0_Core *gl, unsigned buffer, int count, unsigned target) {
+std::vector<float> readBufferFloats(QOpenGLFunctions_4_0_Core *gl, unsigned buffer, int count,
+                                    unsigned target) {
   return readBuffer<float>(gl, buffer, count, target);
 }
 
@@ -119,7 +123,8 @@ std::vector<int> readBufferInts(QOpenGLFunctions_4_0_Core *gl, unsigned buffer, 
   return readBuffer<int>(gl, buffer, count, target);
 }
 
-std::vector<float> readUniformFloats(QOpenGLFunctions_4_0_Core *gl, unsigned program, const char *name, int count) {
+std::vector<float> readUniformFloats(QOpenGLFunctions_4_0_Core *gl, unsigned program, const char *name,
+                                     int count) {
   const GLint location = gl->glGetUniformLocation(program, name);
   if (location < 0) return {};
   std::vector<float> values(count > 16 ? count : 16);
@@ -128,7 +133,8 @@ std::vector<float> readUniformFloats(QOpenGLFunctions_4_0_Core *gl, unsigned pro
   return values;
 }
 
-std::vector<int> readUniformInts(QOpenGLFunctions_4_0_Core *gl, unsigned program, const char *name, int count) {
+std::vector<int> readUniformInts(QOpenGLFunctions_4_0_Core *gl, unsigned program, const char *name,
+                                 int count) {
   const GLint location = gl->glGetUniformLocation(program, name);
   if (location < 0) return {};
   std::vector<int> values(count > 16 ? count : 16);
@@ -167,6 +173,8 @@ void HookWindow::render() {
   if (onRender) onRender(gl);
 }
 
-void installFailureDump() { testing::UnitTest::GetInstance()->listeners().Append(new FailureDump); }
+void installFailureDump() {
+  testing::UnitTest::GetInstance()->listeners().Append(new FailureDump);
+}
 
 } // namespace lumtest

@@ -51,8 +51,10 @@ std::vector<float> readBufferFloats(QOpenGLFunctions_4_0_Core *gl, unsigned buff
 std::vector<int> readBufferInts(QOpenGLFunctions_4_0_Core *gl, unsigned buffer, int count,
                                 unsigned target = GL_ARRAY_BUFFER);
 // Values of a uniform of a linked program (empty when the program has no such uniform).
-std::vector<float> readUniformFloats(QOpenGLFunctions_4_0_Core *gl, unsigned program, const char *name, int count);
-std::vector<int> readUniformInts(QOpenGLFunctions_4_0_Core *gl, unsigned program, const char *name, int count);
+std::vector<float> readUniformFloats(QOpenGLFunctions_4_0_Core *gl, unsigned program, const char *name,
+                                     int count);
+std::vector<int> readUniformInts(QOpenGLFunctions_4_0_Core *gl, unsigned program, const char *name,
+                                 int count);
 
 // Where test outputs go (the build's tests/artifacts folder); created on demand.
 std::string artifactPath(const std::string &fileName);

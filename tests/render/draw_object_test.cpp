@@ -105,9 +105,10 @@ TEST(DrawObject, GLFunctionWarnings) {
   EXPECT_FALSE(point.hasGLfunc());
   point.verbose = true;
   EXPECT_FALSE(point.hasGLfunc());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "  ## warning : openGL context is not active (recall setGLfunc after initialization of the graphics "
-            "window) \n  ## warning: LumDrawObject: openGL functions are unset ==> no display !\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStdout(),
+      "  ## warning : openGL context is not active (recall setGLfunc after initialization of the graphics "
+      "window) \n  ## warning: LumDrawObject: openGL functions are unset ==> no display !\n");
 }
 
 TEST(DrawObject, CompositeAnnouncesItsList) {

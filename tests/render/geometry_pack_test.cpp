@@ -46,7 +46,8 @@ TEST(Pack, KeepsUsedVerticesInOrderOfFirstUse) {
   ASSERT_EQ(packed->nbrVertices, 3);
   EXPECT_EQ(packed->nbrElements, 2);
   EXPECT_EQ(std::vector<int>(packed->elementNodes, packed->elementNodes + 4), (std::vector<int>{0, 1, 0, 2}));
-  EXPECT_EQ(std::vector<float>(packed->xyz, packed->xyz + 9), (std::vector<float>{12, 13, 14, 3, 4, 5, 24, 25, 26}));
+  EXPECT_EQ(std::vector<float>(packed->xyz, packed->xyz + 9),
+            (std::vector<float>{12, 13, 14, 3, 4, 5, 24, 25, 26}));
 
   std::vector<float> single(xyz.begin(), xyz.end());
   Packed fromFloats(LumPackElements(frame, 10, single.data(), 2, nodes, 2));
@@ -109,7 +110,8 @@ TEST(PackValues, GathersInOrderOrByIndex) {
   LumPackedValues *inOrder = LumPackValues(values, 2, nullptr, 2);
   ASSERT_NE(inOrder, nullptr);
   EXPECT_EQ(inOrder->nbrValues, 4);
-  EXPECT_EQ(std::vector<float>(inOrder->values, inOrder->values + 4), (std::vector<float>{1.5f, 2.5f, 3.5f, 4.5f}));
+  EXPECT_EQ(std::vector<float>(inOrder->values, inOrder->values + 4),
+            (std::vector<float>{1.5f, 2.5f, 3.5f, 4.5f}));
   EXPECT_EQ(inOrder->index[3], 3);
   LumFreePackedValues(inOrder);
   const int index[] = {3, 0};

@@ -21,7 +21,8 @@ TEST(FragmentHeader, DefinesComeInTheirFixedOrder) {
   GlslDefines sol3;
   sol3.sol = 1;
   sol3.solDeg = 3;
-  EXPECT_EQ(GlslFragmentHeader(sol3, "Q1QuaSha"), "#version 410\n#define SOL\n#define HO\n#define Deg2\n#define Deg3\n");
+  EXPECT_EQ(GlslFragmentHeader(sol3, "Q1QuaSha"),
+            "#version 410\n#define SOL\n#define HO\n#define Deg2\n#define Deg3\n");
 
   GlslDefines jac1;
   jac1.jac = 1;
@@ -57,7 +58,8 @@ TEST(GlslIncludes, ResolvedRelativeToTheIncludingFile) {
     return true;
   };
   std::string out, error;
-  ASSERT_TRUE(GlslExpandIncludes(":/glsl/pnt.fs", "void f();\n  #include \"include/a.glsl\"\nvoid g();", load, out, error));
+  ASSERT_TRUE(GlslExpandIncludes(":/glsl/pnt.fs", "void f();\n  #include \"include/a.glsl\"\nvoid g();", load,
+                                 out, error));
   EXPECT_EQ(out, "void f();\nfloat a;\nfloat b;\nvoid g();\n");
   EXPECT_FALSE(GlslExpandIncludes(":/glsl/x.fs", "#include \"include/loop.glsl\"\n", load, out, error));
   EXPECT_EQ(error, "Include cycle at :/glsl/include/loop.glsl.");

@@ -48,7 +48,8 @@ TEST(MetricGlyphs, IdentityMetricGivesUnitCircleAndHalfSphere) {
   ASSERT_EQ(rings.nbrVertices(), 29 * 31);
   for (int k = 0; k < rings.nbrVertices(); k++) {
     const float *v = &rings.xyz[3 * k];
-    EXPECT_NEAR(std::sqrt((v[0] - 1) * (v[0] - 1) + (v[1] - 2) * (v[1] - 2) + (v[2] - 3) * (v[2] - 3)), 0.5, 1e-6);
+    EXPECT_NEAR(std::sqrt((v[0] - 1) * (v[0] - 1) + (v[1] - 2) * (v[1] - 2) + (v[2] - 3) * (v[2] - 3)), 0.5,
+                1e-6);
   }
   LumGlyphLines meridians = LumMetricMeridianLines(3, point, kIdentityFrame, lambda, kIdentityVectors);
   EXPECT_EQ(meridians.first.size(), 30u);
@@ -89,7 +90,8 @@ TEST(MetricGlyphs, AxesOrderMinusThenPlusAndMapToTheFrame) {
   LumGlyphLines axes = LumMetricAxesLines(2, 1, point, frame, lambda, kIdentityVectors);
   ASSERT_EQ(axes.nbrVertices(), 4);
   // Semi-axis 1 / sqrt(4) = 0.5 along x; frame (p - 1) x 2.
-  EXPECT_EQ(std::vector<float>(axes.xyz.begin(), axes.xyz.begin() + 6), (std::vector<float>{1, 0, 0, 3, 0, 0}));
+  EXPECT_EQ(std::vector<float>(axes.xyz.begin(), axes.xyz.begin() + 6),
+            (std::vector<float>{1, 0, 0, 3, 0, 0}));
   LumGlyphLines cross = LumMatrixCrossLines(3, point, kIdentityFrame, kIdentityVectors);
   ASSERT_EQ(cross.nbrVertices(), 6);
   EXPECT_EQ(cross.xyz[0], 1.0f);

@@ -27,7 +27,8 @@ TEST(PaletteLevels, QuartilesOfTheValueRange) {
 TEST(PaletteLevels, MergeWithTheEmptySavedRange) {
   const float inf = std::numeric_limits<float>::infinity();
   const float empty[] = {inf, 0, 0, 0, -inf}, unit[] = {0, 0, 0, 0, 1};
-  EXPECT_EQ(take(LumDrawObject::mergePaletteRanges(unit, empty)), (std::vector<float>{0, 0.25f, 0.5f, 0.75f, 1}));
+  EXPECT_EQ(take(LumDrawObject::mergePaletteRanges(unit, empty)),
+            (std::vector<float>{0, 0.25f, 0.5f, 0.75f, 1}));
   const float other[] = {-3, 0, 0, 0, 0.5f};
   EXPECT_EQ(take(LumDrawObject::mergePaletteRanges(unit, other)), (std::vector<float>{-3, -2, -1, 0, 1}));
 }
@@ -83,7 +84,8 @@ TEST(Palette, ConstructorsAndReset) {
 TEST(PaletteDeathTest, DecreasingOrMissingLevelsEndTheProcess) {
   LumDrawPalette palette;
   const float decreasing[] = {0, 2, 1, 3, 4};
-  EXPECT_EXIT(palette.setLevels(decreasing), testing::ExitedWithCode(1), "^ Please provide a correct palette\n$");
+  EXPECT_EXIT(palette.setLevels(decreasing), testing::ExitedWithCode(1),
+              "^ Please provide a correct palette\n$");
   EXPECT_EXIT(palette.setUserLevels(nullptr), testing::ExitedWithCode(1), "^ Please provide a palette\n$");
 }
 } // namespace

@@ -1,0 +1,109 @@
+// The OpenGL window base on a real window: context, initialisation order, update requests, read-back.
+#include "gl_test_harness.h"
+
+#include <QOpenGLContext>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+TEST(OpenGLWindow, ReportsAnOpenGL4CoreContext) {
+  lumtest::HookWindow window;
+  ASSERT_TRUE(lumtest::openWindow(window));
+  const QSurfaceFormat format = window.context->format();
+  EXPECT_EQ(format.majorVersion(), 4);
+  EXPECT_EQ(format.profile(), QSurfaceFormat::CoreProfile);
+  ASSERT_NE(window.gl, nullptr);
+  const char *version = reinterpret_cast<const char *>(window.gl->glGetString(GL_VERSION));
+  EXPECT_EQ(std::string(version).substr(0, 2), "4.") << version;
+}
+
+TEST(OpenGLWindow, InitializeRunsOnceBeforeInitDone) {
+  lumtest::HookWindow window;
+  int countAtSignal = -1;
+  bool currentAtInitialize = false;
+  window.onInitialize = [&](QOpenGLFunctions_4_0_Core *) {
+    currentAtInitialize = QOpenGLContext::currentContext() == window.context;
+  };
+  QObject::connect(&window, &OpenGLWindow::openGLinitDone, [&] { countAtSignal = window.initializeCount; });
+  ASSERT_TRUE(lumtest::openWindow(window));
+  window.renderNow();
+  window.updateContext();
+  window.renderNowNoSwap();
+  EXPECT_EQ(countAtSignal, 1);
+  EXPECT_EQ(window.initializeCount, 1);
+  EXPECT_TRUE(currentAtInitialize);
+  EXPECT_TRUE(window.glInitialised);
+  window.waitOpenGLinitDone(); // returns at once once the context exists
+}
+
+TEST(OpenGLWindow, WaitReturnsAfterTheFirstExpose) {
+  lumtest::HookWindow window;
+  window.setFormat(lumtest::surfaceFormat());
+  window.resize(64, 64);
+  window.show();
+  QTimer::singleShot(10000, &window, [&] { emit window.openGLinitDone(); }); // never hang the suite
+  window.waitOpenGLinitDone();
+  EXPECT_TRUE(window.glInitialised);
+  EXPECT_EQ(window.initializeCount, 1);
+}
+
+TEST(OpenGLWindow, HiddenWindowGetsNoContextAndNoFrame) {
+  lumtest::HookWindow window;
+  window.renderNow();
+  window.updateContext();
+  EXPECT_EQ(window.context, nullptr);
+  EXPECT_EQ(window.renderCount, 0);
+  EXPECT_FALSE(window.glInitialised);
+}
+
+TEST(OpenGLWindow, TwoRenderLaterCallsGiveOneFrame) {
+  lumtest::HookWindow window;
+  ASSERT_TRUE(lumtest::openWindow(window));
+  lumtest::processEvents(200);
+  window.renderCount = 0;
+  window.renderLater();
+  window.renderLater();
+  EXPECT_TRUE(window.updatePending);
+  lumtest::processEvents(200);
+  EXPECT_EQ(window.renderCount, 1);
+  EXPECT_FALSE(window.updatePending);
+}
+
+TEST(OpenGLWindow, AnimationKeepsOneRequestPending) {
+  lumtest::HookWindow window;
+  ASSERT_TRUE(lumtest::openWindow(window));
+  window.renderCount = 0;
+  window.setAnimating(true);
+  EXPECT_TRUE(lumtest::waitFor([&] { return window.renderCount >= 3; }));
+  EXPECT_TRUE(window.updatePending);
+  window.setAnimating(false);
+  lumtest::processEvents(100);
+  const int frames = window.renderCount;
+  lumtest::processEvents(100);
+  EXPECT_EQ(window.renderCount, frames);
+  EXPECT_FALSE(window.updatePending);
+}
+
+// The base render() clears and paints through a device it makes on first use.
+class PlainWindow : public OpenGLWindow {
+public:
+  void initialize() override {}
+};
+
+TEST(OpenGLWindow, DefaultRenderMakesItsPaintDevice) {
+  PlainWindow window;
+  ASSERT_TRUE(lumtest::openWindow(window, 64, 64));
+  window.renderNow();
+  EXPECT_NE(window.device, nullptr);
+}
+
+TEST(OpenGLWindow, FrameReadBackShowsTheClearColour) {
+  lumtest::HookWindow window;
+  window.clearColour = QColor::fromRgbF(0.2, 0.4, 0.6);
+  ASSERT_TRUE(lumtest::openWindow(window, 120, 80, 0));
+  const QImage frame = lumtest::grabFrame(window);
+  ASSERT_FALSE(frame.isNull());
+  EXPECT_EQ(frame.width(), static_cast<int>(120 * window.devicePixelRatio()));
+  EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 60, 40), 0.2, 0.4, 0.6));
+}
+} // namespace
