@@ -1,5 +1,7 @@
 #include "mesh_object.h"
 
+#include "rmf_polygons.h"
+
 #include <cstdlib>
 
 namespace {
@@ -83,6 +85,7 @@ int lum_FreeInterface(LumObject **object) {
   lum_FreeObjectArrays(mesh);
   // What the array release leaves in place for a refill goes with the record.
   releaseList(mesh->Cor.sol);
+  RmfFreePolygonTables(mesh->polygons);
   free(mesh);
   *object = nullptr;
   return LUM_SUCCESS;

@@ -1,0 +1,77 @@
+// The byte stream under the keyword file library: one file descriptor, read or written, with its own buffer.
+//
+// Reading keeps a window of the file in memory, so that ASCII numbers are parsed in place (std::from_chars)
+// and binary words come without a system call each; large reads bypass the window. Writing gathers output
+// in a buffer of any size (a line longer than the buffer is written whole), and `patch` rewrites bytes
+// already written (the next-section positions of binary files). Every operation reports failure by its
+// result; nothing here prints or throws.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class RmfStream {
+public:
+  RmfStream() = default;
+  RmfStream(const RmfStream &) = delete;
+  RmfStream &operator=(const RmfStream &) = delete;
+  ~RmfStream();
+
+  bool openRead(const char *name);
+  bool openWrite(const char *name);
+  // Writes out what is buffered and closes; false when any of it failed.
+  bool close();
+  bool isOpen() const { return fd_ >= 0; }
+  int descriptor() const { return fd_; }
+  // Size of a file opened for reading (0 when it is no regular file).
+  int64_t size() const { return size_; }
+
+  int64_t tell() const;
+  bool seek(int64_t position);
+
+  // Reading. `read` returns the number of bytes delivered (short at the end of the file).
+  size_t read(void *destination, size_t bytes);
+  // Skips white space (blank, tab, line ends); false at the end of the file.
+  bool skipSpace();
+  // After skipSpace: the first character and whether only blanks precede it on its line.
+  int peek();
+  bool atLineStart() const { return lineStart_; }
+  // Reads the next white-space separated token; a token longer than `capacity` - 1 is consumed whole and
+  // reported by a false result with an empty text.
+  bool readToken(char *text, size_t capacity);
+  // Skips the rest of the current line, line end included.
+  void skipLine();
+  // Numbers in the forms of scanf's "%d", "%lld", "%f" and "%lf": white space, an optional sign, digits.
+  bool readInt(int32_t *value);
+  bool readLong(int64_t *value);
+  bool readFloat(float *value);
+  bool readDouble(double *value);
+  // The rest of the current line after the blanks that separate it from the previous field, at most
+  // capacity - 1 characters with the line end when it fits; the remainder of a longer line is skipped.
+  // False at the end of the file.
+  bool readRestOfLine(char *text, size_t capacity);
+
+  // Writing.
+  bool write(const void *source, size_t bytes);
+  bool writeText(const char *text);
+  bool writeInt(int64_t value, char after);
+  bool writeReal(double value, int precision, char after); // "%.<precision>g" followed by `after`
+  bool flush();
+  bool patch(int64_t position, const void *source, size_t bytes);
+
+private:
+  bool fill(size_t wanted); // makes at least `wanted` bytes available unless the file ends
+  template <typename T> bool readNumber(T *value);
+  char *reserve(size_t bytes); // room for `bytes` at the end of the write buffer, or null
+
+  int fd_ = -1;
+  bool writing_ = false;
+  bool failed_ = false;
+  int64_t size_ = 0;
+  std::vector<char> buffer_;
+  int64_t bufferStart_ = 0; // file offset of buffer_[0]
+  size_t pos_ = 0, end_ = 0;
+  bool eof_ = false;
+  bool lineStart_ = true;
+};

@@ -1,0 +1,75 @@
+// Moving the lines of a keyword section between a file and the caller's memory.
+//
+// Line transfer (RmfReadLine, RmfWriteLine) moves one line per call, its fields given one by one as further
+// arguments in the order of the keyword's expanded letters, or through arrays when the code is negated.
+// Block transfer (RmfReadBlock, RmfWriteBlock) moves a range of lines in one call: each field is described
+// once by a type and its addresses in the first and last line, so that the library walks the caller's arrays
+// with a fixed stride, converts number types, applies the keyword's node permutation on reading, and moves
+// binary data in chunks of 10000 lines. Both return 1 on success and 0 on failure; a failed block read may
+// have filled part of the caller's arrays.
+#pragma once
+
+#include <cstdint>
+
+// Caller types of block-transfer field descriptors.
+enum RmfDataType : int {
+  RmfScalar = 1, // file reals of one field of type 1..4 (float in version 1, double otherwise)
+  RmfVector = 2, // ... as many values as the field type has in the file's dimension
+  RmfSymMatrix = 3,
+  RmfMatrix = 4,
+  RmfFloat = 8,
+  RmfDouble = 9,
+  RmfInt = 10,
+  RmfLong = 11,
+  RmfFloatVec = 12, // followed by a count: that many values, contiguous within a line
+  RmfDoubleVec = 13,
+  RmfIntVec = 14,
+  RmfLongVec = 15,
+  RmfArgList = 100, // list form: four arrays (types, counts, first-line addresses, last-line addresses)
+};
+
+// Called by block transfers with the 1-based lines of the transfer just moved (or about to be written).
+typedef int64_t (*RmfBlockCallback)(int64_t first, int64_t last, void *userData);
+
+// Per-field form (code > 0): one pointer per expanded letter when reading, one value when writing: "i" int
+// (versions 1-3) or int64_t (version 4), "r" float or double by the real width when reading and double when
+// writing, "c" a text buffer (64 characters in ASCII, 256 bytes in binary) or text. Solution keywords: one
+// pointer to the line's values (float or double by the real width). Array form (code < 0): int*, double*
+// and int* reference; field f goes to index f of the array of its class and the reference of an element
+// keyword to the third pointer.
+int RmfReadLine(int64_t handle, int code, ...);
+int RmfWriteLine(int64_t handle, int code, ...);
+
+// Further arguments: user data (void*) when the callback is not null, then the field descriptors: a type,
+// a count for the vector types, the field's address in the first line and in the last line; or RmfArgList
+// and four arrays. Reading moves lines first..last into slots 1..n (or map[j] with mapType 10 or 11);
+// writing always writes every line that RmfBeginKeyword declared.
+int RmfReadBlock(int64_t handle, int code, int64_t first, int64_t last, int mapType, void *map,
+                 RmfBlockCallback callback, ...);
+int RmfWriteBlock(int64_t handle, int code, int64_t first, int64_t last, int mapType, void *map,
+                  RmfBlockCallback callback, ...);
+
+// Derives the node permutation of an element keyword from the file's order (the rows of its *Ordering
+// keyword) and the system's order (DefaultNodeOrdering); later block reads deliver nodes in the system's
+// order. 0, keeping the file's order, when the rows are no permutation of each other.
+int RmfSetNodesOrdering(int64_t handle, int code, const int *systemOrder, const int *fileOrder);
+
+int RmfGetFloatPrecision(int64_t handle);
+void RmfSetFloatPrecision(int64_t handle, int width);
+
+// The ByteFlow keyword: a byte string stored as its length followed by 4-byte words.
+char *RmfReadByteFlow(int64_t handle, int *byteCount); // new buffer the caller frees, or null
+int RmfWriteByteFlow(int64_t handle, const char *bytes, int byteCount);
+
+// One chunk transfer between a buffer and the file, completed before the call returns.
+struct RmfAioBlock {
+  int aio_fildes;
+  int64_t aio_offset;
+  void *aio_buf;
+  int64_t aio_nbytes;
+  int status; // 0 done, -1 failed
+};
+int RmfAioRead(RmfAioBlock *block);
+int RmfAioWrite(RmfAioBlock *block);
+int RmfAioError(RmfAioBlock *block);
+int64_t RmfAioReturn(RmfAioBlock *block);
