@@ -62,6 +62,12 @@ TEST(GlslProgram, ResourceProgramDrawsItsColourOverTheClearColour) {
   EXPECT_EQ(lumtest::readBufferFloats(gl, scene.vbo, 9),
             std::vector<float>(scene.corners, scene.corners + 9));
   EXPECT_EQ(scene.program.getUniformLocation("noSuchUniform"), -1);
+  testing::internal::CaptureStdout();
+  scene.program.printActiveUniforms();
+  const std::string table = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(table.rfind(" Location | Name\n------------------------------------------------\n", 0), 0u)
+      << table;
+  EXPECT_NE(table.find(" | rgb\n"), std::string::npos) << table;
 }
 
 TEST(GlslProgram, PointSphereDefineTurnsSquaresIntoDiscs) {

@@ -1,6 +1,7 @@
 // The OpenGL window base on a real window: context, initialisation order, update requests, read-back.
 #include "gl_test_harness.h"
 
+#include <QMetaMethod>
 #include <QOpenGLContext>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -45,6 +46,20 @@ TEST(OpenGLWindow, WaitReturnsAfterTheFirstExpose) {
   window.waitOpenGLinitDone();
   EXPECT_TRUE(window.glInitialised);
   EXPECT_EQ(window.initializeCount, 1);
+}
+
+TEST(OpenGLWindow, MetaObjectListsItsSignalsAndSlotsInOrder) {
+  lumtest::HookWindow window;
+  const QMetaObject *meta = &OpenGLWindow::staticMetaObject;
+  EXPECT_STREQ(meta->className(), "OpenGLWindow");
+  const char *expected[] = {"multiPickingDone()", "openGLinitDone()", "renderLater()",
+                            "renderNow()",        "updateContext()",  "renderNowNoSwap()"};
+  ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 6);
+  for (int i = 0; i < 6; i++)
+    EXPECT_EQ(meta->method(meta->methodOffset() + i).methodSignature(), QByteArray(expected[i]));
+  EXPECT_EQ(window.qt_metacast("OpenGLWindow"), static_cast<void *>(static_cast<OpenGLWindow *>(&window)));
+  EXPECT_NE(window.qt_metacast("QOpenGLFunctions"), nullptr);
+  EXPECT_EQ(window.surfaceType(), QSurface::OpenGLSurface);
 }
 
 TEST(OpenGLWindow, HiddenWindowGetsNoContextAndNoFrame) {
