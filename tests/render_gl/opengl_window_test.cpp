@@ -1,6 +1,7 @@
 // The OpenGL window base on a real window: context, initialisation order, update requests, read-back.
 #include "gl_test_harness.h"
 
+#include <QEvent>
 #include <QMetaMethod>
 #include <QOpenGLContext>
 #include <QTimer>
@@ -71,31 +72,50 @@ TEST(OpenGLWindow, HiddenWindowGetsNoContextAndNoFrame) {
   EXPECT_FALSE(window.glInitialised);
 }
 
+// Counts the update requests delivered and the frames they render (expose events render too, whenever the
+// window system sends them).
+class CountingWindow : public lumtest::HookWindow {
+public:
+  int updates = 0, updateFrames = 0;
+
+protected:
+  bool event(QEvent *e) override {
+    if (e->type() != QEvent::UpdateRequest) return HookWindow::event(e);
+    ++updates;
+    const int before = renderCount;
+    const bool done = HookWindow::event(e);
+    updateFrames += renderCount - before;
+    return done;
+  }
+};
+
 TEST(OpenGLWindow, TwoRenderLaterCallsGiveOneFrame) {
-  lumtest::HookWindow window;
+  CountingWindow window;
   ASSERT_TRUE(lumtest::openWindow(window));
-  lumtest::processEvents(200);
-  window.renderCount = 0;
+  lumtest::processEvents(100);
+  window.updates = window.updateFrames = 0;
   window.renderLater();
   window.renderLater();
   EXPECT_TRUE(window.updatePending);
   lumtest::processEvents(200);
-  EXPECT_EQ(window.renderCount, 1);
+  EXPECT_EQ(window.updates, 1);
+  EXPECT_EQ(window.updateFrames, 1);
   EXPECT_FALSE(window.updatePending);
 }
 
 TEST(OpenGLWindow, AnimationKeepsOneRequestPending) {
-  lumtest::HookWindow window;
+  CountingWindow window;
   ASSERT_TRUE(lumtest::openWindow(window));
-  window.renderCount = 0;
+  window.updates = 0;
   window.setAnimating(true);
-  EXPECT_TRUE(lumtest::waitFor([&] { return window.renderCount >= 3; }));
+  EXPECT_TRUE(lumtest::waitFor([&] { return window.updates >= 3; }));
   EXPECT_TRUE(window.updatePending);
+  EXPECT_EQ(window.updateFrames, window.updates);
   window.setAnimating(false);
   lumtest::processEvents(100);
-  const int frames = window.renderCount;
+  const int updates = window.updates;
   lumtest::processEvents(100);
-  EXPECT_EQ(window.renderCount, frames);
+  EXPECT_EQ(window.updates, updates);
   EXPECT_FALSE(window.updatePending);
 }
 
