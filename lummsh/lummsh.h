@@ -1,6 +1,10 @@
 // The mesh side's whole API.
 #pragma once
 
+#include "bezier_conversion.h"
+#include "bezier_evaluation.h"
+#include "bezier_subdivision.h"
+#include "element_evaluation.h"
 #include "entity_access.h"
 #include "hash_table.h"
 #include "lists.h"
