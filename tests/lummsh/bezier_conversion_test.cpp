@@ -22,15 +22,6 @@ std::vector<float> convertOne(int degree, std::vector<float> field, int componen
   return field;
 }
 
-// Death tests compare the stdout text: the child sends it to stderr, where the matcher reads.
-#define EXPECT_EXIT_PRINTING(statement, text)                                                                \
-  EXPECT_EXIT(                                                                                               \
-      {                                                                                                      \
-        dup2(2, 1);                                                                                          \
-        statement;                                                                                           \
-      },                                                                                                     \
-      testing::ExitedWithCode(1), text)
-
 } // namespace
 
 TEST(LagrangeToBezier, WorkedRowsOfEdgesTrianglesAndQuadrilaterals) {

@@ -25,6 +25,15 @@ long double bernsteinSum(int shape, int d, const float *ctrl, const long double 
   return sum;
 }
 
+std::string exactly(const std::string &text) {
+  std::string regex = "^";
+  for (char c : text) {
+    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) regex += '\\';
+    regex += c;
+  }
+  return regex + "$";
+}
+
 std::vector<float> randomValues(std::mt19937 &rng, size_t count) {
   std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
   std::vector<float> v(count);

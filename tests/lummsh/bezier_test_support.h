@@ -9,7 +9,18 @@
 #include <gmpxx.h>
 
 #include <random>
+#include <string>
+#include <unistd.h>
 #include <vector>
+
+// Death tests that compare the stdout text: the child sends its stdout to stderr, where the matcher reads.
+#define EXPECT_EXIT_PRINTING(statement, regex)                                                               \
+  EXPECT_EXIT(                                                                                               \
+      {                                                                                                      \
+        dup2(2, 1);                                                                                          \
+        statement;                                                                                           \
+      },                                                                                                     \
+      testing::ExitedWithCode(1), regex)
 
 namespace beztest {
 
@@ -84,6 +95,9 @@ long double bernsteinSum(int shape, int d, const float *ctrl, const long double 
 // The exact Bézier control values of one element from its Lagrange values (node order), each column of
 // `lagrange` (nodes x fields, node-major) solved on its own.
 std::vector<mpq_class> exactControl(int shape, int d, const std::vector<mpq_class> &lagrange, int fields);
+
+// A regular expression matching exactly `text`.
+std::string exactly(const std::string &text);
 
 // Random floats in [-1, 1] from a fixed seed.
 std::vector<float> randomValues(std::mt19937 &rng, size_t count);
