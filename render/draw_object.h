@@ -48,6 +48,12 @@ public:
   static float *computePalette(int n, const double *values);
   static float *computePalette(int n, const float *values);
   static float *mergePaletteRanges(const float *a, const float *b);
+  // The range of a field of degree 2 to 10 given by Bézier control values on edges, triangles or
+  // quadrilaterals (told apart by the node count), widened from levels[0]..levels[4] by the Bézier bounds.
+  // Degrees 0 and 1 keep the range; other degrees return null. Node k of element e has the value
+  // values[elementNodes[e x nodesPerElement + k]], nodes in the default node order.
+  static float *refinePaletteArray(const float *levels, int degree, const float *values, int nbrElements,
+                                   const int *elementNodes, int nodesPerElement);
   static void widenDegenerateLevels(float *levels);
 
   int drawType;

@@ -1,14 +1,12 @@
 // Five palette levels from field values: the quartile rule, merging two ranges, widening a flat range.
+#include "palette_levels.h"
 #include "draw_object.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-namespace {
-// Levels 0 and 4 are min and max; levels 1 to 3 add a quarter, half and three quarters of the range, the
-// range taken in single precision and the rest in double.
-float *quartileLevels(double min, double max) {
+float *lumQuartileLevels(double min, double max) {
   float *levels = static_cast<float *>(malloc(5 * sizeof(float)));
   if (!levels) return nullptr;
   const float lo = static_cast<float>(min), hi = static_cast<float>(max);
@@ -21,6 +19,7 @@ float *quartileLevels(double min, double max) {
   return levels;
 }
 
+namespace {
 template <class T> float *paletteOf(int n, const T *values) {
   if (!values || n < 1) return nullptr;
   double min = std::numeric_limits<double>::infinity(), max = -min;
@@ -28,7 +27,7 @@ template <class T> float *paletteOf(int n, const T *values) {
     min = std::fmin(min, values[i]);
     max = std::fmax(max, values[i]);
   }
-  return quartileLevels(min, max);
+  return lumQuartileLevels(min, max);
 }
 } // namespace
 
@@ -42,7 +41,7 @@ float *LumDrawObject::computePalette(int n, const float *values) {
 
 float *LumDrawObject::mergePaletteRanges(const float *a, const float *b) {
   if (!a || !b) return nullptr;
-  return quartileLevels(std::fmin(a[0], b[0]), std::fmax(a[4], b[4]));
+  return lumQuartileLevels(std::fmin(a[0], b[0]), std::fmax(a[4], b[4]));
 }
 
 void LumDrawObject::widenDegenerateLevels(float *levels) {

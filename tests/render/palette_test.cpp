@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -48,6 +49,46 @@ TEST(PaletteLevels, FlatRangesWidened) {
   float wide[] = {0, 1, 2, 3, 4};
   LumDrawObject::widenDegenerateLevels(wide);
   EXPECT_EQ(std::vector<float>(wide, wide + 5), (std::vector<float>{0, 1, 2, 3, 4}));
+}
+
+TEST(PaletteRefine, BezierBoundsReachBelowTheNodes) {
+  const float levels[] = {0, 0.25f, 0.5f, 0.75f, 1};
+  // A quadratic edge with control values 0, -1, 0 (vertices first, then the middle) dips to -0.5.
+  const float edge[] = {0, 0, -1};
+  const int edgeNodes[] = {0, 1, 2};
+  EXPECT_EQ(take(LumDrawObject::refinePaletteArray(levels, 2, edge, 1, edgeNodes, 3)),
+            (std::vector<float>{-0.5f, -0.125f, 0.25f, 0.625f, 1}));
+  // A quadratic triangle with corners 0 and edge controls -1: below every node, within the control net.
+  const float triangle[] = {0, 0, 0, -1, -1, -1};
+  const int triangleNodes[] = {0, 1, 2, 3, 4, 5};
+  std::vector<float> refined =
+      take(LumDrawObject::refinePaletteArray(levels, 2, triangle, 1, triangleNodes, 6));
+  EXPECT_LT(refined[0], -0.5f);
+  EXPECT_GE(refined[0], -1.0f);
+  EXPECT_EQ(refined[4], 1.0f);
+  // Quadrilateral of degree 2, values inside the range: nothing changes.
+  const float flat[9] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+  const int quadNodes[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(take(LumDrawObject::refinePaletteArray(levels, 2, flat, 1, quadNodes, 9)),
+            (std::vector<float>(levels, levels + 5)));
+  EXPECT_EQ(take(LumDrawObject::refinePaletteArray(levels, 1, edge, 1, edgeNodes, 3)),
+            (std::vector<float>(levels, levels + 5)));
+  EXPECT_EQ(take(LumDrawObject::refinePaletteArray(levels, 3, edge, 0, edgeNodes, 4)),
+            (std::vector<float>(levels, levels + 5)));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LumDrawObject::refinePaletteArray(levels, 11, edge, 1, edgeNodes, 3), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), " wrong prescribed degree\n");
+}
+
+TEST(PaletteRefineDeathTest, NodeCountOfNoElementEndsTheProcess) {
+  const float levels[] = {0, 0, 0, 0, 1}, values[7] = {};
+  const int nodes[7] = {};
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        LumDrawObject::refinePaletteArray(levels, 2, values, 1, nodes, 7);
+      },
+      testing::ExitedWithCode(1), "^refinePaletteArray: error :no element of degree 2 with 7 vertices\n$");
 }
 
 TEST(Palette, ConstructorsAndReset) {
