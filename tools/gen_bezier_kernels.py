@@ -8,19 +8,15 @@ the nearest double of the exact value, except for the families whose constants a
 digits (prisms of degree 2 to 5, hexahedra of degree 1 to 5), where the literal is the exact value rounded
 to 12 significant digits. The output is byte-deterministic.
 
-    tools/gen_bezier_kernels.py            rewrite lummsh/kernels/bezier_*
-    tools/gen_bezier_kernels.py --out DIR  write into DIR instead
-    tools/gen_bezier_kernels.py --check    regenerate into a temporary folder and compare with lummsh/kernels
+Usage: gen_bezier_kernels.py [OUTPUT_DIR]   (default: lummsh/kernels beside this script's folder)
 """
 
-import argparse
 import decimal
-import filecmp
 import os
 import sys
-import tempfile
 from fractions import Fraction
 
+sys.dont_write_bytecode = True  # keep the source tree clean when run by the tests
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from bezier_rows import Element  # noqa: E402
@@ -89,8 +85,9 @@ def kernel_source(kind, degree, element):
     rows = element.ordered_rows()
     terms = sum(len(t) for _, t in rows)
     out = [GENERATED_LINE]
-    out.append('// %s: %s of degree %d, %d nodes (%d vertices), %d terms per component.\n'
-               % (kernel_name(kind, degree), shape, degree, len(element.nodes), element.nv, terms))
+    out.append('// %s: %s of degree %d, %d nodes (%d vertices),\n'
+               % (kernel_name(kind, degree), shape, degree, len(element.nodes), element.nv))
+    out.append('// %d terms per component.\n' % terms)
     out.append('// Coefficients: %s.\n' % ('the exact values rounded to 12 significant digits' if twelve
                                            else 'the nearest doubles of the exact values'))
     out.append('#include "%s"\n\n' % HEADER)
@@ -199,8 +196,8 @@ inline const LumBezierKernelInfo *lum_FindBezierKernel(int shape, int degree) {
 
 // Converts one element after checking that both arrays hold its nodes x ncomp floats: LUM_SUCCESS, or
 // LUM_FAILURE with nothing read or written when ncomp < 1 or an array is too small.
-inline int lum_RunBezierKernel(const LumBezierKernelInfo &k, int ncomp, const float *in, std::size_t inCapacity,
-                               float *out, std::size_t outCapacity) {
+inline int lum_RunBezierKernel(const LumBezierKernelInfo &k, int ncomp, const float *in,
+                               std::size_t inCapacity, float *out, std::size_t outCapacity) {
   if (ncomp < 1 || !in || !out) return LUM_FAILURE;
   const std::size_t need = static_cast<std::size_t>(k.nodes) * static_cast<std::size_t>(ncomp);
   if (need > inCapacity || need > outCapacity) return LUM_FAILURE;
@@ -234,37 +231,10 @@ def write(files, folder):
             f.write(text)
 
 
-def check(files):
-    """Regenerates into a temporary folder and compares with the checked-in files; returns the exit code."""
-    with tempfile.TemporaryDirectory() as tmp:
-        write(files, tmp)
-        bad = [name for name in sorted(files)
-               if not os.path.exists(os.path.join(KERNEL_DIR, name))
-               or not filecmp.cmp(os.path.join(tmp, name), os.path.join(KERNEL_DIR, name), shallow=False)]
-    stale = sorted(n for n in os.listdir(KERNEL_DIR)
-                   if (n.startswith('bezier_') and n not in files))
-    for name in bad:
-        print('differs from the generator: lummsh/kernels/%s' % name)
-    for name in stale:
-        print('not produced by the generator: lummsh/kernels/%s' % name)
-    if bad or stale:
-        print('run tools/gen_bezier_kernels.py to regenerate')
-        return 1
-    print('%d generated files match' % len(files))
-    return 0
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
-    parser.add_argument('--out', help='folder to write into (default lummsh/kernels)')
-    parser.add_argument('--check', action='store_true', help='compare with the checked-in files')
-    args = parser.parse_args()
-    files = generate()
-    if args.check:
-        return check(files)
-    write(files, args.out or KERNEL_DIR)
+def main(argv):
+    write(generate(), argv[1] if len(argv) > 1 else KERNEL_DIR)
     return 0
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(main(sys.argv))

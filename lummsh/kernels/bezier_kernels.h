@@ -118,8 +118,8 @@ inline const LumBezierKernelInfo *lum_FindBezierKernel(int shape, int degree) {
 
 // Converts one element after checking that both arrays hold its nodes x ncomp floats: LUM_SUCCESS, or
 // LUM_FAILURE with nothing read or written when ncomp < 1 or an array is too small.
-inline int lum_RunBezierKernel(const LumBezierKernelInfo &k, int ncomp, const float *in, std::size_t inCapacity,
-                               float *out, std::size_t outCapacity) {
+inline int lum_RunBezierKernel(const LumBezierKernelInfo &k, int ncomp, const float *in,
+                               std::size_t inCapacity, float *out, std::size_t outCapacity) {
   if (ncomp < 1 || !in || !out) return LUM_FAILURE;
   const std::size_t need = static_cast<std::size_t>(k.nodes) * static_cast<std::size_t>(ncomp);
   if (need > inCapacity || need > outCapacity) return LUM_FAILURE;
