@@ -13,10 +13,7 @@
 // ncomp <= 0 reads and writes nothing. Build with -ffp-contract=off and without fast-math.
 #pragma once
 
-#include <cstddef>
-
 #include "bezier_kernel.h"
-#include "status.h"
 #include "type_codes.h"
 
 void LagrangeToBezierEdgeP7(int ncomp, const float *in, float *out);
@@ -116,13 +113,3 @@ inline const LumBezierKernelInfo *lum_FindBezierKernel(int shape, int degree) {
   return nullptr;
 }
 
-// Converts one element after checking that both arrays hold its nodes x ncomp floats: LUM_SUCCESS, or
-// LUM_FAILURE with nothing read or written when ncomp < 1 or an array is too small.
-inline int lum_RunBezierKernel(const LumBezierKernelInfo &k, int ncomp, const float *in,
-                               std::size_t inCapacity, float *out, std::size_t outCapacity) {
-  if (ncomp < 1 || !in || !out) return LUM_FAILURE;
-  const std::size_t need = static_cast<std::size_t>(k.nodes) * static_cast<std::size_t>(ncomp);
-  if (need > inCapacity || need > outCapacity) return LUM_FAILURE;
-  k.kernel(ncomp, in, out);
-  return LUM_SUCCESS;
-}

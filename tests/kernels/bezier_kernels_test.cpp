@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bezier_evaluation.h"
 #include "bezier_kernels.h"
 #include "node_orderings.h"
 
@@ -99,6 +100,33 @@ unsigned facetsOf(int shape, int d, const std::vector<int> &p) {
   unsigned bits = 0;
   for (size_t f = 0; f < on.size(); f++) bits |= on[f] ? 1u << f : 0u;
   return bits;
+}
+
+// The Bézier field of `control` at lattice point p, by the system's evaluators (the triangle evaluator stops
+// at degree 1: its basis is summed here).
+double sampleAt(const LumBezierKernelInfo &k, const std::vector<float> &control, const Lattice &nodes,
+                const std::vector<int> &p) {
+  const int d = k.degree;
+  auto x = [&](int t) { return static_cast<double>(p[t]) / d; };
+  switch (k.shape) {
+  case LUM_EDGE:
+    return lum_EvaluateValueOnEdge(control.data(), d, x(0));
+  case LUM_QUA:
+    return lum_EvaluateValueOnQuadrilateral(control.data(), d, x(0), x(1));
+  case LUM_HEX:
+    return lum_EvaluateValueOnHexahedra(control.data(), d, x(0), x(1), x(2));
+  case LUM_TET:
+    return lum_EvaluateValueOnTetrahedra(control.data(), d, x(0), x(1), x(2), x(3));
+  case LUM_PRI:
+    return lum_EvaluateValueOnPrism(control.data(), d, x(0), x(1), x(2), x(3));
+  case LUM_PYR:
+    return lum_EvaluateValueOnPyramid(control.data(), d, x(0), x(1), x(2));
+  default: {
+    double s = 0;
+    for (int q = 0; q < k.nodes; q++) s += basisValue(k.shape, d, nodes[q], p) * control[q];
+    return s;
+  }
+  }
 }
 
 std::vector<float> convert(const LumBezierKernelInfo &k, const std::vector<float> &in, int ncomp = 1) {
@@ -246,8 +274,8 @@ TEST(BezierKernels, AnInputChangesOnlyTheEntitiesWhoseClosureHoldsIt) {
   }
 }
 
-// Sampling random control values at the nodes and converting gives the control values back, up to the
-// input rounding that the conversion magnifies; against a double solve of the same float inputs the kernel
+// Random control values, evaluated at the nodes by the evaluators and converted, come back up to the input
+// rounding that the conversion magnifies; against a double solve of the same float inputs the kernel
 // stays within a few units in the last place of the element's largest value.
 TEST(BezierKernels, SampledBezierFieldsConvertBack) {
   for (const LumBezierKernelInfo &k : lumBezierKernels) {
@@ -262,8 +290,7 @@ TEST(BezierKernels, SampledBezierFieldsConvertBack) {
     std::vector<float> in(n);
     double largestIn = 0;
     for (int p = 0; p < n; p++) {
-      double s = 0;
-      for (int q = 0; q < n; q++) s += colloc[static_cast<size_t>(q) * n + p] * control[q];
+      const double s = sampleAt(k, control, nodes, nodes[p]);
       in[p] = static_cast<float>(s);
       largestIn = std::max(largestIn, std::fabs(s));
     }
@@ -398,19 +425,6 @@ TEST(BezierKernels, EdgesOfFacesConvertAsTheEdgeKernel) {
         EXPECT_EQ(bitsOf(out[k.vertices + e * (d - 1) + t - 1]), bitsOf(edgeOut[t + 1])) << e << " " << t;
     }
   }
-}
-
-TEST(BezierKernels, CheckedRunRefusesArraysTooSmall) {
-  const LumBezierKernelInfo &hexa = *lum_FindBezierKernel(LUM_HEX, 6);
-  std::vector<float> in(1024, 1.f), out(1024, -1.f);
-  // 343 nodes x 3 components need 1029 floats: refused, nothing written.
-  EXPECT_EQ(lum_RunBezierKernel(hexa, 3, in.data(), in.size(), out.data(), out.size()), LUM_FAILURE);
-  EXPECT_EQ(out, std::vector<float>(1024, -1.f));
-  EXPECT_EQ(lum_RunBezierKernel(hexa, 0, in.data(), in.size(), out.data(), out.size()), LUM_FAILURE);
-  EXPECT_EQ(lum_RunBezierKernel(hexa, 2, in.data(), in.size(), out.data(), 685), LUM_FAILURE);
-  EXPECT_EQ(lum_RunBezierKernel(hexa, 2, in.data(), 686, out.data(), 686), LUM_SUCCESS);
-  EXPECT_EQ(out[685], 1.f);
-  EXPECT_EQ(out[686], -1.f);
 }
 
 } // namespace
