@@ -10,7 +10,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 
 import lattice  # noqa: E402
 from bezier_rows import Element, basis_value  # noqa: E402
-from gen_bezier_kernels import literal  # noqa: E402
+from gen_bezier_kernels import KINDS, kernel_source, literal  # noqa: E402
 
 _CACHE = {}
 
@@ -369,6 +369,16 @@ class LiteralsFollowTheirFamily(unittest.TestCase):
     def test_largest_prism_coefficient(self):
         largest = max(c for _, terms in element('prism', 5).ordered_rows() for c, _, _ in terms)
         self.assertEqual(literal(largest, True), '217.664930556')
+
+    def test_each_family_writes_its_own_literals(self):
+        # Prisms of degree 2 to 5 and hexahedra of degree 1 to 5 carry 12 digits; the others nearest doubles.
+        kinds = {k[0]: k for k in KINDS}
+        cases = (('hexahedron', 3, '-0.833333333333 * b[0]'), ('prism', 3, '-0.833333333333 * b[0]'),
+                 ('prism', 6, '-1.45 * b[0]'), ('tetrahedron', 3, '-%r * b[0]' % (5 / 6)),
+                 ('hexahedron', 6, '- %r * b[0]' % (841 / 400)))
+        for shape, d, fragment in cases:
+            with self.subTest(shape=shape, degree=d):
+                self.assertIn(fragment, kernel_source(kinds[shape], d, element(shape, d))[0])
 
     def test_nearest_double(self):
         self.assertEqual(literal(F(1, 7), False), repr(1 / 7))
