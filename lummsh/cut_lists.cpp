@@ -1,0 +1,275 @@
+#include "cut_lists.h"
+
+#include "entity_access.h"
+#include "status.h"
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr const char *nullObjectLine = "NULL (LumObject)    parameter on input\n";
+constexpr const char *nullStatusLine = "NULL (status)       parameter on input\n";
+constexpr const char *nullCountLine = "NULL (nbrCutEnt)    parameter on input\n";
+constexpr const char *nullListLine = "NULL (lstCutEnt)    parameter on input\n";
+constexpr const char *launchFailureLine =
+    "Error while launching the parallel loop to count number of cut entities. \n";
+
+// The shared argument checks; clears the outputs when they pass.
+int checkArguments(LumObject *object, int *nbrCutEnt, int **lstCutEnt, LumStatus *status) {
+  if (!object) {
+    lum_SetStatus(status, "%s", nullObjectLine);
+    return LUM_FAILURE;
+  }
+  if (!status) {
+    lum_SetStatus(status, "%s", nullStatusLine);
+    return LUM_FAILURE;
+  }
+  if (!nbrCutEnt) {
+    lum_SetStatus(status, "%s", nullCountLine);
+    return LUM_FAILURE;
+  }
+  if (!lstCutEnt) {
+    lum_SetStatus(status, "%s", nullListLine);
+    return LUM_FAILURE;
+  }
+  *nbrCutEnt = 0;
+  *lstCutEnt = nullptr;
+  return LUM_SUCCESS;
+}
+
+signed char signOf(double level) {
+  return level > 0.0 ? 1 : -1;
+}
+
+double planeLevel(const double *plane, const double *xyz) {
+  return plane[0] * xyz[0] + plane[1] * xyz[1] + plane[2] * xyz[2] + plane[3];
+}
+
+void fillPlaneSigns(const LumObject *object, const double *plane, int first, int last, signed char *signs) {
+  for (int v = first; v <= last; v++) signs[v] = signOf(planeLevel(plane, object->crdVer + 3 * v));
+}
+
+// A new sign array of nbrVer + 1 entries, slot 0 zero.
+std::unique_ptr<signed char[]> newSigns(int nbrVer) {
+  std::unique_ptr<signed char[]> signs(new signed char[static_cast<size_t>(nbrVer) + 1]);
+  signs[0] = 0;
+  return signs;
+}
+
+bool isCut(const int *nodes, int k, int nbrVer, const signed char *signs) {
+  bool positive = false, negative = false;
+  for (int j = 0; j < k; j++) {
+    int v = nodes[j];
+    if (v < 1 || v > nbrVer) return false;
+    if (signs[v] > 0)
+      positive = true;
+    else
+      negative = true;
+  }
+  return positive && negative;
+}
+
+// The two sequential passes over elements 1..nbrEnt: count, then the exact ascending list (null when
+// nothing is cut).
+int *collectCutElements(const int *nodes, int k, int nbrEnt, int nbrVer, const signed char *signs, int *count) {
+  int n = 0;
+  for (int e = 1; e <= nbrEnt; e++) n += isCut(nodes + static_cast<size_t>(k) * e, k, nbrVer, signs);
+  *count = n;
+  if (n == 0) return nullptr;
+  int *list = static_cast<int *>(malloc(sizeof(int) * static_cast<size_t>(n)));
+  if (!list) {
+    *count = 0;
+    return nullptr;
+  }
+  int i = 0;
+  for (int e = 1; e <= nbrEnt; e++)
+    if (isCut(nodes + static_cast<size_t>(k) * e, k, nbrVer, signs)) list[i++] = e;
+  return list;
+}
+
+// The sequential search of one type with a filled sign array.
+int searchSequential(LumObject *object, EntTyp typ, const signed char *signs, int *nbrCutEnt, int **lstCutEnt) {
+  LumStatus own;
+  int nbrEnt = 0, k = 0;
+  const int *nodes = lum_GetIndicesArray(object, typ, &nbrEnt, &k, &own);
+  if (!nodes) return LUM_SUCCESS;
+  *lstCutEnt = collectCutElements(nodes, k, nbrEnt, object->Ver.nbr, signs, nbrCutEnt);
+  return LUM_SUCCESS;
+}
+
+// A parallel loop over `nbrItems` items: one list per worker sized for its chunk, the counting body, then
+// the lists joined in worker order. `vertexSigns` also fills args.signs in a first loop over the vertices.
+// Returns false, with nothing left allocated, when a context, an item set or a launch fails.
+bool searchParallel(CutLoopArgs &args, int nbrItems, bool vertexSigns, ParLoopFn body, int *nbrCutEnt,
+                    int **lstCutEnt) {
+  ParContext *ctx = ParInit(ParGetNumberOfCores());
+  if (!ctx) return false;
+  struct Stop {
+    ParContext *ctx;
+    ~Stop() { ParStop(ctx); }
+  } stop{ctx};
+
+  int32_t threads = 0, sets = 0;
+  ParGetInfo(ctx, &threads, &sets);
+  if (vertexSigns) {
+    int32_t verSet = ParNewItemSet(ctx, args.object->Ver.nbr);
+    if (ParLaunchLoop(ctx, verSet, 0, SetsignsPar, &args) <= 0) return false;
+  }
+  int32_t set = ParNewItemSet(ctx, nbrItems);
+  if (set <= 0) return false;
+  const ParItemSet &items = ctx->sets[set];
+
+  std::vector<int> counts(static_cast<size_t>(threads) + 1, 0);
+  std::vector<std::vector<int>> storage(static_cast<size_t>(threads) + 1);
+  std::vector<int *> lists(static_cast<size_t>(threads) + 1, nullptr);
+  for (int32_t t = 0; t < items.nbrChunks; t++) {
+    storage[t].resize(static_cast<size_t>(items.chunks[t].last - items.chunks[t].first) + 1);
+    lists[t] = storage[t].data();
+  }
+  args.counts = counts.data();
+  args.lists = lists.data();
+  float launched = ParLaunchLoop(ctx, set, 0, body, &args);
+  args.counts = nullptr;
+  args.lists = nullptr;
+  if (launched <= 0) return false;
+
+  int total = 0;
+  for (int32_t t = 0; t < items.nbrChunks; t++) total += counts[t];
+  int *joined = static_cast<int *>(malloc(sizeof(int) * (static_cast<size_t>(total) + 1)));
+  if (!joined) return false;
+  int n = 0;
+  for (int32_t t = 0; t < items.nbrChunks; t++)
+    for (int i = 0; i < counts[t]; i++) joined[n++] = lists[t][i];
+  *nbrCutEnt = total;
+  *lstCutEnt = joined;
+  return true;
+}
+
+// Plane or iso search of one type once the signs are known (or, for the plane on the parallel path, filled
+// by the loop). Falls back to the sequential passes when the parallel loop cannot run.
+int searchType(LumObject *object, EntTyp typ, CutLoopArgs &args, bool loopFillsSigns, int nbrEnt,
+               int *nbrCutEnt, int **lstCutEnt) {
+  if (nbrEnt >= LUM_CUT_PARALLEL_THRESHOLD) {
+    if (searchParallel(args, nbrEnt, loopFillsSigns, CountCutEntitiesPar, nbrCutEnt, lstCutEnt))
+      return LUM_SUCCESS;
+    lum_Printf("%s", launchFailureLine);
+  }
+  if (loopFillsSigns) fillPlaneSigns(object, args.plane, 1, object->Ver.nbr, args.signs);
+  return searchSequential(object, typ, args.signs, nbrCutEnt, lstCutEnt);
+}
+
+// Counts of the type and of the vertices; false when either is 0.
+bool hasElementsAndVertices(LumObject *object, EntTyp typ, int *nbrEnt, LumStatus *status) {
+  if (lum_GetNumberOfEntities(object, typ, nbrEnt, status) != LUM_SUCCESS) *nbrEnt = 0;
+  return *nbrEnt > 0 && object->Ver.nbr > 0 && object->crdVer;
+}
+
+int planeSearch(LumObject *object, const double plane[4], EntTyp typ, int *nbrCutEnt, int **lstCutEnt,
+                LumStatus *status, bool allowParallel) {
+  if (checkArguments(object, nbrCutEnt, lstCutEnt, status) != LUM_SUCCESS) return LUM_FAILURE;
+  int nbrEnt = 0;
+  if (!hasElementsAndVertices(object, typ, &nbrEnt, status)) return LUM_SUCCESS;
+  auto signs = newSigns(object->Ver.nbr);
+  CutLoopArgs args = {object, {plane[0], plane[1], plane[2], plane[3]}, typ, signs.get(), nullptr, nullptr};
+  if (!allowParallel) {
+    fillPlaneSigns(object, plane, 1, object->Ver.nbr, signs.get());
+    return searchSequential(object, typ, signs.get(), nbrCutEnt, lstCutEnt);
+  }
+  return searchType(object, typ, args, nbrEnt >= LUM_CUT_PARALLEL_THRESHOLD, nbrEnt, nbrCutEnt, lstCutEnt);
+}
+
+} // namespace
+
+void SetsignsPar(int32_t first, int32_t last, int32_t worker, void *args) {
+  auto *a = static_cast<CutLoopArgs *>(args);
+  fillPlaneSigns(a->object, a->plane, first, last, a->signs);
+  if (worker < 0) lum_Printf("SetsignsPar: thread %d Index %d-%d \n", worker, first, last);
+}
+
+void CountCutEntitiesPar(int32_t first, int32_t last, int32_t worker, void *args) {
+  auto *a = static_cast<CutLoopArgs *>(args);
+  LumStatus own;
+  int nbrEnt = 0, k = 0;
+  const int *nodes = lum_GetIndicesArray(a->object, a->type, &nbrEnt, &k, &own);
+  const int nbrVer = a->object->Ver.nbr;
+  if (nbrVer == 0) return;
+  a->counts[worker] = 0;
+  if (!nodes) return;
+  int *list = a->lists[worker];
+  for (int e = first; e <= last; e++)
+    if (isCut(nodes + static_cast<size_t>(k) * e, k, nbrVer, a->signs)) list[a->counts[worker]++] = e;
+}
+
+int lum_GetCutEntitiesPar(LumObject *object, const double plane[4], EntTyp typ, int *nbrCutEnt, int **lstCutEnt,
+                          LumStatus *status) {
+  return planeSearch(object, plane, typ, nbrCutEnt, lstCutEnt, status, true);
+}
+
+int lum_GetCutEntities(LumObject *object, const double plane[4], EntTyp typ, int *nbrCutEnt, int **lstCutEnt,
+                       LumStatus *status) {
+  return planeSearch(object, plane, typ, nbrCutEnt, lstCutEnt, status, false);
+}
+
+int lum_GetCutVolumesOfDegree(LumObject *object, const double plane[4], int degree, int *nbrCutEnt,
+                              int **lstCutEnt, int **lstCutTyp, LumStatus *status) {
+  if (!object) {
+    lum_SetStatus(status, "%s", nullObjectLine);
+    return LUM_FAILURE;
+  }
+  if (!status) return LUM_FAILURE;
+  if (!nbrCutEnt) {
+    lum_SetStatus(status, "%s", nullCountLine);
+    return LUM_FAILURE;
+  }
+  if (!lstCutEnt) {
+    lum_SetStatus(status, "%s", nullListLine);
+    return LUM_FAILURE;
+  }
+  if (!lstCutTyp) {
+    lum_SetStatus(status, "NULL (lstCutTyp)    parameter on input\n");
+    return LUM_FAILURE;
+  }
+  if (degree < 1 || degree > 4) return LUM_SUCCESS;
+  *nbrCutEnt = 0;
+  *lstCutEnt = nullptr;
+  *lstCutTyp = nullptr;
+
+  const int shapes[4] = {LUM_TET, LUM_PYR, LUM_PRI, LUM_HEX};
+  const int *nodes[4];
+  int nbrEnt[4], k[4], total = 0;
+  for (int s = 0; s < 4; s++) {
+    nodes[s] = lum_GetIndicesArray(object, lum_ShapeDeg2Typ(shapes[s], degree), &nbrEnt[s], &k[s], status);
+    if (!nodes[s]) nbrEnt[s] = 0;
+    total += nbrEnt[s];
+  }
+  const int nbrVer = object->Ver.nbr;
+  if (total == 0 || nbrVer == 0 || !object->crdVer) return LUM_SUCCESS;
+
+  auto signs = newSigns(nbrVer);
+  fillPlaneSigns(object, plane, 1, nbrVer, signs.get());
+  auto forEachCut = [&](auto &&visit) {
+    for (int s = 0; s < 4; s++)
+      for (int e = 1; e <= nbrEnt[s]; e++)
+        if (isCut(nodes[s] + static_cast<size_t>(k[s]) * e, k[s], nbrVer, signs.get()))
+          visit(e, lum_ShapeDeg2Typ(shapes[s], degree));
+  };
+  int n = 0;
+  forEachCut([&](int, EntTyp) { n++; });
+  *lstCutEnt = static_cast<int *>(malloc(sizeof(int) * (static_cast<size_t>(n) + 1)));
+  *lstCutTyp = static_cast<int *>(malloc(sizeof(int) * (static_cast<size_t>(n) + 1)));
+  if (!*lstCutEnt || !*lstCutTyp) {
+    free(*lstCutEnt);
+    free(*lstCutTyp);
+    *lstCutEnt = *lstCutTyp = nullptr;
+    return LUM_SUCCESS;
+  }
+  int i = 0;
+  forEachCut([&](int e, EntTyp typ) {
+    (*lstCutEnt)[i] = e;
+    (*lstCutTyp)[i++] = typ;
+  });
+  *nbrCutEnt = n;
+  return LUM_SUCCESS;
+}
