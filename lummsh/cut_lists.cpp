@@ -1,6 +1,7 @@
 #include "cut_lists.h"
 
 #include "entity_access.h"
+#include "rmf_polygons.h"
 #include "status.h"
 
 #include <cstdlib>
@@ -73,7 +74,8 @@ bool isCut(const int *nodes, int k, int nbrVer, const signed char *signs) {
 
 // The two sequential passes over elements 1..nbrEnt: count, then the exact ascending list (null when
 // nothing is cut).
-int *collectCutElements(const int *nodes, int k, int nbrEnt, int nbrVer, const signed char *signs, int *count) {
+int *collectCutElements(const int *nodes, int k, int nbrEnt, int nbrVer, const signed char *signs,
+                        int *count) {
   int n = 0;
   for (int e = 1; e <= nbrEnt; e++) n += isCut(nodes + static_cast<size_t>(k) * e, k, nbrVer, signs);
   *count = n;
@@ -90,7 +92,8 @@ int *collectCutElements(const int *nodes, int k, int nbrEnt, int nbrVer, const s
 }
 
 // The sequential search of one type with a filled sign array.
-int searchSequential(LumObject *object, EntTyp typ, const signed char *signs, int *nbrCutEnt, int **lstCutEnt) {
+int searchSequential(LumObject *object, EntTyp typ, const signed char *signs, int *nbrCutEnt,
+                     int **lstCutEnt) {
   LumStatus own;
   int nbrEnt = 0, k = 0;
   const int *nodes = lum_GetIndicesArray(object, typ, &nbrEnt, &k, &own);
@@ -147,16 +150,17 @@ bool searchParallel(CutLoopArgs &args, int nbrItems, bool vertexSigns, ParLoopFn
   return true;
 }
 
-// Plane or iso search of one type once the signs are known (or, for the plane on the parallel path, filled
-// by the loop). Falls back to the sequential passes when the parallel loop cannot run.
-int searchType(LumObject *object, EntTyp typ, CutLoopArgs &args, bool loopFillsSigns, int nbrEnt,
-               int *nbrCutEnt, int **lstCutEnt) {
+// Search of one type, sequential or parallel by the element count. With planeSigns the signs come from
+// args.plane (filled by a loop on the parallel path), else args.signs is already filled. Falls back to the
+// sequential passes when the parallel loop cannot run.
+int searchType(LumObject *object, EntTyp typ, CutLoopArgs &args, bool planeSigns, int nbrEnt, int *nbrCutEnt,
+               int **lstCutEnt) {
   if (nbrEnt >= LUM_CUT_PARALLEL_THRESHOLD) {
-    if (searchParallel(args, nbrEnt, loopFillsSigns, CountCutEntitiesPar, nbrCutEnt, lstCutEnt))
+    if (searchParallel(args, nbrEnt, planeSigns, CountCutEntitiesPar, nbrCutEnt, lstCutEnt))
       return LUM_SUCCESS;
     lum_Printf("%s", launchFailureLine);
   }
-  if (loopFillsSigns) fillPlaneSigns(object, args.plane, 1, object->Ver.nbr, args.signs);
+  if (planeSigns) fillPlaneSigns(object, args.plane, 1, object->Ver.nbr, args.signs);
   return searchSequential(object, typ, args.signs, nbrCutEnt, lstCutEnt);
 }
 
@@ -177,7 +181,38 @@ int planeSearch(LumObject *object, const double plane[4], EntTyp typ, int *nbrCu
     fillPlaneSigns(object, plane, 1, object->Ver.nbr, signs.get());
     return searchSequential(object, typ, signs.get(), nbrCutEnt, lstCutEnt);
   }
-  return searchType(object, typ, args, nbrEnt >= LUM_CUT_PARALLEL_THRESHOLD, nbrEnt, nbrCutEnt, lstCutEnt);
+  return searchType(object, typ, args, true, nbrEnt, nbrCutEnt, lstCutEnt);
+}
+
+// The polyhedron test: every face must name an inner polygon and every vertex be valid; then the faces are
+// scanned in order until vertices of both signs have been met.
+bool polyhedronIsCut(RmfPolygonTables *tables, int p, int nbrVer, const signed char *signs) {
+  int faces[RMF_MAX_POLYGON_ENTRIES], vertices[RMF_MAX_POLYGON_ENTRIES];
+  int nbrFac = RmfGetPolyhedronFaces(tables, p, faces);
+  if (nbrFac <= 0) return false;
+  for (int f = 0; f < nbrFac; f++) {
+    int face = faces[f];
+    if (face == 0 || face < -tables->NmbInrHdr || face > tables->NmbInrHdr) {
+      lum_Printf("  %%%% Warning: polyhedron %d has face %d outside 1..%d, skipped\n", p, face,
+                 tables->NmbInrHdr);
+      return false;
+    }
+    int n = RmfGetInnerPolygon(tables, face, vertices);
+    for (int j = 0; j < n; j++)
+      if (vertices[j] < 1 || vertices[j] > nbrVer) return false;
+  }
+  bool positive = false, negative = false;
+  for (int f = 0; f < nbrFac; f++) {
+    int n = RmfGetInnerPolygon(tables, faces[f], vertices);
+    for (int j = 0; j < n; j++) {
+      if (signs[vertices[j]] > 0)
+        positive = true;
+      else
+        negative = true;
+    }
+    if (positive && negative) return true;
+  }
+  return false;
 }
 
 } // namespace
@@ -202,8 +237,16 @@ void CountCutEntitiesPar(int32_t first, int32_t last, int32_t worker, void *args
     if (isCut(nodes + static_cast<size_t>(k) * e, k, nbrVer, a->signs)) list[a->counts[worker]++] = e;
 }
 
-int lum_GetCutEntitiesPar(LumObject *object, const double plane[4], EntTyp typ, int *nbrCutEnt, int **lstCutEnt,
-                          LumStatus *status) {
+void CutPolyhedraPar(int32_t first, int32_t last, int32_t worker, void *args) {
+  auto *a = static_cast<CutLoopArgs *>(args);
+  a->counts[worker] = 0;
+  int *list = a->lists[worker];
+  for (int p = first; p <= last; p++)
+    if (polyhedronIsCut(a->object->polygons, p, a->object->Ver.nbr, a->signs)) list[a->counts[worker]++] = p;
+}
+
+int lum_GetCutEntitiesPar(LumObject *object, const double plane[4], EntTyp typ, int *nbrCutEnt,
+                          int **lstCutEnt, LumStatus *status) {
   return planeSearch(object, plane, typ, nbrCutEnt, lstCutEnt, status, true);
 }
 
@@ -271,5 +314,31 @@ int lum_GetCutVolumesOfDegree(LumObject *object, const double plane[4], int degr
     (*lstCutTyp)[i++] = typ;
   });
   *nbrCutEnt = n;
+  return LUM_SUCCESS;
+}
+
+int lum_GetCutPolyhedraPar(LumObject *object, const double plane[4], int *nbrCutEnt, int **lstCutEnt,
+                           LumStatus *status) {
+  if (checkArguments(object, nbrCutEnt, lstCutEnt, status) != LUM_SUCCESS) return LUM_FAILURE;
+  RmfPolygonTables *tables = object->polygons;
+  const int nbrPol = tables ? tables->NmbVolHdr : 0;
+  const int nbrVer = object->Ver.nbr;
+  if (nbrPol <= 0 || nbrVer <= 0 || !object->crdVer) return LUM_SUCCESS;
+
+  auto signs = newSigns(nbrVer);
+  fillPlaneSigns(object, plane, 1, nbrVer, signs.get());
+  if (nbrPol >= LUM_CUT_PARALLEL_THRESHOLD) {
+    CutLoopArgs args = {
+        object, {plane[0], plane[1], plane[2], plane[3]}, LUM_TYP_POLYHEDRA, signs.get(), nullptr, nullptr};
+    if (searchParallel(args, nbrPol, false, CutPolyhedraPar, nbrCutEnt, lstCutEnt)) return LUM_SUCCESS;
+    lum_Printf("%s", launchFailureLine);
+  }
+  int *list = static_cast<int *>(malloc(sizeof(int) * static_cast<size_t>(nbrPol)));
+  if (!list) return LUM_SUCCESS;
+  int n = 0;
+  for (int p = 1; p <= nbrPol; p++)
+    if (polyhedronIsCut(tables, p, nbrVer, signs.get())) list[n++] = p;
+  *nbrCutEnt = n;
+  *lstCutEnt = list;
   return LUM_SUCCESS;
 }

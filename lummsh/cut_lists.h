@@ -36,8 +36,8 @@ struct CutLoopArgs {
 };
 
 // Elements of one type crossed by the plane (a, b, c, d).
-int lum_GetCutEntitiesPar(LumObject *object, const double plane[4], EntTyp typ, int *nbrCutEnt, int **lstCutEnt,
-                          LumStatus *status);
+int lum_GetCutEntitiesPar(LumObject *object, const double plane[4], EntTyp typ, int *nbrCutEnt,
+                          int **lstCutEnt, LumStatus *status);
 // The same, always sequential.
 int lum_GetCutEntities(LumObject *object, const double plane[4], EntTyp typ, int *nbrCutEnt, int **lstCutEnt,
                        LumStatus *status);
@@ -59,8 +59,8 @@ int lum_GetCutVolumesOfDegree(LumObject *object, const double plane[4], int degr
                               int **lstCutEnt, int **lstCutTyp, LumStatus *status);
 // Per reference of the type, ascending: nbrRef references in *refs, and for each its count and its cut
 // elements among its valid ones (heap arrays; each list and the three arrays are freed by the caller).
-int lum_GetCutEntitiesByReference(LumObject *object, const double plane[4], EntTyp typ, int *nbrRef, int **refs,
-                                  int **nbrCutEnt, int ***lstCutEnt, LumStatus *status);
+int lum_GetCutEntitiesByReference(LumObject *object, const double plane[4], EntTyp typ, int *nbrRef,
+                                  int **refs, int **nbrCutEnt, int ***lstCutEnt, LumStatus *status);
 
 // Loop bodies (ParLoopFn) over items first..last of worker `worker`; `args` is a CutLoopArgs.
 void SetsignsPar(int32_t first, int32_t last, int32_t worker, void *args);
