@@ -8,31 +8,32 @@
 #include <memory>
 #include <vector>
 
+const char *const lumNullObjectLine = "NULL (LumObject)    parameter on input\n";
+const char *const lumNullStatusLine = "NULL (status)       parameter on input\n";
+const char *const lumNullCountLine = "NULL (nbrCutEnt)    parameter on input\n";
+const char *const lumNullListLine = "NULL (lstCutEnt)    parameter on input\n";
+
 namespace {
 
-constexpr const char *nullObjectLine = "NULL (LumObject)    parameter on input\n";
-constexpr const char *nullStatusLine = "NULL (status)       parameter on input\n";
-constexpr const char *nullCountLine = "NULL (nbrCutEnt)    parameter on input\n";
-constexpr const char *nullListLine = "NULL (lstCutEnt)    parameter on input\n";
 constexpr const char *launchFailureLine =
     "Error while launching the parallel loop to count number of cut entities. \n";
 
 // The shared argument checks; clears the outputs when they pass.
 int checkArguments(LumObject *object, int *nbrCutEnt, int **lstCutEnt, LumStatus *status) {
   if (!object) {
-    lum_SetStatus(status, "%s", nullObjectLine);
+    lum_SetStatus(status, "%s", lumNullObjectLine);
     return LUM_FAILURE;
   }
   if (!status) {
-    lum_SetStatus(status, "%s", nullStatusLine);
+    lum_SetStatus(status, "%s", lumNullStatusLine);
     return LUM_FAILURE;
   }
   if (!nbrCutEnt) {
-    lum_SetStatus(status, "%s", nullCountLine);
+    lum_SetStatus(status, "%s", lumNullCountLine);
     return LUM_FAILURE;
   }
   if (!lstCutEnt) {
-    lum_SetStatus(status, "%s", nullListLine);
+    lum_SetStatus(status, "%s", lumNullListLine);
     return LUM_FAILURE;
   }
   *nbrCutEnt = 0;
@@ -217,6 +218,15 @@ bool polyhedronIsCut(RmfPolygonTables *tables, int p, int nbrVer, const signed c
 
 } // namespace
 
+int *lum_CollectCutElements(LumObject *object, EntTyp typ, const signed char *signs, int *nbrCutEnt) {
+  LumStatus own;
+  int nbrEnt = 0, k = 0;
+  *nbrCutEnt = 0;
+  const int *nodes = lum_GetIndicesArray(object, typ, &nbrEnt, &k, &own);
+  if (!nodes) return nullptr;
+  return collectCutElements(nodes, k, nbrEnt, object->Ver.nbr, signs, nbrCutEnt);
+}
+
 void SetsignsPar(int32_t first, int32_t last, int32_t worker, void *args) {
   auto *a = static_cast<CutLoopArgs *>(args);
   fillPlaneSigns(a->object, a->plane, first, last, a->signs);
@@ -258,16 +268,16 @@ int lum_GetCutEntities(LumObject *object, const double plane[4], EntTyp typ, int
 int lum_GetCutVolumesOfDegree(LumObject *object, const double plane[4], int degree, int *nbrCutEnt,
                               int **lstCutEnt, int **lstCutTyp, LumStatus *status) {
   if (!object) {
-    lum_SetStatus(status, "%s", nullObjectLine);
+    lum_SetStatus(status, "%s", lumNullObjectLine);
     return LUM_FAILURE;
   }
   if (!status) return LUM_FAILURE;
   if (!nbrCutEnt) {
-    lum_SetStatus(status, "%s", nullCountLine);
+    lum_SetStatus(status, "%s", lumNullCountLine);
     return LUM_FAILURE;
   }
   if (!lstCutEnt) {
-    lum_SetStatus(status, "%s", nullListLine);
+    lum_SetStatus(status, "%s", lumNullListLine);
     return LUM_FAILURE;
   }
   if (!lstCutTyp) {

@@ -19,6 +19,12 @@
 // The element count from which the searches run in parallel.
 constexpr int LUM_CUT_PARALLEL_THRESHOLD = 1000000;
 
+// The messages of the argument checks of the searches and of the section builders.
+extern const char *const lumNullObjectLine; // "NULL (LumObject)    parameter on input\n"
+extern const char *const lumNullStatusLine;
+extern const char *const lumNullCountLine;
+extern const char *const lumNullListLine;
+
 // The result pair every search returns through two out-parameters.
 struct CutEntityList {
   int nbrCutEnt;
@@ -61,6 +67,10 @@ int lum_GetCutVolumesOfDegree(LumObject *object, const double plane[4], int degr
 // elements among its valid ones (heap arrays; each list and the three arrays are freed by the caller).
 int lum_GetCutEntitiesByReference(LumObject *object, const double plane[4], EntTyp typ, int *nbrRef,
                                   int **refs, int **nbrCutEnt, int ***lstCutEnt, LumStatus *status);
+
+// The sequential passes over the elements of one type with a filled sign array (nbrVer + 1 entries): the
+// count and the exact ascending list (null when nothing is cut, or when the type has no node array).
+int *lum_CollectCutElements(LumObject *object, EntTyp typ, const signed char *signs, int *nbrCutEnt);
 
 // Loop bodies (ParLoopFn) over items first..last of worker `worker`; `args` is a CutLoopArgs.
 void SetsignsPar(int32_t first, int32_t last, int32_t worker, void *args);
