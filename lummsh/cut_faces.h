@@ -2,8 +2,9 @@
 //
 // A section is handed out as separate faces (triangles of 3 vertices, quadrilaterals of 4; curved sections
 // use 6 and 9 nodes), each with its own vertex slots: nothing is shared between faces. Arrays are 1-based by
-// face: vertex c of face t sits in slot t * nv + c, its link in slot t, and the slots of face 0 exist but hold
-// nothing. Every array is malloc'd and owned by the caller, who frees it (lum_FreeCutFaceArrays frees all).
+// face: vertex c of face t sits in slot t * nv + c, its link in slot t, and the slots of face 0 exist but
+// hold nothing. Every array is malloc'd and owned by the caller, who frees it (lum_FreeCutFaceArrays frees
+// all).
 //
 // Positions are 3 doubles per vertex. Local coordinates are 4 doubles per vertex: the vertex's place inside
 // the element it cuts (barycentric weights in a tetrahedron; see element_splits.h for the other kinds).

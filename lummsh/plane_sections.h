@@ -15,15 +15,15 @@
 // are set to 0 first; at most one face results, in new malloc'd 0-based arrays. An array pointer is written
 // only when that kind of section was begun (also when it then fell back to nothing), so callers set the four
 // pointers to null before the call and free every one that is not null after it.
-int lum_CutTetrahedronByPlane(LumObject *object, const double plane[4], const double crd[12], const double loc[16],
-                              int *nbrTri, double **crdTri, double **locTri, int *nbrQua, double **crdQua,
-                              double **locQua, LumStatus *status);
+int lum_CutTetrahedronByPlane(LumObject *object, const double plane[4], const double crd[12],
+                              const double loc[16], int *nbrTri, double **crdTri, double **locTri,
+                              int *nbrQua, double **crdQua, double **locQua, LumStatus *status);
 
 // The sections of elements lstCutEnt[0..nbrCutEnt-1] of a straight volume type (8 to 11). Only triangles
 // result: the quadrilateral half comes back with count 0 and arrays for face slot 0 only. An empty cut list
 // (nbrCutEnt 0) is refused with 2; a mesh without vertices returns 0 with nothing allocated. An element the
 // face query refuses, with a vertex outside the mesh, or of another type is reported and contributes nothing.
 int lum_Cappingtet(LumObject *object, const double plane[4], EntTyp typ, int nbrCutEnt, const int *lstCutEnt,
-                   int *nbrCutTriFac, double **crdCutTriFac, double **locCutTriFac, CutFaceLink **lnkCutTriFac,
-                   int *nbrCutQuaFac, double **crdCutQuaFac, double **locCutQuaFac, CutFaceLink **lnkCutQuaFac,
-                   LumStatus *status);
+                   int *nbrCutTriFac, double **crdCutTriFac, double **locCutTriFac,
+                   CutFaceLink **lnkCutTriFac, int *nbrCutQuaFac, double **crdCutQuaFac,
+                   double **locCutQuaFac, CutFaceLink **lnkCutQuaFac, LumStatus *status);

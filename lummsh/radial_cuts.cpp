@@ -45,6 +45,7 @@ int lum_GetRadialCutEntities(LumObject *object, const double axis[3], const doub
   for (int v = 1; v <= nbrVer; v++)
     signs[v] = lum_RadialDistanceOfPoint(object->crdVer + 3 * v, axis, centre) - radius > 0.0 ? 1 : -1;
   *lstCutEnt = lum_CollectCutElements(object, typ, signs.get(), nbrCutEnt);
-  if (*nbrCutEnt > 0) lum_Printf("  Number of volume elements cut by the radial distance = %d \n", *nbrCutEnt);
+  if (*nbrCutEnt > 0)
+    lum_Printf("  Number of volume elements cut by the radial distance = %d \n", *nbrCutEnt);
   return LUM_SUCCESS;
 }

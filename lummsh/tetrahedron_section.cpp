@@ -71,8 +71,8 @@ void twoAndTwo(const double d[4], const double crd[4][3], const double loc[4][4]
 }
 
 // One corner against three: the triangle on the edges of the lone corner.
-void oneAndThree(const double d[4], const double crd[4][3], const double loc[4][4], int apex, const int *others,
-                 LumTetSection *s) {
+void oneAndThree(const double d[4], const double crd[4][3], const double loc[4][4], int apex,
+                 const int *others, LumTetSection *s) {
   s->triBegun = true;
   for (int k = 0; k < 3; k++) {
     int o = others[k];

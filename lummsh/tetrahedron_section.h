@@ -14,7 +14,7 @@
 
 // One tetrahedron section: at most one face.
 struct LumTetSection {
-  int nbrTri, nbrQua;    // 0 or 1 each, never both 1
+  int nbrTri, nbrQua;      // 0 or 1 each, never both 1
   bool triBegun, quaBegun; // which kind of section was started (a quadrilateral may fall back to a triangle)
   double crd[4][3];
   double loc[4][4];

@@ -49,7 +49,8 @@ TEST(RadialCuts, CutListPrintsItsCountOnlyWhenSomethingIsCut) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(n, 0);
   EXPECT_EQ(list, nullptr);
-  EXPECT_EQ(lum_GetRadialCutEntities(mesh.object, zAxis, origin, 1.0, LUM_TYP_TET, nullptr, &list, &status), 2);
+  EXPECT_EQ(lum_GetRadialCutEntities(mesh.object, zAxis, origin, 1.0, LUM_TYP_TET, nullptr, &list, &status),
+            2);
   EXPECT_STREQ(status.message, "NULL (nbrCutEnt)    parameter on input\n");
 }
 
