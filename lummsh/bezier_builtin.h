@@ -3,7 +3,8 @@
 // Each has the LagrangeToBezierKernel contract. The rows are the matching rows of the inverse of the
 // collocation matrix A[m][n] (Bernstein function of node n's lattice point at node m's position), built once
 // in double from DefaultNodeOrdering on first use and then only read:
-// - an edge node's row uses the d + 1 nodes of its edge only (the rows of the degree-d edge), so a node shared
+// - an edge node's row uses the d + 1 nodes of its edge only (the rows of the degree-d edge), so a node
+// shared
 //   by two elements gets the same control value from both;
 // - an interior node's row is P_I = A_II^-1 (L_I - A_IB P_B), with the vertex and edge control values P_B
 //   expanded into their own rows: it reads Lagrange values only, so that no float rounding of an edge control

@@ -66,7 +66,7 @@ int LagrangeToBezier(int nbrNod, int degree, float *values, int components, int 
   }
   if (degree == 1) return LUM_SUCCESS;
 
-  int shape = degree > 1 ? lum_BezierShapeOf(degree, nodPerElt) : -1;
+  const int shape = lum_BezierShapeOf(degree, nodPerElt);
   const LumBezierConversion *conversion = shape < 0 ? nullptr : lum_BezierConversionOf(shape, degree);
   if (!conversion) {
     if (shape >= 0 && isVolume(shape) && degree >= 7) {

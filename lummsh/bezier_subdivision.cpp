@@ -261,8 +261,9 @@ void boundBezierEdge(const float *net, int d, float a, float b, BezierRange *ran
 
 void boundBezierTriangle(int parts, const float *net, int d, float u, float v, float w, BezierRange *range,
                          int depth) {
-  if (d < 1) return;
-  const int corners[3] = {triPos(d, d, 0, 0), triPos(d, 0, d, 0), triPos(d, 0, 0, d)};
+  // Below degree 1 the split leaves no pieces: the corners are not looked up (no lattice for them).
+  const int corners[3] = {d < 1 ? 0 : triPos(d, d, 0, 0), d < 1 ? 0 : triPos(d, 0, d, 0),
+                          d < 1 ? 0 : triPos(d, 0, 0, d)};
   boundPieces([&](float **all) { splitBezierTriangle(parts, net, all, d, u, v, w); }, parts, triangleSize(d),
               corners, 3, range, depth,
               [&](const float *piece, BezierRange *inner, int below) {

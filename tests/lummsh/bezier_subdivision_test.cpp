@@ -272,4 +272,14 @@ TEST(BezierBounds, RefusedTriangleSplitsLeaveTheRange) {
             testing::internal::GetCapturedStdout());
   EXPECT_EQ(2.0f, range.min);
   EXPECT_EQ(3.0f, range.max);
+  // Below degree 1 nothing is split, and no lattice position is asked for.
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  boundBezierTriangle(4, net, -1, 0.3f, 0.3f, 0.4f, &range, 3);
+  boundBezierEdge(net, 0, 0.5f, 0.5f, &range, 3);
+  boundBezierQuad(net, -2, 0.5f, 0.5f, &range, 3);
+  EXPECT_EQ("", testing::internal::GetCapturedStderr());
+  EXPECT_EQ("no subdivision\nno subdivision\nno subdivision\n", testing::internal::GetCapturedStdout());
+  EXPECT_EQ(2.0f, range.min);
+  EXPECT_EQ(3.0f, range.max);
 }
