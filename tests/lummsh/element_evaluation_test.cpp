@@ -172,7 +172,6 @@ TEST(ElementEvaluation, LinearElementSolutionOnAHexahedron) {
 }
 
 TEST(ElementEvaluation, QuadraticSolutionOnAP2Tetrahedron) {
-  if (!lum_BezierConversionOf(LUM_TET, 2)) GTEST_SKIP() << "no tetrahedron P2 conversion in the table";
   Object object = oneElement(4, LUM_TYP_TET, {1, 2, 3, 4});
   auto f = [](const double *l) { return l[0] * l[0] + 2 * l[1] * l[3] - l[2] + 0.5 - 0.75 * l[1] * l[2]; };
   std::vector<double> values(20, 0.0);
