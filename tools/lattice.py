@@ -237,3 +237,55 @@ def lattice_node_index(shape, d):
         index[lattice_position(shape, d, p)] = m
     assert None not in index
     return index
+
+
+# Faces and edges of elements as the topology code sees them: 0-based local vertices, every face turning
+# counter-clockwise seen from outside a positively oriented element (tetrahedron face f is opposite vertex
+# f), every edge running from its first vertex to its second. These differ from FACES and EDGES above, which
+# only fix the order in which node_order numbers the face and edge nodes.
+ELEMENT_FACES = {
+    'tetrahedron': ((1, 2, 3), (3, 2, 0), (3, 0, 1), (1, 0, 2)),
+    'pyramid': ((0, 1, 4), (1, 2, 4), (2, 3, 4), (0, 4, 3), (0, 3, 2, 1)),
+    'prism': ((0, 2, 1), (3, 4, 5), (0, 1, 4, 3), (1, 2, 5, 4), (0, 3, 5, 2)),
+    'hexahedron': ((0, 3, 2, 1), (0, 1, 5, 4), (0, 4, 7, 3), (6, 2, 3, 7), (6, 5, 1, 2), (6, 7, 4, 5)),
+}
+
+ELEMENT_EDGES = {
+    'triangle': ((0, 1), (1, 2), (2, 0)),
+    'quadrilateral': ((0, 1), (1, 2), (2, 3), (3, 0)),
+    'tetrahedron': ((0, 1), (1, 2), (2, 0), (0, 3), (1, 3), (2, 3)),
+    'pyramid': ((0, 1), (1, 2), (2, 3), (3, 0), (4, 0), (4, 1), (4, 2), (4, 3)),
+    'prism': ((0, 1), (1, 2), (2, 0), (3, 4), (4, 5), (5, 3), (0, 3), (1, 4), (2, 5)),
+    'hexahedron': ((0, 1), (1, 2), (2, 3), (3, 0), (4, 5), (5, 6), (6, 7), (7, 4), (0, 4), (1, 5), (2, 6),
+                   (3, 7)),
+}
+
+
+def _local_nodes(shape, d, points):
+    row = {p: m for m, p in enumerate(node_order(shape, d))}
+    return [row[p] for p in points]
+
+
+def element_face(shape, d, f):
+    """Local node numbers of face f of a volume element of degree d >= 1.
+
+    The list is itself a triangle or quadrilateral of degree d in the default node order: a triangular face
+    (a, b, c) maps its node (p, q, r) to the element point (pA + qB + rC)/d, a quadrilateral face
+    (a, b, c, e) its node (u, v) to A + u(B-A)/d + v(E-A)/d.
+    """
+    _check(shape, d)
+    corners = [vertices(shape, d)[v] for v in ELEMENT_FACES[shape][f]]
+    a = corners[0]
+    if len(corners) == 3:
+        points = [_affine(a, [(q, corners[1]), (r, corners[2])], d) for _, q, r in node_order('triangle', d)]
+    else:
+        points = [_affine(a, [(u, corners[1]), (v, corners[3])], d) for u, v in node_order('quadrilateral', d)]
+    return _local_nodes(shape, d, points)
+
+
+def element_edge(shape, d, e):
+    """Local node numbers of edge e of an element of degree d >= 1: its two vertices, then its inner nodes
+    from the first vertex towards the second."""
+    _check(shape, d)
+    a, b = (vertices(shape, d)[v] for v in ELEMENT_EDGES[shape][e])
+    return _local_nodes(shape, d, [_affine(a, [(k, b)], d) for (k,) in node_order('edge', d)])
