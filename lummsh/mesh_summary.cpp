@@ -1,6 +1,7 @@
 #include "mesh_summary.h"
 
 #include "entity_access.h"
+#include "rmf_polygons.h"
 #include "solution_access.h"
 
 #include <cmath>
@@ -161,13 +162,21 @@ int lum_PrintMeshInfo(LumObject *object, LumStatus *status) {
   if (!status) return lum_ReportNullStatus();
   lum_Printf("  Dimension %d  \n", object->dim);
   if (object->dim == 0) return LUM_FAILURE;
+  auto printCount = [](const char *label, int n) {
+    if (n <= 0) return;
+    char *count = lum_FormatInteger(n);
+    lum_Printf("  Number Of %-19s%s \n", label, count ? count : "");
+    free(count);
+  };
   for (const CountLine &line : countLines) {
     int n = 0;
     lum_GetNumberOfEntities(object, line.typ, &n, status);
-    if (n <= 0) continue;
-    char *count = lum_FormatInteger(n);
-    lum_Printf("  Number Of %-19s%s \n", line.label, count ? count : "");
-    free(count);
+    printCount(line.label, n);
+  }
+  if (const RmfPolygonTables *polygons = object->polygons) {
+    printCount("Boundary-Polygons", polygons->NmbBndHdr);
+    printCount("Inner-Polygons", polygons->NmbInrHdr);
+    printCount("Polyhedra", polygons->NmbVolHdr);
   }
   lum_Printf("\n");
   return LUM_SUCCESS;

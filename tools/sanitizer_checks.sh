@@ -13,6 +13,21 @@ lum_tsan_parallel_loops() {
     "${norandom[@]}" build-tsan/tests/test_lummsh --gtest_filter='Parallel*'
 }
 
+# The mesh-object tests once more under AddressSanitizer and UndefinedBehaviorSanitizer, leaks included.
+lum_asan_mesh_object() {
+  echo "AddressSanitizer: mesh object tests"
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUM_SANITIZE=address,undefined \
+    -DLUM_BUILD_BENCH=OFF -DLUM_BUILD_GUI=OFF >/dev/null
+  cmake --build build-asan -j"$(nproc)" --target test_lummsh
+  local suites='Status*:MeshObject*:EntityAccess*:TypeCodes*:SolutionRecords*:HashTable*:IntList*:DoubleList*'
+  suites+=':NodeOrderings*:LatticePositions*:ElementFaces*:LocalNumbering*:DegreeElevation*:SolutionAccess*'
+  suites+=':DerivedValues*:SolutionInventory*:ReferenceLists*:ReferenceGrouping*:BoundingBox*:MeshSummary*'
+  suites+=':ObjectCopy*:ObjectAppend*'
+  ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+    build-asan/tests/test_lummsh --gtest_filter="$suites"
+}
+
 lum_sanitizer_checks() {
   lum_tsan_parallel_loops
+  lum_asan_mesh_object
 }

@@ -95,6 +95,9 @@ TEST(MeshSummary, PrintsTheCountsOfEveryKind) {
   mesh->HexQ2.nbr = 3;
   mesh->Pyr.nbr = 2;
   mesh->nbrNor = 5;
+  mesh->polygons = static_cast<RmfPolygonTables *>(calloc(1, sizeof(RmfPolygonTables)));
+  mesh->polygons->NmbBndHdr = 3;
+  mesh->polygons->NmbVolHdr = 1200;
   testing::internal::CaptureStdout();
   EXPECT_EQ(lum_PrintMeshInfo(mesh.object, &status), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "  Dimension 3  \n"
@@ -103,6 +106,8 @@ TEST(MeshSummary, PrintsTheCountsOfEveryKind) {
                                                     "  Number Of Tetrahedra                      10 \n"
                                                     "  Number Of Q2-Hexahedra                     3 \n"
                                                     "  Number Of Pyramids                         2 \n"
+                                                    "  Number Of Boundary-Polygons                3 \n"
+                                                    "  Number Of Polyhedra                    1 200 \n"
                                                     "\n");
   mesh->Ver.nbr = mesh->Tet.nbr = mesh->HexQ2.nbr = mesh->Pyr.nbr = mesh->nbrNor = 0;
 }
