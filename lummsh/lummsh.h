@@ -15,6 +15,7 @@
 #include "hash_table.h"
 #include "lists.h"
 #include "local_numbering.h"
+#include "mesh_io.h"
 #include "mesh_object.h"
 #include "mesh_summary.h"
 #include "node_orderings.h"
