@@ -145,9 +145,10 @@ void move(int fileType, int callerType, const char *source, char *target, int co
     convert<double, float>(source, target, count);
 }
 
+// The caller's slot of the j-th line of a transfer: j, or the j-th entry of the map (map[j - 1]).
 int64_t slotOf(int mapType, const void *map, int64_t j) {
-  if (mapType == 10) return static_cast<const int32_t *>(map)[j];
-  if (mapType == 11) return static_cast<const int64_t *>(map)[j];
+  if (mapType == 10) return static_cast<const int32_t *>(map)[j - 1];
+  if (mapType == 11) return static_cast<const int64_t *>(map)[j - 1];
   return j;
 }
 

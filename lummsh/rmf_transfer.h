@@ -43,7 +43,8 @@ int RmfWriteLine(int64_t handle, int code, ...);
 // Further arguments: user data (void*) when the callback is not null, then the field descriptors: a type,
 // a count for the vector types, the field's address in the first line and in the last line; or RmfArgList
 // and four arrays. Reading moves lines first..last into slots 1..n (or map[j] with mapType 10 or 11);
-// writing always writes every line that RmfBeginKeyword declared.
+// writing always writes every line that RmfBeginKeyword declared. The map's j-th entry, map[j - 1], is
+// the 1-based slot of the j-th line of the transfer.
 int RmfReadBlock(int64_t handle, int code, int64_t first, int64_t last, int mapType, void *map,
                  RmfBlockCallback callback, ...);
 int RmfWriteBlock(int64_t handle, int code, int64_t first, int64_t last, int mapType, void *map,

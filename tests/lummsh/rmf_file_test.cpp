@@ -167,7 +167,9 @@ TEST(KeywordFile, KindComesFromTheFirstExtensionFoundInTheName) {
     name += std::string(length - name.size() - 6, 'n') + ".meshb";
     return name;
   };
-  EXPECT_NE(RmfOpenFile(nameOfLength(1016).c_str(), RmfWrite, 2, 3), 0);
+  int64_t accepted = RmfOpenFile(nameOfLength(1016).c_str(), RmfWrite, 2, 3);
+  EXPECT_NE(accepted, 0);
+  RmfCloseFile(accepted);
   EXPECT_EQ(RmfOpenFile(nameOfLength(1017).c_str(), RmfWrite, 2, 3), 0);
 }
 
