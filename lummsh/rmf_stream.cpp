@@ -1,5 +1,6 @@
 #include "rmf_stream.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -66,7 +67,8 @@ bool RmfStream::openRead(const char *name) {
   fd_ = fd;
   writing_ = false;
   size_ = info.st_size;
-  buffer_.assign(WINDOW, 0);
+  // The window need not outgrow the file (small files are opened often, by tools and tests).
+  buffer_.resize(static_cast<size_t>(std::min<int64_t>(WINDOW, size_ + NUMBER_WINDOW)));
   return true;
 }
 
@@ -134,6 +136,7 @@ bool RmfStream::fill(size_t wanted) {
 }
 
 size_t RmfStream::read(void *destination, size_t bytes) {
+  if (bytes == 0) return 0;
   char *out = static_cast<char *>(destination);
   size_t done = 0;
   size_t held = std::min(bytes, end_ - pos_);

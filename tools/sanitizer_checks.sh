@@ -27,7 +27,33 @@ lum_asan_mesh_object() {
     build-asan/tests/test_lummsh --gtest_filter="$suites"
 }
 
+# The file-library tests under AddressSanitizer and UndefinedBehaviorSanitizer (the build of the step above).
+lum_asan_mesh_files() {
+  echo "AddressSanitizer: mesh-file tests"
+  cmake --build build-asan -j"$(nproc)" --target test_lummsh
+  local suites='KeywordFormat*:KeywordFile*:BlockTransfer*:LineTransfer*:PolygonTables*:ByReference*'
+  suites+=':NumberingQuality*:MeshFiles*:PolygonTessellation*:SurfaceImport*'
+  ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+    build-asan/tests/test_lummsh --gtest_filter="$suites"
+}
+
+# The mesh-file readers under libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer (clang), for a
+# bounded time from the seed corpus of tests/fuzz/corpus (copied: new inputs stay in the build folder).
+lum_fuzz_mesh_files() {
+  echo "libFuzzer: mesh-file readers"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DLUM_SANITIZE=address,undefined,fuzzer-no-link -DLUM_FUZZ=ON -DLUM_BUILD_BENCH=OFF -DLUM_BUILD_GUI=OFF \
+    -DCMAKE_C_FLAGS=-fno-sanitize-recover=undefined -DCMAKE_CXX_FLAGS=-fno-sanitize-recover=undefined >/dev/null
+  cmake --build build-fuzz -j"$(nproc)" --target fuzz_mesh_files
+  rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus && cp tests/fuzz/corpus/* build-fuzz/corpus/
+  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+    build-fuzz/tests/fuzz/fuzz_mesh_files -max_total_time="${LUM_FUZZ_SECONDS:-60}" -timeout=10 \
+    -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 -artifact_prefix=build-fuzz/ build-fuzz/corpus
+}
+
 lum_sanitizer_checks() {
   lum_tsan_parallel_loops
   lum_asan_mesh_object
+  lum_asan_mesh_files
+  lum_fuzz_mesh_files
 }

@@ -1,0 +1,87 @@
+// Fuzz target of the mesh-file readers: the input is written to a file (binary when it starts with an
+// endian word, ASCII otherwise) and read through the mesh reader and through every keyword of the library.
+// Built with clang's libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer
+// (tools/sanitizer_checks.sh).
+#include "mesh_io.h"
+#include "rmf_file.h"
+#include "rmf_polygons.h"
+#include "rmf_transfer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string scratchName(bool binary) {
+  static const std::string stem = "/tmp/lum_fuzz_" + std::to_string(getpid());
+  return stem + (binary ? ".meshb" : ".mesh");
+}
+
+// Reads a few lines of every keyword the file has, by line and by block, into arrays as wide as the file.
+void readEveryKeyword(const std::string &name, size_t size) {
+  int version = 0, dim = 0;
+  int64_t h = RmfOpenFile(name.c_str(), RmfRead, &version, &dim);
+  if (!h) return;
+  std::vector<int> ints(size + 16);
+  std::vector<double> reals(size + 16);
+  std::vector<int> types(size + 16);
+  for (int code = 1; code < RmfNbrKwd; code++) {
+    int nbrTyp = 0, solSiz = 0, degree = 0, nbrNod = 0;
+    int64_t lines = RmfGetKeywordInfo(h, code, &nbrTyp, &solSiz, types.data(), &degree, &nbrNod);
+    if (!lines || !RmfSeekKeyword(h, code)) continue;
+    int reference = 0;
+    for (int l = 0; l < 3 && l < lines; l++) RmfReadLine(h, -code, ints.data(), reals.data(), &reference);
+    if (RmfKeywordKindOf(code) == RmfKindSolution && solSiz > 0) {
+      RmfSeekKeyword(h, code);
+      std::vector<double> line(static_cast<size_t>(solSiz));
+      RmfReadLine(h, code, line.data());
+      if (lines <= 64) {
+        std::vector<double> block(static_cast<size_t>(solSiz) * static_cast<size_t>(lines + 1));
+        RmfReadBlock(h, code, 1, lines, 0, nullptr, nullptr, RmfDoubleVec, solSiz, &block[solSiz],
+                     &block[static_cast<size_t>(solSiz) * static_cast<size_t>(lines)]);
+      }
+    }
+  }
+  RmfGetFloatPrecision(h);
+  int bytes = 0;
+  free(RmfReadByteFlow(h, &bytes));
+  RmfPolygonTables *tables = RmfNewPolygonTables(h);
+  RmfReadBoundaryPolygons(tables);
+  RmfReadInnerPolygons(tables);
+  int out[RMF_MAX_POLYGON_ENTRIES];
+  if (tables)
+    for (int i = -2; i <= 3; i++) {
+      RmfGetBoundaryPolygon(tables, i, out);
+      RmfGetInnerPolygon(tables, i, out);
+      RmfGetPolyhedronFaces(tables, i, out);
+    }
+  RmfFreePolygonTables(tables);
+  RmfCloseFile(h);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  bool binary = size >= 4 && (!memcmp(data, "\1\0\0\0", 4) || !memcmp(data, "\0\0\0\1", 4));
+  std::string name = scratchName(binary);
+  FILE *file = fopen(name.c_str(), "wb");
+  if (!file) return 0;
+  fwrite(data, 1, size, file);
+  fclose(file);
+  LumObject *object = nullptr;
+  lum_NewInterface(&object);
+  LumStatus status;
+  lum_OpenMesh(object, name.c_str(), &status);
+  lum_FreeInterface(&object);
+  lum_NewInterface(&object);
+  lum_OpenMeshBasic(object, name.c_str(), &status);
+  lum_FreeInterface(&object);
+  readEveryKeyword(name, size);
+  unlink(name.c_str());
+  return 0;
+}
