@@ -1,0 +1,137 @@
+// Reading and writing a mesh of about 2 million tetrahedra (a 70^3 grid of cubes, six tetrahedra each) in
+// binary version 3 and in ASCII, from and to the page cache, beside a plain memory copy of as many bytes.
+// Throughput is reported in bytes of file per second; compare each transfer with the copy of its encoding.
+#include "mesh_io.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int CELLS = 70;
+
+template <typename T> T *allocate(size_t count) {
+  return static_cast<T *>(malloc(count * sizeof(T)));
+}
+
+// The grid mesh, built once.
+LumObject *gridMesh() {
+  static LumObject *mesh = [] {
+    LumObject *o = nullptr;
+    lum_NewInterface(&o);
+    const int n = CELLS + 1;
+    auto id = [n](int i, int j, int k) { return 1 + i + n * (j + n * k); };
+    o->dim = 3;
+    o->Ver.nbr = o->Ver.max = n * n * n;
+    o->crdVer = allocate<double>(3 * (size_t(o->Ver.nbr) + 1));
+    o->Ver.ref = allocate<int>(size_t(o->Ver.nbr) + 1);
+    for (int k = 0; k < n; k++)
+      for (int j = 0; j < n; j++)
+        for (int i = 0; i < n; i++) {
+          int v = id(i, j, k);
+          o->crdVer[3 * v] = i / double(CELLS);
+          o->crdVer[3 * v + 1] = j / double(CELLS) + 1e-3 * i;
+          o->crdVer[3 * v + 2] = k / double(CELLS);
+          o->Ver.ref[v] = k == 0 ? 1 : 0;
+        }
+    // Six tetrahedra around the main diagonal of each cube.
+    static const int split[6][4] = {{0, 1, 3, 7}, {0, 3, 2, 7}, {0, 2, 6, 7},
+                                    {0, 6, 4, 7}, {0, 4, 5, 7}, {0, 5, 1, 7}};
+    o->Tet.nbr = o->Tet.max = 6 * CELLS * CELLS * CELLS;
+    o->Tet.nod = allocate<int>(4 * (size_t(o->Tet.nbr) + 1));
+    o->Tet.ref = allocate<int>(size_t(o->Tet.nbr) + 1);
+    int t = 1;
+    for (int k = 0; k < CELLS; k++)
+      for (int j = 0; j < CELLS; j++)
+        for (int i = 0; i < CELLS; i++) {
+          int corner[8];
+          for (int c = 0; c < 8; c++) corner[c] = id(i + (c & 1), j + ((c >> 1) & 1), k + ((c >> 2) & 1));
+          for (const auto &tet : split) {
+            for (int c = 0; c < 4; c++) o->Tet.nod[4 * t + c] = corner[tet[c]];
+            o->Tet.ref[t++] = 1 + k / 10;
+          }
+        }
+    return o;
+  }();
+  return mesh;
+}
+
+std::string fileName(const char *extension) {
+  return "/tmp/lum_bench_mesh_io_" + std::to_string(getpid()) + extension;
+}
+
+int64_t fileSize(const std::string &name) {
+  struct stat info;
+  return stat(name.c_str(), &info) == 0 ? info.st_size : 0;
+}
+
+// The file of an encoding, written once (and read once, so that it sits in the page cache).
+const std::string &meshFile(const char *extension) {
+  static std::string names[2];
+  std::string &name = names[strcmp(extension, ".meshb") ? 1 : 0];
+  if (name.empty()) {
+    name = fileName(extension);
+    LumStatus status;
+    lum_WriteMesh(gridMesh(), name.c_str(), &status);
+    LumObject *o = nullptr;
+    lum_NewInterface(&o);
+    lum_OpenMesh(o, name.c_str(), &status);
+    lum_FreeInterface(&o);
+  }
+  return name;
+}
+
+void memoryCopy(benchmark::State &state, const char *extension) {
+  size_t bytes = static_cast<size_t>(fileSize(meshFile(extension)));
+  std::vector<char> source(bytes, 1), target(bytes);
+  for (auto _ : state) {
+    memcpy(target.data(), source.data(), bytes);
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+
+void readMesh(benchmark::State &state, const char *extension) {
+  const std::string &name = meshFile(extension);
+  LumObject *o = nullptr;
+  lum_NewInterface(&o);
+  LumStatus status;
+  for (auto _ : state)
+    if (lum_OpenMesh(o, name.c_str(), &status) != LUM_SUCCESS) state.SkipWithError(status.message);
+  state.counters["tetrahedra"] = o->Tet.nbr;
+  lum_FreeInterface(&o);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileSize(name));
+}
+
+void writeMesh(benchmark::State &state, const char *extension) {
+  std::string name = "/tmp/lum_bench_mesh_io_out_" + std::to_string(getpid()) + extension;
+  LumStatus status;
+  for (auto _ : state)
+    if (lum_WriteMesh(gridMesh(), name.c_str(), &status) != LUM_SUCCESS) state.SkipWithError(status.message);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileSize(name));
+  unlink(name.c_str());
+}
+
+BENCHMARK_CAPTURE(memoryCopy, binary, ".meshb")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(readMesh, binary, ".meshb")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(writeMesh, binary, ".meshb")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(memoryCopy, ascii, ".mesh")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(readMesh, ascii, ".mesh")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(writeMesh, ascii, ".mesh")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Removes the files at exit.
+struct Cleanup {
+  ~Cleanup() {
+    unlink(fileName(".meshb").c_str());
+    unlink(fileName(".mesh").c_str());
+  }
+} cleanup;
+
+} // namespace
