@@ -23,6 +23,7 @@
 #include "parallel_loops.h"
 #include "polygon_tessellation.h"
 #include "radial_cuts.h"
+#include "read_signal_handlers.h"
 #include "reference_lists.h"
 #include "rmf_byref.h"
 #include "rmf_file.h"

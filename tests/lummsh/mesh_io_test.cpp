@@ -1,10 +1,12 @@
 #include "file_fixtures.h"
 #include "mesh_io.h"
 #include "node_orderings.h"
+#include "read_signal_handlers.h"
 #include "rmf_polygons.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -265,6 +267,37 @@ TEST(MeshFiles, BadFilesLeaveTheObjectEmptyAndSayWhy) {
   }
 }
 
+TEST(MeshFiles, Version4CountsAboveIntMaxAreRefused) {
+  // A sparse version-4 file whose Corners section declares 2^31 lines of 8 bytes: the file holds them, the
+  // object's 32-bit counts cannot.
+  ScratchDir dir;
+  std::string name = dir / "huge.meshb";
+  int64_t lines = int64_t(1) << 31, end = 44 + lines * 8;
+  std::string head(44, '\0');
+  int32_t words[5] = {1, 4, RmfDimension, 0, 3};
+  int64_t dimensionNext = 24;
+  memcpy(&head[0], &words[0], 12);
+  memcpy(&head[12], &dimensionNext, 8);
+  memcpy(&head[20], &words[4], 4);
+  int32_t corners = RmfCorners;
+  memcpy(&head[24], &corners, 4);
+  memcpy(&head[28], &end, 8);
+  memcpy(&head[36], &lines, 8);
+  writeBytes(name, head);
+  ASSERT_EQ(truncate(name.c_str(), end + 12), 0);
+  FILE *f = fopen(name.c_str(), "r+b");
+  fseeko(f, end, SEEK_SET);
+  int32_t endCode = RmfEnd;
+  int64_t zero = 0;
+  fwrite(&endCode, 4, 1, f);
+  fwrite(&zero, 8, 1, f);
+  fclose(f);
+  Object mesh = newObject();
+  LumStatus status;
+  EXPECT_EQ(lum_OpenMesh(mesh.get(), name.c_str(), &status), LUM_FAILURE);
+  EXPECT_EQ(std::string(status.message), "Error while reading Corners in mesh file " + name + "\n");
+}
+
 TEST(MeshFiles, PolygonTablesAreKeptInTheObject) {
   ScratchDir dir;
   writeBytes(dir / "p.mesh",
@@ -304,6 +337,26 @@ TEST(MeshFiles, FailedWritesReturnAnError) {
   LumStatus status;
   EXPECT_EQ(lum_WriteMesh(mesh.get(), full.c_str(), &status), LUM_FAILURE);
   EXPECT_EQ(std::string(status.message).substr(0, 20), "Error while writing ");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReadSignalHandlersDeathTest, SayWhatWentWrongAndEndWithCodeOne) {
+  EXPECT_EXIT(
+      {
+        signal(SIGFPE, lum_MeshReadSignalHandler);
+        raise(SIGFPE);
+      },
+      testing::ExitedWithCode(1),
+      "ERROR WHILE READING MESH DATA. PLEASE CHECK YOUR DATA\n  ## Invalid operation");
+  EXPECT_EXIT(
+      {
+        signal(SIGUSR1, lum_SolutionReadSignalHandler);
+        raise(SIGUSR1);
+      },
+      testing::ExitedWithCode(1), "ERROR WHILE READING SOLUTION DATA");
 }
 
 } // namespace
