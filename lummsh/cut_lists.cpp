@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 const char *const lumNullObjectLine = "NULL (LumObject)    parameter on input\n";
@@ -125,12 +126,15 @@ bool searchParallel(CutLoopArgs &args, int nbrItems, bool vertexSigns, ParLoopFn
   if (set <= 0) return false;
   const ParItemSet &items = ctx->sets[set];
 
+  // Uninitialised storage: a list only touches the pages of the elements it lists.
   std::vector<int> counts(static_cast<size_t>(threads) + 1, 0);
-  std::vector<std::vector<int>> storage(static_cast<size_t>(threads) + 1);
+  std::vector<std::unique_ptr<int[]>> storage(static_cast<size_t>(threads) + 1);
   std::vector<int *> lists(static_cast<size_t>(threads) + 1, nullptr);
   for (int32_t t = 0; t < items.nbrChunks; t++) {
-    storage[t].resize(static_cast<size_t>(items.chunks[t].last - items.chunks[t].first) + 1);
-    lists[t] = storage[t].data();
+    storage[t].reset(
+        new (std::nothrow) int[static_cast<size_t>(items.chunks[t].last - items.chunks[t].first) + 1]);
+    if (!storage[t]) return false;
+    lists[t] = storage[t].get();
   }
   args.counts = counts.data();
   args.lists = lists.data();
