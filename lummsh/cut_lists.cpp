@@ -1,6 +1,8 @@
 #include "cut_lists.h"
 
 #include "entity_access.h"
+#include "iso_fields.h"
+#include "reference_lists.h"
 #include "rmf_polygons.h"
 #include "status.h"
 
@@ -354,5 +356,80 @@ int lum_GetCutPolyhedraPar(LumObject *object, const double plane[4], int *nbrCut
     if (polyhedronIsCut(tables, p, nbrVer, signs.get())) list[n++] = p;
   *nbrCutEnt = n;
   *lstCutEnt = list;
+  return LUM_SUCCESS;
+}
+
+int lum_GetIsoCutEntitiesPar(LumObject *object, double iso, int field, EntTyp typ, int *nbrCutEnt,
+                             int **lstCutEnt, LumStatus *status) {
+  if (checkArguments(object, nbrCutEnt, lstCutEnt, status) != LUM_SUCCESS) return LUM_FAILURE;
+  int nbrEnt = 0;
+  if (!hasElementsAndVertices(object, typ, &nbrEnt, status)) return LUM_SUCCESS;
+  bool owned = false;
+  const double *scalars = lum_GetIsoScalars(object, field, &owned, status);
+  if (!scalars) return LUM_FAILURE;
+  const int nbrVer = object->Ver.nbr;
+  auto signs = newSigns(nbrVer);
+  for (int v = 1; v <= nbrVer; v++) signs[v] = signOf(scalars[v] - iso);
+  if (owned) free(const_cast<double *>(scalars));
+  CutLoopArgs args = {object, {0, 0, 0, 0}, typ, signs.get(), nullptr, nullptr};
+  return searchType(object, typ, args, false, nbrEnt, nbrCutEnt, lstCutEnt);
+}
+
+int lum_GetCutEntitiesByReference(LumObject *object, const double plane[4], EntTyp typ, int *nbrRef,
+                                  int **refs, int **nbrCutEnt, int ***lstCutEnt, LumStatus *status) {
+  const char *refused = !object            ? lumNullObjectLine
+                        : !status          ? lumNullStatusLine
+                        : !nbrCutEnt       ? lumNullCountLine
+                        : !lstCutEnt       ? lumNullListLine
+                        : !nbrRef || !refs ? "NULL (refs)         parameter on input\n"
+                                           : nullptr;
+  if (refused) {
+    lum_SetStatus(status, "%s", refused);
+    return LUM_FAILURE;
+  }
+  *nbrRef = 0;
+  *refs = nullptr;
+  *nbrCutEnt = nullptr;
+  *lstCutEnt = nullptr;
+  int nbrEnt = 0, k = 0;
+  if (!hasElementsAndVertices(object, typ, &nbrEnt, status)) return LUM_SUCCESS;
+  const int *nodes = lum_GetIndicesArray(object, typ, &nbrEnt, &k, status);
+  const int *elementRefs = lum_GetReferenceArray(object, typ, status);
+  if (!nodes || !elementRefs) return LUM_SUCCESS;
+  const int nbrVer = object->Ver.nbr;
+  auto signs = newSigns(nbrVer);
+  fillPlaneSigns(object, plane, 1, nbrVer, signs.get());
+
+  int count = 0, *distinct = nullptr;
+  RefEntityList *groups =
+      lum_GetEntitiesByReference(typ, nbrVer, nbrEnt, nodes + k, nodes + static_cast<size_t>(k) * nbrEnt,
+                                 elementRefs + 1, elementRefs + nbrEnt, &count, &distinct, status);
+  if (!groups) return LUM_SUCCESS;
+  int *counts = static_cast<int *>(calloc(static_cast<size_t>(count) + 1, sizeof(int)));
+  int **lists = static_cast<int **>(calloc(static_cast<size_t>(count) + 1, sizeof(int *)));
+  bool ok = counts && lists;
+  for (int r = 0; ok && r < count; r++) {
+    const RefEntityList &g = groups[r];
+    for (int j = 0; j < g.nbrEnt; j++)
+      counts[r] += isCut(nodes + static_cast<size_t>(k) * g.lstEnt[j], k, nbrVer, signs.get());
+    lists[r] = static_cast<int *>(malloc(sizeof(int) * (static_cast<size_t>(counts[r]) + 1)));
+    ok = lists[r] != nullptr;
+    int n = 0;
+    for (int j = 0; ok && j < g.nbrEnt; j++)
+      if (isCut(nodes + static_cast<size_t>(k) * g.lstEnt[j], k, nbrVer, signs.get()))
+        lists[r][n++] = g.lstEnt[j];
+  }
+  lum_FreeRefEntitiesArray(groups);
+  if (!ok) {
+    for (int r = 0; lists && r < count; r++) free(lists[r]);
+    free(lists);
+    free(counts);
+    free(distinct);
+    return LUM_SUCCESS;
+  }
+  *nbrRef = count;
+  *refs = distinct;
+  *nbrCutEnt = counts;
+  *lstCutEnt = lists;
   return LUM_SUCCESS;
 }

@@ -14,7 +14,8 @@ namespace {
 // Visits the tetrahedra of every listed element that can be cut: visit(i, e, corners[4]) with the corners
 // as local vertex positions. Elements that cannot are reported once per pass.
 template <typename Visit>
-void forEachSplitTetrahedron(LumObject *object, EntTyp typ, int nbrCutEnt, const int *lstCutEnt, Visit &&visit) {
+void forEachSplitTetrahedron(LumObject *object, EntTyp typ, int nbrCutEnt, const int *lstCutEnt,
+                             Visit &&visit) {
   LumStatus own;
   int nbrEnt = 0, k = 0;
   const int *nodes = lum_GetIndicesArray(object, typ, &nbrEnt, &k, &own);
@@ -50,9 +51,9 @@ void sectionOf(const LumObject *object, EntTyp typ, const LumSectionLevel &level
     const double *xyz = object->crdVer + 3 * ver[corners[c]];
     memcpy(crd[c], xyz, sizeof crd[c]);
     memcpy(loc[c], local[corners[c]], sizeof loc[c]);
-    d[c] = level.plane ? level.plane[0] * xyz[0] + level.plane[1] * xyz[1] + level.plane[2] * xyz[2] +
-                             level.plane[3]
-                       : level.values[ver[corners[c]]] - level.iso;
+    d[c] = level.plane
+               ? level.plane[0] * xyz[0] + level.plane[1] * xyz[1] + level.plane[2] * xyz[2] + level.plane[3]
+               : level.values[ver[corners[c]]] - level.iso;
   }
   double gradient[3];
   const double *refDir = level.plane;
@@ -116,12 +117,13 @@ int lum_SectionElementList(LumObject *object, EntTyp typ, int nbrCutEnt, const i
     }
   });
   if (indtri != count) {
-    lum_Printf("Problem: the number of vertices are differents *nbrCutTriFac= %d, indtri=%d \n", count, indtri);
+    lum_Printf("Problem: the number of vertices are differents *nbrCutTriFac= %d, indtri=%d \n", count,
+               indtri);
     exit(1);
   }
   if (indtet != 4 * nbrTetTot)
-    lum_Printf("Problem: the number of vertices are differents nbrTetTot * 4 = %d, indtet=%d \n", 4 * nbrTetTot,
-               indtet);
+    lum_Printf("Problem: the number of vertices are differents nbrTetTot * 4 = %d, indtet=%d \n",
+               4 * nbrTetTot, indtet);
   *nbrCutTriFac = count;
   *crdCutTriFac = crd;
   *locCutTriFac = loc;

@@ -7,9 +7,9 @@
 
 #include <cstdlib>
 
-int lum_CutTetrahedronByPlane(LumObject *object, const double plane[4], const double crd[12], const double loc[16],
-                              int *nbrTri, double **crdTri, double **locTri, int *nbrQua, double **crdQua,
-                              double **locQua, LumStatus *status) {
+int lum_CutTetrahedronByPlane(LumObject *object, const double plane[4], const double crd[12],
+                              const double loc[16], int *nbrTri, double **crdTri, double **locTri,
+                              int *nbrQua, double **crdQua, double **locQua, LumStatus *status) {
   if (nbrTri) *nbrTri = 0;
   if (nbrQua) *nbrQua = 0;
   if (!object) {
@@ -21,8 +21,8 @@ int lum_CutTetrahedronByPlane(LumObject *object, const double plane[4], const do
   for (int k = 0; k < 4; k++)
     d[k] = plane[0] * crd[3 * k] + plane[1] * crd[3 * k + 1] + plane[2] * crd[3 * k + 2] + plane[3];
   LumTetSection section;
-  lum_SectionTetrahedron(d, reinterpret_cast<const double(*)[3]>(crd), reinterpret_cast<const double(*)[4]>(loc),
-                         plane, &section);
+  lum_SectionTetrahedron(d, reinterpret_cast<const double(*)[3]>(crd),
+                         reinterpret_cast<const double(*)[4]>(loc), plane, &section);
   if (lum_HandOutTetSection(section, nbrTri, crdTri, locTri, nbrQua, crdQua, locQua) != 0) {
     lum_SetStatus(status, "Not enough memory for a tetrahedron section\n");
     return LUM_FAILURE;
@@ -31,16 +31,16 @@ int lum_CutTetrahedronByPlane(LumObject *object, const double plane[4], const do
 }
 
 int lum_Cappingtet(LumObject *object, const double plane[4], EntTyp typ, int nbrCutEnt, const int *lstCutEnt,
-                   int *nbrCutTriFac, double **crdCutTriFac, double **locCutTriFac, CutFaceLink **lnkCutTriFac,
-                   int *nbrCutQuaFac, double **crdCutQuaFac, double **locCutQuaFac, CutFaceLink **lnkCutQuaFac,
-                   LumStatus *status) {
+                   int *nbrCutTriFac, double **crdCutTriFac, double **locCutTriFac,
+                   CutFaceLink **lnkCutTriFac, int *nbrCutQuaFac, double **crdCutQuaFac,
+                   double **locCutQuaFac, CutFaceLink **lnkCutQuaFac, LumStatus *status) {
   *nbrCutTriFac = 0;
   *nbrCutQuaFac = 0;
-  const char *refused = !object             ? lumNullObjectLine
-                        : !status           ? lumNullStatusLine
-                        : nbrCutEnt == 0    ? lumNullCountLine
-                        : !lstCutEnt        ? lumNullListLine
-                                            : nullptr;
+  const char *refused = !object          ? lumNullObjectLine
+                        : !status        ? lumNullStatusLine
+                        : nbrCutEnt == 0 ? lumNullCountLine
+                        : !lstCutEnt     ? lumNullListLine
+                                         : nullptr;
   if (refused) {
     lum_SetStatus(status, "%s", refused);
     return LUM_FAILURE;
@@ -48,8 +48,8 @@ int lum_Cappingtet(LumObject *object, const double plane[4], EntTyp typ, int nbr
   if (object->Ver.nbr <= 0 || !object->crdVer) return LUM_SUCCESS;
 
   const LumSectionLevel level = {plane, nullptr, 0.0};
-  if (lum_SectionElementList(object, typ, nbrCutEnt, lstCutEnt, level, nbrCutTriFac, crdCutTriFac, locCutTriFac,
-                             lnkCutTriFac, status) != LUM_SUCCESS)
+  if (lum_SectionElementList(object, typ, nbrCutEnt, lstCutEnt, level, nbrCutTriFac, crdCutTriFac,
+                             locCutTriFac, lnkCutTriFac, status) != LUM_SUCCESS)
     return LUM_FAILURE;
   *crdCutQuaFac = static_cast<double *>(calloc(4 * 3, sizeof(double)));
   *locCutQuaFac = static_cast<double *>(calloc(4 * 4, sizeof(double)));

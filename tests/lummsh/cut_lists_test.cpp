@@ -236,3 +236,74 @@ TEST(CutLists, PolyhedraAreCutByTheVerticesOfTheirFaces) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<int> isoCut(LumObject *object, double iso, int field, int *rc = nullptr) {
+  LumStatus status;
+  int n = -1, *list = nullptr;
+  int code = lum_GetIsoCutEntitiesPar(object, iso, field, LUM_TYP_TET, &n, &list, &status);
+  if (rc) *rc = code;
+  std::vector<int> result = toVector(n, list);
+  free(list);
+  return result;
+}
+
+// Two tetrahedra sharing vertices 2, 3, 4; the fields below are read at vertices 1..5.
+struct IsoMesh : TestMesh {
+  IsoMesh() {
+    setVertices({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1});
+    setElements(LUM_TYP_TET, {1, 2, 3, 4, 2, 3, 4, 5});
+  }
+};
+
+TEST(IsoCutLists, FieldsAreCutByValueLengthOrDeterminant) {
+  IsoMesh mesh;
+  mesh.addVertexField(LUM_SCALAR, {0, 1, 1, 1, 2});
+  // Vector lengths 0, 5, 5, 5, 9: vertex 2 carries (3, 4, 0).
+  mesh.addVertexField(LUM_VECTOR, {0, 0, 0, 3, 4, 0, 0, 3, 4, 4, 0, 3, 9, 0, 0});
+  // Metric determinants 1, 8, 8, 8, 27 (diagonal metrics a11 a12 a13 a22 a23 a33).
+  mesh.addVertexField(
+      LUM_METRIC, {1, 0, 0, 1, 0, 1, 2, 0, 0, 2, 0, 2, 2, 0, 0, 2, 0, 2, 2, 0, 0, 2, 0, 2, 3, 0, 0, 3, 0, 3});
+  EXPECT_EQ(isoCut(mesh.object, 0.5, 1), (std::vector<int>{1}));
+  EXPECT_EQ(isoCut(mesh.object, 1.0, 1), (std::vector<int>{2})); // value equal to iso is negative
+  EXPECT_TRUE(isoCut(mesh.object, 5.0, 1).empty());              // above every value
+  EXPECT_EQ(isoCut(mesh.object, 4.9, 2), (std::vector<int>{1}));
+  EXPECT_EQ(isoCut(mesh.object, 5.0, 2), (std::vector<int>{2}));
+  EXPECT_EQ(isoCut(mesh.object, 10.0, 3), (std::vector<int>{2}));
+  int rc = 0;
+  isoCut(mesh.object, 0.5, 4, &rc); // no fourth field
+  EXPECT_EQ(rc, LUM_FAILURE);
+}
+
+TEST(IsoCutLists, FieldOfAnotherSizeIsRefusedBeforeItsValuesAreRead) {
+  IsoMesh mesh;
+  mesh.addVertexField(LUM_SCALAR, {0, 1, 1}, 3);
+  testing::internal::CaptureStdout();
+  int rc = 0;
+  EXPECT_TRUE(isoCut(mesh.object, 0.5, 1, &rc).empty());
+  EXPECT_EQ(rc, LUM_FAILURE);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "error invalid number of solution: 3 != 5 \n");
+}
+
+TEST(CutLists, PerReferenceListsFollowAscendingReferences) {
+  TestMesh mesh;
+  mesh.setVertices({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2});
+  mesh.setElements(LUM_TYP_TET, {1, 2, 3, 4, 2, 3, 4, 5, 3, 4, 5, 6, 2, 3, 4, 0}, {7, 3, 7, 3});
+  const double plane[4] = {1, 0, 0, -0.5};
+  LumStatus status;
+  int nbrRef = 0, *refs = nullptr, *counts = nullptr, **lists = nullptr;
+  ASSERT_EQ(lum_GetCutEntitiesByReference(mesh.object, plane, LUM_TYP_TET, &nbrRef, &refs, &counts, &lists,
+                                          &status),
+            LUM_SUCCESS);
+  ASSERT_EQ(nbrRef, 2);
+  EXPECT_EQ(toVector(2, refs), (std::vector<int>{3, 7}));
+  EXPECT_EQ(toVector(counts[0], lists[0]), (std::vector<int>{2})); // element 4 has an invalid node
+  EXPECT_EQ(toVector(counts[1], lists[1]), (std::vector<int>{1, 3}));
+  for (int r = 0; r < nbrRef; r++) free(lists[r]);
+  free(lists);
+  free(counts);
+  free(refs);
+}
+
+} // namespace

@@ -151,9 +151,9 @@ struct Capping {
 TEST(PlaneSections, HexagonalSectionOfACube) {
   TestMesh mesh;
   const std::vector<double> cube = lumtest::unitCube();
-  for (const std::vector<int> &numbers : {std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8},
-                                          std::vector<int>{7, 3, 2, 6, 8, 4, 1, 5},
-                                          std::vector<int>{1, 4, 2, 5, 6, 3, 8, 7}}) {
+  for (const std::vector<int> &numbers :
+       {std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}, std::vector<int>{7, 3, 2, 6, 8, 4, 1, 5},
+        std::vector<int>{1, 4, 2, 5, 6, 3, 8, 7}}) {
     // Local vertex k at corner k of the unit cube whatever its number, so local coordinates are positions.
     std::vector<double> xyz(24);
     for (int k = 0; k < 8; k++)
@@ -237,8 +237,8 @@ TEST(PlaneSections, RefusedArgumentsAndReportedElements) {
   auto capping = [&](LumObject *object, EntTyp typ, int n, const int *l) {
     f.nbrCutTriFac = f.nbrCutQuaFac = -1;
     int rc = lum_Cappingtet(object, plane, typ, n, l, &f.nbrCutTriFac, &f.crdCutTriFac, &f.locCutTriFac,
-                            &f.lnkCutTriFac, &f.nbrCutQuaFac, &f.crdCutQuaFac, &f.locCutQuaFac, &f.lnkCutQuaFac,
-                            &status);
+                            &f.lnkCutTriFac, &f.nbrCutQuaFac, &f.crdCutQuaFac, &f.locCutQuaFac,
+                            &f.lnkCutQuaFac, &status);
     return rc;
   };
   EXPECT_EQ(capping(nullptr, 8, 1, list), LUM_FAILURE);
