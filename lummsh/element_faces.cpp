@@ -21,11 +21,6 @@ const int *elementRow(const LumObject *object, const LumKind &kind, int i) {
   return arrays.nod + static_cast<size_t>(kind.nodes) * i;
 }
 
-int nullObject(LumStatus *status) {
-  lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
-  return LUM_FAILURE;
-}
-
 // Copies `count` local nodes of a list through the element row into out.
 void copyNodes(const int *row, const int *local, int count, int *out) {
   for (int n = 0; n < count; n++) out[n] = row[local[n]];
@@ -35,7 +30,7 @@ void copyNodes(const int *row, const int *local, int count, int *out) {
 
 int lum_GetIthEntityFace(LumObject *object, int i, EntTyp typ, int f, int *nbrNod, int nodes[],
                          LumStatus *status) {
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   const LumKind *kind = acceptedKind(typ, isVolume);
   if (!kind) {
@@ -56,7 +51,7 @@ namespace {
 int entityFaces(LumObject *object, int i, EntTyp typ, int *nbrFac, int counts[], int out[], bool verticesOnly,
                 LumStatus *status) {
   if (nbrFac) *nbrFac = 0;
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   const LumKind *kind = acceptedKind(typ, isVolume);
   if (!kind) {
@@ -92,7 +87,7 @@ int GetEntityFacesVertices(LumObject *object, int i, EntTyp typ, int *nbrFac, in
 
 int lum_GetEntityEdges(LumObject *object, int i, EntTyp typ, int *nbrEdg, int nodes[], LumStatus *status) {
   if (nbrEdg) *nbrEdg = 0;
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   const LumKind *kind = acceptedKind(typ, [](int shape) { return shape != LUM_EDGE; });
   if (!kind) {

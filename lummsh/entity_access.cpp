@@ -4,15 +4,17 @@
 
 namespace {
 
-int nullObject(LumStatus *status) {
-  lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
-  return LUM_FAILURE;
+// The checks that open every accessor: a null object, then a null status. True when the call must stop.
+bool refused(LumObject *object, LumStatus *status) {
+  if (!object) return lum_ReportNullObject(status) != LUM_SUCCESS;
+  if (!status) return lum_ReportNullStatus() != LUM_SUCCESS;
+  return false;
 }
 
 } // namespace
 
 int lum_GetNumberOfKind(LumObject *object, EntTyp typ, int *nbrEnt, LumStatus *status) {
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!nbrEnt) {
     lum_SetStatus(status, "NULL (nbrEnt)   parameter on input\n");
     return LUM_FAILURE;
@@ -33,8 +35,7 @@ int lum_GetNumberOfKind(LumObject *object, EntTyp typ, int *nbrEnt, LumStatus *s
 
 int lum_GetIthElement(LumObject *object, EntTyp typ, int i, int *nbrNod, int nodes[], int *ref,
                       LumStatus *status) {
-  if (!object) return nullObject(status);
-  if (!status) return lum_ReportNullStatus();
+  if (refused(object, status)) return LUM_FAILURE;
   const LumKind *kind = lum_KindOfTyp(typ);
   if (!kind || kind->shape < 0) {
     lum_SetStatus(status, "lum_GetEntityData is undefined for Typ %d !\n", typ);
@@ -71,8 +72,7 @@ LUM_ELEMENT_GETTERS(LUM_DEFINE_ITH)
 #undef LUM_DEFINE_ITH
 
 int lum_GetIthVertex(LumObject *object, int i, int *nbrVal, double xyz[3], int *ref, LumStatus *status) {
-  if (!object) return nullObject(status);
-  if (!status) return lum_ReportNullStatus();
+  if (refused(object, status)) return LUM_FAILURE;
   if (i < 1 || i > object->Ver.nbr) {
     lum_SetStatus(status, "Index-out-of-bound for vertex %d, must be in [%d %d]\n", i, 1, object->Ver.nbr);
     return LUM_FAILURE;
@@ -90,8 +90,7 @@ int lum_GetIthVertex(LumObject *object, int i, int *nbrVal, double xyz[3], int *
 int lum_GetVertices(LumObject *object, int n, const int *list, int *nbrVal, double xyz[], int refs[],
                     LumStatus *status) {
   *nbrVal = 0;
-  if (!object) return nullObject(status);
-  if (!status) return lum_ReportNullStatus();
+  if (refused(object, status)) return LUM_FAILURE;
   if (n < 1) return LUM_SUCCESS;
   if (!object->crdVer || !object->Ver.ref) {
     lum_SetStatus(status, "Vertex arrays are wrongly allocated, cannot access %d\n", list[0]);
@@ -112,15 +111,13 @@ int lum_GetVertices(LumObject *object, int n, const int *list, int *nbrVal, doub
 
 int lum_GetNumberOfEntities(LumObject *object, EntTyp typ, int *nbrEnt, LumStatus *status) {
   if (nbrEnt) *nbrEnt = 0;
-  if (!object) return nullObject(status);
-  if (!status) return lum_ReportNullStatus();
+  if (refused(object, status)) return LUM_FAILURE;
   if (typ == LUM_TYP_ANY) return LUM_SUCCESS;
   return lum_GetNumberOfKind(object, typ, nbrEnt, status);
 }
 
 int lum_SetNumberOfEntities(LumObject *object, EntTyp typ, int n, LumStatus *status) {
-  if (!object) return nullObject(status);
-  if (!status) return lum_ReportNullStatus();
+  if (refused(object, status)) return LUM_FAILURE;
   if (typ == LUM_TYP_ANY) return LUM_SUCCESS;
   if (typ == LUM_TYP_NOR) {
     object->nbrNor = n;
@@ -137,8 +134,7 @@ int lum_SetNumberOfEntities(LumObject *object, EntTyp typ, int n, LumStatus *sta
 
 int lum_GetEntityData(LumObject *object, EntTyp typ, int i, int *nbrNod, int nodes[], int *ref,
                       LumStatus *status) {
-  if (!object) return nullObject(status);
-  if (!status) return lum_ReportNullStatus();
+  if (refused(object, status)) return LUM_FAILURE;
   switch (typ) {
   case LUM_TYP_ANY:
     return LUM_SUCCESS;
@@ -160,14 +156,7 @@ const int *lum_GetIndicesArray(LumObject *object, EntTyp typ, int *nbrEnt, int *
                                LumStatus *status) {
   if (nbrEnt) *nbrEnt = 0;
   if (nodesPerEnt) *nodesPerEnt = 0;
-  if (!object) {
-    nullObject(status);
-    return nullptr;
-  }
-  if (!status) {
-    lum_ReportNullStatus();
-    return nullptr;
-  }
+  if (refused(object, status)) return nullptr;
   if (typ == LUM_TYP_ANY) return nullptr;
   if (typ == LUM_TYP_NOR) {
     // Normals are doubles, never handed out through an int pointer: lum_GetNormalsArray gives them.
@@ -188,27 +177,13 @@ const int *lum_GetIndicesArray(LumObject *object, EntTyp typ, int *nbrEnt, int *
 
 const double *lum_GetNormalsArray(LumObject *object, int *nbrNor, LumStatus *status) {
   if (nbrNor) *nbrNor = 0;
-  if (!object) {
-    nullObject(status);
-    return nullptr;
-  }
-  if (!status) {
-    lum_ReportNullStatus();
-    return nullptr;
-  }
+  if (refused(object, status)) return nullptr;
   if (nbrNor) *nbrNor = object->nbrNor;
   return object->crdNor;
 }
 
 const int *lum_GetReferenceArray(LumObject *object, EntTyp typ, LumStatus *status) {
-  if (!object) {
-    nullObject(status);
-    return nullptr;
-  }
-  if (!status) {
-    lum_ReportNullStatus();
-    return nullptr;
-  }
+  if (refused(object, status)) return nullptr;
   if (typ == LUM_TYP_ANY) return nullptr;
   const LumKind *kind = lum_KindOfTyp(typ);
   if (!kind) {
@@ -220,21 +195,14 @@ const int *lum_GetReferenceArray(LumObject *object, EntTyp typ, LumStatus *statu
 
 const double *lum_GetCoordinatesArray(LumObject *object, int *nbrVer, LumStatus *status) {
   if (nbrVer) *nbrVer = 0;
-  if (!object) {
-    nullObject(status);
-    return nullptr;
-  }
-  if (!status) {
-    lum_ReportNullStatus();
-    return nullptr;
-  }
+  if (refused(object, status)) return nullptr;
   *nbrVer = object->Ver.nbr;
   lum_SetStatus(status, " lum_GetCoordinatesArray contains %d vertices \n", object->Ver.nbr);
   return object->crdVer;
 }
 
 int lum_GetDimension(LumObject *object, int *dim, LumStatus *status) {
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!dim) {
     lum_SetStatus(status, "NULL (dim)   parameter on input\n");
     return LUM_FAILURE;
@@ -246,8 +214,7 @@ int lum_GetDimension(LumObject *object, int *dim, LumStatus *status) {
 
 int lum_GetMaxReference(LumObject *object, EntTyp typ, int *maxRef, LumStatus *status) {
   if (maxRef) *maxRef = 0;
-  if (!object) return nullObject(status);
-  if (!status) return lum_ReportNullStatus();
+  if (refused(object, status)) return LUM_FAILURE;
   auto kindMax = [&](EntTyp t) {
     int n = 0;
     if (lum_GetNumberOfEntities(object, t, &n, status) != LUM_SUCCESS || n < 1) return 0;
@@ -271,7 +238,7 @@ int lum_GetMaxReference(LumObject *object, EntTyp typ, int *maxRef, LumStatus *s
 
 int lum_SetSolutionArray(LumObject *object, EntTyp typ, FieldTyp fieldTyp, int height, int degree, int nbrNod,
                          int width, int iteration, double time, double *solArray, LumStatus *status) {
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!solArray) {
     lum_SetStatus(status, "NULL (solArray) parameter on input\n");
     return LUM_FAILURE;

@@ -13,13 +13,8 @@
 
 namespace {
 
-int nullObject(LumStatus *status) {
-  lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
-  return LUM_FAILURE;
-}
-
 int checkBoxArguments(LumObject *object, double *bbox, LumStatus *status) {
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!bbox) {
     lum_SetStatus(status, "NULL (bbox)   parameter on input\n");
     return LUM_FAILURE;
@@ -158,7 +153,7 @@ int lum_GetSurfaceBoundingBox(LumObject *object, double bbox[6], int fromParamet
 }
 
 int lum_PrintMeshInfo(LumObject *object, LumStatus *status) {
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   lum_Printf("  Dimension %d  \n", object->dim);
   if (object->dim == 0) return LUM_FAILURE;
@@ -211,7 +206,7 @@ void lum_PrintGroupedInteger(int n) {
 }
 
 int lum_PrintVertexSolutionRanges(LumObject *object, int selector, LumStatus *status) {
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   if (!object->Ver.sol) return LUM_SUCCESS;
   struct Range {
@@ -254,7 +249,7 @@ int lum_PrintVertexSolutionRanges(LumObject *object, int selector, LumStatus *st
 }
 
 int lum_GetNumberOfHOEntities(LumObject *object, LumStatus *status) {
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   int total = 0;
   for (const LumKind &kind : lumElementKinds()) {
@@ -271,7 +266,7 @@ int lum_SetMeshFromPatches(LumObject *object, int *dim, int nbrPatch, int nbrLin
                            const int *patchNbrVer, const int *patchNbrTri, const int *const *patchTri,
                            const int *patchRef, const int *lineNbrVer, const double *const *lineCrd,
                            const int *lineRef, LumStatus *status) {
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   auto positive = [](int n) { return n > 0 ? n : 0; };
   int nbrVer = 0;

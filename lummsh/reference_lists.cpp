@@ -11,11 +11,6 @@ namespace {
 constexpr int REF_TABLE_SIZE = 3000000;
 constexpr signed char TYPE_ITEM_KIND = LUM_TYP_REF; // the item listing a kind's references
 
-int nullObject(LumStatus *status) {
-  lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
-  return LUM_FAILURE;
-}
-
 HashItem *typeItem(HashTable *table, EntTyp typ) {
   return FindHashItem(table, TYPE_ITEM_KIND, 1, &typ);
 }
@@ -72,7 +67,7 @@ int *positionsOf(Grouping &g, signed char kind, int ref, int *count) {
 } // namespace
 
 int lum_BuildReferenceListsOfTyp(LumObject *object, EntTyp typ, LumStatus *status) {
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   HashTable *table = object->refLists;
   if (!table) return LUM_FAILURE;
@@ -104,7 +99,7 @@ int lum_BuildReferenceListsOfTyp(LumObject *object, EntTyp typ, LumStatus *statu
 }
 
 int lum_BuildReferenceLists(LumObject *object, EntTyp typ, LumStatus *status) {
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   if (!object->refLists) object->refLists = NewHashTable(REF_TABLE_SIZE, REF_TABLE_SIZE);
   if (!object->refLists) return LUM_FAILURE;
@@ -123,7 +118,7 @@ int lum_BuildReferenceLists(LumObject *object, EntTyp typ, LumStatus *status) {
 int lum_GetReferenceList(LumObject *object, EntTyp typ, int *nbrRef, int **refs, LumStatus *status) {
   if (nbrRef) *nbrRef = 0;
   if (refs) *refs = nullptr;
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   if (!nbrRef || !refs) return LUM_FAILURE;
   if (typ != LUM_TYP_ANY) {

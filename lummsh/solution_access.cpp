@@ -10,7 +10,7 @@
 namespace {
 
 std::nullptr_t nullObject(LumStatus *status) {
-  lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
+  lum_ReportNullObject(status);
   return nullptr;
 }
 

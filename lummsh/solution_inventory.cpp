@@ -148,10 +148,7 @@ int lum_reallocSolutionByTyp(LumObject *object, SolTyp sol, int n, int nbrEnt, i
 }
 
 int lum_PrintSolutionInfo(LumObject *object, LumStatus *status) {
-  if (!object) {
-    lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
-    return LUM_FAILURE;
-  }
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   if (object->time > 0.0) lum_Printf("  Time:      %12lg\n", object->time);
   if (object->iteration > 0) lum_Printf("  Iteration: %12d\n", object->iteration);

@@ -21,6 +21,11 @@ int lum_ReportNullStatus() {
   return LUM_FAILURE;
 }
 
+int lum_ReportNullObject(LumStatus *status) {
+  lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
+  return LUM_FAILURE;
+}
+
 int lum_CheckIndices(int n, int max, const int *idx) {
   for (int i = 0; i < n; i++)
     if (idx[i] < 1 || idx[i] > max) return -1;

@@ -26,6 +26,9 @@ void lum_SetStatusDetail(LumStatus *status, const char *format, const char *text
 // The shared exit for a null status: writes nothing and returns LUM_FAILURE.
 int lum_ReportNullStatus();
 
+// The shared exit for a null object: writes "NULL (LumObject) parameter on input\n" and returns LUM_FAILURE.
+int lum_ReportNullObject(LumStatus *status);
+
 // 1 when n < 1 or every idx[0..n-1] lies in 1..max; -1 otherwise.
 int lum_CheckIndices(int n, int max, const int *idx);
 

@@ -172,10 +172,7 @@ const char *lum_Typ2Name(EntTyp typ) {
 }
 
 int lum_HasSolutionAtVertices(LumObject *object, LumStatus *status) {
-  if (!object) {
-    lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
-    return LUM_FAILURE;
-  }
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   return object->Ver.sol ? 1 : 0;
 }
