@@ -275,13 +275,17 @@ int RmfFieldTypeSize(int dim, int fieldType);
 bool RmfExpandFormat(int code, int dim, int version, int realWidth, int nbrTyp, const int *fieldTypes,
                      int nbrNod, int64_t maxFields, RmfLineLayout *layout);
 
-// The element keywords of the fixed kinds, each with the keyword that declares its node order.
+// The element keywords of the fixed kinds, each with the keyword that declares its node order and the
+// solution keywords whose lines belong to elements of that kind and degree.
 struct RmfElementKeyword {
   int shape;                // LumShape
   int degree;               // 1..4
   int element;              // element keyword code (RmfTriangles, RmfTrianglesP2, ...)
   int ordering;             // its *Ordering keyword code
   const char *orderingName; // the name the reader's ordering message gives it
+  int solAt;          // solution keyword with one value set per element of the kind (SolAtTriangles, ...)
+  int hoSolution;     // solution keyword at the nodes of elements of this degree (HOSolAtTrianglesP2, ...)
+  int nodesPositions; // the keyword that may give that solution's node positions in the element
 };
 // The 28 element keywords, by shape (edge, triangle, quadrilateral, tetrahedron, pyramid, prism, hexahedron)
 // and degree 1 to 4.
