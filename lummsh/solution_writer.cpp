@@ -2,6 +2,7 @@
 
 #include "rmf_file.h"
 #include "rmf_transfer.h"
+#include "solution_inventory.h"
 #include "solution_lines.h"
 
 #include <cstring>
@@ -219,14 +220,6 @@ template <typename Visit> void forEachNamedList(LumObject *object, Visit visit) 
   }
 }
 
-int maxSolutionDegree(LumObject *object) {
-  int degree = 0;
-  for (const LumKind &kind : lumElementKinds())
-    for (const LumSolution *r = lum_Arrays(object, kind).sol; r; r = r->next)
-      if (r->degree > degree) degree = r->degree;
-  return degree;
-}
-
 } // namespace
 
 int WriteSolutionList(int64_t file, int dim, LumSolution *list, int code, int degree, double *time,
@@ -315,7 +308,7 @@ int lum_WriteSolutionLibRmfio(LumObject *object, const char *name, int solDeg, L
     offer(&object->Ver.sol, RmfSolAtVertices, 0, false);
   } else if (solDeg == -1) {
     degreeZero(true);
-    for (int d = 0, last = maxSolutionDegree(object); d <= last; d++) highOrder(d);
+    for (int d = 0, last = lum_GetMaxSolutionDegree(object); d <= last; d++) highOrder(d);
     polygons();
   } else if (solDeg == 0) {
     degreeZero(false);

@@ -23,6 +23,7 @@ lum_asan_mesh_object() {
   suites+=':NodeOrderings*:LatticePositions*:ElementFaces*:LocalNumbering*:DegreeElevation*:SolutionAccess*'
   suites+=':DerivedValues*:SolutionInventory*:ReferenceLists*:ReferenceGrouping*:BoundingBox*:MeshSummary*'
   suites+=':ObjectCopy*:ObjectAppend*'
+  suites+=':SolutionReader*:SolutionFieldsReader*:SolutionTwoFilesReader*:SolutionWriter*:NodePositionConversion*'
   ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
     build-asan/tests/test_lummsh --gtest_filter="$suites"
 }
