@@ -63,7 +63,4 @@ void checkLinks(const FaceList &list, bool triangles);
 void handOut(const FaceSet &set, int *nbrTri, int **triNodes, int **triLinks, int *nodesPerTri, int *nbrQua,
              int **quaNodes, int **quaLinks, int *nodesPerQua);
 
-// The status message and code of a null object.
-int nullObject(LumStatus *status);
-
 } // namespace lum_faces

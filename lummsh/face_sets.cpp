@@ -38,11 +38,6 @@ void handOut(const FaceSet &set, int *nbrTri, int **triNodes, int **triLinks, in
   checkLinks(set.qua, false);
 }
 
-int nullObject(LumStatus *status) {
-  lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
-  return LUM_FAILURE;
-}
-
 } // namespace lum_faces
 
 using namespace lum_faces;
@@ -54,6 +49,29 @@ int lum_HashTableSize(int64_t n) {
 void lum_SortedFaceKey(int n, const int *nodes, int key[4]) {
   std::copy(nodes, nodes + n, key);
   std::sort(key, key + n);
+}
+
+bool lum_WriteSrf2VolTriangleCodes(int *row, const int faceVertices[3], const int surfaceNodes[3]) {
+  bool complete = true;
+  for (int j = 0; j < 3; j++) {
+    const int *found = std::find(surfaceNodes, surfaceNodes + 3, faceVertices[j]);
+    if (found == surfaceNodes + 3)
+      complete = false;
+    else
+      row[3 + j] = static_cast<int>(found - surfaceNodes);
+  }
+  return complete;
+}
+
+bool lum_WriteSrf2VolQuadrilateralCodes(int *row, const int faceVertices[4], const int surfaceNodes[2]) {
+  const int *found = std::find(faceVertices, faceVertices + 4, surfaceNodes[0]);
+  if (found == faceVertices + 4) return false;
+  int start = static_cast<int>(found - faceVertices);
+  int sameDirection = faceVertices[(start + 1) % 4] == surfaceNodes[1];
+  row[3] = !sameDirection;
+  row[4] = sameDirection;
+  row[5] = start;
+  return true;
 }
 
 namespace {
@@ -123,7 +141,7 @@ int lum_GetFacesOfEntities(LumObject *object, EntTyp typ, int nbrEnt, const int 
                            int **triNodes, int **triLinks, int *nodesPerTri, int *nbrQua, int **quaNodes,
                            int **quaLinks, int *nodesPerQua, LumStatus *status) {
   *nbrTri = *nbrQua = 0;
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   if (nbrEnt < 1) return LUM_SUCCESS;
   FaceSet set;
@@ -140,7 +158,7 @@ int lum_GetSkinFacesOfEntities(LumObject *object, EntTyp typ, int nbrEnt, const 
                                int **triNodes, int **triLinks, int *nodesPerTri, int *nbrQua, int **quaNodes,
                                int **quaLinks, int *nodesPerQua, LumStatus *status) {
   *nbrTri = *nbrQua = 0;
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   if (nbrEnt < 1) return LUM_SUCCESS;
   FaceSet set = skinFaces(
@@ -154,7 +172,7 @@ int lum_GetSkinFacesOfMixedEntities(LumObject *object, int nbrEnt, const int *ls
                                     int *nbrQua, int **quaNodes, int **quaLinks, int *nodesPerQua,
                                     LumStatus *status) {
   *nbrTri = *nbrQua = 0;
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   if (nbrEnt < 1) return LUM_SUCCESS;
   FaceSet set = skinFaces(
@@ -169,7 +187,7 @@ int lum_GroupFacesByReference(LumObject *object, EntTyp volTyp, EntTyp srfTyp, R
   *groups = nullptr;
   *refs = nullptr;
   *nbrRef = 0;
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   if (nbrFac < 1) return LUM_SUCCESS;
   int nbrVer = 0, nbrVol = 0;

@@ -42,6 +42,13 @@ struct Srf2Vol {
 constexpr int LUM_SRF2VOL_INTS = 6;
 static_assert(sizeof(Srf2Vol) == LUM_SRF2VOL_INTS * sizeof(int), "Srf2Vol is six ints");
 
+// Writes the three codes of a Srf2Vol row (row[3..5]) from a face's vertices and the surface element's first
+// nodes. Triangles: a face vertex missing from the surface triangle leaves its code unwritten and gives
+// false. Quadrilaterals: the surface element's first node must be a face vertex, else nothing is written and
+// the result is false.
+bool lum_WriteSrf2VolTriangleCodes(int *row, const int faceVertices[3], const int surfaceNodes[3]);
+bool lum_WriteSrf2VolQuadrilateralCodes(int *row, const int faceVertices[4], const int surfaceNodes[2]);
+
 // A table size argument for NewHashTable from a 64-bit product (6 * vertices and the like): at least 1,
 // at most INT_MAX.
 int lum_HashTableSize(int64_t n);

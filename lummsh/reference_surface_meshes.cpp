@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-using lum_faces::nullObject;
-
 namespace {
 
 struct CompactMesh {
@@ -59,7 +57,7 @@ int referenceMesh(LumObject *object, EntTyp typ, int k, bool fromReferenceLists,
   if (crd) *crd = nullptr;
   if (elements) *elements = nullptr;
   if (list) *list = nullptr;
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   int count = 0;
   lum_GetNumberOfEntities(object, typ, &count, status);
@@ -141,7 +139,7 @@ int lum_GetReferenceQuadrilateralMesh(LumObject *object, int ref, const double c
 
 int lum_AttachSurfaceArrays(LumObject *object, int nbrVer, int nbrTri, int nbrQua, double *crd, int *triNodes,
                             int *triRefs, int *quaNodes, int *quaRefs, LumStatus *status) {
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   if (nbrVer > 0 && crd) {
     replace(object->crdVer, crd);

@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <vector>
 
-using lum_faces::nullObject;
-
 namespace {
 
 constexpr EntTyp volumeTypes[] = {LUM_TYP_TET, LUM_TYP_PYR, LUM_TYP_PRI, LUM_TYP_HEX};
@@ -24,7 +22,7 @@ int countOf(LumObject *object, EntTyp typ, LumStatus *status) {
 } // namespace
 
 int lum_VisitVolumeFaces(LumObject *object, LumStatus *status) {
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   int nbrFac, counts[6], vertices[6 * LUM_FACE_VERTEX_SLOT];
   for (EntTyp typ : volumeTypes)
@@ -35,7 +33,7 @@ int lum_VisitVolumeFaces(LumObject *object, LumStatus *status) {
 
 int lum_CountVolumeEdges(LumObject *object, int *count, LumStatus *status) {
   if (count) *count = 0;
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   int64_t total = 0;
   for (EntTyp typ : volumeTypes) total += countOf(object, typ, status);
@@ -58,7 +56,7 @@ int lum_CountVolumeEdges(LumObject *object, int *count, LumStatus *status) {
 }
 
 int lum_PrintTetrahedraByReference(LumObject *object, LumStatus *status) {
-  if (!object) return nullObject(status);
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   const int nbrTet = countOf(object, LUM_TYP_TET, status);
   int nbrVer = 0, nbrRef = 0, *refs = nullptr;
