@@ -44,6 +44,7 @@
 #include "solution_writer.h"
 #include "status.h"
 #include "surface_import.h"
+#include "surface_links.h"
 #include "surface_reconstruction.h"
 #include "tetrahedron_section.h"
 #include "type_codes.h"
