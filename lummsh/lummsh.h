@@ -46,6 +46,7 @@
 #include "surface_import.h"
 #include "surface_links.h"
 #include "surface_reconstruction.h"
+#include "surface_solutions.h"
 #include "tetrahedron_section.h"
 #include "type_codes.h"
 #include "volume_face_reports.h"
