@@ -75,8 +75,55 @@ void BM_CutSearch(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * mesh->object->Tet.nbr);
 }
 
+// The plane section (lum_Cappingtet) of the elements the plane cuts: items are the cut tetrahedra.
+void sectionOf(benchmark::State &state, GridMesh &mesh, const double plane[4]) {
+  LumStatus status;
+  int n = 0, *list = nullptr;
+  lum_GetCutEntitiesPar(mesh.object, plane, LUM_TYP_TET, &n, &list, &status);
+  int64_t triangles = 0;
+  for (auto _ : state) {
+    CutFaceArrays faces = {};
+    lum_Cappingtet(mesh.object, plane, LUM_TYP_TET, n, list, &faces.nbrCutTriFac, &faces.crdCutTriFac,
+                   &faces.locCutTriFac, &faces.lnkCutTriFac, &faces.nbrCutQuaFac, &faces.crdCutQuaFac,
+                   &faces.locCutQuaFac, &faces.lnkCutQuaFac, &status);
+    triangles = faces.nbrCutTriFac;
+    lum_FreeCutFaceArrays(&faces);
+  }
+  free(list);
+  state.counters["cut"] = n;
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+// A cube of about n tetrahedra cut through its middle.
+void BM_SectionOfCutList(benchmark::State &state) {
+  auto mesh = cube(state.range(0));
+  const int side = static_cast<int>(std::cbrt(mesh->object->Tet.nbr / 6.0) + 0.5);
+  const double plane[4] = {1, 0.3, 0.2, -0.5 * side};
+  sectionOf(state, *mesh, plane);
+}
+
+// A slab one cell thick: the plane z = 0.5 cuts every one of its n tetrahedra.
+void BM_SectionOfEveryTetrahedron(benchmark::State &state) {
+  const int side = static_cast<int>(std::ceil(std::sqrt(state.range(0) / 6.0)));
+  GridMesh mesh(side, side, 1);
+  const double plane[4] = {1e-5, 2e-5, 1, -0.5};
+  sectionOf(state, mesh, plane);
+}
+
 } // namespace
 
+BENCHMARK(BM_SectionOfCutList)
+    ->ArgName("tets")
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SectionOfEveryTetrahedron)
+    ->ArgName("tets")
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_CutSearch)
     ->ArgNames({"tets", "par"})
     ->Args({1000000, 0})

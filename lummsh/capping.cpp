@@ -77,7 +77,8 @@ struct Capper {
     const double diff = g[hi] - g[lo];
     const double t = std::fabs(diff) > 0.0 ? std::fabs(g[lo] / diff) : 0.0;
     key[2] = ++nbrPts;
-    for (int i = 0; i < 3; i++) crd[3 * nbrPts + i] = position(lo)[i] + t * (position(hi)[i] - position(lo)[i]);
+    for (int i = 0; i < 3; i++)
+      crd[3 * nbrPts + i] = position(lo)[i] + t * (position(hi)[i] - position(lo)[i]);
     for (SourceField &f : fields)
       for (int c = 0; c < f.reals; c++) {
         const double vl = f.values[static_cast<size_t>(lo) * f.reals + c];
@@ -329,7 +330,8 @@ int capping(LumObject *source, const Level &level, EntTyp typ, int nbrCutEnt, co
   // The target's vertices, triangles and fields.
   target->crdVer = static_cast<double *>(malloc(sizeof(double) * 3 * (static_cast<size_t>(c.nbrPts) + 1)));
   target->Ver.ref = static_cast<int *>(calloc(static_cast<size_t>(c.nbrPts) + 1, sizeof(int)));
-  if (target->crdVer) memcpy(target->crdVer, c.crd.data(), sizeof(double) * 3 * (static_cast<size_t>(c.nbrPts) + 1));
+  if (target->crdVer)
+    memcpy(target->crdVer, c.crd.data(), sizeof(double) * 3 * (static_cast<size_t>(c.nbrPts) + 1));
   target->Ver.nbr = target->Ver.max = c.nbrPts;
   target->Tri.nod = c.triNodes;
   target->Tri.ref = c.triRefs;
@@ -362,16 +364,18 @@ int capping(LumObject *source, const Level &level, EntTyp typ, int nbrCutEnt, co
 
 } // namespace
 
-int lum_CappingByPlane(LumObject *source, const double plane[4], EntTyp typ, int nbrCutEnt, const int *lstCutEnt,
-                       LumObject *target, CutFaceLink **triLinks, CutFaceLink **quaLinks, LumStatus *status) {
+int lum_CappingByPlane(LumObject *source, const double plane[4], EntTyp typ, int nbrCutEnt,
+                       const int *lstCutEnt, LumObject *target, CutFaceLink **triLinks,
+                       CutFaceLink **quaLinks, LumStatus *status) {
   Level level;
   level.plane = plane;
   return capping(source, level, typ, nbrCutEnt, lstCutEnt, target, triLinks, quaLinks, status);
 }
 
-int lum_CappingByRadialDistance(LumObject *source, const double axis[3], const double centre[3], double radius,
-                                EntTyp typ, int nbrCutEnt, const int *lstCutEnt, LumObject *target,
-                                CutFaceLink **triLinks, CutFaceLink **quaLinks, LumStatus *status) {
+int lum_CappingByRadialDistance(LumObject *source, const double axis[3], const double centre[3],
+                                double radius, EntTyp typ, int nbrCutEnt, const int *lstCutEnt,
+                                LumObject *target, CutFaceLink **triLinks, CutFaceLink **quaLinks,
+                                LumStatus *status) {
   Level level;
   level.axis = axis;
   level.centre = centre;

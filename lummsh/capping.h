@@ -23,9 +23,11 @@
 
 // Capping of elements lstCutEnt[0..nbrCutEnt-1] of type 8 to 11 by the plane (a, b, c, d). An empty cut
 // list (nbrCutEnt 0) is refused with 2 and leaves the target untouched.
-int lum_CappingByPlane(LumObject *source, const double plane[4], EntTyp typ, int nbrCutEnt, const int *lstCutEnt,
-                       LumObject *target, CutFaceLink **triLinks, CutFaceLink **quaLinks, LumStatus *status);
+int lum_CappingByPlane(LumObject *source, const double plane[4], EntTyp typ, int nbrCutEnt,
+                       const int *lstCutEnt, LumObject *target, CutFaceLink **triLinks,
+                       CutFaceLink **quaLinks, LumStatus *status);
 // The same by the cylinder of radius `radius` about the line through `centre` along the unit vector `axis`.
-int lum_CappingByRadialDistance(LumObject *source, const double axis[3], const double centre[3], double radius,
-                                EntTyp typ, int nbrCutEnt, const int *lstCutEnt, LumObject *target,
-                                CutFaceLink **triLinks, CutFaceLink **quaLinks, LumStatus *status);
+int lum_CappingByRadialDistance(LumObject *source, const double axis[3], const double centre[3],
+                                double radius, EntTyp typ, int nbrCutEnt, const int *lstCutEnt,
+                                LumObject *target, CutFaceLink **triLinks, CutFaceLink **quaLinks,
+                                LumStatus *status);

@@ -18,8 +18,11 @@ struct Point {
   double x[3];
 };
 
-// The diagonal of the bounding box of the points.
+// The diagonal of the bounding box of the points; not finite when a coordinate is not.
 double sizeOf(const std::vector<Point> &points) {
+  for (const Point &p : points)
+    for (double x : p.x)
+      if (!std::isfinite(x)) return x - x;
   double lo[3], hi[3];
   for (int i = 0; i < 3; i++) lo[i] = hi[i] = points[0].x[i];
   for (const Point &p : points)
@@ -73,6 +76,10 @@ int IntersectBezierEdgePlane(const double *ctrl, int n, const double plane[4], i
   for (int i = 0; i <= n; i++)
     for (int c = 0; c < 3; c++) net[i].x[c] = ctrl[3 * i + c];
   const double size = sizeOf(net);
+  if (!std::isfinite(size)) { // a control point that is not a finite number crosses nothing
+    *count = 0;
+    return 0;
+  }
   const double normal = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
   const double stop = (relativeTolerance * size) * (relativeTolerance * size);
   const double flatLeg = 1e-10 * std::max(normal * size, 1e-300);
@@ -97,15 +104,18 @@ int IntersectBezierEdgePlane(const double *ctrl, int n, const double plane[4], i
       *count = 0;
       return 0;
     }
+    bool flat = false;
     for (int j = 0; j < n; j++) {
       if ((e[j] >= 0.0) == (e[j + 1] >= 0.0)) continue;
       double t = 1.0;
-      if (std::fabs(e[j + 1] - e[j]) > flatLeg)
+      if (std::fabs(e[j + 1] - e[j]) > flatLeg) {
         t = std::fabs(e[j] / (e[j + 1] - e[j]));
-      else
+      } else {
         lum_Printf(useLeft
                        ? "lum_EvaluateInterEdge : fabs(dl[i] / (dl[i + 1] - dl[i])) almost equal to zero \n"
                        : "lum_EvaluateInterEdge : fabs(dr[i] / (dr[i + 1] - dr[i])) almost equal to zero \n");
+        flat = true;
+      }
       for (int c = 0; c < 3; c++) X[c] = Q[j].x[c] + t * (Q[j + 1].x[c] - Q[j].x[c]);
       param[2] = (j + t) / n;
     }
@@ -117,7 +127,7 @@ int IntersectBezierEdgePlane(const double *ctrl, int n, const double plane[4], i
       param[0] = middle;
     const Point &C = left[n];
     const double dx = X[0] - C.x[0], dy = X[1] - C.x[1], dz = X[2] - C.x[2];
-    if (dx * dx + dy * dy + dz * dz <= stop) break;
+    if (flat || dx * dx + dy * dy + dz * dz <= stop) break; // a flat leg gains nothing from more halving
     net = Q;
   }
   *point = X;

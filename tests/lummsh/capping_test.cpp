@@ -198,8 +198,8 @@ TEST(Capping, EmptyListIsRefusedAndLeavesTheTarget) {
 TEST(Capping, ElementsThatCannotBeSplitAreReported) {
   TestMesh mesh;
   // A straight P2 tetrahedron: its crossing points are made, but no triangle.
-  mesh.setVertices({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 0, 0, 0.5, 0.5, 0, 0, 0.5, 0, 0, 0, 0.5,
-                    0.5, 0, 0.5, 0, 0.5, 0.5});
+  mesh.setVertices({0,   0,   0, 1, 0,   0, 0, 1, 0,   0,   0, 1,   0.5, 0,   0,
+                    0.5, 0.5, 0, 0, 0.5, 0, 0, 0, 0.5, 0.5, 0, 0.5, 0,   0.5, 0.5});
   mesh.setElements(15, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   const double plane[4] = {1, 0, 0, -0.75};
   Capped cap;
@@ -212,9 +212,8 @@ TEST(Capping, ElementsThatCannotBeSplitAreReported) {
   EXPECT_EQ(lum_CappingByPlane(mesh.object, plane, LUM_TYP_TET, 2, outside, other.target, &other.triLinks,
                                &other.quaLinks, &status),
             LUM_SUCCESS);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            " lum_capping undefined for type 15 \n"
-            "  .... problem id entity 9 iEnt 1 [0-1] nbrFac 0 \n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), " lum_capping undefined for type 15 \n"
+                                                    "  .... problem id entity 9 iEnt 1 [0-1] nbrFac 0 \n");
   EXPECT_EQ(cap.target->Ver.nbr, 3);
   EXPECT_EQ(cap.target->Tri.nbr, 0);
   EXPECT_EQ(other.target->Tri.nbr, 1);
@@ -234,20 +233,21 @@ TEST(Capping, CylinderSectionFacesAwayFromTheAxis) {
   std::vector<int> hexes;
   for (int j = 0; j < n; j++)
     for (int i = 0; i < n; i++)
-      hexes.insert(hexes.end(), {id(i, j, 0), id(i + 1, j, 0), id(i + 1, j + 1, 0), id(i, j + 1, 0), id(i, j, 1),
-                                 id(i + 1, j, 1), id(i + 1, j + 1, 1), id(i, j + 1, 1)});
+      hexes.insert(hexes.end(), {id(i, j, 0), id(i + 1, j, 0), id(i + 1, j + 1, 0), id(i, j + 1, 0),
+                                 id(i, j, 1), id(i + 1, j, 1), id(i + 1, j + 1, 1), id(i, j + 1, 1)});
   mesh.setElements(LUM_TYP_HEX, hexes);
   const double axis[3] = {0, 0, 1}, centre[3] = {0, 0, 0};
   const double radius = 1.3;
   LumStatus status;
   int count = 0, *list = nullptr;
   testing::internal::CaptureStdout();
-  ASSERT_EQ(lum_GetRadialCutEntities(mesh.object, axis, centre, radius, LUM_TYP_HEX, &count, &list, &status), 0);
+  ASSERT_EQ(lum_GetRadialCutEntities(mesh.object, axis, centre, radius, LUM_TYP_HEX, &count, &list, &status),
+            0);
   testing::internal::GetCapturedStdout();
   ASSERT_GT(count, 0);
   Capped cap;
-  ASSERT_EQ(lum_CappingByRadialDistance(mesh.object, axis, centre, radius, LUM_TYP_HEX, count, list, cap.target,
-                                        &cap.triLinks, &cap.quaLinks, &status),
+  ASSERT_EQ(lum_CappingByRadialDistance(mesh.object, axis, centre, radius, LUM_TYP_HEX, count, list,
+                                        cap.target, &cap.triLinks, &cap.quaLinks, &status),
             LUM_SUCCESS);
   free(list);
   ASSERT_GT(cap.target->Tri.nbr, 0);
