@@ -69,7 +69,7 @@ bool RmfExpandFormat(int code, int dim, int version, int realWidth, int nbrTyp, 
     else if (letter == 'c')
       words += 64;
   }
-  if (copies > 1) {
+  if (copies > 1 && !letters.empty()) { // a line of no value stays empty, whatever nbrNod says
     std::string one = letters;
     for (int64_t n = 1; n < copies; n++) letters += one;
     words *= copies;

@@ -1,11 +1,15 @@
 // Fuzz target of the mesh-file readers: the input is written to a file (binary when it starts with an
 // endian word, ASCII otherwise) and read through the mesh reader and through every keyword of the library.
+// The same input is then read as a solution file into the mesh read from it, through the three solution
+// readers, and what they read is written and read again.
 // Built with clang's libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer
 // (tools/sanitizer_checks.sh).
 #include "mesh_io.h"
 #include "rmf_file.h"
 #include "rmf_polygons.h"
 #include "rmf_transfer.h"
+#include "solution_reader.h"
+#include "solution_writer.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,9 +21,36 @@
 
 namespace {
 
-std::string scratchName(bool binary) {
+std::string scratchName(bool binary, const char *role = "mesh") {
   static const std::string stem = "/tmp/lum_fuzz_" + std::to_string(getpid());
-  return stem + (binary ? ".meshb" : ".mesh");
+  return stem + "_" + role + "." + role + (binary ? "b" : "");
+}
+
+void writeInput(const std::string &name, const uint8_t *data, size_t size) {
+  if (FILE *file = fopen(name.c_str(), "wb")) {
+    fwrite(data, 1, size, file);
+    fclose(file);
+  }
+}
+
+// The input as a solution file of `object` (the mesh read from the same input): the solution reader, the
+// two vertex-field readers, then a write of what was read and a second read of that.
+void readAsSolution(LumObject *object, const uint8_t *data, size_t size, bool binary) {
+  std::string name = scratchName(binary, "sol");
+  writeInput(name, data, size);
+  LumStatus status;
+  lum_OpenSolution(object, name.c_str(), &status);
+  std::string copy = scratchName(!binary, "sol");
+  if (lum_WriteSolution(object, copy.c_str(), -1, &status) == LUM_SUCCESS)
+    lum_OpenSolution(object, copy.c_str(), &status);
+  unlink(copy.c_str());
+  LumObject *vertexFields = nullptr;
+  lum_NewInterface(&vertexFields);
+  const int fields[] = {3, 1, 9};
+  lum_OpenSolutionFields(vertexFields, name.c_str(), 3, fields, &status);
+  lum_OpenSolutionFromTwoFiles(vertexFields, name.c_str(), name.c_str(), &status);
+  lum_FreeInterface(&vertexFields);
+  unlink(name.c_str());
 }
 
 // Reads a few lines of every keyword the file has, by line and by block, into arrays as wide as the file.
@@ -69,14 +100,12 @@ void readEveryKeyword(const std::string &name, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   bool binary = size >= 4 && (!memcmp(data, "\1\0\0\0", 4) || !memcmp(data, "\0\0\0\1", 4));
   std::string name = scratchName(binary);
-  FILE *file = fopen(name.c_str(), "wb");
-  if (!file) return 0;
-  fwrite(data, 1, size, file);
-  fclose(file);
+  writeInput(name, data, size);
   LumObject *object = nullptr;
   lum_NewInterface(&object);
   LumStatus status;
   lum_OpenMesh(object, name.c_str(), &status);
+  readAsSolution(object, data, size, binary);
   lum_FreeInterface(&object);
   lum_NewInterface(&object);
   lum_OpenMeshBasic(object, name.c_str(), &status);

@@ -214,6 +214,18 @@ TEST(SolutionReader, UnreadableSizesAndTypesAreWarnedAbout) {
   EXPECT_EQ(object.list(LUM_TYP_EDG), nullptr);
 }
 
+TEST(SolutionReader, HugeNodeCountsOfLinesWithoutValuesAreRejectedAtOnce) {
+  ScratchDir dir;
+  CountedObject object(2);
+  object.count(LUM_TYP_EDG, 1);
+  writeBytes(dir / "h.sol", asciiFile(2, "HOSolAtEdgesP1\n1\n1 9\n1 2000000000\n\n"));
+  LumStatus status{};
+  std::string out = capturedOutput(
+      [&] { ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "h.sol").c_str(), &status), LUM_SUCCESS); });
+  EXPECT_EQ(out.rfind("Warning: the size of the solution is invalid \n", 0), 0u) << out;
+  EXPECT_EQ(object.list(LUM_TYP_EDG), nullptr);
+}
+
 TEST(SolutionReader, TruncatedFilesFailWithTheirMessage) {
   ScratchDir dir;
   CountedObject object(2);
