@@ -1,5 +1,6 @@
 // Reading and writing binary solution files: 10^7 vertex scalars and 10^6 3-D vertex metrics, in MB/s of
-// file (the 3-D metrics are exchanged on the way in both directions).
+// file per second of wall time (the 3-D metrics are exchanged on the way in both directions). A read
+// includes the first touch of the new value arrays, which the page faults of the fresh memory dominate.
 #include "mesh_object.h"
 #include "solution_reader.h"
 #include "solution_writer.h"
@@ -80,7 +81,15 @@ void BM_ReadSolution(benchmark::State &state) {
 }
 
 // Arguments: field kind (1 scalar, 3 metric), vertices.
-BENCHMARK(BM_WriteSolution)->Args({1, 10000000})->Args({3, 1000000})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadSolution)->Args({1, 10000000})->Args({3, 1000000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSolution)
+    ->Args({1, 10000000})
+    ->Args({3, 1000000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ReadSolution)
+    ->Args({1, 10000000})
+    ->Args({3, 1000000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
