@@ -45,6 +45,7 @@
 #include "solution_records.h"
 #include "solution_writer.h"
 #include "status.h"
+#include "surface_check.h"
 #include "surface_import.h"
 #include "surface_links.h"
 #include "surface_reconstruction.h"

@@ -6,6 +6,7 @@
 #include "face_sets.h"
 #include "reference_lists.h"
 
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -104,41 +105,70 @@ struct ReferenceGroups {
     }
   }
 
-  // Calls mark(kind, e, surface nodes, item) for every surface element e of the degree found in a group's
-  // table, in group order, after setting the item's counter to -e.
-  template <typename Mark> void markSurface(Mark mark) const {
+  // Marks every surface element e of the degree found in the groups' tables: the items' counters become -e
+  // in every table that holds its face (each of those groups treats the face as covered). The element is
+  // linked to one of them: the last group of its own reference, else the last group. Calls
+  // link(kind, e, surface nodes, group, item) for that one and returns, per kind, the group chosen for each
+  // element (-1 for none).
+  template <typename Link> std::array<std::vector<int>, 2> markSurface(Link link) const {
+    std::array<std::vector<int>, 2> chosen;
     for (int s = 0; s < 2; s++) {
       const int nv = 3 + s;
       int nbrSrf = 0, npe = 0;
       const int *nodes = lum_GetIndicesArray(object, srfTyp[s], &nbrSrf, &npe, status);
+      const int *refs = lum_GetReferenceArray(object, srfTyp[s], status);
+      chosen[s].assign(static_cast<size_t>(nbrSrf) + 1, -1);
       for (int e = 1; nodes && e <= nbrSrf; e++) {
         const int *srf = nodes + static_cast<size_t>(npe) * e;
-        int key[4];
+        int key[4], g = -1;
+        HashItem *linked = nullptr;
         lum_SortedFaceKey(nv, srf, key);
-        for (HashTable *table : tables) {
-          HashItem *item = table ? FindHashItem(table, 0, nv, key) : nullptr;
+        for (int h = 0; h < nbrRef; h++) {
+          HashItem *item = tables[h] ? FindHashItem(tables[h], 0, nv, key) : nullptr;
           if (!item) continue;
           item->ints[nv] = -e;
-          mark(s, e, srf, item);
+          const bool own = refs && groups[h].ref == refs[e];
+          const bool chosenOwn = g >= 0 && refs && groups[g].ref == refs[e];
+          if (own || !chosenOwn) {
+            g = h;
+            linked = item;
+          }
         }
+        if (!linked) continue;
+        chosen[s][e] = g;
+        link(s, e, srf, g, linked);
       }
     }
+    return chosen;
+  }
+
+  // False when row e already names a volume element of the surface element's reference while group g has
+  // another reference: a face between two volume kinds stays linked on the side of the element's own
+  // reference.
+  bool mayWrite(int s, const int *row, int e, int g) const {
+    const int *refs = lum_GetReferenceArray(object, srfTyp[s], status);
+    if (!refs || groups[g].ref == refs[e]) return true;
+    const LumKind *kind = lum_KindOfTyp(row[0]);
+    if (!kind || kind->shape < LUM_TET) return true;
+    const LumEntityArrays &arrays = lum_Arrays(object, *kind);
+    return !(arrays.ref && row[1] >= 1 && row[1] <= arrays.nbr && arrays.ref[row[1]] == refs[e]);
+  }
+
+  // Writes row e of a Srf2Vol table for group g: volume type, element, face, then the codes of the face's
+  // vertices on the surface element's first nodes.
+  void writeRow(int *table, int s, int e, int g, int i, int f, const int *face, const int *srf) const {
+    if (!table) return;
+    int *row = table + LUM_SRF2VOL_INTS * static_cast<size_t>(e);
+    if (!mayWrite(s, row, e, g)) return;
+    row[0] = typ;
+    row[1] = i;
+    row[2] = f;
+    if (s == 0)
+      lum_WriteSrf2VolTriangleCodes(row, face, srf);
+    else
+      lum_WriteSrf2VolQuadrilateralCodes(row, face, srf);
   }
 };
-
-// Writes row e of a Srf2Vol table: volume type, element, face, then the codes of the face's vertices on the
-// surface element's first nodes.
-void writeRow(int *table, int kind, int e, EntTyp typ, int i, int f, const int *face, const int *srf) {
-  if (!table) return;
-  int *row = table + LUM_SRF2VOL_INTS * static_cast<size_t>(e);
-  row[0] = typ;
-  row[1] = i;
-  row[2] = f;
-  if (kind == 0)
-    lum_WriteSrf2VolTriangleCodes(row, face, srf);
-  else
-    lum_WriteSrf2VolQuadrilateralCodes(row, face, srf);
-}
 
 template <typename T> T *newArray(int n) {
   return static_cast<T *>(calloc(static_cast<size_t>(n > 0 ? n : 1), sizeof(T)));
@@ -159,7 +189,7 @@ int lum_GetSurfaceFacesByTypAndRef(LumObject *object, EntTyp typ, int *nbrRef, i
   ReferenceGroups rg(object, typ, status);
   if (!rg.group()) return LUM_SUCCESS;
   rg.buildTables(Payload::SurfaceNodes);
-  rg.markSurface([](int s, int, const int *srf, HashItem *item) {
+  const auto chosen = rg.markSurface([](int s, int, const int *srf, int, HashItem *item) {
     const int nv = 3 + s;
     std::copy(srf, srf + nv, item->ints + nv + 1);
   });
@@ -184,7 +214,8 @@ int lum_GetSurfaceFacesByTypAndRef(LumObject *object, EntTyp typ, int *nbrRef, i
       HashItem *item = FindHashItem(table, 0, k, key);
       int counter = item ? item->ints[k] : 0;
       if (counter == 1) set.add(face, size, typ, i, f);
-      if (counter < 0) writeRow(srf2Vol[kind], kind, -counter, typ, i, f, face, item->ints + k + 1);
+      if (counter < 0 && chosen[kind][-counter] == g)
+        rg.writeRow(srf2Vol[kind], kind, -counter, g, i, f, face, item->ints + k + 1);
     });
     (*nbrNewTri)[g] = set.tri.count;
     (*triNodes)[g] = mallocCopy(set.tri.nodes);
@@ -228,13 +259,13 @@ int lum_SetSurface2VolumeByTypAndRef(LumObject *object, EntTyp typ, int *triSrf2
   if (!rg.group()) return LUM_SUCCESS;
   rg.buildTables(Payload::FirstFace);
   int *srf2Vol[2] = {triSrf2Vol, quaSrf2Vol};
-  rg.markSurface([&](int s, int e, const int *srf, HashItem *item) {
+  rg.markSurface([&](int s, int e, const int *srf, int g, HashItem *item) {
     const int nv = 3 + s;
     const int *stored = item->ints + nv + 1; // type, element, face
     int nbrNod = 0, face[LUM_FACE_SLOT];
     if (lum_GetIthEntityFace(object, stored[1], stored[0], stored[2], &nbrNod, face, status) != LUM_SUCCESS)
       return;
-    writeRow(srf2Vol[s], s, e, stored[0], stored[1], stored[2], face, srf);
+    rg.writeRow(srf2Vol[s], s, e, g, stored[1], stored[2], face, srf);
   });
   return LUM_SUCCESS;
 }

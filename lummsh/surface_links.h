@@ -5,7 +5,8 @@
 // treated as a mesh of its own, with its own face table: a face between two references is a boundary face
 // of both, and each side gets its own new face, oriented out of its own element. Elements with a node
 // outside the vertex range are left out (counted as invalid). A surface element on a face between two
-// references is linked to the element of the larger reference.
+// references is linked to the element of its own reference when one side has it, else to the element of the
+// larger reference; a link to its own reference is not replaced by the call for another volume kind.
 //
 // The surface types are the triangle and quadrilateral types of the volume type's degree (5 and 7, 13 and
 // 14, 20 and 21, 27 and 28). Srf2Vol tables (face_sets.h) hold a row per surface element of that type plus

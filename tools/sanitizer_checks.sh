@@ -24,6 +24,7 @@ lum_asan_mesh_object() {
   suites+=':DerivedValues*:SolutionInventory*:ReferenceLists*:ReferenceGrouping*:BoundingBox*:MeshSummary*'
   suites+=':ObjectCopy*:ObjectAppend*'
   suites+=':SolutionReader*:SolutionFieldsReader*:SolutionTwoFilesReader*:SolutionWriter*:NodePositionConversion*'
+  suites+=':FaceSets*:VolumeFaceReports*:ReferenceSurfaceMeshes*:SurfaceReconstruction*:SurfaceLinks*:SurfaceSolutions*:SurfaceCheck*'
   ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
     build-asan/tests/test_lummsh --gtest_filter="$suites"
 }

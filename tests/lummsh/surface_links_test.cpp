@@ -59,19 +59,44 @@ TEST(SurfaceLinks, FaceBetweenTwoReferencesBoundsBoth) {
   EXPECT_EQ(r.quaNodes[0], nullptr);
 }
 
-TEST(SurfaceLinks, SurfaceTriangleOnAFaceBetweenReferencesGoesToTheLargerReference) {
+TEST(SurfaceLinks, SurfaceTriangleOnAFaceBetweenReferencesGoesToItsOwnReferenceElseTheLarger) {
   Mesh mesh;
   topology::twoTetrahedra(mesh, {1, 2});
-  mesh.elements(LUM_TYP_TRI, {4, 3, 2, 1, 2, 5}, {1, 1});
+  // The shared face carries a triangle of reference 7 (neither side); (1 2 5) lies on no face.
+  mesh.elements(LUM_TYP_TRI, {4, 3, 2, 1, 2, 5}, {7, 7});
   ByRef r(2, 0);
   ASSERT_EQ(r.run(mesh, LUM_TYP_TET), LUM_SUCCESS);
   EXPECT_EQ(r.nbrTri[0], 3);
   EXPECT_EQ(r.nbrTri[1], 3);
   // Face 3 of the second tetrahedron, (3 2 4), on the triangle (4 3 2).
   EXPECT_EQ(r.triRow(1), "8 2 3 1 2 0");
-  // The second triangle lies on no face: its row stays.
   EXPECT_EQ(r.triRow(2), "-7 -7 -7 -7 -7 -7");
   EXPECT_EQ(linkedRows(mesh, LUM_TYP_TET, 2), "8 2 3 1 2 0 -7 -7 -7 -7 -7 -7");
+
+  // A triangle of reference 1 on that face stays with the tetrahedron of reference 1: face 0, (2 3 4).
+  mesh.elements(LUM_TYP_TRI, {4, 3, 2}, {1});
+  ByRef own(1, 0);
+  ASSERT_EQ(own.run(mesh, LUM_TYP_TET), LUM_SUCCESS);
+  EXPECT_EQ(own.triRow(1), "8 1 0 2 1 0");
+  EXPECT_EQ(linkedRows(mesh, LUM_TYP_TET, 1), "8 1 0 2 1 0");
+}
+
+TEST(SurfaceLinks, LinkToTheOwnReferenceSurvivesAnotherVolumeKind) {
+  // A tetrahedron of reference 2 on a side of a pyramid of reference 1, a triangle of each reference on the
+  // shared face: whatever the order of the volume kinds, each triangle names the element of its reference.
+  Mesh mesh;
+  mesh.vertices({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0.5, 0.5, 1, 0.5, -1, 0.5}, std::vector<int>(6, 0));
+  mesh.elements(LUM_TYP_PYR, {1, 2, 3, 4, 5}, {1});
+  mesh.elements(LUM_TYP_TET, {1, 2, 5, 6}, {2});
+  mesh.elements(LUM_TYP_TRI, {1, 2, 5, 2, 1, 5}, {1, 2});
+  for (bool tetFirst : {true, false}) {
+    std::vector<int> rows(18, 0);
+    LumStatus status;
+    for (EntTyp typ : tetFirst ? std::vector<int>{8, 9} : std::vector<int>{9, 8})
+      lum_SetSurface2VolumeByTypAndRef(mesh.object, typ, rows.data(), nullptr, &status);
+    EXPECT_EQ(join(rows.data() + 6, 3), "9 1 0") << tetFirst;
+    EXPECT_EQ(join(rows.data() + 12, 3), "8 1 3") << tetFirst;
+  }
 }
 
 TEST(SurfaceLinks, P2HexahedronOfOneReferenceGetsSixQuadrilaterals) {
