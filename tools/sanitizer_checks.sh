@@ -5,57 +5,43 @@ lum_tsan_parallel_loops() {
   echo "ThreadSanitizer: parallel-loop tests"
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUM_SANITIZE=thread \
     -DLUM_BUILD_BENCH=OFF -DLUM_BUILD_GUI=OFF >/dev/null
-  cmake --build build-tsan -j"$(nproc)" --target test_lummsh
+  cmake --build build-tsan -j"$(nproc)" --target test_parallel
   # Address-space randomisation off: ThreadSanitizer cannot map its shadow with the widest settings.
   local norandom=()
   setarch "$(uname -m)" -R true 2>/dev/null && norandom=(setarch "$(uname -m)" -R)
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    "${norandom[@]}" build-tsan/tests/test_lummsh --gtest_filter='Parallel*'
+    "${norandom[@]}" build-tsan/tests/test_parallel
 }
 
-# The mesh-object tests once more under AddressSanitizer and UndefinedBehaviorSanitizer, leaks included.
-lum_asan_mesh_object() {
-  echo "AddressSanitizer: mesh object tests"
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUM_SANITIZE=address,undefined \
-    -DLUM_BUILD_BENCH=OFF -DLUM_BUILD_GUI=OFF >/dev/null
-  cmake --build build-asan -j"$(nproc)" --target test_lummsh
-  local suites='Status*:MeshObject*:EntityAccess*:TypeCodes*:SolutionRecords*:HashTable*:IntList*:DoubleList*'
-  suites+=':NodeOrderings*:LatticePositions*:ElementFaces*:LocalNumbering*:DegreeElevation*:SolutionAccess*'
-  suites+=':DerivedValues*:SolutionInventory*:ReferenceLists*:ReferenceGrouping*:BoundingBox*:MeshSummary*'
-  suites+=':ObjectCopy*:ObjectAppend*'
-  suites+=':SolutionReader*:SolutionFieldsReader*:SolutionTwoFilesReader*:SolutionWriter*:NodePositionConversion*'
-  suites+=':FaceSets*:VolumeFaceReports*:ReferenceSurfaceMeshes*:SurfaceReconstruction*:SurfaceLinks*:SurfaceSolutions*:SurfaceCheck*'
+# One clang build with AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's coverage serves two
+# passes: the mesh-side tests (leaks included) and the fuzzing of the file readers. -O1 keeps it quick to build.
+lum_build_asan() {
+  CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1" "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" \
+    -DCMAKE_C_FLAGS=-fno-sanitize-recover=undefined -DCMAKE_CXX_FLAGS=-fno-sanitize-recover=undefined \
+    -DLUM_SANITIZE=address,undefined,fuzzer-no-link -DLUM_FUZZ=ON -DLUM_BUILD_BENCH=OFF -DLUM_BUILD_GUI=OFF >/dev/null
+  cmake --build build-asan -j"$(nproc)" --target test_lummsh fuzz_mesh_files
+}
+
+lum_asan_mesh_side() {
+  echo "AddressSanitizer: mesh-side tests"
   ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
-    build-asan/tests/test_lummsh --gtest_filter="$suites"
+    build-asan/tests/test_lummsh --gtest_brief=1
 }
 
-# The file-library tests under AddressSanitizer and UndefinedBehaviorSanitizer (the build of the step above).
-lum_asan_mesh_files() {
-  echo "AddressSanitizer: mesh-file tests"
-  cmake --build build-asan -j"$(nproc)" --target test_lummsh
-  local suites='KeywordFormat*:KeywordFile*:BlockTransfer*:LineTransfer*:PolygonTables*:ByReference*'
-  suites+=':NumberingQuality*:MeshFiles*:PolygonTessellation*:SurfaceImport*'
-  ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
-    build-asan/tests/test_lummsh --gtest_filter="$suites"
-}
-
-# The mesh-file readers under libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer (clang), for a
-# bounded time from the seed corpus of tests/fuzz/corpus (copied: new inputs stay in the build folder).
+# The mesh and solution readers under libFuzzer for a bounded time, from the seed corpus of tests/fuzz/corpus
+# (copied: new inputs stay in the build folder).
 lum_fuzz_mesh_files() {
   echo "libFuzzer: mesh-file readers"
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DLUM_SANITIZE=address,undefined,fuzzer-no-link -DLUM_FUZZ=ON -DLUM_BUILD_BENCH=OFF -DLUM_BUILD_GUI=OFF \
-    -DCMAKE_C_FLAGS=-fno-sanitize-recover=undefined -DCMAKE_CXX_FLAGS=-fno-sanitize-recover=undefined >/dev/null
-  cmake --build build-fuzz -j"$(nproc)" --target fuzz_mesh_files
-  rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus && cp tests/fuzz/corpus/* build-fuzz/corpus/
+  rm -rf build-asan/corpus && mkdir -p build-asan/corpus && cp tests/fuzz/corpus/* build-asan/corpus/
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-    build-fuzz/tests/fuzz/fuzz_mesh_files -max_total_time="${LUM_FUZZ_SECONDS:-60}" -timeout=10 \
-    -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 -artifact_prefix=build-fuzz/ build-fuzz/corpus
+    build-asan/tests/fuzz/fuzz_mesh_files -max_total_time="${LUM_FUZZ_SECONDS:-60}" -timeout=10 \
+    -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 -artifact_prefix=build-asan/ build-asan/corpus
 }
 
 lum_sanitizer_checks() {
   lum_tsan_parallel_loops
-  lum_asan_mesh_object
-  lum_asan_mesh_files
+  lum_build_asan
+  lum_asan_mesh_side
   lum_fuzz_mesh_files
 }
