@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 source tools/deps.sh
 
 lum_install_missing
-lum_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+lum_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUM_BUILD_TESTS=ON -DLUM_BUILD_BENCH=ON
 lum_start_display
 export LIBGL_ALWAYS_SOFTWARE=1
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}

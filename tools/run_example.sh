@@ -1,3 +1,4 @@
-# What ./run.sh shows once the build is done: the most complete user path the program offers so far.
-echo "Build ready in build/. Running the mesh library checks on the bundled examples:"
-ctest --test-dir build --output-on-failure -L lummsh 2>/dev/null || echo "(tests not built in this configuration)"
+# What ./run.sh shows once the build is done. The viewer is not part of the program yet: until it is, the
+# mesh-side report runs on the bundled example (a curved pipe elbow of P2 tetrahedra with two fields).
+cmake --build build --target lum_mesh_report >/dev/null
+build/tools/lum_mesh_report examples/pipe_elbow examples/pipe_elbow build/pipe_elbow_section.meshb
