@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace lum_faces {
 
@@ -93,16 +95,83 @@ struct ElementFaces {
   }
 };
 
-// Skin of a list whose element i has type typOf(i): two passes over the list around one table of faces,
-// each item holding the sorted vertices and the number of listed elements that have the face.
+// Counts faces of K vertices by their sorted vertices: an open-addressing table with linear probing, kept at
+// most 70% full, one table per face length (so a triangle never meets a quadrilateral). A face's home slot
+// follows its smallest vertex (spread over the table in proportion to the vertex count) plus a few bits of
+// the others: the faces of neighbouring vertices sit together, so that a mesh numbered with locality (as
+// files usually are, and as Hilbert renumbering leaves them) is counted in a near sweep through memory
+// instead of a cache miss per face.
+template <int K> class FaceCounter {
+public:
+  FaceCounter(int64_t expected, int nbrVer) : nbrVer(nbrVer > 0 ? nbrVer : 1) {
+    resize(static_cast<size_t>(std::max<int64_t>(expected, 1024) * 10 / 7));
+  }
+
+  void count(const int *key) {
+    Slot &slot = find(key);
+    if (slot.count++ > 0) return;
+    std::copy(key, key + K, slot.key);
+    if (++used * 10 > capacity * 7) resize(capacity * 2);
+  }
+  int countOf(const int *key) { return find(key).count; }
+
+private:
+  struct Slot {
+    int key[K];
+    int count; // 0 for an empty slot
+  };
+  // calloc'd: a large table comes as zero pages, touched only where faces land.
+  struct Free {
+    void operator()(Slot *p) const { free(p); }
+  };
+  std::unique_ptr<Slot[], Free> slots;
+  size_t capacity = 0, used = 0;
+  const int nbrVer;
+
+  size_t home(const int *key) const {
+    uint64_t mix = 0;
+    for (int i = 1; i < K; i++) mix = (mix ^ static_cast<uint32_t>(key[i])) * 0x9E3779B97F4A7C15ull;
+    const uint64_t base = static_cast<uint64_t>(static_cast<uint32_t>(key[0])) * capacity / nbrVer;
+    return static_cast<size_t>((base + (mix >> 59)) % capacity);
+  }
+  Slot &find(const int *key) {
+    for (size_t i = home(key);; i = i + 1 == capacity ? 0 : i + 1) {
+      Slot &slot = slots[i];
+      if (slot.count == 0 || std::equal(key, key + K, slot.key)) return slot;
+    }
+  }
+  void resize(size_t newCapacity) {
+    Slot *table = static_cast<Slot *>(calloc(newCapacity, sizeof(Slot)));
+    if (!table) throw std::bad_alloc();
+    std::unique_ptr<Slot[], Free> old(table);
+    std::swap(old, slots);
+    const size_t oldCapacity = capacity;
+    capacity = newCapacity;
+    for (size_t i = 0; i < oldCapacity; i++)
+      if (old[i].count) find(old[i].key) = old[i];
+  }
+};
+
+// Skin of a list whose element i has type typOf(i): a counting pass over every face of the list, then an
+// output pass that keeps the faces met exactly once, in list order.
 template <typename TypOf>
 FaceSet skinFaces(LumObject *object, int nbrEnt, const int *lstEnt, TypOf typOf, LumStatus *status) {
   FaceSet set;
-  const int tableSize = lum_HashTableSize(6 * static_cast<int64_t>(nbrEnt));
-  HashTable *table = NewHashTable(tableSize, tableSize);
-  if (!table) return set;
+  // Inside a mesh most faces are met twice: the tables start at 60% of the faces of the list (half, and
+  // room for the boundary) and grow when more are distinct.
+  int64_t nbrFaces[2] = {0, 0};
+  for (int e = 0; e < nbrEnt; e++) {
+    const LumKind *kind = lum_KindOfTyp(typOf(e));
+    if (!kind || kind->shape < LUM_TET) continue;
+    const LumLocalLists &lists = lumElementFaceTables[kind->shape][kind->degree];
+    for (int f = 0; f < lists.count; f++) nbrFaces[faceKindOfSize(lists.sizes[f]) == 1]++;
+  }
+  int nbrVer = 0;
+  lum_GetNumberOfVertices(object, &nbrVer, status);
+  FaceCounter<3> triangles(nbrFaces[0] * 6 / 10, nbrVer);
+  FaceCounter<4> quadrilaterals(nbrFaces[1] * 6 / 10, nbrVer);
   ElementFaces faces;
-  int item[5];
+  int key[4];
   for (int e = 0; e < nbrEnt; e++) {
     if (!faces.read(object, typOf(e), lstEnt[e], status)) {
       lum_Printf("  .... problem id entity %d iEnt %d [0-%d] nbrFac %d \n", lstEnt[e], e, nbrEnt - 1,
@@ -112,13 +181,8 @@ FaceSet skinFaces(LumObject *object, int nbrEnt, const int *lstEnt, TypOf typOf,
     for (int f = 0; f < faces.count; f++) {
       int k = faces.vertices(f);
       if (!k) continue;
-      lum_SortedFaceKey(k, faces.face(f), item);
-      if (HashItem *found = FindHashItem(table, 0, k, item)) {
-        found->ints[k]++;
-      } else {
-        item[k] = 1;
-        AddHashItem(table, 0, k + 1, k, item);
-      }
+      lum_SortedFaceKey(k, faces.face(f), key);
+      k == 3 ? triangles.count(key) : quadrilaterals.count(key);
     }
   }
   for (int e = 0; e < nbrEnt; e++) {
@@ -126,13 +190,27 @@ FaceSet skinFaces(LumObject *object, int nbrEnt, const int *lstEnt, TypOf typOf,
     for (int f = 0; f < faces.count; f++) {
       int k = faces.vertices(f);
       if (!k) continue;
-      lum_SortedFaceKey(k, faces.face(f), item);
-      HashItem *found = FindHashItem(table, 0, k, item);
-      if (found && found->ints[k] == 1) set.add(faces.face(f), faces.sizes[f], typOf(e), lstEnt[e], f);
+      lum_SortedFaceKey(k, faces.face(f), key);
+      if ((k == 3 ? triangles.countOf(key) : quadrilaterals.countOf(key)) == 1)
+        set.add(faces.face(f), faces.sizes[f], typOf(e), lstEnt[e], f);
     }
   }
-  FreeHashTable(table);
   return set;
+}
+
+// The skin handed out; 2 with a message when memory runs out (nothing is handed out then).
+template <typename TypOf>
+int handOutSkin(LumObject *object, int nbrEnt, const int *lstEnt, TypOf typOf, int *nbrTri, int **triNodes,
+                int **triLinks, int *nodesPerTri, int *nbrQua, int **quaNodes, int **quaLinks,
+                int *nodesPerQua, LumStatus *status) {
+  try {
+    FaceSet set = skinFaces(object, nbrEnt, lstEnt, typOf, status);
+    handOut(set, nbrTri, triNodes, triLinks, nodesPerTri, nbrQua, quaNodes, quaLinks, nodesPerQua);
+    return LUM_SUCCESS;
+  } catch (const std::bad_alloc &) {
+    lum_SetStatus(status, "Not enough memory for the skin of %d elements\n", nbrEnt);
+    return LUM_FAILURE;
+  }
 }
 
 } // namespace
@@ -161,10 +239,9 @@ int lum_GetSkinFacesOfEntities(LumObject *object, EntTyp typ, int nbrEnt, const 
   if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   if (nbrEnt < 1) return LUM_SUCCESS;
-  FaceSet set = skinFaces(
-      object, nbrEnt, lstEnt, [typ](int) { return typ; }, status);
-  handOut(set, nbrTri, triNodes, triLinks, nodesPerTri, nbrQua, quaNodes, quaLinks, nodesPerQua);
-  return LUM_SUCCESS;
+  return handOutSkin(
+      object, nbrEnt, lstEnt, [typ](int) { return typ; }, nbrTri, triNodes, triLinks, nodesPerTri, nbrQua,
+      quaNodes, quaLinks, nodesPerQua, status);
 }
 
 int lum_GetSkinFacesOfMixedEntities(LumObject *object, int nbrEnt, const int *lstEnt, const int *typs,
@@ -175,10 +252,9 @@ int lum_GetSkinFacesOfMixedEntities(LumObject *object, int nbrEnt, const int *ls
   if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   if (nbrEnt < 1) return LUM_SUCCESS;
-  FaceSet set = skinFaces(
-      object, nbrEnt, lstEnt, [typs](int e) { return typs[e]; }, status);
-  handOut(set, nbrTri, triNodes, triLinks, nodesPerTri, nbrQua, quaNodes, quaLinks, nodesPerQua);
-  return LUM_SUCCESS;
+  return handOutSkin(
+      object, nbrEnt, lstEnt, [typs](int e) { return typs[e]; }, nbrTri, triNodes, triLinks, nodesPerTri,
+      nbrQua, quaNodes, quaLinks, nodesPerQua, status);
 }
 
 int lum_GroupFacesByReference(LumObject *object, EntTyp volTyp, EntTyp srfTyp, RefEntityList **groups,

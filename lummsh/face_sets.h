@@ -63,7 +63,8 @@ int lum_GetFacesOfEntities(LumObject *object, EntTyp typ, int nbrEnt, const int 
                            int **quaLinks, int *nodesPerQua, LumStatus *status);
 
 // The skin of the listed elements: the faces met exactly once in the list. Faces shared by two (or more)
-// listed elements disappear; faces on the mesh boundary or next to an unlisted element stay.
+// listed elements disappear; faces on the mesh boundary or next to an unlisted element stay. Returns 2 with
+// a status message when memory runs out.
 int lum_GetSkinFacesOfEntities(LumObject *object, EntTyp typ, int nbrEnt, const int *lstEnt, int *nbrTri,
                                int **triNodes, int **triLinks, int *nodesPerTri, int *nbrQua, int **quaNodes,
                                int **quaLinks, int *nodesPerQua, LumStatus *status);

@@ -106,6 +106,28 @@ TEST(FaceSets, SkinDropsFacesOfAnElementListedTwiceAndReportsUnreadableElements)
   EXPECT_EQ(skin.links(true), "8 1 1 8 1 2 8 1 3");
 }
 
+TEST(FaceSets, SkinOfManySeparateElementsKeepsEveryFace) {
+  // More distinct faces than the counting tables expect: they grow on the way.
+  Mesh mesh;
+  const int n = 3000;
+  std::vector<double> xyz(12 * n, 0.0);
+  std::vector<int> nodes, list;
+  for (int t = 0; t < n; t++) {
+    for (int v = 1; v <= 4; v++) nodes.push_back(4 * t + v);
+    list.push_back(t + 1);
+  }
+  mesh.vertices(xyz, std::vector<int>(4 * n, 0));
+  mesh.elements(LUM_TYP_TET, nodes, std::vector<int>(n, 1));
+  LumStatus status;
+  FaceSetOut skin, twice;
+  ASSERT_EQ(skin.skin(mesh, LUM_TYP_TET, n, list.data(), &status), LUM_SUCCESS);
+  EXPECT_EQ(skin.nbrTri, 4 * n);
+  EXPECT_EQ(join(skin.triLinks + 3 * (4 * n - 1), 3), "8 3000 3");
+  list.insert(list.end(), list.begin(), list.end());
+  ASSERT_EQ(twice.skin(mesh, LUM_TYP_TET, 2 * n, list.data(), &status), LUM_SUCCESS);
+  EXPECT_EQ(twice.nbrTri, 0);
+}
+
 TEST(FaceSets, MixedSkinTakesEachElementWithItsOwnType) {
   // A pyramid on the base of a hexahedron: the shared quadrilateral disappears.
   Mesh mesh;
