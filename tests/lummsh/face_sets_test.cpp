@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using fixtures::join;
 using fixtures::Mesh;
 using topology::FaceSetOut;
@@ -15,6 +17,14 @@ std::string faceOf(Mesh &mesh, EntTyp typ, int i, int f) {
   int n = 0, nodes[LUM_FACE_SLOT];
   EXPECT_EQ(lum_GetIthEntityFace(mesh.object, i, typ, f, &n, nodes, &status), LUM_SUCCESS);
   return join(nodes, n);
+}
+
+TEST(FaceSets, TableSizesAreComputedIn64BitsAndClamped) {
+  // 6 x 400 million elements or vertices overflows 32 bits; the table is asked for INT_MAX, not a negative
+  // size.
+  EXPECT_EQ(lum_HashTableSize(6 * static_cast<int64_t>(400000000)), INT_MAX);
+  EXPECT_EQ(lum_HashTableSize(6 * static_cast<int64_t>(1000)), 6000);
+  EXPECT_EQ(lum_HashTableSize(0), 1);
 }
 
 TEST(FaceSets, TwoTetrahedraSharingAFaceLoseItInTheSkin) {
