@@ -273,15 +273,7 @@ int lum_CappingHighOrder(LumObject *object, const double plane[4], EntTyp typ, i
                          LumStatus *status) {
   *nbrCutTriFac = 0;
   *nbrCutQuaFac = 0;
-  const char *refused = !object          ? lumNullObjectLine
-                        : !status        ? lumNullStatusLine
-                        : nbrCutEnt == 0 ? lumNullCountLine
-                        : !lstCutEnt     ? lumNullListLine
-                                         : nullptr;
-  if (refused) {
-    lum_SetStatus(status, "%s", refused);
-    return LUM_FAILURE;
-  }
+  if (lum_CheckSectionArguments(object, nbrCutEnt, lstCutEnt, status) != LUM_SUCCESS) return LUM_FAILURE;
   if (object->Ver.nbr <= 0 || !object->crdVer) return LUM_SUCCESS;
 
   LumStatus own;

@@ -16,6 +16,18 @@ const char *const lumNullStatusLine = "NULL (status)       parameter on input\n"
 const char *const lumNullCountLine = "NULL (nbrCutEnt)    parameter on input\n";
 const char *const lumNullListLine = "NULL (lstCutEnt)    parameter on input\n";
 
+int lum_CheckSectionArguments(const LumObject *object, int nbrCutEnt, const int *lstCutEnt,
+                              LumStatus *status) {
+  const char *refused = !object          ? lumNullObjectLine
+                        : !status        ? lumNullStatusLine
+                        : nbrCutEnt == 0 ? lumNullCountLine
+                        : !lstCutEnt     ? lumNullListLine
+                                         : nullptr;
+  if (!refused) return LUM_SUCCESS;
+  lum_SetStatus(status, "%s", refused);
+  return LUM_FAILURE;
+}
+
 namespace {
 
 constexpr const char *launchFailureLine =

@@ -25,6 +25,10 @@ extern const char *const lumNullStatusLine;
 extern const char *const lumNullCountLine;
 extern const char *const lumNullListLine;
 
+// The argument checks of the section builders, in order: object, status, an empty cut list, a null list.
+int lum_CheckSectionArguments(const LumObject *object, int nbrCutEnt, const int *lstCutEnt,
+                              LumStatus *status);
+
 // The result pair every search returns through two out-parameters.
 struct CutEntityList {
   int nbrCutEnt;

@@ -38,15 +38,7 @@ int lum_Isosurfacetet(LumObject *object, double iso, int field, EntTyp typ, int 
                       const int *lstCutEnt, int *nbrCutTriFac, double **crdCutTriFac, double **locCutTriFac,
                       CutFaceLink **lnkCutTriFac, LumStatus *status) {
   *nbrCutTriFac = 0;
-  const char *refused = !object          ? lumNullObjectLine
-                        : !status        ? lumNullStatusLine
-                        : nbrCutEnt == 0 ? lumNullCountLine
-                        : !lstCutEnt     ? lumNullListLine
-                                         : nullptr;
-  if (refused) {
-    lum_SetStatus(status, "%s", refused);
-    return LUM_FAILURE;
-  }
+  if (lum_CheckSectionArguments(object, nbrCutEnt, lstCutEnt, status) != LUM_SUCCESS) return LUM_FAILURE;
   if (object->Ver.nbr <= 0 || !object->crdVer) return LUM_SUCCESS;
   bool owned = false;
   const double *scalars = lum_GetIsoScalars(object, field, &owned, status);

@@ -72,6 +72,17 @@ const LumKind *lum_KindOfTyp(EntTyp typ) {
   return nullptr;
 }
 
+int lum_CheckFileArguments(const LumObject *object, const char *name, const char *nullNameLine,
+                           LumStatus *status) {
+  if (!object) return lum_ReportNullObject(status);
+  if (!name) {
+    lum_SetStatus(status, "%s", nullNameLine);
+    return LUM_FAILURE;
+  }
+  if (!status) return lum_ReportNullStatus();
+  return LUM_SUCCESS;
+}
+
 int lum_NewInterface(LumObject **object) {
   auto *created = static_cast<LumObject *>(calloc(1, sizeof(LumObject)));
   if (!created) return LUM_FAILURE;

@@ -97,6 +97,11 @@ inline const LumEntityArrays &lum_Arrays(const LumObject *object, const LumKind 
   return object->*kind.arrays;
 }
 
+// The checks that open every file entry point, in order: the object, the file name (nullNameLine names the
+// parameter, "NULL (MshFile)   parameter on input\n" and the like), the status.
+int lum_CheckFileArguments(const LumObject *object, const char *name, const char *nullNameLine,
+                           LumStatus *status);
+
 // Creation and release.
 int lum_NewInterface(LumObject **object);
 int lum_FreeInterface(LumObject **object);

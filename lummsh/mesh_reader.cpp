@@ -273,15 +273,8 @@ void releaseMesh(LumObject *object) {
 }
 
 int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status) {
-  if (!object) {
-    lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
+  if (lum_CheckFileArguments(object, name, "NULL (MshFile)   parameter on input\n", status) != LUM_SUCCESS)
     return LUM_FAILURE;
-  }
-  if (!name) {
-    lum_SetStatus(status, "NULL (MshFile)   parameter on input\n");
-    return LUM_FAILURE;
-  }
-  if (!status) return lum_ReportNullStatus();
   // Candidates: the name as given, then with ".meshb" and ".mesh" when it holds no ".mesh".
   std::vector<std::string> candidates = {name};
   if (!strstr(name, ".mesh")) {
@@ -336,10 +329,7 @@ int lum_OpenMeshLibRmfio(LumObject *object, const char *name, LumStatus *status)
 }
 
 int lum_OpenMeshLibRmfioBasic(LumObject *object, const char *name, LumStatus *status) {
-  if (!object) {
-    lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
-    return LUM_FAILURE;
-  }
+  if (!object) return lum_ReportNullObject(status);
   return readMesh(object, name, true, status);
 }
 

@@ -90,15 +90,8 @@ private:
 } // namespace
 
 int lum_WriteMeshVersion(LumObject *object, const char *name, int version, LumStatus *status) {
-  if (!object) {
-    lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
+  if (lum_CheckFileArguments(object, name, "NULL (MshFile)   parameter on input\n", status) != LUM_SUCCESS)
     return LUM_FAILURE;
-  }
-  if (!name) {
-    lum_SetStatus(status, "NULL (MshFile)   parameter on input\n");
-    return LUM_FAILURE;
-  }
-  if (!status) return lum_ReportNullStatus();
   int64_t file = RmfOpenFile(name, RmfWrite, version, object->dim);
   if (!file) {
     lum_SetStatus(status, "Cannot open mesh file %s\n", name);

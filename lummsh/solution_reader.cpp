@@ -383,15 +383,9 @@ int SetSolutionNameByKeyword(LumObject *object, int code, int index, const char 
 }
 
 int lum_OpenSolutionLibRmfio(LumObject *object, const char *name, LumStatus *status) {
-  if (!object) {
-    lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
+  if (lum_CheckFileArguments(object, name, "NULL (Solution Name) parameter on input\n", status) !=
+      LUM_SUCCESS)
     return LUM_FAILURE;
-  }
-  if (!name) {
-    lum_SetStatus(status, "NULL (Solution Name) parameter on input\n");
-    return LUM_FAILURE;
-  }
-  if (!status) return lum_ReportNullStatus();
 
   int version = 0, dim = 0;
   std::string opened;

@@ -95,10 +95,7 @@ void readError(LumStatus *status) {
 } // namespace
 
 int lum_OpenSolutionFromTwoFiles(LumObject *object, const char *name1, const char *name2, LumStatus *status) {
-  if (!object) {
-    lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
-    return LUM_FAILURE;
-  }
+  if (!object) return lum_ReportNullObject(status);
   if (!name1 || !name2) {
     lum_SetStatus(status, "NULL (Solution Name) parameter on input\n");
     return LUM_FAILURE;
@@ -155,15 +152,9 @@ int lum_OpenSolutionFromTwoFiles(LumObject *object, const char *name1, const cha
 }
 
 int lum_OpenSolutionFields(LumObject *object, const char *name, int n, const int *fields, LumStatus *status) {
-  if (!object) {
-    lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
+  if (lum_CheckFileArguments(object, name, "NULL (Solution Name) parameter on input\n", status) !=
+      LUM_SUCCESS)
     return LUM_FAILURE;
-  }
-  if (!name) {
-    lum_SetStatus(status, "NULL (Solution Name) parameter on input\n");
-    return LUM_FAILURE;
-  }
-  if (!status) return lum_ReportNullStatus();
   if (n < 1 || !fields) {
     lum_Printf("  ERROR: wrong number of values \n");
     return LUM_FAILURE;

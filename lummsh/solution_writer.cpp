@@ -258,15 +258,8 @@ int lum_WriteSolutionLibRmfio(LumObject *object, const char *name, int solDeg, L
     lum_SetStatus(status, "Wrong SolDeg     parameter on input\n");
     return LUM_FAILURE;
   }
-  if (!object) {
-    lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
+  if (lum_CheckFileArguments(object, name, "NULL (SolFile)   parameter on input\n", status) != LUM_SUCCESS)
     return LUM_FAILURE;
-  }
-  if (!name) {
-    lum_SetStatus(status, "NULL (SolFile)   parameter on input\n");
-    return LUM_FAILURE;
-  }
-  if (!status) return lum_ReportNullStatus();
   if (object->dim != 2 && object->dim != 3)
     lum_Printf("ERROR: wrong dimension (write solution): %d \n", object->dim);
   int64_t file = RmfOpenFile(name, RmfWrite, 3, object->dim);

@@ -84,10 +84,7 @@ bool loadSurface(LumObject *o, int64_t file, const int vertexRange[2], const int
 } // namespace
 
 int lum_PrintNumberingQuality(LumObject *object, LumStatus *status) {
-  if (!object) {
-    lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
-    return LUM_FAILURE;
-  }
+  if (!object) return lum_ReportNullObject(status);
   struct Line {
     EntTyp typ;
     const char *text;
@@ -132,10 +129,7 @@ void ResetCounterRecord(LumCounterRecord *record) {
 
 int lum_LoadSurfaceMesh(LumObject *object, int64_t file, const int vertexRange[2], const int triangleRange[2],
                         const int *normalRange, LumStatus *status) {
-  if (!object) {
-    lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
-    return LUM_FAILURE;
-  }
+  if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
   lum_FreeObjectArrays(object);
   object->dim = 3;
@@ -145,10 +139,7 @@ int lum_LoadSurfaceMesh(LumObject *object, int64_t file, const int vertexRange[2
 
 int lum_SetSurfaceArrays(LumObject *object, int reference, const double *coordinates, float *normals,
                          int nbrVer, const int *triangles, int nbrTri, LumStatus *status) {
-  if (!object) {
-    lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
-    return LUM_FAILURE;
-  }
+  if (!object) return lum_ReportNullObject(status);
   object->crdNorFlt = normals;
   object->Ver.nbr = nbrVer;
   object->crdVerFlt = allocate<float>(3 * (int64_t(nbrVer) + 1));
