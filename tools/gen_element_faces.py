@@ -13,7 +13,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree clean when run by the tests
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import lattice  # noqa: E402
-from gen_node_orderings import TAGS, array  # noqa: E402
+from gen_node_orderings import TAGS, array, write_generated  # noqa: E402
 
 FILE_NAME = 'element_faces_table.cpp'
 
@@ -71,12 +71,7 @@ def generate():
 
 
 def main(argv):
-    here = os.path.dirname(os.path.abspath(__file__))
-    out_dir = argv[1] if len(argv) > 1 else os.path.join(here, '..', 'lummsh', 'kernels')
-    os.makedirs(out_dir, exist_ok=True)
-    with open(os.path.join(out_dir, FILE_NAME), 'w', newline='\n') as f:
-        f.write(generate())
-    return 0
+    return write_generated(argv, FILE_NAME, generate())
 
 
 if __name__ == '__main__':

@@ -86,13 +86,18 @@ def generate():
     return '\n'.join(out) + '\n'
 
 
-def main(argv):
+def write_generated(argv, file_name, text):
+    """Writes a generated file into argv[1], or into lummsh/kernels when no folder is given."""
     here = os.path.dirname(os.path.abspath(__file__))
     out_dir = argv[1] if len(argv) > 1 else os.path.join(here, '..', 'lummsh', 'kernels')
     os.makedirs(out_dir, exist_ok=True)
-    with open(os.path.join(out_dir, FILE_NAME), 'w', newline='\n') as f:
-        f.write(generate())
+    with open(os.path.join(out_dir, file_name), 'w', newline='\n') as f:
+        f.write(text)
     return 0
+
+
+def main(argv):
+    return write_generated(argv, FILE_NAME, generate())
 
 
 if __name__ == '__main__':
