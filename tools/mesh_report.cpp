@@ -14,15 +14,16 @@ namespace {
 
 void reportSkin(LumObject *mesh, LumStatus *status) {
   for (const LumKind &kind : lumElementKinds()) {
-    if (kind.shape != LUM_TET && kind.shape != LUM_PYR && kind.shape != LUM_PRI && kind.shape != LUM_HEX) continue;
+    if (kind.shape != LUM_TET && kind.shape != LUM_PYR && kind.shape != LUM_PRI && kind.shape != LUM_HEX)
+      continue;
     int n = lum_Arrays(mesh, kind).nbr;
     if (n < 1) continue;
     std::vector<int> all(n);
     for (int i = 0; i < n; i++) all[i] = i + 1;
     int nbrTri = 0, nbrQua = 0, perTri = 0, perQua = 0;
     int *triNodes = nullptr, *triLinks = nullptr, *quaNodes = nullptr, *quaLinks = nullptr;
-    if (lum_GetSkinFacesOfEntities(mesh, kind.typ, n, all.data(), &nbrTri, &triNodes, &triLinks, &perTri, &nbrQua,
-                                   &quaNodes, &quaLinks, &perQua, status) == LUM_SUCCESS)
+    if (lum_GetSkinFacesOfEntities(mesh, kind.typ, n, all.data(), &nbrTri, &triNodes, &triLinks, &perTri,
+                                   &nbrQua, &quaNodes, &quaLinks, &perQua, status) == LUM_SUCCESS)
       printf("  Skin of the%s: %d triangles, %d quadrilaterals\n", kind.displayName, nbrTri, nbrQua);
     for (int *a : {triNodes, triLinks, quaNodes, quaLinks}) free(a);
   }
@@ -47,8 +48,8 @@ void reportFieldRange(LumObject *mesh) {
     range.min = std::min(range.min, values[nodes[k]]);
     range.max = std::max(range.max, values[nodes[k]]);
   }
-  printf("  Field 1 (%s) on the P2 triangles: nodal range [%g, %g], Bezier hull [%g, %g]\n", field->name[0] ? field->name : "no name", nodeMin,
-         nodeMax, range.min, range.max);
+  printf("  Field 1 (%s) on the P2 triangles: nodal range [%g, %g], Bezier hull [%g, %g]\n",
+         field->name[0] ? field->name : "no name", nodeMin, nodeMax, range.min, range.max);
 }
 
 // Copies n faces of k nodes (3 coordinates each) into the next free vertices and elements of a mesh.
@@ -94,7 +95,8 @@ int writeSection(LumObject *mesh, const char *output, LumStatus *status) {
     section->Ver.max = section->Ver.nbr;
     code = lum_WriteMesh(section, output, status);
     if (code == LUM_SUCCESS)
-      printf("  Section z = %g of %d P2 tetrahedra: %d curved triangles, %d curved quadrilaterals, written to %s\n",
+      printf("  Section z = %g of %d P2 tetrahedra: %d curved triangles, %d curved quadrilaterals, written "
+             "to %s\n",
              -plane[3], n, faces.nbrCutTriFac, faces.nbrCutQuaFac, status->detail);
     lum_FreeInterface(&section);
   }
