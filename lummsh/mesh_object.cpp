@@ -66,10 +66,16 @@ LumKindRange lumElementKinds() {
   return {kinds + FIRST_ELEMENT, kinds + NBR_KINDS};
 }
 
+// Accessors look kinds up per element: index the table by code once instead of scanning it on every call.
 const LumKind *lum_KindOfTyp(EntTyp typ) {
-  for (const LumKind &kind : lumAllKinds())
-    if (kind.typ == typ) return &kind;
-  return nullptr;
+  struct Index {
+    const LumKind *byCode[LUM_TYP_REF] = {};
+    Index() {
+      for (const LumKind &kind : lumAllKinds()) byCode[kind.typ] = &kind;
+    }
+  };
+  static const Index index;
+  return typ >= 0 && typ < LUM_TYP_REF ? index.byCode[typ] : nullptr;
 }
 
 int lum_CheckFileArguments(const LumObject *object, const char *name, const char *nullNameLine,

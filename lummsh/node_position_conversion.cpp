@@ -1,5 +1,6 @@
 #include "node_position_conversion.h"
 
+#include "bezier_evaluation.h"
 #include "node_orderings.h"
 #include "rmf_keywords.h"
 #include "rmf_transfer.h"
@@ -36,21 +37,11 @@ int positionsSize(int code) {
   return static_cast<int>(strlen(RmfKeywordTable[code][2]));
 }
 
-double factorial(int n) {
-  if (n < 0) {
-    lum_ErrPrintf("No negative factorial !\n");
-    return 1.0;
-  }
-  double f = 1.0;
-  for (int k = 2; k <= n; k++) f *= k;
-  return f;
-}
-
 // Simplex factor of lattice coordinate a at barycentric coordinate lambda: prod_{m<a} (d lambda - m) / a!.
 double simplexFactor(int d, int a, double lambda) {
   double value = 1.0;
   for (int m = 0; m < a; m++) value *= d * lambda - m;
-  return value / factorial(a);
+  return value / factorial(a); // exact: a <= 10
 }
 
 // Line factor of lattice coordinate a in 0..d at x: the degree-d Lagrange polynomial of the node a/d.
@@ -58,7 +49,7 @@ double lineFactor(int d, int a, double x) {
   double value = a % 2 ? -1.0 : 1.0;
   for (int m = 0; m <= d; m++)
     if (m != a) value *= m - d * x;
-  return value / (factorial(a) * factorial(d - a));
+  return value / (static_cast<double>(factorial(a)) * factorial(d - a));
 }
 
 void warnBarycentric(const double *coords, int count) {

@@ -40,8 +40,9 @@ void reportFieldRange(LumObject *mesh) {
   for (int v = 1; v <= mesh->Ver.nbr; v++) values[v - 1] = static_cast<float>(field->values[v * components]);
   std::vector<int> nodes(6 * static_cast<size_t>(tri.nbr));
   for (size_t k = 0; k < nodes.size(); k++) nodes[k] = tri.nod[6 + k] - 1;
-  auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-  float nodeMin = *lo, nodeMax = *hi;
+  auto [lo, hi] =
+      std::minmax_element(nodes.begin(), nodes.end(), [&](int a, int b) { return values[a] < values[b]; });
+  const float nodeMin = values[*lo], nodeMax = values[*hi];
   if (LagrangeToBezier(mesh->Ver.nbr, 2, values.data(), 1, tri.nbr, nodes.data(), 6) != LUM_SUCCESS) return;
   BezierRange range{values[nodes[0]], values[nodes[0]]};
   for (size_t k = 0; k < nodes.size(); k++) {
