@@ -1,7 +1,7 @@
 // Lagrange-to-Bézier conversion of whole meshes: P2 triangles with 3 components (node coordinates) and Q4
 // quadrilaterals with 1 (a solution), swept by size. Reports elements per second, the working memory of one
 // call (scratch field and written flags) and the process's peak resident memory.
-#include "lummsh.h"
+#include "lummsh/lummsh.h"
 
 #include <benchmark/benchmark.h>
 

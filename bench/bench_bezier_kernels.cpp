@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 namespace {
 

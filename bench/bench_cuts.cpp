@@ -1,5 +1,5 @@
 // Cut search and plane section of tetrahedral meshes, in elements per second.
-#include "lummsh.h"
+#include "lummsh/lummsh.h"
 
 #include <benchmark/benchmark.h>
 

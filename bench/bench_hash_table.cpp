@@ -1,5 +1,5 @@
 // Hash table insert, find and toggle of edge-like keys, and IntList appends.
-#include "lummsh.h"
+#include "lummsh/lummsh.h"
 
 #include <benchmark/benchmark.h>
 

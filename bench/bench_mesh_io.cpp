@@ -1,7 +1,7 @@
 // Reading and writing a mesh of about 2 million tetrahedra (a 70^3 grid of cubes, six tetrahedra each) in
 // binary version 3 and in ASCII, from and to the page cache, beside a plain memory copy of as many bytes.
 // Throughput is reported in bytes of file per second; compare each transfer with the copy of its encoding.
-#include "mesh_io.h"
+#include "lummsh/io/mesh_io.h"
 
 #include <benchmark/benchmark.h>
 

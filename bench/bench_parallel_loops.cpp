@@ -1,5 +1,5 @@
 // Throughput of a chunk loop and of a dependency loop over 10^6 to 10^7 items (items per second).
-#include "parallel_loops.h"
+#include "lummsh/parallel/parallel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // The mesh is a grid of cubes, each split into six tetrahedra around its main diagonal; the first N of them
 // are listed. Memory: the process's peak resident size is reset before the call (/proc/self/clear_refs) and
 // read after it; "extra_MB" is that peak above the resident size before the call.
-#include "lummsh.h"
+#include "lummsh/lummsh.h"
 
 #include <benchmark/benchmark.h>
 

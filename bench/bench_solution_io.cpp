@@ -1,9 +1,8 @@
 // Reading and writing binary solution files: 10^7 vertex scalars and 10^6 3-D vertex metrics, in MB/s of
 // file per second of wall time (the 3-D metrics are exchanged on the way in both directions). A read
 // includes the first touch of the new value arrays, which the page faults of the fresh memory dominate.
-#include "mesh_object.h"
-#include "solution_reader.h"
-#include "solution_writer.h"
+#include "lummsh/io/mesh_io.h"
+#include "lummsh/object/mesh_object.h"
 
 #include <benchmark/benchmark.h>
 

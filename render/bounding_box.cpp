@@ -1,4 +1,4 @@
-#include "bounding_box.h"
+#include "render/bounding_box.h"
 
 #include <cmath>
 #include <limits>

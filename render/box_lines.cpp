@@ -1,5 +1,5 @@
 // The line sets built from a box: its twelve edges, and the outline of a plane cutting it.
-#include "geometry_pack.h"
+#include "render/geometry_pack.h"
 
 #include <algorithm>
 #include <cmath>

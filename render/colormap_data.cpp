@@ -7,7 +7,7 @@
 // coolwarm: the cool-to-warm diverging map, interpolated in Msh colour space between Msh (80, 1.08, -1.1) and
 //   (80, 1.08, 0.5) through the white point M = 88 (Moreland, "Diverging Color Maps for Scientific
 //   Visualization", 2009), with its first, middle and last entries set to the published values.
-#include "colormap_data.h"
+#include "render/colormap_data.h"
 
 // clang-format off
 const float kCoolwarm[257 * 3] = {

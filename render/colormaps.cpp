@@ -1,8 +1,8 @@
 // The colour-map table: small maps written out here, the published ones from colormap_data.cpp, and the
 // cubehelix maps computed from their formula.
-#include "colormaps.h"
+#include "render/colormaps.h"
 
-#include "colormap_data.h"
+#include "render/colormap_data.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "draw_object.h"
+#include "render/draw_object.h"
 
-#include "status.h"
+#include "lummsh/core/core.h"
 
 LumDrawObject::LumDrawObject(int drawType_, int ref_) : drawType(drawType_), ref(ref_) {}
 

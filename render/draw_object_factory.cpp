@@ -1,7 +1,7 @@
 // LumCreateDrawObject: the drawable class of every draw type, as one table of constructors.
-#include "draw_object_types.h"
-#include "draw_types.h"
-#include "status.h"
+#include "lummsh/core/core.h"
+#include "render/draw_object_types.h"
+#include "render/draw_types.h"
 
 namespace {
 typedef LumDrawObject *(*Creator)(int ref);

@@ -2,7 +2,7 @@
 // E = LumDrawEdgeLike, P = LumDrawObjectWithPalette.
 #pragma once
 
-#include "draw_object.h"
+#include "render/draw_object.h"
 
 template <int Type> using LumDrawD = LumDrawOfType<Type, LumDrawObject>;
 template <int Type> using LumDrawE = LumDrawOfType<Type, LumDrawEdgeLike>;

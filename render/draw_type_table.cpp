@@ -4,7 +4,7 @@
 // of one element, vertices of one element, EntTyp of the mesh object, faces from volume elements, field
 // family. Degrees 2 to 4 of the volume kinds have no node count (0) but keep their vertex count. Codes 35,
 // 39, 48, 66, 67 and 82 have no name.
-#include "draw_type_table.h"
+#include "render/draw_type_table.h"
 
 namespace {
 using F = LumFieldFamily;

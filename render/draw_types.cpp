@@ -1,7 +1,7 @@
-#include "draw_types.h"
+#include "render/draw_types.h"
 
-#include "draw_type_table.h"
-#include "status.h"
+#include "lummsh/core/core.h"
+#include "render/draw_type_table.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "geometry_pack.h"
+#include "render/geometry_pack.h"
 
-#include "status.h"
+#include "lummsh/core/core.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "glsl_program.h"
+#include "render/glsl_program.h"
 
-#include "status.h"
+#include "lummsh/core/core.h"
 
 #include <QFile>
 #include <QMatrix4x4>

@@ -9,7 +9,7 @@
 // context current.
 #pragma once
 
-#include "glsl_source.h"
+#include "render/glsl_source.h"
 
 #include <QGenericMatrix>
 #include <QMatrix4x4>

@@ -1,9 +1,7 @@
-#include "group_by_ref.h"
+#include "render/group_by_ref.h"
 
-#include "draw_types.h"
-#include "hash_table.h"
-#include "lists.h"
-#include "status.h"
+#include "lummsh/core/core.h"
+#include "render/draw_types.h"
 
 #include <cstdlib>
 #include <vector>

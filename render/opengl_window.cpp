@@ -1,4 +1,4 @@
-#include "opengl_window.h"
+#include "render/opengl_window.h"
 
 #include <QCoreApplication>
 #include <QEvent>

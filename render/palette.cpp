@@ -1,6 +1,6 @@
-#include "palette.h"
+#include "render/palette.h"
 
-#include "status.h"
+#include "lummsh/core/core.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 // errors of the caller and end the process; callers check user input before it gets here.
 #pragma once
 
-#include "draw_object.h"
+#include "render/draw_object.h"
 
 class LumDrawPalette : public LumDrawObject {
 public:

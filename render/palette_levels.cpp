@@ -1,6 +1,6 @@
 // Five palette levels from field values: the quartile rule, merging two ranges, widening a flat range.
-#include "palette_levels.h"
-#include "draw_object.h"
+#include "render/palette_levels.h"
+#include "render/draw_object.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,10 +1,9 @@
 // refinePaletteArray: palette levels that cover the values a high-order field takes inside its elements,
 // not only at its nodes, through the Bézier bounds of each element's control net.
-#include "bezier_subdivision.h"
-#include "draw_object.h"
-#include "node_orderings.h"
-#include "palette_levels.h"
-#include "status.h"
+#include "lummsh/bezier/bezier.h"
+#include "lummsh/core/core.h"
+#include "render/draw_object.h"
+#include "render/palette_levels.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The 39 fixed reference colours, in 255ths.
-#include "ref_color_data.h"
+#include "render/ref_color_data.h"
 
 // clang-format off
 const unsigned char kRefColors[LUM_NBR_REF_COLORS][3] = {

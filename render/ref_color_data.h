@@ -1,5 +1,5 @@
 #pragma once
 
-#include "colormaps.h"
+#include "render/colormaps.h"
 
 extern const unsigned char kRefColors[LUM_NBR_REF_COLORS][3];

@@ -1,5 +1,5 @@
-#include "colormaps.h"
-#include "ref_color_data.h"
+#include "render/colormaps.h"
+#include "render/ref_color_data.h"
 
 void LumRef2Color(int ref, float *rgb, float blend, const LumRefColorTable *table) {
   if (!rgb) return;

@@ -15,7 +15,7 @@
 // - ShrinkMod: 0 surface and volume elements, 1 surface only, 2 volume only.
 #pragma once
 
-#include "colormaps.h"
+#include "render/colormaps.h"
 
 #include <QMatrix4x4>
 #include <cstdint>

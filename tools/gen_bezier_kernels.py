@@ -90,7 +90,7 @@ def kernel_source(kind, degree, element):
     out.append('// %d terms per component.\n' % terms)
     out.append('// Coefficients: %s.\n' % ('the exact values rounded to 12 significant digits' if twelve
                                            else 'the nearest doubles of the exact values'))
-    out.append('#include "%s"\n\n' % HEADER)
+    out.append('#include "lummsh/kernels/%s"\n\n' % HEADER)
     out.append('// clang-format off\n')
     out.append('void %s(int ncomp, const float *in, float *out) {\n' % kernel_name(kind, degree))
     out.append('  const int n = ncomp;\n')
@@ -151,8 +151,7 @@ def header_source(entries):
 // ncomp <= 0 reads and writes nothing. Build with -ffp-contract=off and without fast-math.
 #pragma once
 
-#include "bezier_kernel.h"
-#include "type_codes.h"
+#include "lummsh/core/core.h"
 
 ''')
     for e in entries:

@@ -34,7 +34,7 @@ def generate():
         '//',
         '// Local faces (volume shapes) and edges (surface and volume shapes) at degrees 1 to 10, each a list of',
         '// local node numbers in the node order of a triangle, quadrilateral or edge of the same degree.',
-        '#include "element_faces.h"',
+        '#include "lummsh/topology/topology.h"',
         '',
         '// clang-format off',
         'namespace {',

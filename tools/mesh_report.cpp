@@ -3,7 +3,7 @@
 // the curved surface elements (from its Bézier form) and a plane section written as a new mesh.
 //
 // Usage: lum_mesh_report mesh[.mesh|.meshb] [solution[.sol|.solb]] [section-output.meshb]
-#include "lummsh.h"
+#include "lummsh/lummsh.h"
 
 #include <algorithm>
 #include <cstdio>

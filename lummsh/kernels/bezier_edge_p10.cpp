@@ -2,7 +2,7 @@
 // LagrangeToBezierEdgeP10: edge of degree 10, 11 nodes (2 vertices),
 // 99 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierEdgeP10(int ncomp, const float *in, float *out) {

@@ -2,7 +2,7 @@
 // LagrangeToBezierEdgeP7: edge of degree 7, 8 nodes (2 vertices),
 // 48 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierEdgeP7(int ncomp, const float *in, float *out) {

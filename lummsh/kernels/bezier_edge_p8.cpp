@@ -2,7 +2,7 @@
 // LagrangeToBezierEdgeP8: edge of degree 8, 9 nodes (2 vertices),
 // 63 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierEdgeP8(int ncomp, const float *in, float *out) {

@@ -2,7 +2,7 @@
 // LagrangeToBezierEdgeP9: edge of degree 9, 10 nodes (2 vertices),
 // 80 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierEdgeP9(int ncomp, const float *in, float *out) {

@@ -2,7 +2,7 @@
 // LagrangeToBezierHexaQ1: hexahedron of degree 1, 8 nodes (8 vertices),
 // 0 terms per component.
 // Coefficients: the exact values rounded to 12 significant digits.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierHexaQ1(int ncomp, const float *in, float *out) {

@@ -2,7 +2,7 @@
 // LagrangeToBezierHexaQ2: hexahedron of degree 2, 27 nodes (8 vertices),
 // 117 terms per component.
 // Coefficients: the exact values rounded to 12 significant digits.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierHexaQ2(int ncomp, const float *in, float *out) {

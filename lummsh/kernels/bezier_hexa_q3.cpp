@@ -2,7 +2,7 @@
 // LagrangeToBezierHexaQ3: hexahedron of degree 3, 64 nodes (8 vertices),
 // 656 terms per component.
 // Coefficients: the exact values rounded to 12 significant digits.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierHexaQ3(int ncomp, const float *in, float *out) {

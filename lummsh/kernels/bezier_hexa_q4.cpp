@@ -2,7 +2,7 @@
 // LagrangeToBezierHexaQ4: hexahedron of degree 4, 125 nodes (8 vertices),
 // 2529 terms per component.
 // Coefficients: the exact values rounded to 12 significant digits.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierHexaQ4(int ncomp, const float *in, float *out) {

@@ -2,7 +2,7 @@
 // LagrangeToBezierHexaQ5: hexahedron of degree 5, 216 nodes (8 vertices),
 // 8352 terms per component.
 // Coefficients: the exact values rounded to 12 significant digits.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierHexaQ5(int ncomp, const float *in, float *out) {

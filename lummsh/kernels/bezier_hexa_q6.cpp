@@ -2,7 +2,7 @@
 // LagrangeToBezierHexaQ6: hexahedron of degree 6, 343 nodes (8 vertices),
 // 24245 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierHexaQ6(int ncomp, const float *in, float *out) {

@@ -13,8 +13,7 @@
 // ncomp <= 0 reads and writes nothing. Build with -ffp-contract=off and without fast-math.
 #pragma once
 
-#include "bezier_kernel.h"
-#include "type_codes.h"
+#include "lummsh/core/core.h"
 
 void LagrangeToBezierEdgeP7(int ncomp, const float *in, float *out);
 void LagrangeToBezierEdgeP8(int ncomp, const float *in, float *out);

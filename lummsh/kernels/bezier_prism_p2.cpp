@@ -2,7 +2,7 @@
 // LagrangeToBezierPrismP2: prism of degree 2, 18 nodes (6 vertices),
 // 54 terms per component.
 // Coefficients: the exact values rounded to 12 significant digits.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierPrismP2(int ncomp, const float *in, float *out) {

@@ -2,7 +2,7 @@
 // LagrangeToBezierPrismP3: prism of degree 3, 40 nodes (6 vertices),
 // 298 terms per component.
 // Coefficients: the exact values rounded to 12 significant digits.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierPrismP3(int ncomp, const float *in, float *out) {

@@ -2,7 +2,7 @@
 // LagrangeToBezierPrismP4: prism of degree 4, 75 nodes (6 vertices),
 // 1107 terms per component.
 // Coefficients: the exact values rounded to 12 significant digits.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierPrismP4(int ncomp, const float *in, float *out) {

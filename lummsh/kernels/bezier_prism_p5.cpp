@@ -2,7 +2,7 @@
 // LagrangeToBezierPrismP5: prism of degree 5, 126 nodes (6 vertices),
 // 3324 terms per component.
 // Coefficients: the exact values rounded to 12 significant digits.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierPrismP5(int ncomp, const float *in, float *out) {

@@ -2,7 +2,7 @@
 // LagrangeToBezierPrismP6: prism of degree 6, 196 nodes (6 vertices),
 // 8650 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierPrismP6(int ncomp, const float *in, float *out) {

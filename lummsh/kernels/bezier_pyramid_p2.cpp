@@ -2,7 +2,7 @@
 // LagrangeToBezierPyramidP2: pyramid of degree 2, 14 nodes (5 vertices),
 // 33 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierPyramidP2(int ncomp, const float *in, float *out) {

@@ -2,7 +2,7 @@
 // LagrangeToBezierPyramidP3: pyramid of degree 3, 30 nodes (5 vertices),
 // 182 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierPyramidP3(int ncomp, const float *in, float *out) {

@@ -2,7 +2,7 @@
 // LagrangeToBezierPyramidP4: pyramid of degree 4, 55 nodes (5 vertices),
 // 728 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierPyramidP4(int ncomp, const float *in, float *out) {

@@ -2,7 +2,7 @@
 // LagrangeToBezierPyramidP5: pyramid of degree 5, 91 nodes (5 vertices),
 // 2346 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierPyramidP5(int ncomp, const float *in, float *out) {

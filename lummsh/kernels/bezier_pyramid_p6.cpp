@@ -2,7 +2,7 @@
 // LagrangeToBezierPyramidP6: pyramid of degree 6, 140 nodes (5 vertices),
 // 6425 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierPyramidP6(int ncomp, const float *in, float *out) {

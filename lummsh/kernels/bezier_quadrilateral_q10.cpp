@@ -2,7 +2,7 @@
 // LagrangeToBezierQuadrilateralQ10: quadrilateral of degree 10, 121 nodes (4 vertices),
 // 7605 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierQuadrilateralQ10(int ncomp, const float *in, float *out) {

@@ -2,7 +2,7 @@
 // LagrangeToBezierQuadrilateralQ7: quadrilateral of degree 7, 64 nodes (4 vertices),
 // 1776 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierQuadrilateralQ7(int ncomp, const float *in, float *out) {

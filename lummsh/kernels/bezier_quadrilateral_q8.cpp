@@ -2,7 +2,7 @@
 // LagrangeToBezierQuadrilateralQ8: quadrilateral of degree 8, 81 nodes (4 vertices),
 // 3045 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierQuadrilateralQ8(int ncomp, const float *in, float *out) {

@@ -2,7 +2,7 @@
 // LagrangeToBezierQuadrilateralQ9: quadrilateral of degree 9, 100 nodes (4 vertices),
 // 4928 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierQuadrilateralQ9(int ncomp, const float *in, float *out) {

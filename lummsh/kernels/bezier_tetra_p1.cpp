@@ -2,7 +2,7 @@
 // LagrangeToBezierTetraP1: tetrahedron of degree 1, 4 nodes (4 vertices),
 // 0 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierTetraP1(int ncomp, const float *in, float *out) {

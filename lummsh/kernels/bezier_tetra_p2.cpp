@@ -2,7 +2,7 @@
 // LagrangeToBezierTetraP2: tetrahedron of degree 2, 10 nodes (4 vertices),
 // 18 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierTetraP2(int ncomp, const float *in, float *out) {

@@ -2,7 +2,7 @@
 // LagrangeToBezierTetraP3: tetrahedron of degree 3, 20 nodes (4 vertices),
 // 88 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierTetraP3(int ncomp, const float *in, float *out) {

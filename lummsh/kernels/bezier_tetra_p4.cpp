@@ -2,7 +2,7 @@
 // LagrangeToBezierTetraP4: tetrahedron of degree 4, 35 nodes (4 vertices),
 // 305 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierTetraP4(int ncomp, const float *in, float *out) {

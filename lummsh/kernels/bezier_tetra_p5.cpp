@@ -2,7 +2,7 @@
 // LagrangeToBezierTetraP5: tetrahedron of degree 5, 56 nodes (4 vertices),
 // 872 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierTetraP5(int ncomp, const float *in, float *out) {

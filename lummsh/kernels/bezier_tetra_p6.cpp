@@ -2,7 +2,7 @@
 // LagrangeToBezierTetraP6: tetrahedron of degree 6, 84 nodes (4 vertices),
 // 2170 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierTetraP6(int ncomp, const float *in, float *out) {

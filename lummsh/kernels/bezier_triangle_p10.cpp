@@ -2,7 +2,7 @@
 // LagrangeToBezierTriangleP10: triangle of degree 10, 66 nodes (3 vertices),
 // 2673 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierTriangleP10(int ncomp, const float *in, float *out) {

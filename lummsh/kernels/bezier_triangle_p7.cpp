@@ -2,7 +2,7 @@
 // LagrangeToBezierTriangleP7: triangle of degree 7, 36 nodes (3 vertices),
 // 684 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierTriangleP7(int ncomp, const float *in, float *out) {

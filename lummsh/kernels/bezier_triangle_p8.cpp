@@ -2,7 +2,7 @@
 // LagrangeToBezierTriangleP8: triangle of degree 8, 45 nodes (3 vertices),
 // 1134 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierTriangleP8(int ncomp, const float *in, float *out) {

@@ -2,7 +2,7 @@
 // LagrangeToBezierTriangleP9: triangle of degree 9, 55 nodes (3 vertices),
 // 1780 terms per component.
 // Coefficients: the nearest doubles of the exact values.
-#include "bezier_kernels.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
 void LagrangeToBezierTriangleP9(int ncomp, const float *in, float *out) {

@@ -2,7 +2,7 @@
 //
 // DefaultNodeOrdering (the lattice coordinates of every node, row by row) and LatticeNodeIndex (the node
 // at each lattice position) of every shape at degrees 1 to 10.
-#include "node_orderings.h"
+#include "lummsh/core/core.h"
 
 // clang-format off
 namespace {

@@ -4,12 +4,8 @@
 // readers, and what they read is written and read again.
 // Built with clang's libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer
 // (tools/sanitizer_checks.sh).
-#include "mesh_io.h"
-#include "rmf_file.h"
-#include "rmf_polygons.h"
-#include "rmf_transfer.h"
-#include "solution_reader.h"
-#include "solution_writer.h"
+#include "lummsh/io/mesh_io.h"
+#include "lummsh/rmf/rmf.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -7,7 +7,7 @@
 // still pass and window tests fail with a clear message.
 #pragma once
 
-#include "opengl_window.h"
+#include "render/opengl_window.h"
 
 #include <QColor>
 #include <QImage>

@@ -11,9 +11,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "bezier_evaluation.h"
-#include "bezier_kernels.h"
-#include "node_orderings.h"
+#include "lummsh/bezier/bezier.h"
+#include "lummsh/core/core.h"
+#include "lummsh/kernels/bezier_kernels.h"
 
 extern "C" void dgesv_(const int *n, const int *nrhs, double *a, const int *lda, int *ipiv, double *b,
                        const int *ldb, int *info);

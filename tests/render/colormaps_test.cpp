@@ -1,4 +1,4 @@
-#include "colormaps.h"
+#include "render/colormaps.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "draw_object_types.h"
-#include "group_by_ref.h"
-#include "palette.h"
+#include "render/draw_object_types.h"
+#include "render/group_by_ref.h"
+#include "render/palette.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,6 +1,6 @@
 // The draw-type vocabulary and the drawable classes, checked code by code against one table.
-#include "draw_object_types.h"
-#include "draw_types.h"
+#include "render/draw_object_types.h"
+#include "render/draw_types.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,5 +1,5 @@
-#include "bounding_box.h"
-#include "geometry_pack.h"
+#include "render/bounding_box.h"
+#include "render/geometry_pack.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "glsl_source.h"
+#include "render/glsl_source.h"
 
 #include <gtest/gtest.h>
 #include <map>

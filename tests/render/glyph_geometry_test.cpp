@@ -1,4 +1,4 @@
-#include "glyph_geometry.h"
+#include "render/glyph_geometry.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "render_option.h"
+#include "render/render_option.h"
 
 #include <gtest/gtest.h>
 #include <limits>

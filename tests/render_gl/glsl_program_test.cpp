@@ -1,6 +1,6 @@
 // GlslProgram on a real OpenGL 4.5 core context: builds from the resources, draws, reads back.
 #include "gl_test_harness.h"
-#include "glsl_program.h"
+#include "render/glsl_program.h"
 
 #include <QTemporaryDir>
 #include <fstream>

@@ -1,0 +1,10 @@
+// Status reports, chunked lists, the hash table, type codes and node orderings.
+#pragma once
+
+#include "lummsh/core/bezier_kernel.h"
+#include "lummsh/core/hash_table.h"
+#include "lummsh/core/kinds.h"
+#include "lummsh/core/lists.h"
+#include "lummsh/core/node_orderings.h"
+#include "lummsh/core/status.h"
+#include "lummsh/core/type_codes.h"

@@ -1,0 +1,59 @@
+#include "lummsh/core/status.h"
+
+#include <cstdio>
+#include <vector>
+
+void lum_SetStatus(LumStatus *status, const char *format, ...) {
+  if (!status) return;
+  va_list args;
+  va_start(args, format);
+  vsnprintf(status->message, sizeof status->message, format, args);
+  va_end(args);
+}
+
+void lum_SetStatusDetail(LumStatus *status, const char * /*format*/, const char *text) {
+  if (!status) return;
+  snprintf(status->detail, sizeof status->detail, "%s", text ? text : "");
+}
+
+int lum_ReportNullStatus() {
+  lum_SetStatus(nullptr, "NULL (status)    parameter on input\n");
+  return LUM_FAILURE;
+}
+
+int lum_ReportNullObject(LumStatus *status) {
+  lum_SetStatus(status, "NULL (LumObject) parameter on input\n");
+  return LUM_FAILURE;
+}
+
+int lum_CheckIndices(int n, int max, const int *idx) {
+  for (int i = 0; i < n; i++)
+    if (idx[i] < 1 || idx[i] > max) return -1;
+  return 1;
+}
+
+int lum_CheckDistinctIndices(int n, int max, const int *idx) {
+  if (n < 1) return 1;
+  if (lum_CheckIndices(n, max, idx) < 0) return -1;
+  std::vector<bool> seen(static_cast<size_t>(max) + 1, false);
+  for (int i = 0; i < n; i++) {
+    if (seen[idx[i]]) return -1;
+    seen[idx[i]] = true;
+  }
+  return 1;
+}
+
+void lum_Printf(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  vfprintf(stdout, format, args);
+  va_end(args);
+  fflush(stdout);
+}
+
+void lum_ErrPrintf(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  vfprintf(stderr, format, args);
+  va_end(args);
+}

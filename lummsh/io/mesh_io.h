@@ -1,0 +1,38 @@
+// Reading and writing the mesh of a LumObject in the keyword file format (".meshb" binary, ".mesh" ASCII).
+//
+// The reader empties the object, then fills the vertices, corners, ridges, normals and every element kind of
+// degree 1 to 4 (each with one block transfer straight into the object's arrays, nodes renumbered into
+// DefaultNodeOrdering by the *Ordering keywords the file declares) and the polygon tables. Everything read
+// is checked: counts against INT_MAX and the file, element vertices against the vertex count, polygon tables
+// against their lists. A file that fails leaves the object empty and the call returns 2 with the reason in
+// the status. The writer writes version 3 (or the version asked for) with the ordering keyword after each
+// element keyword, and checks every write and the close.
+#pragma once
+
+#include "lummsh/object/mesh_object.h"
+
+// Entry points of the object API: they pass their arguments to the bodies below.
+int lum_OpenMesh(LumObject *object, const char *name, LumStatus *status);
+int lum_OpenMeshBasic(LumObject *object, const char *name, LumStatus *status);
+int lum_WriteMesh(LumObject *object, const char *name, LumStatus *status);
+
+// A name that cannot be opened as given and holds no ".mesh" is tried with ".meshb", then ".mesh" appended.
+// Keywords whose entry in object->kwdReadFlags is 0 are skipped (all are read when the object has none).
+int lum_OpenMeshLibRmfio(LumObject *object, const char *name, LumStatus *status);
+// Vertices in single precision (crdVerFlt), normals only from 3-D version-1 files, no corners, ridges,
+// normals at vertices or polygons; every element keyword is read.
+int lum_OpenMeshLibRmfioBasic(LumObject *object, const char *name, LumStatus *status);
+// A new array of RmfNbrKwd flags, all 1, that the caller frees.
+int *NewKeywordReadFlags();
+
+int lum_WriteMeshLibRmfio(LumObject *object, const char *name, LumStatus *status);
+// The same in another format version (1 to 4); lum_WriteMeshLibRmfio writes version 3.
+int lum_WriteMeshVersion(LumObject *object, const char *name, int version, LumStatus *status);
+
+// The rest of the area.
+#include "lummsh/io/node_position_conversion.h"
+#include "lummsh/io/polygon_tessellation.h"
+#include "lummsh/io/read_signal_handlers.h"
+#include "lummsh/io/solution_reader.h"
+#include "lummsh/io/solution_writer.h"
+#include "lummsh/io/surface_import.h"

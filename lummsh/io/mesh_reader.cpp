@@ -1,0 +1,340 @@
+#include "lummsh/io/mesh_io.h"
+
+#include "lummsh/core/core.h"
+#include "lummsh/rmf/rmf.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr double MEBIBYTE = 1048576.0;
+
+// The label of a kind in its allocation message: "Edge", "triangle", "Q2Quad", "P3Tet", ...
+std::string allocationLabel(const LumKind &kind) {
+  static const char *const names[LUM_NBR_SHAPES] = {"Edge", "Triangle", "Quad", "Tet",
+                                                    "Hex",  "Pyramid",  "Prism"};
+  if (kind.degree == 1) return kind.shape == LUM_TRI ? "triangle" : names[kind.shape];
+  char prefix = kind.shape == LUM_QUA || kind.shape == LUM_HEX ? 'Q' : 'P';
+  return std::string(1, prefix) + std::to_string(kind.degree) + names[kind.shape];
+}
+
+// One read of one file into one object. Each step returns false after it has set the status.
+class MeshReading {
+public:
+  MeshReading(LumObject *object, int64_t file, int version, const std::string &name, const int *flags,
+              bool basic, LumStatus *status)
+      : object_(object), file_(file), version_(version), name_(name), flags_(flags), basic_(basic),
+        status_(status) {}
+
+  bool run() {
+    readOrderings();
+    if (!readVertices()) return false;
+    const LumKind *edges = lum_KindOfTyp(LUM_TYP_EDG);
+    if (wanted(RmfEdges) && !readElements(*edges)) return false;
+    if (!basic_) {
+      if (wanted(RmfCorners) && !readCorners()) return false;
+      if (wanted(RmfRidges) && !readRidges()) return false;
+    }
+    if (!readNormals()) return false;
+    if (!basic_ && wanted(RmfNormalAtVertices) && !readNormalsAtVertices()) return false;
+    for (const LumKind &kind : lumElementKinds()) {
+      if (kind.typ == LUM_TYP_EDG) continue;
+      const RmfElementKeyword *keyword = RmfElementKeywordOf(kind.shape, kind.degree);
+      if (wanted(keyword->element) && !readElements(kind)) return false;
+    }
+    return basic_ || readPolygons();
+  }
+
+private:
+  bool wanted(int code) const { return basic_ || !flags_ || flags_[code]; }
+
+  bool readError(int code) {
+    lum_SetStatus(status_, "Error while reading %s in mesh file %s\n", RmfKeywordTable[code][0],
+                  name_.c_str());
+    return false;
+  }
+
+  // Line count of a keyword, checked against INT_MAX; -1 after an error.
+  int count(int code) {
+    int64_t lines = RmfGetKeywordInfo(file_, code);
+    if (lines > INT_MAX - 1) {
+      readError(code);
+      return -1;
+    }
+    return static_cast<int>(lines);
+  }
+
+  template <typename T> T *allocate(int64_t slots, const char *label, double megabytes) {
+    auto *array = static_cast<T *>(malloc(static_cast<size_t>(slots) * sizeof(T)));
+    if (!array) lum_SetStatus(status_, "Allocation failed for %s-arrays, size %lg Mb\n", label, megabytes);
+    return array;
+  }
+
+  void readOrderings() {
+    int entries = 0;
+    const RmfElementKeyword *table = RmfElementKeywords(&entries);
+    for (int e = 0; e < entries; e++) {
+      const RmfElementKeyword &entry = table[e];
+      if (!RmfGetKeywordInfo(file_, entry.ordering)) continue;
+      int n = lum_ShapeNodeCount(entry.shape, entry.degree), c = lum_LatticeDim(entry.shape);
+      std::vector<int> rows(static_cast<size_t>(n * c));
+      bool ok = RmfReadBlock(file_, entry.ordering, 1, n, 0, nullptr, nullptr, RmfIntVec, c, &rows[0],
+                             &rows[static_cast<size_t>(c * (n - 1))]) &&
+                RmfSetNodesOrdering(file_, entry.element, DefaultNodeOrdering(entry.shape, entry.degree),
+                                    rows.data());
+      if (!ok)
+        lum_Printf("  %%%% Error while reading %s Nodes Ordering. Default ordering used.  \n",
+                   entry.orderingName);
+    }
+  }
+
+  bool readVertices() {
+    int n = count(RmfVertices);
+    if (n < 0) return false;
+    LumEntityArrays &ver = object_->Ver;
+    ver.max = ver.nbr = n;
+    int dim = object_->dim;
+    if (basic_) {
+      float *xyz = allocate<float>(3 * (int64_t(n) + 1), "vertex", (n + 1) * 12.0 / MEBIBYTE);
+      if (!(object_->crdVerFlt = xyz)) return false;
+      if (!(ver.ref = allocate<int>(n + 1, "vertex", (n + 1) * 12.0 / MEBIBYTE))) return false;
+      if (n && !RmfReadBlock(file_, RmfVertices, 1, n, 0, nullptr, nullptr, RmfFloatVec, dim, &xyz[3],
+                             &xyz[3 * n], RmfInt, &ver.ref[1], &ver.ref[n]))
+        return readError(RmfVertices);
+      if (dim == 2)
+        for (int v = 1; v <= n; v++) xyz[3 * v + 2] = 0;
+      return true;
+    }
+    double *xyz = allocate<double>(3 * (int64_t(n) + 1), "vertex", (n + 1) * 24.0 / MEBIBYTE);
+    if (!(object_->crdVer = xyz)) return false;
+    if (!(ver.ref = allocate<int>(n + 1, "vertex", (n + 1) * 24.0 / MEBIBYTE))) return false;
+    if (n && !RmfReadBlock(file_, RmfVertices, 1, n, 0, nullptr, nullptr, RmfDoubleVec, dim, &xyz[3],
+                           &xyz[3 * n], RmfInt, &ver.ref[1], &ver.ref[n]))
+      return readError(RmfVertices);
+    if (dim == 2)
+      for (int v = 1; v <= n; v++) xyz[3 * v + 2] = 0;
+    return true;
+  }
+
+  // Every vertex number must name a vertex read.
+  bool verticesExist(int code, const int *numbers, int64_t first, int64_t last, int stride, int width) {
+    int nbrVer = object_->Ver.nbr;
+    for (int64_t e = first; e <= last; e++)
+      for (int k = 0; k < width; k++) {
+        int v = numbers[e * stride + k];
+        if (v < 1 || v > nbrVer) {
+          lum_SetStatus(status_,
+                        "Error while reading %s in mesh file %s: vertex %d of line %d outside 1..%d\n",
+                        RmfKeywordTable[code][0], name_.c_str(), v, static_cast<int>(e), nbrVer);
+          return false;
+        }
+      }
+    return true;
+  }
+
+  bool readElements(const LumKind &kind) {
+    int code = RmfElementKeywordOf(kind.shape, kind.degree)->element;
+    int n = count(code);
+    if (n < 0) return false;
+    int k = kind.nodes;
+    LumEntityArrays &arrays = lum_Arrays(object_, kind);
+    arrays.max = arrays.nbr = n;
+    std::string label = allocationLabel(kind);
+    double megabytes = (n + 1.0) * k * 4 / MEBIBYTE;
+    if (!(arrays.nod = allocate<int>((int64_t(n) + 1) * k, label.c_str(), megabytes))) return false;
+    if (!(arrays.ref = allocate<int>(int64_t(n) + 1, label.c_str(), megabytes))) return false;
+    if (!n) return true;
+    if (!RmfReadBlock(file_, code, 1, n, 0, nullptr, nullptr, RmfIntVec, k, &arrays.nod[k],
+                      &arrays.nod[int64_t(k) * n], RmfInt, &arrays.ref[1], &arrays.ref[n]))
+      return readError(code);
+    return verticesExist(code, arrays.nod, 1, n, k, k);
+  }
+
+  bool readCorners() {
+    int n = count(RmfCorners);
+    if (n < 0) return false;
+    LumEntityArrays &cor = object_->Cor;
+    cor.max = cor.nbr = n;
+    double megabytes = (n + 1.0) * 4 / MEBIBYTE;
+    if (!(cor.nod = allocate<int>(int64_t(n) + 1, "corners", megabytes))) return false;
+    if (!(cor.ref = allocate<int>(int64_t(n) + 1, "corners", megabytes))) return false;
+    if (!n) return true;
+    if (!RmfReadBlock(file_, RmfCorners, 1, n, 0, nullptr, nullptr, RmfInt, &cor.nod[1], &cor.nod[n]))
+      return readError(RmfCorners);
+    if (!verticesExist(RmfCorners, cor.nod, 1, n, 1, 1)) return false;
+    for (int c = 1; c <= n; c++) cor.ref[c] = object_->Ver.ref[cor.nod[c]];
+    return true;
+  }
+
+  bool readRidges() {
+    int n = count(RmfRidges);
+    if (n < 0) return false;
+    LumEntityArrays &rid = object_->Rid;
+    rid.max = rid.nbr = n;
+    double megabytes = (n + 1.0) * 4 / MEBIBYTE;
+    if (!(rid.nod = allocate<int>(int64_t(n) + 1, "ridges", megabytes))) return false;
+    if (!(rid.ref = allocate<int>(int64_t(n) + 1, "ridges", megabytes))) return false;
+    if (!n) return true;
+    if (!RmfReadBlock(file_, RmfRidges, 1, n, 0, nullptr, nullptr, RmfInt, &rid.nod[1], &rid.nod[n]))
+      return readError(RmfRidges);
+    // A ridge names an edge: it takes that edge's reference, 0 when there is no such edge.
+    const LumEntityArrays &edg = object_->Edg;
+    for (int r = 1; r <= n; r++) {
+      int e = rid.nod[r];
+      rid.ref[r] = e >= 1 && e <= edg.nbr && edg.ref ? edg.ref[e] : 0;
+    }
+    return true;
+  }
+
+  bool readNormals() {
+    int dim = object_->dim;
+    if (basic_) {
+      if (RmfGetKeywordInfo(file_, RmfNormals) == 0 || version_ != 1 || dim != 3) return true;
+      int n = count(RmfNormals);
+      if (n < 0) return false;
+      object_->nbrNor = n;
+      float *xyz = allocate<float>(3 * (int64_t(n) + 1), "normal", (n + 1) * 12.0 / MEBIBYTE);
+      if (!(object_->crdNorFlt = xyz)) return false;
+      if (!RmfReadBlock(file_, RmfNormals, 1, n, 0, nullptr, nullptr, RmfFloatVec, 3, &xyz[3], &xyz[3 * n]))
+        return readError(RmfNormals);
+      return true;
+    }
+    if (!wanted(RmfNormals)) return true;
+    int n = count(RmfNormals);
+    if (n < 0) return false;
+    object_->maxNor = object_->nbrNor = n;
+    double *xyz = allocate<double>(3 * (int64_t(n) + 1), "normal", (n + 1) * 24.0 / MEBIBYTE);
+    if (!(object_->crdNor = xyz)) return false;
+    if (!n) return true;
+    if (!RmfReadBlock(file_, RmfNormals, 1, n, 0, nullptr, nullptr, RmfDoubleVec, dim, &xyz[3], &xyz[3 * n]))
+      return readError(RmfNormals);
+    if (dim == 2)
+      for (int v = 1; v <= n; v++) xyz[3 * v + 2] = 0;
+    normalsRead_ = true;
+    return true;
+  }
+
+  bool readNormalsAtVertices() {
+    int n = count(RmfNormalAtVertices);
+    if (n < 0) return false;
+    object_->nbrNorAtVer = n;
+    int *pairs = allocate<int>(2 * (int64_t(n) + 1), "normal", (n + 1) * 8.0 / MEBIBYTE);
+    if (!(object_->norAtVer = pairs)) return false;
+    if (!n) return true;
+    if (!RmfReadBlock(file_, RmfNormalAtVertices, 1, n, 0, nullptr, nullptr, RmfIntVec, 2, &pairs[2],
+                      &pairs[2 * n]))
+      return readError(RmfNormalAtVertices);
+    if (!verticesExist(RmfNormalAtVertices, pairs, 1, n, 2, 1)) return false;
+    if (normalsRead_)
+      for (int p = 1; p <= n; p++)
+        if (pairs[2 * p + 1] < 1 || pairs[2 * p + 1] > object_->nbrNor) {
+          lum_SetStatus(status_,
+                        "Error while reading %s in mesh file %s: normal %d of line %d outside 1..%d\n",
+                        "NormalAtVertices", name_.c_str(), pairs[2 * p + 1], p, object_->nbrNor);
+          return false;
+        }
+    return true;
+  }
+
+  bool readPolygons() {
+    RmfPolygonTables *tables = RmfNewPolygonTables(file_);
+    object_->polygons = tables;
+    if (!tables) return true;
+    if (tables->BndHdr && !RmfReadBoundaryPolygons(tables)) return readError(RmfBoundaryPolygonHeaders);
+    if (tables->InrHdr && !RmfReadInnerPolygons(tables)) return readError(RmfInnerPolygonHeaders);
+    return true;
+  }
+
+  LumObject *object_;
+  int64_t file_;
+  int version_;
+  std::string name_;
+  const int *flags_;
+  bool basic_;
+  LumStatus *status_;
+  bool normalsRead_ = false;
+};
+
+bool hasFileExtension(const std::string &name) {
+  return name.find(".mesh") != std::string::npos || name.find(".sol") != std::string::npos;
+}
+
+void releaseMesh(LumObject *object) {
+  lum_FreeObjectArrays(object);
+  RmfFreePolygonTables(object->polygons);
+  object->polygons = nullptr;
+}
+
+int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status) {
+  if (lum_CheckFileArguments(object, name, "NULL (MshFile)   parameter on input\n", status) != LUM_SUCCESS)
+    return LUM_FAILURE;
+  // Candidates: the name as given, then with ".meshb" and ".mesh" when it holds no ".mesh".
+  std::vector<std::string> candidates = {name};
+  if (!strstr(name, ".mesh")) {
+    candidates.push_back(std::string(name) + ".meshb");
+    candidates.push_back(std::string(name) + ".mesh");
+  }
+  int64_t file = 0;
+  int version = 0, dim = 0;
+  std::string opened, unreadable;
+  for (const std::string &candidate : candidates) {
+    file = RmfOpenFile(candidate.c_str(), RmfRead, &version, &dim);
+    if (file) {
+      opened = candidate;
+      break;
+    }
+    // A file that exists but does not open is damaged, not missing: say so.
+    if (unreadable.empty() && hasFileExtension(candidate) && access(candidate.c_str(), R_OK) == 0)
+      unreadable = candidate;
+  }
+  if (!file) {
+    if (!unreadable.empty())
+      lum_SetStatus(status, "Error while reading mesh file %s\n", unreadable.c_str());
+    else if (strstr(name, ".mesh"))
+      lum_SetStatus(status, "Cannot open mesh file %s\n", name);
+    else
+      lum_SetStatus(status, "Cannot open mesh file %s.[mesh[b]]\n", name);
+    return LUM_FAILURE;
+  }
+  lum_SetStatusDetail(status, "%s", opened.c_str());
+  releaseMesh(object);
+  object->dim = dim;
+  bool ok = MeshReading(object, file, version, opened, object->kwdReadFlags, basic, status).run();
+  RmfCloseFile(file);
+  if (!ok) {
+    releaseMesh(object);
+    return LUM_FAILURE;
+  }
+  return LUM_SUCCESS;
+}
+
+} // namespace
+
+int *NewKeywordReadFlags() {
+  int *flags = static_cast<int *>(malloc(RmfNbrKwd * sizeof(int)));
+  if (flags)
+    for (int k = 0; k < RmfNbrKwd; k++) flags[k] = 1;
+  return flags;
+}
+
+int lum_OpenMeshLibRmfio(LumObject *object, const char *name, LumStatus *status) {
+  return readMesh(object, name, false, status);
+}
+
+int lum_OpenMeshLibRmfioBasic(LumObject *object, const char *name, LumStatus *status) {
+  if (!object) return lum_ReportNullObject(status);
+  return readMesh(object, name, true, status);
+}
+
+int lum_OpenMesh(LumObject *object, const char *name, LumStatus *status) {
+  return lum_OpenMeshLibRmfio(object, name, status);
+}
+
+int lum_OpenMeshBasic(LumObject *object, const char *name, LumStatus *status) {
+  return lum_OpenMeshLibRmfioBasic(object, name, status);
+}

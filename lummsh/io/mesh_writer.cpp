@@ -1,0 +1,114 @@
+#include "lummsh/io/mesh_io.h"
+
+#include "lummsh/core/core.h"
+#include "lummsh/rmf/rmf.h"
+
+#include <string>
+
+namespace {
+
+// One write of one object; each step returns false after it has set the status.
+class MeshWriting {
+public:
+  MeshWriting(const LumObject *object, int64_t file, const char *name, LumStatus *status)
+      : object_(object), file_(file), name_(name), status_(status) {}
+
+  bool run() {
+    const LumObject *o = object_;
+    int dim = o->dim;
+    int nbrVer = o->crdVer && o->Ver.ref ? o->Ver.nbr : 0;
+    if (!begin(RmfVertices, nbrVer) ||
+        (nbrVer &&
+         !RmfWriteBlock(file_, RmfVertices, 1, nbrVer, 0, nullptr, nullptr, RmfDoubleVec, dim, &o->crdVer[3],
+                        &o->crdVer[3 * nbrVer], RmfInt, &o->Ver.ref[1], &o->Ver.ref[nbrVer])))
+      return writeError(RmfVertices);
+    const LumEntityArrays &cor = o->Cor;
+    if (present(cor) &&
+        !(begin(RmfCorners, cor.nbr) && RmfWriteBlock(file_, RmfCorners, 1, cor.nbr, 0, nullptr, nullptr,
+                                                      RmfInt, &cor.nod[1], &cor.nod[cor.nbr])))
+      return writeError(RmfCorners);
+    if (!writeElements(LUM_EDGE, 1)) return false;
+    int nbrNor = o->crdNor ? o->nbrNor : 0;
+    if (nbrNor && !(begin(RmfNormals, nbrNor) &&
+                    RmfWriteBlock(file_, RmfNormals, 1, nbrNor, 0, nullptr, nullptr, RmfDoubleVec, dim,
+                                  &o->crdNor[3], &o->crdNor[3 * nbrNor])))
+      return writeError(RmfNormals);
+    int pairs = o->norAtVer ? o->nbrNorAtVer : 0;
+    if (pairs && !(begin(RmfNormalAtVertices, pairs) &&
+                   RmfWriteBlock(file_, RmfNormalAtVertices, 1, pairs, 0, nullptr, nullptr, RmfIntVec, 2,
+                                 &o->norAtVer[2], &o->norAtVer[2 * pairs])))
+      return writeError(RmfNormalAtVertices);
+    const LumEntityArrays &rid = o->Rid;
+    if (present(rid) &&
+        !(begin(RmfRidges, rid.nbr) && RmfWriteBlock(file_, RmfRidges, 1, rid.nbr, 0, nullptr, nullptr,
+                                                     RmfInt, &rid.nod[1], &rid.nod[rid.nbr])))
+      return writeError(RmfRidges);
+    for (int degree = 2; degree <= 4; degree++)
+      if (!writeElements(LUM_EDGE, degree)) return false;
+    for (int shape : {LUM_TRI, LUM_QUA, LUM_TET, LUM_PYR, LUM_PRI, LUM_HEX})
+      for (int degree = 1; degree <= 4; degree++)
+        if (!writeElements(shape, degree)) return false;
+    return true;
+  }
+
+private:
+  static bool present(const LumEntityArrays &arrays) { return arrays.nbr > 0 && arrays.nod; }
+
+  bool begin(int code, int64_t count) { return RmfBeginKeyword(file_, code, count); }
+
+  bool writeError(int code) {
+    lum_SetStatus(status_, "Error while writing %s in mesh file %s\n", RmfKeywordTable[code][0], name_);
+    return false;
+  }
+
+  // An element kind's keyword, then its *Ordering keyword with the rows of DefaultNodeOrdering.
+  bool writeElements(int shape, int degree) {
+    const LumKind *kind = lum_KindOfTyp(lum_ShapeDeg2Typ(shape, degree));
+    const LumEntityArrays &arrays = lum_Arrays(object_, *kind);
+    if (!present(arrays) || !arrays.ref) return true;
+    const RmfElementKeyword *keyword = RmfElementKeywordOf(shape, degree);
+    int n = arrays.nbr, k = kind->nodes;
+    if (!begin(keyword->element, n) ||
+        !RmfWriteBlock(file_, keyword->element, 1, n, 0, nullptr, nullptr, RmfIntVec, k, &arrays.nod[k],
+                       &arrays.nod[int64_t(k) * n], RmfInt, &arrays.ref[1], &arrays.ref[n]))
+      return writeError(keyword->element);
+    const int *rows = DefaultNodeOrdering(shape, degree);
+    int c = lum_LatticeDim(shape);
+    if (!begin(keyword->ordering, k) || !RmfWriteBlock(file_, keyword->ordering, 1, k, 0, nullptr, nullptr,
+                                                       RmfIntVec, c, &rows[0], &rows[c * (k - 1)]))
+      return writeError(keyword->ordering);
+    return true;
+  }
+
+  const LumObject *object_;
+  int64_t file_;
+  const char *name_;
+  LumStatus *status_;
+};
+
+} // namespace
+
+int lum_WriteMeshVersion(LumObject *object, const char *name, int version, LumStatus *status) {
+  if (lum_CheckFileArguments(object, name, "NULL (MshFile)   parameter on input\n", status) != LUM_SUCCESS)
+    return LUM_FAILURE;
+  int64_t file = RmfOpenFile(name, RmfWrite, version, object->dim);
+  if (!file) {
+    lum_SetStatus(status, "Cannot open mesh file %s\n", name);
+    return LUM_FAILURE;
+  }
+  lum_SetStatusDetail(status, "%s", name);
+  bool written = MeshWriting(object, file, name, status).run();
+  if (!RmfCloseFile(file) && written) {
+    lum_SetStatus(status, "Error while writing mesh file %s\n", name);
+    written = false;
+  }
+  return written ? LUM_SUCCESS : LUM_FAILURE;
+}
+
+int lum_WriteMeshLibRmfio(LumObject *object, const char *name, LumStatus *status) {
+  return lum_WriteMeshVersion(object, name, 3, status);
+}
+
+int lum_WriteMesh(LumObject *object, const char *name, LumStatus *status) {
+  return lum_WriteMeshLibRmfio(object, name, status);
+}

@@ -1,0 +1,413 @@
+#include "lummsh/io/solution_reader.h"
+
+#include "lummsh/io/node_position_conversion.h"
+#include "lummsh/io/solution_lines.h"
+#include "lummsh/io/solution_reading.h"
+#include "lummsh/rmf/rmf.h"
+
+#include <cinttypes>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int NAME_TEXT = 257; // a binary string field (256 bytes) and its terminator
+
+bool isHoKeyword(int code) {
+  return !strcmp(RmfKeywordTable[code][2], "hr");
+}
+
+// The object's list that solution keyword `code` fills and the entities its lines stand for.
+struct SolutionTarget {
+  bool solution = false;        // the code is a solution keyword
+  LumSolution **list = nullptr; // null for a polygon keyword when the object has no polygon tables
+  int64_t entities = 0;
+};
+
+SolutionTarget solutionTarget(LumObject *object, int code) {
+  SolutionTarget target;
+  if (code == RmfSolAtVertices) {
+    target = {true, &object->Ver.sol, object->Ver.nbr};
+  } else if (code == RmfSolAtBoundaryPolygons || code == RmfSolAtPolyhedra) {
+    target.solution = true;
+    if (RmfPolygonTables *tables = object->polygons) {
+      bool boundary = code == RmfSolAtBoundaryPolygons;
+      target.list = boundary ? &object->solBoundaryPolygons : &object->solPolyhedra;
+      target.entities = boundary ? tables->NmbBndHdr : tables->NmbVolHdr;
+    }
+  } else {
+    int count = 0;
+    const RmfElementKeyword *rows = RmfElementKeywords(&count);
+    for (int r = 0; r < count; r++) {
+      const RmfElementKeyword &row = rows[r];
+      // A SolAt keyword fills the list of element degree 1, like the HO keyword of that degree.
+      if (row.hoSolution != code && (row.solAt != code || row.degree != 1)) continue;
+      const LumKind *kind = lum_KindOfTyp(lum_ShapeDeg2Typ(row.shape, row.degree));
+      LumEntityArrays &arrays = lum_Arrays(object, *kind);
+      target = {true, &arrays.sol, arrays.nbr};
+      break;
+    }
+  }
+  return target;
+}
+
+// The element shape of an HO keyword, -1 for other codes.
+int solutionShape(int code) {
+  int rows = 0;
+  const RmfElementKeyword *table = RmfElementKeywords(&rows);
+  for (int r = 0; r < rows; r++)
+    if (table[r].hoSolution == code) return table[r].shape;
+  return -1;
+}
+
+// The keyword's name in the count message.
+const char *countLabel(int code) {
+  if (code == RmfSolAtBoundaryPolygons) return "RmfSolAtBoundaryPolygons";
+  if (code == RmfSolAtPolyhedra) return "RmfSolAtPolyhedra";
+  return RmfKeywordTable[code][0];
+}
+
+enum class Outcome { Read, Rejected, Failed };
+
+// The records of one keyword (see ReadSolutionRecord); `head` receives them when the outcome is Read.
+Outcome readRecords(int64_t file, int version, int code, int nbrTyp, int solSiz, const int *types, int count,
+                    int degree, int nbrNod, int dim, int iteration, double time, LumStatus *status,
+                    LumSolution **head) {
+  *head = nullptr;
+  if (solSiz < 1) {
+    PrintSolutionSizeWarning();
+    return Outcome::Rejected;
+  }
+  if (version < 0) {
+    lum_Printf("Warning: the file version is invalid \n");
+    return Outcome::Rejected;
+  }
+  const char *name = RmfKeywordTable[code][0];
+  int64_t nodeSize = 0;
+  for (int f = 0; f < nbrTyp; f++) nodeSize += lum_FieldTyp2Siz(dim, types[f]);
+  if (nbrTyp < 1 || nodeSize * nbrNod != solSiz) {
+    lum_SetStatus(status, "Invalid size of solution for Type %s : %" PRId64 " and it should be %d \n", name,
+                  nodeSize * nbrNod, solSiz);
+    return Outcome::Rejected;
+  }
+  if (isHoKeyword(code)) {
+    // The node count must be the element's at the solution's degree: the conversion and every later user
+    // index the default node tables with it.
+    if (degree < 0 || degree > LUM_MAX_DEGREE) {
+      lum_SetStatus(status,
+                    "Invalid degree of solution for Type %s : %d and it should be between 0 and %d \n", name,
+                    degree, LUM_MAX_DEGREE);
+      return Outcome::Rejected;
+    }
+    int shape = solutionShape(code);
+    int expected = shape < 0 ? -1 : lum_ShapeNodeCount(shape, degree);
+    if (nbrNod != expected) {
+      lum_SetStatus(status, "Invalid number of nodes of solution for Type %s : %d and it should be %d \n",
+                    name, nbrNod, expected);
+      return Outcome::Rejected;
+    }
+  }
+
+  std::vector<LumSolution *> records;
+  LumSolution *last = nullptr;
+  bool allocated = true;
+  for (int f = 0; f < nbrTyp && allocated; f++) {
+    LumSolution *record = lum_AddSolution(last);
+    if (!record) {
+      allocated = false;
+      break;
+    }
+    if (!*head) *head = record;
+    last = record;
+    records.push_back(record);
+    record->ownsValues = 1;
+    record->dim = dim;
+    record->nbrEnt = count;
+    record->fieldTyp = types[f];
+    record->iteration = iteration;
+    record->degree = degree;
+    record->nbrNod = nbrNod;
+    record->time = time;
+    size_t size = (static_cast<size_t>(count) + 1) * static_cast<size_t>(nbrNod) *
+                  static_cast<size_t>(lum_FieldComponents(dim, types[f]));
+    if (size) {
+      record->values = static_cast<double *>(calloc(size, sizeof(double)));
+      allocated = record->values != nullptr;
+    }
+  }
+  bool exchange = dim == 3;
+  if (!allocated ||
+      !ReadSolutionLines(file, code, count, SolutionLineRuns(records.data(), nbrTyp, nbrNod, exchange))) {
+    lum_FreeSolutionList(*head);
+    *head = nullptr;
+    lum_SetStatus(status, "Error while reading %s in solution file %s\n", name, status ? status->detail : "");
+    return Outcome::Failed;
+  }
+  return Outcome::Read;
+}
+
+// One read of one solution file into one object. The lists it makes are held apart and become the object's
+// only when the whole file has been read, so a failure leaves the object as it was.
+class SolutionReading {
+public:
+  SolutionReading(LumObject *object, int64_t file, int version, LumStatus *status)
+      : object_(object), file_(file), version_(version), status_(status) {}
+  SolutionReading(const SolutionReading &) = delete;
+  SolutionReading &operator=(const SolutionReading &) = delete;
+  ~SolutionReading() {
+    for (Staged &s : staged_) lum_FreeSolutionList(s.head);
+  }
+
+  bool run() {
+    readTimeAndIteration();
+    if (!readKeyword(RmfSolAtVertices, nullptr)) return false;
+    int rows = 0;
+    const RmfElementKeyword *table = RmfElementKeywords(&rows);
+    for (int r = 0; r < rows; r++) {
+      const RmfElementKeyword &row = table[r];
+      if (row.degree == 1 && !readKeyword(row.solAt, nullptr)) return false;
+      int nbrNod = 0;
+      LumSolution *head = nullptr;
+      if (!readKeyword(row.hoSolution, &head, &nbrNod)) return false;
+      if (nbrNod && !readPositions(row.nodesPositions, nbrNod, head)) return false;
+    }
+    if (RmfPolygonTables *tables = object_->polygons) {
+      if (tables->NmbBndHdr > 0 && !readKeyword(RmfSolAtBoundaryPolygons, nullptr)) return false;
+      if (tables->NmbVolHdr > 0 && !readKeyword(RmfSolAtPolyhedra, nullptr)) return false;
+    }
+    return true;
+  }
+
+  // Makes the lists read the object's, releasing what they replace.
+  void commit() {
+    for (Staged &s : staged_) {
+      ReplaceSolutionList(s.list, s.head);
+      s.head = nullptr;
+    }
+    staged_.clear();
+    object_->time = time_;
+    object_->iteration = iteration_;
+  }
+
+private:
+  struct Staged {
+    LumSolution **list;
+    LumSolution *head;
+  };
+
+  void stage(LumSolution **list, LumSolution *head) {
+    for (Staged &s : staged_)
+      if (s.list == list) {
+        lum_FreeSolutionList(s.head);
+        s.head = head;
+        return;
+      }
+    staged_.push_back({list, head});
+  }
+
+  void readTimeAndIteration() {
+    if (RmfGetKeywordInfo(file_, RmfTime) > 0 && RmfSeekKeyword(file_, RmfTime)) {
+      if (version_ == 1) {
+        float value = 0;
+        if (RmfReadLine(file_, RmfTime, &value)) time_ = value;
+      } else {
+        double value = 0;
+        if (RmfReadLine(file_, RmfTime, &value)) time_ = value;
+      }
+    }
+    if (RmfGetKeywordInfo(file_, RmfIterations) > 0 && RmfSeekKeyword(file_, RmfIterations)) {
+      if (version_ >= 4) {
+        int64_t value = 0;
+        if (RmfReadLine(file_, RmfIterations, &value) && value >= INT_MIN && value <= INT_MAX)
+          iteration_ = static_cast<int>(value);
+      } else {
+        int32_t value = 0;
+        if (RmfReadLine(file_, RmfIterations, &value)) iteration_ = value;
+      }
+    }
+  }
+
+  // Reads solution keyword `code` when the file holds lines of it. `head` and `nbrNod` receive the records
+  // and the header's node count of an HO keyword (nbrNod stays 0 when the keyword is absent).
+  bool readKeyword(int code, LumSolution **head, int *nbrNod = nullptr) {
+    if (head) *head = nullptr;
+    int nbrTyp = RmfGetNumberOfFieldTypes(file_, code);
+    std::vector<int> types(static_cast<size_t>(nbrTyp) + 1, 0);
+    int solSiz = 0, degree = 0, nodes = 1;
+    int64_t count = RmfGetKeywordInfo(file_, code, &nbrTyp, &solSiz, types.data(), &degree, &nodes);
+    if (count <= 0) return true;
+    SolutionTarget target = solutionTarget(object_, code);
+    if (count != target.entities) {
+      lum_SetStatus(status_, "Invalid number of solution  %" PRId64 " should be %" PRId64 " for %s \n", count,
+                    target.entities, countLabel(code));
+      return false;
+    }
+    if (!isHoKeyword(code)) {
+      degree = 0;
+      nodes = 1;
+    }
+    LumSolution *records = nullptr;
+    Outcome outcome =
+        readRecords(file_, version_, code, nbrTyp, solSiz, types.data(), static_cast<int>(count), degree,
+                    nodes, object_->dim, iteration_, time_, status_, &records);
+    if (outcome == Outcome::Failed) return false;
+    stage(target.list, records);
+    if (head) *head = records;
+    if (nbrNod) *nbrNod = nodes;
+    return true;
+  }
+
+  // The NodesPositions keyword after an HO keyword that the file holds.
+  bool readPositions(int code, int nbrNod, LumSolution *head) {
+    int64_t count = RmfGetKeywordInfo(file_, code);
+    if (count <= 0) return true;
+    if (count != nbrNod) {
+      lum_SetStatus(status_, "Invalid number of solution reference nodes  %" PRId64 " should be %d for %s \n",
+                    count, nbrNod, RmfKeywordTable[code][0]);
+      return false;
+    }
+    if (head && head->degree >= 1 && head->degree <= LUM_MAX_DEGREE)
+      ConvertHONodesPositions(file_, code, head);
+    return true;
+  }
+
+  LumObject *object_;
+  int64_t file_;
+  int version_;
+  LumStatus *status_;
+  double time_ = 0.0;
+  int iteration_ = 0;
+  std::vector<Staged> staged_;
+};
+
+} // namespace
+
+int64_t OpenSolutionFile(const char *name, int *version, int *dim, std::string *opened, LumStatus *status) {
+  std::string working = name;
+  size_t mesh = working.find(".mesh");
+  if (mesh != std::string::npos) working.resize(mesh);
+  const char *suffixes[] = {"", ".solb", ".sol"};
+  int tries = working.find(".sol") != std::string::npos ? 1 : 3;
+  for (int t = 0; t < tries; t++) {
+    std::string candidate = working + suffixes[t];
+    if (int64_t file = RmfOpenFile(candidate.c_str(), RmfRead, version, dim)) {
+      *opened = candidate;
+      return file;
+    }
+  }
+  lum_SetStatus(status, "Cannot open solution file %s.[sol[b]]\n", working.c_str());
+  return 0;
+}
+
+void PrintSolutionSizeWarning() {
+  lum_Printf("Warning: the size of the solution is invalid \n");
+  lum_Printf("Please check your solution file \n");
+  lum_Printf("In particular, check that your type of each solution is good \n");
+  lum_Printf("1 for a scalar, 2 for a vector, 3 for symmetric matrix and 4 for a full matrix \n");
+}
+
+void ForEachReferenceString(int64_t file, int version,
+                            const std::function<void(int code, int index, const char *text)> &line) {
+  int64_t count = RmfGetKeywordInfo(file, RmfReferenceStrings);
+  if (count <= 0 || !RmfSeekKeyword(file, RmfReferenceStrings)) return;
+  char text[NAME_TEXT];
+  for (int64_t i = 0; i < count; i++) {
+    memset(text, 0, sizeof text);
+    int64_t code = 0, index = 0;
+    bool ok;
+    if (version >= 4) {
+      ok = RmfReadLine(file, RmfReferenceStrings, &code, &index, text);
+    } else {
+      int32_t code32 = 0, index32 = 0;
+      ok = RmfReadLine(file, RmfReferenceStrings, &code32, &index32, text);
+      code = code32;
+      index = index32;
+    }
+    if (!ok) return;
+    text[NAME_TEXT - 1] = 0;
+    if (char *end = strchr(text, '\n')) *end = 0;
+    if (code < INT_MIN || code > INT_MAX || index < INT_MIN || index > INT_MAX) continue;
+    line(static_cast<int>(code), static_cast<int>(index), text);
+  }
+}
+
+void SetSolutionName(LumSolution *record, const char *text) {
+  snprintf(record->name, sizeof record->name, "%s", text);
+}
+
+void ReplaceSolutionList(LumSolution **list, LumSolution *head) {
+  if (*list != head) lum_FreeSolutionList(*list);
+  *list = head;
+}
+
+LumSolution *ReadSolutionRecord(int64_t file, int version, int code, int nbrTyp, int solSiz, const int *types,
+                                int count, int degree, int nbrNod, int dim, int iteration, double time,
+                                LumStatus *status) {
+  if (!file || RmfKeywordKindOf(code) != RmfKindSolution || !types || count < 1) return nullptr;
+  LumSolution *head = nullptr;
+  readRecords(file, version, code, nbrTyp, solSiz, types, count, degree, nbrNod, dim, iteration, time, status,
+              &head);
+  return head;
+}
+
+int ReadSolutionNames(int64_t file, int version, LumObject *object) {
+  ForEachReferenceString(file, version, [&](int code, int index, const char *text) {
+    if (solutionTarget(object, code).solution) SetSolutionNameByKeyword(object, code, index, text);
+  });
+  return 0;
+}
+
+int SetSolutionNameByKeyword(LumObject *object, int code, int index, const char *text) {
+  bool known = code >= 1 && code < RmfNbrKwd;
+  SolutionTarget target;
+  if (object && known) target = solutionTarget(object, code);
+  const char *name = known ? RmfKeywordTable[code][0] : "unknown";
+  if (!target.solution) {
+    lum_Printf(" ERROR: Keyword %s (= %d) is not of solution type\n", name, code);
+    return LUM_FAILURE;
+  }
+  if (!target.list) return LUM_FAILURE; // a polygon keyword and no polygon tables
+  LumSolution *record = *target.list;
+  for (int k = 1; record && k < index; k++) record = record->next;
+  if (!record || index < 1) {
+    lum_Printf(" ERROR: Solution # %d corresponding to keyword %s (= %d) does not exists\n", index, name,
+               code);
+    return LUM_FAILURE;
+  }
+  SetSolutionName(record, text ? text : "");
+  return LUM_SUCCESS;
+}
+
+int lum_OpenSolutionLibRmfio(LumObject *object, const char *name, LumStatus *status) {
+  if (lum_CheckFileArguments(object, name, "NULL (Solution Name) parameter on input\n", status) !=
+      LUM_SUCCESS)
+    return LUM_FAILURE;
+
+  int version = 0, dim = 0;
+  std::string opened;
+  int64_t file = OpenSolutionFile(name, &version, &dim, &opened, status);
+  if (!file) return LUM_FAILURE;
+  lum_SetStatusDetail(status, "%s", opened.c_str());
+  if (dim != object->dim) {
+    lum_SetStatus(status, "Invalid solution dimension %d should be %d \n", dim, object->dim);
+    RmfCloseFile(file);
+    return LUM_FAILURE;
+  }
+  {
+    SolutionReading reading(object, file, version, status);
+    if (!reading.run()) {
+      RmfCloseFile(file);
+      return LUM_FAILURE;
+    }
+    reading.commit();
+  }
+  ReadSolutionNames(file, version, object);
+  RmfCloseFile(file);
+  return LUM_SUCCESS;
+}
+
+int lum_OpenSolution(LumObject *object, const char *name, LumStatus *status) {
+  return lum_OpenSolutionLibRmfio(object, name, status);
+}

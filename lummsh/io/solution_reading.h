@@ -1,0 +1,27 @@
+// Pieces shared by the solution readers (solution_reader.cpp, solution_vertex_readers.cpp).
+#pragma once
+
+#include "lummsh/object/mesh_object.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Opens a solution file for reading: `name` cut before a ".mesh" it holds, then as it is, then (unless it
+// holds ".sol") with ".solb" and ".sol" appended. Returns the handle, or 0 with "Cannot open solution file
+// %s.[sol[b]]\n" in the status. `opened` receives the name opened.
+int64_t OpenSolutionFile(const char *name, int *version, int *dim, std::string *opened, LumStatus *status);
+
+// The four warning lines of a solution line size below 1.
+void PrintSolutionSizeWarning();
+
+// Calls `line` with the keyword code, the index and the text (cut at its first line end) of every
+// ReferenceStrings line of the file, in file order, until a line cannot be read.
+void ForEachReferenceString(int64_t file, int version,
+                            const std::function<void(int code, int index, const char *text)> &line);
+
+// Copies `text` into a record's name, cut to the name's size.
+void SetSolutionName(LumSolution *record, const char *text);
+
+// Releases what a list held and makes `head` the list.
+void ReplaceSolutionList(LumSolution **list, LumSolution *head);

@@ -1,0 +1,354 @@
+#include "lummsh/object/mesh_summary.h"
+
+#include "lummsh/object/entity_access.h"
+#include "lummsh/object/solution_access.h"
+#include "lummsh/rmf/rmf.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+int checkBoxArguments(LumObject *object, double *bbox, LumStatus *status) {
+  if (!object) return lum_ReportNullObject(status);
+  if (!bbox) {
+    lum_SetStatus(status, "NULL (bbox)   parameter on input\n");
+    return LUM_FAILURE;
+  }
+  if (!status) return lum_ReportNullStatus();
+  return LUM_SUCCESS;
+}
+
+// Vertex coordinates from crdVer or, failing that, crdVerFlt.
+struct Coordinates {
+  const double *d;
+  const float *f;
+  explicit Coordinates(const LumObject *object) : d(object->crdVer), f(object->crdVerFlt) {}
+  bool exist() const { return d || f; }
+  double at(int v, int c) const {
+    return d ? d[3 * static_cast<size_t>(v) + c] : f[3 * static_cast<size_t>(v) + c];
+  }
+};
+
+// Grows a box point by point; the first point sets it.
+struct Box {
+  double b[6];
+  bool empty = true;
+  void add(const Coordinates &crd, int v) {
+    for (int c = 0; c < 3; c++) {
+      double x = crd.at(v, c);
+      b[2 * c] = empty ? x : std::fmin(b[2 * c], x);
+      b[2 * c + 1] = empty ? x : std::fmax(b[2 * c + 1], x);
+    }
+    empty = false;
+  }
+};
+
+void vertexBox(const LumObject *object, double bbox[6]) {
+  if (object->Ver.nbr < 1) {
+    for (int c = 0; c < 6; c++) bbox[c] = 0;
+    return;
+  }
+  Coordinates crd(object);
+  if (!crd.exist()) return;
+  Box box;
+  for (int v = 1; v <= object->Ver.nbr; v++) box.add(crd, v);
+  memcpy(bbox, box.b, sizeof box.b);
+}
+
+// The kinds whose nodes make the scene box, in order.
+const EntTyp surfaceKinds[] = {3, 5, 7, 12, 13, 14, 19, 20, 21, 26, 27, 28};
+
+// The summary lines in print order.
+struct CountLine {
+  EntTyp typ;
+  const char *label;
+};
+const CountLine countLines[] = {
+    {1, "Vertices"},
+    {2, "Corners"},
+    {130, "Normals"},
+    {3, "Edges"},
+    {4, "Ridges"},
+    {12, "P2-Edges"},
+    {19, "P3-Edges"},
+    {26, "P4-Edges"},
+    {5, "Triangles"},
+    {13, "P2-Triangles"},
+    {20, "P3-Triangles"},
+    {27, "P4-Triangles"},
+    {7, "Quadrilaterals"},
+    {14, "Q2-Quadrilaterals"},
+    {21, "Q3-Quadrilaterals"},
+    {28, "Q4-Quadrilaterals"},
+    {8, "Tetrahedra"},
+    {15, "P2-Tetrahedra"},
+    {22, "P3-Tetrahedra"},
+    {29, "P4-Tetrahedra"},
+    {10, "Prisms"},
+    {18, "P2-Prisms"},
+    {25, "P3-Prisms"},
+    {32, "P4-Prisms"},
+    {11, "Hexahedra"},
+    {16, "Q2-Hexahedra"},
+    {23, "Q3-Hexahedra"},
+    {30, "Q4-Hexahedra"},
+    {9, "Pyramids"},
+    {17, "P2-Pyramids"},
+    {24, "P3-Pyramids"},
+    {31, "P4-Pyramids"},
+};
+
+void printGrouped(long long n) {
+  if (n <= 999) {
+    lum_Printf("%lld", n);
+    return;
+  }
+  printGrouped(n / 1000);
+  lum_Printf(",%03lld", n % 1000);
+}
+
+} // namespace
+
+int lum_GetBoundingBox(LumObject *object, double bbox[6], LumStatus *status) {
+  if (int rc = checkBoxArguments(object, bbox, status)) return rc;
+  vertexBox(object, bbox);
+  return LUM_SUCCESS;
+}
+
+int lum_GetSurfaceBoundingBox(LumObject *object, double bbox[6], int fromParameterFile, LumStatus *status) {
+  if (int rc = checkBoxArguments(object, bbox, status)) return rc;
+  if (fromParameterFile) {
+    lum_Printf("  Use bounding box given in default.lumoq file \n");
+    return LUM_SUCCESS;
+  }
+  const int nbrVer = object->Ver.nbr;
+  Coordinates crd(object);
+  if (nbrVer < 1 || !crd.exist()) {
+    vertexBox(object, bbox);
+    return LUM_SUCCESS;
+  }
+  Box box;
+  for (EntTyp typ : surfaceKinds) {
+    int n = 0, k = 0;
+    const int *nodes = lum_GetIndicesArray(object, typ, &n, &k, status);
+    if (!nodes) continue;
+    for (int e = 1; e <= n; e++) {
+      const int *element = nodes + static_cast<size_t>(k) * e;
+      bool valid = true;
+      for (int j = 0; j < k && valid; j++) valid = element[j] >= 1 && element[j] <= nbrVer;
+      if (!valid) continue;
+      for (int j = 0; j < k; j++) box.add(crd, element[j]);
+    }
+  }
+  if (box.empty)
+    vertexBox(object, bbox);
+  else
+    memcpy(bbox, box.b, sizeof box.b);
+  return LUM_SUCCESS;
+}
+
+int lum_PrintMeshInfo(LumObject *object, LumStatus *status) {
+  if (!object) return lum_ReportNullObject(status);
+  if (!status) return lum_ReportNullStatus();
+  lum_Printf("  Dimension %d  \n", object->dim);
+  if (object->dim == 0) return LUM_FAILURE;
+  auto printCount = [](const char *label, int n) {
+    if (n <= 0) return;
+    char *count = lum_FormatInteger(n);
+    lum_Printf("  Number Of %-19s%s \n", label, count ? count : "");
+    free(count);
+  };
+  for (const CountLine &line : countLines) {
+    int n = 0;
+    lum_GetNumberOfEntities(object, line.typ, &n, status);
+    printCount(line.label, n);
+  }
+  if (const RmfPolygonTables *polygons = object->polygons) {
+    printCount("Boundary-Polygons", polygons->NmbBndHdr);
+    printCount("Inner-Polygons", polygons->NmbInrHdr);
+    printCount("Polyhedra", polygons->NmbVolHdr);
+  }
+  lum_Printf("\n");
+  return LUM_SUCCESS;
+}
+
+char *lum_FormatInteger(int n) {
+  char *text = static_cast<char *>(calloc(200, 1));
+  if (!text) return nullptr;
+  if (n <= 999)
+    snprintf(text, 200, "%15d", n);
+  else if (n <= 999999)
+    snprintf(text, 200, "%11d %03d", n / 1000, n % 1000);
+  else if (n <= 999999999)
+    snprintf(text, 200, "%7d %03d %03d", n / 1000000, (n / 1000) % 1000, n % 1000);
+  else
+    snprintf(text, 200, "%3d %03d %03d %03d", n / 1000000000, (n / 1000000) % 1000, (n / 1000) % 1000,
+             n % 1000);
+  return text;
+}
+
+void lum_PrintGroupedDigits(int n) {
+  printGrouped(n);
+}
+
+void lum_PrintGroupedInteger(int n) {
+  long long value = n;
+  if (value < 0) {
+    lum_Printf("-");
+    value = -value;
+  }
+  printGrouped(value);
+}
+
+int lum_PrintVertexSolutionRanges(LumObject *object, int selector, LumStatus *status) {
+  if (!object) return lum_ReportNullObject(status);
+  if (!status) return lum_ReportNullStatus();
+  if (!object->Ver.sol) return LUM_SUCCESS;
+  struct Range {
+    int fieldTyp;
+    double min, max;
+    const char *name;
+  };
+  std::vector<Range> ranges;
+  int k = 1;
+  for (const LumSolution *f = object->Ver.sol; f; f = f->next, k++) {
+    Range range{0, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                f->name};
+    int nbrEnt = 0, iteration = 0, degree = 0, nbrNod = 0;
+    double time = 0;
+    const double *values = lum_GetSolutionArray(object, LUM_SOL_VER, k, &nbrEnt, &range.fieldTyp, &iteration,
+                                                &time, &degree, &nbrNod, status);
+    if (values && nbrEnt != object->Ver.nbr) lum_Printf("error\n");
+    double *derived = nullptr;
+    if (values && (range.fieldTyp == LUM_VECTOR))
+      derived = lum_GetScalarFromVector(object, selector, values, nbrEnt, nbrNod);
+    else if (values && (range.fieldTyp == LUM_METRIC || range.fieldTyp == LUM_MATRIX))
+      derived = lum_GetSolutionDeterminant(object, values, nbrEnt, nbrNod, range.fieldTyp);
+    const double *scan = range.fieldTyp == LUM_SCALAR ? values : derived;
+    for (int i = 1; scan && i <= nbrEnt; i++) {
+      range.min = std::fmin(range.min, scan[i]);
+      range.max = std::fmax(range.max, scan[i]);
+    }
+    free(derived);
+    ranges.push_back(range);
+  }
+  static const char *kindNames[] = {"", "  Scalar", "  Vector", "  Metric", "  Matrix"};
+  for (size_t r = 0; r < ranges.size(); r++) {
+    const Range &range = ranges[r];
+    int t = range.fieldTyp >= 1 && range.fieldTyp <= 4 ? range.fieldTyp : 0;
+    lum_Printf("%s %2d: [%17g, %17g]", kindNames[t], static_cast<int>(r + 1), range.min, range.max);
+    if (range.name[0]) lum_Printf("  %s", range.name);
+    lum_Printf("\n");
+  }
+  return LUM_SUCCESS;
+}
+
+int lum_GetNumberOfHOEntities(LumObject *object, LumStatus *status) {
+  if (!object) return lum_ReportNullObject(status);
+  if (!status) return lum_ReportNullStatus();
+  int total = 0;
+  for (const LumKind &kind : lumElementKinds()) {
+    bool curvedPath =
+        kind.degree >= 2 || (kind.shape != LUM_EDGE && kind.shape != LUM_TRI && kind.shape != LUM_TET);
+    int n = lum_Arrays(object, kind).nbr;
+    if (curvedPath && n > 0) total += n;
+  }
+  return total;
+}
+
+int lum_SetMeshFromPatches(LumObject *object, int *dim, int nbrPatch, int nbrLine,
+                           const double *const *patchCrd, const float *const *patchNor,
+                           const int *patchNbrVer, const int *patchNbrTri, const int *const *patchTri,
+                           const int *patchRef, const int *lineNbrVer, const double *const *lineCrd,
+                           const int *lineRef, LumStatus *status) {
+  if (!object) return lum_ReportNullObject(status);
+  if (!status) return lum_ReportNullStatus();
+  auto positive = [](int n) { return n > 0 ? n : 0; };
+  int nbrVer = 0;
+  for (int p = 0; p < nbrPatch; p++) nbrVer += positive(patchNbrVer[p]);
+  for (int l = 0; l < nbrLine; l++) nbrVer += positive(lineNbrVer[l]);
+
+  free(object->crdNorFlt);
+  free(object->crdVer);
+  free(object->Ver.ref);
+  const size_t slots = static_cast<size_t>(nbrVer) + 1;
+  object->crdNorFlt = static_cast<float *>(calloc(3 * slots, sizeof(float)));
+  object->crdVer = static_cast<double *>(calloc(3 * slots, sizeof(double)));
+  object->Ver.ref = static_cast<int *>(calloc(slots, sizeof(int)));
+  if (!object->crdVer || !object->Ver.ref || !object->crdNorFlt) {
+    lum_SetStatus(status, "Allocation failed for Vertex-arrays, size %lg Mb\n",
+                  static_cast<double>(slots * 24) / 1048576.0);
+    return LUM_FAILURE;
+  }
+  object->Ver.nbr = nbrVer;
+  int v = 0;
+  for (int p = 0; p < nbrPatch; p++)
+    for (int j = 0; j < patchNbrVer[p]; j++) {
+      v++;
+      memcpy(object->crdVer + 3 * v, patchCrd[p] + 3 * j, 3 * sizeof(double));
+      memcpy(object->crdNorFlt + 3 * v, patchNor[p] + 3 * (j + 1), 3 * sizeof(float));
+      object->Ver.ref[v] = p + 1;
+    }
+  for (int l = 0; l < nbrLine; l++)
+    for (int j = 0; j < lineNbrVer[l]; j++) {
+      v++;
+      memcpy(object->crdVer + 3 * v, lineCrd[l] + 3 * j, 3 * sizeof(double));
+      object->Ver.ref[v] = l + 1;
+    }
+
+  double bbox[6];
+  vertexBox(object, bbox);
+  object->dim = std::fabs(bbox[5] - bbox[4]) < 1e-14 ? 2 : 3;
+  if (dim) *dim = object->dim;
+
+  // Triangles of the patches, numbered after the vertices of the patches before them.
+  int nbrTri = 0;
+  for (int p = 0; p < nbrPatch; p++) nbrTri += positive(patchNbrTri[p]);
+  int nbrEdg = 0;
+  for (int l = 0; l < nbrLine; l++) nbrEdg += lineNbrVer[l] >= 2 ? lineNbrVer[l] - 1 : 0;
+  LumEntityArrays &tri = object->Tri, &edg = object->Edg;
+  free(tri.nod);
+  free(tri.ref);
+  free(edg.nod);
+  free(edg.ref);
+  tri.nod = static_cast<int *>(calloc(3 * (static_cast<size_t>(nbrTri) + 1), sizeof(int)));
+  tri.ref = static_cast<int *>(calloc(static_cast<size_t>(nbrTri) + 1, sizeof(int)));
+  edg.nod = static_cast<int *>(calloc(2 * (static_cast<size_t>(nbrEdg) + 1), sizeof(int)));
+  edg.ref = static_cast<int *>(calloc(static_cast<size_t>(nbrEdg) + 1, sizeof(int)));
+  tri.nbr = edg.nbr = 0;
+  if (!tri.nod || !tri.ref || !edg.nod || !edg.ref) {
+    size_t bytes = (!tri.nod || !tri.ref ? 3 * (static_cast<size_t>(nbrTri) + 1)
+                                         : 2 * (static_cast<size_t>(nbrEdg) + 1)) *
+                   sizeof(int);
+    lum_SetStatus(status, "Allocation failed for Tria-arrays, size %lg Mb\n",
+                  static_cast<double>(bytes) / 1048576.0);
+    return LUM_FAILURE;
+  }
+  int t = 0, shift = 0;
+  for (int p = 0; p < nbrPatch; p++) {
+    for (int i = 0; i < patchNbrTri[p]; i++) {
+      t++;
+      for (int c = 0; c < 3; c++) tri.nod[3 * t + c] = patchTri[p][3 * i + c] + shift;
+      tri.ref[t] = patchRef[p];
+    }
+    shift += positive(patchNbrVer[p]);
+  }
+  int e = 0;
+  for (int l = 0; l < nbrLine; l++) {
+    for (int j = 1; j < lineNbrVer[l]; j++) {
+      e++;
+      edg.nod[2 * e] = shift + j;
+      edg.nod[2 * e + 1] = shift + j + 1;
+      edg.ref[e] = lineRef[l];
+    }
+    shift += positive(lineNbrVer[l]);
+  }
+  tri.nbr = nbrTri;
+  edg.nbr = nbrEdg;
+  return LUM_SUCCESS;
+}

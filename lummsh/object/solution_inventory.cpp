@@ -1,0 +1,169 @@
+#include "lummsh/object/solution_inventory.h"
+
+#include "lummsh/object/solution_access.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The element lists in list order, with the names the summary prints.
+struct ElementList {
+  int shape;
+  const char *name; // the degree follows
+};
+const ElementList elementLists[] = {
+    {LUM_EDGE, "SolAtEdgesP"},     {LUM_TRI, "SolAtTrianglesP"}, {LUM_QUA, "SolAtQuadrilateralsQ"},
+    {LUM_TET, "SolAtTetrahedraP"}, {LUM_PYR, "SolAtPyramidsP"},  {LUM_PRI, "SolAtPrismsP"},
+    {LUM_HEX, "SolAtHexahedraQ"},
+};
+constexpr int MAX_LIST_DEGREE = 4;
+
+// Calls f(list, listName, degree) for the 28 element lists in list order.
+template <typename F> void forEachElementList(LumObject *object, F f) {
+  for (const ElementList &l : elementLists)
+    for (int d = 1; d <= MAX_LIST_DEGREE; d++)
+      f(*lum_SolutionListOfTyp(object, lum_ShapeDeg2SolTyp(l.shape, d)), l.name, d);
+}
+
+int countRecords(const LumSolution *list) {
+  int n = 0;
+  for (; list; list = list->next) n++;
+  return n;
+}
+
+// The list of a kind 101..129, or null after the function's warning.
+LumSolution **servedList(LumObject *object, SolTyp sol, const char *function) {
+  if (sol >= LUM_SOL_COR && sol <= 129) return lum_SolutionListOfTyp(object, sol);
+  lum_Printf("Warning: %s: case not considered", function);
+  return nullptr;
+}
+
+char *slot(char *names, int k) {
+  return names + static_cast<size_t>(k) * LUM_SOLUTION_NAME_SIZE;
+}
+
+} // namespace
+
+int lum_GetMaxSolutionDegree(LumObject *object) {
+  if (!object) return 0;
+  int degree = 0;
+  forEachElementList(object, [&](const LumSolution *list, const char *, int) {
+    for (; list; list = list->next)
+      if (list->degree > degree) degree = list->degree;
+  });
+  return degree;
+}
+
+int lum_GetNumberOfVertexSolutions(LumObject *object) {
+  return object ? countRecords(object->Ver.sol) : 0;
+}
+
+void lum_GetVertexSolutionNames(LumObject *object, char *names) {
+  if (!object || !names) return;
+  int k = 1;
+  for (const LumSolution *f = object->Ver.sol; f; f = f->next, k++)
+    memcpy(slot(names, k), f->name, LUM_SOLUTION_NAME_SIZE);
+}
+
+int lum_GetMaxNumberOfElementSolutions(LumObject *object) {
+  if (!object) return 0;
+  int most = 0;
+  auto take = [&](const LumSolution *list) {
+    int n = countRecords(list);
+    if (n > most) most = n;
+  };
+  forEachElementList(object, [&](const LumSolution *list, const char *, int) { take(list); });
+  if (object->polygons) {
+    take(object->solBoundaryPolygons);
+    take(object->solPolyhedra);
+  }
+  return most;
+}
+
+void lum_GetElementSolutionNames(LumObject *object, char *names) {
+  if (!object || !names) return;
+  forEachElementList(object, [&](const LumSolution *list, const char *, int) {
+    int k = 1;
+    for (; list; list = list->next, k++)
+      if (slot(names, k)[0] == '\0') memcpy(slot(names, k), list->name, LUM_SOLUTION_NAME_SIZE);
+  });
+}
+
+int lum_GetMaxNumberOfBoundarySolutions(LumObject *object, int d) {
+  if (!object || (d != 2 && d != 3)) return 0;
+  const std::vector<int> shapes = d == 2 ? std::vector<int>{LUM_EDGE} : std::vector<int>{LUM_TRI, LUM_QUA};
+  int most = 0;
+  for (int shape : shapes)
+    for (int degree = 1; degree <= MAX_LIST_DEGREE; degree++) {
+      int n = countRecords(*lum_SolutionListOfTyp(object, lum_ShapeDeg2SolTyp(shape, degree)));
+      if (n > most) most = n;
+    }
+  return most;
+}
+
+int lum_GetNumberOfFields(LumObject *object, SolTyp sol) {
+  LumSolution **list = servedList(object, sol, "lum_GetNumberOfFields");
+  return list ? countRecords(*list) : 0;
+}
+
+int lum_GetTotalSizeOfFields(LumObject *object, SolTyp sol) {
+  LumSolution **list = servedList(object, sol, "lum_GetTotalSizeOfFields");
+  int total = 0;
+  for (const LumSolution *f = list ? *list : nullptr; f; f = f->next)
+    total += lum_FieldTyp2Siz(object->dim, f->fieldTyp);
+  return total;
+}
+
+LumSolution *lum_GetSolutionByTyp(LumObject *object, SolTyp sol) {
+  LumSolution **list = servedList(object, sol, "lum_GetSolutionByTyp");
+  return list ? *list : nullptr;
+}
+
+int lum_reallocSolutionByTyp(LumObject *object, SolTyp sol, int n, int nbrEnt, int nbrNod,
+                             const int *components) {
+  LumSolution **list = servedList(object, sol, "lum_reallocSolutionByTyp");
+  int result = LUM_SUCCESS;
+  LumSolution *f = list ? *list : nullptr;
+  for (int k = 1; k <= n && f; k++, f = f->next) {
+    size_t oldSize =
+        static_cast<size_t>(lum_FieldComponents(f->dim, f->fieldTyp)) * f->nbrNod * (f->nbrEnt + 1);
+    size_t size = static_cast<size_t>(components[k - 1]) * nbrNod * (static_cast<size_t>(nbrEnt) + 1);
+    auto *values =
+        static_cast<double *>(realloc(f->ownsValues ? f->values : nullptr, size ? size * sizeof(double) : 1));
+    if (!values) {
+      result = LUM_FAILURE;
+      continue;
+    }
+    if (!f->ownsValues && f->values)
+      memcpy(values, f->values, (oldSize < size ? oldSize : size) * sizeof(double));
+    if (size > oldSize) memset(values + oldSize, 0, (size - oldSize) * sizeof(double));
+    f->values = values;
+    f->ownsValues = 1;
+    f->nbrEnt = nbrEnt;
+  }
+  return result;
+}
+
+int lum_PrintSolutionInfo(LumObject *object, LumStatus *status) {
+  if (!object) return lum_ReportNullObject(status);
+  if (!status) return lum_ReportNullStatus();
+  if (object->time > 0.0) lum_Printf("  Time:      %12lg\n", object->time);
+  if (object->iteration > 0) lum_Printf("  Iteration: %12d\n", object->iteration);
+  bool printed = false;
+  if (object->Ver.sol) {
+    lum_Printf("  Isoparametric SolAtVertices\n");
+    printed = true;
+  }
+  forEachElementList(object, [&](const LumSolution *list, const char *name, int degree) {
+    if (!list) return;
+    char label[32];
+    snprintf(label, sizeof label, "%s%d", name, degree);
+    lum_Printf("  Degree of %-22s%12d \n", label, list->degree);
+    printed = true;
+  });
+  if (printed) lum_Printf("\n");
+  return LUM_SUCCESS;
+}

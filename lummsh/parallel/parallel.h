@@ -1,0 +1,4 @@
+// Parallel loops on POSIX threads: contexts, loops, dependencies, pipes, Hilbert renumbering.
+#pragma once
+
+#include "lummsh/parallel/parallel_loops.h"

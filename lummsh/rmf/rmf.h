@@ -1,0 +1,8 @@
+// The keyword-file library: keyword table, files, line and block transfer, polygon tables.
+#pragma once
+
+#include "lummsh/rmf/rmf_byref.h"
+#include "lummsh/rmf/rmf_file.h"
+#include "lummsh/rmf/rmf_keywords.h"
+#include "lummsh/rmf/rmf_polygons.h"
+#include "lummsh/rmf/rmf_transfer.h"

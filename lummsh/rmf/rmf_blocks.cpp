@@ -1,0 +1,463 @@
+// Block transfer, node permutations and chunk transfers.
+#include "lummsh/core/core.h"
+#include "lummsh/rmf/rmf_internal.h"
+#include "lummsh/rmf/rmf_transfer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdarg>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr int64_t CHUNK_LINES = 10000;
+
+// Number types on either side of a transfer, as RmfDataType element codes.
+bool isReal(int type) {
+  return type == RmfFloat || type == RmfDouble;
+}
+int typeSize(int type) {
+  return type == RmfFloat || type == RmfInt ? 4 : 8;
+}
+
+// One expanded field of the caller's side.
+struct CallerField {
+  int type;    // RmfFloat, RmfDouble, RmfInt or RmfLong
+  char *first; // address in the first line (slot 1)
+  int64_t stride;
+};
+
+// Consecutive file fields that go to consecutive caller addresses with one conversion: moved together.
+struct Run {
+  int64_t fileOffset; // bytes into the file line
+  int fileType;
+  int callerType;
+  int count;
+  char *first;
+  int64_t stride;
+};
+
+// Parses the descriptors of a block transfer into one CallerField per expanded field.
+std::vector<CallerField> parseDescriptors(RmfFile *file, const RmfKeywordInfo &info, int64_t lines,
+                                          va_list &args) {
+  std::vector<CallerField> fields(static_cast<size_t>(info.fieldCount));
+  size_t covered = 0;
+  auto add = [&](int type, int count, void *firstLine, void *lastLine) {
+    int element = type;
+    if (type >= RmfFloatVec && type <= RmfLongVec) {
+      element = type - 4;
+    } else if (type >= RmfScalar && type <= RmfMatrix) {
+      element = file->version == 1 ? RmfFloat : RmfDouble;
+      count = file->fieldShapeSizes[type - 1];
+    } else if (type >= RmfFloat && type <= RmfLong) {
+      count = 1;
+    } else {
+      RmfFail(-40);
+    }
+    if (count < 1 || !firstLine) RmfFail(-40);
+    char *first = static_cast<char *>(firstLine);
+    intptr_t span = reinterpret_cast<intptr_t>(lastLine) - reinterpret_cast<intptr_t>(firstLine);
+    int64_t stride = lines > 1 ? static_cast<int64_t>(span) / (lines - 1) : 0;
+    for (int c = 0; c < count && covered < fields.size(); c++)
+      fields[covered++] = {element, first + c * typeSize(element), stride};
+  };
+  while (covered < fields.size()) {
+    int type = va_arg(args, int);
+    if (type == RmfArgList) {
+      const int *types = va_arg(args, const int *);
+      const int *counts = va_arg(args, const int *);
+      void **firsts = va_arg(args, void **);
+      void **lasts = va_arg(args, void **);
+      if (!types || !firsts || !lasts) RmfFail(-40);
+      for (int d = 0; covered < fields.size(); d++)
+        add(types[d], counts ? counts[d] : 1, firsts[d], lasts[d]);
+      break;
+    }
+    int count = type >= RmfFloatVec && type <= RmfLongVec ? va_arg(args, int) : 1;
+    void *firstLine = va_arg(args, void *);
+    void *lastLine = va_arg(args, void *);
+    add(type, count, firstLine, lastLine);
+  }
+  // Reals go to real fields and integers to integer fields; strings and "n" letters have no block form.
+  for (size_t f = 0; f < fields.size(); f++) {
+    char letter = info.letters[f];
+    if ((letter != 'i' && letter != 'r') || (letter == 'r') != isReal(fields[f].type)) RmfFail(-40);
+  }
+  return fields;
+}
+
+int fileType(const RmfFile *file, char letter) {
+  if (letter == 'r') return file->realWidth == 64 ? RmfDouble : RmfFloat;
+  return file->version >= 4 ? RmfLong : RmfInt;
+}
+
+// Groups the fields, in file order, into runs; `destination[f]` is the caller field that file field f fills.
+std::vector<Run> makeRuns(const RmfFile *file, const RmfKeywordInfo &info,
+                          const std::vector<CallerField> &fields, const std::vector<int> &destination,
+                          int64_t *lineBytes) {
+  std::vector<Run> runs;
+  int64_t offset = 0;
+  for (size_t f = 0; f < fields.size(); f++) {
+    const CallerField &to = fields[static_cast<size_t>(destination[f])];
+    int from = fileType(file, info.letters[f]);
+    if (!runs.empty()) {
+      Run &run = runs.back();
+      if (run.fileType == from && run.callerType == to.type && run.stride == to.stride &&
+          run.first + run.count * typeSize(to.type) == to.first) {
+        run.count++;
+        offset += typeSize(from);
+        continue;
+      }
+    }
+    runs.push_back({offset, from, to.type, 1, to.first, to.stride});
+    offset += typeSize(from);
+  }
+  *lineBytes = offset;
+  return runs;
+}
+
+template <typename From, typename To> void convert(const char *source, char *target, int count) {
+  for (int v = 0; v < count; v++) {
+    From value;
+    memcpy(&value, source + v * sizeof(From), sizeof(From));
+    To converted = static_cast<To>(value);
+    memcpy(target + v * sizeof(To), &converted, sizeof(To));
+  }
+}
+
+// Moves `count` values between the file type and the caller type (or back when `toFile`).
+void move(int fileType, int callerType, const char *source, char *target, int count, bool toFile) {
+  if (fileType == callerType) {
+    memcpy(target, source, static_cast<size_t>(count * typeSize(fileType)));
+    return;
+  }
+  int from = toFile ? callerType : fileType, to = toFile ? fileType : callerType;
+  if (from == RmfInt && to == RmfLong)
+    convert<int32_t, int64_t>(source, target, count);
+  else if (from == RmfLong && to == RmfInt)
+    convert<int64_t, int32_t>(source, target, count);
+  else if (from == RmfFloat && to == RmfDouble)
+    convert<float, double>(source, target, count);
+  else if (from == RmfDouble && to == RmfFloat)
+    convert<double, float>(source, target, count);
+}
+
+// The caller's slot of the j-th line of a transfer: j, or the j-th entry of the map (map[j - 1]).
+int64_t slotOf(int mapType, const void *map, int64_t j) {
+  if (mapType == 10) return static_cast<const int32_t *>(map)[j - 1];
+  if (mapType == 11) return static_cast<const int64_t *>(map)[j - 1];
+  return j;
+}
+
+void printChunkFailure(const RmfAioBlock &block, int64_t number, int64_t chunks, int64_t lines,
+                       bool reading) {
+  if (reading) {
+    lum_Printf("block      = %" PRId64 " / %" PRId64 "\n", number, chunks);
+    lum_Printf("size       = %" PRId64 " lines\n", lines);
+  }
+  lum_Printf("aio_fildes = %p\n", reinterpret_cast<void *>(static_cast<intptr_t>(block.aio_fildes)));
+  lum_Printf("aio_buf    = %p\n", block.aio_buf);
+  lum_Printf("aio_offset = %" PRId64 "\n", block.aio_offset);
+  lum_Printf("aio_nbytes = %" PRId64 "\n", block.aio_nbytes);
+  lum_Printf("errno      = %d\n", errno);
+}
+
+void readAsciiBlock(RmfFile *file, const RmfKeywordInfo &info, const std::vector<CallerField> &fields,
+                    const std::vector<int> &destination, int64_t first, int64_t last, int mapType,
+                    const void *map, RmfBlockCallback callback, void *user) {
+  RmfStream &stream = file->stream;
+  int64_t slot = 1;
+  for (int64_t line = 1; line <= last; line++) {
+    int64_t offset = slotOf(mapType, map, slot) - 1;
+    for (size_t f = 0; f < fields.size(); f++) {
+      const CallerField &to = fields[static_cast<size_t>(destination[f])];
+      char *target = to.first + offset * to.stride;
+      bool ok;
+      switch (to.type) {
+      case RmfFloat:
+        ok = stream.readFloat(reinterpret_cast<float *>(target));
+        break;
+      case RmfDouble:
+        ok = stream.readDouble(reinterpret_cast<double *>(target));
+        break;
+      case RmfInt: {
+        // Read whole and kept to its low 32 bits, as from a binary file.
+        int64_t value = 0;
+        ok = stream.readLong(&value);
+        int32_t low = static_cast<int32_t>(value);
+        memcpy(target, &low, 4);
+        break;
+      }
+      default:
+        ok = stream.readLong(reinterpret_cast<int64_t *>(target));
+        break;
+      }
+      if (!ok) RmfFail(-1);
+    }
+    if (line >= first) slot++;
+    if (callback) callback(1, info.lineCount, user);
+  }
+}
+
+void readBinaryBlock(RmfFile *file, const std::vector<Run> &runs, int64_t lineBytes, int64_t dataPosition,
+                     int64_t first, int64_t last, int mapType, const void *map, RmfBlockCallback callback,
+                     void *user) {
+  int64_t lines = last - first + 1;
+  size_t bufferBytes = static_cast<size_t>(std::min(lines, CHUNK_LINES) * lineBytes);
+  std::vector<char> bufferA, bufferB;
+  try {
+    bufferA.resize(bufferBytes);
+  } catch (const std::exception &) {
+    RmfFail(-37);
+  }
+  try {
+    bufferB.resize(bufferBytes);
+  } catch (const std::exception &) {
+    RmfFail(-38);
+  }
+  // Field sizes in file order, for byte reversal.
+  std::vector<int> sizes;
+  for (const Run &run : runs)
+    sizes.insert(sizes.end(), static_cast<size_t>(run.count), typeSize(run.fileType));
+
+  int64_t chunks = lines / CHUNK_LINES + 1;
+  RmfAioBlock block{file->stream.descriptor(), dataPosition + (first - 1) * lineBytes, nullptr, 0, 0};
+  auto issue = [&](int64_t k, std::vector<char> &buffer) {
+    int64_t count = k == chunks - 1 ? lines % CHUNK_LINES : CHUNK_LINES;
+    block.aio_buf = buffer.data();
+    block.aio_nbytes = count * lineBytes;
+    if (RmfAioRead(&block) != 0) {
+      printChunkFailure(block, k + 1, chunks, count, true);
+      RmfFail(-41);
+    }
+  };
+  std::vector<char> *current = &bufferA, *other = &bufferB;
+  issue(0, *current);
+  for (int64_t k = 0; k < chunks; k++) {
+    int64_t count = block.aio_nbytes / lineBytes;
+    block.aio_offset += block.aio_nbytes;
+    std::swap(current, other); // `other` now holds chunk k
+    if (k + 1 < chunks) issue(k + 1, *current);
+    char *line = other->data();
+    bool swapped = file->swapped();
+    for (int64_t i = 0; i < count; i++, line += lineBytes) {
+      if (swapped) {
+        char *field = line;
+        for (int size : sizes) {
+          RmfSwapBytes(field, size);
+          field += size;
+        }
+      }
+      int64_t offset = slotOf(mapType, map, k * CHUNK_LINES + i + 1) - 1;
+      for (const Run &run : runs)
+        move(run.fileType, run.callerType, line + run.fileOffset, run.first + offset * run.stride, run.count,
+             false);
+    }
+    if (callback) callback(k * CHUNK_LINES + 1, k * CHUNK_LINES + count, user);
+  }
+}
+
+void writeAsciiBlock(RmfFile *file, const RmfKeywordInfo &info, const std::vector<CallerField> &fields,
+                     int mapType, const void *map, RmfBlockCallback callback, void *user) {
+  RmfStream &stream = file->stream;
+  if (callback) callback(1, info.lineCount, user);
+  size_t last = fields.size() - 1;
+  for (int64_t line = 1; line <= info.lineCount; line++) {
+    int64_t offset = slotOf(mapType, map, line) - 1;
+    for (size_t f = 0; f <= last; f++) {
+      const char *source = fields[f].first + offset * fields[f].stride;
+      char after = f == last ? '\n' : ' ';
+      bool ok;
+      switch (fields[f].type) {
+      case RmfFloat: {
+        float value;
+        memcpy(&value, source, 4);
+        ok = stream.writeReal(value, 9, after);
+        break;
+      }
+      case RmfDouble: {
+        double value;
+        memcpy(&value, source, 8);
+        ok = stream.writeReal(value, 17, after);
+        break;
+      }
+      case RmfInt: {
+        int32_t value;
+        memcpy(&value, source, 4);
+        ok = stream.writeInt(value, after);
+        break;
+      }
+      default: {
+        int64_t value;
+        memcpy(&value, source, 8);
+        ok = stream.writeInt(value, after);
+        break;
+      }
+      }
+      if (!ok) RmfFail(-45);
+    }
+  }
+}
+
+void writeBinaryBlock(RmfFile *file, const RmfKeywordInfo &info, const std::vector<Run> &runs,
+                      int64_t lineBytes, int mapType, const void *map, RmfBlockCallback callback,
+                      void *user) {
+  int64_t lines = info.lineCount;
+  int64_t chunks = lines / CHUNK_LINES + 1;
+  std::vector<char> buffer;
+  try {
+    buffer.resize(static_cast<size_t>(std::min(lines, CHUNK_LINES) * lineBytes));
+  } catch (const std::exception &) {
+    RmfFail(-43);
+  }
+  for (int64_t k = 0; k < chunks; k++) {
+    int64_t count = k == chunks - 1 ? lines % CHUNK_LINES : CHUNK_LINES;
+    if (callback) callback(k * CHUNK_LINES + 1, k * CHUNK_LINES + count, user);
+    char *line = buffer.data();
+    for (int64_t i = 0; i < count; i++, line += lineBytes) {
+      int64_t offset = slotOf(mapType, map, k * CHUNK_LINES + i + 1) - 1;
+      for (const Run &run : runs)
+        move(run.fileType, run.callerType, run.first + offset * run.stride, line + run.fileOffset, run.count,
+             true);
+    }
+    if (!file->stream.write(buffer.data(), static_cast<size_t>(count * lineBytes))) {
+      RmfAioBlock block{file->stream.descriptor(), file->stream.tell(), buffer.data(), count * lineBytes, -1};
+      printChunkFailure(block, k + 1, chunks, count, false);
+      RmfFail(-45);
+    }
+  }
+}
+
+// Checks and parses a block transfer's arguments; false for the argument errors that return 0 silently.
+bool prepare(RmfFile *file, int code, int64_t lines, va_list &args, std::vector<CallerField> *fields) {
+  const RmfKeywordInfo &info = file->keywords[code];
+  if (!info.lineCount || (info.kind != RmfKindCounted && info.kind != RmfKindSolution) || info.fieldCount < 1)
+    return false;
+  *fields = parseDescriptors(file, info, lines, args);
+  return true;
+}
+
+std::vector<int> destinations(const RmfKeywordInfo &info, bool permute) {
+  std::vector<int> destination(static_cast<size_t>(info.fieldCount));
+  for (int f = 0; f < info.fieldCount; f++) {
+    bool node = permute && f < static_cast<int>(info.permutation.size()) && f != info.fieldCount - 1;
+    int k = node ? info.permutation[static_cast<size_t>(f)] : f;
+    destination[static_cast<size_t>(f)] = k >= 0 && k < info.fieldCount ? k : f;
+  }
+  return destination;
+}
+
+} // namespace
+
+int RmfReadBlock(int64_t handle, int code, int64_t first, int64_t last, int mapType, void *map,
+                 RmfBlockCallback callback, ...) {
+  RmfFile *file = RmfFileOf(handle);
+  if (!file || file->mode != RmfRead || code < 1 || code >= RmfNbrKwd) return 0;
+  const RmfKeywordInfo &info = file->keywords[code];
+  if (first < 1 || first > last || last > info.lineCount) return 0;
+  if ((mapType == 10 || mapType == 11) && !map) return 0;
+  va_list args;
+  va_start(args, callback);
+  void *user = callback ? va_arg(args, void *) : nullptr;
+  int ok = RmfGuard(file, [&] {
+    std::vector<CallerField> fields;
+    if (!prepare(file, code, last - first + 1, args, &fields)) RmfFail(-40);
+    std::vector<int> destination = destinations(info, true);
+    if (!file->stream.seek(info.dataPosition)) RmfFail(-25);
+    if (file->ascii()) {
+      readAsciiBlock(file, info, fields, destination, first, last, mapType, map, callback, user);
+    } else {
+      int64_t lineBytes = 0;
+      std::vector<Run> runs = makeRuns(file, info, fields, destination, &lineBytes);
+      readBinaryBlock(file, runs, lineBytes, info.dataPosition, first, last, mapType, map, callback, user);
+    }
+  });
+  va_end(args);
+  return ok;
+}
+
+int RmfWriteBlock(int64_t handle, int code, int64_t /*first*/, int64_t /*last*/, int mapType, void *map,
+                  RmfBlockCallback callback, ...) {
+  RmfFile *file = RmfFileOf(handle);
+  if (!file || file->mode != RmfWrite || code < 1 || code >= RmfNbrKwd) return 0;
+  const RmfKeywordInfo &info = file->keywords[code];
+  if ((mapType == 10 || mapType == 11) && !map) return 0;
+  va_list args;
+  va_start(args, callback);
+  void *user = callback ? va_arg(args, void *) : nullptr;
+  int ok = RmfGuard(file, [&] {
+    std::vector<CallerField> fields;
+    if (!prepare(file, code, info.lineCount, args, &fields)) RmfFail(-40);
+    if (file->ascii()) {
+      writeAsciiBlock(file, info, fields, mapType, map, callback, user);
+    } else {
+      int64_t lineBytes = 0;
+      std::vector<Run> runs = makeRuns(file, info, fields, destinations(info, false), &lineBytes);
+      writeBinaryBlock(file, info, runs, lineBytes, mapType, map, callback, user);
+    }
+  });
+  va_end(args);
+  return ok;
+}
+
+int RmfSetNodesOrdering(int64_t handle, int code, const int *systemOrder, const int *fileOrder) {
+  RmfFile *file = RmfFileOf(handle);
+  const RmfElementKeyword *entry = RmfElementKeywordOfCode(code);
+  if (!file || !entry || !systemOrder || !fileOrder) return 0;
+  // Coordinates per node: the integers of a line of the *Ordering keyword.
+  int c = static_cast<int>(strlen(RmfKeywordTable[entry->ordering][2]));
+  int m = lum_ShapeNodeCount(entry->shape, entry->degree);
+  RmfKeywordInfo &info = file->keywords[code];
+  std::vector<int> permutation(static_cast<size_t>(m), -1);
+  for (int i = 0; i < m; i++)
+    for (int j = 0; j < m; j++)
+      if (!memcmp(systemOrder + c * i, fileOrder + c * j, sizeof(int) * static_cast<size_t>(c)))
+        permutation[static_cast<size_t>(j)] = i;
+  std::vector<bool> seen(static_cast<size_t>(m), false);
+  for (int value : permutation) {
+    if (value < 0 || seen[static_cast<size_t>(value)]) {
+      info.permutation.clear(); // the file's own order stays in force
+      return 0;
+    }
+    seen[static_cast<size_t>(value)] = true;
+  }
+  info.permutation = std::move(permutation);
+  return 1;
+}
+
+int RmfAioRead(RmfAioBlock *block) {
+  char *data = static_cast<char *>(block->aio_buf);
+  int64_t done = 0;
+  while (done < block->aio_nbytes) {
+    ssize_t got = pread(block->aio_fildes, data + done, static_cast<size_t>(block->aio_nbytes - done),
+                        block->aio_offset + done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += got;
+  }
+  block->status = done == block->aio_nbytes ? 0 : -1;
+  return block->status;
+}
+
+int RmfAioWrite(RmfAioBlock *block) {
+  const char *data = static_cast<const char *>(block->aio_buf);
+  int64_t done = 0;
+  while (done < block->aio_nbytes) {
+    ssize_t put = pwrite(block->aio_fildes, data + done, static_cast<size_t>(block->aio_nbytes - done),
+                         block->aio_offset + done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += put;
+  }
+  block->status = done == block->aio_nbytes ? 0 : -1;
+  return block->status;
+}
+
+int RmfAioError(RmfAioBlock *block) {
+  return block->status;
+}
+int64_t RmfAioReturn(RmfAioBlock *block) {
+  return block->aio_nbytes;
+}

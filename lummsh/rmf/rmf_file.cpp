@@ -1,0 +1,424 @@
+#include "lummsh/rmf/rmf_internal.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdarg>
+#include <cstring>
+#include <new>
+
+// Failure codes: see RmfGetLastError. -34 marks a count or header that the file cannot hold.
+namespace {
+
+constexpr int MAX_NAME = 1016;
+constexpr int TOKEN_SIZE = 101; // tokens of at most 100 characters
+
+int kindFromName(const char *name) {
+  if (strstr(name, ".meshb")) return RmfBinary | RmfMeshFile;
+  if (strstr(name, ".mesh")) return RmfAscii | RmfMeshFile;
+  if (strstr(name, ".solb")) return RmfBinary | RmfSolutionFile;
+  if (strstr(name, ".sol")) return RmfAscii | RmfSolutionFile;
+  return 0;
+}
+
+bool isHr(int code) {
+  return !strcmp(RmfKeywordTable[code][2], "hr");
+}
+
+int64_t readCount(RmfFile *file) {
+  int64_t count = 0;
+  if (file->ascii()) {
+    if (!file->stream.readLong(&count)) RmfFail(-1);
+  } else if (file->version >= 4) {
+    RmfReadWordPair(file, &count);
+  } else {
+    int32_t word;
+    RmfReadWord(file, &word);
+    count = word;
+  }
+  return count;
+}
+
+int readHeaderInt(RmfFile *file) {
+  int32_t value = 0;
+  if (file->ascii()) {
+    if (!file->stream.readInt(&value)) RmfFail(-1);
+  } else {
+    RmfReadWord(file, &value);
+  }
+  return value;
+}
+
+// Reads the header of section `code`, the stream standing right after its keyword.
+void scanKeywordHeader(RmfFile *file, int code) {
+  RmfKeywordInfo &info = file->keywords[code];
+  info = RmfKeywordInfo();
+  int64_t count = RmfKeywordTable[code][1][0] ? readCount(file) : 1;
+  int64_t remaining = file->stream.size() - file->stream.tell();
+  if (count < 0 || remaining < 0) RmfFail(-34);
+  if (RmfKeywordKindOf(code) == RmfKindSolution) {
+    int nbrTyp = readHeaderInt(file);
+    // Each field type takes at least one byte of an ASCII file and four of a binary one.
+    if (nbrTyp < 0 || nbrTyp > remaining / (file->ascii() ? 1 : 4)) RmfFail(-34);
+    info.nbrTyp = nbrTyp;
+    info.fieldTypes.resize(static_cast<size_t>(nbrTyp));
+    for (int &type : info.fieldTypes) type = readHeaderInt(file);
+    if (isHr(code)) {
+      info.degree = readHeaderInt(file);
+      info.nbrNod = readHeaderInt(file);
+    } else {
+      info.degree = 0;
+      info.nbrNod = 1;
+    }
+  }
+  info.dataPosition = file->stream.tell();
+  info.lineCount = count;
+  if (count == 0) return; // absent: nothing to expand
+  remaining = file->stream.size() - info.dataPosition;
+  // A field takes at least one byte in ASCII, four in binary; a line count must fit the file.
+  int64_t maxFields = remaining / count / (file->ascii() ? 1 : 4);
+  RmfExpandKeyword(file, code, maxFields < INT_MAX ? maxFields : INT_MAX);
+  if (!file->ascii() && info.lineSize > 0 && info.lineSize * 4 > remaining / count) RmfFail(-34);
+}
+
+bool isKeywordText(const char *token, int *code) {
+  for (int k = 1; k < RmfNbrKwd; k++)
+    if (!strcmp(token, RmfKeywordTable[k][0])) {
+      *code = k;
+      return true;
+    }
+  return false;
+}
+
+// Skips tokens up to one equal to `word`; comments are skipped whole.
+bool findToken(RmfStream &stream, const char *word) {
+  char token[TOKEN_SIZE];
+  while (stream.skipSpace()) {
+    if (stream.peek() == '#') {
+      stream.skipLine();
+      continue;
+    }
+    if (stream.readToken(token, sizeof token) && !strcmp(token, word)) return true;
+  }
+  return false;
+}
+
+void scanAscii(RmfFile *file) {
+  RmfStream &stream = file->stream;
+  char token[TOKEN_SIZE];
+  while (stream.skipSpace()) {
+    int c = stream.peek();
+    // A keyword is recognised only as the first token of a line, so that data (names in strings among
+    // them) never starts a section; the rest of any other line is data or comment.
+    if (c == '#' || !stream.atLineStart() || !isalpha(c)) {
+      stream.skipLine();
+      continue;
+    }
+    int code = 0;
+    if (stream.readToken(token, sizeof token) && isKeywordText(token, &code)) scanKeywordHeader(file, code);
+  }
+}
+
+void scanBinary(RmfFile *file) {
+  int64_t size = file->stream.size();
+  int64_t previous = -1;
+  for (;;) {
+    int32_t code;
+    RmfReadWord(file, &code);
+    int64_t next = RmfReadPosition(file);
+    if (next > size) RmfFail(-24);
+    if (next != 0 && next <= previous) RmfFail(-30);
+    previous = next;
+    if (code >= 1 && code < RmfNbrKwd) scanKeywordHeader(file, code);
+    if (next == 0 || code == RmfEnd) return;
+    if (!file->stream.seek(next)) RmfFail(-25);
+  }
+}
+
+void openForReading(RmfFile *file, const char *name, int *versionOut, int *dimensionOut) {
+  if (!file->stream.openRead(name)) RmfFail(file->ascii() ? -13 : -8);
+  int version = 0, dimension = 0;
+  if (file->ascii()) {
+    if (!findToken(file->stream, "MeshVersionFormatted")) RmfFail(-14);
+    if (!file->stream.readInt(&version)) RmfFail(-1);
+    if (version < 1 || version > 4) RmfFail(-15);
+    file->version = version;
+    if (!findToken(file->stream, "Dimension")) RmfFail(-16);
+    if (!file->stream.readInt(&dimension)) RmfFail(-1);
+  } else {
+    int32_t endian = 0;
+    if (file->stream.read(&endian, 4) != 4) RmfFail(-3);
+    if (endian != 1 && endian != 16777216) RmfFail(-9);
+    file->endianCode = endian;
+    RmfReadWord(file, &version);
+    if (version < 1 || version > 4) RmfFail(-10);
+    file->version = version;
+    int32_t code;
+    RmfReadWord(file, &code);
+    if (code != RmfDimension) RmfFail(-12);
+    RmfReadPosition(file);
+    RmfReadWord(file, &dimension);
+  }
+  if (dimension != 2 && dimension != 3) RmfFail(-17);
+  file->dimension = dimension;
+  *versionOut = version;
+  *dimensionOut = dimension;
+  file->realWidth = version == 1 ? 32 : 64;
+  if (file->ascii())
+    scanAscii(file);
+  else
+    scanBinary(file);
+}
+
+void openForWriting(RmfFile *file, const char *name, int version, int dimension) {
+  if (version < 1 || version > 4) RmfFail(-18);
+  if (dimension != 2 && dimension != 3) RmfFail(-20);
+  file->version = version;
+  file->dimension = dimension;
+  file->realWidth = version == 1 ? 32 : 64;
+  if (!file->stream.openWrite(name)) RmfFail(file->ascii() ? -23 : -22);
+  if (file->ascii()) {
+    char header[80];
+    snprintf(header, sizeof header, "%s %d\n\n%s %d\n", "MeshVersionFormatted", version, "Dimension",
+             dimension);
+    if (!file->stream.writeText(header)) RmfFail(-28);
+  } else {
+    int32_t word = 1;
+    RmfWriteWord(file, &word);
+    RmfWriteWord(file, &version);
+    if (!RmfBeginKeyword(reinterpret_cast<int64_t>(file), RmfDimension, 0)) RmfFail(-28);
+    RmfWriteWord(file, &dimension);
+  }
+}
+
+void writePosition(RmfFile *file, int64_t position) {
+  if (file->version >= 3) {
+    RmfWriteWordPair(file, &position);
+  } else {
+    int32_t word = static_cast<int32_t>(position);
+    RmfWriteWord(file, &word);
+  }
+}
+
+void beginKeyword(RmfFile *file, int code, int64_t count, va_list &args) {
+  RmfKeywordInfo &info = file->keywords[code];
+  info = RmfKeywordInfo();
+  int kind = RmfKeywordKindOf(code);
+  if (kind == RmfKindSolution) {
+    int nbrTyp = va_arg(args, int);
+    const int *types = va_arg(args, const int *);
+    if (nbrTyp < 0 || (nbrTyp > 0 && !types)) RmfFail(-19);
+    info.nbrTyp = nbrTyp;
+    info.fieldTypes.assign(types, types + nbrTyp);
+    // Types outside 1..4 would be written as 1 while their lines hold no value for them.
+    for (int type : info.fieldTypes)
+      if (type < 1 || type > 4) RmfFail(-19);
+    if (isHr(code)) {
+      info.degree = va_arg(args, int);
+      info.nbrNod = va_arg(args, int);
+    } else {
+      info.nbrNod = 1;
+    }
+  }
+  RmfExpandKeyword(file, code, INT_MAX);
+  if (kind == RmfKindSingle) count = 1;
+  if (count < 0 || (file->version < 4 && count > INT_MAX)) RmfFail(-19);
+  info.lineCount = count;
+
+  RmfStream &stream = file->stream;
+  if (file->ascii()) {
+    bool ok = stream.writeText("\n") && stream.writeText(RmfKeywordTable[code][0]) && stream.writeText("\n");
+    if (kind != RmfKindSingle) ok = ok && stream.writeInt(count, '\n');
+    if (kind == RmfKindSolution) {
+      ok = ok && stream.writeInt(info.nbrTyp, ' ');
+      for (int type : info.fieldTypes) ok = ok && stream.writeInt(type, ' ');
+      ok = ok && stream.writeText("\n");
+      if (isHr(code)) ok = ok && stream.writeInt(info.degree, ' ') && stream.writeInt(info.nbrNod, '\n');
+    }
+    if (!ok) RmfFail(-28);
+  } else {
+    int64_t here = stream.tell();
+    if (file->pendingNextPosition) {
+      if (file->version < 3 && here > INT32_MAX) RmfFail(-25); // no 32-bit position reaches it
+      bool ok;
+      if (file->version >= 3) {
+        ok = stream.patch(file->pendingNextPosition, &here, 8);
+      } else {
+        int32_t word = static_cast<int32_t>(here);
+        ok = stream.patch(file->pendingNextPosition, &word, 4);
+      }
+      if (!ok) RmfFail(-28);
+    }
+    RmfWriteWord(file, &code);
+    file->pendingNextPosition = stream.tell();
+    writePosition(file, 0);
+    if (kind != RmfKindSingle) {
+      if (file->version >= 4) {
+        RmfWriteWordPair(file, &count);
+      } else {
+        int32_t word = static_cast<int32_t>(count);
+        RmfWriteWord(file, &word);
+      }
+    }
+    if (kind == RmfKindSolution) {
+      RmfWriteWord(file, &info.nbrTyp);
+      for (int type : info.fieldTypes) RmfWriteWord(file, &type);
+      if (isHr(code)) {
+        RmfWriteWord(file, &info.degree);
+        RmfWriteWord(file, &info.nbrNod);
+      }
+    }
+  }
+  info.dataPosition = stream.tell();
+}
+
+} // namespace
+
+void RmfFail(int code) {
+  throw RmfFailure{code};
+}
+
+void RmfSwapBytes(void *value, int bytes) {
+  auto *b = static_cast<unsigned char *>(value);
+  for (int i = 0; i < bytes / 2; i++) std::swap(b[i], b[bytes - 1 - i]);
+}
+
+void RmfReadWord(RmfFile *file, void *word) {
+  if (file->stream.read(word, 4) != 4) RmfFail(-26);
+  if (file->swapped()) RmfSwapBytes(word, 4);
+}
+
+void RmfReadWordPair(RmfFile *file, void *pair) {
+  if (file->stream.read(pair, 8) != 8) RmfFail(-27);
+  if (file->swapped()) RmfSwapBytes(pair, 8);
+}
+
+int64_t RmfReadPosition(RmfFile *file) {
+  if (file->version >= 3) {
+    int64_t position;
+    RmfReadWordPair(file, &position);
+    return position;
+  }
+  int32_t word;
+  RmfReadWord(file, &word);
+  return word;
+}
+
+void RmfWriteWord(RmfFile *file, const void *word) {
+  if (!file->stream.write(word, 4)) RmfFail(-28);
+}
+
+void RmfWriteWordPair(RmfFile *file, const void *pair) {
+  if (!file->stream.write(pair, 8)) RmfFail(-29);
+}
+
+void RmfExpandKeyword(RmfFile *file, int code, int64_t maxFields) {
+  RmfKeywordInfo &info = file->keywords[code];
+  RmfLineLayout layout;
+  if (!RmfExpandFormat(code, file->dimension, file->version, file->realWidth, info.nbrTyp,
+                       info.fieldTypes.data(), info.nbrNod, maxFields, &layout))
+    RmfFail(-34);
+  info.kind = layout.kind;
+  info.fieldCount = static_cast<int>(layout.letters.size());
+  info.lineSize = layout.words;
+  info.letters = std::move(layout.letters);
+}
+
+int64_t RmfOpenFile(const char *name, int mode, ...) {
+  if (!name) return 0;
+  auto *file = new (std::nothrow) RmfFile;
+  if (!file) return 0;
+  va_list args;
+  va_start(args, mode);
+  int ok = RmfGuard(file, [&] {
+    if (strlen(name) > MAX_NAME) RmfFail(-4);
+    file->kindFlags = kindFromName(name);
+    if (!file->kindFlags) RmfFail(-5);
+    if (mode != RmfRead && mode != RmfWrite) RmfFail(-6);
+    file->mode = mode;
+    if (mode == RmfRead) {
+      int *version = va_arg(args, int *);
+      int *dimension = va_arg(args, int *);
+      int version0 = 0, dimension0 = 0;
+      openForReading(file, name, version ? version : &version0, dimension ? dimension : &dimension0);
+    } else {
+      int version = va_arg(args, int);
+      int dimension = va_arg(args, int);
+      openForWriting(file, name, version, dimension);
+    }
+    int d = file->dimension;
+    file->fieldShapeSizes[0] = 1;
+    file->fieldShapeSizes[1] = d;
+    file->fieldShapeSizes[2] = d * (d + 1) / 2;
+    file->fieldShapeSizes[3] = d * d;
+  });
+  va_end(args);
+  if (!ok) {
+    delete file;
+    return 0;
+  }
+  return reinterpret_cast<int64_t>(file);
+}
+
+int RmfCloseFile(int64_t handle) {
+  RmfFile *file = RmfFileOf(handle);
+  if (!file) return 0;
+  int ok = 1;
+  if (file->mode == RmfWrite) ok = RmfBeginKeyword(handle, RmfEnd, 0);
+  if (!file->stream.close()) ok = 0;
+  delete file;
+  return ok;
+}
+
+int64_t RmfGetKeywordInfo(int64_t handle, int code, ...) {
+  RmfFile *file = RmfFileOf(handle);
+  if (!file || code < 1 || code >= RmfNbrKwd) return 0;
+  const RmfKeywordInfo &info = file->keywords[code];
+  if (!info.lineCount || info.kind == RmfKindAbsent) return 0;
+  if (info.kind == RmfKindSolution) {
+    va_list args;
+    va_start(args, code);
+    int *nbrTyp = va_arg(args, int *);
+    int *solSiz = va_arg(args, int *);
+    int *types = va_arg(args, int *);
+    if (nbrTyp) *nbrTyp = info.nbrTyp;
+    if (solSiz) *solSiz = info.fieldCount;
+    if (types) std::copy(info.fieldTypes.begin(), info.fieldTypes.end(), types);
+    if (isHr(code)) {
+      int *degree = va_arg(args, int *);
+      int *nbrNod = va_arg(args, int *);
+      if (degree) *degree = info.degree;
+      if (nbrNod) *nbrNod = info.nbrNod;
+    }
+    va_end(args);
+  }
+  return info.lineCount;
+}
+
+int RmfGetNumberOfFieldTypes(int64_t handle, int code) {
+  RmfFile *file = RmfFileOf(handle);
+  if (!file || code < 1 || code >= RmfNbrKwd || !file->keywords[code].lineCount) return 0;
+  return file->keywords[code].nbrTyp;
+}
+
+int RmfSeekKeyword(int64_t handle, int code) {
+  RmfFile *file = RmfFileOf(handle);
+  if (!file || code < 1 || code >= RmfNbrKwd) return 0;
+  const RmfKeywordInfo &info = file->keywords[code];
+  if (!info.lineCount || info.kind == RmfKindAbsent) return 0;
+  return file->stream.seek(info.dataPosition) ? 1 : 0;
+}
+
+int RmfBeginKeyword(int64_t handle, int code, int64_t count, ...) {
+  RmfFile *file = RmfFileOf(handle);
+  if (!file || file->mode != RmfWrite || code < 1 || code >= RmfNbrKwd) return 0;
+  va_list args;
+  va_start(args, count);
+  int ok = RmfGuard(file, [&] { beginKeyword(file, code, count, args); });
+  va_end(args);
+  return ok;
+}
+
+int RmfGetLastError(int64_t handle) {
+  RmfFile *file = RmfFileOf(handle);
+  return file ? file->lastError : 0;
+}

@@ -1,0 +1,39 @@
+// Keyword file access: opening a mesh or solution file, locating its keyword sections, beginning sections.
+//
+// An open file is an RmfFile held by callers as a 64-bit handle (0 means failure). The role and encoding come
+// from the name: the first of ".meshb", ".mesh", ".solb", ".sol" found in it. Opening for reading checks the
+// header and records every section (line count, solution header, position of its first line), so that a
+// keyword is reached with one seek in any order. Opening for writing writes the header; each section is then
+// begun with RmfBeginKeyword and filled with exactly its line count of lines (rmf_transfer.h), and
+// RmfCloseFile ends the file.
+//
+// Everything read is checked against what the file can hold: line counts and solution headers against the
+// file size, positions against the file's end. A file that fails a check does not open. Unlike the lum_
+// functions, these return 1 (or a handle, or a count) on success and 0 on failure.
+#pragma once
+
+#include "lummsh/rmf/rmf_keywords.h"
+
+#include <cstdint>
+
+enum RmfMode : int { RmfRead = 1, RmfWrite = 2 };
+
+// Mode RmfRead: two further arguments, int* receiving the version and int* receiving the dimension.
+// Mode RmfWrite: two further arguments, the version (int, 1 to 4) and the dimension (int, 2 or 3).
+int64_t RmfOpenFile(const char *name, int mode, ...);
+// Ends a written file (the End section), closes it and frees the record. 0 when a write or the close failed.
+int RmfCloseFile(int64_t handle);
+// Line count of a keyword, 0 when absent or outside 1..227. For a solution keyword three further arguments
+// receive int* NbrTyp, int* SolSiz (values per line) and the field types (int array of NbrTyp entries); "hr"
+// keywords two more: int* degree, int* nbrNod.
+int64_t RmfGetKeywordInfo(int64_t handle, int code, ...);
+// NbrTyp of a solution keyword (0 when absent): the size of the field-type array RmfGetKeywordInfo fills.
+int RmfGetNumberOfFieldTypes(int64_t handle, int code);
+// Moves to the first line of a keyword: 1, or 0 when it is absent or the move fails.
+int RmfSeekKeyword(int64_t handle, int code);
+// Writes a section header. Solution keywords take two further arguments, NbrTyp (int) and the field types
+// (const int*), and "hr" keywords two more, the degree (int) and nbrNod (int). A single-line keyword always
+// has one line, whatever `count` says. 1 on success, 0 for a code outside 1..227 or a failed write.
+int RmfBeginKeyword(int64_t handle, int code, int64_t count, ...);
+// The negative code of the last failure inside the file's operations (0 when none); for diagnostics.
+int RmfGetLastError(int64_t handle);

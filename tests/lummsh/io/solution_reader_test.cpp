@@ -1,0 +1,301 @@
+#include "lummsh/io/solution_reader.h"
+#include "solution_fixtures.h"
+
+#include "lummsh/rmf/rmf.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string asciiFile(int dim, const std::string &body, int version = 2) {
+  return "MeshVersionFormatted " + std::to_string(version) + "\n\nDimension " + std::to_string(dim) + "\n\n" +
+         body + "\nEnd\n";
+}
+
+TEST(SolutionReader, TriesTheStemThenSolbThenSol) {
+  ScratchDir dir;
+  CountedObject object(2);
+  object.count(LUM_TYP_VER, 1);
+  LumStatus status{};
+  std::string body = "SolAtVertices\n1\n1 1\n4.5\n";
+  writeBytes(dir / "case.sol", asciiFile(2, body));
+  // A mesh name is cut before ".mesh"; the stem alone has no extension and does not open.
+  ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "case.meshb").c_str(), &status), LUM_SUCCESS);
+  EXPECT_EQ(std::string(status.detail), dir / "case.sol");
+  { SolutionFileWriter(dir / "case.solb", 2).solution(RmfSolAtVertices, 1, {1}, {7.5}); }
+  ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "case").c_str(), &status), LUM_SUCCESS);
+  EXPECT_EQ(std::string(status.detail), dir / "case.solb");
+  EXPECT_EQ(object->Ver.sol->values[1], 7.5);
+  // A name that holds an extension is opened as it is.
+  ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "case.sol").c_str(), &status), LUM_SUCCESS);
+  EXPECT_EQ(object->Ver.sol->values[1], 4.5);
+  // A name holding ".sol" that does not open fails at once, without the two suffixes.
+  writeBytes(dir / "missing.sol.solb", asciiFile(2, body));
+  ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "missing.sol").c_str(), &status), LUM_FAILURE);
+  EXPECT_EQ(std::string(status.message),
+            "Cannot open solution file " + (dir / "missing.sol") + ".[sol[b]]\n");
+  ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "none").c_str(), &status), LUM_FAILURE);
+  EXPECT_EQ(std::string(status.message), "Cannot open solution file " + (dir / "none") + ".[sol[b]]\n");
+}
+
+TEST(SolutionReader, ChecksArgumentsAndDimension) {
+  ScratchDir dir;
+  CountedObject object(3);
+  LumStatus status{};
+  EXPECT_EQ(lum_OpenSolution(nullptr, "a.sol", &status), LUM_FAILURE);
+  EXPECT_STREQ(status.message, "NULL (LumObject) parameter on input\n");
+  EXPECT_EQ(lum_OpenSolution(object.get(), nullptr, &status), LUM_FAILURE);
+  EXPECT_STREQ(status.message, "NULL (Solution Name) parameter on input\n");
+  EXPECT_EQ(lum_OpenSolution(object.get(), "a.sol", nullptr), LUM_FAILURE);
+  writeBytes(dir / "flat.sol", asciiFile(2, "SolAtVertices\n1\n1 1\n1\n"));
+  EXPECT_EQ(lum_OpenSolution(object.get(), (dir / "flat.sol").c_str(), &status), LUM_FAILURE);
+  EXPECT_STREQ(status.message, "Invalid solution dimension 2 should be 3 \n");
+}
+
+TEST(SolutionReader, ReadsFieldsWithTimeIterationAndNames) {
+  ScratchDir dir;
+  CountedObject object(2);
+  object.count(LUM_TYP_VER, 2).count(LUM_TYP_TRI, 1);
+  std::string body = "Iterations\n12\nTime\n0.25\n"
+                     "SolAtVertices\n2\n2 1 2\n1 10 11\n2 20 21\n"
+                     "SolAtTriangles\n1\n1 3\n5 6 7\n"
+                     "ReferenceStrings\n4\n62 2 velocity\n64 1 stress\n5 1 not a solution\n62 3 extra\n";
+  writeBytes(dir / "f.sol", asciiFile(2, body));
+  LumStatus status{};
+  std::string out = capturedOutput(
+      [&] { ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "f.sol").c_str(), &status), LUM_SUCCESS); });
+  // The line naming a third vertex field of two is reported; the reading still succeeds.
+  EXPECT_EQ(out, " ERROR: Solution # 3 corresponding to keyword SolAtVertices (= 62) does not exists\n");
+  EXPECT_EQ(object->time, 0.25);
+  EXPECT_EQ(object->iteration, 12);
+  const LumSolution *pressure = object->Ver.sol, *velocity = pressure->next;
+  ASSERT_EQ(listLength(pressure), 2);
+  EXPECT_EQ(pressure->fieldTyp, LUM_SCALAR);
+  EXPECT_EQ(velocity->fieldTyp, LUM_VECTOR);
+  EXPECT_STREQ(pressure->name, "");
+  EXPECT_STREQ(velocity->name, "velocity");
+  for (const LumSolution *f : {pressure, velocity}) {
+    EXPECT_EQ(f->ownsValues, 1);
+    EXPECT_EQ(f->dim, 2);
+    EXPECT_EQ(f->nbrEnt, 2);
+    EXPECT_EQ(f->degree, 0);
+    EXPECT_EQ(f->nbrNod, 1);
+    EXPECT_EQ(f->iteration, 12);
+    EXPECT_EQ(f->time, 0.25);
+  }
+  EXPECT_EQ(pressure->values[2], 2);
+  EXPECT_EQ(velocity->values[2], 10);
+  EXPECT_EQ(velocity->values[5], 21);
+  const LumSolution *stress = object.list(LUM_TYP_TRI);
+  ASSERT_NE(stress, nullptr);
+  EXPECT_EQ(stress->fieldTyp, LUM_METRIC);
+  EXPECT_STREQ(stress->name, "stress");
+  EXPECT_EQ(stress->values[3], 5); // a 2-D metric is kept as filed
+  EXPECT_EQ(stress->values[5], 7);
+}
+
+TEST(SolutionReader, HighOrderEdgeFieldsReplaceTheSolAtEdgesFields) {
+  ScratchDir dir;
+  CountedObject object(3);
+  object.count(LUM_TYP_EDG, 2);
+  appendRecord(object.list(LUM_TYP_EDG), 3, LUM_SCALAR, 2, 0, 1, 0.0, "old");
+  std::string body = "SolAtEdges\n2\n2 1 1\n10 11\n20 21\n"
+                     "HOSolAtEdgesP1\n2\n1 2\n1 2\n1 2 3 4 5 6\n7 8 9 10 11 12\n";
+  writeBytes(dir / "e.sol", asciiFile(3, body));
+  LumStatus status{};
+  ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "e.sol").c_str(), &status), LUM_SUCCESS);
+  const LumSolution *edges = object.list(LUM_TYP_EDG);
+  ASSERT_EQ(listLength(edges), 1);
+  EXPECT_EQ(edges->fieldTyp, LUM_VECTOR);
+  EXPECT_EQ(edges->degree, 1);
+  EXPECT_EQ(edges->nbrNod, 2);
+  // Entity e, node n, component c at (e * 2 + n) * 3 + c.
+  EXPECT_EQ(edges->values[(1 * 2 + 1) * 3 + 2], 6);
+  EXPECT_EQ(edges->values[(2 * 2 + 0) * 3 + 0], 7);
+  EXPECT_EQ(edges->values[(2 * 2 + 1) * 3 + 1], 11);
+}
+
+TEST(SolutionReader, CountMismatchFailsAndLeavesTheObjectAsItWas) {
+  ScratchDir dir;
+  CountedObject object(2);
+  object.count(LUM_TYP_VER, 2).count(LUM_TYP_EDG, 2);
+  LumSolution *before = appendRecord(object->Ver.sol, 2, LUM_SCALAR, 2, 0, 1, 100.0);
+  object->time = 9.0;
+  std::string body = "Time\n1.5\nSolAtVertices\n2\n1 1\n1\n2\nSolAtEdges\n3\n1 1\n1\n2\n3\n";
+  writeBytes(dir / "c.sol", asciiFile(2, body));
+  LumStatus status{};
+  ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "c.sol").c_str(), &status), LUM_FAILURE);
+  EXPECT_STREQ(status.message, "Invalid number of solution  3 should be 2 for SolAtEdges \n");
+  EXPECT_EQ(object->Ver.sol, before);
+  EXPECT_EQ(object->Ver.sol->values[1], 101.0);
+  EXPECT_EQ(object->time, 9.0);
+}
+
+TEST(SolutionReader, ThreeDimensionalMetricsExchangeTheirThirdAndFourthComponents) {
+  ScratchDir dir;
+  for (const char *name : {"m.sol", "m.solb"}) {
+    SCOPED_TRACE(name);
+    CountedObject object(3);
+    object.count(LUM_TYP_VER, 1);
+    SolutionFileWriter(dir / name, 3).solution(RmfSolAtVertices, 1, {3, 1}, {1, 2, 3, 4, 5, 6, 7});
+    LumStatus status{};
+    ASSERT_EQ(lum_OpenSolution(object.get(), (dir / name).c_str(), &status), LUM_SUCCESS);
+    const double *m = object->Ver.sol->values + 6;
+    EXPECT_EQ(std::vector<double>(m, m + 6), (std::vector<double>{1, 2, 4, 3, 5, 6}));
+    EXPECT_EQ(object->Ver.sol->next->values[1], 7);
+  }
+}
+
+TEST(SolutionReader, VersionOneTimeIsAFloatWidened) {
+  ScratchDir dir;
+  CountedObject object(2);
+  object.count(LUM_TYP_VER, 1);
+  SolutionFileWriter(dir / "v1.solb", 2, 1).time(0.1).solution(RmfSolAtVertices, 1, {1}, {0.5});
+  LumStatus status{};
+  ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "v1.solb").c_str(), &status), LUM_SUCCESS);
+  EXPECT_EQ(object->time, static_cast<double>(0.1f));
+  EXPECT_EQ(object->Ver.sol->time, static_cast<double>(0.1f));
+  EXPECT_EQ(object->Ver.sol->values[1], 0.5);
+}
+
+// High-order headers whose degree or node count do not fit the element kind are rejected: the list is
+// emptied, the reason is in the status and the rest of the file is read.
+TEST(SolutionReader, RejectsHighOrderHeadersThatDoNotFitTheirElement) {
+  ScratchDir dir;
+  struct Case {
+    const char *header;
+    const char *message;
+  } cases[] = {
+      {"11 78",
+       "Invalid degree of solution for Type HOSolAtTrianglesP2 : 11 and it should be between 0 and 10 \n"},
+      {"-1 1",
+       "Invalid degree of solution for Type HOSolAtTrianglesP2 : -1 and it should be between 0 and 10 \n"},
+      {"2 5", "Invalid number of nodes of solution for Type HOSolAtTrianglesP2 : 5 and it should be 6 \n"},
+      {"3 6", "Invalid number of nodes of solution for Type HOSolAtTrianglesP2 : 6 and it should be 10 \n"},
+      {"2 0", "Invalid size of solution for Type HOSolAtTrianglesP2 : 0 and it should be 1 \n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.header);
+    CountedObject object(2);
+    object.count(LUM_TYP_VER, 1).count(lum_ShapeDeg2Typ(LUM_TRI, 2), 1);
+    appendRecord(object.list(lum_ShapeDeg2Typ(LUM_TRI, 2)), 2, LUM_SCALAR, 1, 2, 6, 0.0);
+    int nodes = atoi(strchr(c.header, ' ') + 1);
+    std::string values;
+    for (int v = 0; v < std::max(nodes, 1); v++) values += "1 ";
+    std::string body = std::string("HOSolAtTrianglesP2\n1\n1 1\n") + c.header + "\n" + values +
+                       "\nSolAtVertices\n1\n1 1\n8\n";
+    writeBytes(dir / "t.sol", asciiFile(2, body));
+    LumStatus status{};
+    ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "t.sol").c_str(), &status), LUM_SUCCESS);
+    EXPECT_STREQ(status.message, c.message);
+    EXPECT_EQ(object.list(lum_ShapeDeg2Typ(LUM_TRI, 2)), nullptr);
+    ASSERT_NE(object->Ver.sol, nullptr);
+    EXPECT_EQ(object->Ver.sol->values[1], 8);
+  }
+}
+
+TEST(SolutionReader, UnreadableSizesAndTypesAreWarnedAbout) {
+  ScratchDir dir;
+  CountedObject object(2);
+  object.count(LUM_TYP_VER, 1).count(LUM_TYP_EDG, 1);
+  // A field of an unknown type holds no value; the scalar after it is read.
+  writeBytes(dir / "u.sol", asciiFile(2, "SolAtVertices\n1\n2 7 1\n3.5\nSolAtEdges\n1\n1 9\n\n"));
+  LumStatus status{};
+  std::string out = capturedOutput(
+      [&] { ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "u.sol").c_str(), &status), LUM_SUCCESS); });
+  EXPECT_EQ(out, "Warning: the following solution type is unknown   7 \n"
+                 "Warning: the size of the solution is invalid \n"
+                 "Please check your solution file \n"
+                 "In particular, check that your type of each solution is good \n"
+                 "1 for a scalar, 2 for a vector, 3 for symmetric matrix and 4 for a full matrix \n");
+  ASSERT_EQ(listLength(object->Ver.sol), 2);
+  EXPECT_EQ(object->Ver.sol->fieldTyp, 7);
+  EXPECT_EQ(object->Ver.sol->next->values[1], 3.5);
+  EXPECT_EQ(object.list(LUM_TYP_EDG), nullptr);
+}
+
+TEST(SolutionReader, HugeNodeCountsOfLinesWithoutValuesAreRejectedAtOnce) {
+  ScratchDir dir;
+  CountedObject object(2);
+  object.count(LUM_TYP_EDG, 1);
+  writeBytes(dir / "h.sol", asciiFile(2, "HOSolAtEdgesP1\n1\n1 9\n1 2000000000\n\n"));
+  LumStatus status{};
+  std::string out = capturedOutput(
+      [&] { ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "h.sol").c_str(), &status), LUM_SUCCESS); });
+  EXPECT_EQ(out.rfind("Warning: the size of the solution is invalid \n", 0), 0u) << out;
+  EXPECT_EQ(object.list(LUM_TYP_EDG), nullptr);
+}
+
+TEST(SolutionReader, TruncatedFilesFailWithTheirMessage) {
+  ScratchDir dir;
+  CountedObject object(2);
+  object.count(LUM_TYP_VER, 3);
+  writeBytes(dir / "t.sol", asciiFile(2, "SolAtVertices\n3\n1 2\n1 2\n3 4\n5\n"));
+  LumStatus status{};
+  ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "t.sol").c_str(), &status), LUM_FAILURE);
+  EXPECT_EQ(std::string(status.message),
+            "Error while reading SolAtVertices in solution file " + (dir / "t.sol") + "\n");
+  EXPECT_EQ(object->Ver.sol, nullptr);
+  // A binary file cut short does not open: its counts no longer fit.
+  { SolutionFileWriter(dir / "t.solb", 2).solution(RmfSolAtVertices, 3, {1}, {1, 2, 3}); }
+  std::string bytes = readBytes(dir / "t.solb");
+  writeBytes(dir / "t.solb", bytes.substr(0, bytes.size() - 20));
+  ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "t.solb").c_str(), &status), LUM_FAILURE);
+}
+
+TEST(SolutionReader, PositionsKeywordsAreCheckedAndIgnoredWithoutTheirSolution) {
+  ScratchDir dir;
+  CountedObject object(2);
+  object.count(LUM_TYP_EDG, 1);
+  std::string positions = "HOSolAtEdgesP1NodesPositions\n3\n0 1\n1 0\n0.5 0.5\n";
+  writeBytes(dir / "p.sol", asciiFile(2, "HOSolAtEdgesP1\n1\n1 1\n1 2\n5 6\n" + positions));
+  LumStatus status{};
+  ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "p.sol").c_str(), &status), LUM_FAILURE);
+  EXPECT_STREQ(
+      status.message,
+      "Invalid number of solution reference nodes  3 should be 2 for HOSolAtEdgesP1NodesPositions \n");
+  EXPECT_EQ(object.list(LUM_TYP_EDG), nullptr);
+  writeBytes(dir / "q.sol", asciiFile(2, "SolAtEdges\n1\n1 1\n5\n" + positions));
+  ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "q.sol").c_str(), &status), LUM_SUCCESS);
+  EXPECT_EQ(object.list(LUM_TYP_EDG)->values[1], 5);
+}
+
+TEST(SolutionReader, ReadsPolygonSolutionsWhenTheObjectHasPolygonTables) {
+  ScratchDir dir;
+  CountedObject object(3);
+  std::string body = "SolAtBoundaryPolygons\n2\n1 1\n1.5\n2.5\nSolAtPolyhedra\n1\n1 1\n7\n";
+  writeBytes(dir / "g.sol", asciiFile(3, body));
+  LumStatus status{};
+  ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "g.sol").c_str(), &status), LUM_SUCCESS);
+  EXPECT_EQ(object->solBoundaryPolygons, nullptr); // no tables: not read
+  object->polygons = static_cast<RmfPolygonTables *>(calloc(1, sizeof(RmfPolygonTables)));
+  object->polygons->NmbBndHdr = 2;
+  ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "g.sol").c_str(), &status), LUM_SUCCESS);
+  ASSERT_NE(object->solBoundaryPolygons, nullptr);
+  EXPECT_EQ(object->solBoundaryPolygons->values[2], 2.5);
+  EXPECT_EQ(object->solPolyhedra, nullptr); // the tables hold no polyhedra
+  object->polygons->NmbBndHdr = 3;
+  ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "g.sol").c_str(), &status), LUM_FAILURE);
+  EXPECT_STREQ(status.message, "Invalid number of solution  2 should be 3 for RmfSolAtBoundaryPolygons \n");
+}
+
+TEST(SolutionReader, NamesAreSetByKeywordAndIndex) {
+  CountedObject object(2);
+  appendRecord(object.list(LUM_TYP_TRI), 2, LUM_SCALAR, 1, 0, 1, 0.0);
+  appendRecord(object.list(LUM_TYP_TRI), 2, LUM_SCALAR, 1, 1, 3, 0.0);
+  EXPECT_EQ(SetSolutionNameByKeyword(object.get(), RmfSolAtTriangles, 2, "b"), LUM_SUCCESS);
+  EXPECT_EQ(SetSolutionNameByKeyword(object.get(), RmfHOSolAtTrianglesP1, 1, "a"), LUM_SUCCESS);
+  EXPECT_STREQ(object.list(LUM_TYP_TRI)->name, "a");
+  EXPECT_STREQ(object.list(LUM_TYP_TRI)->next->name, "b");
+  std::string out = capturedOutput([&] {
+    EXPECT_EQ(SetSolutionNameByKeyword(object.get(), RmfTriangles, 1, "x"), LUM_FAILURE);
+    EXPECT_EQ(SetSolutionNameByKeyword(object.get(), RmfSolAtTriangles, 0, "x"), LUM_FAILURE);
+    EXPECT_EQ(SetSolutionNameByKeyword(object.get(), 4000, 1, "x"), LUM_FAILURE);
+    EXPECT_EQ(SetSolutionNameByKeyword(object.get(), RmfSolAtPolyhedra, 1, "x"), LUM_FAILURE);
+  });
+  EXPECT_EQ(out, " ERROR: Keyword Triangles (= 6) is not of solution type\n"
+                 " ERROR: Solution # 0 corresponding to keyword SolAtTriangles (= 64) does not exists\n"
+                 " ERROR: Keyword unknown (= 4000) is not of solution type\n");
+}
+
+} // namespace

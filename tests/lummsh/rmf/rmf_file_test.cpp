@@ -1,0 +1,327 @@
+#include "file_fixtures.h"
+#include "lummsh/rmf/rmf_file.h"
+#include "lummsh/rmf/rmf_transfer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The one-vertex mesh of the format's example: vertex (0.5, 0, 2) with reference 7.
+void writeOneVertex(const std::string &name, int version) {
+  int64_t h = RmfOpenFile(name.c_str(), RmfWrite, version, 3);
+  ASSERT_NE(h, 0);
+  ASSERT_EQ(RmfBeginKeyword(h, RmfVertices, 1), 1);
+  if (version >= 4)
+    ASSERT_EQ(RmfWriteLine(h, RmfVertices, 0.5, 0.0, 2.0, int64_t(7)), 1);
+  else
+    ASSERT_EQ(RmfWriteLine(h, RmfVertices, 0.5, 0.0, 2.0, 7), 1);
+  ASSERT_EQ(RmfCloseFile(h), 1);
+}
+
+TEST(KeywordFormat, ExpansionFollowsDimensionVersionAndSolutionHeader) {
+  RmfLineLayout layout;
+  ASSERT_TRUE(RmfExpandFormat(RmfVertices, 3, 2, 64, 0, nullptr, 0, 1000, &layout));
+  EXPECT_EQ(layout.letters, "rrri");
+  EXPECT_EQ(layout.words, 7);
+  ASSERT_TRUE(RmfExpandFormat(RmfVertices, 2, 4, 64, 0, nullptr, 0, 1000, &layout));
+  EXPECT_EQ(layout.letters, "rri");
+  EXPECT_EQ(layout.words, 6);
+  int types[] = {1, 2};
+  ASSERT_TRUE(RmfExpandFormat(RmfSolAtVertices, 3, 2, 64, 2, types, 1, 1000, &layout));
+  EXPECT_EQ(layout.letters, "rrrr");
+  EXPECT_EQ(layout.kind, RmfKindSolution);
+  int scalar[] = {1};
+  ASSERT_TRUE(RmfExpandFormat(RmfHOSolAtTrianglesP2, 3, 2, 64, 1, scalar, 6, 1000, &layout));
+  EXPECT_EQ(layout.letters, "rrrrrr");
+  int metric[] = {3}, matrix[] = {4};
+  ASSERT_TRUE(RmfExpandFormat(RmfSolAtVertices, 2, 2, 64, 1, metric, 1, 1000, &layout));
+  EXPECT_EQ(layout.letters.size(), 3u);
+  ASSERT_TRUE(RmfExpandFormat(RmfSolAtVertices, 3, 2, 64, 1, matrix, 1, 1000, &layout));
+  EXPECT_EQ(layout.letters.size(), 9u);
+  // A line bigger than the bound is refused before anything is built.
+  EXPECT_FALSE(RmfExpandFormat(RmfHOSolAtHexahedraQ4, 3, 2, 64, 1, matrix, 125, 1000, &layout));
+  ASSERT_TRUE(RmfExpandFormat(RmfHOSolAtHexahedraQ4, 3, 2, 64, 1, matrix, 125, 2000, &layout));
+  EXPECT_EQ(layout.letters.size(), 1125u);
+  EXPECT_EQ(layout.words, 2250);
+  EXPECT_EQ(RmfKeywordKindOf(RmfTime), RmfKindSingle);
+  EXPECT_EQ(RmfKeywordKindOf(RmfEnd), RmfKindSingle);
+  EXPECT_EQ(RmfKeywordKindOf(RmfTriangles), RmfKindCounted);
+  EXPECT_STREQ(RmfKeywordTable[RmfQuadrialteralOnGeometryFace][0], "QuadrialteralOnGeometryFace");
+  EXPECT_EQ(RmfKeywordRefFlags[RmfHexahedraQ4], 1);
+  EXPECT_EQ(RmfKeywordRefFlags[RmfCorners], 0);
+}
+
+TEST(KeywordFile, OneVertexBinaryMatchesTheLayoutByteForByte) {
+  ScratchDir dir;
+  struct Case {
+    int version;
+    size_t size;
+    int64_t dimensionNext, verticesNext;
+  };
+  for (Case c : {Case{2, 68, 20, 60}, Case{3, 80, 24, 68}, Case{4, 88, 24, 76}}) {
+    SCOPED_TRACE(c.version);
+    std::string name = dir / "one.meshb";
+    writeOneVertex(name, c.version);
+    std::string data = readBytes(name);
+    ASSERT_EQ(data.size(), c.size);
+    EXPECT_EQ(wordAt<int32_t>(data, 0), 1);
+    EXPECT_EQ(wordAt<int32_t>(data, 4), c.version);
+    EXPECT_EQ(wordAt<int32_t>(data, 8), RmfDimension);
+    size_t at = 12;
+    auto position = [&]() {
+      int64_t p = c.version >= 3 ? wordAt<int64_t>(data, at) : wordAt<int32_t>(data, at);
+      at += c.version >= 3 ? 8 : 4;
+      return p;
+    };
+    auto integer = [&]() {
+      int64_t v = c.version >= 4 ? wordAt<int64_t>(data, at) : wordAt<int32_t>(data, at);
+      at += c.version >= 4 ? 8 : 4;
+      return v;
+    };
+    EXPECT_EQ(position(), c.dimensionNext);
+    EXPECT_EQ(wordAt<int32_t>(data, at), 3);
+    at += 4;
+    EXPECT_EQ(wordAt<int32_t>(data, at), RmfVertices);
+    at += 4;
+    EXPECT_EQ(position(), c.verticesNext);
+    EXPECT_EQ(integer(), 1);
+    EXPECT_EQ(wordAt<double>(data, at), 0.5);
+    EXPECT_EQ(wordAt<double>(data, at + 8), 0.0);
+    EXPECT_EQ(wordAt<double>(data, at + 16), 2.0);
+    at += 24;
+    EXPECT_EQ(integer(), 7);
+    EXPECT_EQ(static_cast<int64_t>(at), c.verticesNext);
+    EXPECT_EQ(wordAt<int32_t>(data, at), RmfEnd);
+    at += 4;
+    EXPECT_EQ(position(), 0);
+    EXPECT_EQ(at, c.size);
+  }
+}
+
+TEST(KeywordFile, EmptyVersion3FileHoldsHeaderAndEnd) {
+  ScratchDir dir;
+  int64_t h = RmfOpenFile((dir / "empty.meshb").c_str(), RmfWrite, 3, 3);
+  ASSERT_NE(h, 0);
+  ASSERT_EQ(RmfCloseFile(h), 1);
+  EXPECT_EQ(readBytes(dir / "empty.meshb").size(), 36u);
+}
+
+TEST(KeywordFile, OneVertexAsciiIsNineLines) {
+  ScratchDir dir;
+  writeOneVertex(dir / "one.mesh", 2);
+  EXPECT_EQ(readBytes(dir / "one.mesh"),
+            "MeshVersionFormatted 2\n\nDimension 3\n\nVertices\n1\n0.5 0 2 7 \n\nEnd\n");
+}
+
+TEST(KeywordFile, ReadsBackTheExampleInBothEncodingsAndByteOrders) {
+  ScratchDir dir;
+  for (int version = 1; version <= 4; version++)
+    for (const char *ext : {".mesh", ".meshb", "swapped.meshb"}) {
+      SCOPED_TRACE(std::to_string(version) + ext);
+      std::string name = dir / (std::string("v") + ext);
+      writeOneVertex(name, version);
+      if (!strcmp(ext, "swapped.meshb")) writeBytes(name, swapByteOrder(readBytes(name)));
+      int fileVersion = 0, dim = 0;
+      int64_t h = RmfOpenFile(name.c_str(), RmfRead, &fileVersion, &dim);
+      ASSERT_NE(h, 0);
+      EXPECT_EQ(fileVersion, version);
+      EXPECT_EQ(dim, 3);
+      EXPECT_EQ(RmfGetKeywordInfo(h, RmfVertices), 1);
+      EXPECT_EQ(RmfGetKeywordInfo(h, RmfDimension), 0);
+      EXPECT_EQ(RmfGetKeywordInfo(h, RmfMeshVersionFormatted), 0);
+      double xyz[3];
+      int ref = 0;
+      ASSERT_EQ(RmfReadBlock(h, RmfVertices, 1, 1, 0, nullptr, nullptr, RmfDoubleVec, 3, xyz, xyz, RmfInt,
+                             &ref, &ref),
+                1);
+      EXPECT_EQ(xyz[0], 0.5);
+      EXPECT_EQ(xyz[2], 2.0);
+      EXPECT_EQ(ref, 7);
+      ASSERT_EQ(RmfSeekKeyword(h, RmfVertices), 1);
+      int ints[4] = {}, reference = 0;
+      double reals[4] = {};
+      ASSERT_EQ(RmfReadLine(h, -RmfVertices, ints, reals, &reference), 1);
+      EXPECT_EQ(reals[0], 0.5);
+      EXPECT_EQ(reference, 7);
+      EXPECT_EQ(RmfCloseFile(h), 1);
+    }
+}
+
+TEST(KeywordFile, KindComesFromTheFirstExtensionFoundInTheName) {
+  ScratchDir dir;
+  struct Case {
+    const char *name;
+    bool ascii;
+  };
+  for (Case c : {Case{"m.meshb", false}, Case{"m.mesh", true}, Case{"x.mesh.solb", true},
+                 Case{"a.meshbak", false}, Case{"s.sol", true}, Case{"s.solb", false}}) {
+    SCOPED_TRACE(c.name);
+    writeOneVertex(dir / c.name, 2);
+    EXPECT_EQ(readBytes(dir / c.name).substr(0, 4) == "Mesh", c.ascii);
+  }
+  EXPECT_EQ(RmfOpenFile((dir / "m.txt").c_str(), RmfWrite, 2, 3), 0);
+  auto nameOfLength = [&](size_t length) {
+    std::string prefix = dir / "";
+    std::string name = prefix;
+    while (name.size() + 2 + 8 <= length) name += "./";
+    name += std::string(length - name.size() - 6, 'n') + ".meshb";
+    return name;
+  };
+  int64_t accepted = RmfOpenFile(nameOfLength(1016).c_str(), RmfWrite, 2, 3);
+  EXPECT_NE(accepted, 0);
+  RmfCloseFile(accepted);
+  EXPECT_EQ(RmfOpenFile(nameOfLength(1017).c_str(), RmfWrite, 2, 3), 0);
+}
+
+TEST(KeywordFile, RefusesBadVersionsDimensionsAndModes) {
+  ScratchDir dir;
+  EXPECT_EQ(RmfOpenFile((dir / "v5.meshb").c_str(), RmfWrite, 5, 3), 0);
+  EXPECT_EQ(RmfOpenFile((dir / "d4.meshb").c_str(), RmfWrite, 2, 4), 0);
+  EXPECT_EQ(access((dir / "v5.meshb").c_str(), F_OK), -1); // nothing created
+  EXPECT_EQ(RmfOpenFile((dir / "m.meshb").c_str(), 3, 2, 3), 0);
+  writeBytes(dir / "v5.mesh", "MeshVersionFormatted 5\nDimension 3\nEnd\n");
+  writeBytes(dir / "d4.mesh", "MeshVersionFormatted 2\nDimension 4\nEnd\n");
+  int version = -1, dim = -1;
+  EXPECT_EQ(RmfOpenFile((dir / "v5.mesh").c_str(), RmfRead, &version, &dim), 0);
+  EXPECT_EQ(RmfOpenFile((dir / "d4.mesh").c_str(), RmfRead, &version, &dim), 0);
+  EXPECT_EQ(version, -1);
+  EXPECT_EQ(dim, -1);
+  std::string data = readBytes((writeOneVertex(dir / "bad.meshb", 2), dir / "bad.meshb"));
+  data[0] = 2;
+  writeBytes(dir / "bad.meshb", data);
+  EXPECT_EQ(RmfOpenFile((dir / "bad.meshb").c_str(), RmfRead, &version, &dim), 0);
+  EXPECT_EQ(RmfOpenFile((dir / "missing.meshb").c_str(), RmfRead, &version, &dim), 0);
+}
+
+TEST(KeywordFile, AsciiScanSkipsCommentsAndKnowsKeywordsOnlyAtLineStart) {
+  ScratchDir dir;
+  writeBytes(dir / "c.sol", "# Dimension 2 in a comment\nsome words MeshVersionFormatted 2\n"
+                            "Dimension 3\n# Time\nReferenceStrings\n2\n62 1 Time\n62 2 Vertices\n"
+                            "Iterations 12\n Time\n 0.25\nEnd\n");
+  int version = 0, dim = 0;
+  int64_t h = RmfOpenFile((dir / "c.sol").c_str(), RmfRead, &version, &dim);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(dim, 3);
+  EXPECT_EQ(RmfGetKeywordInfo(h, RmfReferenceStrings), 2);
+  EXPECT_EQ(RmfGetKeywordInfo(h, RmfVertices), 0);
+  EXPECT_EQ(RmfGetKeywordInfo(h, RmfIterations), 1);
+  ASSERT_EQ(RmfSeekKeyword(h, RmfTime), 1);
+  double time = 0;
+  ASSERT_EQ(RmfReadLine(h, RmfTime, &time), 1);
+  EXPECT_EQ(time, 0.25);
+  ASSERT_EQ(RmfSeekKeyword(h, RmfReferenceStrings), 1);
+  int code = 0, index = 0;
+  char name[64];
+  ASSERT_EQ(RmfReadLine(h, RmfReferenceStrings, &code, &index, name), 1);
+  EXPECT_EQ(code, 62);
+  EXPECT_STREQ(name, "Time\n");
+  RmfCloseFile(h);
+}
+
+TEST(KeywordFile, LaterSectionReplacesEarlierAndSingleKeywordsHaveOneLine) {
+  ScratchDir dir;
+  int64_t h = RmfOpenFile((dir / "t.solb").c_str(), RmfWrite, 2, 2);
+  ASSERT_EQ(RmfBeginKeyword(h, RmfTime, 5), 1);
+  ASSERT_EQ(RmfWriteLine(h, RmfTime, 1.5), 1);
+  ASSERT_EQ(RmfBeginKeyword(h, RmfTime, 0), 1);
+  ASSERT_EQ(RmfWriteLine(h, RmfTime, 2.5), 1);
+  ASSERT_EQ(RmfCloseFile(h), 1);
+  int version, dim;
+  h = RmfOpenFile((dir / "t.solb").c_str(), RmfRead, &version, &dim);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(RmfGetKeywordInfo(h, RmfTime), 1);
+  double time = 0;
+  RmfSeekKeyword(h, RmfTime);
+  RmfReadLine(h, RmfTime, &time);
+  EXPECT_EQ(time, 2.5);
+  RmfCloseFile(h);
+}
+
+TEST(KeywordFile, SolutionHeaderIsRecordedAndReported) {
+  ScratchDir dir;
+  for (const char *name : {"s.sol", "s.solb"}) {
+    SCOPED_TRACE(name);
+    int types[] = {1, 3};
+    int64_t h = RmfOpenFile((dir / name).c_str(), RmfWrite, 2, 3);
+    ASSERT_EQ(RmfBeginKeyword(h, RmfHOSolAtTrianglesP2, 2, 2, types, 2, 6), 1);
+    std::vector<double> line(42);
+    for (int l = 0; l < 2; l++) {
+      for (size_t k = 0; k < line.size(); k++) line[k] = l * 100 + static_cast<double>(k) / 4;
+      ASSERT_EQ(RmfWriteLine(h, RmfHOSolAtTrianglesP2, line.data()), 1);
+    }
+    int bad[] = {7};
+    EXPECT_EQ(RmfBeginKeyword(h, RmfSolAtVertices, 1, 1, bad), 0);
+    ASSERT_EQ(RmfCloseFile(h), 1);
+    int version, dim;
+    h = RmfOpenFile((dir / name).c_str(), RmfRead, &version, &dim);
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(RmfGetNumberOfFieldTypes(h, RmfHOSolAtTrianglesP2), 2);
+    int nbrTyp = 0, solSiz = 0, read[2] = {}, degree = 0, nbrNod = 0;
+    EXPECT_EQ(RmfGetKeywordInfo(h, RmfHOSolAtTrianglesP2, &nbrTyp, &solSiz, read, &degree, &nbrNod), 2);
+    EXPECT_EQ(nbrTyp, 2);
+    EXPECT_EQ(solSiz, 42);
+    EXPECT_EQ(read[1], 3);
+    EXPECT_EQ(degree, 2);
+    EXPECT_EQ(nbrNod, 6);
+    std::vector<double> values(3 * 42, -1);
+    ASSERT_EQ(RmfReadBlock(h, RmfHOSolAtTrianglesP2, 1, 2, 0, nullptr, nullptr, RmfDoubleVec, 42, &values[42],
+                           &values[84]),
+              1);
+    EXPECT_EQ(values[42 + 41], 41.0 / 4);
+    EXPECT_EQ(values[84 + 1], 100.25);
+    RmfCloseFile(h);
+  }
+}
+
+// Corrupt and truncated files: each must fail to open (or its transfer fail) and never crash.
+TEST(KeywordFile, RefusesCountsAndPositionsTheFileCannotHold) {
+  ScratchDir dir;
+  std::string name = dir / "v.meshb";
+  writeOneVertex(name, 3);
+  std::string good = readBytes(name);
+  int version, dim;
+  auto opens = [&](const std::string &data) {
+    writeBytes(name, data);
+    int64_t h = RmfOpenFile(name.c_str(), RmfRead, &version, &dim);
+    if (h) RmfCloseFile(h);
+    return h != 0;
+  };
+  EXPECT_TRUE(opens(good));
+  for (size_t cut = 1; cut < good.size(); cut++) EXPECT_FALSE(opens(good.substr(0, cut))) << cut;
+  std::string big = good;
+  int32_t huge = 1 << 30;
+  memcpy(&big[36], &huge, 4); // line count of Vertices
+  EXPECT_FALSE(opens(big));
+  std::string negative = good;
+  int32_t minus = -1;
+  memcpy(&negative[36], &minus, 4);
+  EXPECT_FALSE(opens(negative));
+  std::string backwards = good;
+  int64_t earlier = 20;
+  memcpy(&backwards[72], &earlier, 8); // End's next position does not grow
+  EXPECT_FALSE(opens(backwards));
+  writeBytes(dir / "big.mesh", "MeshVersionFormatted 4\nDimension 3\nVertices\n3000000000\n0 0 0 1\nEnd\n");
+  EXPECT_EQ(RmfOpenFile((dir / "big.mesh").c_str(), RmfRead, &version, &dim), 0);
+  writeBytes(dir / "sol.sol", "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n1\n2000000000 1\n");
+  EXPECT_EQ(RmfOpenFile((dir / "sol.sol").c_str(), RmfRead, &version, &dim), 0);
+  writeBytes(dir / "nod.sol",
+             "MeshVersionFormatted 2\nDimension 3\nHOSolAtTrianglesP2\n1\n1 4\n2 2000000000\n1\n");
+  EXPECT_EQ(RmfOpenFile((dir / "nod.sol").c_str(), RmfRead, &version, &dim), 0);
+}
+
+TEST(KeywordFile, FailedWritesAndClosesAreReported) {
+  ScratchDir dir;
+  std::string full = dir / "full.meshb";
+  ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
+  int64_t h = RmfOpenFile(full.c_str(), RmfWrite, 3, 3);
+  ASSERT_NE(h, 0);
+  std::vector<double> xyz(3 * 100001, 1.0);
+  std::vector<int> ref(100001, 1);
+  RmfBeginKeyword(h, RmfVertices, 100000);
+  int block = RmfWriteBlock(h, RmfVertices, 1, 100000, 0, nullptr, nullptr, RmfDoubleVec, 3, &xyz[3],
+                            &xyz[300000], RmfInt, &ref[1], &ref[100000]);
+  int closed = RmfCloseFile(h);
+  EXPECT_FALSE(block && closed);
+}
+
+} // namespace

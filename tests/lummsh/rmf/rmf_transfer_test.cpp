@@ -1,0 +1,411 @@
+#include "file_fixtures.h"
+#include "lummsh/rmf/rmf_file.h"
+#include "lummsh/rmf/rmf_transfer.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <random>
+
+namespace {
+
+const char *const encodings[] = {".meshb", ".mesh"};
+
+// Edges numbered so that line l is (l, l + 1) with reference 10 l.
+void writeEdges(const std::string &name, int count, int version = 3) {
+  std::vector<int> nodes(2 * (count + 1)), refs(count + 1);
+  for (int l = 1; l <= count; l++) {
+    nodes[2 * l] = l;
+    nodes[2 * l + 1] = l + 1;
+    refs[l] = 10 * l;
+  }
+  int64_t h = RmfOpenFile(name.c_str(), RmfWrite, version, 3);
+  ASSERT_NE(h, 0);
+  ASSERT_EQ(RmfBeginKeyword(h, RmfEdges, count), 1);
+  ASSERT_EQ(RmfWriteBlock(h, RmfEdges, 1, count, 0, nullptr, nullptr, RmfIntVec, 2, &nodes[2],
+                          &nodes[2 * count], RmfInt, &refs[1], &refs[count]),
+            1);
+  ASSERT_EQ(RmfCloseFile(h), 1);
+}
+
+int64_t openRead(const std::string &name) {
+  int version, dim;
+  return RmfOpenFile(name.c_str(), RmfRead, &version, &dim);
+}
+
+TEST(BlockTransfer, ReadsARangeOfLinesIntoTheFirstSlots) {
+  ScratchDir dir;
+  for (const char *ext : encodings) {
+    SCOPED_TRACE(ext);
+    std::string name = dir / (std::string("e") + ext);
+    writeEdges(name, 30);
+    int64_t h = openRead(name);
+    ASSERT_NE(h, 0);
+    std::vector<int> nodes(2 * 18, -1), refs(18, -1);
+    ASSERT_EQ(RmfReadBlock(h, RmfEdges, 5, 20, 0, nullptr, nullptr, RmfIntVec, 2, &nodes[2], &nodes[32],
+                           RmfInt, &refs[1], &refs[16]),
+              1);
+    for (int slot = 1; slot <= 16; slot++) {
+      EXPECT_EQ(nodes[2 * slot], slot + 4);
+      EXPECT_EQ(nodes[2 * slot + 1], slot + 5);
+      EXPECT_EQ(refs[slot], 10 * (slot + 4));
+    }
+    EXPECT_EQ(refs[0], -1);
+    EXPECT_EQ(refs[17], -1);
+    // Ranges outside the section read nothing.
+    EXPECT_EQ(RmfReadBlock(h, RmfEdges, 0, 3, 0, nullptr, nullptr, RmfIntVec, 2, &nodes[2], &nodes[6], RmfInt,
+                           &refs[1], &refs[3]),
+              0);
+    EXPECT_EQ(RmfReadBlock(h, RmfEdges, 4, 3, 0, nullptr, nullptr, RmfIntVec, 2, &nodes[2], &nodes[2], RmfInt,
+                           &refs[1], &refs[1]),
+              0);
+    EXPECT_EQ(RmfReadBlock(h, RmfEdges, 29, 31, 0, nullptr, nullptr, RmfIntVec, 2, &nodes[2], &nodes[6],
+                           RmfInt, &refs[1], &refs[3]),
+              0);
+    // A real descriptor for an integer field is refused.
+    std::vector<double> reals(64);
+    EXPECT_EQ(RmfReadBlock(h, RmfEdges, 1, 2, 0, nullptr, nullptr, RmfDoubleVec, 3, &reals[3], &reals[6]), 0);
+    RmfCloseFile(h);
+  }
+}
+
+struct Calls {
+  std::vector<std::pair<int64_t, int64_t>> ranges;
+};
+
+int64_t record(int64_t first, int64_t last, void *user) {
+  static_cast<Calls *>(user)->ranges.emplace_back(first, last);
+  return 0;
+}
+
+TEST(BlockTransfer, ChunkCallbackSeesAFullAndAnEmptyChunkFor10000Lines) {
+  ScratchDir dir;
+  const int n = 10000;
+  std::vector<int> nodes(2 * (n + 1)), refs(n + 1);
+  for (int l = 1; l <= n; l++) nodes[2 * l] = nodes[2 * l + 1] = refs[l] = l;
+  Calls written, read;
+  int64_t h = RmfOpenFile((dir / "c.meshb").c_str(), RmfWrite, 2, 3);
+  RmfBeginKeyword(h, RmfEdges, n);
+  ASSERT_EQ(RmfWriteBlock(h, RmfEdges, 1, n, 0, nullptr, record, &written, RmfIntVec, 2, &nodes[2],
+                          &nodes[2 * n], RmfInt, &refs[1], &refs[n]),
+            1);
+  RmfCloseFile(h);
+  h = openRead(dir / "c.meshb");
+  std::vector<int> back(2 * (n + 1)), backRefs(n + 1);
+  ASSERT_EQ(RmfReadBlock(h, RmfEdges, 1, n, 0, nullptr, record, &read, RmfIntVec, 2, &back[2], &back[2 * n],
+                         RmfInt, &backRefs[1], &backRefs[n]),
+            1);
+  RmfCloseFile(h);
+  std::vector<std::pair<int64_t, int64_t>> expected = {{1, 10000}, {10001, 10000}};
+  EXPECT_EQ(written.ranges, expected);
+  EXPECT_EQ(read.ranges, expected);
+  EXPECT_EQ(back, nodes);
+  EXPECT_EQ(backRefs, refs);
+}
+
+TEST(BlockTransfer, ConvertsIntegerAndRealWidths) {
+  ScratchDir dir;
+  for (const char *ext : encodings) {
+    SCOPED_TRACE(ext);
+    std::string name = dir / (std::string("w") + ext);
+    int64_t h = RmfOpenFile(name.c_str(), RmfWrite, 4, 2);
+    int64_t nodes[2][2] = {{(int64_t(1) << 32) + 5, -3}, {7, int64_t(1) << 33}};
+    int64_t refs[2] = {-9, 4};
+    RmfBeginKeyword(h, RmfEdges, 2);
+    ASSERT_EQ(RmfWriteBlock(h, RmfEdges, 1, 2, 0, nullptr, nullptr, RmfLongVec, 2, nodes[0], nodes[1],
+                            RmfLong, &refs[0], &refs[1]),
+              1);
+    RmfCloseFile(h);
+    h = openRead(name);
+    int32_t narrow[2][3];
+    ASSERT_EQ(RmfReadBlock(h, RmfEdges, 1, 2, 0, nullptr, nullptr, RmfIntVec, 3, narrow[0], narrow[1]), 1);
+    EXPECT_EQ(narrow[0][0], 5); // low 32 bits
+    EXPECT_EQ(narrow[0][1], -3);
+    EXPECT_EQ(narrow[0][2], -9);
+    RmfCloseFile(h);
+  }
+  // 32-bit integers into 64-bit fields keep their sign; 32-bit reals widen exactly.
+  for (const char *ext : encodings) {
+    SCOPED_TRACE(ext);
+    std::string name = dir / (std::string("v1") + ext);
+    int64_t h = RmfOpenFile(name.c_str(), RmfWrite, 1, 2);
+    RmfBeginKeyword(h, RmfVertices, 1);
+    RmfWriteLine(h, RmfVertices, 0.1, -2.5, -17);
+    RmfCloseFile(h);
+    h = openRead(name);
+    double xy[2];
+    int64_t ref = 0;
+    ASSERT_EQ(
+        RmfReadBlock(h, RmfVertices, 1, 1, 0, nullptr, nullptr, RmfDoubleVec, 2, xy, xy, RmfLong, &ref, &ref),
+        1);
+    EXPECT_EQ(static_cast<float>(xy[0]), 0.1f);
+    EXPECT_EQ(xy[1], -2.5);
+    EXPECT_EQ(ref, -17);
+    RmfCloseFile(h);
+  }
+}
+
+TEST(BlockTransfer, LongLinesHaveNoFixedLimit) {
+  ScratchDir dir;
+  // A full matrix on degree-4 hexahedra: 125 nodes x 9 values = 1125 reals a line.
+  const int n = 3, width = 1125;
+  int types[] = {4};
+  for (const char *ext : {".solb", ".sol"}) {
+    SCOPED_TRACE(ext);
+    std::string name = dir / (std::string("m") + ext);
+    std::vector<double> values(static_cast<size_t>(width * (n + 1)));
+    for (size_t k = 0; k < values.size(); k++) values[k] = static_cast<double>(k) * 0.5 - 7;
+    int64_t h = RmfOpenFile(name.c_str(), RmfWrite, 3, 3);
+    ASSERT_EQ(RmfBeginKeyword(h, RmfHOSolAtHexahedraQ4, n, 1, types, 4, 125), 1);
+    ASSERT_EQ(RmfWriteLine(h, RmfHOSolAtHexahedraQ4, &values[width]), 1);
+    ASSERT_EQ(RmfWriteLine(h, RmfHOSolAtHexahedraQ4, &values[2 * width]), 1);
+    ASSERT_EQ(RmfWriteLine(h, RmfHOSolAtHexahedraQ4, &values[3 * width]), 1);
+    ASSERT_EQ(RmfBeginKeyword(h, RmfHOSolAtPrismsP4, n, 1, types, 4, 125), 1);
+    // One matrix descriptor per node, in the list form.
+    std::vector<int> kinds(125, RmfMatrix);
+    std::vector<void *> firsts(125), lasts(125);
+    for (int node = 0; node < 125; node++) {
+      firsts[node] = &values[width + 9 * node];
+      lasts[node] = &values[n * width + 9 * node];
+    }
+    ASSERT_EQ(RmfWriteBlock(h, RmfHOSolAtPrismsP4, 1, n, 0, nullptr, nullptr, RmfArgList, kinds.data(),
+                            nullptr, firsts.data(), lasts.data()),
+              1);
+    ASSERT_EQ(RmfCloseFile(h), 1);
+    h = openRead(name);
+    ASSERT_NE(h, 0);
+    for (int code : {RmfHOSolAtHexahedraQ4, RmfHOSolAtPrismsP4}) {
+      std::vector<double> back(values.size(), 0);
+      ASSERT_EQ(RmfReadBlock(h, code, 1, n, 0, nullptr, nullptr, RmfDoubleVec, width, &back[width],
+                             &back[n * width]),
+                1);
+      EXPECT_EQ(std::vector<double>(back.begin() + width, back.end()),
+                std::vector<double>(values.begin() + width, values.end()));
+    }
+    RmfSeekKeyword(h, RmfHOSolAtHexahedraQ4);
+    std::vector<double> line(width);
+    ASSERT_EQ(RmfReadLine(h, RmfHOSolAtHexahedraQ4, line.data()), 1);
+    EXPECT_EQ(line[width - 1], values[2 * width - 1]);
+    RmfCloseFile(h);
+  }
+  // A version-4 line of HexahedraQ4: 126 integers of 8 bytes, 1008 bytes.
+  for (const char *ext : encodings) {
+    SCOPED_TRACE(ext);
+    std::string name = dir / (std::string("q4") + ext);
+    int nodes[126], ref = 42;
+    for (int k = 0; k < 126; k++) nodes[k] = 1000 + k;
+    int64_t h = RmfOpenFile(name.c_str(), RmfWrite, 4, 3);
+    RmfBeginKeyword(h, RmfHexahedraQ4, 2);
+    ASSERT_EQ(RmfWriteLine(h, -RmfHexahedraQ4, nodes, nullptr, &ref), 1);
+    ASSERT_EQ(RmfWriteLine(h, -RmfHexahedraQ4, nodes, nullptr, &ref), 1);
+    ASSERT_EQ(RmfCloseFile(h), 1);
+    if (!strcmp(ext, ".meshb")) {
+      EXPECT_EQ(readBytes(name).size(), 24u + 4 + 8 + 8 + 2 * 1008 + 12);
+    }
+    h = openRead(name);
+    int back[126] = {}, backRef = 0;
+    RmfSeekKeyword(h, RmfHexahedraQ4);
+    ASSERT_EQ(RmfReadLine(h, -RmfHexahedraQ4, back, nullptr, &backRef), 1);
+    EXPECT_EQ(back[124], 1124);
+    EXPECT_EQ(backRef, 42);
+    std::vector<int> block(3 * 125), refs(3);
+    ASSERT_EQ(RmfReadBlock(h, RmfHexahedraQ4, 1, 2, 0, nullptr, nullptr, RmfIntVec, 125, &block[125],
+                           &block[250], RmfInt, &refs[1], &refs[2]),
+              1);
+    EXPECT_EQ(block[250 + 124], 1124);
+    EXPECT_EQ(refs[2], 42);
+    RmfCloseFile(h);
+  }
+}
+
+TEST(BlockTransfer, NodePermutationRenumbersNodesButNotTheReference) {
+  ScratchDir dir;
+  // The system's TrianglesP2 order and a file that lists the edge nodes first and the vertices last.
+  const int system[18] = {2, 0, 0, 0, 2, 0, 0, 0, 2, 1, 1, 0, 0, 1, 1, 1, 0, 1};
+  const int fileOrder[18] = {1, 1, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 0, 2, 0, 0, 0, 2};
+  for (const char *ext : encodings) {
+    SCOPED_TRACE(ext);
+    std::string name = dir / (std::string("p2") + ext);
+    int64_t h = RmfOpenFile(name.c_str(), RmfWrite, 2, 2);
+    RmfBeginKeyword(h, RmfTrianglesP2, 1);
+    RmfWriteLine(h, RmfTrianglesP2, 14, 15, 16, 11, 12, 13, 99); // file order: edge nodes, then vertices
+    RmfCloseFile(h);
+    h = openRead(name);
+    EXPECT_EQ(RmfSetNodesOrdering(h, RmfTrianglesP2, system, fileOrder), 1);
+    int nodes[6], ref;
+    ASSERT_EQ(RmfReadBlock(h, RmfTrianglesP2, 1, 1, 0, nullptr, nullptr, RmfIntVec, 6, nodes, nodes, RmfInt,
+                           &ref, &ref),
+              1);
+    EXPECT_EQ(std::vector<int>(nodes, nodes + 6), (std::vector<int>{11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(ref, 99);
+    // A repeated row is no permutation: the file's order stays.
+    int repeated[18];
+    memcpy(repeated, fileOrder, sizeof repeated);
+    memcpy(repeated + 3, repeated, 3 * sizeof(int));
+    EXPECT_EQ(RmfSetNodesOrdering(h, RmfTrianglesP2, system, repeated), 0);
+    RmfReadBlock(h, RmfTrianglesP2, 1, 1, 0, nullptr, nullptr, RmfIntVec, 6, nodes, nodes, RmfInt, &ref,
+                 &ref);
+    EXPECT_EQ(nodes[0], 14);
+    EXPECT_EQ(RmfSetNodesOrdering(h, RmfVertices, system, fileOrder), 0);
+    RmfCloseFile(h);
+  }
+}
+
+TEST(LineTransfer, StringsAreCutWithoutTouchingTheCallersText) {
+  ScratchDir dir;
+  std::string text(70, 'x');
+  text[63] = 'y';
+  text[64] = 'z';
+  const std::string original = text;
+  for (const char *ext : {".sol", ".solb"}) {
+    SCOPED_TRACE(ext);
+    std::string name = dir / (std::string("s") + ext);
+    int64_t h = RmfOpenFile(name.c_str(), RmfWrite, 3, 3);
+    RmfBeginKeyword(h, RmfReferenceStrings, 2);
+    ASSERT_EQ(RmfWriteLine(h, RmfReferenceStrings, 62, 1, text.c_str()), 1);
+    ASSERT_EQ(RmfWriteLine(h, RmfReferenceStrings, 62, 2, "Pressure"), 1);
+    RmfBeginKeyword(h, RmfIRefGroups, 1);
+    ASSERT_EQ(RmfWriteLine(h, RmfIRefGroups, "group", 3, 4, 5), 1);
+    RmfCloseFile(h);
+    EXPECT_EQ(text, original);
+    h = openRead(name);
+    int code = 0, index = 0;
+    char name1[256], name2[256];
+    RmfSeekKeyword(h, RmfReferenceStrings);
+    ASSERT_EQ(RmfReadLine(h, RmfReferenceStrings, &code, &index, name1), 1);
+    ASSERT_EQ(RmfReadLine(h, RmfReferenceStrings, &code, &index, name2), 1);
+    EXPECT_EQ(index, 2);
+    if (!strcmp(ext, ".sol")) {
+      EXPECT_EQ(std::string(name1),
+                std::string(63, 'x')); // 64 written, 63 read, the rest of the line skipped
+      EXPECT_STREQ(name2, "Pressure\n");
+    } else {
+      EXPECT_EQ(std::string(name1), original);
+      EXPECT_STREQ(name2, "Pressure");
+      // A binary string takes 256 bytes and the fields after it follow.
+      RmfSeekKeyword(h, RmfIRefGroups);
+      char group[256];
+      int a = 0, b = 0, c = 0;
+      ASSERT_EQ(RmfReadLine(h, RmfIRefGroups, group, &a, &b, &c), 1);
+      EXPECT_STREQ(group, "group");
+      EXPECT_EQ(c, 5);
+    }
+    RmfCloseFile(h);
+  }
+  EXPECT_NE(readBytes(dir / "s.sol").find("62 1 " + std::string(63, 'x') + "y\n"), std::string::npos);
+}
+
+TEST(LineTransfer, AsciiNumbersMatchThePrintfFormats) {
+  ScratchDir dir;
+  std::mt19937_64 random(7);
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1e300,
+                                -1e-300,
+                                4.9e-324,
+                                0.1,
+                                1.0 / 3,
+                                123456789012345678.0,
+                                std::numeric_limits<double>::infinity()};
+  for (int k = 0; k < 2000; k++) {
+    uint64_t bits = random();
+    double value;
+    memcpy(&value, &bits, 8);
+    if (std::isfinite(value)) values.push_back(value);
+  }
+  for (int version : {1, 2}) {
+    std::string name = dir / "n.sol";
+    int64_t h = RmfOpenFile(name.c_str(), RmfWrite, version, 2);
+    int types[] = {1};
+    RmfBeginKeyword(h, RmfSolAtVertices, static_cast<int64_t>(values.size()), 1, types);
+    std::string expected = "MeshVersionFormatted " + std::to_string(version) +
+                           "\n\nDimension 2\n\nSolAtVertices\n" + std::to_string(values.size()) + "\n1 1 \n";
+    for (double value : values) {
+      char text[64];
+      if (version == 1) {
+        float single = static_cast<float>(value);
+        RmfWriteLine(h, RmfSolAtVertices, &single);
+        snprintf(text, sizeof text, "%.9g \n", static_cast<double>(single));
+      } else {
+        RmfWriteLine(h, RmfSolAtVertices, &value);
+        snprintf(text, sizeof text, "%.17g \n", value);
+      }
+      expected += text;
+    }
+    RmfCloseFile(h);
+    EXPECT_EQ(readBytes(name), expected + "\nEnd\n");
+    h = openRead(name);
+    std::vector<double> back(values.size() + 1);
+    ASSERT_EQ(RmfReadBlock(h, RmfSolAtVertices, 1, static_cast<int64_t>(values.size()), 0, nullptr, nullptr,
+                           RmfDouble, &back[1], &back[values.size()]),
+              1);
+    for (size_t k = 0; k < values.size(); k++) {
+      // 9 digits give back the float, 17 the double.
+      if (version == 1) {
+        EXPECT_EQ(static_cast<float>(back[k + 1]), static_cast<float>(values[k])) << k;
+      } else {
+        EXPECT_EQ(back[k + 1], values[k]) << k;
+      }
+    }
+    RmfCloseFile(h);
+  }
+}
+
+TEST(LineTransfer, ByteFlowAndRealWidthRoundTrip) {
+  ScratchDir dir;
+  for (const char *ext : encodings) {
+    for (int version : {2, 4}) {
+      SCOPED_TRACE(std::string(ext) + std::to_string(version));
+      std::string name = dir / (std::string("b") + ext);
+      int64_t h = RmfOpenFile(name.c_str(), RmfWrite, version, 3);
+      RmfSetFloatPrecision(h, 48);
+      EXPECT_EQ(RmfGetFloatPrecision(h), 64);
+      ASSERT_EQ(RmfWriteByteFlow(h, "hello", 5), 1);
+      RmfCloseFile(h);
+      h = openRead(name);
+      EXPECT_EQ(RmfGetKeywordInfo(h, RmfByteFlow), 2);
+      EXPECT_EQ(RmfGetKeywordInfo(h, RmfFloatingPointPrecision), 0);
+      int count = 0;
+      char *bytes = RmfReadByteFlow(h, &count);
+      ASSERT_NE(bytes, nullptr);
+      EXPECT_EQ(count, 5);
+      EXPECT_EQ(std::string(bytes, 5), "hello");
+      free(bytes);
+      RmfCloseFile(h);
+    }
+  }
+  // A version-1 file may declare 64-bit reals; a reader gets them by asking.
+  std::string name = dir / "p.meshb";
+  int64_t h = RmfOpenFile(name.c_str(), RmfWrite, 1, 2);
+  RmfSetFloatPrecision(h, 64);
+  RmfBeginKeyword(h, RmfVertices, 1);
+  RmfWriteLine(h, RmfVertices, 0.1, 0.2, 3);
+  RmfCloseFile(h);
+  h = openRead(name);
+  EXPECT_EQ(RmfGetFloatPrecision(h), 64);
+  double xy[2];
+  int ref;
+  ASSERT_EQ(
+      RmfReadBlock(h, RmfVertices, 1, 1, 0, nullptr, nullptr, RmfDoubleVec, 2, xy, xy, RmfInt, &ref, &ref),
+      1);
+  EXPECT_EQ(xy[0], 0.1);
+  RmfCloseFile(h);
+}
+
+TEST(LineTransfer, TruncatedLinesFail) {
+  ScratchDir dir;
+  writeBytes(dir / "t.mesh", "MeshVersionFormatted 2\nDimension 2\nEdges\n2\n1 2 3\n2 x 4\n");
+  int64_t h = openRead(dir / "t.mesh");
+  ASSERT_NE(h, 0);
+  int nodes[6], refs[3];
+  EXPECT_EQ(RmfReadBlock(h, RmfEdges, 1, 2, 0, nullptr, nullptr, RmfIntVec, 2, &nodes[2], &nodes[4], RmfInt,
+                         &refs[1], &refs[2]),
+            0);
+  RmfSeekKeyword(h, RmfEdges);
+  int a, b, c;
+  EXPECT_EQ(RmfReadLine(h, RmfEdges, &a, &b, &c), 1);
+  EXPECT_EQ(RmfReadLine(h, RmfEdges, &a, &b, &c), 0);
+  RmfCloseFile(h);
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+#include "lummsh/sections/curved_sections.h"
+#include "lummsh/sections/cut_lists.h"
+#include "lummsh/sections/plane_sections.h"
+#include "section_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lumtest::TestMesh;
+
+// A P2 tetrahedron on the corners c (4 x 3); its edge nodes at the edge midpoints plus `bulge` on edge 0-1.
+void setP2Tetrahedron(TestMesh &mesh, const std::vector<double> &c, const double bulge[3] = nullptr) {
+  const int ends[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+  std::vector<double> xyz(c);
+  for (int j = 0; j < 6; j++)
+    for (int i = 0; i < 3; i++)
+      xyz.push_back(0.5 * (c[3 * ends[j][0] + i] + c[3 * ends[j][1] + i]) +
+                    (j == 0 && bulge ? bulge[i] : 0.0));
+  mesh.setVertices(xyz);
+  mesh.setElements(15, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {33});
+}
+
+struct CurvedCut {
+  CutFaceArrays faces = {};
+  int rc = -1;
+  std::string out;
+  CurvedCut(LumObject *object, const double plane[4], EntTyp typ = 15) {
+    LumStatus status;
+    int n = 0, *list = nullptr;
+    lum_GetCutEntitiesPar(object, plane, typ, &n, &list, &status);
+    testing::internal::CaptureStdout();
+    rc = lum_CappingHighOrder(object, plane, typ, n, list, &faces.nbrCutTriFac, &faces.crdCutTriFac,
+                              &faces.locCutTriFac, &faces.lnkCutTriFac, &faces.nbrCutQuaFac,
+                              &faces.crdCutQuaFac, &faces.locCutQuaFac, &faces.lnkCutQuaFac, &status);
+    out = testing::internal::GetCapturedStdout();
+    free(list);
+  }
+  ~CurvedCut() { lum_FreeCutFaceArrays(&faces); }
+};
+
+double level(const double plane[4], const double *p) {
+  return plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] + plane[3];
+}
+
+const std::vector<double> unitCorners = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+TEST(CurvedSections, StraightP2TetrahedronGivesTheStraightTriangle) {
+  TestMesh mesh;
+  setP2Tetrahedron(mesh, unitCorners);
+  const double plane[4] = {1, 0, 0, -0.25};
+  CurvedCut cut(mesh.object, plane);
+  ASSERT_EQ(cut.rc, LUM_SUCCESS);
+  EXPECT_EQ(cut.out, "");
+  ASSERT_EQ(cut.faces.nbrCutTriFac, 1);
+  EXPECT_EQ(cut.faces.nbrCutQuaFac, 0);
+  EXPECT_EQ(cut.faces.lnkCutTriFac[1].typ, 15);
+  EXPECT_EQ(cut.faces.lnkCutTriFac[1].idx, 1);
+  EXPECT_EQ(cut.faces.lnkCutTriFac[1].ref, 33);
+  const double *n = cut.faces.crdCutTriFac + 3 * 6; // face 1, node 0
+  // The vertices are the straight section's (0.25, 0, 0), (0.25, 0.75, 0), (0.25, 0, 0.75), and the middle
+  // nodes the midpoints of the sides.
+  for (int s = 0; s < 3; s++) {
+    const double *a = n + 3 * s, *b = n + 3 * ((s + 1) % 3), *m = n + 3 * (3 + s);
+    EXPECT_NEAR(a[0], 0.25, 1e-12);
+    for (int i = 0; i < 3; i++) EXPECT_NEAR(m[i], 0.5 * (a[i] + b[i]), 1e-9) << "side " << s;
+  }
+  // Local coordinates are barycentric weights: on the unit corners the position is weights 1, 2 and 3.
+  const double *loc = cut.faces.locCutTriFac + 4 * 6;
+  for (int s = 0; s < 6; s++) {
+    EXPECT_NEAR(loc[4 * s] + loc[4 * s + 1] + loc[4 * s + 2] + loc[4 * s + 3], 1.0, 1e-12);
+    for (int i = 0; i < 3; i++) EXPECT_NEAR(n[3 * s + i], loc[4 * s + 1 + i], 1e-9);
+  }
+}
+
+TEST(CurvedSections, StraightP2TetrahedronGivesTheStraightQuadrilateral) {
+  TestMesh mesh;
+  setP2Tetrahedron(mesh, unitCorners);
+  const double plane[4] = {1, 1, 0, -0.5};
+  CurvedCut cut(mesh.object, plane);
+  ASSERT_EQ(cut.faces.nbrCutQuaFac, 1);
+  EXPECT_EQ(cut.faces.nbrCutTriFac, 0);
+  const double *n = cut.faces.crdCutQuaFac + 3 * 9;
+  for (int s = 0; s < 4; s++) {
+    const double *a = n + 3 * s, *b = n + 3 * ((s + 1) % 4), *m = n + 3 * (4 + s);
+    EXPECT_NEAR(level(plane, a), 0.0, 1e-12);
+    for (int i = 0; i < 3; i++) EXPECT_NEAR(m[i], 0.5 * (a[i] + b[i]), 1e-9) << "side " << s;
+  }
+  for (int i = 0; i < 3; i++) {
+    double mean = 0;
+    for (int s = 0; s < 8; s++) mean += 0.125 * n[3 * s + i];
+    EXPECT_NEAR(n[3 * 8 + i], mean, 1e-12);
+  }
+}
+
+TEST(CurvedSections, CurvedEdgeBendsTheSection) {
+  TestMesh mesh;
+  const double bulge[3] = {0, -0.2, 0.1};
+  setP2Tetrahedron(mesh, unitCorners, bulge);
+  const double plane[4] = {1, 0, 0, -0.5};
+  CurvedCut cut(mesh.object, plane);
+  ASSERT_EQ(cut.faces.nbrCutTriFac, 1);
+  const double *n = cut.faces.crdCutTriFac + 3 * 6;
+  for (int s = 0; s < 6; s++) EXPECT_NEAR(level(plane, n + 3 * s), 0.0, 1e-9) << "node " << s;
+  // The vertex on edge 0-1 sits on the curve x = t, y = -0.8 t (1 - t), z = 0.4 t (1 - t) at t = 0.5.
+  bool onCurve = false;
+  for (int s = 0; s < 3; s++)
+    onCurve = onCurve || (std::fabs(n[3 * s + 1] + 0.2) < 1e-6 && std::fabs(n[3 * s + 2] - 0.1) < 1e-6);
+  EXPECT_TRUE(onCurve);
+}
+
+// Planes through a vertex of the element, with the other vertices on either side: the process goes on,
+// and what is made lies on the plane.
+TEST(CurvedSections, PlanesThroughAVertexNeverEndTheProcess) {
+  TestMesh mesh;
+  setP2Tetrahedron(mesh, unitCorners);
+  const double planes[][4] = {{1, -1, 0, 0},  {-1, 1, 1, 0},  {1, 1, -1, 0}, {-1, 0, 0, 1},
+                              {-1, -1, 0, 1}, {-1, -1, 1, 0}, {0, 1, -1, 0}};
+  for (const auto &plane : planes) {
+    SCOPED_TRACE(testing::Message() << plane[0] << " " << plane[1] << " " << plane[2] << " " << plane[3]);
+    CurvedCut cut(mesh.object, plane);
+    EXPECT_EQ(cut.rc, LUM_SUCCESS);
+    EXPECT_TRUE(cut.out.empty() ||
+                cut.out == "  %% Warning: the section of curved element 1 does not close, skipped\n")
+        << cut.out;
+    for (int s = 0; s < 6 * cut.faces.nbrCutTriFac; s++)
+      EXPECT_NEAR(level(plane, cut.faces.crdCutTriFac + 3 * (6 + s)), 0.0, 1e-9);
+    for (int s = 0; s < 9 * cut.faces.nbrCutQuaFac; s++)
+      EXPECT_NEAR(level(plane, cut.faces.crdCutQuaFac + 3 * (9 + s)), 0.0, 1e-9);
+  }
+}
+
+TEST(CurvedSections, SectionOfACentimetreModelMatchesTheMetreOne) {
+  const double bulge[3] = {0, -0.2, 0.1};
+  std::vector<double> reference;
+  for (double scale : {1.0, 0.01}) {
+    TestMesh mesh;
+    std::vector<double> corners(unitCorners);
+    for (double &c : corners) c *= scale;
+    const double scaled[3] = {bulge[0] * scale, bulge[1] * scale, bulge[2] * scale};
+    setP2Tetrahedron(mesh, corners, scaled);
+    const double plane[4] = {1, 0.3, 0, -0.45 * scale};
+    CurvedCut cut(mesh.object, plane);
+    ASSERT_EQ(cut.faces.nbrCutTriFac, 1);
+    std::vector<double> nodes(cut.faces.crdCutTriFac + 18, cut.faces.crdCutTriFac + 36);
+    for (double &v : nodes) v /= scale;
+    if (reference.empty()) {
+      reference = nodes;
+    } else {
+      for (size_t i = 0; i < nodes.size(); i++) EXPECT_NEAR(nodes[i], reference[i], 1e-6);
+    }
+  }
+}
+
+TEST(CurvedSections, RefusedListsAndOtherTypes) {
+  TestMesh mesh;
+  setP2Tetrahedron(mesh, unitCorners);
+  const double plane[4] = {1, 0, 0, -0.25};
+  CutFaceArrays f = {};
+  LumStatus status;
+  const int list[1] = {1};
+  EXPECT_EQ(lum_CappingHighOrder(mesh.object, plane, 15, 0, list, &f.nbrCutTriFac, &f.crdCutTriFac,
+                                 &f.locCutTriFac, &f.lnkCutTriFac, &f.nbrCutQuaFac, &f.crdCutQuaFac,
+                                 &f.locCutQuaFac, &f.lnkCutQuaFac, &status),
+            LUM_FAILURE);
+  EXPECT_STREQ(status.message, "NULL (nbrCutEnt)    parameter on input\n");
+  mesh.setElements(LUM_TYP_TET, {1, 2, 3, 4});
+  CurvedCut straight(mesh.object, plane, LUM_TYP_TET);
+  EXPECT_EQ(straight.rc, LUM_SUCCESS);
+  EXPECT_EQ(straight.out, " lum_capping undefined for type 8 \n");
+  EXPECT_EQ(straight.faces.nbrCutTriFac, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Strongly curved elements, with planes through one of their vertices or a lattice of degenerate node
+// positions: every call returns, and every node made lies on the plane.
+TEST(CurvedSections, RandomCurvedElementsAndPlanesThroughVerticesAlwaysReturn) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::uniform_int_distribution<int> lattice(0, 2);
+  for (int trial = 0; trial < 3000; trial++) {
+    TestMesh mesh;
+    const bool degenerate = trial % 2;
+    std::vector<double> corners(unitCorners);
+    double bulge[3] = {0.9 * unit(random), 0.9 * unit(random), 0.9 * unit(random)};
+    if (degenerate)
+      for (double &c : corners) c = 0.5 * lattice(random);
+    setP2Tetrahedron(mesh, corners, bulge);
+    const int v = trial % 4;
+    double plane[4] = {unit(random), unit(random), unit(random), 0};
+    plane[3] = -(plane[0] * corners[3 * v] + plane[1] * corners[3 * v + 1] + plane[2] * corners[3 * v + 2]);
+    CurvedCut cut(mesh.object, plane);
+    ASSERT_NE(cut.rc, -1);
+    for (int s = 0; s < 6 * cut.faces.nbrCutTriFac; s++)
+      ASSERT_NEAR(level(plane, cut.faces.crdCutTriFac + 3 * (6 + s)), 0.0, 1e-6) << "trial " << trial;
+    for (int s = 0; s < 8 * cut.faces.nbrCutQuaFac; s++)
+      ASSERT_NEAR(level(plane, cut.faces.crdCutQuaFac + 3 * (9 + s)), 0.0, 1e-6) << "trial " << trial;
+  }
+}
+
+} // namespace
