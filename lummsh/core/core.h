@@ -4,6 +4,7 @@
 #include "lummsh/core/bezier_kernel.h"
 #include "lummsh/core/hash_table.h"
 #include "lummsh/core/kinds.h"
+#include "lummsh/core/large_alloc.h"
 #include "lummsh/core/lists.h"
 #include "lummsh/core/node_orderings.h"
 #include "lummsh/core/status.h"

@@ -1,0 +1,5 @@
+// Boundary edges and corners, references and components, transformations, edge chaining, neighbourhood
+// levels, capping drivers, planar edits of triangle meshes and analytic test solutions.
+#pragma once
+
+#include "lummsh/object/mesh_object.h"

@@ -1,0 +1,5 @@
+// Element validity: Jacobians of curved elements, tetrahedron quality, eigen routines and small dense solvers.
+#pragma once
+
+#include "lummsh/validity/jacobians.h"
+#include "lummsh/validity/algebra.h"
