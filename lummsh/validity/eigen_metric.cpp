@@ -6,10 +6,7 @@
 
 int Eigen2d(const double m[3], double eigenvalues[2], double eigenvectors[4]) {
   // Scale by the entry of largest magnitude (with its sign), so that it becomes +1.
-  int largest = 0;
-  for (int k = 1; k < 3; k++)
-    if (std::fabs(m[k]) > std::fabs(m[largest])) largest = k;
-  double s = m[largest];
+  double s = eigen::largestEntry(m, 3);
   if (std::fabs(s) < 1e-300) {
     eigen::zeroAndIdentity(2, eigenvalues, eigenvectors);
     return 2;

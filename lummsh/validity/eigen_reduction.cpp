@@ -31,21 +31,22 @@ void copyMetric(const double from[3], double to[3]) {
   for (int k = 0; k < 3; k++) to[k] = from[k];
 }
 
-double determinant(const double m[3]) {
-  return m[0] * m[2] - m[1] * m[1];
-}
-
-// N = M1^-1 M2, row by row.
-void relativeMatrix(const double m1[3], const double m2[3], double det1, double N[4]) {
+// N = M1^-1 M2, row by row; false, after the rejection message and the metric on standard error, when the
+// determinant of m1 is below `threshold` (singular, indefinite or negative).
+bool relativeMatrix(const double m1[3], const double m2[3], double threshold, const char *rejection,
+                    double N[4]) {
+  double det1 = m1[0] * m1[2] - m1[1] * m1[1];
+  if (det1 < threshold) {
+    lum_ErrPrintf("%s", rejection);
+    lum_ErrPrintf("\t M = [%12.8e %12.8e %12.8e] with det = %12.8e\n", m1[0], m1[1], m1[2], det1);
+    return false;
+  }
   double inverse = 1.0 / det1;
   N[0] = inverse * (m1[2] * m2[0] - m1[1] * m2[1]);
   N[1] = inverse * (m1[2] * m2[1] - m1[1] * m2[2]);
   N[2] = inverse * (m1[0] * m2[1] - m1[1] * m2[0]);
   N[3] = inverse * (m1[0] * m2[2] - m1[1] * m2[1]);
-}
-
-void printMetric(const double m[3], double det) {
-  lum_ErrPrintf("\t M = [%12.8e %12.8e %12.8e] with det = %12.8e\n", m[0], m[1], m[2], det);
+  return true;
 }
 
 // (x, y) / |(x, y)|.
@@ -58,10 +59,7 @@ void unitVector(double x, double y, double *out) {
 } // namespace
 
 int EigenMat2d(const double n[4], double eigenvalues[2], double eigenvectors[4]) {
-  int largest = 0;
-  for (int k = 1; k < 4; k++)
-    if (std::fabs(n[k]) > std::fabs(n[largest])) largest = k;
-  double s = n[largest];
+  double s = eigen::largestEntry(n, 4);
   if (std::fabs(s) < 1e-300) {
     eigen::zeroAndIdentity(2, eigenvalues, eigenvectors);
     return 2;
@@ -100,14 +98,9 @@ int EigenMat2d(const double n[4], double eigenvalues[2], double eigenvectors[4])
 }
 
 int simReduction(const double m1[3], const double m2[3], double out[3]) {
-  double det1 = determinant(m1);
-  if (det1 < 1e-100) {
-    lum_ErrPrintf("\n  ## WARNING simReduction : A huge metric is treated !\n");
-    printMetric(m1, det1);
-    return 0;
-  }
   double N[4], eigenvalues[2], rows[4];
-  relativeMatrix(m1, m2, det1, N);
+  if (!relativeMatrix(m1, m2, 1e-100, "\n  ## WARNING simReduction : A huge metric is treated !\n", N))
+    return 0;
   switch (EigenMat2d(N, eigenvalues, rows)) {
   case 1: // m2 = lambda m1
     if (eigenvalues[0] <= 1.0) {
@@ -128,14 +121,9 @@ int simReduction(const double m1[3], const double m2[3], double out[3]) {
 }
 
 int simReductionDirect(const double m1[3], const double m2[3], double out[3]) {
-  double det1 = determinant(m1);
-  if (det1 < 1e-18) {
-    lum_ErrPrintf("\n  ## ERROR simReduction : A non positive metric is treated !\n");
-    printMetric(m1, det1);
-    return 0;
-  }
   double N[4];
-  relativeMatrix(m1, m2, det1, N);
+  if (!relativeMatrix(m1, m2, 1e-18, "\n  ## ERROR simReduction : A non positive metric is treated !\n", N))
+    return 0;
   double r = std::sqrt(std::fabs(4.0 * N[1] * N[2] + (N[0] - N[3]) * (N[0] - N[3])));
   double lambdaPlus = 0.5 * (N[0] + N[3] + r);
   // Equal eigenvalues (also a negative lambda+, and 0 / 0 for a null m2): one metric is a multiple of the

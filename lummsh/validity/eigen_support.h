@@ -5,11 +5,16 @@
 
 namespace eigen {
 
+// The first entry of largest magnitude, with its sign: a later entry replaces it only when strictly larger.
+inline double largestEntry(const double *m, int n) {
+  int largest = 0;
+  for (int k = 1; k < n; k++)
+    if (std::fabs(m[k]) > std::fabs(m[largest])) largest = k;
+  return m[largest];
+}
+
 inline double largestMagnitude(const double *m, int n) {
-  double largest = 0.0;
-  for (int k = 0; k < n; k++)
-    if (std::fabs(m[k]) > largest) largest = std::fabs(m[k]);
-  return largest;
+  return std::fabs(largestEntry(m, n));
 }
 
 // Eigenvalues 0 and identity rows: the neutral answer of every routine.

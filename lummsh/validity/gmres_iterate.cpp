@@ -2,8 +2,9 @@
 //
 // The iteration is resumable: each request to the caller stores the point to resume at and returns, and the
 // next call jumps back there through the switch on state.resume (GMRES_REQUEST gives every request its own
-// case label, the line it stands on). Everything that must survive a request lives in IterationState; the
-// locals below the switch are recomputed on every call.
+// case label, the line it stands on; a macro that holds one request takes the line of its use). Everything
+// that must survive a request lives in IterationState; the locals below the switch are recomputed on every
+// call.
 #include "lummsh/validity/gmres_internal.h"
 
 #include <cmath>
@@ -88,6 +89,18 @@ void endAtStart(IterationState &state, const int *icntl, const char *first, cons
     setRequest(irc, code, in, with, out, count);                                                             \
     return;                                                                                                  \
   case __LINE__:;                                                                                            \
+  } while (0)
+
+// xcur = x + (P2) V(:, 1..steps) y, the iterate of the first `steps` steps; P2 through a request.
+#define GMRES_FORM_ITERATE(steps)                                                                            \
+  do {                                                                                                       \
+    formCorrection(steps);                                                                                   \
+    if (right)                                                                                               \
+      GMRES_REQUEST(3, L.xcur, 0, L.r, 0);                                                                   \
+    else                                                                                                     \
+      copy(n, xcur, r);                                                                                      \
+    copy(n, x, xcur);                                                                                        \
+    axpy(n, 1.0, r, xcur);                                                                                   \
   } while (0)
 
 void iterate(IterationState &st, const Layout &L, double *work, int *irc, const int *icntl,
@@ -216,13 +229,7 @@ void iterate(IterationState &st, const Layout &L, double *work, int *irc, const 
 
         // Backward error of the step; with an alpha ||x|| term the iterate is needed for it.
         if (st.sA != 0.0) {
-          formCorrection(st.j);
-          if (right)
-            GMRES_REQUEST(3, L.xcur, 0, L.r, 0);
-          else
-            copy(n, xcur, r);
-          copy(n, x, xcur);
-          axpy(n, 1.0, r, xcur);
+          GMRES_FORM_ITERATE(st.j);
           GMRES_REQUEST(4, L.xcur, L.xcur, L.r, 1);
           st.xNorm = std::sqrt(r[0]);
           st.be = st.rho / (st.sA * st.xNorm + st.sB);
@@ -233,15 +240,7 @@ void iterate(IterationState &st, const Layout &L, double *work, int *irc, const 
         if (st.be <= tol || st.iter >= maxIter) {
           // Confirm on the true residual; every later restart computes it too.
           st.trueRestart = true;
-          if (st.sA == 0.0) {
-            formCorrection(st.j);
-            if (right)
-              GMRES_REQUEST(3, L.xcur, 0, L.r, 0);
-            else
-              copy(n, xcur, r);
-            copy(n, x, xcur);
-            axpy(n, 1.0, r, xcur);
-          }
+          if (st.sA == 0.0) GMRES_FORM_ITERATE(st.j);
           copy(n, xcur, r);
           GMRES_REQUEST(1, L.r, 0, L.w, 0);
           for (int k = 0; k < n; k++) w[k] = b[k] - w[k];
@@ -263,15 +262,7 @@ void iterate(IterationState &st, const Layout &L, double *work, int *irc, const 
 
       // Restart from the iterate of the steps done.
       st.iterBase += st.done;
-      if (st.sA == 0.0) {
-        formCorrection(st.done);
-        if (right)
-          GMRES_REQUEST(3, L.xcur, 0, L.r, 0);
-        else
-          copy(n, xcur, r);
-        copy(n, x, xcur);
-        axpy(n, 1.0, r, xcur);
-      }
+      if (st.sA == 0.0) GMRES_FORM_ITERATE(st.done);
       copy(n, xcur, x);
     restartResidual:
       if (st.trueRestart) {
@@ -325,6 +316,7 @@ void iterate(IterationState &st, const Layout &L, double *work, int *irc, const 
   }
 }
 
+#undef GMRES_FORM_ITERATE
 #undef GMRES_REQUEST
 
 } // namespace gmres

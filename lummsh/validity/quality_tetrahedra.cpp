@@ -123,7 +123,8 @@ void lum_ComputeQualityOfTetrahedra(LumObject *mesh, double **result) {
   LumStatus status{};
   int nTet = 0;
   lum_GetNumberOfEntities(mesh, LUM_TYP_TET, &nTet, &status);
-  double *quality = static_cast<double *>(malloc((static_cast<size_t>(nTet) + 1) * sizeof(double)));
+  // Released with free() like the object's other arrays; a large one sits on huge pages.
+  double *quality = static_cast<double *>(lum_LargeAlloc((static_cast<size_t>(nTet) + 1) * sizeof(double)));
   if (!quality) {
     lum_Printf("  ## ERROR: not enough memory to compute the quality of %d tetrahedra\n", nTet);
     return;
