@@ -2,7 +2,8 @@
 //
 // The iteration is resumable: each request to the caller stores the point to resume at and returns, and the
 // next call jumps back there through the switch on state.resume (GMRES_REQUEST gives every request its own
-// case label, the line it stands on; a macro that holds one request takes the line of its use). Everything
+// case label from the line it stands on; a macro that holds requests takes the line of its use and numbers
+// its requests). Everything
 // that must survive a request lives in IterationState; the locals below the switch are recomputed on every
 // call.
 #include "lummsh/validity/gmres_internal.h"
@@ -83,12 +84,14 @@ void endAtStart(IterationState &state, const int *icntl, const char *first, cons
 
 } // namespace
 
-#define GMRES_REQUEST(code, in, with, out, count)                                                            \
+#define GMRES_REQUEST(code, in, with, out, count) GMRES_REQUEST_K(0, code, in, with, out, count)
+// The k-th request (k < 4) of a macro that holds several: its resume point is 4 * line + k.
+#define GMRES_REQUEST_K(k, code, in, with, out, count)                                                       \
   do {                                                                                                       \
-    st.resume = __LINE__;                                                                                    \
+    st.resume = 4 * __LINE__ + (k);                                                                          \
     setRequest(irc, code, in, with, out, count);                                                             \
     return;                                                                                                  \
-  case __LINE__:;                                                                                            \
+  case 4 * __LINE__ + (k):;                                                                                  \
   } while (0)
 
 // xcur = x + (P2) V(:, 1..steps) y, the iterate of the first `steps` steps; P2 through a request.
@@ -101,6 +104,17 @@ void endAtStart(IterationState &state, const int *icntl, const char *first, cons
       copy(n, xcur, r);                                                                                      \
     copy(n, x, xcur);                                                                                        \
     axpy(n, 1.0, r, xcur);                                                                                   \
+  } while (0)
+
+// w = (P1) r, the residual that starts a cycle, and beta = ||w||; P1 and the norm through requests.
+#define GMRES_RESIDUAL_NORM()                                                                                \
+  do {                                                                                                       \
+    if (left)                                                                                                \
+      GMRES_REQUEST_K(1, 2, L.r, 0, L.w, 0);                                                                 \
+    else                                                                                                     \
+      copy(n, r, w);                                                                                         \
+    GMRES_REQUEST_K(2, 4, L.w, L.w, L.r, 1);                                                                 \
+    st.beta = std::sqrt(r[0]);                                                                               \
   } while (0)
 
 void iterate(IterationState &st, const Layout &L, double *work, int *irc, const int *icntl,
@@ -156,12 +170,7 @@ void iterate(IterationState &st, const Layout &L, double *work, int *irc, const 
     } else {
       copy(n, b, r);
     }
-    if (left)
-      GMRES_REQUEST(2, L.r, 0, L.w, 0);
-    else
-      copy(n, r, w);
-    GMRES_REQUEST(4, L.w, L.w, L.r, 1);
-    st.beta = std::sqrt(r[0]);
+    GMRES_RESIDUAL_NORM();
     if (st.beta == 0.0) {
       endAtStart(st, icntl, "       Intial residual is zero", "       initial guess is solution", irc, info,
                  rinfo);
@@ -269,12 +278,7 @@ void iterate(IterationState &st, const Layout &L, double *work, int *irc, const 
         copy(n, x, w);
         GMRES_REQUEST(1, L.w, 0, L.r, 0);
         for (int k = 0; k < n; k++) r[k] = b[k] - r[k];
-        if (left)
-          GMRES_REQUEST(2, L.r, 0, L.w, 0);
-        else
-          copy(n, r, w);
-        GMRES_REQUEST(4, L.w, L.w, L.r, 1);
-        st.beta = std::sqrt(r[0]);
+        GMRES_RESIDUAL_NORM();
       } else {
         // By recurrence: undo the rotations on the residual vector and combine the m + 1 basis vectors.
         st.beta = std::fabs(Hat(m + 1, m + 1));
@@ -316,7 +320,9 @@ void iterate(IterationState &st, const Layout &L, double *work, int *irc, const 
   }
 }
 
+#undef GMRES_RESIDUAL_NORM
 #undef GMRES_FORM_ITERATE
+#undef GMRES_REQUEST_K
 #undef GMRES_REQUEST
 
 } // namespace gmres
