@@ -98,16 +98,18 @@ struct System {
     EXPECT_EQ(0, info);
     return x;
   }
-  // ||b - A x|| / ||b||.
-  double backwardError(const double *x) const {
+  // ||b - A x|| / (alpha ||x|| + beta), beta = ||b|| when both are 0.
+  double backwardError(const double *x, double alpha = 0.0, double beta = 0.0) const {
     std::vector<double> Ax(n);
     multiply(A, n, x, Ax.data());
-    double residual = 0.0, norm = 0.0;
+    double residual = 0.0, bNorm = 0.0, xNorm = 0.0;
     for (int i = 0; i < n; i++) {
       residual += (b[i] - Ax[i]) * (b[i] - Ax[i]);
-      norm += b[i] * b[i];
+      bNorm += b[i] * b[i];
+      xNorm += x[i] * x[i];
     }
-    return std::sqrt(residual / norm);
+    if (alpha == 0.0 && beta == 0.0) beta = std::sqrt(bNorm);
+    return std::sqrt(residual) / (alpha * std::sqrt(xNorm) + beta);
   }
 };
 
@@ -392,15 +394,15 @@ TEST(GmresSolve, NonSymmetricSystemForEveryVariant) {
   std::vector<double> lu = sys.luSolution();
   struct Variant {
     int M, icntl8;
-    double sA;
+    double sA, anorm;
   };
-  const Variant variants[] = {{30, 1, 0.0}, {12, 0, 0.0}, {12, 1, 1.0}};
+  const Variant variants[] = {{30, 1, 0.0, 0.0}, {12, 0, 0.0, 0.0}, {12, 1, 1.0, 0.0}, {20, 1, 0.0, 1.0}};
   for (const Variant &v : variants)
     for (int orthogonalisation = 0; orthogonalisation < 4; orthogonalisation++)
       for (int preconditioning = 0; preconditioning < 4; preconditioning++) {
-        SCOPED_TRACE(testing::Message()
-                     << "M " << v.M << " icntl(8) " << v.icntl8 << " cntl(4) " << v.sA
-                     << " orthogonalisation " << orthogonalisation << " preconditioning " << preconditioning);
+        SCOPED_TRACE(testing::Message() << "M " << v.M << " icntl(8) " << v.icntl8 << " cntl(4) " << v.sA
+                                        << " cntl(2) " << v.anorm << " orthogonalisation "
+                                        << orthogonalisation << " preconditioning " << preconditioning);
         Solve s(n, v.M, 10000);
         s.icntl[1] = 0;
         s.icntl[3] = preconditioning;
@@ -408,13 +410,14 @@ TEST(GmresSolve, NonSymmetricSystemForEveryVariant) {
         s.icntl[6] = 1000;
         s.icntl[7] = v.icntl8;
         s.cntl[0] = 1e-10;
+        s.cntl[1] = v.anorm;
         s.cntl[3] = v.sA;
         for (int i = 0; i < n; i++) s.work[n + i] = sys.b[i];
         s.run(sys.A, sys.jacobi, sys.scaling);
         EXPECT_EQ(0, s.info[0]);
         EXPECT_LE(s.rinfo[0], 1e-10);
         EXPECT_LE(sys.backwardError(s.work.data()), 1e-10);
-        EXPECT_NEAR(sys.backwardError(s.work.data()), s.rinfo[1], 1e-12);
+        EXPECT_NEAR(sys.backwardError(s.work.data(), v.anorm), s.rinfo[1], 1e-12);
         for (int i = 0; i < n; i++) EXPECT_NEAR(lu[i], s.work[i], 1e-9) << "x(" << i + 1 << ")";
       }
 }
