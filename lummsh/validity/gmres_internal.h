@@ -1,4 +1,4 @@
-// Private pieces of the GMRES solver: workspace layout, the state kept between calls, BLAS wrappers and the
+// Internals of the GMRES solver: workspace layout, the state kept between calls, BLAS wrappers and the
 // writers of its two line layouts.
 #pragma once
 
