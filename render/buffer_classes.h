@@ -3,54 +3,74 @@
 // Faces and volumes (buffer_surfaces.cpp): the straight triangle soup with face normals and polygon edge
 // flags, the indexed patch kinds (curved triangles and quadrilaterals, straight quadrilaterals, tetrahedra)
 // and the smooth patch. Points, lines, edges and the colour bar: buffer_lines.cpp. The indexed kinds differ
-// only by their class name and k, the indices per element (also the patch size): they share
-// `LumBufferFaces` and `LumBufferEdges`.
+// only by their class name and k, the indices per element (also the patch size): they are `LumBufferOf`
+// instances over `LumBufferFaces` and `LumBufferEdges`.
 #pragma once
 
 #include "render/buffer_object.h"
 
-// Indexed faces drawn as patches of k control points, with palettes, colours and picking.
-class LumBufferFaces : public LumBufferObject {
+// Indexed kinds: k indices per element into 3-float positions, drawn as patches of k vertices or as plain
+// primitives.
+class LumBufferIndexed : public LumBufferObject {
 public:
-  LumBufferFaces(const char *name, int k) : LumBufferObject(name), k(k) {}
-  using LumBufferObject::render;
+  LumBufferIndexed(const char *name, int k, bool patches) : LumBufferObject(name), k(k), patches(patches) {}
   using LumBufferObject::updateVao;
   void updateVao(QOpenGLFunctions_4_0_Core *gl, int nbrVertices, const float *xyz, int nbrElements,
                  const int *elementNodes) override;
+  const int k;
+  const bool patches;
+};
+
+// Indexed faces drawn as patches of k control points, with palettes, colours and picking.
+class LumBufferFaces : public LumBufferIndexed {
+public:
+  LumBufferFaces(const char *name, int k) : LumBufferIndexed(name, k, true) {}
+  using LumBufferObject::render;
   int render(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, GlslProgram *program,
              std::vector<LumPickEntry> &pickList, unsigned *nextPickId,
              const LumRenderOption &options) override;
-  const int k;
 };
 
-class LumBufferTriangleP2 final : public LumBufferFaces {
+// Element edges of degree 1 (GL_LINES, k = 2) to 4 (patches of k = 3, 4, 5 control points), with the
+// highlight of one picked edge ("NbrHighLight", "IdHighlight").
+class LumBufferEdges : public LumBufferIndexed {
 public:
-  LumBufferTriangleP2() : LumBufferFaces("LumBufferTriangleP2", 6) {}
+  LumBufferEdges(const char *name, int k) : LumBufferIndexed(name, k, k > 2) {}
+  using LumBufferObject::render;
+  int render(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, GlslProgram *program,
+             std::vector<LumPickEntry> &pickList, unsigned *nextPickId,
+             const LumRenderOption &options) override;
 };
-class LumBufferTriangleP3 final : public LumBufferFaces {
+
+// One class per indexed kind, adding nothing to its base but its name and k.
+template <class Base, int K, const char *Name> class LumBufferOf final : public Base {
 public:
-  LumBufferTriangleP3() : LumBufferFaces("LumBufferTriangleP3", 10) {}
+  LumBufferOf() : Base(Name, K) {}
 };
-class LumBufferTriangleP4 final : public LumBufferFaces {
-public:
-  LumBufferTriangleP4() : LumBufferFaces("LumBufferTriangleP4", 15) {}
-};
-class LumBufferQuad final : public LumBufferFaces {
-public:
-  LumBufferQuad() : LumBufferFaces("LumBufferQuad", 4) {}
-};
-class LumBufferQuadQ2 final : public LumBufferFaces {
-public:
-  LumBufferQuadQ2() : LumBufferFaces("LumBufferQuadQ2", 9) {}
-};
-class LumBufferQuadQ3 final : public LumBufferFaces {
-public:
-  LumBufferQuadQ3() : LumBufferFaces("LumBufferQuadQ3", 16) {}
-};
-class LumBufferQuadQ4 final : public LumBufferFaces {
-public:
-  LumBufferQuadQ4() : LumBufferFaces("LumBufferQuadQ4", 25) {}
-};
+
+inline constexpr char kLumBufferTriangleP2[] = "LumBufferTriangleP2";
+inline constexpr char kLumBufferTriangleP3[] = "LumBufferTriangleP3";
+inline constexpr char kLumBufferTriangleP4[] = "LumBufferTriangleP4";
+inline constexpr char kLumBufferQuad[] = "LumBufferQuad";
+inline constexpr char kLumBufferQuadQ2[] = "LumBufferQuadQ2";
+inline constexpr char kLumBufferQuadQ3[] = "LumBufferQuadQ3";
+inline constexpr char kLumBufferQuadQ4[] = "LumBufferQuadQ4";
+inline constexpr char kLumBufferEdge[] = "LumBufferEdge";
+inline constexpr char kLumBufferEdgeP2[] = "LumBufferEdgeP2";
+inline constexpr char kLumBufferEdgeP3[] = "LumBufferEdgeP3";
+inline constexpr char kLumBufferEdgeP4[] = "LumBufferEdgeP4";
+
+using LumBufferTriangleP2 = LumBufferOf<LumBufferFaces, 6, kLumBufferTriangleP2>;
+using LumBufferTriangleP3 = LumBufferOf<LumBufferFaces, 10, kLumBufferTriangleP3>;
+using LumBufferTriangleP4 = LumBufferOf<LumBufferFaces, 15, kLumBufferTriangleP4>;
+using LumBufferQuad = LumBufferOf<LumBufferFaces, 4, kLumBufferQuad>;
+using LumBufferQuadQ2 = LumBufferOf<LumBufferFaces, 9, kLumBufferQuadQ2>;
+using LumBufferQuadQ3 = LumBufferOf<LumBufferFaces, 16, kLumBufferQuadQ3>;
+using LumBufferQuadQ4 = LumBufferOf<LumBufferFaces, 25, kLumBufferQuadQ4>;
+using LumBufferEdge = LumBufferOf<LumBufferEdges, 2, kLumBufferEdge>;
+using LumBufferEdgeP2 = LumBufferOf<LumBufferEdges, 3, kLumBufferEdgeP2>;
+using LumBufferEdgeP3 = LumBufferOf<LumBufferEdges, 4, kLumBufferEdgeP3>;
+using LumBufferEdgeP4 = LumBufferOf<LumBufferEdges, 5, kLumBufferEdgeP4>;
 
 // Whole tetrahedra: the face protocol, with a console line at every upload and draw, and nothing drawn for
 // an invisible drawable.
@@ -140,46 +160,14 @@ public:
 };
 
 // The colour bar: quadrilaterals of 4 indices drawn as GL_LINES_ADJACENCY, coloured by the palette's map.
-class LumBufferPalette final : public LumBufferObject {
+class LumBufferPalette final : public LumBufferIndexed {
 public:
-  LumBufferPalette() : LumBufferObject("LumBufferPalette") {}
+  LumBufferPalette() : LumBufferIndexed("LumBufferPalette", 4, false) {}
+  using LumBufferIndexed::updateVao;
   using LumBufferObject::render;
-  using LumBufferObject::updateVao;
   void updateVao(QOpenGLFunctions_4_0_Core *gl, int nbrVertices, const float *xyz, int nbrElements,
                  const int *elementNodes) override;
   int render(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, GlslProgram *program) override;
-};
-
-// Element edges of degree 1 (GL_LINES, k = 2) to 4 (patches of k = 3, 4, 5 control points), with the
-// highlight of one picked edge ("NbrHighLight", "IdHighlight").
-class LumBufferEdges : public LumBufferObject {
-public:
-  LumBufferEdges(const char *name, int k) : LumBufferObject(name), k(k) {}
-  using LumBufferObject::render;
-  using LumBufferObject::updateVao;
-  void updateVao(QOpenGLFunctions_4_0_Core *gl, int nbrVertices, const float *xyz, int nbrElements,
-                 const int *elementNodes) override;
-  int render(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, GlslProgram *program,
-             std::vector<LumPickEntry> &pickList, unsigned *nextPickId,
-             const LumRenderOption &options) override;
-  const int k;
-};
-
-class LumBufferEdge final : public LumBufferEdges {
-public:
-  LumBufferEdge() : LumBufferEdges("LumBufferEdge", 2) {}
-};
-class LumBufferEdgeP2 final : public LumBufferEdges {
-public:
-  LumBufferEdgeP2() : LumBufferEdges("LumBufferEdgeP2", 3) {}
-};
-class LumBufferEdgeP3 final : public LumBufferEdges {
-public:
-  LumBufferEdgeP3() : LumBufferEdges("LumBufferEdgeP3", 4) {}
-};
-class LumBufferEdgeP4 final : public LumBufferEdges {
-public:
-  LumBufferEdgeP4() : LumBufferEdges("LumBufferEdgeP4", 5) {}
 };
 
 // Solution holders: their values reach the GPU as textures of the face buffers they are attached to.

@@ -14,14 +14,7 @@ void LumBufferPoint::updateVao(QOpenGLFunctions_4_0_Core *gl, int vertices, cons
     return;
   }
   nbrVertices = nbrElements = vertices;
-  releaseVao(gl);
-  gl->glBindVertexArray(vaoHandle.create(gl));
-  gl->glBindBuffer(GL_ARRAY_BUFFER, vbo[0].create(gl));
-  gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(12LL * vertices), xyz, GL_STATIC_DRAW);
-  gl->glEnableVertexAttribArray(0);
-  gl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-  gl->glBindVertexArray(0);
-  gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  uploadPositions(gl, vertices, xyz, nullptr, -1);
 }
 
 int LumBufferPoint::render(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, GlslProgram *) {
@@ -43,18 +36,7 @@ void LumBufferLine::updateVao(QOpenGLFunctions_4_0_Core *gl, int vertices, const
   }
   nbrVertices = vertices;
   nbrElements = segments;
-  releaseVao(gl);
-  gl->glBindVertexArray(vaoHandle.create(gl));
-  gl->glBindBuffer(GL_ARRAY_BUFFER, vbo[0].create(gl));
-  gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(12LL * vertices), xyz, GL_STATIC_DRAW);
-  gl->glEnableVertexAttribArray(0);
-  gl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-  gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, vbo[1].create(gl));
-  gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(8LL * segments), elementNodes,
-                   GL_STATIC_DRAW);
-  gl->glBindVertexArray(0);
-  gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-  gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  uploadPositions(gl, vertices, xyz, elementNodes, 2LL * segments);
 }
 
 int LumBufferLine::render(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, GlslProgram *) {
@@ -62,14 +44,12 @@ int LumBufferLine::render(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, Gls
   ref = obj->ref;
   gl->glBindVertexArray(vaoHandle.get());
   gl->glDrawElements(GL_LINES, 2 * nbrElements, GL_UNSIGNED_INT, nullptr);
-  gl->glBindVertexArray(0);
-  obj->nbrElements = nbrElements;
-  return nbrElements;
+  return endDraw(obj, gl, 0);
 }
 
 void LumBufferPalette::updateVao(QOpenGLFunctions_4_0_Core *gl, int vertices, const float *xyz, int elements,
                                  const int *elementNodes) {
-  uploadIndexed(gl, vertices, xyz, elements, elementNodes, 4, 0);
+  LumBufferIndexed::updateVao(gl, vertices, xyz, elements, elementNodes);
   updateTextures(gl, 0, nullptr, 0, nullptr, 0, nullptr);
 }
 
@@ -81,22 +61,13 @@ int LumBufferPalette::render(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, 
   program->setUniform("colmapsiz", LumColormapTable()[colormapId()].count);
   gl->glBindVertexArray(vaoHandle.get());
   gl->glDrawElements(GL_LINES_ADJACENCY, 4 * nbrElements, GL_UNSIGNED_INT, nullptr);
-  gl->glBindVertexArray(0);
-  unbindUnits(gl, unit);
-  obj->nbrElements = nbrElements;
-  return nbrElements;
-}
-
-void LumBufferEdges::updateVao(QOpenGLFunctions_4_0_Core *gl, int vertices, const float *xyz, int elements,
-                               const int *elementNodes) {
-  uploadIndexed(gl, vertices, xyz, elements, elementNodes, k, k > 2 ? k : 0);
+  return endDraw(obj, gl, unit);
 }
 
 int LumBufferEdges::render(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, GlslProgram *program,
                            std::vector<LumPickEntry> &pickList, unsigned *nextPickId,
                            const LumRenderOption &options) {
-  if (!obj || !gl || !program || !nextPickId || !hasData(gl)) return 0;
-  ref = obj->ref;
+  if (!beginDraw(obj, gl, program, nextPickId)) return 0;
   int unit = 0;
   bindRefTexture(obj, gl, options, program, &unit);
   gl->glBindVertexArray(vaoHandle.get());
@@ -135,13 +106,8 @@ int LumBufferEdges::render(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, Gl
     // The sub-objects cannot draw more than the upload holds.
     count = std::min<long long>(std::max<long long>(count, 0), nbrElements);
   }
-  if (k == 2) {
-    gl->glDrawElements(GL_LINES, static_cast<GLsizei>(2 * count), GL_UNSIGNED_INT, nullptr);
-  } else {
-    gl->glPatchParameteri(GL_PATCH_VERTICES, k);
-    gl->glDrawElements(GL_PATCHES, static_cast<GLsizei>(k * count), GL_UNSIGNED_INT, nullptr);
-  }
-  gl->glBindVertexArray(0);
-  obj->nbrElements = nbrElements;
-  return nbrElements;
+  if (patches) gl->glPatchParameteri(GL_PATCH_VERTICES, k);
+  gl->glDrawElements(patches ? GL_PATCHES : GL_LINES, static_cast<GLsizei>(k * count), GL_UNSIGNED_INT,
+                     nullptr);
+  return endDraw(obj, gl, 0); // the texture units stay bound
 }

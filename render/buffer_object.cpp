@@ -109,19 +109,48 @@ void LumBufferObject::uploadIndexed(QOpenGLFunctions_4_0_Core *gl, int vertices,
   }
   nbrVertices = vertices;
   nbrElements = elements;
+  uploadPositions(gl, vertices, xyz, elementNodes, 1LL * k * elements);
+}
+
+void LumBufferObject::uploadPositions(QOpenGLFunctions_4_0_Core *gl, int vertices, const float *xyz,
+                                      const int *indices, long long indexCount) {
   releaseVao(gl);
   gl->glBindVertexArray(vaoHandle.create(gl));
   gl->glBindBuffer(GL_ARRAY_BUFFER, vbo[0].create(gl));
-  gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(3LL * vertices * sizeof(float)), xyz,
-                   GL_STATIC_DRAW);
+  gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(12LL * vertices), xyz, GL_STATIC_DRAW);
   gl->glEnableVertexAttribArray(0);
   gl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-  gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, vbo[1].create(gl));
-  gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(1LL * k * elements * sizeof(GLuint)),
-                   elementNodes, GL_STATIC_DRAW);
+  if (indexCount >= 0) {
+    gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, vbo[1].create(gl));
+    gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(4 * indexCount), indices,
+                     GL_STATIC_DRAW);
+  }
   gl->glBindVertexArray(0);
   gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
   gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+bool LumBufferObject::beginDraw(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, GlslProgram *program,
+                                unsigned *nextPickId) {
+  if (!obj || !gl || !program || !nextPickId || !hasData(gl)) return false;
+  ref = obj->ref;
+  return true;
+}
+
+void LumBufferObject::bindColoursAndPicking(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl,
+                                            const LumRenderOption &options, GlslProgram *program, int *unit,
+                                            std::vector<LumPickEntry> &pickList, unsigned *nextPickId) {
+  gl->glBindVertexArray(vaoHandle.get());
+  bindRefTexture(obj, gl, options, program, unit);
+  program->setUniform("BasePicking", static_cast<int>(*nextPickId));
+  appendPickEntries(obj, pickList, nextPickId);
+}
+
+int LumBufferObject::endDraw(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, int units) {
+  gl->glBindVertexArray(0);
+  unbindUnits(gl, units);
+  obj->nbrElements = nbrElements;
+  return nbrElements;
 }
 
 void LumBufferObject::appendPickEntries(LumDrawObject *obj, std::vector<LumPickEntry> &pickList,
@@ -207,28 +236,25 @@ void LumBufferObject::releaseVao(QOpenGLFunctions_4_0_Core *gl) {
   for (LumGlBuffer &buffer : vbo) buffer.release();
 }
 
-void LumBufferObject::releaseSolTexture(QOpenGLFunctions_4_0_Core *gl) {
+void LumBufferObject::releaseValueTexture(QOpenGLFunctions_4_0_Core *gl, LumGlTexture &texture,
+                                          LumGlBuffer &buffer, bool &init) {
   if (!gl) return;
-  tex.release();
-  texBuf.release();
-  texInit = false;
+  texture.release();
+  buffer.release();
+  init = false;
   releaseColmapTexture(gl);
+}
+
+void LumBufferObject::releaseSolTexture(QOpenGLFunctions_4_0_Core *gl) {
+  releaseValueTexture(gl, tex, texBuf, texInit);
 }
 
 void LumBufferObject::releaseJacTexture(QOpenGLFunctions_4_0_Core *gl) {
-  if (!gl) return;
-  texjac.release();
-  texjacBuf.release();
-  texjacInit = false;
-  releaseColmapTexture(gl);
+  releaseValueTexture(gl, texjac, texjacBuf, texjacInit);
 }
 
 void LumBufferObject::releaseValTexture(QOpenGLFunctions_4_0_Core *gl) {
-  if (!gl) return;
-  texval.release();
-  texvalBuf.release();
-  texvalInit = false;
-  releaseColmapTexture(gl);
+  releaseValueTexture(gl, texval, texvalBuf, texvalInit);
 }
 
 void LumBufferObject::releaseRefTexture(QOpenGLFunctions_4_0_Core *gl) {

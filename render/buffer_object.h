@@ -129,6 +129,23 @@ protected:
   // patches and 0 for other primitives. Without positions, indices or elements it discards the data.
   void uploadIndexed(QOpenGLFunctions_4_0_Core *gl, int nbrVertices, const float *xyz, int nbrElements,
                      const int *elementNodes, int k, int patchSize);
+  // A new vertex array over 3-float positions (attribute 0) and, for indexCount >= 0, an element buffer.
+  void uploadPositions(QOpenGLFunctions_4_0_Core *gl, int nbrVertices, const float *xyz, const int *indices,
+                       long long indexCount);
+  // The start of an element draw: false when there is nothing to draw; otherwise takes the drawable's ref.
+  bool beginDraw(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, GlslProgram *program,
+                 unsigned *nextPickId);
+  // The colours and picking of an element draw: binds the vertex array and the per-element colours, sets
+  // "BasePicking" and appends the pick entries.
+  void bindColoursAndPicking(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl,
+                             const LumRenderOption &options, GlslProgram *program, int *unit,
+                             std::vector<LumPickEntry> &pickList, unsigned *nextPickId);
+  // Ends a draw: unbinds the vertex array and the first `units` texture units, gives the drawable the
+  // upload's element count and returns it.
+  int endDraw(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, int units);
+  // Releases one value texture with its buffer, and the colour map.
+  void releaseValueTexture(QOpenGLFunctions_4_0_Core *gl, LumGlTexture &texture, LumGlBuffer &buffer,
+                           bool &init);
   // Appends (next id, drawable) or one entry per non-null sub-object, advancing the id by their elements.
   static void appendPickEntries(LumDrawObject *obj, std::vector<LumPickEntry> &pickList,
                                 unsigned *nextPickId);

@@ -8,28 +8,21 @@
 #include <QOpenGLFunctions_4_0_Core>
 #include <cmath>
 
-void LumBufferFaces::updateVao(QOpenGLFunctions_4_0_Core *gl, int vertices, const float *xyz, int elements,
-                               const int *elementNodes) {
-  uploadIndexed(gl, vertices, xyz, elements, elementNodes, k, k);
+void LumBufferIndexed::updateVao(QOpenGLFunctions_4_0_Core *gl, int vertices, const float *xyz, int elements,
+                                 const int *elementNodes) {
+  uploadIndexed(gl, vertices, xyz, elements, elementNodes, k, patches ? k : 0);
 }
 
 int LumBufferFaces::render(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, GlslProgram *program,
                            std::vector<LumPickEntry> &pickList, unsigned *nextPickId,
                            const LumRenderOption &options) {
-  if (!obj || !gl || !program || !nextPickId || !hasData(gl)) return 0;
-  ref = obj->ref;
+  if (!beginDraw(obj, gl, program, nextPickId)) return 0;
   int unit = 0;
   bindPaletteUniforms(gl, program, &unit);
-  gl->glBindVertexArray(vaoHandle.get());
-  bindRefTexture(obj, gl, options, program, &unit);
-  program->setUniform("BasePicking", static_cast<int>(*nextPickId));
-  appendPickEntries(obj, pickList, nextPickId);
+  bindColoursAndPicking(obj, gl, options, program, &unit, pickList, nextPickId);
   gl->glPatchParameteri(GL_PATCH_VERTICES, k);
   gl->glDrawElements(GL_PATCHES, k * nbrElements, GL_UNSIGNED_INT, nullptr);
-  gl->glBindVertexArray(0);
-  unbindUnits(gl, unit);
-  obj->nbrElements = nbrElements;
-  return nbrElements;
+  return endDraw(obj, gl, unit);
 }
 
 void LumBufferTetra::updateVao(QOpenGLFunctions_4_0_Core *gl, int vertices, const float *xyz, int elements,
@@ -141,8 +134,7 @@ void LumBufferTriangle::uploadSoup(QOpenGLFunctions_4_0_Core *gl, int triangles,
 int LumBufferTriangle::render(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, GlslProgram *program,
                               std::vector<LumPickEntry> &pickList, unsigned *nextPickId,
                               const LumRenderOption &options) {
-  if (!obj || !gl || !program || !nextPickId || !hasData(gl)) return 0;
-  ref = obj->ref;
+  if (!beginDraw(obj, gl, program, nextPickId)) return 0;
   int unit = 0;
   bindPaletteUniforms(gl, program, &unit);
   if (norOn) {
@@ -157,17 +149,12 @@ int LumBufferTriangle::render(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl,
     else
       bindTextureBuffer(gl, program, "polygon", polyTex, polyBuf, GL_R8UI, &unit);
   }
-  gl->glBindVertexArray(vaoHandle.get());
-  bindRefTexture(obj, gl, options, program, &unit);
-  program->setUniform("BasePicking", static_cast<int>(*nextPickId));
-  appendPickEntries(obj, pickList, nextPickId);
+  bindColoursAndPicking(obj, gl, options, program, &unit, pickList, nextPickId);
   if (norOn)
     gl->glDrawArrays(GL_TRIANGLES, 0, 3 * nbrElements);
   else
     gl->glDrawElements(GL_TRIANGLES, 3 * nbrElements, GL_UNSIGNED_INT, nullptr);
-  gl->glBindVertexArray(0);
-  obj->nbrElements = nbrElements;
-  return nbrElements;
+  return endDraw(obj, gl, 0); // the texture units stay bound
 }
 
 void LumBufferTriangle::updateNormals(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, const float *corners,
@@ -270,7 +257,5 @@ int LumBufferPatch::render(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, Gl
     *nextPickId += static_cast<unsigned>(obj->nbrElements);
     gl->glDrawElements(GL_TRIANGLES, 3 * nbrElements, GL_UNSIGNED_INT, nullptr);
   }
-  gl->glBindVertexArray(0);
-  obj->nbrElements = nbrElements;
-  return nbrElements;
+  return endDraw(obj, gl, 0);
 }

@@ -10,58 +10,34 @@ QOpenGLFunctions_4_0_Core *currentFunctions() {
   return gl && gl->initializeOpenGLFunctions() ? gl : nullptr;
 }
 
-// glGen* / glDelete* (or glCreate* / glDelete*) of every kind.
-GLuint make(QOpenGLFunctions_4_0_Core *gl, LumGlKind kind) {
+using F = QOpenGLFunctions_4_0_Core;
+
+// glGen* and glDelete* of the kinds made in batches, in the order of LumGlKind.
+struct GenDelete {
+  void (F::*gen)(GLsizei, GLuint *);
+  void (F::*del)(GLsizei, const GLuint *);
+};
+const GenDelete kBatchKinds[] = {{&F::glGenBuffers, &F::glDeleteBuffers},
+                                 {&F::glGenTextures, &F::glDeleteTextures},
+                                 {&F::glGenVertexArrays, &F::glDeleteVertexArrays},
+                                 {&F::glGenFramebuffers, &F::glDeleteFramebuffers},
+                                 {&F::glGenRenderbuffers, &F::glDeleteRenderbuffers}};
+
+GLuint make(F *gl, LumGlKind kind) {
+  if (kind == LumGlKind::Program) return gl->glCreateProgram();
+  if (kind == LumGlKind::Shader) return 0; // adopted from glCreateShader
   GLuint name = 0;
-  switch (kind) {
-  case LumGlKind::Buffer:
-    gl->glGenBuffers(1, &name);
-    break;
-  case LumGlKind::Texture:
-    gl->glGenTextures(1, &name);
-    break;
-  case LumGlKind::VertexArray:
-    gl->glGenVertexArrays(1, &name);
-    break;
-  case LumGlKind::Framebuffer:
-    gl->glGenFramebuffers(1, &name);
-    break;
-  case LumGlKind::Renderbuffer:
-    gl->glGenRenderbuffers(1, &name);
-    break;
-  case LumGlKind::Program:
-    name = gl->glCreateProgram();
-    break;
-  case LumGlKind::Shader:
-    break;
-  }
+  (gl->*kBatchKinds[static_cast<int>(kind)].gen)(1, &name);
   return name;
 }
 
-void destroy(QOpenGLFunctions_4_0_Core *gl, LumGlKind kind, GLuint name) {
-  switch (kind) {
-  case LumGlKind::Buffer:
-    gl->glDeleteBuffers(1, &name);
-    break;
-  case LumGlKind::Texture:
-    gl->glDeleteTextures(1, &name);
-    break;
-  case LumGlKind::VertexArray:
-    gl->glDeleteVertexArrays(1, &name);
-    break;
-  case LumGlKind::Framebuffer:
-    gl->glDeleteFramebuffers(1, &name);
-    break;
-  case LumGlKind::Renderbuffer:
-    gl->glDeleteRenderbuffers(1, &name);
-    break;
-  case LumGlKind::Program:
+void destroy(F *gl, LumGlKind kind, GLuint name) {
+  if (kind == LumGlKind::Program)
     gl->glDeleteProgram(name);
-    break;
-  case LumGlKind::Shader:
+  else if (kind == LumGlKind::Shader)
     gl->glDeleteShader(name);
-    break;
-  }
+  else
+    (gl->*kBatchKinds[static_cast<int>(kind)].del)(1, &name);
 }
 } // namespace
 
