@@ -153,4 +153,32 @@ TEST_F(FaceShaders, CurvedEdgeCoversPixelsOutsideItsChord) {
   EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(curved, window, 55, 44), 1, 1, 1));
   EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(curved, window, 70, 30), 0, 0, 0));
 }
+TEST_F(FaceShaders, StraightTriangleSoupLinksAndCarriesItsBarycentricCorners) {
+  GlslProgram program;
+  program.setGLfunc(gl);
+  ASSERT_TRUE(program.compileShaderFromResource(GlslDefines(), "P1TriSha", ":/glsl/tri_stl.vs", GLSL_VERTEX));
+  // The element's edges show where a barycentric coordinate is near 0.
+  ASSERT_TRUE(
+      program.compileShaderFromString(GlslDefines(), "P1TriSha",
+                                      "noperspective in vec3 FEdgeDistance;\nout vec4 c;\n"
+                                      "void main() { float d = min(FEdgeDistance.x, min(FEdgeDistance.y, "
+                                      "FEdgeDistance.z)); c = d < 0.05 ? vec4(1, 0, 0, 1) : vec4(1); }\n",
+                                      GLSL_FRAGMENT));
+  ASSERT_TRUE(program.link()) << program.log;
+  std::unique_ptr<LumDrawObject> obj(LumCreateDrawObject(7, 1));
+  LumBufferTriangle buffer;
+  const float xyz[9] = {-0.8f, -0.8f, 0, 0.8f, -0.8f, 0, -0.8f, 0.8f, 0};
+  const int nodes[3] = {0, 1, 2};
+  window.onRender = [&](QOpenGLFunctions_4_0_Core *f) {
+    buffer.updateVao(f, 3, xyz, 1, nodes);
+    lumtest::setIdentityScene(program);
+    std::vector<LumPickEntry> picks;
+    unsigned next = 1;
+    buffer.render(obj.get(), f, &program, picks, &next, LumRenderOption());
+  };
+  const QImage frame = lumtest::grabFrame(window);
+  EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 30, 70), 1, 1, 1)); // inside
+  EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 30, 89), 1, 0, 0)); // along the bottom edge
+  EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 80, 20), 0, 0, 0)); // outside
+}
 } // namespace
