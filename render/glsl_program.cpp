@@ -70,10 +70,29 @@ bool GlslProgram::fileExists(const std::string &name) {
   return stat(name.c_str(), &info) == 0;
 }
 
+GlslProgram::~GlslProgram() {
+  if (handle.contextCurrent()) release();
+}
+
+GlslProgram &GlslProgram::operator=(GlslProgram &&other) noexcept {
+  if (this != &other) {
+    if (handle.contextCurrent()) release();
+    handle = std::move(other.handle);
+    linked = other.linked;
+    gl = other.gl;
+    locations = std::move(other.locations);
+    log = std::move(other.log);
+    ownerFlag = other.ownerFlag;
+    defines = other.defines;
+    other.linked = false;
+  }
+  return *this;
+}
+
 bool GlslProgram::createProgram() {
-  if (handle >= 1) return true;
-  handle = static_cast<int>(gl->glCreateProgram());
-  if (handle == 0) {
+  if (handle) return true;
+  locations.clear();
+  if (handle.create(gl) == 0) {
     log = "Unable to create shader program.";
     return false;
   }
@@ -96,7 +115,7 @@ bool GlslProgram::compileShaderFromString(GlslDefines block, const char *program
   GLint status = GL_FALSE;
   gl->glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
   if (status == GL_TRUE) {
-    gl->glAttachShader(static_cast<GLuint>(handle), shader);
+    gl->glAttachShader(handle.get(), shader);
     return true;
   }
   log.clear();
@@ -150,21 +169,22 @@ bool GlslProgram::compileShaderFromResource(GlslDefines block, const char *progr
 bool GlslProgram::link() {
   if (!gl) return false;
   if (linked) return true;
-  if (handle < 1) return false;
-  gl->glLinkProgram(static_cast<GLuint>(handle));
+  if (!handle) return false;
+  locations.clear();
+  gl->glLinkProgram(handle.get());
   GLint status = GL_FALSE;
-  gl->glGetProgramiv(static_cast<GLuint>(handle), GL_LINK_STATUS, &status);
+  gl->glGetProgramiv(handle.get(), GL_LINK_STATUS, &status);
   if (status == GL_TRUE) {
     linked = true;
     return true;
   }
   log.clear();
   GLint length = 0;
-  gl->glGetProgramiv(static_cast<GLuint>(handle), GL_INFO_LOG_LENGTH, &length);
+  gl->glGetProgramiv(handle.get(), GL_INFO_LOG_LENGTH, &length);
   if (length > 0) {
     std::vector<char> text(length);
     GLsizei written = 0;
-    gl->glGetProgramInfoLog(static_cast<GLuint>(handle), length, &written, text.data());
+    gl->glGetProgramInfoLog(handle.get(), length, &written, text.data());
     log.assign(text.data(), written);
   }
   return false;
@@ -216,76 +236,79 @@ bool GlslProgram::buildFromResources(const char *programName, const QString &vs,
 }
 
 void GlslProgram::release() {
-  if (handle < 1) return;
-  if (gl) {
+  if (!handle) return;
+  if (gl && handle.contextCurrent()) {
     GLuint shaders[10] = {0};
     GLsizei count = 0;
-    gl->glGetAttachedShaders(static_cast<GLuint>(handle), 10, &count, shaders);
+    gl->glGetAttachedShaders(handle.get(), 10, &count, shaders);
     for (GLsizei i = 0; i < count; i++) {
       if (shaders[i] == 0) lum_Printf("shaders[%d] does not exist \n", i);
       gl->glDeleteShader(shaders[i]);
     }
-    gl->glDeleteProgram(static_cast<GLuint>(handle));
   }
-  handle = 0;
+  handle.release();
+  locations.clear();
   linked = false;
 }
 
 void GlslProgram::use() {
-  if (gl && handle >= 1 && linked) gl->glUseProgram(static_cast<GLuint>(handle));
+  if (gl && handle && linked) gl->glUseProgram(handle.get());
 }
 
 void GlslProgram::bindAttribLocation(unsigned index, const char *name) {
-  if (gl) gl->glBindAttribLocation(static_cast<GLuint>(handle), index, name);
+  if (gl) gl->glBindAttribLocation(handle.get(), index, name);
 }
 
 void GlslProgram::bindFragDataLocation(unsigned colour, const char *name) {
-  if (gl) gl->glBindFragDataLocation(static_cast<GLuint>(handle), colour, name);
+  if (gl) gl->glBindFragDataLocation(handle.get(), colour, name);
 }
 
 int GlslProgram::getUniformLocation(const char *name) {
-  if (!gl || handle < 1) return -1;
-  return gl->glGetUniformLocation(static_cast<GLuint>(handle), name);
+  if (!gl || !handle || !name) return -1;
+  // Locations are fixed once the program is linked; before that they are not kept.
+  if (!linked) return gl->glGetUniformLocation(handle.get(), name);
+  auto found = locations.find(name);
+  if (found == locations.end())
+    found = locations.emplace(name, gl->glGetUniformLocation(handle.get(), name)).first;
+  return found->second;
 }
 
 void GlslProgram::getUniform(const char *name, int &value) {
   const int location = getUniformLocation(name);
-  if (location >= 0) gl->glGetUniformiv(static_cast<GLuint>(handle), location, &value);
+  if (location >= 0) gl->glGetUniformiv(handle.get(), location, &value);
 }
 
 void GlslProgram::printActiveUniforms() {
-  if (!gl || handle < 1) return;
+  if (!gl || !handle) return;
   GLint count = 0, length = 0;
-  gl->glGetProgramiv(static_cast<GLuint>(handle), GL_ACTIVE_UNIFORMS, &count);
-  gl->glGetProgramiv(static_cast<GLuint>(handle), GL_ACTIVE_UNIFORM_MAX_LENGTH, &length);
+  gl->glGetProgramiv(handle.get(), GL_ACTIVE_UNIFORMS, &count);
+  gl->glGetProgramiv(handle.get(), GL_ACTIVE_UNIFORM_MAX_LENGTH, &length);
   std::vector<char> name(length > 0 ? length : 1);
   lum_Printf(" Location | Name\n");
   lum_Printf("------------------------------------------------\n");
   for (GLint i = 0; i < count; i++) {
     GLint size = 0;
     GLenum type = 0;
-    gl->glGetActiveUniform(static_cast<GLuint>(handle), i, static_cast<GLsizei>(name.size()), nullptr, &size,
-                           &type, name.data());
-    lum_Printf(" %-8d | %s\n", gl->glGetUniformLocation(static_cast<GLuint>(handle), name.data()),
-               name.data());
+    gl->glGetActiveUniform(handle.get(), i, static_cast<GLsizei>(name.size()), nullptr, &size, &type,
+                           name.data());
+    lum_Printf(" %-8d | %s\n", gl->glGetUniformLocation(handle.get(), name.data()), name.data());
   }
 }
 
 void GlslProgram::printActiveAttribs() {
-  if (!gl || handle < 1) return;
+  if (!gl || !handle) return;
   GLint count = 0, length = 0;
-  gl->glGetProgramiv(static_cast<GLuint>(handle), GL_ACTIVE_ATTRIBUTES, &count);
-  gl->glGetProgramiv(static_cast<GLuint>(handle), GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, &length);
+  gl->glGetProgramiv(handle.get(), GL_ACTIVE_ATTRIBUTES, &count);
+  gl->glGetProgramiv(handle.get(), GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, &length);
   std::vector<char> name(length > 0 ? length : 1);
   lum_Printf(" Index | Name\n");
   lum_Printf("------------------------------------------------\n");
   for (GLint i = 0; i < count; i++) {
     GLint size = 0;
     GLenum type = 0;
-    gl->glGetActiveAttrib(static_cast<GLuint>(handle), i, static_cast<GLsizei>(name.size()), nullptr, &size,
-                          &type, name.data());
-    lum_Printf(" %-5d | %s\n", gl->glGetAttribLocation(static_cast<GLuint>(handle), name.data()),
-               name.data());
+    gl->glGetActiveAttrib(handle.get(), i, static_cast<GLsizei>(name.size()), nullptr, &size, &type,
+                          name.data());
+    lum_Printf(" %-5d | %s\n", gl->glGetAttribLocation(handle.get(), name.data()), name.data());
   }
 }
 
@@ -336,22 +359,26 @@ void GlslProgram::setUniform(const char *name, bool value) {
   setUniform(name, value ? 1 : 0);
 }
 
+namespace {
+// The one limit of the array setters: min(n, kMaxUniformValues, available) values, none for n < 1.
+int uniformCount(int n, size_t available) {
+  return static_cast<int>(
+      std::min<size_t>(std::max(n, 0), std::min<size_t>(GlslProgram::kMaxUniformValues, available)));
+}
+} // namespace
+
 void GlslProgram::setUniformArray(const char *name, int n, const float *values) {
   const int location = getUniformLocation(name);
-  if (location < 0 || n <= 0 || !values) return;
-  float copy[100];
-  const int count = std::min(n, 100);
-  std::copy(values, values + count, copy);
-  gl->glUniform1fv(location, count, copy);
+  const int count = values ? uniformCount(n, GlslProgram::kMaxUniformValues) : 0;
+  if (location >= 0 && count > 0) gl->glUniform1fv(location, count, values);
 }
 
 void GlslProgram::setUniformArray(const char *name, int n, const int *values) {
   const int location = getUniformLocation(name);
-  if (location >= 0 && n > 0 && values) gl->glUniform1iv(location, n, values);
+  const int count = values ? uniformCount(n, GlslProgram::kMaxUniformValues) : 0;
+  if (location >= 0 && count > 0) gl->glUniform1iv(location, count, values);
 }
 
 void GlslProgram::setUniformArray(const char *name, int n, std::vector<int> values) {
-  const int location = getUniformLocation(name);
-  const int count = std::min({n, 100, static_cast<int>(values.size())});
-  if (location >= 0 && count > 0) gl->glUniform1iv(location, count, values.data());
+  setUniformArray(name, uniformCount(n, values.size()), values.data());
 }

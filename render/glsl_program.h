@@ -5,10 +5,12 @@
 // and link; a stage that does not compile or a program that does not link is a programming error and ends
 // the process with its message. The single-stage operations only return false with the reason in `log`.
 // Every OpenGL call goes through the function object the owner hands in; without one every operation is a
-// no-op that reports failure. A copy names the same OpenGL program; the owner calls release() with its
-// context current.
+// no-op that reports failure. A program owns its OpenGL name: it cannot be copied (hand it on by pointer or
+// reference), it can be moved, and release() or the destructor deletes it once while its context is current.
+// Uniform locations are looked up once per linked program and cached by name.
 #pragma once
 
+#include "render/gl_handles.h"
 #include "render/glsl_source.h"
 
 #include <QGenericMatrix>
@@ -18,6 +20,7 @@
 #include <QVector3D>
 #include <QVector4D>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QOpenGLFunctions_4_0_Core;
@@ -32,9 +35,19 @@ enum GlslStage : int {
 
 class GlslProgram {
 public:
+  // The most values any setUniformArray uploads (the longest uniform array of the shaders).
+  static constexpr int kMaxUniformValues = 100;
+
+  GlslProgram() = default;
+  ~GlslProgram();
+  GlslProgram(const GlslProgram &) = delete;
+  GlslProgram &operator=(const GlslProgram &) = delete;
+  GlslProgram(GlslProgram &&other) noexcept { *this = std::move(other); }
+  GlslProgram &operator=(GlslProgram &&other) noexcept;
+
   void setGLfunc(QOpenGLFunctions_4_0_Core *functions) { gl = functions; }
   bool hasGLfunc() const { return gl != nullptr; }
-  int getHandle() const { return handle; }
+  int getHandle() const { return static_cast<int>(handle.get()); }
   bool isLinked() const { return linked; }
   bool isReady() const { return linked && gl; }
   void clearDefines() { defines = GlslDefines(); }
@@ -73,20 +86,21 @@ public:
   void setUniform(const char *name, float value);
   void setUniform(const char *name, int value);
   void setUniform(const char *name, bool value);
-  // At most 100 floats are uploaded.
+  // Each uploads min(n, kMaxUniformValues) values (none for n < 1), at most the vector's size.
   void setUniformArray(const char *name, int n, const float *values);
   void setUniformArray(const char *name, int n, const int *values);
-  // At most 100 ints are uploaded.
   void setUniformArray(const char *name, int n, std::vector<int> values);
 
-  int handle = 0;
-  bool linked = false;
   std::string log;
   bool ownerFlag = false; // set and read by the owner: the program expects the solution samplers
   GlslDefines defines;
-  QOpenGLFunctions_4_0_Core *gl = nullptr;
 
 private:
+  LumGlProgram handle;
+  bool linked = false;
+  QOpenGLFunctions_4_0_Core *gl = nullptr;
+  std::unordered_map<std::string, int> locations; // of the linked program, filled on first use
+
   bool createProgram();
   // Compiles a file or resource text after resolving its includes through `load`.
   bool compileLoaded(GlslDefines defines, const char *programName, const std::string &path,

@@ -1,0 +1,3 @@
+#version 410
+// Geometry stage of curved quadrilaterals.
+#include "include/face_geometry.glsl"
