@@ -3,3 +3,6 @@
 #pragma once
 
 #include "lummsh/object/mesh_object.h"
+
+#include "lummsh/editing/boundary_edges.h"
+#include "lummsh/editing/references.h"
