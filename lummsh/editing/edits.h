@@ -6,3 +6,4 @@
 
 #include "lummsh/editing/boundary_edges.h"
 #include "lummsh/editing/references.h"
+#include "lummsh/editing/transformations.h"
