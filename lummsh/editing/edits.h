@@ -5,5 +5,6 @@
 #include "lummsh/object/mesh_object.h"
 
 #include "lummsh/editing/boundary_edges.h"
+#include "lummsh/editing/edge_chaining.h"
 #include "lummsh/editing/references.h"
 #include "lummsh/editing/transformations.h"
