@@ -6,5 +6,6 @@
 
 #include "lummsh/editing/boundary_edges.h"
 #include "lummsh/editing/edge_chaining.h"
+#include "lummsh/editing/neighbourhood_levels.h"
 #include "lummsh/editing/references.h"
 #include "lummsh/editing/transformations.h"
