@@ -4,6 +4,7 @@
 
 #include "lummsh/object/mesh_object.h"
 
+#include "lummsh/editing/analytic_solutions.h"
 #include "lummsh/editing/boundary_edges.h"
 #include "lummsh/editing/edge_chaining.h"
 #include "lummsh/editing/neighbourhood_levels.h"
