@@ -6,6 +6,7 @@
 
 #include "lummsh/editing/analytic_solutions.h"
 #include "lummsh/editing/boundary_edges.h"
+#include "lummsh/editing/capping_drivers.h"
 #include "lummsh/editing/edge_chaining.h"
 #include "lummsh/editing/neighbourhood_levels.h"
 #include "lummsh/editing/references.h"
