@@ -9,5 +9,6 @@
 #include "lummsh/editing/capping_drivers.h"
 #include "lummsh/editing/edge_chaining.h"
 #include "lummsh/editing/neighbourhood_levels.h"
+#include "lummsh/editing/planar_edits.h"
 #include "lummsh/editing/references.h"
 #include "lummsh/editing/transformations.h"

@@ -57,7 +57,7 @@ TEST(NeighbourhoodLevels, GrowingAwayFromEveryElementOnlyRaisesTheLevel) {
 TEST(NeighbourhoodLevels, AVertexAddedLaterStartsOutside) {
   Strip strip(1);
   lum_ResetMiniMeshLevels(strip.object);
-  lum_AddVertex(strip.object, 5, 9, 9, 0, 0);
+  strip.points({0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0, 9, 9, 0}); // a fifth vertex, away from the triangles
   strip.object->levelVer[1] = 1;
   strip.object->miniMeshLevel = 1;
   lum_GrowMiniMeshLevel(strip.object);
