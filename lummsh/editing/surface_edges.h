@@ -11,8 +11,31 @@
 
 #include "lummsh/object/mesh_object.h"
 
+#include <utility>
+
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
+
+// An uninitialised array of n values on large pages (lum_LargeAlloc), freed with the owner.
+template <typename T> class LargeArray {
+public:
+  LargeArray() = default;
+  LargeArray(const LargeArray &) = delete;
+  LargeArray &operator=(const LargeArray &) = delete;
+  bool allocate(size_t n) {
+    free(data_);
+    data_ = static_cast<T *>(lum_LargeAlloc((n ? n : 1) * sizeof(T)));
+    return data_ != nullptr;
+  }
+  ~LargeArray() { free(data_); }
+  T &operator[](size_t i) { return data_[i]; }
+  const T &operator[](size_t i) const { return data_[i]; }
+  T *data() { return data_; }
+
+private:
+  T *data_ = nullptr;
+};
 
 struct SurfaceEdgeKind {
   EntTyp typ;
@@ -31,19 +54,17 @@ public:
   bool build(LumObject *object, int degree);
   const std::vector<SurfaceEdgeKind> &kinds() const { return kinds_; }
   int occurrences() const { return nbrOcc_; }
-  // The ends of occurrence s, sorted (a <= b); false when they are not both vertex numbers.
-  bool ends(int s, int &a, int &b) const;
   // Kind index and element number of occurrence s.
   void element(int s, int &kind, int &number) const;
   // Calls visit(a, b, occurrences, count) for every edge in (a, b) order, with its occurrences in element
   // order.
   template <typename Visit> void forEachEdge(Visit visit) const {
-    for (size_t a = 1; a + 1 < start_.size(); a++) {
-      int64_t i = start_[a], end = start_[a + 1];
+    for (int a = 1; a <= nbrVer_; a++) {
+      int i = start_[a], end = start_[a + 1];
       while (i < end) {
-        int64_t j = i + 1;
+        int j = i + 1;
         while (j < end && other_[j] == other_[i]) j++;
-        visit(static_cast<int>(a), other_[i], &occ_[i], static_cast<int>(j - i));
+        visit(a, other_[i], &occ_[i], j - i);
         i = j;
       }
     }
@@ -53,7 +74,20 @@ private:
   int nbrVer_ = 0;
   int nbrOcc_ = 0;
   std::vector<SurfaceEdgeKind> kinds_;
-  std::vector<int64_t> start_; // per smaller vertex, its first entry
-  std::vector<int> other_;     // per entry, the larger vertex
-  std::vector<int> occ_;       // per entry, the occurrence
+  LargeArray<int> start_; // per smaller vertex, its first entry (nbrVer + 2)
+  LargeArray<int> other_; // per entry, the larger vertex
+  LargeArray<int> occ_;   // per entry, the occurrence
+
+  // Calls visit(s, a, b) for every occurrence s whose sorted ends a <= b are vertex numbers.
+  template <typename Visit> void forEachOccurrence(Visit visit) const {
+    for (const SurfaceEdgeKind &k : kinds_)
+      for (int e = 1, s = k.first; e <= k.nbrEnt; e++) {
+        const int *row = k.nod + static_cast<int64_t>(e) * k.nodesPerEnt;
+        for (int j = 0; j < k.edgesPerEnt; j++, s++) {
+          int a = row[k.edgeEnds[2 * j]], b = row[k.edgeEnds[2 * j + 1]];
+          if (a > b) std::swap(a, b);
+          if (a >= 1 && b <= nbrVer_) visit(s, a, b);
+        }
+      }
+  }
 };
