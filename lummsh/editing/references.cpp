@@ -52,6 +52,32 @@ struct Message {
   int values[5];
 };
 
+// Numbers the connected components of entities 1..n: ref(i) is entity i's reference (0 until labelled),
+// takesPart(i) whether it is one of them, neighbours(i, visit) visits its neighbours. Entities are labelled
+// when they are pushed, so the stack holds each at most once.
+template <typename Ref, typename Part, typename Neighbours>
+int labelComponents(int n, Ref ref, Part takesPart, Neighbours neighbours) {
+  int components = 0;
+  std::vector<int> stack;
+  for (int start = 1; start <= n; start++) {
+    if (!takesPart(start) || ref(start) != 0) continue;
+    ref(start) = ++components;
+    stack.push_back(start);
+    while (!stack.empty()) {
+      const int i = stack.back();
+      stack.pop_back();
+      neighbours(i, [&](int j) {
+        if (j > 0 && takesPart(j) && ref(j) == 0) {
+          ref(j) = components;
+          stack.push_back(j);
+        }
+      });
+    }
+  }
+  lum_Printf("\n  %d connected components found \n", components);
+  return components;
+}
+
 } // namespace
 
 int lum_ModifyObjOneRef(LumObject *obj, int typ, int i, int ref) {
@@ -207,28 +233,13 @@ int lum_SetConnectedComponentRefsOfDegree(LumObject *obj, int d, LumStatus *stat
       return g <= count[0] ? kinds[0]->ref[g] : kinds[1]->ref[g - count[0]];
     };
     const std::vector<SurfaceEdgeKind> &sk = edges.kinds();
-    std::vector<int> stack;
-    int components = 0;
-    for (int start = 1; start <= total; start++) {
-      if (refOf(start) != 0) continue;
-      components++;
-      refOf(start) = components;
-      stack.push_back(start);
-      while (!stack.empty()) {
-        int g = stack.back();
-        stack.pop_back();
-        int kind = g <= count[0] ? 0 : 1, e = kind == 0 ? g : g - count[0];
-        int first = sk[kind].first + (e - 1) * sk[kind].edgesPerEnt;
-        for (int j = 0; j < sk[kind].edgesPerEnt; j++) {
-          int nb = neighbour[first + j];
-          if (nb > 0 && refOf(nb) == 0) {
-            refOf(nb) = components;
-            stack.push_back(nb);
-          }
-        }
-      }
-    }
-    lum_Printf("\n  %d connected components found \n", components);
+    labelComponents(
+        total, refOf, [](int) { return true; },
+        [&](int g, auto visit) {
+          const int kind = g <= count[0] ? 0 : 1, e = kind == 0 ? g : g - count[0];
+          const int first = sk[kind].first + (e - 1) * sk[kind].edgesPerEnt;
+          for (int j = 0; j < sk[kind].edgesPerEnt; j++) visit(neighbour[first + j]);
+        });
   } catch (const std::bad_alloc &) {
     lum_SetStatus(status, "Not enough memory for the components of degree %d\n", d);
     return LUM_FAILURE;
@@ -271,27 +282,12 @@ int lum_SetConnectedEdgeComponentRefsOfDegree(LumObject *obj, int d, LumStatus *
       }
     }
     if (!any) return LUM_SUCCESS;
-    int components = 0;
-    std::vector<int> stack;
-    for (int start = 1; start <= nbrEdg; start++) {
-      if (!valid[start] || edges->ref[start] != 0) continue;
-      edges->ref[start] = ++components;
-      stack.push_back(start);
-      while (!stack.empty()) {
-        int e = stack.back();
-        stack.pop_back();
-        const int *nod = edges->nod + static_cast<size_t>(k) * e;
-        for (int end = 0; end < 2; end++) {
-          int v = nod[end];
-          int nb = first[v] != e ? first[v] : second[v];
-          if (nb > 0 && edges->ref[nb] == 0) {
-            edges->ref[nb] = components;
-            stack.push_back(nb);
-          }
-        }
-      }
-    }
-    lum_Printf("\n  %d connected components found \n", components);
+    labelComponents(
+        nbrEdg, [&](int e) -> int & { return edges->ref[e]; }, [&](int e) { return valid[e] != 0; },
+        [&](int e, auto visit) {
+          const int *nod = edges->nod + static_cast<size_t>(k) * e;
+          for (int end = 0; end < 2; end++) visit(first[nod[end]] != e ? first[nod[end]] : second[nod[end]]);
+        });
   } catch (const std::bad_alloc &) {
     lum_SetStatus(status, "Not enough memory for the edge components of degree %d\n", d);
     return LUM_FAILURE;

@@ -66,6 +66,15 @@ int shiftAndScale(LumObject *obj, int i, double shift, double factor, LumStatus 
   return LUM_SUCCESS;
 }
 
+// Every vertex (x, y, z) becomes (sx x + tx, sy y + ty, sz z + tz).
+int mapVertices(LumObject *obj, double sx, double sy, double sz, double tx, double ty, double tz) {
+  for (int v = 1; v <= obj->Ver.nbr; v++) {
+    double *p = obj->crdVer + 3 * static_cast<int64_t>(v);
+    p[0] = sx * p[0] + tx, p[1] = sy * p[1] + ty, p[2] = sz * p[2] + tz;
+  }
+  return LUM_SUCCESS;
+}
+
 } // namespace
 
 double DegreesToRadians(double degrees) {
@@ -114,21 +123,13 @@ int lum_RotateObject(LumObject *obj, const double axis[3], const double centre[3
 int lum_ScaleMesh(LumObject *obj, double sx, double sy, double sz) {
   if (!hasCoordinates(obj)) return LUM_FAILURE;
   lum_Printf("  Scale mesh by %f %f %f \n", sx, sy, sz);
-  for (int v = 1; v <= obj->Ver.nbr; v++) {
-    double *p = obj->crdVer + 3 * static_cast<int64_t>(v);
-    p[0] *= sx, p[1] *= sy, p[2] *= sz;
-  }
-  return LUM_SUCCESS;
+  return mapVertices(obj, sx, sy, sz, 0, 0, 0);
 }
 
 int lum_TranslateMesh(LumObject *obj, double tx, double ty, double tz) {
   if (!hasCoordinates(obj)) return LUM_FAILURE;
   lum_Printf("  Translate mesh with %f %f %f \n", tx, ty, tz);
-  for (int v = 1; v <= obj->Ver.nbr; v++) {
-    double *p = obj->crdVer + 3 * static_cast<int64_t>(v);
-    p[0] += tx, p[1] += ty, p[2] += tz;
-  }
-  return LUM_SUCCESS;
+  return mapVertices(obj, 1, 1, 1, tx, ty, tz);
 }
 
 int lum_RemoveAxis(LumObject *obj, int axis) {
