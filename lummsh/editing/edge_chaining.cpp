@@ -66,13 +66,18 @@ struct Chainer {
   void printBall(int v) const { lum_Printf("(*BallVer))[%d] = %d %d \n", v, ball[2 * v], ball[2 * v + 1]); }
 
   void walk(const double P[3]) {
-    int c = 0, k = nearestFreeEnd(P);
-    if (k >= 0) {
-      c = ends[2 * k];
-      ends[2 * k + 1]++;
+    // The start: the free end nearest to P that has a segment (point 0 when there is no end at all).
+    int c = 0, edge = -1;
+    for (;;) {
+      const int k = nearestFreeEnd(P);
+      if (k >= 0) {
+        c = ends[2 * k];
+        ends[2 * k + 1]++;
+      }
+      edge = ball[2 * c];
+      if (edge >= 0) break;
+      if (k < 0) return;
     }
-    int edge = ball[2 * c];
-    if (edge < 0) return;
     int next = otherEnd(edge, c);
     if (next < 0) {
       lum_Printf("Warning1: second vertex not found \n");

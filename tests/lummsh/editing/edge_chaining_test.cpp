@@ -67,6 +67,17 @@ TEST(ChainEdges, EdgesWithAPointZeroAreSkipped) {
   EXPECT_EQ(ball, nullptr);
 }
 
+TEST(ChainEdges, PointsWithoutSegmentsArePassedOver) {
+  // Point 4 at x = 10 has no segment; P lies next to it.
+  std::vector<double> crd = line;
+  crd.insert(crd.end(), {10, 0, 0});
+  const double P[3] = {10, 0, 0};
+  Chained c(P, crd, {1, 2, 0, 2, 3, 0, 3, 4, 0});
+  EXPECT_EQ(c.nEnds, 3);
+  EXPECT_EQ(c.order(4), (std::vector<int>{3, 2, 1, 0}));
+  EXPECT_EQ(c.pos[4], -1);
+}
+
 TEST(TypeNames, ShortNamesGiveTheirCodes) {
   const std::pair<const char *, int> names[] = {{"Ver", 1},    {"Cor", 2},    {"Edg", 3},    {"EdgP4", 26},
                                                 {"Rdg", 4},    {"Nor", 130},  {"Tri", 5},    {"TriP2", 13},
