@@ -109,6 +109,9 @@ int replaceCorners(LumObject *obj, HashTable *table, int minRefs, const char *ou
   obj->Cor.nod = nod;
   obj->Cor.ref = ref;
   obj->Cor.nbr = obj->Cor.max = n;
+  // Fields on the former corners describe entities that are gone.
+  lum_FreeSolutionList(obj->Cor.sol);
+  obj->Cor.sol = nullptr;
   if (outName)
     WriteEditedMesh(obj, outName);
   else
@@ -175,6 +178,9 @@ int lum_AddBoundaryEdges(LumObject *obj, const char *outName) {
       obj->Edg.nod = nod;
       obj->Edg.ref = ref;
       obj->Edg.nbr = obj->Edg.max = nB;
+      // Fields on the former edges describe entities that are gone.
+      lum_FreeSolutionList(obj->Edg.sol);
+      obj->Edg.sol = nullptr;
     }
   } catch (const std::bad_alloc &) {
     lum_Printf("  ## ERROR: not enough memory for the boundary edges\n");

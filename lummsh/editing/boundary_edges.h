@@ -10,13 +10,15 @@
 
 #include "lummsh/object/mesh_object.h"
 
-// Replaces the edges by the boundary edges (nothing changes when there is none) and, with outName, writes
-// the mesh. 0, or 2 when the new arrays cannot be allocated (the object keeps its edges then).
+// Replaces the edges by the boundary edges (nothing changes when there is none; the fields of the former
+// edges are released) and, with outName, writes the mesh. 0, or 2 when the new arrays cannot be allocated
+// (the object keeps its edges then).
 int lum_AddBoundaryEdges(LumObject *obj, const char *outName);
 // Appends the listed vertices (reference 0) to the corners, skipping corners already there and numbers
 // outside 1..nbrVer; the number added, -1 for n = 0, 0 for n < 0.
 int lum_AddCorners(LumObject *obj, int n, const int *list);
 // lum_DetectCorners2D or lum_DetectCorners3D by the dimension; 2 for another dimension.
+// The corners are replaced (the fields of the former corners are released).
 int lum_DetectCorners(LumObject *obj, const char *outName);
 int lum_DetectCorners2D(LumObject *obj, const char *outName);
 int lum_DetectCorners3D(LumObject *obj, const char *outName);

@@ -82,6 +82,23 @@ TEST(BoundaryEdges, TwoSeparateTrianglesAndAQuadAnnulusGiveTwoChains) {
   }
 }
 
+TEST(BoundaryEdges, TrianglesTouchingAtAVertexAreAllWritten) {
+  // Two triangles sharing vertex 1 only: four boundary edges meet there.
+  Mesh mesh;
+  mesh.points({0, 0, 0, 1, 0, 0, 0, 1, 0, -1, 0, 0, 0, -1, 0});
+  mesh.elements(LUM_TYP_TRI, {1, 2, 3, 1, 4, 5}, {1, 1});
+  mesh.elements(LUM_TYP_EDG, {2, 3}, {1});
+  fixtures::append(mesh.object->Edg.sol, fixtures::field(2, LUM_SCALAR, 1, 1, {0, 1}, "", 1));
+  std::string out = printed([&] { EXPECT_EQ(lum_AddBoundaryEdges(mesh.object, nullptr), LUM_SUCCESS); });
+  EXPECT_NE(out.find("WARNING: a vertex belongs to more than 2 edges !! \nContact Hotline \n"),
+            std::string::npos);
+  ASSERT_EQ(mesh.object->Edg.nbr, 6);
+  std::set<std::set<int>> edges;
+  for (int k = 1; k <= 6; k++) edges.insert({mesh.object->Edg.nod[2 * k], mesh.object->Edg.nod[2 * k + 1]});
+  EXPECT_EQ(edges.size(), 6u);
+  EXPECT_EQ(mesh.object->Edg.sol, nullptr);
+}
+
 TEST(BoundaryEdges, ClosedSurfaceKeepsItsEdges) {
   Mesh mesh(3);
   mesh.points({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1});

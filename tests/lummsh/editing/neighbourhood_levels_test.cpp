@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using edits::Mesh;
@@ -70,6 +72,11 @@ struct ExtractCase {
   std::vector<int> kept; // triangles whose nodes stay
   int currentLevel;
 };
+
+// Parameters print as their names.
+void PrintTo(const ExtractCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class ExtractMiniMesh : public testing::TestWithParam<ExtractCase> {};
 

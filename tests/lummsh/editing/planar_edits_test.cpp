@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 namespace {
@@ -79,6 +81,11 @@ struct Refusal {
   int a, b;
   std::string message;
 };
+
+// Parameters print as their names.
+void PrintTo(const Refusal &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class SwapRefusal : public testing::TestWithParam<Refusal> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using edits::Mesh;
@@ -76,6 +78,11 @@ struct ComponentCase {
   std::vector<int> triRefs, quaRefs; // expected
   int components;
 };
+
+// Parameters print as their names.
+void PrintTo(const ComponentCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class Components : public testing::TestWithParam<ComponentCase> {};
 
