@@ -191,7 +191,9 @@ int lum_SetConnectedComponentRefsOfDegree(LumObject *obj, int d, LumStatus *stat
 
     // Neighbour across each occurrence, as a global element id (triangles first, from 1; 0 for none).
     const int nbrOcc = edges.occurrences();
-    std::vector<int> neighbour(static_cast<size_t>(nbrOcc), 0);
+    LargeArray<int> neighbour;
+    if (!neighbour.allocate(static_cast<size_t>(nbrOcc))) throw std::bad_alloc();
+    std::fill(neighbour.data(), neighbour.data() + nbrOcc, 0);
     std::vector<Message> thirds, lonely;
     auto globalId = [&](int s) {
       int kind, e;
