@@ -30,7 +30,8 @@ void lum_GetEdgeVector(LumObject *obj, int i, int j, double out[3]);
 int lum_SwapEdge(LumObject *obj, int a, int b, int t1, int t2);
 // Splits the edge at p percent from a: 0 when split, 1 when refused (no triangle, more than two).
 int lum_SplitEdge(LumObject *obj, int a, int b, int count, const int tris[2], double p);
-// Appends vertex v (the new count) with its coordinates and reference: 0, 2 when memory runs out.
+// Appends vertex v, which must be the new count, with its coordinates and reference: 0; 2 for another v or
+// when memory runs out.
 int lum_AddVertex(LumObject *obj, int v, double x, double y, double z, int ref);
 // Appends to every vertex field the values at p percent from a to b. 0.
 int lum_InterpolateVertexSolutions(LumObject *obj, int a, int b, double p);

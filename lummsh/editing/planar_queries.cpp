@@ -128,7 +128,7 @@ int lum_SwapEdge(LumObject *obj, int a, int b, int t1, int t2) {
 int lum_AddVertex(LumObject *obj, int v, double x, double y, double z, int ref) {
   if (!obj) return LUM_FAILURE;
   const int n = obj->Ver.nbr + 1;
-  if (v < 1 || v > n) return LUM_FAILURE;
+  if (v != n) return LUM_FAILURE;
   auto *crd = static_cast<double *>(realloc(obj->crdVer, (static_cast<size_t>(n) + 1) * 3 * sizeof(double)));
   if (!crd) return LUM_FAILURE;
   obj->crdVer = crd;

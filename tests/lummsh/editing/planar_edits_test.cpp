@@ -175,6 +175,16 @@ TEST(Split, FeatureEdgeAndBoundaryEdge) {
   EXPECT_EQ(std::vector<int>(tri.begin() + 24, tri.end()), (std::vector<int>{7, 9, 4}));
 }
 
+TEST(Split, AddVertexAppendsOnly) {
+  Fan fan;
+  EXPECT_EQ(lum_AddVertex(fan.object, 3, 9, 9, 9, 1), LUM_FAILURE);
+  EXPECT_EQ(fan.object->Ver.nbr, 7);
+  EXPECT_EQ(lum_AddVertex(fan.object, 8, 9, 8, 7, 4), LUM_SUCCESS);
+  EXPECT_EQ(std::vector<double>(fan.object->crdVer + 24, fan.object->crdVer + 27),
+            (std::vector<double>{9, 8, 7}));
+  EXPECT_EQ(fan.object->Ver.ref[8], 4);
+}
+
 TEST(Split, RefusalsChangeNothing) {
   Fan fan;
   auto before = fan.state();
