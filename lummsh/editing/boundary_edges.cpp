@@ -72,6 +72,18 @@ std::vector<ChainRecord> chainEdges(std::vector<BoundaryEdge> &list, int nbrVer,
   return out;
 }
 
+// Gives a kind new node and reference arrays of n entities; the fields of the former entities, which are
+// gone, are released.
+void replaceEntities(LumEntityArrays &arrays, int *nod, int *ref, int n) {
+  free(arrays.nod);
+  free(arrays.ref);
+  arrays.nod = nod;
+  arrays.ref = ref;
+  arrays.nbr = arrays.max = n;
+  lum_FreeSolutionList(arrays.sol);
+  arrays.sol = nullptr;
+}
+
 // The vertex's record of distinct references (at most three), in a HashTable keyed by the vertex.
 void noteReference(HashTable *table, int v, int ref) {
   HashItem *item = FindHashItem(table, 1, 1, &v);
@@ -104,14 +116,7 @@ int replaceCorners(LumObject *obj, HashTable *table, int minRefs, const char *ou
   if (obj->Cor.nbr > 0) lum_Printf("  %d existing corners are removed \n", obj->Cor.nbr);
   nod[0] = 0;
   std::copy(corners.begin(), corners.end(), nod + 1);
-  free(obj->Cor.nod);
-  free(obj->Cor.ref);
-  obj->Cor.nod = nod;
-  obj->Cor.ref = ref;
-  obj->Cor.nbr = obj->Cor.max = n;
-  // Fields on the former corners describe entities that are gone.
-  lum_FreeSolutionList(obj->Cor.sol);
-  obj->Cor.sol = nullptr;
+  replaceEntities(obj->Cor, nod, ref, n);
   if (outName)
     WriteEditedMesh(obj, outName);
   else
@@ -173,14 +178,7 @@ int lum_AddBoundaryEdges(LumObject *obj, const char *outName) {
         nod[2 * k + 1] = chains[k - 1].y;
         ref[k] = chains[k - 1].ref;
       }
-      free(obj->Edg.nod);
-      free(obj->Edg.ref);
-      obj->Edg.nod = nod;
-      obj->Edg.ref = ref;
-      obj->Edg.nbr = obj->Edg.max = nB;
-      // Fields on the former edges describe entities that are gone.
-      lum_FreeSolutionList(obj->Edg.sol);
-      obj->Edg.sol = nullptr;
+      replaceEntities(obj->Edg, nod, ref, nB);
     }
   } catch (const std::bad_alloc &) {
     lum_Printf("  ## ERROR: not enough memory for the boundary edges\n");
