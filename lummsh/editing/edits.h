@@ -3,3 +3,12 @@
 #pragma once
 
 #include "lummsh/object/mesh_object.h"
+
+#include "lummsh/editing/analytic_solutions.h"
+#include "lummsh/editing/boundary_edges.h"
+#include "lummsh/editing/capping_drivers.h"
+#include "lummsh/editing/edge_chaining.h"
+#include "lummsh/editing/neighbourhood_levels.h"
+#include "lummsh/editing/planar_edits.h"
+#include "lummsh/editing/references.h"
+#include "lummsh/editing/transformations.h"

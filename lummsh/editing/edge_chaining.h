@@ -1,0 +1,17 @@
+// Polyline order of the points and segments of a line cut, and the short element kind names of the tools.
+#pragma once
+
+#include "lummsh/object/mesh_object.h"
+
+// Orders nVer points (crd, 3 doubles each, numbered from 0) joined by nEdg segments (3 ints each: the two
+// end points numbered from 1, and an unused int) into chains, the first starting at the free end nearest to
+// P, each later one at the free end nearest to where the previous one stopped. Outputs (malloc'd, the
+// caller frees): ball, two segments (0-based, -1 for none) per point; list, the point at each position of
+// the chain order (nVer + 1 entries, -1 where nothing was placed); pos, the position of each point; ends,
+// nEnds pairs (point, use counter) of the points with fewer than two segments. A segment with an end outside
+// 1..nVer is skipped. Always 0; nothing is allocated for nVer < 1 or nEdg < 1.
+int ChainEdgesFromPoint(const double P[3], int nVer, const double *crd, int nEdg, const int *edges,
+                        int **ball, int **list, int **pos, int *nEnds, int **ends);
+// The element type code of a kind name ("Tri" 5, "TriP2" 13, "HexQ2" 16, "Nor" 130, ...); -1, with the
+// list of known names printed, for any other name (the comparison is case-sensitive).
+int lum_Str2Typ(const char *name);

@@ -1,0 +1,119 @@
+#include "lummsh/editing/editing.h"
+
+#include "edits_fixtures.h"
+#include "file_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+using edits::Mesh;
+using edits::printed;
+
+// A unit-cube hexahedron (vertices 1-8) and two tetrahedra beside it, at x in [2, 3] and [5, 6].
+struct Volumes : Mesh {
+  Volumes() : Mesh(3) {
+    std::vector<double> xyz = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+    for (double x : {2.0, 5.0}) xyz.insert(xyz.end(), {x, 0, 0, x + 1, 0, 0, x, 1, 0, x, 0, 1});
+    points(xyz);
+    elements(LUM_TYP_HEX, {1, 2, 3, 4, 5, 6, 7, 8}, {7});
+    elements(LUM_TYP_TET, {9, 10, 11, 12, 13, 14, 15, 16}, {3, 3});
+  }
+};
+
+bool exists(const std::string &path) {
+  return access(path.c_str(), F_OK) == 0;
+}
+
+TEST(CappingDrivers, PlaneSectionOfTetrahedraThenHexahedra) {
+  ScratchDir dir;
+  Volumes mesh;
+  const double plane[4] = {0, 0, 1, -0.5};
+  const std::string name = dir / "cap.meshb";
+  std::string out =
+      printed([&] { EXPECT_EQ(lum_CappingByPlaneAndWrite(mesh.object, name.c_str(), plane, 0), 0); });
+  EXPECT_EQ(out.rfind("  CutPlane plane parameters: 0 0 1 -0.5 \n", 0), 0u) << out;
+  EXPECT_NE(out.find("  %% Mesh written in " + name + "\n"), std::string::npos) << out;
+  Mesh back;
+  LumStatus status{};
+  ASSERT_EQ(lum_OpenMesh(back.object, name.c_str(), &status), LUM_SUCCESS);
+  // Each tetrahedron gives one triangle (3 vertices), the hexahedron a square of 4 vertices after them.
+  EXPECT_GE(back.object->Ver.nbr, 10);
+  EXPECT_GE(back.object->Tri.nbr, 4);
+  for (int v = 1; v <= back.object->Ver.nbr; v++) EXPECT_NEAR(back.object->crdVer[3 * v + 2], 0.5, 1e-12);
+  for (int v = 1; v <= 6; v++) EXPECT_GE(back.object->crdVer[3 * v], 2.0);
+  for (int v = 7; v <= back.object->Ver.nbr; v++) EXPECT_LE(back.object->crdVer[3 * v], 1.0);
+  EXPECT_FALSE(exists(dir / "cap.solb"));
+}
+
+TEST(CappingDrivers, ConnectedPiecesAndSolutionFile) {
+  ScratchDir dir;
+  Volumes mesh;
+  std::vector<double> values(17, 0.0);
+  for (int v = 1; v <= 16; v++) values[v] = v;
+  fixtures::append(mesh.object->Ver.sol, fixtures::field(3, LUM_SCALAR, 16, 1, values, "", 0));
+  const double plane[4] = {0, 0, 1, -0.5};
+  const std::string name = dir / "cap.meshb";
+  std::string out = printed([&] { lum_CappingByPlaneAndWrite(mesh.object, name.c_str(), plane, 1); });
+  EXPECT_NE(out.find("  %% Solution written in " + dir / "cap.solb" + "\n"), std::string::npos) << out;
+  Mesh back;
+  LumStatus status{};
+  ASSERT_EQ(lum_OpenMesh(back.object, name.c_str(), &status), LUM_SUCCESS);
+  std::vector<int> refs = back.refs(back.object->Tri);
+  // The two tetrahedra's triangles are components 1 and 2; the hexahedron's numbering starts again at 1.
+  EXPECT_EQ(refs[0], 1);
+  EXPECT_EQ(refs[1], 2);
+  for (size_t t = 2; t < refs.size(); t++) EXPECT_EQ(refs[t], 1);
+}
+
+TEST(CappingDrivers, NothingCutWritesNothing) {
+  ScratchDir dir;
+  Volumes mesh;
+  const double plane[4] = {0, 0, 1, -7};
+  const std::string name = dir / "none.meshb";
+  std::string out =
+      printed([&] { EXPECT_EQ(lum_CappingByPlaneAndWrite(mesh.object, name.c_str(), plane, 0), 0); });
+  EXPECT_EQ(out, "  CutPlane plane parameters: 0 0 1 -7 \n");
+  EXPECT_FALSE(exists(name));
+}
+
+TEST(CappingDrivers, RadialSectionKeepsTheCallersAxis) {
+  ScratchDir dir;
+  Volumes mesh;
+  double axis[3] = {0, 0, 2};
+  const double centre[3] = {0, 0, 0};
+  const std::string name = dir / "rad.mesh";
+  std::string out = printed([&] {
+    EXPECT_EQ(lum_CappingByRadialDistanceAndWrite(mesh.object, name.c_str(), axis, centre, 0.5), 0);
+  });
+  EXPECT_EQ(out.rfind("  Center parameters: 0 0 0 \n  Axis   parameters: 0 0 2 \n"
+                      "  Normalized Axis parameters: 0 0 2 \n",
+                      0),
+            0u)
+      << out;
+  EXPECT_EQ(axis[2], 2);
+  EXPECT_TRUE(exists(name));
+}
+
+TEST(CappingDrivers, SolutionNames) {
+  const std::pair<std::string, std::string> names[] = {
+      {"out.meshb", "out.solb"},   {"a/b.mesh", "a/b.solb"},
+      {"out", "out.solb"},         {"dir.mesh/out", "dir.mesh/out.solb"},
+      {"r.sol.x.mesh", "r.sol.x"}, {"res.solb", "res.solb"}};
+  for (const auto &n : names) EXPECT_EQ(CappingSolutionName(n.first), n.second) << n.first;
+}
+
+TEST(CappingDrivers, SolutionThatWouldOverwriteTheMeshIsRefused) {
+  ScratchDir dir;
+  Volumes mesh;
+  fixtures::append(mesh.object->Ver.sol,
+                   fixtures::field(3, LUM_SCALAR, 16, 1, std::vector<double>(17, 1.0), "", 0));
+  const double plane[4] = {0, 0, 1, -0.5};
+  const std::string name = dir / "res.solb";
+  printed([&] { EXPECT_EQ(lum_CappingByPlaneAndWrite(mesh.object, name.c_str(), plane, 0), LUM_FAILURE); });
+  EXPECT_FALSE(exists(name));
+}
+
+} // namespace
