@@ -1,5 +1,6 @@
 #include "lummsh/topology/face_sets.h"
 
+#include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
 #include "lummsh/topology/element_faces.h"
 #include "lummsh/topology/face_set_lists.h"
@@ -97,58 +98,97 @@ struct ElementFaces {
 
 // Counts faces of K vertices by their sorted vertices: an open-addressing table with linear probing, kept at
 // most 70% full, one table per face length (so a triangle never meets a quadrilateral). A face's home slot
-// follows its smallest vertex (spread over the table in proportion to the vertex count) plus a few bits of
-// the others: the faces of neighbouring vertices sit together, so that a mesh numbered with locality (as
-// files usually are, and as Hilbert renumbering leaves them) is counted in a near sweep through memory
-// instead of a cache miss per face.
+// comes from a hash of all its vertices, so that faces spread evenly over the table whatever the vertex
+// numbering: the cost per face is the same for a mesh numbered along a space-filling curve, at random, or
+// with unused vertices. Faces are counted in batches whose slots are prefetched first, so that the cache
+// misses of a batch overlap instead of following one another.
 template <int K> class FaceCounter {
 public:
-  FaceCounter(int64_t expected, int nbrVer) : nbrVer(nbrVer > 0 ? nbrVer : 1) {
+  explicit FaceCounter(int64_t expected) {
     resize(static_cast<size_t>(std::max<int64_t>(expected, 1024) * 10 / 7));
   }
 
-  void count(const int *key) {
-    Slot &slot = find(key);
+  // The table position to look at first, and a prefetch of its slot.
+  size_t home(const int *key) const {
+    uint64_t h = 0;
+    for (int i = 0; i < K; i++) h = (h ^ static_cast<uint32_t>(key[i])) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return static_cast<size_t>((static_cast<unsigned __int128>(h) * capacity) >> 64);
+  }
+  void prefetch(size_t at) const { __builtin_prefetch(&slots[at]); }
+
+  // Counts a face placed at `at` when the table had grown `placedAt` times (placed again if it grew since).
+  void count(const int *key, size_t at, size_t placedAt) {
+    Slot &slot = find(key, placedAt == growths ? at : home(key));
     if (slot.count++ > 0) return;
     std::copy(key, key + K, slot.key);
     if (++used * 10 > capacity * 7) resize(capacity * 2);
   }
-  int countOf(const int *key) { return find(key).count; }
+  int countOf(const int *key, size_t at) { return find(key, at).count; }
+  size_t growths = 0;
 
 private:
   struct Slot {
     int key[K];
     int count; // 0 for an empty slot
   };
-  // calloc'd: a large table comes as zero pages, touched only where faces land.
+  // Zeroed on huge pages when large: every slot may be reached, so the table is touched as a whole.
   struct Free {
     void operator()(Slot *p) const { free(p); }
   };
   std::unique_ptr<Slot[], Free> slots;
   size_t capacity = 0, used = 0;
-  const int nbrVer;
 
-  size_t home(const int *key) const {
-    uint64_t mix = 0;
-    for (int i = 1; i < K; i++) mix = (mix ^ static_cast<uint32_t>(key[i])) * 0x9E3779B97F4A7C15ull;
-    const uint64_t base = static_cast<uint64_t>(static_cast<uint32_t>(key[0])) * capacity / nbrVer;
-    return static_cast<size_t>((base + (mix >> 59)) % capacity);
-  }
-  Slot &find(const int *key) {
-    for (size_t i = home(key);; i = i + 1 == capacity ? 0 : i + 1) {
+  Slot &find(const int *key, size_t at) {
+    for (size_t i = at;; i = i + 1 == capacity ? 0 : i + 1) {
       Slot &slot = slots[i];
       if (slot.count == 0 || std::equal(key, key + K, slot.key)) return slot;
     }
   }
   void resize(size_t newCapacity) {
-    Slot *table = static_cast<Slot *>(calloc(newCapacity, sizeof(Slot)));
+    Slot *table = static_cast<Slot *>(lum_LargeCalloc(newCapacity, sizeof(Slot)));
     if (!table) throw std::bad_alloc();
     std::unique_ptr<Slot[], Free> old(table);
     std::swap(old, slots);
     const size_t oldCapacity = capacity;
     capacity = newCapacity;
+    growths++;
     for (size_t i = 0; i < oldCapacity; i++)
-      if (old[i].count) find(old[i].key) = old[i];
+      if (old[i].count) find(old[i].key, home(old[i].key)) = old[i];
+  }
+};
+
+// The faces of a run of elements, keyed and placed in their table, ready to be counted or looked up once
+// their slots are prefetched.
+struct FaceBatch {
+  static constexpr int ELEMENTS = 32;
+  struct Face {
+    int key[4];
+    size_t at;
+    int vertices; // 3 or 4
+    int element;  // position in the batch
+    int face;     // local face
+  };
+  int nbrFaces = 0;
+  Face faces[6 * ELEMENTS];
+
+  template <typename Triangles, typename Quadrilaterals>
+  void add(const int *vertices, int k, int element, int face, const Triangles &tri,
+           const Quadrilaterals &qua) {
+    Face &f = faces[nbrFaces++];
+    lum_SortedFaceKey(k, vertices, f.key);
+    f.vertices = k;
+    f.element = element;
+    f.face = face;
+    if (k == 3) {
+      f.at = tri.home(f.key);
+      tri.prefetch(f.at);
+    } else {
+      f.at = qua.home(f.key);
+      qua.prefetch(f.at);
+    }
   }
 };
 
@@ -166,33 +206,50 @@ FaceSet skinFaces(LumObject *object, int nbrEnt, const int *lstEnt, TypOf typOf,
     const LumLocalLists &lists = lumElementFaceTables[kind->shape][kind->degree];
     for (int f = 0; f < lists.count; f++) nbrFaces[faceKindOfSize(lists.sizes[f]) == 1]++;
   }
-  int nbrVer = 0;
-  lum_GetNumberOfVertices(object, &nbrVer, status);
-  FaceCounter<3> triangles(nbrFaces[0] * 6 / 10, nbrVer);
-  FaceCounter<4> quadrilaterals(nbrFaces[1] * 6 / 10, nbrVer);
-  ElementFaces faces;
-  int key[4];
-  for (int e = 0; e < nbrEnt; e++) {
-    if (!faces.read(object, typOf(e), lstEnt[e], status)) {
-      lum_Printf("  .... problem id entity %d iEnt %d [0-%d] nbrFac %d \n", lstEnt[e], e, nbrEnt - 1,
-                 faces.count);
-      continue;
+  FaceCounter<3> triangles(nbrFaces[0] * 6 / 10);
+  FaceCounter<4> quadrilaterals(nbrFaces[1] * 6 / 10);
+  auto batch = std::make_unique<FaceBatch>();
+  for (int first = 0; first < nbrEnt; first += FaceBatch::ELEMENTS) {
+    const int last = std::min(nbrEnt, first + FaceBatch::ELEMENTS);
+    batch->nbrFaces = 0;
+    const size_t placedAt[2] = {triangles.growths, quadrilaterals.growths};
+    for (int e = first; e < last; e++) {
+      int count = 0, sizes[6], vertices[6 * LUM_FACE_VERTEX_SLOT];
+      if (GetEntityFacesVertices(object, lstEnt[e], typOf(e), &count, sizes, vertices, status) !=
+          LUM_SUCCESS) {
+        lum_Printf("  .... problem id entity %d iEnt %d [0-%d] nbrFac %d \n", lstEnt[e], e, nbrEnt - 1,
+                   count);
+        continue;
+      }
+      for (int f = 0; f < count; f++)
+        batch->add(vertices + LUM_FACE_VERTEX_SLOT * f, sizes[f], e - first, f, triangles, quadrilaterals);
     }
-    for (int f = 0; f < faces.count; f++) {
-      int k = faces.vertices(f);
-      if (!k) continue;
-      lum_SortedFaceKey(k, faces.face(f), key);
-      k == 3 ? triangles.count(key) : quadrilaterals.count(key);
+    for (int i = 0; i < batch->nbrFaces; i++) {
+      const FaceBatch::Face &f = batch->faces[i];
+      f.vertices == 3 ? triangles.count(f.key, f.at, placedAt[0])
+                      : quadrilaterals.count(f.key, f.at, placedAt[1]);
     }
   }
-  for (int e = 0; e < nbrEnt; e++) {
-    if (!faces.read(object, typOf(e), lstEnt[e], status)) continue;
-    for (int f = 0; f < faces.count; f++) {
-      int k = faces.vertices(f);
-      if (!k) continue;
-      lum_SortedFaceKey(k, faces.face(f), key);
-      if ((k == 3 ? triangles.countOf(key) : quadrilaterals.countOf(key)) == 1)
-        set.add(faces.face(f), faces.sizes[f], typOf(e), lstEnt[e], f);
+  // The tables no longer grow: slots found now stay where they are while a batch is looked up.
+  std::vector<ElementFaces> elements(FaceBatch::ELEMENTS);
+  for (int first = 0; first < nbrEnt; first += FaceBatch::ELEMENTS) {
+    const int last = std::min(nbrEnt, first + FaceBatch::ELEMENTS);
+    batch->nbrFaces = 0;
+    for (int e = first; e < last; e++) {
+      ElementFaces &faces = elements[e - first];
+      if (!faces.read(object, typOf(e), lstEnt[e], status)) continue;
+      for (int f = 0; f < faces.count; f++) {
+        const int k = faces.vertices(f);
+        if (k) batch->add(faces.face(f), k, e - first, f, triangles, quadrilaterals);
+      }
+    }
+    for (int i = 0; i < batch->nbrFaces; i++) {
+      const FaceBatch::Face &f = batch->faces[i];
+      if ((f.vertices == 3 ? triangles.countOf(f.key, f.at) : quadrilaterals.countOf(f.key, f.at)) == 1) {
+        const ElementFaces &faces = elements[f.element];
+        const int e = first + f.element;
+        set.add(faces.face(f.face), faces.sizes[f.face], typOf(e), lstEnt[e], f.face);
+      }
     }
   }
   return set;
