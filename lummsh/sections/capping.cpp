@@ -45,7 +45,7 @@ struct SourceField {
   const LumSolution *record;
   const double *values;
   int reals;
-  std::vector<double> section; // reals per section vertex, from vertex 1
+  std::vector<double> section; // reals per section vertex, from vertex 1, grown as vertices come
 };
 
 struct Capper {
@@ -57,7 +57,7 @@ struct Capper {
   std::vector<SourceField> fields;
   HashTable *hash = nullptr;
   int maxPts = 0, nbrPts = 0;
-  std::vector<double> crd; // 3 per section vertex, from vertex 1 (slot 0 unused)
+  std::vector<double> crd; // 3 per section vertex, from vertex 1 (slot 0 unused), grown as vertices come
   int maxTri = 0, nbrTri = 0;
   int *triNodes = nullptr, *triRefs = nullptr;
   CutFaceLink *triLinks = nullptr;
@@ -75,13 +75,12 @@ struct Capper {
     const double diff = g[hi] - g[lo];
     const double t = std::fabs(diff) > 0.0 ? std::fabs(g[lo] / diff) : 0.0;
     key[2] = ++nbrPts;
-    for (int i = 0; i < 3; i++)
-      crd[3 * nbrPts + i] = position(lo)[i] + t * (position(hi)[i] - position(lo)[i]);
+    for (int i = 0; i < 3; i++) crd.push_back(position(lo)[i] + t * (position(hi)[i] - position(lo)[i]));
     for (SourceField &f : fields)
       for (int c = 0; c < f.reals; c++) {
         const double vl = f.values[static_cast<size_t>(lo) * f.reals + c];
         const double vh = f.values[static_cast<size_t>(hi) * f.reals + c];
-        f.section[static_cast<size_t>(nbrPts - 1) * f.reals + c] = vl + t * (vh - vl);
+        f.section.push_back(vl + t * (vh - vl));
       }
     AddHashItem(hash, 0, 3, 2, key);
     return nbrPts;
@@ -283,7 +282,9 @@ int capping(LumObject *source, const Level &level, EntTyp typ, int nbrCutEnt, co
   lum_GetEntityEdges(source, -1, typ, &edgesPerElement, scratch, &own);
   c.maxPts = n * std::max(edgesPerElement, lum_SplitEdgeBound(typ));
   c.maxTri = 2 * LUM_MAX_SPLIT_TETS * n;
-  c.crd.assign(3 * (static_cast<size_t>(c.maxPts) + 1), 0.0);
+  // The worst case (every edge crossed, twelve triangles per element) is far above the usual one: buffers
+  // grow with the section, and the triangle arrays, sized for the worst case, are zero pages until written.
+  c.crd.assign(3, 0.0);
   c.triNodes = static_cast<int *>(calloc(3 * (static_cast<size_t>(c.maxTri) + 1), sizeof(int)));
   c.triRefs = static_cast<int *>(calloc(static_cast<size_t>(c.maxTri) + 1, sizeof(int)));
   c.triLinks = static_cast<CutFaceLink *>(calloc(static_cast<size_t>(c.maxTri) + 1, sizeof(CutFaceLink)));
@@ -316,9 +317,7 @@ int capping(LumObject *source, const Level &level, EntTyp typ, int nbrCutEnt, co
       lum_Printf("error invalid number of solution: %d != %d \n", nbrEnt, c.nbrVer);
       K = 0;
     }
-    SourceField f = {record, values, values ? K * std::max(nbrNod, 0) : 0, {}};
-    f.section.assign(static_cast<size_t>(c.maxPts) * f.reals, 0.0);
-    c.fields.push_back(std::move(f));
+    c.fields.push_back({record, values, values ? K * std::max(nbrNod, 0) : 0, {}});
   }
 
   int nbrEnt = 0, k = 0;
