@@ -150,7 +150,7 @@ struct TetMesh {
   }
 };
 
-void skinOfTetrahedra(benchmark::State &state, Numbering numbering) {
+void BM_SkinOfTetrahedra(benchmark::State &state, Numbering numbering) {
   const int nbrTet = static_cast<int>(state.range(0));
   TetMesh mesh(nbrTet, numbering);
   LumStatus status;
@@ -171,36 +171,26 @@ void skinOfTetrahedra(benchmark::State &state, Numbering numbering) {
   state.counters["extra_MB"] = memory.extraMB();
 }
 
-void BM_SkinOfTetrahedra(benchmark::State &state) {
-  skinOfTetrahedra(state, AS_GENERATED);
-}
-void BM_SkinOfTetrahedraRandomNumbering(benchmark::State &state) {
-  skinOfTetrahedra(state, RANDOM);
-}
-void BM_SkinOfTetrahedraSpaceFillingNumbering(benchmark::State &state) {
-  skinOfTetrahedra(state, SPACE_FILLING);
-}
-void BM_SkinOfTetrahedraSevenfoldUnusedVertices(benchmark::State &state) {
-  skinOfTetrahedra(state, UNUSED_VERTICES);
-}
-void BM_SkinOfP2Tetrahedra(benchmark::State &state) {
-  skinOfTetrahedra(state, P2_PLAIN);
-}
-void BM_SkinOfP2TetrahedraCornersFirst(benchmark::State &state) {
-  skinOfTetrahedra(state, P2_CORNERS_FIRST);
-}
-
 #define SKIN_SIZES Arg(1000000)->Arg(2000000)->Arg(4000000)->Unit(benchmark::kMillisecond)->Iterations(3)
-BENCHMARK(BM_SkinOfTetrahedra)->SKIN_SIZES;
-BENCHMARK(BM_SkinOfTetrahedraRandomNumbering)->SKIN_SIZES;
-BENCHMARK(BM_SkinOfTetrahedraSpaceFillingNumbering)->SKIN_SIZES;
+BENCHMARK_CAPTURE(BM_SkinOfTetrahedra, as_generated, AS_GENERATED)->SKIN_SIZES;
+BENCHMARK_CAPTURE(BM_SkinOfTetrahedra, random, RANDOM)->SKIN_SIZES;
+BENCHMARK_CAPTURE(BM_SkinOfTetrahedra, space_filling, SPACE_FILLING)->SKIN_SIZES;
 // The hostile numberings at the sizes where they were found, beside their plain forms.
-BENCHMARK(BM_SkinOfTetrahedra)->Arg(48000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SkinOfTetrahedraSevenfoldUnusedVertices)
+BENCHMARK_CAPTURE(BM_SkinOfTetrahedra, as_generated, AS_GENERATED)
+    ->Arg(48000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_SkinOfTetrahedra, sevenfold_unused_vertices, UNUSED_VERTICES)
     ->Arg(48000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BM_SkinOfP2Tetrahedra)->Arg(93750)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SkinOfP2TetrahedraCornersFirst)->Arg(93750)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SkinOfTetrahedra, p2, P2_PLAIN)
+    ->Arg(93750)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_SkinOfTetrahedra, p2_corners_first, P2_CORNERS_FIRST)
+    ->Arg(93750)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
