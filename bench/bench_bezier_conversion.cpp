@@ -1,6 +1,7 @@
-// Lagrange-to-Bézier conversion of whole meshes: P2 triangles with 3 components (node coordinates) and Q4
-// quadrilaterals with 1 (a solution), swept by size. Reports elements per second, the working memory of one
-// call (scratch field and written flags) and the process's peak resident memory.
+// Lagrange-to-Bézier conversion of whole meshes: P2 triangles with 3 components (node coordinates), Q4
+// quadrilaterals with 1 (a solution) and P2 tetrahedra with 3, swept by size. Reports elements per second,
+// element-components per second (elements times components per node), the working memory of one call
+// (scratch field and written flags) and the process's peak resident memory.
 #include "lummsh/lummsh.h"
 
 #include <benchmark/benchmark.h>
@@ -49,6 +50,34 @@ Mesh structuredMesh(int shape, int d, int n) {
   return mesh;
 }
 
+// A grid of n^3 cubes split into six tetrahedra each, at degree 2: the nodes are the points of the fine
+// lattice of (2n + 1)^3 points (those no element lists stay unused), so neighbours share their edge nodes.
+Mesh tetrahedralMesh(int n) {
+  static const int kuhn[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6},
+                                 {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
+  static const int cube[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                 {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  Mesh mesh;
+  const int side = 2 * n + 1, dim = lum_LatticeDim(LUM_TET);
+  const int *order = DefaultNodeOrdering(LUM_TET, 2);
+  mesh.nbrNod = side * side * side;
+  mesh.nodPerElt = lum_ShapeNodeCount(LUM_TET, 2);
+  mesh.lists.reserve(static_cast<size_t>(6) * n * n * n * mesh.nodPerElt);
+  for (int k = 0; k < n; k++)
+    for (int j = 0; j < n; j++)
+      for (int i = 0; i < n; i++)
+        for (const auto &tet : kuhn) {
+          for (int node = 0; node < mesh.nodPerElt; node++) {
+            int p[3] = {2 * i, 2 * j, 2 * k};
+            for (int v = 0; v < 4; v++)
+              for (int x = 0; x < 3; x++) p[x] += order[node * dim + v] * cube[tet[v]][x];
+            mesh.lists.push_back(p[0] + side * (p[1] + side * p[2]));
+          }
+          mesh.nbrElt++;
+        }
+  return mesh;
+}
+
 double peakResidentMB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -57,7 +86,7 @@ double peakResidentMB() {
 
 void convertMesh(benchmark::State &state, int shape, int degree, int components) {
   const int n = static_cast<int>(state.range(0));
-  const Mesh mesh = structuredMesh(shape, degree, n);
+  const Mesh mesh = shape == LUM_TET ? tetrahedralMesh(n) : structuredMesh(shape, degree, n);
   std::mt19937 rng(1);
   std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
   std::vector<float> lagrange(static_cast<size_t>(mesh.nbrNod) * components), field;
@@ -72,6 +101,9 @@ void convertMesh(benchmark::State &state, int shape, int degree, int components)
   }
   state.SetItemsProcessed(state.iterations() * mesh.nbrElt);
   state.counters["elements"] = mesh.nbrElt;
+  state.counters["element_components/s"] =
+      benchmark::Counter(static_cast<double>(mesh.nbrElt) * components,
+                         benchmark::Counter::kIsIterationInvariantRate, benchmark::Counter::kIs1000);
   state.counters["work_MB"] =
       (static_cast<double>(mesh.nbrNod) * components * sizeof(float) + mesh.nbrNod) / 1e6;
   state.counters["peak_rss_MB"] = peakResidentMB();
@@ -86,6 +118,12 @@ void BM_ConvertQuadrilateralsQ4(benchmark::State &state) {
   convertMesh(state, LUM_QUA, 4, 1);
 }
 
+// n^3 cubes of six tetrahedra: up to 6 * 55^3 = 998,250 tetrahedra.
+void BM_ConvertTetrahedraP2xyz(benchmark::State &state) {
+  convertMesh(state, LUM_TET, 2, 3);
+}
+
+BENCHMARK(BM_ConvertTetrahedraP2xyz)->Arg(12)->Arg(26)->Arg(55)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertTrianglesP2xyz)->Arg(71)->Arg(224)->Arg(708)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertQuadrilateralsQ4)->Arg(32)->Arg(100)->Arg(317)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,7 @@
-// Cut search and plane section of tetrahedral meshes, in elements per second.
+// Cut search, plane section and capping of tetrahedral meshes, in elements per second. The section and the
+// capping also report their peak resident memory above what the process held before the call ("extra_MB").
 #include "lummsh/lummsh.h"
+#include "peak_memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,15 +83,19 @@ void sectionOf(benchmark::State &state, GridMesh &mesh, const double plane[4]) {
   int n = 0, *list = nullptr;
   lum_GetCutEntitiesPar(mesh.object, plane, LUM_TYP_TET, &n, &list, &status);
   int64_t triangles = 0;
+  bench::PeakMemory memory;
   for (auto _ : state) {
+    memory.start();
     CutFaceArrays faces = {};
     lum_Cappingtet(mesh.object, plane, LUM_TYP_TET, n, list, &faces.nbrCutTriFac, &faces.crdCutTriFac,
                    &faces.locCutTriFac, &faces.lnkCutTriFac, &faces.nbrCutQuaFac, &faces.crdCutQuaFac,
                    &faces.locCutQuaFac, &faces.lnkCutQuaFac, &status);
     triangles = faces.nbrCutTriFac;
+    memory.stop();
     lum_FreeCutFaceArrays(&faces);
   }
   free(list);
+  state.counters["extra_MB"] = memory.extraMB();
   state.counters["cut"] = n;
   state.counters["triangles"] = static_cast<double>(triangles);
   state.SetItemsProcessed(state.iterations() * n);
@@ -111,11 +117,46 @@ void BM_SectionOfEveryTetrahedron(benchmark::State &state) {
   sectionOf(state, mesh, plane);
 }
 
+// The capping mesh (lum_CappingByPlane) of a cube of about n tetrahedra cut through its middle: items are
+// the cut tetrahedra.
+void BM_CappingOfCutList(benchmark::State &state) {
+  auto mesh = cube(state.range(0));
+  const int side = static_cast<int>(std::cbrt(mesh->object->Tet.nbr / 6.0) + 0.5);
+  const double plane[4] = {1, 0.3, 0.2, -0.5 * side};
+  LumStatus status;
+  int n = 0, *list = nullptr;
+  lum_GetCutEntitiesPar(mesh->object, plane, LUM_TYP_TET, &n, &list, &status);
+  bench::PeakMemory memory;
+  int vertices = 0, triangles = 0;
+  for (auto _ : state) {
+    memory.start();
+    LumObject *target = nullptr;
+    lum_NewInterface(&target);
+    CutFaceLink *triLinks = nullptr, *quaLinks = nullptr;
+    if (lum_CappingByPlane(mesh->object, plane, LUM_TYP_TET, n, list, target, &triLinks, &quaLinks, &status))
+      state.SkipWithError(status.message);
+    vertices = target->Ver.nbr;
+    triangles = target->Tri.nbr;
+    memory.stop();
+    free(triLinks);
+    free(quaLinks);
+    lum_FreeInterface(&target);
+  }
+  free(list);
+  state.counters["extra_MB"] = memory.extraMB();
+  state.counters["cut"] = n;
+  state.counters["vertices"] = vertices;
+  state.counters["triangles"] = triangles;
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 } // namespace
 
+BENCHMARK(BM_CappingOfCutList)->ArgName("tets")->Arg(2800000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SectionOfCutList)
     ->ArgName("tets")
     ->Arg(1000000)
+    ->Arg(2800000)
     ->Arg(10000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,64 +1,71 @@
 // Reading and writing a mesh of about 2 million tetrahedra (a 70^3 grid of cubes, six tetrahedra each) in
 // binary version 3 and in ASCII, from and to the page cache, beside a plain memory copy of as many bytes.
 // Throughput is reported in bytes of file per second; compare each transfer with the copy of its encoding.
+// A larger binary file (about 2.8 million tetrahedra) is also read by a fresh process forked for each
+// iteration, so that the first touch of the new arrays is counted, as it is when a program opens a mesh.
 #include "lummsh/io/mesh_io.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int CELLS = 70;
+constexpr int CELLS = 70, FRESH_CELLS = 78; // 2,058,000 and 2,847,312 tetrahedra
 
 template <typename T> T *allocate(size_t count) {
   return static_cast<T *>(malloc(count * sizeof(T)));
 }
 
+// A grid mesh of cells^3 cubes.
+LumObject *makeGridMesh(int cells) {
+  LumObject *o = nullptr;
+  lum_NewInterface(&o);
+  const int n = cells + 1;
+  auto id = [n](int i, int j, int k) { return 1 + i + n * (j + n * k); };
+  o->dim = 3;
+  o->Ver.nbr = o->Ver.max = n * n * n;
+  o->crdVer = allocate<double>(3 * (size_t(o->Ver.nbr) + 1));
+  o->Ver.ref = allocate<int>(size_t(o->Ver.nbr) + 1);
+  for (int k = 0; k < n; k++)
+    for (int j = 0; j < n; j++)
+      for (int i = 0; i < n; i++) {
+        int v = id(i, j, k);
+        o->crdVer[3 * v] = i / double(cells);
+        o->crdVer[3 * v + 1] = j / double(cells) + 1e-3 * i;
+        o->crdVer[3 * v + 2] = k / double(cells);
+        o->Ver.ref[v] = k == 0 ? 1 : 0;
+      }
+  // Six tetrahedra around the main diagonal of each cube.
+  static const int split[6][4] = {{0, 1, 3, 7}, {0, 3, 2, 7}, {0, 2, 6, 7},
+                                  {0, 6, 4, 7}, {0, 4, 5, 7}, {0, 5, 1, 7}};
+  o->Tet.nbr = o->Tet.max = 6 * cells * cells * cells;
+  o->Tet.nod = allocate<int>(4 * (size_t(o->Tet.nbr) + 1));
+  o->Tet.ref = allocate<int>(size_t(o->Tet.nbr) + 1);
+  int t = 1;
+  for (int k = 0; k < cells; k++)
+    for (int j = 0; j < cells; j++)
+      for (int i = 0; i < cells; i++) {
+        int corner[8];
+        for (int c = 0; c < 8; c++) corner[c] = id(i + (c & 1), j + ((c >> 1) & 1), k + ((c >> 2) & 1));
+        for (const auto &tet : split) {
+          for (int c = 0; c < 4; c++) o->Tet.nod[4 * t + c] = corner[tet[c]];
+          o->Tet.ref[t++] = 1 + k / 10;
+        }
+      }
+  return o;
+}
+
 // The grid mesh, built once.
 LumObject *gridMesh() {
-  static LumObject *mesh = [] {
-    LumObject *o = nullptr;
-    lum_NewInterface(&o);
-    const int n = CELLS + 1;
-    auto id = [n](int i, int j, int k) { return 1 + i + n * (j + n * k); };
-    o->dim = 3;
-    o->Ver.nbr = o->Ver.max = n * n * n;
-    o->crdVer = allocate<double>(3 * (size_t(o->Ver.nbr) + 1));
-    o->Ver.ref = allocate<int>(size_t(o->Ver.nbr) + 1);
-    for (int k = 0; k < n; k++)
-      for (int j = 0; j < n; j++)
-        for (int i = 0; i < n; i++) {
-          int v = id(i, j, k);
-          o->crdVer[3 * v] = i / double(CELLS);
-          o->crdVer[3 * v + 1] = j / double(CELLS) + 1e-3 * i;
-          o->crdVer[3 * v + 2] = k / double(CELLS);
-          o->Ver.ref[v] = k == 0 ? 1 : 0;
-        }
-    // Six tetrahedra around the main diagonal of each cube.
-    static const int split[6][4] = {{0, 1, 3, 7}, {0, 3, 2, 7}, {0, 2, 6, 7},
-                                    {0, 6, 4, 7}, {0, 4, 5, 7}, {0, 5, 1, 7}};
-    o->Tet.nbr = o->Tet.max = 6 * CELLS * CELLS * CELLS;
-    o->Tet.nod = allocate<int>(4 * (size_t(o->Tet.nbr) + 1));
-    o->Tet.ref = allocate<int>(size_t(o->Tet.nbr) + 1);
-    int t = 1;
-    for (int k = 0; k < CELLS; k++)
-      for (int j = 0; j < CELLS; j++)
-        for (int i = 0; i < CELLS; i++) {
-          int corner[8];
-          for (int c = 0; c < 8; c++) corner[c] = id(i + (c & 1), j + ((c >> 1) & 1), k + ((c >> 2) & 1));
-          for (const auto &tet : split) {
-            for (int c = 0; c < 4; c++) o->Tet.nod[4 * t + c] = corner[tet[c]];
-            o->Tet.ref[t++] = 1 + k / 10;
-          }
-        }
-    return o;
-  }();
+  static LumObject *mesh = makeGridMesh(CELLS);
   return mesh;
 }
 
@@ -119,6 +126,61 @@ void writeMesh(benchmark::State &state, const char *extension) {
   unlink(name.c_str());
 }
 
+// The binary file of the larger grid, written once (and read once, so that it sits in the page cache).
+const std::string &freshFile() {
+  static const std::string name = [] {
+    std::string file = fileName("_fresh.meshb");
+    LumObject *mesh = makeGridMesh(FRESH_CELLS);
+    LumStatus status;
+    lum_WriteMesh(mesh, file.c_str(), &status);
+    lum_FreeInterface(&mesh);
+    LumObject *o = nullptr;
+    lum_NewInterface(&o);
+    lum_OpenMesh(o, file.c_str(), &status);
+    lum_FreeInterface(&o);
+    return file;
+  }();
+  return name;
+}
+
+// Each iteration forks a child that opens the mesh and sends back the seconds the open took.
+void BM_ReadBinaryInFreshProcess(benchmark::State &state) {
+  const std::string &name = freshFile();
+  for (auto _ : state) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      state.SkipWithError("pipe");
+      break;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      const auto start = std::chrono::steady_clock::now();
+      LumObject *o = nullptr;
+      lum_NewInterface(&o);
+      LumStatus status;
+      double seconds = lum_OpenMesh(o, name.c_str(), &status) == LUM_SUCCESS && o->Tet.nbr > 0 ? 0.0 : -1.0;
+      if (seconds == 0.0)
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      ssize_t written = write(fds[1], &seconds, sizeof seconds);
+      _exit(written == sizeof seconds ? 0 : 1);
+    }
+    close(fds[1]);
+    double seconds = -1.0;
+    const ssize_t got = read(fds[0], &seconds, sizeof seconds);
+    close(fds[0]);
+    int code = 0;
+    waitpid(child, &code, 0);
+    if (got != sizeof seconds || seconds < 0.0) {
+      state.SkipWithError("the child could not read the mesh");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileSize(name));
+}
+
+BENCHMARK(BM_ReadBinaryInFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK_CAPTURE(memoryCopy, binary, ".meshb")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(readMesh, binary, ".meshb")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(writeMesh, binary, ".meshb")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -131,6 +193,7 @@ struct Cleanup {
   ~Cleanup() {
     unlink(fileName(".meshb").c_str());
     unlink(fileName(".mesh").c_str());
+    unlink(fileName("_fresh.meshb").c_str());
   }
 } cleanup;
 

@@ -1,9 +1,13 @@
 #include "lummsh/bezier/bezier_conversion.h"
 
+#include "lummsh/bezier/bezier_sweep.h"
 #include "lummsh/core/core.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -27,8 +31,11 @@ const char *warningName(int shape) {
   }
 }
 
-// The first element node outside 0..nbrNod-1, as (element, node), or false when all are in range.
-bool findBadNode(int nbrNod, int nbrElt, const int *eltNod, int nodPerElt, int *elt, int *nod) {
+// The first element node outside 0..nbrNod-1, as (element, node), or false when all are in range. On the
+// way, when `roles` is given, the bit of every node listed as a vertex is set in roles[0] and that of every
+// other listed node in roles[1].
+bool findBadNode(int nbrNod, int nbrElt, const int *eltNod, int nodPerElt, int vertices, uint64_t *roles[2],
+                 int *elt, int *nod) {
   for (int e = 0; e < nbrElt; e++) {
     const int *list = eltNod + static_cast<size_t>(e) * nodPerElt;
     for (int k = 0; k < nodPerElt; k++)
@@ -37,9 +44,22 @@ bool findBadNode(int nbrNod, int nbrElt, const int *eltNod, int nodPerElt, int *
         *nod = list[k];
         return true;
       }
+    if (roles)
+      for (int k = 0; k < nodPerElt; k++) roles[k >= vertices][list[k] >> 6] |= uint64_t(1) << (list[k] & 63);
   }
   return false;
 }
+
+int cannotAllocate(int nbrNod, int components) {
+  lum_Printf(" error : LagrangeToBezier cannot allocate the work arrays of %d nodes of %d components \n",
+             nbrNod, components);
+  return LUM_FAILURE;
+}
+
+// Frees a block of lum_LargeAlloc.
+struct FreeBlock {
+  void operator()(float *p) const { free(p); }
+};
 
 } // namespace
 
@@ -47,6 +67,10 @@ int lum_BezierShapeOf(int degree, int nodPerElt) {
   for (int shape = 0; shape < LUM_NBR_SHAPES; shape++)
     if (lum_ShapeNodeCount(shape, degree) == nodPerElt) return shape;
   return -1;
+}
+
+bool lum_BezierRowsAreLocal(int shape, int degree) {
+  return degree == 2 && (shape == LUM_EDGE || shape == LUM_TRI || shape == LUM_TET);
 }
 
 const LumBezierConversion *lum_BezierConversionOf(int shape, int degree) {
@@ -84,42 +108,46 @@ int LagrangeToBezier(int nbrNod, int degree, float *values, int components, int 
                nbrNod, components);
     return LUM_FAILURE;
   }
+  const size_t cmp = static_cast<size_t>(components);
+  const size_t fieldSize = static_cast<size_t>(nbrNod) * cmp;
+  const size_t eltSize = static_cast<size_t>(nodPerElt) * cmp;
+  const int vertices = lum_ShapeVertexCount(shape);
+  // In place when the kind's rows are local and no node is a vertex of one element and another node of
+  // another (a later element would then read a converted value at a vertex).
+  bool inPlace = lum_BezierRowsAreLocal(shape, degree);
+  std::vector<uint64_t> written, others;
+  std::vector<float> in, out;
+  std::unique_ptr<float, FreeBlock> scratch;
+  try {
+    written.assign(static_cast<size_t>(nbrNod) / 64 + 1, 0);
+    if (inPlace) others.assign(written.size(), 0);
+    if (components != 1 && components != 3) {
+      in.resize(eltSize);
+      out.resize(eltSize);
+    }
+  } catch (const std::bad_alloc &) {
+    return cannotAllocate(nbrNod, components);
+  }
+  uint64_t *roles[2] = {written.data(), others.data()};
   int badElt = 0, badNod = 0;
-  if (findBadNode(nbrNod, nbrElt, eltNod, nodPerElt, &badElt, &badNod)) {
+  if (findBadNode(nbrNod, nbrElt, eltNod, nodPerElt, vertices, inPlace ? roles : nullptr, &badElt, &badNod)) {
     lum_Printf(" error : LagrangeToBezier element %d lists node %d outside 0 .. %d \n", badElt, badNod,
                nbrNod - 1);
     return LUM_FAILURE;
   }
-
-  const size_t cmp = static_cast<size_t>(components);
-  const size_t fieldSize = static_cast<size_t>(nbrNod) * cmp;
-  const size_t eltSize = static_cast<size_t>(nodPerElt) * cmp;
-  std::vector<unsigned char> written;
-  std::vector<float> scratch, in, out;
-  try {
-    written.assign(static_cast<size_t>(nbrNod), 0);
-    scratch.assign(values, values + fieldSize);
-    in.resize(eltSize);
-    out.resize(eltSize);
-  } catch (const std::bad_alloc &) {
-    lum_Printf(" error : LagrangeToBezier cannot allocate the work arrays of %d nodes of %d components \n",
-               nbrNod, components);
-    return LUM_FAILURE;
+  if (inPlace) {
+    for (size_t i = 0; i < written.size() && inPlace; i++) inPlace = !(written[i] & others[i]);
+    std::fill(written.begin(), written.end(), 0);
   }
-
-  const int vertices = lum_ShapeVertexCount(shape);
-  for (int e = 0; e < nbrElt; e++) {
-    const int *list = eltNod + static_cast<size_t>(e) * nodPerElt;
-    for (int k = 0; k < nodPerElt; k++)
-      memcpy(&in[k * cmp], values + static_cast<size_t>(list[k]) * cmp, cmp * sizeof(float));
-    conversion->kernel(components, in.data(), out.data());
-    for (int k = vertices; k < nodPerElt; k++) {
-      size_t n = static_cast<size_t>(list[k]);
-      if (written[n]) continue;
-      memcpy(&scratch[n * cmp], &out[k * cmp], cmp * sizeof(float));
-      written[n] = 1;
-    }
+  if (!inPlace) {
+    scratch.reset(static_cast<float *>(lum_LargeAlloc(fieldSize * sizeof(float))));
+    if (!scratch && fieldSize) return cannotAllocate(nbrNod, components);
+    if (fieldSize) memcpy(scratch.get(), values, fieldSize * sizeof(float));
   }
-  memcpy(values, scratch.data(), fieldSize * sizeof(float));
+  const LumBezierWork work = {
+      conversion->kernel, vertices,  components, nbrElt, eltNod, values, inPlace ? values : scratch.get(),
+      written.data(),     in.data(), out.data()};
+  conversion->sweep(work);
+  if (!inPlace && fieldSize) memcpy(values, scratch.get(), fieldSize * sizeof(float));
   return LUM_SUCCESS;
 }

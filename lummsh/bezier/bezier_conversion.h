@@ -13,8 +13,10 @@
 // 2 to 6 and the generated kernels for the rest; one table lists them all (bezier_dispatch.cpp).
 //
 // Shared nodes are converted once: every element reads Lagrange values only, and a node listed by several
-// elements keeps the value of the first of them in list order. On a conforming mesh every element computes
-// the same value for a shared node, since the row of an edge or face node uses only that edge or face.
+// elements keeps the value of the first of them in list order. Kinds whose rows are local (below) are
+// converted in place with one bit of work per node; the others through a scratch copy of the field. On a
+// conforming mesh every element computes the same value for a shared node, since the row of an edge or face
+// node uses only that edge or face.
 #pragma once
 
 #include "lummsh/core/core.h"
@@ -27,12 +29,20 @@
 int LagrangeToBezier(int nbrNod, int degree, float *values, int components, int nbrElt, const int *eltNod,
                      int nodPerElt);
 
+struct LumBezierWork;
+
 // One conversion of the dispatch table.
 struct LumBezierConversion {
   int shape;  // LumShape
   int degree; // 2..10
   LagrangeToBezierKernel kernel;
+  void (*sweep)(const LumBezierWork &work); // the element loop at this kind's node count (bezier_sweep.h)
 };
+
+// True when every non-vertex row of the kind's conversion reads only the vertices and its own node (the
+// degree-2 edge, triangle and tetrahedron, whose only other nodes are edge midpoints): such a field is
+// converted in place, since a node converted by an earlier element changes no other row of a later one.
+bool lum_BezierRowsAreLocal(int shape, int degree);
 
 // The whole table, `count` entries.
 const LumBezierConversion *lum_BezierConversions(int *count);

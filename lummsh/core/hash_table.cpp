@@ -1,5 +1,6 @@
 #include "lummsh/core/hash_table.h"
 
+#include "lummsh/core/large_alloc.h"
 #include "lummsh/core/status.h"
 
 #include <cstdlib>
@@ -9,17 +10,18 @@ namespace {
 
 constexpr int64_t POOL_GROWTH = 200000;
 
+// A new item pool whose items are handed out in array order after the free chain's (the free chain is
+// empty whenever the storage grows); they are not touched before.
 bool chainNewItems(HashTable *table, int64_t count) {
   auto *pool = static_cast<HashItemPool *>(malloc(sizeof(HashItemPool)));
-  auto *items = static_cast<HashItem *>(calloc(static_cast<size_t>(count), sizeof(HashItem)));
+  auto *items = static_cast<HashItem *>(lum_LargeAlloc(static_cast<size_t>(count) * sizeof(HashItem)));
   if (!pool || !items) {
     free(pool);
     free(items);
     return false;
   }
-  for (int64_t i = 0; i + 1 < count; i++) items[i].next = &items[i + 1];
-  items[count - 1].next = table->freeItems;
-  table->freeItems = items;
+  table->unusedItems = items;
+  table->nbrUnusedItems = count;
   pool->items = items;
   pool->next = table->itemPools;
   table->itemPools = pool;
@@ -29,7 +31,7 @@ bool chainNewItems(HashTable *table, int64_t count) {
 
 bool addIntPool(HashTable *table, int64_t room, int64_t free) {
   auto *pool = static_cast<HashIntPool *>(malloc(sizeof(HashIntPool)));
-  auto *data = static_cast<int *>(malloc(static_cast<size_t>(room) * sizeof(int)));
+  auto *data = static_cast<int *>(lum_LargeAlloc(static_cast<size_t>(room) * sizeof(int)));
   if (!pool || !data) {
     ::free(pool);
     ::free(data);
@@ -52,7 +54,7 @@ bool matches(const HashItem *item, signed char kind, int k, int o, const int *ke
 
 // Takes an item from the free chain (growing the pools as needed) and links it into its bucket.
 HashItem *takeItem(HashTable *table, signed char kind, int n, int k, int o, const int *tuple) {
-  if (!table->freeItems) {
+  if (!table->freeItems && table->nbrUnusedItems == 0) {
     int64_t mult = table->itemPoolMult;
     table->itemPoolMult *= 2;
     if (!chainNewItems(table, POOL_GROWTH * mult + 1)) {
@@ -71,7 +73,12 @@ HashItem *takeItem(HashTable *table, signed char kind, int n, int k, int o, cons
     }
   }
   HashItem *item = table->freeItems;
-  table->freeItems = item->next;
+  if (item) {
+    table->freeItems = item->next;
+  } else {
+    item = table->unusedItems++;
+    table->nbrUnusedItems--;
+  }
   HashIntPool *pool = table->intPools;
   item->kind = kind;
   item->keyLen = static_cast<unsigned char>(k);

@@ -4,9 +4,10 @@
 // and a reference); an item stores the key ints followed by payload ints that are kept but not compared, and
 // may carry an IntList of data. The bucket array is sized once from the caller's estimate and never rehashed;
 // items and their ints come from pools that double in size, so an add costs no allocation except at a
-// growth. Duplicate keys are allowed (the newest is found first), and ToggleHashItem cancels pairs: adding
-// every face of every volume element with it leaves exactly the skin. Stored ints are never recycled one by
-// one; they go with the table.
+// growth. Pool memory is touched only as items are handed out: a table sized for many more items than it
+// receives costs address space, not memory. Duplicate keys are allowed (the newest is found first), and
+// ToggleHashItem cancels pairs: adding every face of every volume element with it leaves exactly the skin.
+// Stored ints are never recycled one by one; they go with the table.
 #pragma once
 
 #include "lummsh/core/lists.h"
@@ -43,7 +44,9 @@ struct HashTable {
   HashItemPool *itemPools;
   HashIntPool *intPools;
   HashItem **buckets;
-  HashItem *freeItems;
+  HashItem *freeItems;   // items given back, taken first
+  HashItem *unusedItems; // the newest item pool's items never handed out, in array order
+  int64_t nbrUnusedItems;
 };
 
 // A table for about n items and m stored ints; null when n < 1 or an allocation fails.

@@ -58,27 +58,6 @@ int lum_Typ2Degree(EntTyp typ) {
   return codeInfo(typ).degree;
 }
 
-int lum_ShapeNodeCount(int shape, int d) {
-  switch (shape) {
-  case LUM_EDGE:
-    return d + 1;
-  case LUM_TRI:
-    return (d + 1) * (d + 2) / 2;
-  case LUM_QUA:
-    return (d + 1) * (d + 1);
-  case LUM_TET:
-    return (d + 1) * (d + 2) * (d + 3) / 6;
-  case LUM_HEX:
-    return (d + 1) * (d + 1) * (d + 1);
-  case LUM_PYR:
-    return (d + 1) * (d + 2) * (2 * d + 3) / 6;
-  case LUM_PRI:
-    return (d + 1) * (d + 1) * (d + 2) / 2;
-  default:
-    return 0;
-  }
-}
-
 int lum_ShapeVertexCount(int shape) {
   return shape >= 0 && shape < LUM_NBR_SHAPES ? shapeVertices[shape] : 0;
 }

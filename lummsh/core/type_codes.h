@@ -31,7 +31,17 @@ constexpr int LUM_MAX_DEGREE = 10;
 EntTyp lum_ShapeDeg2Typ(int shape, int degree); // 0 outside 0..6 x 1..10
 int lum_Typ2Shape(EntTyp typ);                  // -1 for a code that is no element of degree 1..10
 int lum_Typ2Degree(EntTyp typ);                 // 1..10 for element codes, 0 otherwise
-int lum_ShapeNodeCount(int shape, int degree);  // nodes of an element of degree 0..10
+// Nodes of an element of degree 0..10 (0 for another shape); constexpr so that templates can be sized by it.
+constexpr int lum_ShapeNodeCount(int shape, int d) {
+  return shape == LUM_EDGE  ? d + 1
+         : shape == LUM_TRI ? (d + 1) * (d + 2) / 2
+         : shape == LUM_QUA ? (d + 1) * (d + 1)
+         : shape == LUM_TET ? (d + 1) * (d + 2) * (d + 3) / 6
+         : shape == LUM_HEX ? (d + 1) * (d + 1) * (d + 1)
+         : shape == LUM_PYR ? (d + 1) * (d + 2) * (2 * d + 3) / 6
+         : shape == LUM_PRI ? (d + 1) * (d + 1) * (d + 2) / 2
+                            : 0;
+}
 int lum_ShapeVertexCount(int shape);
 SolTyp lum_ShapeDeg2SolTyp(int shape, int degree); // 0 outside degrees 1..4
 int lum_SolTyp2Shape(SolTyp sol);                  // -1 outside 102..129

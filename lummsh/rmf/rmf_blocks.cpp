@@ -8,6 +8,7 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -206,17 +207,14 @@ void readBinaryBlock(RmfFile *file, const std::vector<Run> &runs, int64_t lineBy
                      void *user) {
   int64_t lines = last - first + 1;
   size_t bufferBytes = static_cast<size_t>(std::min(lines, CHUNK_LINES) * lineBytes);
-  std::vector<char> bufferA, bufferB;
-  try {
-    bufferA.resize(bufferBytes);
-  } catch (const std::exception &) {
-    RmfFail(-37);
-  }
-  try {
-    bufferB.resize(bufferBytes);
-  } catch (const std::exception &) {
-    RmfFail(-38);
-  }
+  // Two chunk buffers, read into before they are looked at: no need to clear them.
+  struct Free {
+    void operator()(char *p) const { free(p); }
+  };
+  std::unique_ptr<char, Free> bufferA(static_cast<char *>(lum_LargeAlloc(bufferBytes ? bufferBytes : 1)));
+  if (!bufferA) RmfFail(-37);
+  std::unique_ptr<char, Free> bufferB(static_cast<char *>(lum_LargeAlloc(bufferBytes ? bufferBytes : 1)));
+  if (!bufferB) RmfFail(-38);
   // Field sizes in file order, for byte reversal.
   std::vector<int> sizes;
   for (const Run &run : runs)
@@ -224,23 +222,23 @@ void readBinaryBlock(RmfFile *file, const std::vector<Run> &runs, int64_t lineBy
 
   int64_t chunks = lines / CHUNK_LINES + 1;
   RmfAioBlock block{file->stream.descriptor(), dataPosition + (first - 1) * lineBytes, nullptr, 0, 0};
-  auto issue = [&](int64_t k, std::vector<char> &buffer) {
+  auto issue = [&](int64_t k, char *buffer) {
     int64_t count = k == chunks - 1 ? lines % CHUNK_LINES : CHUNK_LINES;
-    block.aio_buf = buffer.data();
+    block.aio_buf = buffer;
     block.aio_nbytes = count * lineBytes;
     if (RmfAioRead(&block) != 0) {
       printChunkFailure(block, k + 1, chunks, count, true);
       RmfFail(-41);
     }
   };
-  std::vector<char> *current = &bufferA, *other = &bufferB;
-  issue(0, *current);
+  char *current = bufferA.get(), *other = bufferB.get();
+  issue(0, current);
   for (int64_t k = 0; k < chunks; k++) {
     int64_t count = block.aio_nbytes / lineBytes;
     block.aio_offset += block.aio_nbytes;
     std::swap(current, other); // `other` now holds chunk k
-    if (k + 1 < chunks) issue(k + 1, *current);
-    char *line = other->data();
+    if (k + 1 < chunks) issue(k + 1, current);
+    char *line = other;
     bool swapped = file->swapped();
     for (int64_t i = 0; i < count; i++, line += lineBytes) {
       if (swapped) {

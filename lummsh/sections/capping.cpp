@@ -45,7 +45,7 @@ struct SourceField {
   const LumSolution *record;
   const double *values;
   int reals;
-  std::vector<double> section; // reals per section vertex, from vertex 1
+  std::vector<double> section; // reals per section vertex, from vertex 1, grown as vertices come
 };
 
 struct Capper {
@@ -57,10 +57,11 @@ struct Capper {
   std::vector<SourceField> fields;
   HashTable *hash = nullptr;
   int maxPts = 0, nbrPts = 0;
-  std::vector<double> crd; // 3 per section vertex, from vertex 1 (slot 0 unused)
+  std::vector<double> crd; // 3 per section vertex, from vertex 1 (slot 0 unused), grown as vertices come
   int maxTri = 0, nbrTri = 0;
-  int *triNodes = nullptr, *triRefs = nullptr;
-  CutFaceLink *triLinks = nullptr;
+  // The triangles from slot 1, grown as they come; handed out in arrays of their count.
+  std::vector<int> triNodes = std::vector<int>(3, 0), triRefs = std::vector<int>(1, 0);
+  std::vector<CutFaceLink> triLinks = std::vector<CutFaceLink>(1, CutFaceLink{});
 
   bool positive(int v) const { return g[v] > 0.0; }
   const double *position(int v) const { return source->crdVer + 3 * v; }
@@ -75,13 +76,12 @@ struct Capper {
     const double diff = g[hi] - g[lo];
     const double t = std::fabs(diff) > 0.0 ? std::fabs(g[lo] / diff) : 0.0;
     key[2] = ++nbrPts;
-    for (int i = 0; i < 3; i++)
-      crd[3 * nbrPts + i] = position(lo)[i] + t * (position(hi)[i] - position(lo)[i]);
+    for (int i = 0; i < 3; i++) crd.push_back(position(lo)[i] + t * (position(hi)[i] - position(lo)[i]));
     for (SourceField &f : fields)
       for (int c = 0; c < f.reals; c++) {
         const double vl = f.values[static_cast<size_t>(lo) * f.reals + c];
         const double vh = f.values[static_cast<size_t>(hi) * f.reals + c];
-        f.section[static_cast<size_t>(nbrPts - 1) * f.reals + c] = vl + t * (vh - vl);
+        f.section.push_back(vl + t * (vh - vl));
       }
     AddHashItem(hash, 0, 3, 2, key);
     return nbrPts;
@@ -120,9 +120,9 @@ struct Capper {
   void append(int t0, int t1, int t2, int e, int ref) {
     if (nbrTri >= maxTri) return; // cannot happen: at most 12 triangles per element
     ++nbrTri;
-    triNodes[3 * nbrTri] = t0, triNodes[3 * nbrTri + 1] = t1, triNodes[3 * nbrTri + 2] = t2;
-    triRefs[nbrTri] = ref;
-    triLinks[nbrTri] = {typ, e, ref};
+    triNodes.insert(triNodes.end(), {t0, t1, t2});
+    triRefs.push_back(ref);
+    triLinks.push_back({typ, e, ref});
   }
   void appendOriented(int t0, int t1, int t2, int e, int ref) {
     const int p[3] = {t0, t1, t2};
@@ -283,18 +283,14 @@ int capping(LumObject *source, const Level &level, EntTyp typ, int nbrCutEnt, co
   lum_GetEntityEdges(source, -1, typ, &edgesPerElement, scratch, &own);
   c.maxPts = n * std::max(edgesPerElement, lum_SplitEdgeBound(typ));
   c.maxTri = 2 * LUM_MAX_SPLIT_TETS * n;
-  c.crd.assign(3 * (static_cast<size_t>(c.maxPts) + 1), 0.0);
-  c.triNodes = static_cast<int *>(calloc(3 * (static_cast<size_t>(c.maxTri) + 1), sizeof(int)));
-  c.triRefs = static_cast<int *>(calloc(static_cast<size_t>(c.maxTri) + 1, sizeof(int)));
-  c.triLinks = static_cast<CutFaceLink *>(calloc(static_cast<size_t>(c.maxTri) + 1, sizeof(CutFaceLink)));
+  // The worst case (every edge crossed, twelve triangles per element) is far above the usual one: the
+  // vertices and triangles grow with the section, and the target's arrays are sized by their counts.
+  c.crd.assign(3, 0.0);
   *quaLinks = static_cast<CutFaceLink *>(calloc(1, sizeof(CutFaceLink)));
   target->Qua.nod = static_cast<int *>(calloc(4, sizeof(int)));
   target->Qua.ref = static_cast<int *>(calloc(1, sizeof(int)));
   c.hash = NewHashTable(std::max(2 * c.maxPts, 1), std::max(2 * c.maxPts, 1));
-  if (!c.triNodes || !c.triRefs || !c.triLinks || !*quaLinks || !c.hash) {
-    free(c.triNodes);
-    free(c.triRefs);
-    free(c.triLinks);
+  if (!*quaLinks || !c.hash) {
     FreeHashTable(c.hash);
     lum_SetStatus(status, "Not enough memory for the capping of %d elements\n", nbrCutEnt);
     return LUM_FAILURE;
@@ -316,9 +312,7 @@ int capping(LumObject *source, const Level &level, EntTyp typ, int nbrCutEnt, co
       lum_Printf("error invalid number of solution: %d != %d \n", nbrEnt, c.nbrVer);
       K = 0;
     }
-    SourceField f = {record, values, values ? K * std::max(nbrNod, 0) : 0, {}};
-    f.section.assign(static_cast<size_t>(c.maxPts) * f.reals, 0.0);
-    c.fields.push_back(std::move(f));
+    c.fields.push_back({record, values, values ? K * std::max(nbrNod, 0) : 0, {}});
   }
 
   int nbrEnt = 0, k = 0;
@@ -326,16 +320,30 @@ int capping(LumObject *source, const Level &level, EntTyp typ, int nbrCutEnt, co
   for (int i = 0; i < n; i++) c.element(i, lstCutEnt[i], nbrCutEnt, nodes, k, refs);
 
   // The target's vertices, triangles and fields.
+  const size_t tri = static_cast<size_t>(c.nbrTri) + 1;
+  auto *triNodes = static_cast<int *>(lum_LargeAlloc(3 * tri * sizeof(int)));
+  auto *triRefs = static_cast<int *>(lum_LargeAlloc(tri * sizeof(int)));
+  auto *links = static_cast<CutFaceLink *>(lum_LargeAlloc(tri * sizeof(CutFaceLink)));
+  if (!triNodes || !triRefs || !links) {
+    free(triNodes);
+    free(triRefs);
+    free(links);
+    FreeHashTable(c.hash);
+    lum_SetStatus(status, "Not enough memory for the capping of %d elements\n", nbrCutEnt);
+    return LUM_FAILURE;
+  }
+  memcpy(triNodes, c.triNodes.data(), 3 * tri * sizeof(int));
+  memcpy(triRefs, c.triRefs.data(), tri * sizeof(int));
+  memcpy(links, c.triLinks.data(), tri * sizeof(CutFaceLink));
   target->crdVer = static_cast<double *>(malloc(sizeof(double) * 3 * (static_cast<size_t>(c.nbrPts) + 1)));
   target->Ver.ref = static_cast<int *>(calloc(static_cast<size_t>(c.nbrPts) + 1, sizeof(int)));
   if (target->crdVer)
     memcpy(target->crdVer, c.crd.data(), sizeof(double) * 3 * (static_cast<size_t>(c.nbrPts) + 1));
   target->Ver.nbr = target->Ver.max = c.nbrPts;
-  target->Tri.nod = c.triNodes;
-  target->Tri.ref = c.triRefs;
-  target->Tri.nbr = c.nbrTri;
-  target->Tri.max = c.maxTri;
-  *triLinks = c.triLinks;
+  target->Tri.nod = triNodes;
+  target->Tri.ref = triRefs;
+  target->Tri.nbr = target->Tri.max = c.nbrTri;
+  *triLinks = links;
   LumSolution *last = nullptr;
   for (const SourceField &f : c.fields) {
     LumSolution *record = lum_AddSolution(last);

@@ -6,6 +6,7 @@
 #include "lummsh/sections/tetrahedron_section.h"
 #include "lummsh/topology/topology.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -78,11 +79,17 @@ int lum_SectionElementList(LumObject *object, EntTyp typ, int nbrCutEnt, const i
     count += section.nbrTri + 2 * section.nbrQua;
   });
 
+  // Sized by the counting pass: the second pass writes every slot from 1, so only slot 0 is cleared here,
+  // and large arrays come on huge pages.
   const size_t slots = static_cast<size_t>(count) + 1;
-  double *crd = static_cast<double *>(calloc(slots * 9, sizeof(double)));
-  double *loc = static_cast<double *>(calloc(slots * 12, sizeof(double)));
-  CutFaceLink *lnk = static_cast<CutFaceLink *>(calloc(slots, sizeof(CutFaceLink)));
-  if (!crd || !loc || !lnk) {
+  auto *crd = static_cast<double *>(lum_LargeAlloc(slots * 9 * sizeof(double)));
+  auto *loc = static_cast<double *>(lum_LargeAlloc(slots * 12 * sizeof(double)));
+  auto *lnk = static_cast<CutFaceLink *>(lum_LargeAlloc(slots * sizeof(CutFaceLink)));
+  if (crd && loc && lnk) {
+    std::fill_n(crd, 9, 0.0);
+    std::fill_n(loc, 12, 0.0);
+    lnk[0] = {};
+  } else {
     free(crd);
     free(loc);
     free(lnk);

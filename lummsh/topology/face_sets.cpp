@@ -1,5 +1,6 @@
 #include "lummsh/topology/face_sets.h"
 
+#include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
 #include "lummsh/topology/element_faces.h"
 #include "lummsh/topology/face_set_lists.h"
@@ -49,8 +50,13 @@ int lum_HashTableSize(int64_t n) {
 }
 
 void lum_SortedFaceKey(int n, const int *nodes, int key[4]) {
-  std::copy(nodes, nodes + n, key);
-  std::sort(key, key + n);
+  // Insertion sort of at most four ints, without a library call per face.
+  for (int i = 0; i < n; i++) {
+    const int v = nodes[i];
+    int j = i;
+    for (; j > 0 && key[j - 1] > v; j--) key[j] = key[j - 1];
+    key[j] = v;
+  }
 }
 
 bool lum_WriteSrf2VolTriangleCodes(int *row, const int faceVertices[3], const int surfaceNodes[3]) {
@@ -88,77 +94,98 @@ struct ElementFaces {
     return GetEntityFaces(object, i, typ, &count, sizes, nodes, status) == LUM_SUCCESS;
   }
   const int *face(int f) const { return nodes + LUM_FACE_SLOT * f; }
-  // Vertices of face f: 3 for a triangle, 4 for a quadrilateral (0 for another size).
-  int vertices(int f) const {
-    int kind = faceKindOfSize(sizes[f]);
-    return kind < 0 ? 0 : 3 + kind;
-  }
 };
 
-// Counts faces of K vertices by their sorted vertices: an open-addressing table with linear probing, kept at
-// most 70% full, one table per face length (so a triangle never meets a quadrilateral). A face's home slot
-// follows its smallest vertex (spread over the table in proportion to the vertex count) plus a few bits of
-// the others: the faces of neighbouring vertices sit together, so that a mesh numbered with locality (as
-// files usually are, and as Hilbert renumbering leaves them) is counted in a near sweep through memory
-// instead of a cache miss per face.
-template <int K> class FaceCounter {
-public:
-  FaceCounter(int64_t expected, int nbrVer) : nbrVer(nbrVer > 0 ? nbrVer : 1) {
-    resize(static_cast<size_t>(std::max<int64_t>(expected, 1024) * 10 / 7));
-  }
+// A hash of a face's sorted vertices. Every vertex takes part, so faces spread evenly whatever the vertex
+// numbering: the cost per face is the same for a mesh numbered along a space-filling curve, at random, or
+// with unused vertices.
+template <int K> uint64_t faceHash(const int *key) {
+  uint64_t h = 0;
+  for (int i = 0; i < K; i++) h = (h ^ static_cast<uint32_t>(key[i])) * 0x9E3779B97F4A7C15ull;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 32);
+}
 
-  void count(const int *key) {
-    Slot &slot = find(key);
-    if (slot.count++ > 0) return;
-    std::copy(key, key + K, slot.key);
-    if (++used * 10 > capacity * 7) resize(capacity * 2);
+// The faces of K vertices of a list, found once: the faces are spread into partitions by the high bits of
+// their hash (a counting pass, then a placing pass), and each partition is counted in a small table that
+// stays in cache. A face met exactly once marks bit f of its element's byte in `single`. Id packs the
+// element's list position and the local face (position * 8 + face).
+template <int K, typename Id> class FacePartitions {
+public:
+  struct Face {
+    int key[K];
+    Id id;
+  };
+
+  explicit FacePartitions(int64_t faces) {
+    int bits = 0;
+    while (bits < 16 && (int64_t(1) << bits) * TARGET < faces) bits++;
+    shift = 64 - bits;
+    starts.assign((size_t(1) << bits) + 1, 0);
   }
-  int countOf(const int *key) { return find(key).count; }
+  size_t partitionOf(uint64_t h) const { return shift == 64 ? 0 : static_cast<size_t>(h >> shift); }
+
+  void count(const int *key) { starts[partitionOf(faceHash<K>(key)) + 1]++; }
+  // After counting: room for every face, the partitions one after the other.
+  void layOut() {
+    for (size_t p = 1; p < starts.size(); p++) starts[p] += starts[p - 1];
+    next.assign(starts.begin(), starts.end() - 1);
+    const size_t total = static_cast<size_t>(starts.back());
+    if (total) {
+      faces.reset(static_cast<Face *>(lum_LargeAlloc(total * sizeof(Face))));
+      if (!faces) throw std::bad_alloc();
+    }
+  }
+  void place(const int *key, Id id) {
+    Face &face = faces[next[partitionOf(faceHash<K>(key))]++];
+    std::copy(key, key + K, face.key);
+    face.id = id;
+  }
+  // Marks the faces met once, partition by partition.
+  void markSingles(unsigned char *single) {
+    std::vector<Slot> table;
+    for (size_t p = 0; p + 1 < starts.size(); p++) {
+      const Face *first = faces.get() + starts[p], *last = faces.get() + starts[p + 1];
+      size_t capacity = 16;
+      while (capacity < 2 * static_cast<size_t>(last - first)) capacity *= 2;
+      table.assign(capacity, Slot());
+      for (const Face *f = first; f < last; f++) {
+        Slot &slot = find(table, f->key);
+        if (slot.count++ == 0) std::copy(f->key, f->key + K, slot.key);
+      }
+      for (const Face *f = first; f < last; f++)
+        if (find(table, f->key).count == 1)
+          single[f->id >> 3] |= static_cast<unsigned char>(1u << (f->id & 7));
+    }
+  }
 
 private:
+  static constexpr int64_t TARGET = 8192; // faces per partition: a table of 16384 slots stays in cache
   struct Slot {
     int key[K];
-    int count; // 0 for an empty slot
+    int count = 0;
   };
-  // calloc'd: a large table comes as zero pages, touched only where faces land.
   struct Free {
-    void operator()(Slot *p) const { free(p); }
+    void operator()(Face *p) const { free(p); }
   };
-  std::unique_ptr<Slot[], Free> slots;
-  size_t capacity = 0, used = 0;
-  const int nbrVer;
+  int shift = 64;
+  std::vector<int64_t> starts, next;
+  std::unique_ptr<Face[], Free> faces;
 
-  size_t home(const int *key) const {
-    uint64_t mix = 0;
-    for (int i = 1; i < K; i++) mix = (mix ^ static_cast<uint32_t>(key[i])) * 0x9E3779B97F4A7C15ull;
-    const uint64_t base = static_cast<uint64_t>(static_cast<uint32_t>(key[0])) * capacity / nbrVer;
-    return static_cast<size_t>((base + (mix >> 59)) % capacity);
-  }
-  Slot &find(const int *key) {
-    for (size_t i = home(key);; i = i + 1 == capacity ? 0 : i + 1) {
-      Slot &slot = slots[i];
+  static Slot &find(std::vector<Slot> &table, const int *key) {
+    const size_t mask = table.size() - 1;
+    for (size_t i = faceHash<K>(key) & mask;; i = (i + 1) & mask) {
+      Slot &slot = table[i];
       if (slot.count == 0 || std::equal(key, key + K, slot.key)) return slot;
     }
   }
-  void resize(size_t newCapacity) {
-    Slot *table = static_cast<Slot *>(calloc(newCapacity, sizeof(Slot)));
-    if (!table) throw std::bad_alloc();
-    std::unique_ptr<Slot[], Free> old(table);
-    std::swap(old, slots);
-    const size_t oldCapacity = capacity;
-    capacity = newCapacity;
-    for (size_t i = 0; i < oldCapacity; i++)
-      if (old[i].count) find(old[i].key) = old[i];
-  }
 };
 
-// Skin of a list whose element i has type typOf(i): a counting pass over every face of the list, then an
-// output pass that keeps the faces met exactly once, in list order.
-template <typename TypOf>
+// Skin of a list whose element i has type typOf(i): the faces of the list are counted by their sorted
+// vertices, then an output pass keeps the faces met exactly once, in list order.
+template <typename Id, typename TypOf>
 FaceSet skinFaces(LumObject *object, int nbrEnt, const int *lstEnt, TypOf typOf, LumStatus *status) {
-  FaceSet set;
-  // Inside a mesh most faces are met twice: the tables start at 60% of the faces of the list (half, and
-  // room for the boundary) and grow when more are distinct.
   int64_t nbrFaces[2] = {0, 0};
   for (int e = 0; e < nbrEnt; e++) {
     const LumKind *kind = lum_KindOfTyp(typOf(e));
@@ -166,34 +193,44 @@ FaceSet skinFaces(LumObject *object, int nbrEnt, const int *lstEnt, TypOf typOf,
     const LumLocalLists &lists = lumElementFaceTables[kind->shape][kind->degree];
     for (int f = 0; f < lists.count; f++) nbrFaces[faceKindOfSize(lists.sizes[f]) == 1]++;
   }
-  int nbrVer = 0;
-  lum_GetNumberOfVertices(object, &nbrVer, status);
-  FaceCounter<3> triangles(nbrFaces[0] * 6 / 10, nbrVer);
-  FaceCounter<4> quadrilaterals(nbrFaces[1] * 6 / 10, nbrVer);
-  ElementFaces faces;
-  int key[4];
+  FacePartitions<3, Id> triangles(nbrFaces[0]);
+  FacePartitions<4, Id> quadrilaterals(nbrFaces[1]);
+  // Two passes over the face vertices: one counts the faces of each partition, one places them.
+  int count = 0, sizes[6], vertices[6 * LUM_FACE_VERTEX_SLOT], key[4];
+  std::vector<unsigned char> valid(static_cast<size_t>(nbrEnt), 0);
   for (int e = 0; e < nbrEnt; e++) {
-    if (!faces.read(object, typOf(e), lstEnt[e], status)) {
-      lum_Printf("  .... problem id entity %d iEnt %d [0-%d] nbrFac %d \n", lstEnt[e], e, nbrEnt - 1,
-                 faces.count);
+    if (GetEntityFacesVertices(object, lstEnt[e], typOf(e), &count, sizes, vertices, status) != LUM_SUCCESS) {
+      lum_Printf("  .... problem id entity %d iEnt %d [0-%d] nbrFac %d \n", lstEnt[e], e, nbrEnt - 1, count);
       continue;
     }
-    for (int f = 0; f < faces.count; f++) {
-      int k = faces.vertices(f);
-      if (!k) continue;
-      lum_SortedFaceKey(k, faces.face(f), key);
-      k == 3 ? triangles.count(key) : quadrilaterals.count(key);
+    valid[e] = 1;
+    for (int f = 0; f < count; f++) {
+      lum_SortedFaceKey(sizes[f], vertices + LUM_FACE_VERTEX_SLOT * f, key);
+      sizes[f] == 3 ? triangles.count(key) : quadrilaterals.count(key);
     }
   }
+  triangles.layOut();
+  quadrilaterals.layOut();
   for (int e = 0; e < nbrEnt; e++) {
-    if (!faces.read(object, typOf(e), lstEnt[e], status)) continue;
-    for (int f = 0; f < faces.count; f++) {
-      int k = faces.vertices(f);
-      if (!k) continue;
-      lum_SortedFaceKey(k, faces.face(f), key);
-      if ((k == 3 ? triangles.countOf(key) : quadrilaterals.countOf(key)) == 1)
-        set.add(faces.face(f), faces.sizes[f], typOf(e), lstEnt[e], f);
+    if (!valid[e] ||
+        GetEntityFacesVertices(object, lstEnt[e], typOf(e), &count, sizes, vertices, status) != LUM_SUCCESS)
+      continue;
+    for (int f = 0; f < count; f++) {
+      lum_SortedFaceKey(sizes[f], vertices + LUM_FACE_VERTEX_SLOT * f, key);
+      const Id id = static_cast<Id>(e) * 8 + static_cast<Id>(f);
+      sizes[f] == 3 ? triangles.place(key, id) : quadrilaterals.place(key, id);
     }
+  }
+  // `valid` becomes the mask of each element's faces met once.
+  std::fill(valid.begin(), valid.end(), 0);
+  triangles.markSingles(valid.data());
+  quadrilaterals.markSingles(valid.data());
+  FaceSet set;
+  ElementFaces faces;
+  for (int e = 0; e < nbrEnt; e++) {
+    if (!valid[e] || !faces.read(object, typOf(e), lstEnt[e], status)) continue;
+    for (int f = 0; f < faces.count; f++)
+      if (valid[e] >> f & 1) set.add(faces.face(f), faces.sizes[f], typOf(e), lstEnt[e], f);
   }
   return set;
 }
@@ -204,7 +241,9 @@ int handOutSkin(LumObject *object, int nbrEnt, const int *lstEnt, TypOf typOf, i
                 int **triLinks, int *nodesPerTri, int *nbrQua, int **quaNodes, int **quaLinks,
                 int *nodesPerQua, LumStatus *status) {
   try {
-    FaceSet set = skinFaces(object, nbrEnt, lstEnt, typOf, status);
+    // Face ids pack the list position with the local face: 32 bits for lists of up to 2^29 elements.
+    FaceSet set = nbrEnt < (1 << 29) ? skinFaces<uint32_t>(object, nbrEnt, lstEnt, typOf, status)
+                                     : skinFaces<uint64_t>(object, nbrEnt, lstEnt, typOf, status);
     handOut(set, nbrTri, triNodes, triLinks, nodesPerTri, nbrQua, quaNodes, quaLinks, nodesPerQua);
     return LUM_SUCCESS;
   } catch (const std::bad_alloc &) {

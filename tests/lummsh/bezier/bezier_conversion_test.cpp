@@ -200,3 +200,115 @@ TEST_F(LagrangeToBezierDeathTest, NodeCountWithoutConversionEndsTheProcess) {
           << beztest::shapeName(s) << " P" << d;
     }
 }
+
+namespace {
+
+// The conversion as it was first written: every element reads the Lagrange field, and the first element
+// listing a non-vertex node writes it into a copy of the field.
+std::vector<float> convertByCopy(const LumBezierConversion &c, int nbrNod, std::vector<float> field,
+                                 int components, const std::vector<int> &lists) {
+  const int n = lum_ShapeNodeCount(c.shape, c.degree), vertices = lum_ShapeVertexCount(c.shape);
+  std::vector<float> scratch = field, in(static_cast<size_t>(n) * components), out(in.size());
+  std::vector<char> written(nbrNod, 0);
+  for (size_t e = 0; e < lists.size() / n; e++) {
+    const int *list = &lists[e * n];
+    for (int k = 0; k < n; k++)
+      for (int m = 0; m < components; m++) in[k * components + m] = field[list[k] * components + m];
+    c.kernel(components, in.data(), out.data());
+    for (int k = vertices; k < n; k++) {
+      if (written[list[k]]) continue;
+      written[list[k]] = 1;
+      for (int m = 0; m < components; m++) scratch[list[k] * components + m] = out[k * components + m];
+    }
+  }
+  return scratch;
+}
+
+// A strip of `count` elements of a kind where element e + 1 shares with element e the nodes of e's local
+// positions `shared` (taken at e + 1's positions `at`); every other node is new.
+std::vector<int> strip(int nodes, int count, const std::vector<int> &shared, const std::vector<int> &at,
+                       int *nbrNod) {
+  std::vector<int> lists;
+  int next = 0;
+  for (int e = 0; e < count; e++) {
+    std::vector<int> list(nodes, -1);
+    if (e > 0)
+      for (size_t i = 0; i < shared.size(); i++) list[at[i]] = lists[(e - 1) * nodes + shared[i]];
+    for (int &node : list)
+      if (node < 0) node = next++;
+    lists.insert(lists.end(), list.begin(), list.end());
+  }
+  *nbrNod = next;
+  return lists;
+}
+
+} // namespace
+
+TEST(LagrangeToBezier, SharedNodeMeshesMatchTheConversionThroughACopyBitForBit) {
+  // Neighbours share a face (tetrahedra: vertices 1 2 3 and their edge nodes, listed in another order) or an
+  // edge; in place (degree-2 edges, triangles, tetrahedra) and through a copy (the other kinds) alike, and
+  // for 1 to 4 components.
+  struct Case {
+    const char *name;
+    int shape, degree;
+    std::vector<int> shared, at;
+  };
+  // Tetrahedron P2 nodes: vertices 0-3, then the edge nodes in DefaultNodeOrdering (edgeNode finds them); the
+  // next element takes face 1 2 3 as its 0 2 1 with the matching edge nodes.
+  const int *tet = DefaultNodeOrdering(LUM_TET, 2);
+  auto edgeNode = [&](int a, int b) {
+    const int dim = lum_LatticeDim(LUM_TET);
+    for (int k = 4; k < 10; k++)
+      if (tet[k * dim + a] == 1 && tet[k * dim + b] == 1) return k;
+    return -1;
+  };
+  const Case cases[] = {
+      {"P2 tetrahedra",
+       LUM_TET,
+       2,
+       {1, 2, 3, edgeNode(1, 2), edgeNode(2, 3), edgeNode(1, 3)},
+       {0, 2, 1, edgeNode(0, 2), edgeNode(1, 2), edgeNode(0, 1)}},
+      {"P2 triangles", LUM_TRI, 2, {1, 2, 4}, {1, 0, 3}},
+      {"P2 edges", LUM_EDGE, 2, {1}, {0}},
+      {"Q2 quadrilaterals", LUM_QUA, 2, {1, 2, 5}, {0, 3, 7}},
+      {"P3 tetrahedra", LUM_TET, 3, {1, 2, 3}, {0, 2, 1}},
+  };
+  std::mt19937 rng(5);
+  for (const Case &c : cases) {
+    const LumBezierConversion *conversion = lum_BezierConversionOf(c.shape, c.degree);
+    ASSERT_NE(conversion, nullptr) << c.name;
+    const int n = lum_ShapeNodeCount(c.shape, c.degree);
+    int nbrNod = 0;
+    const std::vector<int> lists = strip(n, 40, c.shared, c.at, &nbrNod);
+    for (int components = 1; components <= 4; components++) {
+      const std::vector<float> lagrange =
+          beztest::randomValues(rng, static_cast<size_t>(nbrNod) * components);
+      std::vector<float> field = lagrange;
+      ASSERT_EQ(LUM_SUCCESS, LagrangeToBezier(nbrNod, c.degree, field.data(), components,
+                                              static_cast<int>(lists.size()) / n, lists.data(), n));
+      const std::vector<float> expected = convertByCopy(*conversion, nbrNod, lagrange, components, lists);
+      EXPECT_EQ(0, memcmp(field.data(), expected.data(), field.size() * sizeof(float)))
+          << c.name << ", " << components << " components";
+    }
+  }
+}
+
+TEST(LagrangeToBezier, InPlaceKindsHaveRowsThatReadOnlyVerticesAndTheirOwnNode) {
+  // Probing each row with one Lagrange value at a time: for the kinds converted in place, the value of a
+  // non-vertex node reaches no other non-vertex node; for the other kinds it does somewhere.
+  int count = 0;
+  const LumBezierConversion *table = lum_BezierConversions(&count);
+  for (int i = 0; i < count; i++) {
+    const LumBezierConversion &c = table[i];
+    const int n = lum_ShapeNodeCount(c.shape, c.degree), vertices = lum_ShapeVertexCount(c.shape);
+    bool local = true;
+    for (int j = vertices; j < n; j++) {
+      std::vector<float> in(n, 0.0f), out(n, 0.0f);
+      in[j] = 1.0f;
+      c.kernel(1, in.data(), out.data());
+      for (int k = vertices; k < n; k++)
+        if (k != j && out[k] != 0.0f) local = false;
+    }
+    EXPECT_EQ(local, lum_BezierRowsAreLocal(c.shape, c.degree)) << c.shape << " of degree " << c.degree;
+  }
+}

@@ -266,3 +266,33 @@ TEST(Capping, CylinderSectionFacesAwayFromTheAxis) {
 }
 
 } // namespace
+
+TEST(Capping, TargetArraysAreSizedByTheSection) {
+  // Hexahedra allow twelve triangles each; a plane through one layer of a 3 x 3 x 2 block yields two per
+  // element. The target's triangles (and their links) are as many as the section has.
+  TestMesh mesh;
+  std::vector<double> xyz;
+  auto id = [](int i, int j, int k) { return 1 + i + 4 * (j + 4 * k); };
+  for (int k = 0; k < 3; k++)
+    for (int j = 0; j < 4; j++)
+      for (int i = 0; i < 4; i++) xyz.insert(xyz.end(), {double(i), double(j), double(k)});
+  std::vector<int> hexes;
+  for (int k = 0; k < 2; k++)
+    for (int j = 0; j < 3; j++)
+      for (int i = 0; i < 3; i++)
+        hexes.insert(hexes.end(),
+                     {id(i, j, k), id(i + 1, j, k), id(i + 1, j + 1, k), id(i, j + 1, k), id(i, j, k + 1),
+                      id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)});
+  mesh.setVertices(xyz);
+  mesh.setElements(LUM_TYP_HEX, hexes, std::vector<int>(18, 1));
+  const double plane[4] = {0, 0, 1, -0.5};
+  Capped cap;
+  cap.byPlane(mesh.object, plane, LUM_TYP_HEX);
+  ASSERT_EQ(cap.rc, LUM_SUCCESS);
+  EXPECT_GT(cap.target->Tri.nbr, 0);
+  EXPECT_LT(cap.target->Tri.nbr, 12 * 9);
+  EXPECT_EQ(cap.target->Tri.max, cap.target->Tri.nbr);
+  EXPECT_EQ(cap.target->Ver.max, cap.target->Ver.nbr);
+  EXPECT_NEAR(cap.area(), 9.0, 1e-12);
+  for (int t = 1; t <= cap.target->Tri.nbr; t++) EXPECT_EQ(cap.triLinks[t].typ, LUM_TYP_HEX);
+}

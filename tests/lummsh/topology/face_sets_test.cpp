@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <map>
+#include <numeric>
+#include <random>
 
 using fixtures::join;
 using fixtures::Mesh;
@@ -183,3 +187,121 @@ TEST(FaceSets, GroupingByReferencePutsTheSmallestReferenceFirst) {
 }
 
 } // namespace
+
+namespace {
+
+// A cube of c^3 unit cells, each split into six tetrahedra around its diagonal, as node lists over the
+// (c + 1)^3 grid vertices numbered x fastest. At degree 2 every tetrahedron also lists its edge nodes (in
+// DefaultNodeOrdering), numbered after the grid vertices in order of first use.
+struct CubeOfTetrahedra {
+  int nbrNod = 0, nbrTet = 0, nodes = 4;
+  std::vector<int> lists;
+
+  CubeOfTetrahedra(int c, int degree) {
+    const int split[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6},
+                             {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
+    const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                              {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const int m = c + 1;
+    nbrNod = m * m * m;
+    std::vector<int> p1;
+    for (int k = 0; k < c; k++)
+      for (int j = 0; j < c; j++)
+        for (int i = 0; i < c; i++)
+          for (const auto &tet : split) {
+            for (int v : tet)
+              p1.push_back(1 + i + corner[v][0] + m * (j + corner[v][1] + m * (k + corner[v][2])));
+            nbrTet++;
+          }
+    if (degree == 1) {
+      lists = p1;
+      return;
+    }
+    nodes = 10;
+    const int *order = DefaultNodeOrdering(LUM_TET, 2);
+    const int dim = lum_LatticeDim(LUM_TET);
+    std::map<std::pair<int, int>, int> edgeNode;
+    for (int t = 0; t < nbrTet; t++) {
+      const int *ver = &p1[4 * t];
+      lists.insert(lists.end(), ver, ver + 4);
+      for (int k = 4; k < 10; k++) {
+        int ends[2], n = 0;
+        for (int v = 0; v < 4; v++)
+          if (order[k * dim + v] == 1) ends[n++] = ver[v];
+        auto found = edgeNode.emplace(std::make_pair(std::min(ends[0], ends[1]), std::max(ends[0], ends[1])),
+                                      nbrNod + 1);
+        if (found.second) nbrNod++;
+        lists.push_back(found.first->second);
+      }
+    }
+  }
+
+  // The node lists after renumbering node v as number[v].
+  std::vector<int> renumbered(const std::vector<int> &number) const {
+    std::vector<int> out(lists);
+    for (int &v : out) v = number[v];
+    return out;
+  }
+
+  void fill(Mesh &mesh, const std::vector<int> &nodeLists, int nbrVer) const {
+    mesh.vertices(std::vector<double>(3 * static_cast<size_t>(nbrVer), 0.0), std::vector<int>(nbrVer, 0));
+    mesh.elements(nodes == 4 ? LUM_TYP_TET : lum_TypTetP2(), nodeLists, std::vector<int>(nbrTet, 1));
+  }
+};
+
+} // namespace
+
+TEST(FaceSets, SkinDoesNotDependOnTheVertexNumbering) {
+  // Hostile but valid numberings: P1 tetrahedra followed by seven times as many unused vertices, P2
+  // tetrahedra whose corners come before their edge nodes, and a random permutation. Each gives the skin of
+  // the plain numbering, face for face in the same order, with its nodes renumbered.
+  struct Case {
+    const char *name;
+    int degree;
+    bool cornersFirst, shuffled, unusedVertices;
+  };
+  const Case cases[] = {{"P1 with 7x unused vertices", 1, false, false, true},
+                        {"P1 at random", 1, false, true, false},
+                        {"P2 corners first", 2, true, false, false},
+                        {"P2 at random", 2, false, true, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const CubeOfTetrahedra cube(4, c.degree);
+    const EntTyp typ = c.degree == 1 ? LUM_TYP_TET : lum_TypTetP2();
+    std::vector<int> list(cube.nbrTet);
+    for (int e = 0; e < cube.nbrTet; e++) list[e] = e + 1;
+
+    // The plain numbering: nodes in order of first use by the elements.
+    std::vector<int> plainNumber(cube.nbrNod + 1, 0);
+    int used = 0;
+    for (int v : cube.lists)
+      if (!plainNumber[v]) plainNumber[v] = ++used;
+    // The hostile one, as a renumbering of the plain one.
+    std::vector<int> number(cube.nbrNod + 1);
+    std::iota(number.begin(), number.end(), 0);
+    if (c.shuffled) std::shuffle(number.begin() + 1, number.end(), std::mt19937(7));
+    if (!c.cornersFirst && !c.shuffled) number = plainNumber;
+    const int nbrVer = c.unusedVertices ? 8 * cube.nbrNod : cube.nbrNod;
+
+    Mesh plain, hostile;
+    cube.fill(plain, cube.renumbered(plainNumber), cube.nbrNod);
+    cube.fill(hostile, cube.renumbered(number), nbrVer);
+    LumStatus status;
+    FaceSetOut plainSkin, hostileSkin;
+    ASSERT_EQ(plainSkin.skin(plain, typ, cube.nbrTet, list.data(), &status), LUM_SUCCESS);
+    ASSERT_EQ(hostileSkin.skin(hostile, typ, cube.nbrTet, list.data(), &status), LUM_SUCCESS);
+    // 4 x 4 squares of two triangles on each of the six sides.
+    EXPECT_EQ(plainSkin.nbrTri, 6 * 2 * 4 * 4);
+    ASSERT_EQ(hostileSkin.nbrTri, plainSkin.nbrTri);
+    EXPECT_EQ(hostileSkin.nodesPerTri, plainSkin.nodesPerTri);
+    EXPECT_EQ(hostileSkin.links(true), plainSkin.links(true));
+    // Node v of the plain mesh is node number[plainToOriginal[v]] of the hostile one.
+    std::vector<int> plainToHostile(cube.nbrNod + 1, 0);
+    for (int v = 1; v <= cube.nbrNod; v++) plainToHostile[plainNumber[v]] = number[v];
+    std::vector<int> expected(plainSkin.triNodes,
+                              plainSkin.triNodes + plainSkin.nbrTri * plainSkin.nodesPerTri);
+    for (int &v : expected) v = plainToHostile[v];
+    EXPECT_EQ(join(hostileSkin.triNodes, hostileSkin.nbrTri * hostileSkin.nodesPerTri),
+              join(expected.data(), static_cast<int>(expected.size())));
+  }
+}
