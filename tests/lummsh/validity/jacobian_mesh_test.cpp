@@ -1,0 +1,187 @@
+// Jacobians of a mesh: the four entries, their degree output and records, the signs of straight triangles
+// and tetrahedra, recomputation by the other variant, the projection warning and the parallel path.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "jacobian_test_support.h"
+#include "mesh_fixtures.h"
+
+namespace {
+
+// Collects elements of several kinds over one vertex array, then fills a mesh.
+struct Builder {
+  std::vector<double> xyz;
+  std::map<EntTyp, std::vector<int>> nodes;
+  std::map<EntTyp, int> counts;
+
+  void add(EntTyp typ, const jactest::Element &e) {
+    const int base = (int)(xyz.size() / 3);
+    xyz.insert(xyz.end(), e.crd.begin() + 3, e.crd.end());
+    for (int n : e.nodes) nodes[typ].push_back(base + n);
+    counts[typ]++;
+  }
+  void fill(fixtures::Mesh &mesh) {
+    mesh.vertices(xyz, std::vector<int>(xyz.size() / 3, 0));
+    mesh->dim = 3;
+    for (auto &kv : nodes) mesh.elements(kv.first, kv.second, std::vector<int>(counts[kv.first], 0));
+  }
+};
+
+jactest::Element straight(EntTyp typ, const jactest::Affine &m = jactest::identity()) {
+  return jactest::affineElement(lum_Typ2Shape(typ), lum_Typ2Degree(typ), m);
+}
+
+const jactest::Affine mirror = {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+const jactest::Affine flat = {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+const jactest::Affine flatXY = {1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0};
+
+LumSolution *jacobianOf(fixtures::Mesh &mesh, EntTyp typ) {
+  return lum_Arrays(mesh.object, *lum_KindOfTyp(typ)).jac;
+}
+
+TEST(JacobianMesh, TypeDegrees) {
+  const std::map<EntTyp, int> degrees = {{5, 0},  {7, 1},  {13, 2}, {14, 3},  {20, 4},  {21, 5},
+                                         {27, 6}, {28, 7}, {8, 0},  {10, 2},  {9, 2},   {11, 2},
+                                         {15, 3}, {18, 5}, {17, 5}, {16, 5},  {22, 6},  {25, 8},
+                                         {24, 8}, {23, 8}, {29, 9}, {32, 11}, {31, 11}, {30, 11}};
+  for (const auto &kv : degrees) EXPECT_EQ(lum_Typ2JacDeg(kv.first), kv.second) << kv.first;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(lum_Typ2JacDeg(3), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            std::string(lum_Typ2Name(3)) + " : no jacobian for this type of entity !\n");
+}
+
+TEST(JacobianMesh, SurfaceDegreeAndSecondCall) {
+  fixtures::Mesh mesh;
+  Builder b;
+  b.add(13, straight(13));
+  b.add(21, straight(21));
+  b.add(21, straight(21, mirror));
+  b.fill(mesh);
+  int degree = -1;
+  EXPECT_EQ(lum_ComputeSurfaceJacobians(mesh.object, &degree), 2);
+  EXPECT_EQ(degree, 5);
+  const LumSolution *q = jacobianOf(mesh, 21);
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->degree, 5);
+  EXPECT_EQ(q->nbrNod, 36);
+  EXPECT_EQ(q->nbrEnt, 2);
+  EXPECT_EQ(q->dim, 2);
+  EXPECT_EQ(q->fieldTyp, 1);
+  for (int s = 0; s < 36; s++) {
+    EXPECT_NEAR(q->values[36 + s], 1.0, 1e-12);
+    EXPECT_NEAR(q->values[72 + s], -1.0, 1e-12);
+  }
+  degree = -1;
+  EXPECT_EQ(lum_ComputeSurfaceJacobians(mesh.object, &degree), 0);
+  EXPECT_EQ(degree, 5);
+  EXPECT_EQ(jacobianOf(mesh, 21), q);
+  // No volume element: nothing to do.
+  EXPECT_EQ(lum_ComputeVolumeJacobians(mesh.object, &degree), 0);
+  EXPECT_EQ(degree, 0);
+  EXPECT_EQ(lum_ComputeVolumeJacobians(nullptr, &degree), 2);
+}
+
+TEST(JacobianMesh, StraightSimplicesGiveTheirSign) {
+  fixtures::Mesh mesh;
+  Builder b;
+  for (EntTyp t : {5, 8}) {
+    b.add(t, straight(t));
+    b.add(t, straight(t, mirror));
+    b.add(t, straight(t, t == 5 ? flatXY : flat));
+  }
+  b.fill(mesh);
+  int degree = -1;
+  EXPECT_EQ(lum_ComputeSurfaceJacobians(mesh.object, &degree), 1);
+  EXPECT_EQ(lum_ComputeVolumeJacobians(mesh.object, &degree), 1);
+  EXPECT_EQ(degree, 0);
+  for (EntTyp t : {5, 8}) {
+    const LumSolution *s = jacobianOf(mesh, t);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->nbrNod, 1);
+    EXPECT_EQ(s->values[1], 1.0);
+    EXPECT_EQ(s->values[2], -1.0);
+    EXPECT_EQ(s->values[3], 0.0);
+  }
+}
+
+TEST(JacobianMesh, OtherVariantRecomputesAndMinimumIsTheSmallestSample) {
+  std::mt19937 rng(5);
+  fixtures::Mesh mesh;
+  Builder b;
+  for (int i = 0; i < 4; i++) {
+    jactest::Element e = straight(23);
+    jactest::perturb(e, rng, 0.1, false);
+    b.add(23, e);
+  }
+  b.fill(mesh);
+  int degree = 0;
+  EXPECT_EQ(lum_ComputeVolumeJacobians(mesh.object, &degree), 1);
+  std::vector<double> full(jacobianOf(mesh, 23)->values, jacobianOf(mesh, 23)->values + 5 * 729);
+  EXPECT_EQ(lum_ComputeVolumeMinJacobians(mesh.object, &degree), 1);
+  EXPECT_EQ(degree, 8);
+  const LumSolution *m = jacobianOf(mesh, 23);
+  EXPECT_EQ(m->degree, 0);
+  EXPECT_EQ(m->nbrNod, 1);
+  for (int e = 1; e <= 4; e++)
+    EXPECT_EQ(m->values[e], *std::min_element(full.begin() + e * 729, full.begin() + (e + 1) * 729));
+  EXPECT_EQ(lum_ComputeVolumeMinJacobians(mesh.object, &degree), 0);
+}
+
+TEST(JacobianMesh, DegreeFourVolumesAreProjectedWithAWarning) {
+  fixtures::Mesh mesh;
+  Builder b;
+  for (EntTyp t : {32, 31, 30}) b.add(t, straight(t));
+  b.fill(mesh);
+  std::string expected;
+  for (EntTyp t : {32, 31, 30})
+    expected += std::string("  Warning: Jacobian of ") + lum_Typ2Name(t) +
+                "(degree 11) is projected onto a solution of degree 10\n";
+  int degree = 0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(lum_ComputeVolumeJacobians(mesh.object, &degree), 3);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+  EXPECT_EQ(degree, 10);
+  const std::map<EntTyp, int> samples = {{32, 726}, {31, 506}, {30, 1331}};
+  for (const auto &kv : samples) {
+    const LumSolution *s = jacobianOf(mesh, kv.first);
+    EXPECT_EQ(s->degree, 10);
+    EXPECT_EQ(s->nbrNod, kv.second);
+  }
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(lum_ComputeVolumeJacobians(mesh.object, &degree), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+}
+
+// 999,999 elements run on the calling thread, 1,000,000 through the loop library: the same values.
+TEST(JacobianMesh, ParallelPathGivesTheSerialValues) {
+  const int big = 1000000;
+  std::vector<double> xyz;
+  std::vector<int> nodes;
+  for (int i = 0; i <= big; i++) {
+    xyz.insert(xyz.end(),
+               {(double)i, 0.0, 0.0, i + 0.2 * std::sin(0.7 * i), 1.0 + 0.3 * std::cos(1.3 * i), 0.0});
+  }
+  for (int e = 0; e < big; e++) nodes.insert(nodes.end(), {2 * e + 1, 2 * e + 3, 2 * e + 4, 2 * e + 2});
+  std::vector<double> values[2];
+  for (int run = 0; run < 2; run++) {
+    const int count = run == 0 ? big - 1 : big;
+    fixtures::Mesh mesh;
+    mesh.vertices(xyz, std::vector<int>(xyz.size() / 3, 0));
+    mesh.elements(LUM_TYP_QUA, std::vector<int>(nodes.begin(), nodes.begin() + 4 * count),
+                  std::vector<int>(count, 0));
+    int degree = 0;
+    ASSERT_EQ(lum_ComputeSurfaceJacobians(mesh.object, &degree), 1);
+    const LumSolution *s = jacobianOf(mesh, LUM_TYP_QUA);
+    values[run].assign(s->values + 4, s->values + 4 * (count + 1));
+  }
+  ASSERT_EQ(values[1].size(), values[0].size() + 4);
+  EXPECT_TRUE(std::equal(values[0].begin(), values[0].end(), values[1].begin()));
+}
+
+} // namespace
