@@ -17,17 +17,31 @@
 #include "lummsh/validity/jac_tables.h"
 #include "lummsh/validity/jacobians.h"
 
+namespace {
+
+// Factorials up to 20 and Pascal's triangle up to 40: the weights of the largest sets take millions of
+// lookups.
+struct SmallIntegers {
+  int64_t factorial[21];
+  int64_t binomial[41][41];
+  SmallIntegers() {
+    factorial[0] = 1;
+    for (int n = 1; n <= 20; n++) factorial[n] = factorial[n - 1] * n;
+    for (int n = 0; n <= 40; n++)
+      for (int k = 0; k <= 40; k++)
+        binomial[n][k] = k > n ? 0 : (k == 0 || k == n) ? 1 : binomial[n - 1][k - 1] + binomial[n - 1][k];
+  }
+};
+const SmallIntegers smallIntegers;
+
+} // namespace
+
 int64_t jac_Factorial(int n) {
-  int64_t f = 1;
-  for (int i = 2; i <= n; i++) f *= i;
-  return f;
+  return n < 0 || n > 20 ? 0 : smallIntegers.factorial[n];
 }
 
 int64_t jac_Binomial(int n, int k) {
-  if (k < 0 || k > n) return 0;
-  int64_t c = 1;
-  for (int i = 1; i <= k; i++) c = c * (n - k + i) / i;
-  return c;
+  return k < 0 || k > n || n > 40 ? 0 : smallIntegers.binomial[n][k];
 }
 
 namespace {
@@ -124,6 +138,13 @@ std::vector<Diff> prismLayerDiffs(int d) {
 class Builder {
 public:
   Builder(JacTableSet &set, int dim) : set(set), dim(dim) { set.diffWidth = 2 * dim; }
+  void reserve(size_t terms, size_t pairs, size_t diffs, int termWidth) {
+    set.termWidth = termWidth;
+    set.JacTermTable.reserve(terms * termWidth);
+    set.JacCoefTable.reserve(terms);
+    set.JacPairTable.reserve(2 * pairs);
+    set.JacDiffTable.reserve(diffs * 2 * dim);
+  }
   int addDiff(const Diff &f) {
     for (int c = 0; c < dim; c++) set.JacDiffTable.push_back((int8_t)f.up[c]);
     for (int c = 0; c < dim; c++) set.JacDiffTable.push_back((int8_t)f.lo[c]);
@@ -151,8 +172,8 @@ private:
 void buildTriangle(JacTableSet &s) {
   const int d = s.degree;
   Builder b(s, 3);
-  s.termWidth = 4;
   std::vector<Diff> u = simplexDiffs(3, d, 1, 0), v = simplexDiffs(3, d, 2, 0);
+  b.reserve(u.size() * v.size(), u.size() * v.size(), u.size() * (1 + v.size()), 4);
   for (const Diff &a : u) {
     int ia = b.addDiff(a);
     for (const Diff &c : v) {
@@ -168,11 +189,12 @@ void buildTriangle(JacTableSet &s) {
 void buildSimplexVolume(JacTableSet &s, bool prism) {
   const int d = s.degree;
   Builder b(s, 4);
-  s.termWidth = 6;
   std::vector<Diff> u = simplexDiffs(prism ? 3 : 4, d, 1, prism ? d + 1 : 0);
   std::vector<Diff> v = simplexDiffs(prism ? 3 : 4, d, 2, prism ? d + 1 : 0);
   std::vector<Diff> w = prism ? prismLayerDiffs(d) : simplexDiffs(4, d, 3, 0);
   const int n = prism ? 3 : 4;
+  const size_t nuv = u.size() * v.size();
+  b.reserve(nuv * w.size(), nuv, u.size() + nuv + nuv * w.size(), 6);
   for (const Diff &a : u) {
     int ia = b.addDiff(a);
     for (const Diff &c : v) {
@@ -198,11 +220,12 @@ void buildSimplexVolume(JacTableSet &s, bool prism) {
 void buildTensor(JacTableSet &s, int dim) {
   const int d = s.degree;
   Builder b(s, dim);
-  s.termWidth = dim == 2 ? 3 : 5;
   std::vector<Diff> dirs[3];
   int first[3] = {0, 0, 0};
+  for (int a = 0; a < dim; a++) dirs[a] = tensorDiffs(dim, d, a);
+  const size_t np = dirs[0].size() * dirs[1].size(), nw = dim == 3 ? dirs[2].size() : 1;
+  b.reserve(np * nw, np, dirs[0].size() + dirs[1].size() + (dim == 3 ? nw : 0), dim == 2 ? 3 : 5);
   for (int a = 0; a < dim; a++) {
-    dirs[a] = tensorDiffs(dim, d, a);
     first[a] = (int)s.nbrDiffs;
     for (const Diff &f : dirs[a]) b.addDiff(f);
   }
@@ -228,46 +251,6 @@ void buildTensor(JacTableSet &s, int dim) {
       }
     }
   (void)D;
-}
-
-// Flat indices: control points of every difference, coefficient position of every target.
-void buildIndices(JacTableSet &s) {
-  const int dim = s.diffWidth / 2;
-  s.diffUpper.resize(s.nbrDiffs);
-  s.diffLower.resize(s.nbrDiffs);
-  for (size_t e = 0; e < s.nbrDiffs; e++) {
-    int up[4], lo[4];
-    for (int c = 0; c < dim; c++) {
-      up[c] = s.JacDiffTable[e * s.diffWidth + c];
-      lo[c] = s.JacDiffTable[e * s.diffWidth + dim + c];
-    }
-    s.diffUpper[e] = s.JacNodeMap[lum_LatticePosition(s.shape, s.degree, up)];
-    s.diffLower[e] = s.JacNodeMap[lum_LatticePosition(s.shape, s.degree, lo)];
-  }
-  s.termTarget.resize(s.nbrTerms);
-  const int d = s.degree, tw = s.termWidth;
-  for (size_t t = 0; t < s.nbrTerms; t++) {
-    const int32_t *r = &s.JacTermTable[t * tw];
-    int pos = 0;
-    switch (s.shape) {
-    case LUM_TRI:
-      pos = posTri(2 * d - 2, r[1], r[2], r[3]);
-      break;
-    case LUM_QUA:
-      pos = posQua(2 * d - 1, r[1], r[2]);
-      break;
-    case LUM_TET:
-      pos = posTet(3 * d - 3, r[2], r[3], r[4], r[5]);
-      break;
-    case LUM_PRI:
-      pos = posMultiDegPri(3 * d - 2, 3 * d - 1, r[2], r[3], r[4], r[5]);
-      break;
-    default:
-      pos = posHex(3 * d - 1, r[2], r[3], r[4]);
-      break;
-    }
-    s.termTarget[t] = pos;
-  }
 }
 
 int jacDegreeOf(int shape, int d) {
@@ -354,7 +337,6 @@ std::unique_ptr<JacTableSet> buildSet(int shape, int d) {
     buildTensor(*s, 3);
     break;
   }
-  buildIndices(*s);
   jac_BuildStagedTables(*s);
   return s;
 }

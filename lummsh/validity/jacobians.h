@@ -46,10 +46,8 @@ struct JacTableSet {
   std::vector<int32_t> JacTermTable; // (pair[, third], target lattice point) per term
   std::vector<int32_t> JacPairTable; // (first, second) difference per pair
   std::vector<int8_t> JacDiffTable;  // (upper point, lower point) per difference
-  // Flat indices precomputed from the tables: control points of each difference, coefficient position of
-  // each term's target.
-  std::vector<int32_t> diffUpper, diffLower, termTarget;
-  // The staged assembly and evaluation of the drivers (private to the Jacobian code).
+  // The flat indices of the staged assembly and the sampling values of the drivers, precomputed at build
+  // (private to the Jacobian code).
   std::shared_ptr<const struct JacStagedTables> staged;
 };
 
