@@ -185,3 +185,38 @@ TEST(JacobianMesh, ParallelPathGivesTheSerialValues) {
 }
 
 } // namespace
+
+namespace {
+
+// The loop bodies fill the worker's count and buffer, slot k holding the k-th item of its chunk.
+TEST(JacobianMesh, ParallelBodiesFillTheWorkerBuffer) {
+  std::mt19937 rng(9);
+  Builder b;
+  for (int i = 0; i < 5; i++) {
+    jactest::Element e = straight(16);
+    jactest::perturb(e, rng, 0.1, false);
+    b.add(16, e);
+  }
+  std::vector<double> crd(3, 0.0);
+  crd.insert(crd.end(), b.xyz.begin(), b.xyz.end());
+  std::vector<int> nodes(27, 0);
+  nodes.insert(nodes.end(), b.nodes[16].begin(), b.nodes[16].end());
+  const int S = 216;
+  std::vector<double> serial(6 * S), serialMin(6);
+  lum_ComputeJacobiansOfTyp(nullptr, crd.data(), 16, 5, nodes.data(), S, serial.data());
+  lum_ComputeMinJacobiansOfTyp(nullptr, crd.data(), 16, 5, nodes.data(), S, serialMin.data());
+  std::vector<double> full(6 * S, -5.0), mins(6, -5.0);
+  int counts[2] = {-1, -1};
+  double *buffers[2] = {nullptr, full.data()};
+  JacobianParArgs args{nullptr, crd.data(), nodes.data(), 16, S, counts, buffers};
+  JacobiansPar(2, 4, 1, &args); // worker 1, items 2..4 in its slots 1..3
+  EXPECT_EQ(counts[1], 3);
+  for (int k = 1; k <= 3; k++)
+    for (int s = 0; s < S; s++) EXPECT_EQ(full[k * S + s], serial[(k + 1) * S + s]);
+  buffers[1] = mins.data();
+  MinJacobiansPar(2, 4, 1, &args);
+  EXPECT_EQ(counts[1], 3);
+  for (int k = 1; k <= 3; k++) EXPECT_EQ(mins[k], serialMin[k + 1]);
+}
+
+} // namespace
