@@ -186,6 +186,8 @@ def header_source(entries, jac_entries):
 // ncomp <= 0 reads and writes nothing. Build with -ffp-contract=off and without fast-math.
 #pragma once
 
+#include <cstddef>
+
 #include "lummsh/core/core.h"
 
 ''')
@@ -218,11 +220,16 @@ inline constexpr LumBezierKernelInfo lumBezierKernels[] = {
 
 inline constexpr int LUM_NBR_BEZIER_KERNELS = sizeof(lumBezierKernels) / sizeof(lumBezierKernels[0]);
 
-// The kernel of a shape and degree, or null when it has none.
-inline const LumBezierKernelInfo *lum_FindBezierKernel(int shape, int degree) {
-  for (const LumBezierKernelInfo &k : lumBezierKernels)
+// The row of a shape and degree in a kernel table, or null when it has none.
+template <typename Row, size_t N> inline const Row *lum_FindKernelRow(const Row (&table)[N], int shape, int degree) {
+  for (const Row &k : table)
     if (k.shape == shape && k.degree == degree) return &k;
   return nullptr;
+}
+
+// The kernel of a shape and degree, or null when it has none.
+inline const LumBezierKernelInfo *lum_FindBezierKernel(int shape, int degree) {
+  return lum_FindKernelRow(lumBezierKernels, shape, degree);
 }
 
 ''')
@@ -257,9 +264,7 @@ inline constexpr int LUM_NBR_JAC_KERNELS = sizeof(lumJacKernels) / sizeof(lumJac
 
 // The Jacobian kernel of a shape and degree, or null when it has none.
 inline const LumJacKernelInfo *lum_FindJacKernel(int shape, int degree) {
-  for (const LumJacKernelInfo &k : lumJacKernels)
-    if (k.shape == shape && k.degree == degree) return &k;
-  return nullptr;
+  return lum_FindKernelRow(lumJacKernels, shape, degree);
 }
 ''')
     return ''.join(out)
