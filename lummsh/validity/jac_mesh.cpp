@@ -3,7 +3,8 @@
 // A kind is computed when it has elements and its Jacobian list is missing or was made by the other variant
 // (or for another degree or element count); a matching list is kept. Straight triangles and tetrahedra have
 // a constant Jacobian: their value is its sign (1, -1, or 0 for a flat element). Kinds of more than 999,999
-// elements run through the parallel-loop library; when it cannot start, the serial loop does the work.
+// elements run through the parallel-loop library; when it cannot run them, the launch error is printed and
+// the serial loop does the work.
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -141,9 +142,10 @@ bool computeParallel(LumObject *mesh, const double *crd, EntTyp typ, int count, 
 void computeOfTyp(LumObject *mesh, const double *crd, EntTyp typ, int count, const int *nodes, int S,
                   bool minimum, double *values) {
   if (count < 1 || !values) return;
-  if (!isStraightSimplex(typ) && count > PARALLEL_THRESHOLD &&
-      computeParallel(mesh, crd, typ, count, nodes, S, minimum, values))
-    return;
+  if (!isStraightSimplex(typ) && count > PARALLEL_THRESHOLD) {
+    if (computeParallel(mesh, crd, typ, count, nodes, S, minimum, values)) return;
+    lum_Printf("Error while launching the parallel loop to count jacobian. \n");
+  }
   std::vector<double> scratch;
   if (minimum) scratch.resize(S > 0 ? (size_t)S : 1);
   computeRange(typ, crd, nodes, 1, count, S, minimum, values, 0, scratch.data());

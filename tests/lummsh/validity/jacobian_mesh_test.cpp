@@ -2,8 +2,12 @@
 // and tetrahedra, recomputation by the other variant, the projection warning and the parallel path.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -158,30 +162,61 @@ TEST(JacobianMesh, DegreeFourVolumesAreProjectedWithAWarning) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
 }
 
+// A strip of `count` distorted quadrilaterals.
+void fillStrip(fixtures::Mesh &mesh, int count) {
+  std::vector<double> xyz;
+  std::vector<int> nodes;
+  for (int i = 0; i <= count; i++)
+    xyz.insert(xyz.end(),
+               {(double)i, 0.0, 0.0, i + 0.2 * std::sin(0.7 * i), 1.0 + 0.3 * std::cos(1.3 * i), 0.0});
+  for (int e = 0; e < count; e++) nodes.insert(nodes.end(), {2 * e + 1, 2 * e + 3, 2 * e + 4, 2 * e + 2});
+  mesh.vertices(xyz, std::vector<int>(xyz.size() / 3, 0));
+  mesh.elements(LUM_TYP_QUA, nodes, std::vector<int>(count, 0));
+}
+
+// The quadrilaterals' samples, computed now (the former list dropped).
+std::vector<double> quadrilateralSamples(fixtures::Mesh &mesh) {
+  LumStatus status;
+  lum_SetJacobian(mesh.object, LUM_TYP_QUA, nullptr, &status);
+  int degree = 0;
+  if (lum_ComputeSurfaceJacobians(mesh.object, &degree) != 1) return {};
+  const LumSolution *s = jacobianOf(mesh, LUM_TYP_QUA);
+  return std::vector<double>(s->values + 4, s->values + 4 * (s->nbrEnt + 1));
+}
+
 // 999,999 elements run on the calling thread, 1,000,000 through the loop library: the same values.
 TEST(JacobianMesh, ParallelPathGivesTheSerialValues) {
   const int big = 1000000;
-  std::vector<double> xyz;
-  std::vector<int> nodes;
-  for (int i = 0; i <= big; i++) {
-    xyz.insert(xyz.end(),
-               {(double)i, 0.0, 0.0, i + 0.2 * std::sin(0.7 * i), 1.0 + 0.3 * std::cos(1.3 * i), 0.0});
-  }
-  for (int e = 0; e < big; e++) nodes.insert(nodes.end(), {2 * e + 1, 2 * e + 3, 2 * e + 4, 2 * e + 2});
-  std::vector<double> values[2];
-  for (int run = 0; run < 2; run++) {
-    const int count = run == 0 ? big - 1 : big;
-    fixtures::Mesh mesh;
-    mesh.vertices(xyz, std::vector<int>(xyz.size() / 3, 0));
-    mesh.elements(LUM_TYP_QUA, std::vector<int>(nodes.begin(), nodes.begin() + 4 * count),
-                  std::vector<int>(count, 0));
-    int degree = 0;
-    ASSERT_EQ(lum_ComputeSurfaceJacobians(mesh.object, &degree), 1);
-    const LumSolution *s = jacobianOf(mesh, LUM_TYP_QUA);
-    values[run].assign(s->values + 4, s->values + 4 * (count + 1));
-  }
-  ASSERT_EQ(values[1].size(), values[0].size() + 4);
-  EXPECT_TRUE(std::equal(values[0].begin(), values[0].end(), values[1].begin()));
+  fixtures::Mesh mesh;
+  fillStrip(mesh, big);
+  std::vector<double> parallel = quadrilateralSamples(mesh);
+  mesh->Qua.nbr = big - 1;
+  std::vector<double> serial = quadrilateralSamples(mesh);
+  ASSERT_EQ(parallel.size(), 4u * big);
+  ASSERT_EQ(serial.size(), 4u * (big - 1));
+  EXPECT_TRUE(std::equal(serial.begin(), serial.end(), parallel.begin()));
+}
+
+// In a child that may start no thread, the launch error is printed and the serial loop gives the values.
+void jacobiansWithoutThreads() {
+  fixtures::Mesh mesh;
+  fillStrip(mesh, 1000000);
+  std::vector<double> parallel = quadrilateralSamples(mesh);
+  if (getuid() == 0 && setuid(65534) != 0) _exit(3);
+  struct rlimit none = {0, 0};
+  if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(4);
+  testing::internal::CaptureStdout();
+  std::vector<double> fallback = quadrilateralSamples(mesh);
+  std::string out = testing::internal::GetCapturedStdout();
+  fprintf(stderr, "%s|%s", !fallback.empty() && fallback == parallel ? "same values" : "different values",
+          out.c_str());
+  _exit(0);
+}
+
+TEST(JacobianMeshDeathTest, FailedParallelLaunchFallsBackToTheSerialPath) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(jacobiansWithoutThreads(), testing::ExitedWithCode(0),
+              "same values\\|.*Error while launching the parallel loop to count jacobian. \n");
 }
 
 } // namespace
