@@ -219,6 +219,50 @@ TEST(JacobianMeshDeathTest, FailedParallelLaunchFallsBackToTheSerialPath) {
               "same values\\|.*Error while launching the parallel loop to count jacobian. \n");
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define LUM_JAC_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define LUM_JAC_SANITIZED 1
+#endif
+#endif
+
+#ifndef LUM_JAC_SANITIZED
+// In a child with little address space left, the 200 MB value array of 20,000 Q4 hexahedra cannot be
+// allocated: the entry returns 2 and attaches nothing.
+void jacobiansWithoutMemory() {
+  fixtures::Mesh mesh;
+  jactest::Element e = straight(30);
+  const int count = 20000;
+  std::vector<int> nodes;
+  for (int i = 0; i < count; i++) nodes.insert(nodes.end(), e.nodes.begin(), e.nodes.end());
+  mesh.vertices(std::vector<double>(e.crd.begin() + 3, e.crd.end()), std::vector<int>(e.nodes.size(), 0));
+  mesh.elements(30, nodes, std::vector<int>(count, 0));
+  if (!lum_JacTableSet(LUM_HEX, 4)) _exit(5);
+  long pages = 0;
+  FILE *f = fopen("/proc/self/statm", "r");
+  if (!f || fscanf(f, "%ld", &pages) != 1) _exit(6);
+  fclose(f);
+  const rlim_t limit = rlim_t(pages) * sysconf(_SC_PAGESIZE) + (64u << 20);
+  rlimit r{limit, limit};
+  if (setrlimit(RLIMIT_AS, &r) != 0) _exit(7);
+  testing::internal::CaptureStdout();
+  int degree = 0;
+  const int rc = lum_ComputeVolumeJacobians(mesh.object, &degree);
+  testing::internal::GetCapturedStdout();
+  fprintf(stderr, "rc=%d attached=%d degree=%d\n", rc, jacobianOf(mesh, 30) != nullptr, degree);
+  _exit(0);
+}
+#endif
+
+TEST(JacobianMeshDeathTest, FailedAllocationAttachesNothing) {
+#ifdef LUM_JAC_SANITIZED
+  GTEST_SKIP() << "sanitizers need the address space this test takes away";
+#else
+  EXPECT_EXIT(jacobiansWithoutMemory(), testing::ExitedWithCode(0), "rc=2 attached=0 degree=10");
+#endif
+}
+
 } // namespace
 
 namespace {
