@@ -7,6 +7,7 @@
 // Normalisation divides by the absolute mean of the coefficients, so an inverted element keeps its
 // negative sign (by the mean itself a uniformly inverted element would read as valid); pyramids divide by
 // three times it, the inverse mean of the collapse factor (1 - w)^2.
+#include <algorithm>
 #include <cmath>
 
 #include "lummsh/kernels/bezier_kernels.h"
@@ -63,10 +64,18 @@ void stagedAssembly(const JacTableSet *t, const double *ctrl, double *coefs) {
 }
 
 // Divides the n coefficients by the absolute mean (times `factor`), or by half the mean of their absolute
-// values when the mean vanishes; all-zero coefficients stay zero.
-void normalise(double *coefs, size_t n, double factor) {
-  double sum = 0.0;
-  for (size_t i = 0; i < n; i++) sum += coefs[i];
+// values when the mean vanishes; all-zero coefficients stay zero. Coefficients below `flat` (the rounding
+// level of the element's size) belong to a flat element: they become 0, not normalised noise.
+void normalise(double *coefs, size_t n, double factor, double flat) {
+  double sum = 0.0, largest = 0.0;
+  for (size_t i = 0; i < n; i++) {
+    sum += coefs[i];
+    largest = std::max(largest, std::fabs(coefs[i]));
+  }
+  if (largest <= flat) {
+    for (size_t i = 0; i < n; i++) coefs[i] = 0.0;
+    return;
+  }
   double m = std::fabs(sum / (double)n);
   if (m < 1e-19) {
     double abs = 0.0;
@@ -78,8 +87,27 @@ void normalise(double *coefs, size_t n, double factor) {
   for (size_t i = 0; i < n; i++) coefs[i] /= div;
 }
 
-// Contracts axis values (rows of D+1) with `count` lines of D+1 values spaced by `stride`... in the form
-// out[a][r] = sum_i axis[a][i] in[i][r] for a < rows, r < inner.
+// 1e-12 times the element's extent to the power of its dimension (x, y for surfaces): Jacobian coefficients
+// below it are rounding errors of a flat element. The extent counts at least 1e-6 of the coordinates
+// magnitude, the rounding level of control points converted from nodes that all sit at one point.
+double flatLevel(const JacTableSet *set, const double *ctrl) {
+  const int dim = set->shape == LUM_TRI || set->shape == LUM_QUA ? 2 : 3;
+  double extent = 0.0, magnitude = 0.0;
+  for (int c = 0; c < dim; c++) {
+    double lo = ctrl[c], hi = ctrl[c];
+    for (int k = 1; k < set->nodes; k++) {
+      lo = std::min(lo, ctrl[3 * k + c]);
+      hi = std::max(hi, ctrl[3 * k + c]);
+    }
+    extent = std::max(extent, hi - lo);
+    magnitude = std::max(magnitude, std::max(std::fabs(lo), std::fabs(hi)));
+  }
+  extent = std::max(extent, 1e-6 * magnitude);
+  return 1e-12 * (dim == 2 ? extent * extent : extent * extent * extent);
+}
+
+// out[a][r] = sum over i of axis[a][i] in[i][r], for a < rows and r < inner (axis rows of D+1 values): one
+// direction of a tensor evaluation.
 void contract(const double *axis, int rows, int D, const double *in, size_t inner, double *out) {
   for (int a = 0; a < rows; a++) {
     const double *w = axis + (size_t)a * (D + 1);
@@ -171,6 +199,7 @@ size_t uniformCount(const JacTableSet *set) {
 void normalisedNet(const JacTableSet *set, const double *ctrl, bool staged, double *coefs) {
   double hexCtrl[3 * MAX_NODES], multi[MAX_COEFS];
   const JacTableSet *t = set->termSet;
+  const double flat = flatLevel(set, ctrl);
   if (set->shape == LUM_PYR) {
     Pyr2Hex(set->degree, 3, ctrl, set->JacPyr2HexMap, hexCtrl, t->JacNodeMap);
     ctrl = hexCtrl;
@@ -183,7 +212,7 @@ void normalisedNet(const JacTableSet *set, const double *ctrl, bool staged, doub
     lum_JacCoefsByTerms(set, ctrl, target);
   }
   if (set->shape == LUM_PRI) lum_ElevateDegreePri(set->degree, multi, coefs);
-  normalise(coefs, uniformCount(set), set->shape == LUM_PYR ? 3.0 : 1.0);
+  normalise(coefs, uniformCount(set), set->shape == LUM_PYR ? 3.0 : 1.0, flat);
 }
 
 template <int Shape, int Degree> void samplesOf(const double *crd, const int *nodes, double *out) {

@@ -7,9 +7,10 @@
 // Pyramids are first collapsed onto a hexahedron of the same degree (Pyr2Hex) and use the hexahedron terms.
 //
 // One element goes: gather node coordinates -> JacLagrangeToBezier* kernel (kernels/bezier_kernels.h) ->
-// assembly (lum_JacCoefsOn*) -> normalisation by the mean coefficient -> values at the sample lattice of
-// degree min(D, 10) in DefaultNodeOrdering. The drivers use the staged (sum-factorised) assembly and
-// precomputed evaluation matrices; the table walk and de Casteljau evaluators below are the reference
+// assembly (lum_JacCoefsOn*) -> normalisation by the absolute mean coefficient (an inverted element stays
+// negative; a flat one, all coefficients at rounding level of its size, reads 0) -> values at the sample
+// lattice of degree min(D, 10) in DefaultNodeOrdering. The drivers use the staged (sum-factorised) assembly
+// and precomputed evaluation matrices; the table walk and de Casteljau evaluators below are the reference
 // they are tested against.
 //
 // Nets are flat arrays in the lattice order of the pos* functions (core/node_orderings.h); control points

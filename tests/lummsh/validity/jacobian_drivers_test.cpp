@@ -42,8 +42,14 @@ TEST(JacobianDrivers, CollapsedAndPlanarElementsGiveZero) {
     SCOPED_TRACE(k.name);
     jactest::Element e = jactest::affineElement(k.shape, k.degree, jactest::identity());
     for (size_t i = 3; i < e.crd.size(); i++) e.crd[i] = 0.75 + (double)(i % 3);
-    // The conversion of equal nodes leaves rounding-level differences: no normalisation applies to them.
-    for (double v : jactest::samples(k, e)) EXPECT_LT(std::fabs(v), 1e-20);
+    for (double v : jactest::samples(k, e)) EXPECT_EQ(v, 0.0);
+    // A straight element flattened into a plane through the origin: rounding noise, read as 0.
+    const jactest::Affine onto =
+        jactest::isSurface(k.shape)
+            ? jactest::Affine{0.3, 0.7, 0, 0.9, 2.1, 0, 0, 0, 1, 0.1, 0.2, 0}
+            : jactest::Affine{0.3, 0.7, 0.1, 0.2, 0.9, 0.4, 0.5, 1.6, 0.5, 0.1, 0.2, 0.3};
+    jactest::Element f = jactest::affineElement(k.shape, k.degree, onto);
+    for (double v : jactest::samples(k, f)) EXPECT_EQ(v, 0.0);
     if (jactest::isSurface(k.shape)) {
       // In the plane x = 0 the projection on the xy-plane is flat.
       jactest::Element p = jactest::affineElement(k.shape, k.degree, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0});
