@@ -19,10 +19,14 @@ double *scratch(size_t n) {
   return buffer.data();
 }
 
-void reduceLine(double *b, int n, size_t stride, double s) {
+// One tensor direction: for r = n down to 1 and i < r, b(i) = b(i)(1 - s) + b(i+1) s, where b(i) is the run
+// of `width` values starting at i * stride (all the lines across the remaining directions at once).
+void reduceAxis(double *b, int n, size_t stride, size_t width, double s) {
   const double r = 1.0 - s;
   for (int m = n; m >= 1; m--)
-    for (int i = 0; i < m; i++) b[i * stride] = b[i * stride] * r + b[(i + 1) * stride] * s;
+    for (int i = 0; i < m; i++)
+      for (size_t x = 0; x < width; x++)
+        b[i * stride + x] = b[i * stride + x] * r + b[(i + 1) * stride + x] * s;
 }
 
 } // namespace
@@ -32,11 +36,8 @@ double lum_EvaluateJacOnQuadrilateral(const double *net, int n, double u, double
   double *b = scratch(N * N);
   for (int i = 0; i <= n; i++)
     for (int j = 0; j <= n; j++) b[i * N + j] = net[posQua(n, i, j)];
-  const double r = 1.0 - u;
-  for (int m = n; m >= 1; m--)
-    for (int i = 0; i < m; i++)
-      for (size_t j = 0; j < N; j++) b[i * N + j] = b[i * N + j] * r + b[(i + 1) * N + j] * u;
-  reduceLine(b, n, 1, v);
+  reduceAxis(b, n, N, N, u);
+  reduceAxis(b, n, 1, 1, v);
   return b[0];
 }
 
@@ -46,15 +47,9 @@ double lum_EvaluateJacOnHexahedra(const double *net, int n, double u, double v, 
   for (int i = 0; i <= n; i++)
     for (int j = 0; j <= n; j++)
       for (int k = 0; k <= n; k++) b[(i * N + j) * N + k] = net[posHex(n, i, j, k)];
-  const double ru = 1.0 - u, rv = 1.0 - v;
-  for (int m = n; m >= 1; m--)
-    for (int i = 0; i < m; i++)
-      for (size_t jk = 0; jk < N * N; jk++)
-        b[i * N * N + jk] = b[i * N * N + jk] * ru + b[(i + 1) * N * N + jk] * u;
-  for (int m = n; m >= 1; m--)
-    for (int j = 0; j < m; j++)
-      for (size_t k = 0; k < N; k++) b[j * N + k] = b[j * N + k] * rv + b[(j + 1) * N + k] * v;
-  reduceLine(b, n, 1, w);
+  reduceAxis(b, n, N * N, N * N, u);
+  reduceAxis(b, n, N, N, v);
+  reduceAxis(b, n, 1, 1, w);
   return b[0];
 }
 
@@ -124,6 +119,6 @@ double lum_EvaluateJacOnPrism(const double *net, int n, double u1, double u2, do
           q[i * N + j] = (u1 * q[(i + 1) * N + j] + u2 * q[i * N + j + 1]) + u3 * q[i * N + j];
     }
   }
-  reduceLine(b, n, N * N, t);
+  reduceAxis(b, n, N * N, 1, t);
   return b[0];
 }
