@@ -250,7 +250,6 @@ void buildTensor(JacTableSet &s, int dim) {
         b.addTerm(p, dim == 3 ? first[2] + (int)z : -1, t, dim, num, den);
       }
     }
-  (void)D;
 }
 
 int jacDegreeOf(int shape, int d) {
