@@ -13,6 +13,8 @@
 // ncomp <= 0 reads and writes nothing. Build with -ffp-contract=off and without fast-math.
 #pragma once
 
+#include <cstddef>
+
 #include "lummsh/core/core.h"
 
 void LagrangeToBezierEdgeP7(int ncomp, const float *in, float *out);
@@ -105,10 +107,77 @@ inline constexpr LumBezierKernelInfo lumBezierKernels[] = {
 
 inline constexpr int LUM_NBR_BEZIER_KERNELS = sizeof(lumBezierKernels) / sizeof(lumBezierKernels[0]);
 
-// The kernel of a shape and degree, or null when it has none.
-inline const LumBezierKernelInfo *lum_FindBezierKernel(int shape, int degree) {
-  for (const LumBezierKernelInfo &k : lumBezierKernels)
+// The row of a shape and degree in a kernel table, or null when it has none.
+template <typename Row, size_t N> inline const Row *lum_FindKernelRow(const Row (&table)[N], int shape, int degree) {
+  for (const Row &k : table)
     if (k.shape == shape && k.degree == degree) return &k;
   return nullptr;
 }
 
+// The kernel of a shape and degree, or null when it has none.
+inline const LumBezierKernelInfo *lum_FindBezierKernel(int shape, int degree) {
+  return lum_FindKernelRow(lumBezierKernels, shape, degree);
+}
+
+// Double-precision members of the same family for the Jacobian code (JacLagrangeToBezierKernel): the
+// conversion rows of the kernels above, applied to double node coordinates without rounding to float.
+typedef void (*JacLagrangeToBezierKernel)(int ncomp, const double *in, double *out);
+
+void JacLagrangeToBezierTriP2(int ncomp, const double *in, double *out);
+void JacLagrangeToBezierTriP3(int ncomp, const double *in, double *out);
+void JacLagrangeToBezierTriP4(int ncomp, const double *in, double *out);
+void JacLagrangeToBezierQuaQ2(int ncomp, const double *in, double *out);
+void JacLagrangeToBezierQuaQ3(int ncomp, const double *in, double *out);
+void JacLagrangeToBezierQuaQ4(int ncomp, const double *in, double *out);
+void JacLagrangeToBezierTetP2(int ncomp, const double *in, double *out);
+void JacLagrangeToBezierTetP3(int ncomp, const double *in, double *out);
+void JacLagrangeToBezierTetP4(int ncomp, const double *in, double *out);
+void JacLagrangeToBezierHexQ2(int ncomp, const double *in, double *out);
+void JacLagrangeToBezierHexQ3(int ncomp, const double *in, double *out);
+void JacLagrangeToBezierHexQ4(int ncomp, const double *in, double *out);
+void JacLagrangeToBezierPriP2(int ncomp, const double *in, double *out);
+void JacLagrangeToBezierPriP3(int ncomp, const double *in, double *out);
+void JacLagrangeToBezierPriP4(int ncomp, const double *in, double *out);
+void JacLagrangeToBezierPyrP2(int ncomp, const double *in, double *out);
+void JacLagrangeToBezierPyrP3(int ncomp, const double *in, double *out);
+void JacLagrangeToBezierPyrP4(int ncomp, const double *in, double *out);
+
+// One row per Jacobian kernel: shape (LumShape), degree, node count, products per component, the kernel.
+struct LumJacKernelInfo {
+  const char *name;
+  int shape;
+  int degree;
+  int nodes;
+  int terms;
+  JacLagrangeToBezierKernel kernel;
+};
+
+// clang-format off
+inline constexpr LumJacKernelInfo lumJacKernels[] = {
+    {"JacLagrangeToBezierTriP2", LUM_TRI, 2, 6, 9, JacLagrangeToBezierTriP2},
+    {"JacLagrangeToBezierTriP3", LUM_TRI, 3, 10, 34, JacLagrangeToBezierTriP3},
+    {"JacLagrangeToBezierTriP4", LUM_TRI, 4, 15, 90, JacLagrangeToBezierTriP4},
+    {"JacLagrangeToBezierQuaQ2", LUM_QUA, 2, 9, 21, JacLagrangeToBezierQuaQ2},
+    {"JacLagrangeToBezierQuaQ3", LUM_QUA, 3, 16, 80, JacLagrangeToBezierQuaQ3},
+    {"JacLagrangeToBezierQuaQ4", LUM_QUA, 4, 25, 213, JacLagrangeToBezierQuaQ4},
+    {"JacLagrangeToBezierTetP2", LUM_TET, 2, 10, 18, JacLagrangeToBezierTetP2},
+    {"JacLagrangeToBezierTetP3", LUM_TET, 3, 20, 88, JacLagrangeToBezierTetP3},
+    {"JacLagrangeToBezierTetP4", LUM_TET, 4, 35, 305, JacLagrangeToBezierTetP4},
+    {"JacLagrangeToBezierHexQ2", LUM_HEX, 2, 27, 117, JacLagrangeToBezierHexQ2},
+    {"JacLagrangeToBezierHexQ3", LUM_HEX, 3, 64, 656, JacLagrangeToBezierHexQ3},
+    {"JacLagrangeToBezierHexQ4", LUM_HEX, 4, 125, 2529, JacLagrangeToBezierHexQ4},
+    {"JacLagrangeToBezierPriP2", LUM_PRI, 2, 18, 54, JacLagrangeToBezierPriP2},
+    {"JacLagrangeToBezierPriP3", LUM_PRI, 3, 40, 298, JacLagrangeToBezierPriP3},
+    {"JacLagrangeToBezierPriP4", LUM_PRI, 4, 75, 1107, JacLagrangeToBezierPriP4},
+    {"JacLagrangeToBezierPyrP2", LUM_PYR, 2, 14, 33, JacLagrangeToBezierPyrP2},
+    {"JacLagrangeToBezierPyrP3", LUM_PYR, 3, 30, 182, JacLagrangeToBezierPyrP3},
+    {"JacLagrangeToBezierPyrP4", LUM_PYR, 4, 55, 728, JacLagrangeToBezierPyrP4},
+};
+// clang-format on
+
+inline constexpr int LUM_NBR_JAC_KERNELS = sizeof(lumJacKernels) / sizeof(lumJacKernels[0]);
+
+// The Jacobian kernel of a shape and degree, or null when it has none.
+inline const LumJacKernelInfo *lum_FindJacKernel(int shape, int degree) {
+  return lum_FindKernelRow(lumJacKernels, shape, degree);
+}

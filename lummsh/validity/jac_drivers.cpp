@@ -1,0 +1,374 @@
+// Per-element Jacobian drivers: gather, convert, assemble, normalise, sample.
+//
+// All 22 drivers are one routine over the kind's table set. The drivers assemble by the staged route and
+// sample through precomputed Bernstein values (jac_tables.h); lum_JacSamplesReference does the same work
+// by the term walk and the de Casteljau evaluators, and the tests hold the two together.
+//
+// Normalisation divides by the absolute mean of the coefficients, so an inverted element keeps its
+// negative sign (by the mean itself a uniformly inverted element would read as valid); pyramids divide by
+// three times it, the inverse mean of the collapse factor (1 - w)^2.
+#include <algorithm>
+#include <cmath>
+
+#include "lummsh/kernels/bezier_kernels.h"
+#include "lummsh/validity/jac_tables.h"
+#include "lummsh/validity/jacobians.h"
+
+namespace {
+
+constexpr int MAX_NODES = 125;
+constexpr int MAX_COEFS = 1728; // hexahedron of degree 11
+constexpr int MAX_DIFFS = 100;  // per direction: hexahedron of degree 4
+constexpr int MAX_CROSS = 576;  // cross-product net of the hexahedron of degree 4
+constexpr int MAX_GRID = 1584;  // (q+1)(D+1)^2 of the hexahedron of degree 4
+
+// Staged assembly of a non-pyramid set: writes the coefficients (prisms: the multi-degree net).
+void stagedAssembly(const JacTableSet *t, const double *ctrl, double *coefs) {
+  const JacStagedTables &st = *t->staged;
+  double diff[3][3 * MAX_DIFFS];
+  for (int a = 0; a < st.dim; a++) {
+    const size_t n = st.up[a].size();
+    const int32_t *up = st.up[a].data(), *lo = st.lo[a].data();
+    const double *sc = st.scale[a].data();
+    for (size_t k = 0; k < n; k++)
+      for (int c = 0; c < 3; c++) diff[a][3 * k + c] = (ctrl[3 * up[k] + c] - ctrl[3 * lo[k] + c]) * sc[k];
+  }
+  const size_t nc = t->nbrCoefs;
+  for (size_t i = 0; i < nc; i++) coefs[i] = 0.0;
+  const int32_t *tr = st.conv1.data();
+  const size_t n1 = st.conv1.size() / 3;
+  if (st.dim == 2) {
+    for (size_t r = 0; r < n1; r++, tr += 3) {
+      const double *A = diff[0] + 3 * tr[0], *B = diff[1] + 3 * tr[1];
+      coefs[tr[2]] += B[1] * A[0] - B[0] * A[1];
+    }
+  } else {
+    double cross[3 * MAX_CROSS];
+    for (size_t i = 0; i < 3 * st.nbrCross; i++) cross[i] = 0.0;
+    for (size_t r = 0; r < n1; r++, tr += 3) {
+      const double *A = diff[0] + 3 * tr[0], *B = diff[1] + 3 * tr[1];
+      double *N = cross + 3 * tr[2];
+      N[0] += B[2] * A[1] - A[2] * B[1];
+      N[1] += A[2] * B[0] - B[2] * A[0];
+      N[2] += A[0] * B[1] - A[1] * B[0];
+    }
+    tr = st.conv2.data();
+    const size_t n2 = st.conv2.size() / 3;
+    for (size_t r = 0; r < n2; r++, tr += 3) {
+      const double *N = cross + 3 * tr[0], *W = diff[2] + 3 * tr[1];
+      coefs[tr[2]] += (W[0] * N[0] + W[1] * N[1]) + W[2] * N[2];
+    }
+  }
+  const double *fs = st.finalScale.data();
+  for (size_t i = 0; i < nc; i++) coefs[i] *= fs[i];
+}
+
+// Divides the n coefficients by the absolute mean (times `factor`), or by half the mean of their absolute
+// values when the mean vanishes; all-zero coefficients stay zero. Coefficients below `flat` (the rounding
+// level of the element's size) belong to a flat element: they become 0, not normalised noise.
+void normalise(double *coefs, size_t n, double factor, double flat) {
+  double sum = 0.0, largest = 0.0;
+  for (size_t i = 0; i < n; i++) {
+    sum += coefs[i];
+    largest = std::max(largest, std::fabs(coefs[i]));
+  }
+  if (largest <= flat) {
+    for (size_t i = 0; i < n; i++) coefs[i] = 0.0;
+    return;
+  }
+  double m = std::fabs(sum / (double)n);
+  if (m < 1e-19) {
+    double abs = 0.0;
+    for (size_t i = 0; i < n; i++) abs += std::fabs(coefs[i]);
+    m = abs / (2.0 * (double)n);
+    if (m < 1e-19) return;
+  }
+  const double div = factor * m;
+  for (size_t i = 0; i < n; i++) coefs[i] /= div;
+}
+
+// 1e-12 times the element's extent to the power of its dimension (x, y for surfaces): Jacobian coefficients
+// below it are rounding errors of a flat element. The extent counts at least 1e-6 of the coordinates
+// magnitude, the rounding level of control points converted from nodes that all sit at one point.
+double flatLevel(const JacTableSet *set, const double *ctrl) {
+  const int dim = set->shape == LUM_TRI || set->shape == LUM_QUA ? 2 : 3;
+  double extent = 0.0, magnitude = 0.0;
+  for (int c = 0; c < dim; c++) {
+    double lo = ctrl[c], hi = ctrl[c];
+    for (int k = 1; k < set->nodes; k++) {
+      lo = std::min(lo, ctrl[3 * k + c]);
+      hi = std::max(hi, ctrl[3 * k + c]);
+    }
+    extent = std::max(extent, hi - lo);
+    magnitude = std::max(magnitude, std::max(std::fabs(lo), std::fabs(hi)));
+  }
+  extent = std::max(extent, 1e-6 * magnitude);
+  return 1e-12 * (dim == 2 ? extent * extent : extent * extent * extent);
+}
+
+// out[a][r] = sum over i of axis[a][i] in[i][r], for a < rows and r < inner (axis rows of D+1 values): one
+// direction of a tensor evaluation.
+void contract(const double *axis, int rows, int D, const double *in, size_t inner, double *out) {
+  for (int a = 0; a < rows; a++) {
+    const double *w = axis + (size_t)a * (D + 1);
+    double *o = out + a * inner;
+    for (size_t r = 0; r < inner; r++) o[r] = 0.0;
+    for (int i = 0; i <= D; i++) {
+      const double wi = w[i];
+      const double *src = in + i * inner;
+      for (size_t r = 0; r < inner; r++) o[r] += wi * src[r];
+    }
+  }
+}
+
+// Values of the normalised net at every sample of `set` (the evaluation route of the drivers).
+void stagedSamples(const JacTableSet *set, const double *coefs, double *out) {
+  const JacStagedTables &st = *set->staged;
+  const int D = set->jacDegree, q = set->samplingDegree;
+  const size_t S = set->nbrSamples, Q = (size_t)q + 1, N1 = (size_t)D + 1;
+  double g1[MAX_GRID], g2[MAX_GRID];
+  switch (set->shape) {
+  case LUM_TRI:
+  case LUM_TET: {
+    const size_t nc = set->nbrCoefs;
+    for (size_t s = 0; s < S; s++) {
+      const double *row = st.dense.data() + s * nc;
+      double v = 0.0;
+      for (size_t j = 0; j < nc; j++) v += row[j] * coefs[j];
+      out[s] = v;
+    }
+    break;
+  }
+  case LUM_QUA:
+    contract(st.axis.data(), q + 1, D, coefs, N1, g1); // g1[a][j]
+    for (size_t a = 0; a < Q; a++) contract(st.axis.data(), q + 1, D, g1 + a * N1, 1, g2 + a * Q);
+    for (size_t s = 0; s < S; s++) out[s] = g2[st.sampleGrid[s]];
+    break;
+  case LUM_HEX:
+    contract(st.axis.data(), q + 1, D, coefs, N1 * N1, g1); // g1[a][j][k]
+    for (size_t a = 0; a < Q; a++) contract(st.axis.data(), q + 1, D, g1 + a * N1 * N1, N1, g2 + a * Q * N1);
+    for (size_t ab = 0; ab < Q * Q; ab++) contract(st.axis.data(), q + 1, D, g2 + ab * N1, 1, g1 + ab * Q);
+    for (size_t s = 0; s < S; s++) out[s] = g1[st.sampleGrid[s]];
+    break;
+  case LUM_PRI: {
+    const size_t tD = N1 * (N1 + 1) / 2;
+    contract(st.axis.data(), q + 1, D, coefs, tD, g1); // g1[layer][triangle coefficient]
+    for (size_t s = 0; s < S; s++) {
+      const double *row = st.triangle.data() + st.sampleGrid[2 * s] * tD;
+      const double *lay = g1 + st.sampleGrid[2 * s + 1] * tD;
+      double v = 0.0;
+      for (size_t j = 0; j < tD; j++) v += row[j] * lay[j];
+      out[s] = v;
+    }
+    break;
+  }
+  case LUM_PYR: {
+    // Level by level: zeta first, then xi at a / (q - c), then eta.
+    double grid[MAX_GRID];
+    const double *lev = st.triangle.data();
+    size_t off = 0;
+    for (int c = 0; c <= q; c++) {
+      const size_t E = (size_t)(q - c) + 1;
+      for (size_t ij = 0; ij < N1 * N1; ij++) {
+        double v = 0.0;
+        const double *w = st.axis.data() + c * N1;
+        for (size_t k = 0; k < N1; k++) v += w[k] * coefs[ij * N1 + k];
+        g1[ij] = v;
+      }
+      contract(lev, (int)E, D, g1, N1, g2); // g2[a][j]
+      for (size_t a = 0; a < E; a++) contract(lev, (int)E, D, g2 + a * N1, 1, grid + off + a * E);
+      off += E * E;
+      lev += E * N1;
+    }
+    for (size_t s = 0; s < S; s++) out[s] = grid[st.sampleGrid[s]];
+    break;
+  }
+  default:
+    break;
+  }
+}
+
+size_t uniformCount(const JacTableSet *set) {
+  if (set->shape != LUM_PRI) return set->termSet->nbrCoefs;
+  const size_t n = (size_t)set->jacDegree + 1;
+  return n * (n + 1) / 2 * n;
+}
+
+// Assembly of the element's net from its control points (pyramids: collapse first), prism elevation and
+// normalisation; `coefs` receives the net the sampling reads. `staged` picks the route.
+void normalisedNet(const JacTableSet *set, const double *ctrl, bool staged, double *coefs) {
+  double hexCtrl[3 * MAX_NODES], multi[MAX_COEFS];
+  const JacTableSet *t = set->termSet;
+  const double flat = flatLevel(set, ctrl);
+  if (set->shape == LUM_PYR) {
+    Pyr2Hex(set->degree, 3, ctrl, set->JacPyr2HexMap, hexCtrl, t->JacNodeMap);
+    ctrl = hexCtrl;
+  }
+  double *target = set->shape == LUM_PRI ? multi : coefs;
+  if (staged) {
+    stagedAssembly(t, ctrl, target);
+  } else {
+    for (size_t i = 0; i < t->nbrCoefs; i++) target[i] = 0.0;
+    lum_JacCoefsByTerms(set, ctrl, target);
+  }
+  if (set->shape == LUM_PRI) lum_ElevateDegreePri(set->degree, multi, coefs);
+  normalise(coefs, uniformCount(set), set->shape == LUM_PYR ? 3.0 : 1.0, flat);
+}
+
+template <int Shape, int Degree> void samplesOf(const double *crd, const int *nodes, double *out) {
+  if (!out) return;
+  const JacTableSet *set = lum_JacTableSet(Shape, Degree);
+  if (!set) return;
+  double lag[3 * MAX_NODES], ctrl[3 * MAX_NODES], coefs[MAX_COEFS];
+  const int P = set->nodes;
+  for (int k = 0; k < P; k++) {
+    const double *x = crd + 3 * (size_t)nodes[k];
+    lag[3 * k] = x[0];
+    lag[3 * k + 1] = x[1];
+    lag[3 * k + 2] = x[2];
+  }
+  const double *cp = lag;
+  if (Degree > 1) {
+    static const LumJacKernelInfo *kernel = lum_FindJacKernel(Shape, Degree);
+    kernel->kernel(3, lag, ctrl);
+    cp = ctrl;
+  }
+  normalisedNet(set, cp, true, coefs);
+  stagedSamples(set, coefs, out);
+}
+
+} // namespace
+
+void lum_JacSampleNet(const JacTableSet *set, const double *net, double *out) {
+  stagedSamples(set, net, out);
+}
+
+void lum_JacCoefsStaged(const JacTableSet *set, const double *ctrl, double *coefs) {
+  stagedAssembly(set->termSet, ctrl, coefs);
+}
+
+void lum_JacSamplesReference(const JacTableSet *set, const double *ctrl, double *out) {
+  double coefs[MAX_COEFS];
+  normalisedNet(set, ctrl, false, coefs);
+  const int D = set->jacDegree, q = set->samplingDegree, dim = lum_LatticeDim(set->shape);
+  for (size_t s = 0; s < set->nbrSamples; s++) {
+    const int *p = set->JacSampleTable + s * dim;
+    double x[4];
+    for (int c = 0; c < dim; c++) x[c] = (double)p[c] / q;
+    switch (set->shape) {
+    case LUM_TRI:
+      out[s] = lum_EvaluateJacOnTrinagle(coefs, D, x[0], x[1], x[2]);
+      break;
+    case LUM_QUA:
+      out[s] = lum_EvaluateJacOnQuadrilateral(coefs, D, x[0], x[1]);
+      break;
+    case LUM_TET:
+      out[s] = lum_EvaluateJacOnTetrahedra(coefs, D, x[0], x[1], x[2], x[3]);
+      break;
+    case LUM_PRI:
+      out[s] = lum_EvaluateJacOnPrism(coefs, D, x[0], x[1], x[2], x[3]);
+      break;
+    case LUM_HEX:
+      out[s] = lum_EvaluateJacOnHexahedra(coefs, D, x[0], x[1], x[2]);
+      break;
+    default: {
+      const double w = x[2];
+      if (std::fabs(1 - w) < 0.001)
+        out[s] = lum_EvaluateJacOnHexahedra(coefs, D, 0.0, 0.0, 1.0);
+      else
+        out[s] = lum_EvaluateJacOnHexahedra(coefs, D, x[0] / (1 - w), x[1] / (1 - w), w);
+      break;
+    }
+    }
+  }
+}
+
+void lum_JacSamplesOnQua(const double *c, const int *n, double *o) {
+  samplesOf<LUM_QUA, 1>(c, n, o);
+}
+void lum_JacSamplesOnPri(const double *c, const int *n, double *o) {
+  samplesOf<LUM_PRI, 1>(c, n, o);
+}
+void lum_JacSamplesOnPyr(const double *c, const int *n, double *o) {
+  samplesOf<LUM_PYR, 1>(c, n, o);
+}
+void lum_JacSamplesOnHex(const double *c, const int *n, double *o) {
+  samplesOf<LUM_HEX, 1>(c, n, o);
+}
+void lum_JacSamplesOnTriP2(const double *c, const int *n, double *o) {
+  samplesOf<LUM_TRI, 2>(c, n, o);
+}
+void lum_JacSamplesOnQuaQ2(const double *c, const int *n, double *o) {
+  samplesOf<LUM_QUA, 2>(c, n, o);
+}
+void lum_JacSamplesOnTetP2(const double *c, const int *n, double *o) {
+  samplesOf<LUM_TET, 2>(c, n, o);
+}
+void lum_JacSamplesOnHexQ2(const double *c, const int *n, double *o) {
+  samplesOf<LUM_HEX, 2>(c, n, o);
+}
+void lum_JacSamplesOnPyrP2(const double *c, const int *n, double *o) {
+  samplesOf<LUM_PYR, 2>(c, n, o);
+}
+void lum_JacSamplesOnPriP2(const double *c, const int *n, double *o) {
+  samplesOf<LUM_PRI, 2>(c, n, o);
+}
+void lum_JacSamplesOnTriP3(const double *c, const int *n, double *o) {
+  samplesOf<LUM_TRI, 3>(c, n, o);
+}
+void lum_JacSamplesOnQuaQ3(const double *c, const int *n, double *o) {
+  samplesOf<LUM_QUA, 3>(c, n, o);
+}
+void lum_JacSamplesOnTetP3(const double *c, const int *n, double *o) {
+  samplesOf<LUM_TET, 3>(c, n, o);
+}
+void lum_JacSamplesOnHexQ3(const double *c, const int *n, double *o) {
+  samplesOf<LUM_HEX, 3>(c, n, o);
+}
+void lum_JacSamplesOnPyrP3(const double *c, const int *n, double *o) {
+  samplesOf<LUM_PYR, 3>(c, n, o);
+}
+void lum_JacSamplesOnPriP3(const double *c, const int *n, double *o) {
+  samplesOf<LUM_PRI, 3>(c, n, o);
+}
+void lum_JacSamplesOnTriP4(const double *c, const int *n, double *o) {
+  samplesOf<LUM_TRI, 4>(c, n, o);
+}
+void lum_JacSamplesOnQuaQ4(const double *c, const int *n, double *o) {
+  samplesOf<LUM_QUA, 4>(c, n, o);
+}
+void lum_JacSamplesOnTetP4(const double *c, const int *n, double *o) {
+  samplesOf<LUM_TET, 4>(c, n, o);
+}
+void lum_JacSamplesOnHexQ4(const double *c, const int *n, double *o) {
+  samplesOf<LUM_HEX, 4>(c, n, o);
+}
+void lum_JacSamplesOnPyrP4(const double *c, const int *n, double *o) {
+  samplesOf<LUM_PYR, 4>(c, n, o);
+}
+void lum_JacSamplesOnPriP4(const double *c, const int *n, double *o) {
+  samplesOf<LUM_PRI, 4>(c, n, o);
+}
+
+JacSamplesFn lum_JacSamplesFnOfTyp(EntTyp typ) {
+  static const struct {
+    int shape, degree;
+    JacSamplesFn fn;
+  } table[] = {
+      {LUM_QUA, 1, lum_JacSamplesOnQua},   {LUM_PRI, 1, lum_JacSamplesOnPri},
+      {LUM_PYR, 1, lum_JacSamplesOnPyr},   {LUM_HEX, 1, lum_JacSamplesOnHex},
+      {LUM_TRI, 2, lum_JacSamplesOnTriP2}, {LUM_QUA, 2, lum_JacSamplesOnQuaQ2},
+      {LUM_TET, 2, lum_JacSamplesOnTetP2}, {LUM_HEX, 2, lum_JacSamplesOnHexQ2},
+      {LUM_PYR, 2, lum_JacSamplesOnPyrP2}, {LUM_PRI, 2, lum_JacSamplesOnPriP2},
+      {LUM_TRI, 3, lum_JacSamplesOnTriP3}, {LUM_QUA, 3, lum_JacSamplesOnQuaQ3},
+      {LUM_TET, 3, lum_JacSamplesOnTetP3}, {LUM_HEX, 3, lum_JacSamplesOnHexQ3},
+      {LUM_PYR, 3, lum_JacSamplesOnPyrP3}, {LUM_PRI, 3, lum_JacSamplesOnPriP3},
+      {LUM_TRI, 4, lum_JacSamplesOnTriP4}, {LUM_QUA, 4, lum_JacSamplesOnQuaQ4},
+      {LUM_TET, 4, lum_JacSamplesOnTetP4}, {LUM_HEX, 4, lum_JacSamplesOnHexQ4},
+      {LUM_PYR, 4, lum_JacSamplesOnPyrP4}, {LUM_PRI, 4, lum_JacSamplesOnPriP4},
+  };
+  const int shape = lum_Typ2Shape(typ), degree = lum_Typ2Degree(typ);
+  for (const auto &row : table)
+    if (row.shape == shape && row.degree == degree) return row.fn;
+  return nullptr;
+}
