@@ -213,6 +213,18 @@ void rangeWarning(Range range, int v, const char *keyword) {
   }
 }
 
+// The draw type of a hidden-object name: the names the writer gives (without their blank), or the other
+// spellings the draw-type table reads (custom edges, polygons, polyhedra); -1 for anything else.
+int hiddenDrawType(const std::string &name) {
+  for (int type = LUM_DRAW_MIN; type <= LUM_DRAW_MAX; type++) {
+    const std::string written = LumDrawTyp2Name(type);
+    if (written != "Unknown " && written.size() == name.size() + 1 &&
+        written.compare(0, name.size(), name) == 0)
+      return type;
+  }
+  return LumDrawName2Typ(name.c_str());
+}
+
 // Reads the values of one row into `s`. Returns false when the reading is to end.
 bool readRow(const Row &row, const char *keyword, LumTokenReader &in, LumStateFile &s) {
   const bool failed = !row.end; // what a bad value returns: go on for "continue" rows
@@ -288,7 +300,7 @@ bool readRow(const Row &row, const char *keyword, LumTokenReader &in, LumStateFi
       std::string name;
       LumHiddenObject hidden;
       if (!in.readWord(name) || !in.readInt(keyword, hidden.ref)) break; // complete entries only
-      hidden.drawType = LumDrawName2Typ(name.c_str());
+      hidden.drawType = hiddenDrawType(name);
       s.hiddenObjects.push_back(hidden);
     }
     break;
