@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <memory>
 
 namespace {
 constexpr double kPlaneZero = 1e-12;
@@ -24,11 +23,6 @@ const char *const kColormapLines[LUM_NBR_COLORMAPS] = {
     "   Nato1 colormap used",          "   Nato2 colormap used",
     "   Tolvi white colormap used",    "   Cmocean thermal colormap used",
 };
-
-struct FileCloser {
-  void operator()(FILE *file) const { fclose(file); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 // The warning after a failed real of a list keyword; the text names "default.lumoq" whichever file is read.
 void missingValue(const char *keyword) {
@@ -269,7 +263,7 @@ std::string lum_ParameterFileName(const std::string &meshFileName) {
 int lum_ReadParameterFile(const char *meshFileName, LumParameterFile *params, bool verbose) {
   if (!params) return LUM_FAILURE;
   std::string name = lum_ParameterFileName(meshFileName ? meshFileName : "");
-  FilePtr file(fopen(name.c_str(), "r"));
+  LumFile file(fopen(name.c_str(), "r"));
   if (!file) {
     name = "default.lumoq";
     file.reset(fopen(name.c_str(), "r"));

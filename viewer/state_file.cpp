@@ -10,7 +10,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
-#include <memory>
 
 namespace {
 enum class Kind {
@@ -170,10 +169,6 @@ void appendValues(std::string &text, const Row &row, const LumStateFile &s) {
   }
   text += '\n';
 }
-
-struct FileCloser {
-  void operator()(FILE *file) const { fclose(file); }
-};
 
 bool inRange(Range range, int v) {
   const unsigned u = static_cast<unsigned>(v); // negative values fail as well
@@ -403,7 +398,7 @@ int lum_ReadStateFile(const char *name, LumStateFile *state, bool verbose) {
   if (!name || !state) return LUM_FAILURE;
   state->hiddenObjects.clear();
   if (verbose) lum_Printf("  Opening %s \n", name);
-  std::unique_ptr<FILE, FileCloser> file(fopen(name, "r"));
+  LumFile file(fopen(name, "r"));
   if (!file) {
     lum_Printf("error while loading %s \n", name);
     return LUM_FAILURE;

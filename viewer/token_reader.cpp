@@ -39,32 +39,29 @@ bool LumTokenReader::nextKeyword(std::string &keyword) {
   }
 }
 
-bool LumTokenReader::readInt(const char *keyword, int &value) {
+// One number token of `keyword`; `kind` names it in the messages ("INTEGER", "DOUBLE").
+template <typename T>
+static bool readNumber(LumTokenReader &in, const char *keyword, const char *kind,
+                       bool (*convert)(const std::string &, T &), T &value) {
   std::string token;
-  const LumTokenStatus status = next(token);
+  const LumTokenStatus status = in.next(token);
   if (status == LumTokenStatus::None) {
-    lum_Printf("## ERROR: Lumoq: %s: MISSING INTEGER VALUE \n", keyword);
+    lum_Printf("## ERROR: Lumoq: %s: MISSING %s VALUE \n", keyword, kind);
     return false;
   }
-  if (status == LumTokenStatus::TooLong || !lum_TokenToInt(token, value)) {
-    lum_Printf("## ERROR: Lumoq: %s: ERROR WHILE READING INTEGER VALUE (%s)\n", keyword, token.c_str());
+  if (status == LumTokenStatus::TooLong || !convert(token, value)) {
+    lum_Printf("## ERROR: Lumoq: %s: ERROR WHILE READING %s VALUE (%s)\n", keyword, kind, token.c_str());
     return false;
   }
   return true;
 }
 
+bool LumTokenReader::readInt(const char *keyword, int &value) {
+  return readNumber(*this, keyword, "INTEGER", lum_TokenToInt, value);
+}
+
 bool LumTokenReader::readDouble(const char *keyword, double &value) {
-  std::string token;
-  const LumTokenStatus status = next(token);
-  if (status == LumTokenStatus::None) {
-    lum_Printf("## ERROR: Lumoq: %s: MISSING DOUBLE VALUE \n", keyword);
-    return false;
-  }
-  if (status == LumTokenStatus::TooLong || !lum_TokenToDouble(token, value)) {
-    lum_Printf("## ERROR: Lumoq: %s: ERROR WHILE READING DOUBLE VALUE (%s)\n", keyword, token.c_str());
-    return false;
-  }
-  return true;
+  return readNumber(*this, keyword, "DOUBLE", lum_TokenToDouble, value);
 }
 
 bool LumTokenReader::readCount(const char *keyword, int &count) {

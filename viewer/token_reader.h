@@ -9,9 +9,16 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 constexpr size_t LUM_MAX_TOKEN = 255;
+
+// A file closed when it goes out of scope.
+struct LumFileCloser {
+  void operator()(FILE *file) const { fclose(file); }
+};
+using LumFile = std::unique_ptr<FILE, LumFileCloser>;
 
 enum class LumTokenStatus {
   None,    // nothing left to read
