@@ -1,7 +1,7 @@
 // Reading the parameter file: one handler per keyword, compared in the order of the table below.
 #include "viewer/parameter_file.h"
 
-#include "lummsh/core/status.h"
+#include "lummsh/core/core.h"
 #include "viewer/token_reader.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // of its values, its check, whether a bad value ends the reading, and the member it holds.
 #include "viewer/state_file.h"
 
-#include "lummsh/core/status.h"
+#include "lummsh/core/core.h"
 #include "render/draw_types.h"
 #include "viewer/parameter_file.h"
 #include "viewer/token_reader.h"

@@ -1,7 +1,7 @@
 // Token reading: characters are taken one at a time into a string that stops growing at the token limit.
 #include "viewer/token_reader.h"
 
-#include "lummsh/core/status.h"
+#include "lummsh/core/core.h"
 
 #include <cctype>
 #include <cerrno>

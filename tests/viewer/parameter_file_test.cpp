@@ -1,6 +1,6 @@
 #include "viewer/parameter_file.h"
 
-#include "lummsh/core/status.h"
+#include "lummsh/core/core.h"
 #include "viewer_fixtures.h"
 
 #include <functional>

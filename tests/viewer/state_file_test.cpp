@@ -1,6 +1,6 @@
 #include "viewer/state_file.h"
 
-#include "lummsh/core/status.h"
+#include "lummsh/core/core.h"
 #include "render/draw_types.h"
 #include "viewer_fixtures.h"
 
