@@ -313,6 +313,22 @@ TEST_F(StateFile, ReadOnlyFileLoadsAndMissingFileReports) {
   EXPECT_EQ(missing.fovy, 33);
 }
 
+TEST_F(StateFile, LongPathsWriteAndRead) {
+  // 600 characters and more: three directory levels of 200 characters each.
+  std::string path;
+  for (int level = 0; level < 3; level++) {
+    path += std::string(200, static_cast<char>('a' + level)) + "/";
+    std::filesystem::create_directory(path);
+  }
+  path += "view.state";
+  LumStateFile written;
+  written.fovy = 44;
+  ASSERT_EQ(lum_WriteStateFile(path.c_str(), written, false, kDate), LUM_SUCCESS);
+  LumStateFile read;
+  EXPECT_EQ(lum_ReadStateFile(path.c_str(), &read, false), LUM_SUCCESS);
+  EXPECT_EQ(read.fovy, 44);
+}
+
 TEST_F(StateFile, NoSolutionPaletteEndsAtUsePalette) {
   writeFile("p.state", "lineon 0 usepalette 1 texton 0\n");
   LumStateFile s;
