@@ -131,6 +131,39 @@ void BM_MergeVertices(benchmark::State &state) {
   state.SetComplexityN(n);
 }
 
+// The two halves of a merge alone: building the octree over the vertices, and one nearest query per vertex.
+void BM_OctreeBuild(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<double> xyz = makePoints(n, static_cast<Spread>(state.range(1)));
+  for (auto _ : state) {
+    LocOctree *octree =
+        LocNewOctree(n, &xyz[3], &xyz[6], 0, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0,
+                     nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 1, 1);
+    state.PauseTiming();
+    state.counters["pool_B_per_vertex"] = double(LocFreeOctree(octree)) / n;
+    state.ResumeTiming();
+  }
+  state.counters["vertices_per_s"] =
+      benchmark::Counter(double(n) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_OctreeNearest(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<double> xyz = makePoints(n, static_cast<Spread>(state.range(1)));
+  LocOctree *octree =
+      LocNewOctree(n, &xyz[3], &xyz[6], 0, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0,
+                   nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 1, 1);
+  for (auto _ : state)
+    for (int v = 1; v <= n; v++) {
+      double d;
+      benchmark::DoNotOptimize(LocGetNearestItem(octree, 1, &xyz[3 * static_cast<size_t>(v)], &d,
+                                                 1.1754943508222875e-38, nullptr, nullptr, 0));
+    }
+  state.counters["queries_per_s"] =
+      benchmark::Counter(double(n) * state.iterations(), benchmark::Counter::kIsRate);
+  LocFreeOctree(octree);
+}
+
 void arguments(benchmark::internal::Benchmark *b) {
   for (int mode : {0, 1})
     for (int spread : {RANDOM, GRID, CLUSTERED})
@@ -141,3 +174,13 @@ void arguments(benchmark::internal::Benchmark *b) {
 
 // Arguments: vertex count, spread (0 random, 1 grid, 2 clustered), mode (0 nearest, 1 box).
 BENCHMARK(BM_MergeVertices)->Apply(arguments)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_OctreeBuild)
+    ->ArgsProduct({{100000, 1000000, 10000000}, {RANDOM, GRID, CLUSTERED}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK(BM_OctreeNearest)
+    ->ArgsProduct({{100000, 1000000, 10000000}, {RANDOM, GRID, CLUSTERED}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();

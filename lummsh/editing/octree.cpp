@@ -105,6 +105,7 @@ struct Builder {
   LocItemScratch *scratch; // thread 0
   LocCube *cube;           // thread 0
   bool failed = false;
+  LocItemGeometry saved_; // the item under insertion while a split redistributes a leaf
 
   // 1 when the loaded item of thread 0 meets the box.
   bool meets(int kind, const double m[3], const double M[3]) {
@@ -155,7 +156,7 @@ struct Builder {
     return true;
   }
 
-  bool split(LocCell *leaf, const double m[3], const double M[3]) {
+  bool split(LocCell *leaf, const double m[3], const double M[3], int kind) {
     LocCell *kids = takeBlock(octree);
     if (!kids) return false;
     auto *list = static_cast<LocItemLink *>(leaf->ref);
@@ -168,7 +169,10 @@ struct Builder {
       kids[c].thr = NEW_CELL_THRESHOLD;
     }
     // The item being inserted is still to be tested against the leaf's siblings: keep its geometry.
-    LocItemGeometry saved = scratch->geo;
+    // A vertex needs only its point kept.
+    LocPoint savedPoint = scratch->geo.pts[0];
+    const bool whole = kind != 1;
+    if (whole) saved_ = scratch->geo;
     bool ok = true;
     while (list) {
       LocItemLink *link = list;
@@ -176,26 +180,33 @@ struct Builder {
       if (ok) {
         LocLoadItem(source, link->kind, link->idx, loadFlags(link->kind), 0);
         int q = link->kind == 1 || link->kind == 2 ? 0 : leaf->qal;
+        int holding = link->kind == 1 ? LocChildrenHolding(scratch->geo.pts[0].crd, m, M) : 0;
         for (int c = 0; c < 8 && ok; c++) {
           double cm[3], cM[3];
           LocGetChildBox(c, m, M, cm, cM);
-          if (meets(link->kind, cm, cM) && !addItemToCell(&kids[c], link->kind, link->idx, q)) ok = false;
+          if (link->kind == 1 ? (holding >> c) & 1 : meets(link->kind, cm, cM))
+            if (!addItemToCell(&kids[c], link->kind, link->idx, q)) ok = false;
         }
       }
       link->next = octree->freeLinks;
       octree->freeLinks = link;
     }
-    LocRestoreGeometry(scratch, saved);
+    if (whole)
+      LocRestoreGeometry(scratch, saved_);
+    else
+      scratch->geo.pts[0] = savedPoint;
     return ok;
   }
 
   bool insert(LocCell *cell, const double m[3], const double M[3], int kind, int idx, int q) {
     if (cell->sub & LOC_SUBDIVIDED) {
       auto *kids = static_cast<LocCell *>(cell->ref);
+      const int holding = kind == 1 ? LocChildrenHolding(scratch->geo.pts[0].crd, m, M) : 0xff;
       for (int c = 0; c < 8; c++) {
+        if (!((holding >> c) & 1)) continue;
         double cm[3], cM[3];
         LocGetChildBox(c, m, M, cm, cM);
-        if (meets(kind, cm, cM) && !insert(&kids[c], cm, cM, kind, idx, q)) return false;
+        if ((kind == 1 || meets(kind, cm, cM)) && !insert(&kids[c], cm, cM, kind, idx, q)) return false;
       }
       return true;
     }
@@ -206,7 +217,7 @@ struct Builder {
     if (cell->level >= octree->depth && (count < cell->thr || cell->level == 255)) return true;
     // Splitting cannot separate copies of one point, nor halve a box below the resolution of doubles.
     if (cell->level > 0 && (!splittable(m, M) || becomesStack(cell))) return true;
-    return split(cell, m, M);
+    return split(cell, m, M, kind);
   }
 };
 
@@ -335,7 +346,7 @@ bool construct(LocOctree *octree, int64_t nbrVer, const void *const (*addr)[2], 
   }
 
   octree->root = LocCell{};
-  Builder builder{octree, source, source->scratch[0], &octree->scratch[0]->cube};
+  Builder builder{octree, source, source->scratch[0], &octree->scratch[0]->cube, false, {}};
   for (int kind = 1; kind <= 5; kind++)
     for (int i = base; i < base + source->count[kind]; i++) {
       LocLoadItem(source, kind, i, loadFlags(kind), 0);

@@ -281,58 +281,56 @@ int LocSegmentsMeet(const LocEdge *e1, const LocEdge *e2, double x[3], double ep
   return 0;
 }
 
-int LocEdgeMeetsCubeFace(const LocCube *cube, int f, const LocEdge *edge, double x[3], double eps) {
-  const LocQuad *face = &cube->fac[f];
-  const double *corner = face->ver[0]->crd, *m = cube->ver[3].crd, *M = cube->ver[5].crd;
-  const double *a = edge->ver[0]->crd, *b = edge->ver[1]->crd;
-  double da = LocPlaneDistance(a, corner, face->nrm), db = LocPlaneDistance(b, corner, face->nrm);
-  auto endInBounds = [&](const double *p) {
-    if (!inClosedBox(p, m, M)) return 0;
+namespace {
+
+// The shape shared by the two edge-against-face tests. The edge a->b has its ends at signed distances da,
+// db from the face's plane: an edge lying in the plane meets the face when it meets one of the face's sides;
+// an end in the plane meets it when it passes the face's point test, written as X; otherwise the crossing
+// point of a plane cut by the edge is written as X and tested.
+template <typename SidesMeet, typename InFace>
+int edgeMeetsFace(const double *a, const double *b, double da, double db, double eps, double x[3],
+                  SidesMeet sidesMeet, InFace inFace) {
+  auto end = [&](const double *p) {
+    if (!inFace(p)) return 0;
     for (int k = 0; k < 3; k++) x[k] = p[k];
     return 1;
   };
-  if (std::fabs(da) < eps) {
-    if (std::fabs(db) < eps) {
-      for (int k = 0; k < 4; k++)
-        if (LocSegmentsMeet(edge, &face->edg[k], x, eps)) return 1;
-      return 0;
-    }
-    return endInBounds(a);
-  }
-  if (std::fabs(db) < eps) return endInBounds(b);
+  if (std::fabs(da) < eps) return std::fabs(db) < eps ? sidesMeet() : end(a);
+  if (std::fabs(db) < eps) return end(b);
   if (da * db < 0) {
     double wa = std::fabs(da), wb = std::fabs(db);
     for (int k = 0; k < 3; k++) x[k] = (wa * b[k] + wb * a[k]) / (wa + wb);
-    return inClosedBox(x, m, M) ? 1 : 0;
+    return inFace(x) ? 1 : 0;
   }
   return 0;
 }
 
+} // namespace
+
+int LocEdgeMeetsCubeFace(const LocCube *cube, int f, const LocEdge *edge, double x[3], double eps) {
+  const LocQuad *face = &cube->fac[f];
+  const double *corner = face->ver[0]->crd, *m = cube->ver[3].crd, *M = cube->ver[5].crd;
+  const double *a = edge->ver[0]->crd, *b = edge->ver[1]->crd;
+  auto sidesMeet = [&]() {
+    for (int k = 0; k < 4; k++)
+      if (LocSegmentsMeet(edge, &face->edg[k], x, eps)) return 1;
+    return 0;
+  };
+  return edgeMeetsFace(a, b, LocPlaneDistance(a, corner, face->nrm), LocPlaneDistance(b, corner, face->nrm),
+                       eps, x, sidesMeet, [&](const double *p) { return inClosedBox(p, m, M); });
+}
+
 int LocEdgeMeetsTriangle(const LocTriangle *tri, const LocEdge *edge, double x[3], double eps) {
   const double *a = edge->ver[0]->crd, *b = edge->ver[1]->crd, *v0 = tri->ver[0]->crd;
-  double da = LocPlaneDistance(a, v0, tri->nrm), db = LocPlaneDistance(b, v0, tri->nrm);
-  auto endInTriangle = [&](const double *p) {
-    if (!LocPointInTriangle(tri, p, eps)) return 0;
-    for (int k = 0; k < 3; k++) x[k] = p[k];
-    return 1;
-  };
-  if (std::fabs(da) < eps) {
-    if (std::fabs(db) < eps) {
-      for (int k = 0; k < 3; k++) {
-        Side side(tri->ver[k], tri->ver[(k + 1) % 3]);
-        if (LocSegmentsMeet(edge, &side.edge, x, eps)) return 1;
-      }
-      return 0;
+  auto sidesMeet = [&]() {
+    for (int k = 0; k < 3; k++) {
+      Side side(tri->ver[k], tri->ver[(k + 1) % 3]);
+      if (LocSegmentsMeet(edge, &side.edge, x, eps)) return 1;
     }
-    return endInTriangle(a);
-  }
-  if (std::fabs(db) < eps) return endInTriangle(b);
-  if (da * db < 0) {
-    double wa = std::fabs(da), wb = std::fabs(db);
-    for (int k = 0; k < 3; k++) x[k] = (wa * b[k] + wb * a[k]) / (wa + wb);
-    return LocPointInTriangle(tri, x, eps);
-  }
-  return 0;
+    return 0;
+  };
+  return edgeMeetsFace(a, b, LocPlaneDistance(a, v0, tri->nrm), LocPlaneDistance(b, v0, tri->nrm), eps, x,
+                       sidesMeet, [&](const double *p) { return LocPointInTriangle(tri, p, eps) != 0; });
 }
 
 int LocEdgeMeetsBox(const LocEdge *edge, const LocCube *cube, double eps) {

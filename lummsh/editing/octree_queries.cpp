@@ -105,11 +105,9 @@ struct BoxCollector {
 
   void collect(const LocCell *cell, const double m[3], const double M[3]) {
     if (cell->sub & LOC_SUBDIVIDED) {
-      for (int c = 0; c < 8; c++) {
-        double cm[3], cM[3];
-        LocGetChildBox(c, m, M, cm, cM);
-        if (enters(cm, cM)) collect(static_cast<const LocCell *>(cell->ref) + c, cm, cM);
-      }
+      LocForEachChild(cell, m, M, [&](const LocCell *child, const double *cm, const double *cM) {
+        if (enters(cm, cM)) collect(child, cm, cM);
+      });
       return;
     }
     auto *link = static_cast<const LocItemLink *>(cell->ref);
@@ -190,17 +188,43 @@ struct NearestSearch {
     }
   }
 
+  // Vertices of a leaf without a filter, in list order: their coordinates are fetched a batch ahead, and
+  // the walk ends at distance 0, which no later item can beat.
+  void verticesInLeaf(const LocItemLink *link) {
+    constexpr int BATCH = 16;
+    while (link && best2 > 0) {
+      int idx[BATCH], n = 0;
+      for (; link && n < BATCH; link = link->next)
+        if (link->kind == 1) {
+          idx[n++] = link->idx;
+          __builtin_prefetch(LocVertexCoordinates(source, link->idx));
+        }
+      for (int k = 0; k < n; k++) {
+        double d2 = dist2(p, LocVertexCoordinates(source, idx[k]));
+        if (d2 >= 0 && d2 < best2) {
+          best2 = d2;
+          result = idx[k];
+        }
+      }
+    }
+  }
+
   void inCell(const LocCell *cell, const double m[3], const double M[3]) {
+    if (best2 == 0) return; // nothing can come closer
     if (cell->sub & LOC_SUBDIVIDED) {
+      double d2[8];
+      LocChildDistances2(p, m, M, d2);
       for (int c = 0; c < 8; c++) {
+        if (d2[c] > best2) continue;
         double cm[3], cM[3];
         LocGetChildBox(c, m, M, cm, cM);
-        if (LocBoxDistance2(p, cm, cM) > best2) continue;
         inCell(static_cast<const LocCell *>(cell->ref) + c, cm, cM);
       }
       return;
     }
-    for (auto *link = static_cast<const LocItemLink *>(cell->ref); link; link = link->next) {
+    auto *head = static_cast<const LocItemLink *>(cell->ref);
+    if (kind == 1 && !filter) return verticesInLeaf(head);
+    for (auto *link = head; link; link = link->next) {
       if (link->kind != kind) continue;
       if (filter && !filter(userData, link->idx)) continue;
       double d2 = distance2(link->idx);
@@ -218,6 +242,10 @@ struct NearestSearch {
 int LocGetNearestItem(LocOctree *octree, int kind, const double p[3], double *distance, double maxDistance,
                       LocFilterFn filter, void *userData, int thread) {
   if (!octree || thread < 0 || thread >= octree->nbrThreads) return 0;
+  if (std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2])) { // no distance to compare: nothing found
+    *distance = maxDistance > 0 ? maxDistance : std::sqrt(DBL_MAX);
+    return 0;
+  }
   uint32_t stamp = newStamp(octree, thread);
   NearestSearch s{octree,
                   octree->source,
@@ -333,12 +361,9 @@ template <typename OnCrossing> struct LineSearch {
 
   void inCell(const LocCell *cell, const double m[3], const double M[3]) {
     if (cell->sub & LOC_SUBDIVIDED) {
-      for (int c = 0; c < 8; c++) {
-        double cm[3], cM[3];
-        LocGetChildBox(c, m, M, cm, cM);
-        if (LocLineMeetsBox(p, u, cm, cM, source->eps))
-          inCell(static_cast<const LocCell *>(cell->ref) + c, cm, cM);
-      }
+      LocForEachChild(cell, m, M, [&](const LocCell *child, const double *cm, const double *cM) {
+        if (LocLineMeetsBox(p, u, cm, cM, source->eps)) inCell(child, cm, cM);
+      });
       return;
     }
     LocTriangle &tri = items->geo.tri;

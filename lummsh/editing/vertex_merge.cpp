@@ -5,6 +5,7 @@
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/parallel/parallel.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -109,7 +110,10 @@ int merge(LumObject *object, const char *outName, double dist) {
   state.old2new.assign(static_cast<size_t>(nVer) + 1, 0);
   state.new2old.assign(static_cast<size_t>(nVer) + 1, 0);
   const double start = ParGetWallClock();
-  state.registry.table.reset(NewHashTable(nVer + 1, nVer + 1));
+  // Keys are consecutive vertex numbers, which the table's hash spreads over a quarter of its buckets:
+  // twice as many buckets as keys keep the chains short.
+  const int buckets = nVer < INT_MAX / 2 - 1 ? 2 * (nVer + 1) : INT_MAX;
+  state.registry.table.reset(NewHashTable(buckets, nVer + 1));
   if (!state.registry.table) {
     lum_Printf("  ERROR: mergeVertices: not enough memory for %d vertices \n", nVer);
     return 0;
