@@ -24,6 +24,7 @@ void *poolAlloc(LocOctree *octree, size_t bytes, bool zeroed) {
     return nullptr;
   }
   entry->size = bytes;
+  entry->linkBlock = 0;
   entry->block = block;
   entry->next = octree->pool;
   octree->pool = entry;
@@ -40,6 +41,7 @@ LocItemLink *takeLink(LocOctree *octree) {
   if (!octree->freeLinks) {
     LocItemLink *block = poolArray<LocItemLink>(octree, LOC_LINKS_PER_BLOCK, false);
     if (!block) return nullptr;
+    octree->pool->linkBlock = 1;
     for (int l = 0; l + 1 < LOC_LINKS_PER_BLOCK; l++) block[l].next = &block[l + 1];
     block[LOC_LINKS_PER_BLOCK - 1].next = nullptr;
     octree->freeLinks = block;
@@ -105,6 +107,7 @@ struct Builder {
   LocItemScratch *scratch; // thread 0
   LocCube *cube;           // thread 0
   bool failed = false;
+  int64_t links = 0;      // links held by the leaves
   LocItemGeometry saved_; // the item under insertion while a split redistributes a leaf
 
   // 1 when the loaded item of thread 0 meets the box.
@@ -125,6 +128,7 @@ struct Builder {
     link->idx = idx;
     link->next = head;
     leaf->ref = link;
+    links++;
     if (kind == 3) {
       int f = leaf->nbrFac;
       int mean = (leaf->qal * f + q) / (f + 1);
@@ -190,6 +194,7 @@ struct Builder {
       }
       link->next = octree->freeLinks;
       octree->freeLinks = link;
+      links--;
     }
     if (whole)
       LocRestoreGeometry(scratch, saved_);
@@ -220,6 +225,42 @@ struct Builder {
     return split(cell, m, M, kind);
   }
 };
+
+// Copies the leaves' lists, in tree order and each in its own order, into one block of `links` links and
+// releases the link blocks. Without memory for the copy the lists stay as they are.
+void compactLinks(LocOctree *octree, int64_t links) {
+  if (links <= LOC_LINKS_PER_BLOCK) return; // one block holds them already
+  LocItemLink *block = poolArray<LocItemLink>(octree, links, false);
+  if (!block) return;
+  int64_t used = 0;
+  auto copy = [&](LocCell *cell, auto &self) -> void {
+    if (cell->sub & LOC_SUBDIVIDED) {
+      for (int c = 0; c < 8; c++) self(static_cast<LocCell *>(cell->ref) + c, self);
+      return;
+    }
+    auto *link = static_cast<LocItemLink *>(cell->ref);
+    if (!link) return;
+    cell->ref = &block[used];
+    for (; link; link = link->next, used++) {
+      block[used].kind = link->kind;
+      block[used].idx = link->idx;
+      block[used].next = link->next ? &block[used + 1] : nullptr;
+    }
+  };
+  copy(&octree->root, copy);
+  for (LocPoolEntry **entry = &octree->pool; *entry;) {
+    LocPoolEntry *e = *entry;
+    if (!e->linkBlock) {
+      entry = &e->next;
+      continue;
+    }
+    *entry = e->next;
+    octree->bytes -= e->size;
+    free(e->block);
+    free(e);
+  }
+  octree->freeLinks = nullptr;
+}
 
 void buildGrid(LocOctree *octree) {
   const int n = octree->n, d = octree->depth;
@@ -346,13 +387,14 @@ bool construct(LocOctree *octree, int64_t nbrVer, const void *const (*addr)[2], 
   }
 
   octree->root = LocCell{};
-  Builder builder{octree, source, source->scratch[0], &octree->scratch[0]->cube, false, {}};
+  Builder builder{octree, source, source->scratch[0], &octree->scratch[0]->cube, false, 0, {}};
   for (int kind = 1; kind <= 5; kind++)
     for (int i = base; i < base + source->count[kind]; i++) {
       LocLoadItem(source, kind, i, loadFlags(kind), 0);
       int q = kind == 3 ? qualityFigure(source->scratch[0]->geo.tri.qal) : 0;
       if (!builder.insert(&octree->root, octree->box[0], octree->box[1], kind, i, q)) return false;
     }
+  compactLinks(octree, builder.links);
   buildGrid(octree);
   return true;
 }

@@ -65,6 +65,28 @@ TEST(OctreeQueries, BoxAndNearestEqualBruteForce) {
   }
 }
 
+TEST(OctreeQueries, ListsCompactedIntoOneBlockAnswerAsBefore) {
+  // More links than one link block holds: the lists are copied into one block after insertion.
+  std::vector<double> xyz = clusteredPoints(150000, 31);
+  Octree octree = vertexOctree(xyz);
+  ASSERT_TRUE(octree);
+  const int nbr = 150000;
+  EXPECT_GE(LocCountLinks(octree.get()), nbr);
+  for (LocPoolEntry *entry = octree->pool; entry; entry = entry->next) EXPECT_FALSE(entry->linkBlock);
+  std::vector<int> list(nbr);
+  for (int k = 0; k < 40; k++) {
+    const double *p = &xyz[3 * (k * 3571 % nbr)];
+    double d;
+    int r = LocGetNearestItem(octree.get(), 1, p, &d, LUM_MERGE_THRESHOLD, nullptr, nullptr, 0);
+    ASSERT_GE(r, 1);
+    EXPECT_EQ(dist2(p, &xyz[3 * (r - 1)]), 0);
+    const double m[3] = {p[0] - 1e-4, p[1] - 1e-4, p[2] - 1e-4},
+                 M[3] = {p[0] + 1e-4, p[1] + 1e-4, p[2] + 1e-4};
+    int n = LocGetItemsInBox(octree.get(), 1, nbr, list.data(), m, M, 0);
+    EXPECT_EQ(std::set<int>(list.begin(), list.begin() + n), bruteBox(xyz, m, M)) << k;
+  }
+}
+
 TEST(OctreeQueries, ItemLimitIsRespectedAndMarksAreReset) {
   std::vector<double> xyz = randomPoints(3000, 21);
   Octree octree = vertexOctree(xyz);
