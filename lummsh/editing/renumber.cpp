@@ -19,10 +19,9 @@ template <typename T> T *gather(const T *old, int width, int nOld, int nNew, con
   memset(out, 0, static_cast<size_t>(width) * sizeof(T));
   for (int i = 1; i <= nNew; i++) {
     int v = new2old[i];
-    if (v >= 1 && v <= nOld)
-      memcpy(out + int64_t(i) * width, old + int64_t(v) * width, static_cast<size_t>(width) * sizeof(T));
-    else
-      memset(out + int64_t(i) * width, 0, static_cast<size_t>(width) * sizeof(T));
+    T *to = out + int64_t(i) * width;
+    const T *from = v >= 1 && v <= nOld ? old + int64_t(v) * width : nullptr;
+    for (int c = 0; c < width; c++) to[c] = from ? from[c] : T(0);
   }
   return out;
 }

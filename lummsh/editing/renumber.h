@@ -3,7 +3,8 @@
 // A renumbering from nOld to nNew vertices is given by old2new (nOld + 1 ints: the new number 1..nNew of
 // each old vertex; several old vertices may share one), new2old (nNew + 1 ints: the old vertex whose
 // coordinates, reference and field values new vertex i takes), and copies of the old coordinates (3 per
-// vertex, vertex v at 3v) and references (1-based). The four arrays stay the caller's.
+// vertex, vertex v at 3v) and references (1-based). The four arrays stay the caller's; the coordinates and
+// references may be the object's own arrays, since they are read before the object's arrays are released.
 //
 // Everything that follows the vertices is carried: coordinates (double and single precision), references,
 // coordinates saved before a warp, every vertex field, and every array holding vertex numbers (corners,

@@ -140,11 +140,9 @@ int merge(LumObject *object, const char *outName, double dist) {
     return 0;
   }
   lum_Printf("  Merge vertices: %d vertices are removed \n \n", removed);
-  std::vector<double> oldCrd(crd, crd + 3 * (static_cast<size_t>(nVer) + 1));
-  std::vector<int> oldRef(static_cast<size_t>(nVer) + 1, 0);
-  if (object->Ver.ref) memcpy(oldRef.data(), object->Ver.ref, oldRef.size() * sizeof(int));
-  if (lum_RenumberVertices(object, state.count, oldCrd.data(), state.old2new.data(), state.new2old.data(),
-                           oldRef.data()) != LUM_SUCCESS)
+  // The renumbering reads the old coordinates and references before it releases them: no copy is needed.
+  if (lum_RenumberVertices(object, state.count, object->crdVer, state.old2new.data(), state.new2old.data(),
+                           object->Ver.ref) != LUM_SUCCESS)
     lum_Printf("  ERROR: mergeVertices: not enough memory to renumber the vertices \n");
   LumStatus status = {};
   if (outName) {
