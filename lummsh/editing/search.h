@@ -2,3 +2,8 @@
 #pragma once
 
 #include "lummsh/object/mesh_object.h"
+
+#include "lummsh/editing/invalid_elements.h"
+#include "lummsh/editing/octree.h"
+#include "lummsh/editing/renumber.h"
+#include "lummsh/editing/vertex_merge.h"

@@ -1,0 +1,186 @@
+// Merging duplicated vertices: 10^5 to 10^7 vertices of which 10 % copy an earlier vertex, spread at random,
+// on a grid or in tight clusters, in nearest mode (distance 0) and box mode (distance 1e-10). Reports the
+// vertices per second, the growth against n log n, and the peak memory beyond the mesh per vertex.
+#include "lummsh/lummsh.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+enum Spread { RANDOM, GRID, CLUSTERED };
+
+// Coordinates of n vertices (1-based, three per vertex), 10 % of them copies of earlier ones.
+std::vector<double> makePoints(int n, Spread spread) {
+  std::mt19937_64 rng(12345);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::normal_distribution<double> g(0, 1e-3);
+  std::vector<double> xyz(3 * (static_cast<size_t>(n) + 1), 0.0);
+  const int side = static_cast<int>(std::ceil(std::cbrt(n)));
+  std::vector<double> centres(3 * 1000);
+  for (double &c : centres) c = u(rng);
+  int unique = 0;
+  for (int v = 1; v <= n; v++) {
+    double *p = &xyz[3 * static_cast<size_t>(v)];
+    if (v > 1 && u(rng) < 0.1) {
+      const double *q = &xyz[3 * (1 + static_cast<size_t>(u(rng) * (v - 1)))];
+      memcpy(p, q, 3 * sizeof(double));
+      continue;
+    }
+    switch (spread) {
+    case RANDOM:
+      for (int a = 0; a < 3; a++) p[a] = u(rng);
+      break;
+    case GRID: {
+      int k = unique;
+      p[0] = (k % side) / double(side);
+      p[1] = (k / side % side) / double(side);
+      p[2] = (k / side / side) / double(side);
+      break;
+    }
+    case CLUSTERED: {
+      int c = static_cast<int>(u(rng) * 1000) % 1000;
+      for (int a = 0; a < 3; a++) p[a] = centres[3 * c + a] + g(rng);
+      break;
+    }
+    }
+    unique++;
+  }
+  return xyz;
+}
+
+long procStatusKiB(const char *field) {
+  FILE *f = fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long value = 0;
+  size_t len = strlen(field);
+  while (fgets(line, sizeof line, f))
+    if (strncmp(line, field, len) == 0) value = atol(line + len);
+  fclose(f);
+  return value;
+}
+
+// Resets the peak resident size to the current one.
+void resetPeak() {
+  FILE *f = fopen("/proc/self/clear_refs", "w");
+  if (f) {
+    fputs("5", f);
+    fclose(f);
+  }
+}
+
+// Standard output goes to /dev/null while it lives (box mode prints one line per merge).
+struct Silence {
+  int saved;
+  Silence() {
+    fflush(stdout);
+    saved = dup(1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    close(null);
+  }
+  ~Silence() {
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+  }
+};
+
+void BM_MergeVertices(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const Spread spread = static_cast<Spread>(state.range(1));
+  const double dist = state.range(2) ? 1e-10 : 0.0;
+  const std::vector<double> xyz = makePoints(n, spread);
+  int removed = 0;
+  double extraBytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    LumObject *object = nullptr;
+    lum_NewInterface(&object);
+    object->dim = 3;
+    object->Ver.nbr = object->Ver.max = n;
+    object->crdVer = static_cast<double *>(malloc(xyz.size() * sizeof(double)));
+    memcpy(object->crdVer, xyz.data(), xyz.size() * sizeof(double));
+    object->Ver.ref = static_cast<int *>(calloc(static_cast<size_t>(n) + 1, sizeof(int)));
+    long before = procStatusKiB("VmRSS:");
+    resetPeak();
+    state.ResumeTiming();
+    {
+      Silence silence;
+      removed = mergeVertices(object, nullptr, dist);
+    }
+    state.PauseTiming();
+    long peak = procStatusKiB("VmHWM:");
+    extraBytes = (peak - before) * 1024.0;
+    lum_FreeInterface(&object);
+    state.ResumeTiming();
+  }
+  state.counters["removed"] = removed;
+  state.counters["peak_extra_B_per_vertex"] = extraBytes / n;
+  state.counters["vertices_per_s"] =
+      benchmark::Counter(double(n) * state.iterations(), benchmark::Counter::kIsRate);
+  state.SetComplexityN(n);
+}
+
+// The two halves of a merge alone: building the octree over the vertices, and one nearest query per vertex.
+void BM_OctreeBuild(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<double> xyz = makePoints(n, static_cast<Spread>(state.range(1)));
+  for (auto _ : state) {
+    LocOctree *octree =
+        LocNewOctree(n, &xyz[3], &xyz[6], 0, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0,
+                     nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 1, 1);
+    state.PauseTiming();
+    state.counters["pool_B_per_vertex"] = double(LocFreeOctree(octree)) / n;
+    state.ResumeTiming();
+  }
+  state.counters["vertices_per_s"] =
+      benchmark::Counter(double(n) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_OctreeNearest(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<double> xyz = makePoints(n, static_cast<Spread>(state.range(1)));
+  LocOctree *octree =
+      LocNewOctree(n, &xyz[3], &xyz[6], 0, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0,
+                   nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 1, 1);
+  for (auto _ : state)
+    for (int v = 1; v <= n; v++) {
+      double d;
+      benchmark::DoNotOptimize(LocGetNearestItem(octree, 1, &xyz[3 * static_cast<size_t>(v)], &d,
+                                                 1.1754943508222875e-38, nullptr, nullptr, 0));
+    }
+  state.counters["queries_per_s"] =
+      benchmark::Counter(double(n) * state.iterations(), benchmark::Counter::kIsRate);
+  LocFreeOctree(octree);
+}
+
+void arguments(benchmark::internal::Benchmark *b) {
+  for (int mode : {0, 1})
+    for (int spread : {RANDOM, GRID, CLUSTERED})
+      for (int n : {100000, 1000000, 10000000}) b->Args({n, spread, mode});
+}
+
+} // namespace
+
+// Arguments: vertex count, spread (0 random, 1 grid, 2 clustered), mode (0 nearest, 1 box).
+BENCHMARK(BM_MergeVertices)->Apply(arguments)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_OctreeBuild)
+    ->ArgsProduct({{100000, 1000000, 10000000}, {RANDOM, GRID, CLUSTERED}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK(BM_OctreeNearest)
+    ->ArgsProduct({{100000, 1000000, 10000000}, {RANDOM, GRID, CLUSTERED}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();

@@ -1,0 +1,169 @@
+#include "lummsh/editing/vertex_merge.h"
+
+#include "lummsh/editing/octree.h"
+#include "lummsh/editing/renumber.h"
+#include "lummsh/io/mesh_io.h"
+#include "lummsh/parallel/parallel.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int BOX_ITEMS = 10; // first size of the box list, doubled while a query fills it
+
+struct OctreeDeleter {
+  void operator()(LocOctree *octree) const { LocFreeOctree(octree); }
+};
+struct TableDeleter {
+  void operator()(HashTable *table) const { FreeHashTable(table); }
+};
+
+// The old-to-new table: an old vertex number keyed to the new number it was given.
+struct Registry {
+  std::unique_ptr<HashTable, TableDeleter> table;
+  bool failed = false;
+  int lookUp(int v) {
+    HashItem *item = FindHashItem(table.get(), 0, 1, &v);
+    return item ? item->ints[1] : 0;
+  }
+  void add(int v, int m) {
+    const int tuple[2] = {v, m};
+    if (!AddHashItem(table.get(), 0, 2, 1, tuple)) failed = true;
+  }
+};
+
+struct Merge {
+  LocOctree *octree = nullptr;
+  const double *crd = nullptr;
+  std::vector<int> old2new, new2old;
+  Registry registry;
+  int count = 0, removed = 0;
+
+  int newVertex(int i) {
+    new2old[++count] = i;
+    old2new[i] = count;
+    return count;
+  }
+
+  void nearest(int i) {
+    double distance;
+    int r = LocGetNearestItem(octree, 1, &crd[3 * i], &distance, LUM_MERGE_THRESHOLD, nullptr, nullptr, 0);
+    if (r == 0) r = i; // nothing found (a coordinate that is no finite number): the vertex stays alone
+    if (int m = registry.lookUp(r)) {
+      old2new[i] = m;
+      removed++;
+      return;
+    }
+    registry.add(r, newVertex(i));
+  }
+
+  void box(int i, double dist, std::vector<int> &list) {
+    if (registry.lookUp(i)) return; // merged into an earlier vertex already
+    const double *p = &crd[3 * i];
+    const double m[3] = {p[0] - dist, p[1] - dist, p[2] - dist},
+                 M[3] = {p[0] + dist, p[1] + dist, p[2] + dist};
+    int n;
+    while ((n = LocGetItemsInBox(octree, 1, static_cast<int>(list.size()), list.data(), m, M, 0)) ==
+           static_cast<int>(list.size()))
+      list.resize(2 * list.size());
+    if (n == 0) lum_Printf("WARNING: no point found in the bbox in mergeVertices for Vertex %d \n", i);
+    int target = newVertex(i);
+    registry.add(i, target);
+    if (n <= 1) return;
+    lum_Printf(" %d points in box around vertex %d \n", n - 1, i);
+    for (int k = 0; k < n; k++) {
+      int j = list[k];
+      if (j == i || registry.lookUp(j)) continue;
+      removed++;
+      lum_Printf("  Merge vertex %d into %d (old numbering) -> %d (new index) \n", j, i, target);
+      old2new[j] = target;
+      registry.add(j, target);
+    }
+  }
+};
+
+} // namespace
+
+namespace {
+
+int merge(LumObject *object, const char *outName, double dist) {
+  const int nVer = object->Ver.nbr > 0 ? object->Ver.nbr : 0;
+  const double *crd = object->crdVer;
+  std::unique_ptr<LocOctree, OctreeDeleter> octree;
+  if (nVer > 0) {
+    octree.reset(crd ? LocNewOctree(nVer, &crd[3], &crd[6], 0, nullptr, nullptr, 0, nullptr, nullptr, 0,
+                                    nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr,
+                                    nullptr, 0, nullptr, nullptr, 1, 1)
+                     : nullptr);
+    if (!octree) {
+      lum_Printf("  ERROR: mergeVertices: the search tree over %d vertices cannot be built \n", nVer);
+      return 0;
+    }
+  }
+  Merge state;
+  state.octree = octree.get();
+  state.crd = crd;
+  state.old2new.assign(static_cast<size_t>(nVer) + 1, 0);
+  state.new2old.assign(static_cast<size_t>(nVer) + 1, 0);
+  const double start = ParGetWallClock();
+  // Keys are consecutive vertex numbers, which the table's hash spreads over a quarter of its buckets:
+  // twice as many buckets as keys keep the chains short.
+  const int buckets = nVer < INT_MAX / 2 - 1 ? 2 * (nVer + 1) : INT_MAX;
+  state.registry.table.reset(NewHashTable(buckets, nVer + 1));
+  if (!state.registry.table) {
+    lum_Printf("  ERROR: mergeVertices: not enough memory for %d vertices \n", nVer);
+    return 0;
+  }
+  std::vector<int> list(BOX_ITEMS);
+  for (int i = 1; i <= nVer && !state.registry.failed; i++) {
+    if (dist > LUM_MERGE_THRESHOLD)
+      state.box(i, dist, list);
+    else
+      state.nearest(i);
+  }
+  lum_Printf(" cpu time to get nearest %lg (s) \n", ParGetWallClock() - start);
+  // The search structures go before the mesh is rebuilt, so that the two never coexist.
+  state.registry.table.reset();
+  octree.reset();
+  if (state.registry.failed) {
+    lum_Printf("  ERROR: mergeVertices: not enough memory for %d vertices \n", nVer);
+    return 0;
+  }
+
+  const int removed = state.removed;
+  if (removed == 0) {
+    lum_Printf("  Merge vertices: No vertex removed \n");
+    return 0;
+  }
+  lum_Printf("  Merge vertices: %d vertices are removed \n \n", removed);
+  // The renumbering reads the old coordinates and references before it releases them: no copy is needed.
+  if (lum_RenumberVertices(object, state.count, object->crdVer, state.old2new.data(), state.new2old.data(),
+                           object->Ver.ref) != LUM_SUCCESS)
+    lum_Printf("  ERROR: mergeVertices: not enough memory to renumber the vertices \n");
+  LumStatus status = {};
+  if (outName) {
+    int code = lum_WriteMeshLibRmfio(object, outName, &status);
+    if (code != LUM_SUCCESS)
+      lum_Printf(" lum_WriteMeshLibRmfio failed error %3d : %s\n", code, status.message);
+    else
+      lum_Printf("  %%%% Mesh written in %s\n", status.detail);
+  }
+  lum_PrintMeshInfo(object, &status);
+  return removed;
+}
+
+} // namespace
+
+int mergeVertices(LumObject *object, const char *outName, double dist) {
+  if (!object) return 0;
+  try {
+    return merge(object, outName, dist);
+  } catch (const std::bad_alloc &) {
+    lum_Printf("  ERROR: mergeVertices: not enough memory for %d vertices \n", object->Ver.nbr);
+    return 0;
+  }
+}
