@@ -29,6 +29,10 @@ int lum_WriteMeshLibRmfio(LumObject *object, const char *name, LumStatus *status
 // The same in another format version (1 to 4); lum_WriteMeshLibRmfio writes version 3.
 int lum_WriteMeshVersion(LumObject *object, const char *name, int version, LumStatus *status);
 
+// 1 when both paths name one existing file (the same device and inode: through symbolic links or hard links
+// alike), else 0. Tools call it to refuse an output that would overwrite one of their inputs.
+int lum_SameFile(const char *a, const char *b);
+
 // The rest of the area.
 #include "lummsh/io/node_position_conversion.h"
 #include "lummsh/io/polygon_tessellation.h"

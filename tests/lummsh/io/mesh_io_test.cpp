@@ -235,7 +235,8 @@ TEST(MeshFiles, BadFilesLeaveTheObjectEmptyAndSayWhy) {
       {"missing number", head + "Edges\n2\n1 2 5\n2 1\nEnd\n",
        "Error while reading Edges in mesh file " + name + "\n"},
       {"count past the file", head + "Edges\n9\n1 2 5\nEnd\n",
-       "Error while reading mesh file " + name + "\n"},
+       "Error while reading mesh file " + name +
+           ": a line count or solution header that the file cannot hold (keyword Edges)\n"},
       {"polygon vertex", head + "BoundaryPolygonHeaders\n1\n1 0\nBoundaryPolygonVertices\n3\n1 2 3\nEnd\n",
        "Error while reading BoundaryPolygonHeaders in mesh file " + name + "\n"},
       {"polygon header", head + "BoundaryPolygonHeaders\n1\n4 0\nBoundaryPolygonVertices\n2\n1 2\nEnd\n",
@@ -335,8 +336,9 @@ TEST(MeshFiles, FailedWritesReturnAnError) {
   ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
   Object mesh = everyKind(3);
   LumStatus status;
+  // A device is no file to write: it is refused before anything is written.
   EXPECT_EQ(lum_WriteMesh(mesh.get(), full.c_str(), &status), LUM_FAILURE);
-  EXPECT_EQ(std::string(status.message).substr(0, 20), "Error while writing ");
+  EXPECT_EQ(std::string(status.message), "Cannot open mesh file " + full + ": not a regular file\n");
 }
 
 } // namespace
