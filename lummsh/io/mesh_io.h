@@ -3,9 +3,13 @@
 // The reader empties the object, then fills the vertices, corners, ridges, normals and every element kind of
 // degree 1 to 4 (each with one block transfer straight into the object's arrays, nodes renumbered into
 // DefaultNodeOrdering by the *Ordering keywords the file declares) and the polygon tables. Everything read
-// is checked: counts against INT_MAX and the file, element vertices against the vertex count, polygon tables
-// against their lists. A file that fails leaves the object empty and the call returns 2 with the reason in
-// the status. The writer writes version 3 (or the version asked for) with the ordering keyword after each
+// is checked: counts against INT_MAX and the file, integers of ASCII and version-4 files against 32 bits
+// before they are narrowed, element vertices against the vertex count, polygon tables against their lists.
+// A file that fails leaves the object empty and the call returns 2 with the reason in the status (a header
+// that cannot be read: "Error while reading mesh file <name>: <reason>"). Vertices with non-finite
+// coordinates are counted in a warning; a file without End is read with a warning that it may be truncated.
+// Writers write under a temporary name and rename when the file is whole; only regular files are read or
+// written. The writer writes version 3 (or the version asked for) with the ordering keyword after each
 // element keyword, and checks every write and the close.
 #pragma once
 
@@ -16,7 +20,7 @@ int lum_OpenMesh(LumObject *object, const char *name, LumStatus *status);
 int lum_OpenMeshBasic(LumObject *object, const char *name, LumStatus *status);
 int lum_WriteMesh(LumObject *object, const char *name, LumStatus *status);
 
-// A name that cannot be opened as given and holds no ".mesh" is tried with ".meshb", then ".mesh" appended.
+// A name that cannot be opened as given and whose file name holds no ".mesh" is tried with ".meshb", then ".mesh" appended.
 // Keywords whose entry in object->kwdReadFlags is 0 are skipped (all are read when the object has none).
 int lum_OpenMeshLibRmfio(LumObject *object, const char *name, LumStatus *status);
 // Vertices in single precision (crdVerFlt), normals only from 3-D version-1 files, no corners, ridges,
