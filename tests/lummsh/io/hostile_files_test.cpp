@@ -4,6 +4,7 @@
 #include "file_fixtures.h"
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/rmf/rmf.h"
+#include "mesh_fixtures.h"
 #include "solution_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -25,16 +26,8 @@
 
 namespace {
 
-struct ObjectDeleter {
-  void operator()(LumObject *object) const { lum_FreeInterface(&object); }
-};
-using Object = std::unique_ptr<LumObject, ObjectDeleter>;
-
-Object newObject() {
-  LumObject *object = nullptr;
-  lum_NewInterface(&object);
-  return Object(object);
-}
+using fixtures::newObject;
+using fixtures::Object;
 
 const std::string tetHead = "MeshVersionFormatted 2\nDimension 3\nVertices\n4\n0 0 0 0\n1 0 0 0\n0 1 0 0\n"
                             "0 0 1 0\n";

@@ -3,6 +3,7 @@
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/io/read_signal_handlers.h"
 #include "lummsh/rmf/rmf.h"
+#include "mesh_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,8 @@
 
 namespace {
 
-struct ObjectDeleter {
-  void operator()(LumObject *object) const { lum_FreeInterface(&object); }
-};
-using Object = std::unique_ptr<LumObject, ObjectDeleter>;
-
-Object newObject() {
-  LumObject *object = nullptr;
-  lum_NewInterface(&object);
-  return Object(object);
-}
+using fixtures::newObject;
+using fixtures::Object;
 
 template <typename T> T *filled(int64_t count, T value) {
   T *array = static_cast<T *>(malloc(static_cast<size_t>(count) * sizeof(T)));
