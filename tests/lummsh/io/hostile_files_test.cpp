@@ -525,3 +525,27 @@ TEST(HostileFiles, SameFileThroughLinks) {
   EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_EQ(readBytes(file).rfind("MeshVersionFormatted 3", 0), 0u);
 }
+
+// A writable file in a folder where no temporary file may be created is still written (in place).
+TEST(HostileFiles, WritableFileInAClosedFolderIsWrittenInPlace) {
+  ScratchDir dir;
+  std::string folder = dir / "closed", name = folder + "/m.mesh";
+  ASSERT_EQ(chmod((dir / "").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  writeBytes(name, "old");
+  ASSERT_EQ(chmod(name.c_str(), 0666), 0);
+  int code = inChild(20, [&] {
+    // As root, as an ordinary user who may write the file but not the folder; otherwise the folder is closed.
+    if (geteuid() == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) return 4;
+    } else if (chmod(folder.c_str(), 0555) != 0) {
+      return 4;
+    }
+    LumStatus status{};
+    return lum_WriteMesh(tetMesh().get(), name.c_str(), &status) == LUM_SUCCESS ? 0 : 2;
+  });
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(readBytes(name).rfind("MeshVersionFormatted 3", 0), 0u);
+  EXPECT_EQ(entries(folder), (std::vector<std::string>{"m.mesh"}));
+}
