@@ -6,8 +6,11 @@
 #include "lummsh/lummsh.h"
 
 #include <algorithm>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,6 +75,10 @@ int writeSection(LumObject *mesh, const char *output, LumStatus *status) {
   double box[6];
   if (lum_GetBoundingBox(mesh, box, status) != LUM_SUCCESS) return LUM_FAILURE;
   const double plane[4] = {0, 0, 1, -(0.5 * (box[4] + box[5]) + 0.13 * (box[5] - box[4]))};
+  if (!std::isfinite(plane[3])) {
+    printf("  No section: the z coordinates of the mesh have no finite bounds\n");
+    return LUM_SUCCESS;
+  }
   const EntTyp typ = lum_TypTetP2();
   int n = 0, *cut = nullptr;
   if (lum_GetCutEntitiesPar(mesh, plane, typ, &n, &cut, status) != LUM_SUCCESS || n < 1) {
@@ -112,6 +119,9 @@ int main(int argc, char **argv) {
     fprintf(stderr, "usage: %s mesh [solution] [section-output.meshb]\n", argv[0]);
     return 1;
   }
+  // A write beyond the file-size limit then fails with EFBIG and its message, instead of the signal ending
+  // the process with half a file written.
+  signal(SIGXFSZ, SIG_IGN);
   LumObject *mesh = nullptr;
   LumStatus status{};
   if (lum_NewInterface(&mesh) != LUM_SUCCESS) return 1;
@@ -122,6 +132,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   printf("  %%%% %s OPENED\n", status.detail);
+  std::vector<std::string> inputs = {status.detail};
   if (argc > 2) {
     code = lum_OpenSolution(mesh, argv[2], &status);
     if (code != LUM_SUCCESS) {
@@ -130,7 +141,16 @@ int main(int argc, char **argv) {
       return 1;
     }
     printf("  %%%% %s OPENED\n", status.detail);
+    inputs.push_back(status.detail);
   }
+  // The section never replaces an input, whatever links lead from one name to the other.
+  if (argc > 3)
+    for (const std::string &input : inputs)
+      if (lum_SameFile(argv[3], input.c_str())) {
+        printf("  ## ERROR: the output %s is the input file %s: nothing written\n", argv[3], input.c_str());
+        lum_FreeInterface(&mesh);
+        return 1;
+      }
   lum_PrintMeshInfo(mesh, &status);
   lum_PrintSolutionInfo(mesh, &status);
   lum_PrintVertexSolutionRanges(mesh, 0, &status);

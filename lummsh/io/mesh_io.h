@@ -3,9 +3,13 @@
 // The reader empties the object, then fills the vertices, corners, ridges, normals and every element kind of
 // degree 1 to 4 (each with one block transfer straight into the object's arrays, nodes renumbered into
 // DefaultNodeOrdering by the *Ordering keywords the file declares) and the polygon tables. Everything read
-// is checked: counts against INT_MAX and the file, element vertices against the vertex count, polygon tables
-// against their lists. A file that fails leaves the object empty and the call returns 2 with the reason in
-// the status. The writer writes version 3 (or the version asked for) with the ordering keyword after each
+// is checked: counts against INT_MAX and the file, integers of ASCII and version-4 files against 32 bits
+// before they are narrowed, element vertices against the vertex count, polygon tables against their lists.
+// A file that fails leaves the object empty and the call returns 2 with the reason in the status (a header
+// that cannot be read: "Error while reading mesh file <name>: <reason>"). Vertices with non-finite
+// coordinates are counted in a warning; a file without End is read with a warning that it may be truncated.
+// Writers write under a temporary name and rename when the file is whole; only regular files are read or
+// written. The writer writes version 3 (or the version asked for) with the ordering keyword after each
 // element keyword, and checks every write and the close.
 #pragma once
 
@@ -16,8 +20,9 @@ int lum_OpenMesh(LumObject *object, const char *name, LumStatus *status);
 int lum_OpenMeshBasic(LumObject *object, const char *name, LumStatus *status);
 int lum_WriteMesh(LumObject *object, const char *name, LumStatus *status);
 
-// A name that cannot be opened as given and holds no ".mesh" is tried with ".meshb", then ".mesh" appended.
-// Keywords whose entry in object->kwdReadFlags is 0 are skipped (all are read when the object has none).
+// A name that cannot be opened as given and whose file name holds no ".mesh" is tried with ".meshb", then
+// ".mesh" appended. Keywords whose entry in object->kwdReadFlags is 0 are skipped (all are read when the
+// object has none).
 int lum_OpenMeshLibRmfio(LumObject *object, const char *name, LumStatus *status);
 // Vertices in single precision (crdVerFlt), normals only from 3-D version-1 files, no corners, ridges,
 // normals at vertices or polygons; every element keyword is read.
@@ -28,6 +33,10 @@ int *NewKeywordReadFlags();
 int lum_WriteMeshLibRmfio(LumObject *object, const char *name, LumStatus *status);
 // The same in another format version (1 to 4); lum_WriteMeshLibRmfio writes version 3.
 int lum_WriteMeshVersion(LumObject *object, const char *name, int version, LumStatus *status);
+
+// 1 when both paths name one existing file (the same device and inode: through symbolic links or hard links
+// alike), else 0. Tools call it to refuse an output that would overwrite one of their inputs.
+int lum_SameFile(const char *a, const char *b);
 
 // The rest of the area.
 #include "lummsh/io/node_position_conversion.h"

@@ -1,13 +1,16 @@
 #include "lummsh/io/mesh_io.h"
 
 #include "lummsh/core/core.h"
+#include "lummsh/io/file_names.h"
 #include "lummsh/rmf/rmf.h"
 
+#include <algorithm>
+#include <cinttypes>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -75,6 +78,74 @@ private:
     return array;
   }
 
+  // ASCII and version-4 files may hold integers beyond 32 bits: they are read in 64 bits and checked before
+  // they are narrowed. Binary files of versions 1 to 3 hold 32-bit integers and are read straight.
+  bool wideIntegers() const { return version_ >= 4 || RmfIsAsciiFile(file_); }
+
+  // Lines 1..n of an integer keyword: `columns` integers per line into values[line * columns + j] and, when
+  // `refs` is given, the line's last integer into refs[line]. The first `vertexColumns` columns are vertex
+  // numbers (named so in the message). False after the status is set.
+  bool readIntegers(int code, int n, int columns, int vertexColumns, int *values, int *refs) {
+    int64_t last = int64_t(columns) * n;
+    if (!wideIntegers()) {
+      bool ok = refs ? RmfReadBlock(file_, code, 1, n, 0, nullptr, nullptr, RmfIntVec, columns,
+                                    &values[columns], &values[last], RmfInt, &refs[1], &refs[n])
+                     : RmfReadBlock(file_, code, 1, n, 0, nullptr, nullptr, RmfIntVec, columns,
+                                    &values[columns], &values[last]);
+      return ok || readError(code);
+    }
+    const int width = columns + (refs ? 1 : 0);
+    // Binary lines are staged piece by piece to bound the memory; ASCII lines are read in one pass.
+    const int64_t piece = RmfIsAsciiFile(file_) ? n : 65536;
+    std::vector<int64_t> staged;
+    for (int64_t first = 1; first <= n; first += piece) {
+      int64_t lines = std::min<int64_t>(n - first + 1, piece);
+      staged.resize(static_cast<size_t>(lines * width));
+      int64_t *a = staged.data(), *z = a + (lines - 1) * width;
+      bool ok = refs ? RmfReadBlock(file_, code, first, first + lines - 1, 0, nullptr, nullptr, RmfLongVec,
+                                    columns, a, z, RmfLong, a + columns, z + columns)
+                     : RmfReadBlock(file_, code, first, first + lines - 1, 0, nullptr, nullptr, RmfLongVec,
+                                    columns, a, z);
+      if (!ok) return readError(code);
+      for (int64_t l = 0; l < lines; l++)
+        for (int j = 0; j < width; j++) {
+          int64_t value = staged[static_cast<size_t>(l * width + j)];
+          if (value < INT_MIN || value > INT_MAX) {
+            if (j < vertexColumns)
+              lum_SetStatus(status_,
+                            "Error while reading %s in mesh file %s: vertex %" PRId64 " of line %" PRId64
+                            " outside 1..%d\n",
+                            RmfKeywordTable[code][0], name_.c_str(), value, first + l, object_->Ver.nbr);
+            else
+              lum_SetStatus(status_,
+                            "Error while reading %s in mesh file %s: number %" PRId64 " of line %" PRId64
+                            " does not fit in 32 bits\n",
+                            RmfKeywordTable[code][0], name_.c_str(), value, first + l);
+            return false;
+          }
+          if (j < columns)
+            values[(first + l) * columns + j] = static_cast<int>(value);
+          else
+            refs[first + l] = static_cast<int>(value);
+        }
+    }
+    return true;
+  }
+
+  // Vertices with a coordinate that is no finite number are kept, and counted in one warning.
+  template <typename Real> void warnNonFinite(const Real *xyz, int n) {
+    int bad = 0;
+    for (int v = 1; v <= n; v++)
+      for (int c = 0; c < object_->dim; c++)
+        if (!std::isfinite(xyz[3 * int64_t(v) + c])) {
+          bad++;
+          break;
+        }
+    if (bad)
+      lum_Printf("  %%%% WARNING: %d vertices with non-finite coordinates in mesh file %s\n", bad,
+                 name_.c_str());
+  }
+
   void readOrderings() {
     int entries = 0;
     const RmfElementKeyword *table = RmfElementKeywords(&entries);
@@ -108,6 +179,7 @@ private:
         return readError(RmfVertices);
       if (dim == 2)
         for (int v = 1; v <= n; v++) xyz[3 * v + 2] = 0;
+      warnNonFinite(xyz, n);
       return true;
     }
     double *xyz = allocate<double>(3 * (int64_t(n) + 1), "vertex", (n + 1) * 24.0 / MEBIBYTE);
@@ -118,6 +190,7 @@ private:
       return readError(RmfVertices);
     if (dim == 2)
       for (int v = 1; v <= n; v++) xyz[3 * v + 2] = 0;
+    warnNonFinite(xyz, n);
     return true;
   }
 
@@ -149,9 +222,7 @@ private:
     if (!(arrays.nod = allocate<int>((int64_t(n) + 1) * k, label.c_str(), megabytes))) return false;
     if (!(arrays.ref = allocate<int>(int64_t(n) + 1, label.c_str(), megabytes))) return false;
     if (!n) return true;
-    if (!RmfReadBlock(file_, code, 1, n, 0, nullptr, nullptr, RmfIntVec, k, &arrays.nod[k],
-                      &arrays.nod[int64_t(k) * n], RmfInt, &arrays.ref[1], &arrays.ref[n]))
-      return readError(code);
+    if (!readIntegers(code, n, k, k, arrays.nod, arrays.ref)) return false;
     return verticesExist(code, arrays.nod, 1, n, k, k);
   }
 
@@ -164,8 +235,7 @@ private:
     if (!(cor.nod = allocate<int>(int64_t(n) + 1, "corners", megabytes))) return false;
     if (!(cor.ref = allocate<int>(int64_t(n) + 1, "corners", megabytes))) return false;
     if (!n) return true;
-    if (!RmfReadBlock(file_, RmfCorners, 1, n, 0, nullptr, nullptr, RmfInt, &cor.nod[1], &cor.nod[n]))
-      return readError(RmfCorners);
+    if (!readIntegers(RmfCorners, n, 1, 1, cor.nod, nullptr)) return false;
     if (!verticesExist(RmfCorners, cor.nod, 1, n, 1, 1)) return false;
     for (int c = 1; c <= n; c++) cor.ref[c] = object_->Ver.ref[cor.nod[c]];
     return true;
@@ -180,8 +250,7 @@ private:
     if (!(rid.nod = allocate<int>(int64_t(n) + 1, "ridges", megabytes))) return false;
     if (!(rid.ref = allocate<int>(int64_t(n) + 1, "ridges", megabytes))) return false;
     if (!n) return true;
-    if (!RmfReadBlock(file_, RmfRidges, 1, n, 0, nullptr, nullptr, RmfInt, &rid.nod[1], &rid.nod[n]))
-      return readError(RmfRidges);
+    if (!readIntegers(RmfRidges, n, 1, 0, rid.nod, nullptr)) return false;
     // A ridge names an edge: it takes that edge's reference, 0 when there is no such edge.
     const LumEntityArrays &edg = object_->Edg;
     for (int r = 1; r <= n; r++) {
@@ -226,9 +295,7 @@ private:
     int *pairs = allocate<int>(2 * (int64_t(n) + 1), "normal", (n + 1) * 8.0 / MEBIBYTE);
     if (!(object_->norAtVer = pairs)) return false;
     if (!n) return true;
-    if (!RmfReadBlock(file_, RmfNormalAtVertices, 1, n, 0, nullptr, nullptr, RmfIntVec, 2, &pairs[2],
-                      &pairs[2 * n]))
-      return readError(RmfNormalAtVertices);
+    if (!readIntegers(RmfNormalAtVertices, n, 2, 1, pairs, nullptr)) return false;
     if (!verticesExist(RmfNormalAtVertices, pairs, 1, n, 2, 1)) return false;
     if (normalsRead_)
       for (int p = 1; p <= n; p++)
@@ -260,10 +327,6 @@ private:
   bool normalsRead_ = false;
 };
 
-bool hasFileExtension(const std::string &name) {
-  return name.find(".mesh") != std::string::npos || name.find(".sol") != std::string::npos;
-}
-
 void releaseMesh(LumObject *object) {
   lum_FreeObjectArrays(object);
   RmfFreePolygonTables(object->polygons);
@@ -273,35 +336,28 @@ void releaseMesh(LumObject *object) {
 int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status) {
   if (lum_CheckFileArguments(object, name, "NULL (MshFile)   parameter on input\n", status) != LUM_SUCCESS)
     return LUM_FAILURE;
-  // Candidates: the name as given, then with ".meshb" and ".mesh" when it holds no ".mesh".
+  // Candidates: the name as given, then with ".meshb" and ".mesh" when its file name holds no ".mesh".
   std::vector<std::string> candidates = {name};
-  if (!strstr(name, ".mesh")) {
+  if (!FileNameHolds(name, ".mesh")) {
     candidates.push_back(std::string(name) + ".meshb");
     candidates.push_back(std::string(name) + ".mesh");
   }
-  int64_t file = 0;
   int version = 0, dim = 0;
-  std::string opened, unreadable;
-  for (const std::string &candidate : candidates) {
-    file = RmfOpenFile(candidate.c_str(), RmfRead, &version, &dim);
-    if (file) {
-      opened = candidate;
-      break;
-    }
-    // A file that exists but does not open is damaged, not missing: say so.
-    if (unreadable.empty() && hasFileExtension(candidate) && access(candidate.c_str(), R_OK) == 0)
-      unreadable = candidate;
-  }
+  std::string opened;
+  bool unreadable = false;
+  int64_t file = OpenFirstReadable(candidates, "mesh", &version, &dim, &opened, &unreadable, status);
   if (!file) {
-    if (!unreadable.empty())
-      lum_SetStatus(status, "Error while reading mesh file %s\n", unreadable.c_str());
-    else if (strstr(name, ".mesh"))
+    if (unreadable) return LUM_FAILURE;
+    if (FileNameHolds(name, ".mesh"))
       lum_SetStatus(status, "Cannot open mesh file %s\n", name);
     else
       lum_SetStatus(status, "Cannot open mesh file %s.[mesh[b]]\n", name);
     return LUM_FAILURE;
   }
   lum_SetStatusDetail(status, "%s", opened.c_str());
+  // Some writers leave End out, so a missing End is no error; but a file cut at a line end reads the same.
+  if (!RmfGetKeywordInfo(file, RmfEnd))
+    lum_Printf("  %%%% WARNING: no End keyword in %s: the file may be truncated\n", opened.c_str());
   releaseMesh(object);
   object->dim = dim;
   bool ok = MeshReading(object, file, version, opened, object->kwdReadFlags, basic, status).run();

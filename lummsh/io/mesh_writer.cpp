@@ -1,6 +1,7 @@
 #include "lummsh/io/mesh_io.h"
 
 #include "lummsh/core/core.h"
+#include "lummsh/io/file_names.h"
 #include "lummsh/rmf/rmf.h"
 
 #include <string>
@@ -91,18 +92,19 @@ private:
 int lum_WriteMeshVersion(LumObject *object, const char *name, int version, LumStatus *status) {
   if (lum_CheckFileArguments(object, name, "NULL (MshFile)   parameter on input\n", status) != LUM_SUCCESS)
     return LUM_FAILURE;
-  int64_t file = RmfOpenFile(name, RmfWrite, version, object->dim);
-  if (!file) {
-    lum_SetStatus(status, "Cannot open mesh file %s\n", name);
+  int64_t file = OpenForWriting(name, version, object->dim, status);
+  if (!file) return LUM_FAILURE;
+  lum_SetStatusDetail(status, "%s", name);
+  // The file takes its name only when it is whole: a failure removes what was written.
+  if (!MeshWriting(object, file, name, status).run()) {
+    RmfDiscardFile(file);
     return LUM_FAILURE;
   }
-  lum_SetStatusDetail(status, "%s", name);
-  bool written = MeshWriting(object, file, name, status).run();
-  if (!RmfCloseFile(file) && written) {
+  if (!RmfCloseFile(file)) {
     lum_SetStatus(status, "Error while writing mesh file %s\n", name);
-    written = false;
+    return LUM_FAILURE;
   }
-  return written ? LUM_SUCCESS : LUM_FAILURE;
+  return LUM_SUCCESS;
 }
 
 int lum_WriteMeshLibRmfio(LumObject *object, const char *name, LumStatus *status) {

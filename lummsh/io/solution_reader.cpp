@@ -1,5 +1,6 @@
 #include "lummsh/io/solution_reader.h"
 
+#include "lummsh/io/file_names.h"
 #include "lummsh/io/node_position_conversion.h"
 #include "lummsh/io/solution_lines.h"
 #include "lummsh/io/solution_reading.h"
@@ -7,6 +8,8 @@
 
 #include <cinttypes>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -71,6 +74,21 @@ const char *countLabel(int code) {
 
 enum class Outcome { Read, Rejected, Failed };
 
+// A keyword whose header is unusable is skipped while the reading goes on and succeeds: the reason goes to
+// the status and, so that the loss is seen, to the console.
+Outcome reject(LumStatus *status, const char *keyword, const char *format, ...)
+    __attribute__((format(printf, 3, 4)));
+Outcome reject(LumStatus *status, const char *keyword, const char *format, ...) {
+  char text[LUM_STATUS_HALF];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  lum_SetStatus(status, "%s", text);
+  lum_Printf("  %%%% WARNING: %s skipped: %s", keyword, text);
+  return Outcome::Rejected;
+}
+
 // The records of one keyword (see ReadSolutionRecord); `head` receives them when the outcome is Read.
 Outcome readRecords(int64_t file, int version, int code, int nbrTyp, int solSiz, const int *types, int count,
                     int degree, int nbrNod, int dim, int iteration, double time, LumStatus *status,
@@ -87,27 +105,22 @@ Outcome readRecords(int64_t file, int version, int code, int nbrTyp, int solSiz,
   const char *name = RmfKeywordTable[code][0];
   int64_t nodeSize = 0;
   for (int f = 0; f < nbrTyp; f++) nodeSize += lum_FieldTyp2Siz(dim, types[f]);
-  if (nbrTyp < 1 || nodeSize * nbrNod != solSiz) {
-    lum_SetStatus(status, "Invalid size of solution for Type %s : %" PRId64 " and it should be %d \n", name,
-                  nodeSize * nbrNod, solSiz);
-    return Outcome::Rejected;
-  }
+  if (nbrTyp < 1 || nodeSize * nbrNod != solSiz)
+    return reject(status, name, "Invalid size of solution for Type %s : %" PRId64 " and it should be %d \n",
+                  name, nodeSize * nbrNod, solSiz);
   if (isHoKeyword(code)) {
     // The node count must be the element's at the solution's degree: the conversion and every later user
     // index the default node tables with it.
-    if (degree < 0 || degree > LUM_MAX_DEGREE) {
-      lum_SetStatus(status,
+    if (degree < 0 || degree > LUM_MAX_DEGREE)
+      return reject(status, name,
                     "Invalid degree of solution for Type %s : %d and it should be between 0 and %d \n", name,
                     degree, LUM_MAX_DEGREE);
-      return Outcome::Rejected;
-    }
     int shape = solutionShape(code);
     int expected = shape < 0 ? -1 : lum_ShapeNodeCount(shape, degree);
-    if (nbrNod != expected) {
-      lum_SetStatus(status, "Invalid number of nodes of solution for Type %s : %d and it should be %d \n",
-                    name, nbrNod, expected);
-      return Outcome::Rejected;
-    }
+    if (nbrNod != expected)
+      return reject(status, name,
+                    "Invalid number of nodes of solution for Type %s : %d and it should be %d \n", name,
+                    nbrNod, expected);
   }
 
   std::vector<LumSolution *> records;
@@ -285,20 +298,22 @@ private:
 } // namespace
 
 int64_t OpenSolutionFile(const char *name, int *version, int *dim, std::string *opened, LumStatus *status) {
-  std::string working = name;
-  size_t mesh = working.find(".mesh");
-  if (mesh != std::string::npos) working.resize(mesh);
-  const char *suffixes[] = {"", ".solb", ".sol"};
-  int tries = working.find(".sol") != std::string::npos ? 1 : 3;
-  for (int t = 0; t < tries; t++) {
-    std::string candidate = working + suffixes[t];
-    if (int64_t file = RmfOpenFile(candidate.c_str(), RmfRead, version, dim)) {
-      *opened = candidate;
-      return file;
-    }
+  std::string working = CutFileNameAt(name, ".mesh");
+  std::vector<std::string> candidates = {working};
+  if (!FileNameHolds(working, ".sol")) {
+    candidates.push_back(working + ".solb");
+    candidates.push_back(working + ".sol");
   }
-  lum_SetStatus(status, "Cannot open solution file %s.[sol[b]]\n", working.c_str());
-  return 0;
+  bool unreadable = false;
+  int64_t file = OpenFirstReadable(candidates, "solution", version, dim, opened, &unreadable, status);
+  if (file) {
+    // Some writers leave End out, so a missing End is no error; but a file cut at a line end reads the same.
+    if (!RmfGetKeywordInfo(file, RmfEnd))
+      lum_Printf("  %%%% WARNING: no End keyword in %s: the file may be truncated\n", opened->c_str());
+  } else if (!unreadable) {
+    lum_SetStatus(status, "Cannot open solution file %s.[sol[b]]\n", working.c_str());
+  }
+  return file;
 }
 
 void PrintSolutionSizeWarning() {

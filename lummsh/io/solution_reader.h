@@ -10,8 +10,10 @@
 //
 // Everything read is checked before it is used: line counts against the object's entity counts, solution
 // headers against their element kind and degree. A file that fails leaves the object as it was and the call
-// returns LUM_FAILURE with the reason in the status. A keyword whose header is unusable is only rejected:
-// its list is emptied, the reason is in the status, and the call still succeeds.
+// returns LUM_FAILURE with the reason in the status (for a file that exists but whose header cannot be read,
+// "Error while reading solution file <name>: <reason>"). A keyword whose header is unusable is only
+// rejected: its list is emptied, the reason is in the status and printed as a warning, and the call still
+// succeeds. A file without End is read with a warning that it may be truncated.
 #pragma once
 
 #include "lummsh/object/mesh_object.h"
@@ -21,8 +23,8 @@
 // Entry of the object API: passes its arguments to lum_OpenSolutionLibRmfio.
 int lum_OpenSolution(LumObject *object, const char *name, LumStatus *status);
 
-// A name holding ".mesh" is cut before it; the name is tried as it is, then (unless it holds ".sol") with
-// ".solb" and ".sol" appended. The status detail receives the name opened.
+// A name whose file name holds ".mesh" is cut before it; the name is tried as it is, then (unless its file
+// name holds ".sol") with ".solb" and ".sol" appended. The status detail receives the name opened.
 int lum_OpenSolutionLibRmfio(LumObject *object, const char *name, LumStatus *status);
 
 // The records of one solution keyword whose header the caller has read (NbrTyp fields of the given types,

@@ -1,5 +1,6 @@
 #include "lummsh/io/solution_writer.h"
 
+#include "lummsh/io/file_names.h"
 #include "lummsh/io/solution_lines.h"
 #include "lummsh/object/mesh_object.h"
 #include "lummsh/rmf/rmf.h"
@@ -261,11 +262,8 @@ int lum_WriteSolutionLibRmfio(LumObject *object, const char *name, int solDeg, L
     return LUM_FAILURE;
   if (object->dim != 2 && object->dim != 3)
     lum_Printf("ERROR: wrong dimension (write solution): %d \n", object->dim);
-  int64_t file = RmfOpenFile(name, RmfWrite, 3, object->dim);
-  if (!file) {
-    lum_SetStatus(status, "Cannot open mesh file %s\n", name);
-    return LUM_FAILURE;
-  }
+  int64_t file = OpenForWriting(name, 3, object->dim, status);
+  if (!file) return LUM_FAILURE;
   lum_SetStatusDetail(status, "%s", name);
 
   SolutionWriting writing(object, file, status);
@@ -309,10 +307,12 @@ int lum_WriteSolutionLibRmfio(LumObject *object, const char *name, int solDeg, L
   } else {
     highOrder(solDeg);
   }
-  bool good = ok && !stop && writing.finish();
-  bool closed = RmfCloseFile(file) == 1;
-  if (!good) return LUM_FAILURE; // the status holds the reason
-  if (!closed) {
+  // The file takes its name only when it is whole: a failure removes what was written.
+  if (!(ok && !stop && writing.finish())) {
+    RmfDiscardFile(file);
+    return LUM_FAILURE; // the status holds the reason
+  }
+  if (RmfCloseFile(file) != 1) {
     lum_SetStatus(status, "Error while writing solution file %s\n", name);
     return LUM_FAILURE;
   }
@@ -339,11 +339,8 @@ int lum_WriteSolutionArrayLibRmfio(const char *name, int dim, int nbrFields, con
     return LUM_FAILURE;
   }
   if (!status) return lum_ReportNullStatus();
-  int64_t file = RmfOpenFile(name, RmfWrite, 3, dim);
-  if (!file) {
-    lum_SetStatus(status, "Cannot open mesh file %s\n", name);
-    return LUM_FAILURE;
-  }
+  int64_t file = OpenForWriting(name, 3, dim, status);
+  if (!file) return LUM_FAILURE;
   int nodeSize = 0;
   for (int f = 0; f < nbrFields; f++) nodeSize += lum_FieldComponents(dim, fieldTypes[f]);
   bool ho = degree > 0 || form > 1;
@@ -359,7 +356,8 @@ int lum_WriteSolutionArrayLibRmfio(const char *name, int dim, int nbrFields, con
     double *lines = const_cast<double *>(values);
     ok = solSiz == lineSize && WriteSolutionLines(file, code, nbrEnt, SolutionArrayRuns(lines, lineSize));
   }
-  if (!RmfCloseFile(file) || !ok) {
+  if (!ok) RmfDiscardFile(file);
+  if (!ok || !RmfCloseFile(file)) {
     lum_SetStatus(status, "Error while writing %s in solution file %s\n",
                   RmfKeywordKindOf(code) ? RmfKeywordTable[code][0] : "solution", name);
     return LUM_FAILURE;

@@ -213,12 +213,13 @@ int lum_PrintVertexSolutionRanges(LumObject *object, int selector, LumStatus *st
     int fieldTyp;
     double min, max;
     const char *name;
+    bool finite; // some value is a finite number
   };
   std::vector<Range> ranges;
   int k = 1;
   for (const LumSolution *f = object->Ver.sol; f; f = f->next, k++) {
-    Range range{0, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                f->name};
+    Range range{0, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), f->name,
+                false};
     int nbrEnt = 0, iteration = 0, degree = 0, nbrNod = 0;
     double time = 0;
     const double *values = lum_GetSolutionArray(object, LUM_SOL_VER, k, &nbrEnt, &range.fieldTyp, &iteration,
@@ -233,6 +234,7 @@ int lum_PrintVertexSolutionRanges(LumObject *object, int selector, LumStatus *st
     for (int i = 1; scan && i <= nbrEnt; i++) {
       range.min = std::fmin(range.min, scan[i]);
       range.max = std::fmax(range.max, scan[i]);
+      range.finite = range.finite || std::isfinite(scan[i]);
     }
     free(derived);
     ranges.push_back(range);
@@ -241,7 +243,11 @@ int lum_PrintVertexSolutionRanges(LumObject *object, int selector, LumStatus *st
   for (size_t r = 0; r < ranges.size(); r++) {
     const Range &range = ranges[r];
     int t = range.fieldTyp >= 1 && range.fieldTyp <= 4 ? range.fieldTyp : 0;
-    lum_Printf("%s %2d: [%17g, %17g]", kindNames[t], static_cast<int>(r + 1), range.min, range.max);
+    // A field without a finite value has no range to show (its bounds would read [inf, -inf] or nan).
+    if (range.finite)
+      lum_Printf("%s %2d: [%17g, %17g]", kindNames[t], static_cast<int>(r + 1), range.min, range.max);
+    else
+      lum_Printf("%s %2d: no finite value", kindNames[t], static_cast<int>(r + 1));
     if (range.name[0]) lum_Printf("  %s", range.name);
     lum_Printf("\n");
   }

@@ -12,7 +12,9 @@ namespace {
 constexpr int MAX_NAME = 1016;
 constexpr int TOKEN_SIZE = 101; // tokens of at most 100 characters
 
-int kindFromName(const char *name) {
+// The kind comes from the file name itself, never from the folders above it ("a.meshb.d/b.mesh" is ASCII).
+int kindFromName(const char *path) {
+  const char *name = RmfBaseName(path);
   if (strstr(name, ".meshb")) return RmfBinary | RmfMeshFile;
   if (strstr(name, ".mesh")) return RmfAscii | RmfMeshFile;
   if (strstr(name, ".solb")) return RmfBinary | RmfSolutionFile;
@@ -50,6 +52,7 @@ int readHeaderInt(RmfFile *file) {
 
 // Reads the header of section `code`, the stream standing right after its keyword.
 void scanKeywordHeader(RmfFile *file, int code) {
+  file->scannedKeyword = code;
   RmfKeywordInfo &info = file->keywords[code];
   info = RmfKeywordInfo();
   int64_t count = RmfKeywordTable[code][1][0] ? readCount(file) : 1;
@@ -78,6 +81,7 @@ void scanKeywordHeader(RmfFile *file, int code) {
   int64_t maxFields = remaining / count / (file->ascii() ? 1 : 4);
   RmfExpandKeyword(file, code, maxFields < INT_MAX ? maxFields : INT_MAX);
   if (!file->ascii() && info.lineSize > 0 && info.lineSize * 4 > remaining / count) RmfFail(-34);
+  file->scannedKeyword = 0;
 }
 
 bool isKeywordText(const char *token, int *code) {
@@ -135,7 +139,7 @@ void scanBinary(RmfFile *file) {
 }
 
 void openForReading(RmfFile *file, const char *name, int *versionOut, int *dimensionOut) {
-  if (!file->stream.openRead(name)) RmfFail(file->ascii() ? -13 : -8);
+  if (!file->stream.openRead(name)) RmfFail(file->stream.notRegular() ? -7 : file->ascii() ? -13 : -8);
   int version = 0, dimension = 0;
   if (file->ascii()) {
     if (!findToken(file->stream, "MeshVersionFormatted")) RmfFail(-14);
@@ -175,7 +179,7 @@ void openForWriting(RmfFile *file, const char *name, int version, int dimension)
   file->version = version;
   file->dimension = dimension;
   file->realWidth = version == 1 ? 32 : 64;
-  if (!file->stream.openWrite(name)) RmfFail(file->ascii() ? -23 : -22);
+  if (!file->stream.openWrite(name)) RmfFail(file->stream.notRegular() ? -7 : file->ascii() ? -23 : -22);
   if (file->ascii()) {
     char header[80];
     snprintf(header, sizeof header, "%s %d\n\n%s %d\n", "MeshVersionFormatted", version, "Dimension",
@@ -323,40 +327,142 @@ void RmfExpandKeyword(RmfFile *file, int code, int64_t maxFields) {
   info.letters = std::move(layout.letters);
 }
 
-int64_t RmfOpenFile(const char *name, int mode, ...) {
+namespace {
+
+// Opens `name` in `mode`; `open` reads or writes the header. 0 with the failure in `error` when it fails.
+template <typename Open> int64_t openFile(const char *name, int mode, RmfOpenError *error, Open open) {
+  RmfOpenError ignored;
+  if (!error) error = &ignored;
+  *error = RmfOpenError();
   if (!name) return 0;
   auto *file = new (std::nothrow) RmfFile;
-  if (!file) return 0;
-  va_list args;
-  va_start(args, mode);
+  if (!file) {
+    error->code = -37;
+    return 0;
+  }
   int ok = RmfGuard(file, [&] {
     if (strlen(name) > MAX_NAME) RmfFail(-4);
     file->kindFlags = kindFromName(name);
     if (!file->kindFlags) RmfFail(-5);
-    if (mode != RmfRead && mode != RmfWrite) RmfFail(-6);
     file->mode = mode;
-    if (mode == RmfRead) {
-      int *version = va_arg(args, int *);
-      int *dimension = va_arg(args, int *);
-      int version0 = 0, dimension0 = 0;
-      openForReading(file, name, version ? version : &version0, dimension ? dimension : &dimension0);
-    } else {
-      int version = va_arg(args, int);
-      int dimension = va_arg(args, int);
-      openForWriting(file, name, version, dimension);
-    }
+    open(file);
     int d = file->dimension;
     file->fieldShapeSizes[0] = 1;
     file->fieldShapeSizes[1] = d;
     file->fieldShapeSizes[2] = d * (d + 1) / 2;
     file->fieldShapeSizes[3] = d * d;
   });
-  va_end(args);
   if (!ok) {
+    error->code = file->lastError;
+    error->keyword = file->scannedKeyword;
     delete file;
     return 0;
   }
   return reinterpret_cast<int64_t>(file);
+}
+
+} // namespace
+
+int64_t RmfOpenForReading(const char *name, int *version, int *dimension, RmfOpenError *error) {
+  int version0 = 0, dimension0 = 0;
+  return openFile(name, RmfRead, error, [&](RmfFile *file) {
+    openForReading(file, name, version ? version : &version0, dimension ? dimension : &dimension0);
+  });
+}
+
+int64_t RmfOpenForWriting(const char *name, int version, int dimension, RmfOpenError *error) {
+  return openFile(name, RmfWrite, error,
+                  [&](RmfFile *file) { openForWriting(file, name, version, dimension); });
+}
+
+int64_t RmfOpenFile(const char *name, int mode, ...) {
+  if (mode != RmfRead && mode != RmfWrite) return 0;
+  va_list args;
+  va_start(args, mode);
+  int64_t handle;
+  if (mode == RmfRead) {
+    int *version = va_arg(args, int *);
+    int *dimension = va_arg(args, int *);
+    handle = RmfOpenForReading(name, version, dimension, nullptr);
+  } else {
+    int version = va_arg(args, int);
+    int dimension = va_arg(args, int);
+    handle = RmfOpenForWriting(name, version, dimension, nullptr);
+  }
+  va_end(args);
+  return handle;
+}
+
+const char *RmfBaseName(const char *path) {
+  const char *slash = strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+const char *RmfErrorText(int code) {
+  switch (code) {
+  case -1:
+    return "a number is missing";
+  case -2:
+    return "a text field is missing";
+  case -3:
+    return "the byte-order word is missing";
+  case -4:
+    return "the file name is too long";
+  case -5:
+    return "the name has none of the extensions .meshb, .mesh, .solb, .sol";
+  case -7:
+    return "not a regular file";
+  case -8:
+  case -13:
+  case -22:
+  case -23:
+    return "the file cannot be opened";
+  case -9:
+    return "the byte-order word is neither 1 nor 16777216";
+  case -10:
+  case -15:
+    return "the version is not 1 to 4";
+  case -12:
+    return "the first keyword is not Dimension";
+  case -14:
+    return "no MeshVersionFormatted keyword";
+  case -16:
+    return "no Dimension keyword";
+  case -17:
+    return "the dimension is not 2 or 3";
+  case -24:
+    return "a keyword position lies beyond the end of the file";
+  case -25:
+    return "a keyword position cannot be reached";
+  case -26:
+  case -27:
+    return "the file ends inside a header";
+  case -30:
+    return "a keyword position does not follow the one before";
+  case -32:
+  case -33:
+    return "the size of the file cannot be found";
+  case -34:
+    return "a line count or solution header that the file cannot hold";
+  case -37:
+    return "out of memory";
+  default:
+    return "the header cannot be read";
+  }
+}
+
+int RmfIsAsciiFile(int64_t handle) {
+  RmfFile *file = RmfFileOf(handle);
+  return file && file->ascii() ? 1 : 0;
+}
+
+int RmfDiscardFile(int64_t handle) {
+  RmfFile *file = RmfFileOf(handle);
+  if (!file) return 0;
+  file->stream.abandon();
+  file->stream.close();
+  delete file;
+  return 1;
 }
 
 int RmfCloseFile(int64_t handle) {
@@ -364,6 +470,7 @@ int RmfCloseFile(int64_t handle) {
   if (!file) return 0;
   int ok = 1;
   if (file->mode == RmfWrite) ok = RmfBeginKeyword(handle, RmfEnd, 0);
+  // A file whose writes did not all reach it does not take its name (the stream removes it).
   if (!file->stream.close()) ok = 0;
   delete file;
   return ok;

@@ -1,7 +1,9 @@
 // Keyword file access: opening a mesh or solution file, locating its keyword sections, beginning sections.
 //
 // An open file is an RmfFile held by callers as a 64-bit handle (0 means failure). The role and encoding come
-// from the name: the first of ".meshb", ".mesh", ".solb", ".sol" found in it. Opening for reading checks the
+// from the file name (the path after its last '/'): the first of ".meshb", ".mesh", ".solb", ".sol" found in
+// it. Only regular files open; a file is written under a temporary name and takes its own when it is closed
+// with every write done (rmf_stream.h). Opening for reading checks the
 // header and records every section (line count, solution header, position of its first line), so that a
 // keyword is reached with one seek in any order. Opening for writing writes the header; each section is then
 // begun with RmfBeginKeyword and filled with exactly its line count of lines (rmf_transfer.h), and
@@ -21,8 +23,26 @@ enum RmfMode : int { RmfRead = 1, RmfWrite = 2 };
 // Mode RmfRead: two further arguments, int* receiving the version and int* receiving the dimension.
 // Mode RmfWrite: two further arguments, the version (int, 1 to 4) and the dimension (int, 2 or 3).
 int64_t RmfOpenFile(const char *name, int mode, ...);
-// Ends a written file (the End section), closes it and frees the record. 0 when a write or the close failed.
+// Ends a written file (the End section), closes it and frees the record. 0 when a write or the close failed;
+// the file then does not take its name (what the name held stays).
 int RmfCloseFile(int64_t handle);
+// Why an open failed: the negative failure code and the keyword whose section header was being read when it
+// failed (0 when none).
+struct RmfOpenError {
+  int code = 0;
+  int keyword = 0;
+};
+// RmfOpenFile in each mode, with the failure in `error` (may be null).
+int64_t RmfOpenForReading(const char *name, int *version, int *dimension, RmfOpenError *error);
+int64_t RmfOpenForWriting(const char *name, int version, int dimension, RmfOpenError *error);
+// A short text of a failure code, for messages: "the version is not 1 to 4", "not a regular file", ...
+const char *RmfErrorText(int code);
+// The part of a path after its last '/': the file name whose extension decides the file's kind.
+const char *RmfBaseName(const char *path);
+// 1 for a file of the ASCII encoding.
+int RmfIsAsciiFile(int64_t handle);
+// Abandons a file opened for writing: closes it and removes what was written; the name keeps what it held.
+int RmfDiscardFile(int64_t handle);
 // Line count of a keyword, 0 when absent or outside 1..227. For a solution keyword three further arguments
 // receive int* NbrTyp, int* SolSiz (values per line) and the field types (int array of NbrTyp entries); "hr"
 // keywords two more: int* degree, int* nbrNod.

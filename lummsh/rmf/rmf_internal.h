@@ -39,6 +39,7 @@ struct RmfFile {
   int fieldShapeSizes[4] = {};
   int64_t pendingNextPosition = 0; // where the last begun section's next position is written
   int lastError = 0;
+  int scannedKeyword = 0; // the keyword whose section header is being read while opening
   RmfKeywordInfo keywords[RmfNbrKwd];
   RmfStream stream;
   std::vector<unsigned char> lineBuffer;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,32 @@ bool writeAll(int fd, const char *data, size_t bytes) {
   return true;
 }
 
+// Creates "<target>.XXXXXX" (six random letters and digits) in the target's directory, exclusively, with
+// mode 0666 less the umask; -1 when no name could be created.
+int createTemporary(const std::string &target, std::string *temporary) {
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  uint64_t seed = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 30) ^
+                  (static_cast<uint64_t>(getpid()) << 16) ^ reinterpret_cast<uintptr_t>(temporary);
+  for (uint64_t attempt = 1; attempt <= 100; attempt++) {
+    uint64_t x = seed + 0x9E3779B97F4A7C15ull * attempt;
+    std::string name = target + ".";
+    for (int k = 0; k < 6; k++) {
+      x ^= x >> 29;
+      x *= 0xBF58476D1CE4E5B9ull;
+      name += letters[x % 62];
+    }
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      *temporary = name;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
 template <typename T> bool parseFallback(const char *first, const char *last, T *value, size_t *used) {
   // Forms std::from_chars leaves to strtod: hexadecimal reals, and values beyond the type's range, which
   // scanf turns into infinities, zeros or subnormals.
@@ -53,17 +80,22 @@ template <typename T> bool parseFallback(const char *first, const char *last, T 
 } // namespace
 
 RmfStream::~RmfStream() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  ::close(fd_);
+  if (!temporary_.empty()) unlink(temporary_.c_str()); // a write never closed: nothing of it stays
 }
 
 bool RmfStream::openRead(const char *name) {
-  int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO waits for a writer; the type is checked before anything is read.
+  int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    notRegular_ = true;
     ::close(fd);
     return false;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   writing_ = false;
   size_ = info.st_size;
@@ -73,8 +105,30 @@ bool RmfStream::openRead(const char *name) {
 }
 
 bool RmfStream::openWrite(const char *name) {
-  int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  std::string target = name;
+  struct stat info;
+  bool exists = stat(name, &info) == 0;
+  if (exists && !S_ISREG(info.st_mode)) {
+    notRegular_ = true;
+    return false;
+  }
+  // An existing file reached through symbolic links is replaced where it lies, the links kept.
+  if (exists) {
+    if (char *resolved = realpath(name, nullptr)) {
+      target = resolved;
+      free(resolved);
+    }
+  }
+  int fd = createTemporary(target, &temporary_);
+  if (fd >= 0) {
+    // The new file keeps the mode of the one it replaces (a new one has 0666 less the umask, as open gives).
+    if (exists) fchmod(fd, info.st_mode & 07777);
+  } else if (exists && errno == EACCES) {
+    // A writable file in a folder where nothing may be created is written in place, as the only way left.
+    fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  }
   if (fd < 0) return false;
+  target_ = target;
   fd_ = fd;
   writing_ = true;
   buffer_.assign(WINDOW, 0);
@@ -86,7 +140,17 @@ bool RmfStream::close() {
   bool ok = writing_ ? flush() : true;
   if (::close(fd_) != 0) ok = false;
   fd_ = -1;
-  return ok && !failed_;
+  ok = ok && !failed_;
+  if (!temporary_.empty()) {
+    if (ok && !abandoned_ && rename(temporary_.c_str(), target_.c_str()) == 0) {
+      temporary_.clear();
+    } else {
+      unlink(temporary_.c_str());
+      temporary_.clear();
+      ok = false;
+    }
+  }
+  return ok;
 }
 
 int64_t RmfStream::tell() const {

@@ -1,5 +1,10 @@
 // The byte stream under the keyword file library: one file descriptor, read or written, with its own buffer.
 //
+// Only regular files are opened: a FIFO or a device would block or never end, and is refused (notRegular).
+// A file is written under a temporary name in its directory ("name.XXXXXX") and renamed over the name only
+// when everything written reached it; a failed or abandoned write removes the temporary file, so a failure
+// never leaves a partial file under the name. A name that is a symbolic link is written through the link.
+//
 // Reading keeps a window of the file in memory, so that ASCII numbers are parsed in place (std::from_chars)
 // and binary words come without a system call each; large reads bypass the window. Writing gathers output
 // in a buffer of any size (a line longer than the buffer is written whole), and `patch` rewrites bytes
@@ -9,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class RmfStream {
@@ -20,8 +26,13 @@ public:
 
   bool openRead(const char *name);
   bool openWrite(const char *name);
-  // Writes out what is buffered and closes; false when any of it failed.
+  // After a failed open: the name exists but is no regular file.
+  bool notRegular() const { return notRegular_; }
+  // Writes out what is buffered and closes; false when any of it failed. A written file then takes its
+  // name, unless the write failed or was abandoned: the temporary file is removed instead.
   bool close();
+  // Makes close() remove what was written instead of keeping it.
+  void abandon() { abandoned_ = true; }
   bool isOpen() const { return fd_ >= 0; }
   int descriptor() const { return fd_; }
   // Size of a file opened for reading (0 when it is no regular file).
@@ -68,6 +79,9 @@ private:
   int fd_ = -1;
   bool writing_ = false;
   bool failed_ = false;
+  bool notRegular_ = false;
+  bool abandoned_ = false;
+  std::string target_, temporary_; // written file: its name and the name it is written under
   int64_t size_ = 0;
   std::vector<char> buffer_;
   int64_t bufferStart_ = 0; // file offset of buffer_[0]

@@ -3,6 +3,7 @@
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/io/read_signal_handlers.h"
 #include "lummsh/rmf/rmf.h"
+#include "mesh_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,8 @@
 
 namespace {
 
-struct ObjectDeleter {
-  void operator()(LumObject *object) const { lum_FreeInterface(&object); }
-};
-using Object = std::unique_ptr<LumObject, ObjectDeleter>;
-
-Object newObject() {
-  LumObject *object = nullptr;
-  lum_NewInterface(&object);
-  return Object(object);
-}
+using fixtures::newObject;
+using fixtures::Object;
 
 template <typename T> T *filled(int64_t count, T value) {
   T *array = static_cast<T *>(malloc(static_cast<size_t>(count) * sizeof(T)));
@@ -235,7 +228,8 @@ TEST(MeshFiles, BadFilesLeaveTheObjectEmptyAndSayWhy) {
       {"missing number", head + "Edges\n2\n1 2 5\n2 1\nEnd\n",
        "Error while reading Edges in mesh file " + name + "\n"},
       {"count past the file", head + "Edges\n9\n1 2 5\nEnd\n",
-       "Error while reading mesh file " + name + "\n"},
+       "Error while reading mesh file " + name +
+           ": a line count or solution header that the file cannot hold (keyword Edges)\n"},
       {"polygon vertex", head + "BoundaryPolygonHeaders\n1\n1 0\nBoundaryPolygonVertices\n3\n1 2 3\nEnd\n",
        "Error while reading BoundaryPolygonHeaders in mesh file " + name + "\n"},
       {"polygon header", head + "BoundaryPolygonHeaders\n1\n4 0\nBoundaryPolygonVertices\n2\n1 2\nEnd\n",
@@ -335,8 +329,9 @@ TEST(MeshFiles, FailedWritesReturnAnError) {
   ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
   Object mesh = everyKind(3);
   LumStatus status;
+  // A device is no file to write: it is refused before anything is written.
   EXPECT_EQ(lum_WriteMesh(mesh.get(), full.c_str(), &status), LUM_FAILURE);
-  EXPECT_EQ(std::string(status.message).substr(0, 20), "Error while writing ");
+  EXPECT_EQ(std::string(status.message), "Cannot open mesh file " + full + ": not a regular file\n");
 }
 
 } // namespace

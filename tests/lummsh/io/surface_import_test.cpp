@@ -2,6 +2,7 @@
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/io/surface_import.h"
 #include "lummsh/rmf/rmf.h"
+#include "mesh_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,8 @@
 
 namespace {
 
-struct ObjectDeleter {
-  void operator()(LumObject *object) const { lum_FreeInterface(&object); }
-};
-using Object = std::unique_ptr<LumObject, ObjectDeleter>;
-
-Object newObject() {
-  LumObject *object = nullptr;
-  lum_NewInterface(&object);
-  return Object(object);
-}
+using fixtures::newObject;
+using fixtures::Object;
 
 // Elements of k nodes whose node numbers give exactly `hits` cache hits: element e repeats one number of the
 // element before it for the first `shared` elements.

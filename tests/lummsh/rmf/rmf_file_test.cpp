@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 namespace {
 
 // The one-vertex mesh of the format's example: vertex (0.5, 0, 2) with reference 7.
@@ -311,17 +315,35 @@ TEST(KeywordFile, RefusesCountsAndPositionsTheFileCannotHold) {
 
 TEST(KeywordFile, FailedWritesAndClosesAreReported) {
   ScratchDir dir;
+  // A device is no file to write: it is refused when opened.
   std::string full = dir / "full.meshb";
   ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
-  int64_t h = RmfOpenFile(full.c_str(), RmfWrite, 3, 3);
-  ASSERT_NE(h, 0);
-  std::vector<double> xyz(3 * 100001, 1.0);
-  std::vector<int> ref(100001, 1);
-  RmfBeginKeyword(h, RmfVertices, 100000);
-  int block = RmfWriteBlock(h, RmfVertices, 1, 100000, 0, nullptr, nullptr, RmfDoubleVec, 3, &xyz[3],
-                            &xyz[300000], RmfInt, &ref[1], &ref[100000]);
-  int closed = RmfCloseFile(h);
-  EXPECT_FALSE(block && closed);
+  RmfOpenError error;
+  EXPECT_EQ(RmfOpenForWriting(full.c_str(), 3, 3, &error), 0);
+  EXPECT_EQ(error.code, -7);
+  // Writes beyond the file-size limit (its signal ignored, as the programs do) fail, and so does the close;
+  // the file is not left under its name. In a child process, which alone has the limit.
+  std::string name = dir / "big.meshb";
+  fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {100000, 100000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int64_t h = RmfOpenFile(name.c_str(), RmfWrite, 3, 3);
+    if (!h) _exit(2);
+    std::vector<double> xyz(3 * 100001, 1.0);
+    std::vector<int> ref(100001, 1);
+    RmfBeginKeyword(h, RmfVertices, 100000);
+    int block = RmfWriteBlock(h, RmfVertices, 1, 100000, 0, nullptr, nullptr, RmfDoubleVec, 3, &xyz[3],
+                              &xyz[300000], RmfInt, &ref[1], &ref[100000]);
+    int closed = RmfCloseFile(h);
+    _exit(block && closed ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(access(name.c_str(), F_OK), -1);
 }
 
 } // namespace

@@ -1,0 +1,56 @@
+#include "lummsh/io/file_names.h"
+
+#include "lummsh/io/mesh_io.h"
+#include "lummsh/rmf/rmf.h"
+
+#include <cstring>
+#include <sys/stat.h>
+
+bool FileNameHolds(const std::string &path, const char *text) {
+  return strstr(RmfBaseName(path.c_str()), text) != nullptr;
+}
+
+std::string CutFileNameAt(const std::string &path, const char *text) {
+  size_t start = static_cast<size_t>(RmfBaseName(path.c_str()) - path.c_str());
+  size_t at = path.find(text, start);
+  return at == std::string::npos ? path : path.substr(0, at);
+}
+
+int64_t OpenFirstReadable(const std::vector<std::string> &candidates, const char *role, int *version,
+                          int *dim, std::string *opened, bool *unreadable, LumStatus *status) {
+  *unreadable = false;
+  for (const std::string &candidate : candidates) {
+    RmfOpenError error;
+    if (int64_t file = RmfOpenForReading(candidate.c_str(), version, dim, &error)) {
+      *opened = candidate;
+      return file;
+    }
+    // A name without extension, or a file that does not exist or cannot be opened, is missing; any other
+    // failure is a file that exists and cannot be read: the first one is reported.
+    bool missing = error.code == -5 || error.code == -8 || error.code == -13;
+    if (missing || *unreadable) continue;
+    *unreadable = true;
+    if (error.keyword > 0)
+      lum_SetStatus(status, "Error while reading %s file %s: %s (keyword %s)\n", role, candidate.c_str(),
+                    RmfErrorText(error.code), RmfKeywordTable[error.keyword][0]);
+    else
+      lum_SetStatus(status, "Error while reading %s file %s: %s\n", role, candidate.c_str(),
+                    RmfErrorText(error.code));
+  }
+  return 0;
+}
+
+int64_t OpenForWriting(const char *name, int version, int dim, LumStatus *status) {
+  RmfOpenError error;
+  int64_t file = RmfOpenForWriting(name, version, dim, &error);
+  if (!file)
+    lum_SetStatus(status, "Cannot open mesh file %s%s\n", name,
+                  error.code == -7 ? ": not a regular file" : "");
+  return file;
+}
+
+int lum_SameFile(const char *a, const char *b) {
+  struct stat first, second;
+  if (!a || !b || stat(a, &first) != 0 || stat(b, &second) != 0) return 0;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino ? 1 : 0;
+}

@@ -1,0 +1,25 @@
+// File names and opening shared by the readers and writers: extensions are looked for in the file name only
+// (never in the folders above it), and an open that fails tells a missing file from an unreadable one.
+#pragma once
+
+#include "lummsh/object/mesh_object.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// True when the file name of `path` (after its last '/') contains `text`.
+bool FileNameHolds(const std::string &path, const char *text);
+// The path cut before the first `text` of its file name; unchanged when the file name has none.
+std::string CutFileNameAt(const std::string &path, const char *text);
+
+// Opens the first candidate that opens for reading; `opened` receives its name. When none opens and one of
+// them exists but cannot be read, the status says why ("Error while reading <role> file <name>: <reason>")
+// and `unreadable` is set; when none exists the status is left to the caller. 0 on failure.
+int64_t OpenFirstReadable(const std::vector<std::string> &candidates, const char *role, int *version,
+                          int *dim, std::string *opened, bool *unreadable, LumStatus *status);
+
+// Opens a file for writing; on failure the status holds "Cannot open mesh file <name>" (the writers' message
+// for meshes and solutions alike), followed by ": not a regular file" when the name is a FIFO, a device or a
+// folder. 0 on failure.
+int64_t OpenForWriting(const char *name, int version, int dim, LumStatus *status);
