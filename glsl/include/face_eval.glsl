@@ -10,13 +10,10 @@ uniform mat4 ModelViewMatrix;
 uniform mat4 MVP;
 uniform mat3 NormalMatrix;
 
+#include "edge_distance.glsl"
 #ifdef TRIANGLE
-#define EDGE_TYPE vec3
-#define EDGE_INTERP noperspective
 layout(triangles, equal_spacing, ccw) in;
 #else
-#define EDGE_TYPE vec4
-#define EDGE_INTERP
 layout(quads, equal_spacing, ccw) in;
 #endif
 

@@ -8,13 +8,7 @@
 #include "picking.glsl"
 #include "field_values.glsl"
 
-#ifdef TRIANGLE
-#define EDGE_TYPE vec3
-#define EDGE_INTERP noperspective
-#else
-#define EDGE_TYPE vec4
-#define EDGE_INTERP
-#endif
+#include "edge_distance.glsl"
 
 EDGE_INTERP in EDGE_TYPE FEdgeDistance;
 EDGE_INTERP in EDGE_TYPE FTessDistance;

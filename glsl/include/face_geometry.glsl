@@ -4,13 +4,7 @@
 // triangle itself (1, 0, 0), (0, 1, 0), (0, 0, 1) at its corners, so that the tessellation can be drawn.
 #include "scene.glsl"
 
-#ifdef TRIANGLE
-#define EDGE_TYPE vec3
-#define EDGE_INTERP noperspective
-#else
-#define EDGE_TYPE vec4
-#define EDGE_INTERP
-#endif
+#include "edge_distance.glsl"
 
 layout(triangles) in;
 layout(triangle_strip, max_vertices = 3) out;

@@ -5,6 +5,7 @@
 // the triangle basis (u^i v^j w^k), otherwise the tensor product of quadrilaterals.
 #ifndef FIELD_VALUES_GLSL
 #define FIELD_VALUES_GLSL
+#include "powers.glsl"
 
 #if defined(Deg10)
 const int kMaxFieldDegree = 10;
@@ -26,22 +27,10 @@ const int kMaxFieldDegree = 3;
 const int kMaxFieldDegree = 2;
 #endif
 
-float fieldPower(float x, int e) {
-  float r = 1.0;
-  for (int k = 0; k < e; k++) r *= x;
-  return r;
-}
-
-float fieldFactorial(int n) {
-  float r = 1.0;
-  for (int k = 2; k <= n; k++) r *= float(k);
-  return r;
-}
-
 #ifdef TRIANGLE
 float fieldTerm(samplerBuffer t, int s, int d, int i, int j, int k, vec3 uvw) {
-  float c = fieldFactorial(d) / (fieldFactorial(i) * fieldFactorial(j) * fieldFactorial(k));
-  return c * fieldPower(uvw.x, i) * fieldPower(uvw.y, j) * fieldPower(uvw.z, k) * texelFetch(t, s).r;
+  float c = factorial(d) / (factorial(i) * factorial(j) * factorial(k));
+  return c * ipow(uvw.x, i) * ipow(uvw.y, j) * ipow(uvw.z, k) * texelFetch(t, s).r;
 }
 
 float fieldValue(samplerBuffer t, int d, vec2 uv) {
@@ -69,10 +58,10 @@ float fieldValue(samplerBuffer t, int d, vec2 uv) {
 }
 #else
 float fieldTerm(samplerBuffer t, int s, int d, int i, int j, vec2 uv) {
-  float ci = fieldFactorial(d) / (fieldFactorial(i) * fieldFactorial(d - i));
-  float cj = fieldFactorial(d) / (fieldFactorial(j) * fieldFactorial(d - j));
-  return ci * fieldPower(uv.x, i) * fieldPower(1.0 - uv.x, d - i) * cj * fieldPower(uv.y, j) *
-         fieldPower(1.0 - uv.y, d - j) * texelFetch(t, s).r;
+  float ci = factorial(d) / (factorial(i) * factorial(d - i));
+  float cj = factorial(d) / (factorial(j) * factorial(d - j));
+  return ci * ipow(uv.x, i) * ipow(1.0 - uv.x, d - i) * cj * ipow(uv.y, j) *
+         ipow(1.0 - uv.y, d - j) * texelFetch(t, s).r;
 }
 
 float fieldValue(samplerBuffer t, int d, vec2 uv) {
