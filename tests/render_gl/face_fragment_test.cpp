@@ -9,6 +9,7 @@
 #include "render/palette.h"
 #include "render/render_option.h"
 #include "scene_uniforms.h"
+#include "window_fixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -56,15 +57,8 @@ bool buildTyped(GlslProgram &program, const TypedProgram &p, GlslDefines defines
                                     resource(tes, ".tes"));
 }
 
-struct FaceFragment : testing::Test {
-  lumtest::HookWindow window;
-  QOpenGLFunctions_4_0_Core *gl = nullptr;
-  void SetUp() override {
-    window.clearColour = QColor(64, 64, 64);
-    ASSERT_TRUE(lumtest::openWindow(window, 100, 100, 0));
-    gl = lumtest::functions(window);
-    ASSERT_NE(gl, nullptr);
-  }
+struct FaceFragment : lumtest::WindowTest {
+  void SetUp() override { openExact(100, 100, QColor(64, 64, 64)); }
 };
 
 TEST_F(FaceFragment, EveryTypedProgramLinksWithEveryFieldDegreeAndStageSet) {
@@ -136,6 +130,7 @@ struct QuadColouring : FaceFragment {
   QuadScene scene;
   void SetUp() override {
     FaceFragment::SetUp();
+    if (HasFatalFailure()) return;
     GlslDefines defines;
     defines.sol = 1;
     defines.solDeg = 1;

@@ -3,6 +3,7 @@
 #include "gl_test_harness.h"
 #include "render/glsl_program.h"
 #include "scene_uniforms.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +29,8 @@ bool build(GlslProgram &program, const SmallProgram &p, bool sphere = false) {
                                     resource(p.gs, ".gs"), QString(), QString());
 }
 
-struct SmallPrograms : testing::Test {
-  lumtest::HookWindow window;
-  QOpenGLFunctions_4_0_Core *gl = nullptr;
-  void SetUp() override {
-    window.clearColour = QColor(64, 64, 64);
-    ASSERT_TRUE(lumtest::openWindow(window, 100, 100, 0));
-    gl = lumtest::functions(window);
-    ASSERT_NE(gl, nullptr);
-  }
+struct SmallPrograms : lumtest::WindowTest {
+  void SetUp() override { openExact(100, 100, QColor(64, 64, 64)); }
   // Draws `count` vertices of 3 floats as `mode` with the program current.
   void drawArrays(QOpenGLFunctions_4_0_Core *f, const std::vector<float> &xyz, GLenum mode) {
     GLuint vao = 0, vbo = 0;

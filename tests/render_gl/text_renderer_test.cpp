@@ -3,20 +3,17 @@
 #include "gl_test_harness.h"
 #include "render/glsl_program.h"
 #include "render/text_renderer.h"
+#include "window_fixture.h"
 
 #include <QMatrix4x4>
 #include <gtest/gtest.h>
 
 namespace {
-struct Text : testing::Test {
-  lumtest::HookWindow window;
-  QOpenGLFunctions_4_0_Core *gl = nullptr;
+struct Text : lumtest::WindowTest {
   LumFontSet fonts;
   void SetUp() override {
-    window.clearColour = QColor(0, 0, 0);
-    ASSERT_TRUE(lumtest::openWindow(window, 120, 60, 0));
-    gl = lumtest::functions(window);
-    ASSERT_NE(gl, nullptr);
+    openExact(120, 60, QColor(0, 0, 0));
+    if (HasFatalFailure()) return;
     LumInitFonts(gl, &fonts, 24);
   }
   // The 6 vertices (x, y, z, u, v) of the last quad drawn.
