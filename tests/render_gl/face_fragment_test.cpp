@@ -273,4 +273,82 @@ TEST_F(QuadColouring, ElementLinesOnTheFourSidesAndNoneOnTheDiagonal) {
   EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 30, 30), 0.85, 0.85, 0.85, 2));
   EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 70, 30), 0.85, 0.85, 0.85, 2));
 }
+// A square cut into two straight triangles along its diagonal, drawn as a polygon soup: the diagonal is an
+// inner edge (flag 0), the four sides are the polygon's own.
+TEST_F(FaceFragment, PolygonsDrawTheirOwnEdgesAndNotTheInnerOnes) {
+  const float corners[30] = {-0.8f, -0.8f, 0, 1, 0, 0.8f, -0.8f, 0, 0, 1, 0.8f,  0.8f, 0, 0, 0,
+                             -0.8f, -0.8f, 0, 1, 0, 0.8f, 0.8f,  0, 0, 1, -0.8f, 0.8f, 0, 0, 0};
+  const int flags[6] = {1, 0, 1, 1, 1, 0}; // edge i is opposite corner i
+  const float normals[6] = {0, 0, 1, 0, 0, 1};
+  for (const TypedProgram *p : {&kTyped[8], &kTyped[0]}) {
+    const bool polygon = p == &kTyped[8];
+    SCOPED_TRACE(p->name);
+    GlslProgram program;
+    program.setGLfunc(gl);
+    ASSERT_TRUE(buildTyped(program, *p, GlslDefines())) << program.log;
+    std::unique_ptr<LumDrawObject> obj(LumCreateDrawObject(7, 1));
+    obj->nbrElements = 2;
+    LumBufferTriangle buffer;
+    window.onRender = [&](QOpenGLFunctions_4_0_Core *f) {
+      buffer.updateVao(f, 6, corners, flags, normals);
+      lumtest::setIdentityScene(program);
+      program.setUniform("UsePhong", 3);
+      program.setUniform("LineOn", true);
+      program.setUniform("LineSurfOn", true);
+      program.setUniform("Line.Width", 1.5f);
+      program.setUniform("Line.Color", QVector4D(1, 0, 0, 1));
+      std::vector<LumPickEntry> picks;
+      unsigned next = 1;
+      buffer.render(obj.get(), f, &program, picks, &next, LumRenderOption());
+      buffer.releaseBuffers(f);
+    };
+    const QImage frame = lumtest::grabFrame(window);
+    lumtest::saveFrame(frame, polygon ? "face_fragment_polygon.png" : "face_fragment_triangles.png");
+    EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 10, 50), 1, 0, 0, 40)); // left side
+    EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 50, 10), 1, 0, 0, 40)); // top side
+    EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 30, 45), 0.85, 0.85, 0.85, 2));
+    const QColor diagonal = lumtest::pixelAt(frame, window, 50, 50);
+    if (polygon)
+      EXPECT_TRUE(lumtest::colorNear(diagonal, 0.85, 0.85, 0.85, 2)) << diagonal.name().toStdString();
+    else
+      EXPECT_TRUE(lumtest::colorNear(diagonal, 1, 0, 0, 40)) << diagonal.name().toStdString();
+  }
+}
+
+TEST_F(FaceFragment, FacetNormalsLightStraightTrianglesAndHighlightAllPaintsCyan) {
+  const float corners[15] = {-0.8f, -0.8f, 0, 1, 0, 0.8f, -0.8f, 0, 0, 1, -0.8f, 0.8f, 0, 0, 0};
+  const int flags[3] = {1, 1, 1};
+  const float normal[3] = {0, 0, 1};
+  GlslProgram program;
+  program.setGLfunc(gl);
+  ASSERT_TRUE(buildTyped(program, kTyped[0], GlslDefines())) << program.log;
+  std::unique_ptr<LumDrawObject> obj(LumCreateDrawObject(7, 1));
+  obj->nbrElements = 1;
+  LumBufferTriangle buffer;
+  float lightZ = 5.0f;
+  bool all = false;
+  window.onRender = [&](QOpenGLFunctions_4_0_Core *f) {
+    buffer.updateVao(f, 3, corners, flags, normal);
+    lumtest::setIdentityScene(program);
+    program.setUniform("UsePhong", 0);
+    program.setUniform("Light.Position", QVector4D(0, 0, lightZ, 1));
+    program.setUniform("HighLightAll", all);
+    std::vector<LumPickEntry> picks;
+    unsigned next = 1;
+    buffer.render(obj.get(), f, &program, picks, &next, LumRenderOption());
+    buffer.releaseBuffers(f);
+  };
+  // Diffuse: K (0.5 + 0.5 q.n), nearly K with the light in front, nearly black with it behind.
+  const QColor front = lumtest::pixelAt(lumtest::grabFrame(window), window, 30, 70);
+  lightZ = -5.0f;
+  const QColor back = lumtest::pixelAt(lumtest::grabFrame(window), window, 30, 70);
+  EXPECT_GT(front.red(), 200);
+  EXPECT_LT(back.red(), 30);
+  all = true;
+  lightZ = 5.0f;
+  const QColor cyan = lumtest::pixelAt(lumtest::grabFrame(window), window, 30, 70);
+  EXPECT_LT(cyan.red(), 8);
+  EXPECT_GT(cyan.green(), 200);
+  EXPECT_EQ(cyan.green(), cyan.blue());
+}
 } // namespace
