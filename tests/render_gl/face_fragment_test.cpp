@@ -96,6 +96,7 @@ struct QuadScene {
   LumRenderOption options;
   GlslProgram program;
   std::vector<float> values; // field coefficients, 4 per quadrilateral (P00, P10, P11, P01)
+  int field = 0;             // the field the values are: 0 solution, 1 Jacobian, 2 element values
   int elements = 1;
   unsigned firstPickId = 1;
   std::function<void(GlslProgram &)> uniforms;
@@ -108,15 +109,21 @@ struct QuadScene {
     buffer.updateVao(f, elements == 1 ? 4 : 6, elements == 1 ? one : two, elements,
                      elements == 1 ? nodesOne : nodesTwo);
     obj->nbrElements = elements;
-    buffer.solPalette = values.empty() ? nullptr : &palette;
-    buffer.solDeg = 1;
+    const bool shown = !values.empty();
+    buffer.solPalette = shown && field == 0 ? &palette : nullptr;
+    buffer.jacPalette = shown && field == 1 ? &palette : nullptr;
+    buffer.valPalette = shown && field == 2 ? &palette : nullptr;
+    buffer.solDeg = buffer.jacDeg = buffer.valDeg = 1;
     buffer.texrefInit = false;
-    buffer.updateTextures(f, static_cast<int>(values.size()), values.empty() ? nullptr : values.data(), 0,
-                          nullptr, 0, nullptr);
+    const int n = static_cast<int>(values.size());
+    const float *v = shown ? values.data() : nullptr;
+    buffer.updateTextures(f, field == 0 ? n : 0, v, field == 1 ? n : 0, v, field == 2 ? n : 0, v);
     lumtest::setIdentityScene(program);
     program.setUniform("tess_level", 4);
     program.setUniform("UsePhong", 3);
-    program.setUniform("SolOn", values.empty() ? 0 : 1);
+    program.setUniform("SolOn", shown && field == 0 ? 1 : 0);
+    program.setUniform("JacOn", shown && field == 1);
+    program.setUniform("ValOn", shown && field == 2);
     program.setUniform("IsoSiz", 1.0f);
     if (uniforms) uniforms(program);
     std::vector<LumPickEntry> picks;
@@ -161,6 +168,27 @@ TEST_F(QuadColouring, BilinearFieldTakesTheColourMapLookupAtTheCentre) {
       << lumtest::pixelAt(frame, window, 50, 50).name().toStdString();
   LumColormapLookup(scene.palette.colormap, scene.palette.levels, fieldAt(20, 75), rgb);
   EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 20, 75), rgb[0], rgb[1], rgb[2], 2));
+}
+
+TEST_F(QuadColouring, JacobianAndElementValuesAreColouredThroughTheirOwnPalettes) {
+  for (int field : {1, 2}) {
+    SCOPED_TRACE(field == 1 ? "Jacobian" : "element values");
+    GlslDefines defines;
+    defines.jac = field == 1;
+    defines.val = field == 2;
+    GlslProgram program;
+    program.setGLfunc(gl);
+    ASSERT_TRUE(buildTyped(program, kTyped[4], defines)) << program.log;
+    program.ownerFlag = true;
+    scene.program = std::move(program);
+    scene.field = field;
+    const QImage frame = lumtest::grabFrame(window);
+    float rgb[3];
+    LumColormapLookup(scene.palette.colormap, scene.palette.levels, fieldAt(50, 50), rgb);
+    EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 50, 50), rgb[0], rgb[1], rgb[2], 2));
+    LumColormapLookup(scene.palette.colormap, scene.palette.levels, fieldAt(80, 20), rgb);
+    EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 80, 20), rgb[0], rgb[1], rgb[2], 2));
+  }
 }
 
 TEST_F(QuadColouring, IsoOn2DrawsBlackLinesOnTheIsovaluesOnly) {
