@@ -191,6 +191,44 @@ TEST_F(QuadColouring, JacobianAndElementValuesAreColouredThroughTheirOwnPalettes
   }
 }
 
+TEST_F(QuadColouring, CutOffValuesLoseTheirFieldColourOrAreDiscardedOnVolumeFaces) {
+  // f = u + 2v + uv: (80, 20) lies above 2.5, (20, 80) below.
+  ASSERT_GT(fieldAt(80, 20), 2.6f);
+  ASSERT_LT(fieldAt(20, 80), 2.4f);
+  for (bool discard : {false, true}) {
+    SCOPED_TRACE(discard ? "discarded" : "kept");
+    scene.uniforms = [discard](GlslProgram &p) {
+      p.setUniform("CutoffAboveOn", true);
+      p.setUniform("CutoffAboveVal", 2.5f);
+      p.setUniform("CutoffDiscardOn", discard);
+      p.setUniform("VolSurf", true);
+    };
+    const QImage frame = lumtest::grabFrame(window);
+    const QColor above = lumtest::pixelAt(frame, window, 80, 20);
+    if (discard)
+      EXPECT_TRUE(lumtest::colorNear(above, 0.25, 0.25, 0.25)) << above.name().toStdString();
+    else
+      EXPECT_TRUE(lumtest::colorNear(above, 0.85, 0.85, 0.85)) << above.name().toStdString();
+    float rgb[3];
+    LumColormapLookup(scene.palette.colormap, scene.palette.levels, fieldAt(20, 80), rgb);
+    EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 20, 80), rgb[0], rgb[1], rgb[2], 2));
+  }
+}
+
+TEST_F(QuadColouring, WireframeOfASurfaceShowsOnlyItsEdges) {
+  scene.values.clear();
+  scene.uniforms = [](GlslProgram &p) {
+    p.setUniform("FaceOff", true);
+    p.setUniform("LineSurfOn", true);
+    p.setUniform("Line.Width", 2.0f);
+    p.setUniform("Line.Color", QVector4D(1, 1, 0, 1));
+  };
+  const QImage frame = lumtest::grabFrame(window);
+  EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 10, 50), 1, 1, 0, 2));       // on the side
+  EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 50, 50), 0.25, 0.25, 0.25)); // inside
+  EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 15, 50), 0.25, 0.25, 0.25));
+}
+
 TEST_F(QuadColouring, IsoOn2DrawsBlackLinesOnTheIsovaluesOnly) {
   scene.uniforms = [](GlslProgram &p) {
     p.setUniform("IsoOn", 2);
