@@ -180,9 +180,12 @@ void LumBufferObject::fillTextureBuffer(QOpenGLFunctions_4_0_Core *gl, LumGlBuff
                                         LumGlTexture &texture, const void *data, long long bytes) {
   gl->glBindBuffer(GL_TEXTURE_BUFFER, buffer.create(gl));
   gl->glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
-  // Bound once so that the name is a texture object from now on; attached to its buffer when drawn.
+  // Bound once so that the name is a texture object from now on; attached to its buffer when drawn. The
+  // active unit keeps its binding: a texture filled in the middle of a draw must not unbind a field's.
+  GLint bound = 0;
+  gl->glGetIntegerv(GL_TEXTURE_BINDING_BUFFER, &bound);
   gl->glBindTexture(GL_TEXTURE_BUFFER, texture.create(gl));
-  gl->glBindTexture(GL_TEXTURE_BUFFER, 0);
+  gl->glBindTexture(GL_TEXTURE_BUFFER, static_cast<GLuint>(bound));
   gl->glBindBuffer(GL_TEXTURE_BUFFER, 0);
 }
 

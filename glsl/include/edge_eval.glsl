@@ -10,6 +10,7 @@ uniform mat4 MVP;
 
 #ifdef GEOMETRY_STAGE
 out vec3 RPosition;
+out int GElement; // the patch, for the line widening's primitive id
 #endif
 
 void main() {
@@ -19,6 +20,7 @@ void main() {
   gl_Position = MVP * vec4(p, 1.0);
 #ifdef GEOMETRY_STAGE
   RPosition = p;
+  GElement = gl_PrimitiveID;
 #else
   gl_ClipDistance[0] = cutPlaneDistance(p);
 #endif

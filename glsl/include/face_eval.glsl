@@ -10,11 +10,10 @@ uniform mat4 ModelViewMatrix;
 uniform mat4 MVP;
 uniform mat3 NormalMatrix;
 
+#include "edge_distance.glsl"
 #ifdef TRIANGLE
-#define EDGE_TYPE vec3
 layout(triangles, equal_spacing, ccw) in;
 #else
-#define EDGE_TYPE vec4
 layout(quads, equal_spacing, ccw) in;
 #endif
 
@@ -24,9 +23,10 @@ out vec2 GBarycentric;
 out vec3 GPosition;
 out vec3 GNormal;
 out vec3 RPosition;
+out int GElement; // the patch, for the geometry stage's primitive id
 #else
-noperspective out EDGE_TYPE FEdgeDistance;
-noperspective out EDGE_TYPE FTessDistance;
+EDGE_INTERP out EDGE_TYPE FEdgeDistance;
+EDGE_INTERP out EDGE_TYPE FTessDistance;
 out vec2 FBarycentric;
 out vec3 FPosition;
 out vec3 FNormal;
@@ -70,6 +70,7 @@ void main() {
   GPosition = eye;
   GNormal = n;
   RPosition = p;
+  GElement = gl_PrimitiveID;
 #else
   FEdgeDistance = edges;
   FTessDistance = edges;

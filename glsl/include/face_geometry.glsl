@@ -1,13 +1,10 @@
 // Geometry stage of curved faces: hands each tessellation triangle on to the fragment stage with the
-// element's index as primitive id, the clip distance, and the distances to the edges of the tessellation
+// element's index as primitive id (the patch id from the evaluation stage: some drivers number the
+// tessellated triangles in gl_PrimitiveIDIn), the clip distance, and the distances to the edges of the tessellation
 // triangle itself (1, 0, 0), (0, 1, 0), (0, 0, 1) at its corners, so that the tessellation can be drawn.
 #include "scene.glsl"
 
-#ifdef TRIANGLE
-#define EDGE_TYPE vec3
-#else
-#define EDGE_TYPE vec4
-#endif
+#include "edge_distance.glsl"
 
 layout(triangles) in;
 layout(triangle_strip, max_vertices = 3) out;
@@ -17,9 +14,10 @@ in vec2 GBarycentric[];
 in vec3 GPosition[];
 in vec3 GNormal[];
 in vec3 RPosition[];
+in int GElement[];
 
-noperspective out EDGE_TYPE FEdgeDistance;
-noperspective out EDGE_TYPE FTessDistance;
+EDGE_INTERP out EDGE_TYPE FEdgeDistance;
+EDGE_INTERP out EDGE_TYPE FTessDistance;
 out vec2 FBarycentric;
 out vec3 FPosition;
 out vec3 FNormal;
@@ -36,7 +34,7 @@ void main() {
     FBarycentric = GBarycentric[i];
     FPosition = GPosition[i];
     FNormal = GNormal[i];
-    gl_PrimitiveID = gl_PrimitiveIDIn;
+    gl_PrimitiveID = GElement[i];
     gl_ClipDistance[0] = cutPlaneDistance(RPosition[i]);
     gl_Position = gl_in[i].gl_Position;
     EmitVertex();

@@ -17,10 +17,17 @@ uniform int IdHighlight[10];
 #endif
 
 in vec3 RPosition[];
+#ifdef TESSELLATED_LINES
+// The element of a tessellated curve comes from the evaluation stage (not every driver keeps the patch id).
+in int GElement[];
+#define ELEMENT_ID GElement[0]
+#else
+#define ELEMENT_ID gl_PrimitiveIDIn
+#endif
 
 void emitCorner(vec2 q, vec4 end, vec3 r) {
   gl_Position = vec4(q / WIN_SCALE, end.z / end.w, 1.0);
-  gl_PrimitiveID = gl_PrimitiveIDIn;
+  gl_PrimitiveID = ELEMENT_ID;
   gl_ClipDistance[0] = cutPlaneDistance(r);
   EmitVertex();
 }
@@ -30,7 +37,7 @@ void main() {
 #ifdef HIGHLIGHT_WIDENING
   bool wide = PickingEdge;
   for (int i = 0; i < 10; i++)
-    if (i < NbrHighLight && IdHighlight[i] == gl_PrimitiveIDIn) wide = true;
+    if (i < NbrHighLight && IdHighlight[i] == ELEMENT_ID) wide = true;
   if (wide) t = 5.0 * THICKNESS;
 #endif
   vec4 c0 = gl_in[0].gl_Position, c1 = gl_in[1].gl_Position;

@@ -113,6 +113,19 @@ TEST_F(FaceShaders, FlatP2TriangleIsOneCellAtEveryLevelAndACurvedOneIsRefined) {
   }
 }
 
+TEST_F(FaceShaders, LevelsOutsideTheRangeActAsItsEnds) {
+  const FaceKind &kind = kKinds[0];
+  std::vector<float> curved = {0.8f, -0.8f, 0, -0.8f, 0.8f, 0, -0.8f, -0.8f, 0,
+                               0.4f, 0.4f,  0, -0.8f, 0,    0, 0,     -0.8f, 0};
+  GlslProgram program;
+  program.setGLfunc(gl);
+  ASSERT_TRUE(buildFaceProgram(program, kind, true)) << program.log;
+  const unsigned lowest = primitives(program, kind, curved, 1, 0);
+  EXPECT_EQ(primitives(program, kind, curved, 0, 0), lowest);
+  EXPECT_EQ(primitives(program, kind, curved, -7, 0), lowest);
+  EXPECT_EQ(primitives(program, kind, curved, 1000, 0), primitives(program, kind, curved, 125, 0));
+}
+
 TEST_F(FaceShaders, BilinearQuadrilateralIsSubdividedOnlyForATwistedField) {
   const FaceKind &kind = kKinds[3];
   const std::vector<float> coplanar = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};

@@ -1,0 +1,2 @@
+// Fragment stage of every quadrilateral program (bilinear and curved quadrilaterals).
+#include "include/face_fragment.glsl"
