@@ -1,5 +1,7 @@
 #include "lummsh/editing/neighbourhood_levels.h"
 
+#include "lummsh/editing/invalid_elements.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -109,5 +111,7 @@ int lum_ExtractMiniMesh(LumObject *obj, int typ, int index, int nbrLevels, LumSt
       inside = nod[m] >= 1 && nod[m] <= nbrVer && level[nod[m]] >= 1 && level[nod[m]] <= cur;
     if (!inside) memset(nod, 0, static_cast<size_t>(n) * sizeof(int));
   });
+  // The zeroed elements go, so that the extract is a mesh that can be written and read back.
+  lum_RemoveInvalidElements(obj, 0, status);
   return LUM_SUCCESS;
 }

@@ -84,11 +84,17 @@ TEST_P(ExtractMiniMesh, KeepsTheElementsWithinTheLevels) {
   const ExtractCase &c = GetParam();
   Strip strip(4);
   LumStatus status{};
+  auto nodesOf = [&](int t) {
+    const int *n = strip.object->Tri.nod + 3 * t;
+    return std::vector<int>{n[0], n[1], n[2]};
+  };
+  std::vector<std::vector<int>> expected;
+  for (int t : c.kept) expected.push_back(nodesOf(t));
   ASSERT_EQ(lum_ExtractMiniMesh(strip.object, c.typ, c.index, c.levels, &status), 0);
-  std::vector<int> kept;
-  for (int t = 1; t <= strip.object->Tri.nbr; t++)
-    if (strip.object->Tri.nod[3 * t] != 0) kept.push_back(t);
-  EXPECT_EQ(kept, c.kept);
+  // The elements outside the levels are removed; the kept ones stay in their order.
+  std::vector<std::vector<int>> kept;
+  for (int t = 1; t <= strip.object->Tri.nbr; t++) kept.push_back(nodesOf(t));
+  EXPECT_EQ(kept, expected);
   EXPECT_EQ(strip.object->miniMeshLevel, c.currentLevel);
   EXPECT_EQ(strip.object->Ver.nbr, 10);
 }
