@@ -3,6 +3,7 @@
 
 #include "lummsh/core/bezier_kernel.h"
 #include "lummsh/core/hash_table.h"
+#include "lummsh/core/keyword_codes.h"
 #include "lummsh/core/kinds.h"
 #include "lummsh/core/large_alloc.h"
 #include "lummsh/core/lists.h"

@@ -14,15 +14,6 @@ namespace {
 
 constexpr double MEBIBYTE = 1048576.0;
 
-// The label of a kind in its allocation message: "Edge", "triangle", "Q2Quad", "P3Tet", ...
-std::string allocationLabel(const LumKind &kind) {
-  static const char *const names[LUM_NBR_SHAPES] = {"Edge", "Triangle", "Quad", "Tet",
-                                                    "Hex",  "Pyramid",  "Prism"};
-  if (kind.degree == 1) return kind.shape == LUM_TRI ? "triangle" : names[kind.shape];
-  char prefix = kind.shape == LUM_QUA || kind.shape == LUM_HEX ? 'Q' : 'P';
-  return std::string(1, prefix) + std::to_string(kind.degree) + names[kind.shape];
-}
-
 // One read of one file into one object. Each step returns false after it has set the status.
 class MeshReading {
 public:
@@ -44,8 +35,7 @@ public:
     if (!basic_ && wanted(RmfNormalAtVertices) && !readNormalsAtVertices()) return false;
     for (const LumKind &kind : lumElementKinds()) {
       if (kind.typ == LUM_TYP_EDG) continue;
-      const RmfElementKeyword *keyword = RmfElementKeywordOf(kind.shape, kind.degree);
-      if (wanted(keyword->element) && !readElements(kind)) return false;
+      if (wanted(kind.keyword) && !readElements(kind)) return false;
     }
     return basic_ || readPolygons();
   }
@@ -76,16 +66,14 @@ private:
   }
 
   void readOrderings() {
-    int entries = 0;
-    const RmfElementKeyword *table = RmfElementKeywords(&entries);
-    for (int e = 0; e < entries; e++) {
-      const RmfElementKeyword &entry = table[e];
+    for (int e = 0; e < LUM_NBR_ELEMENT_KINDS; e++) {
+      const LumKind &entry = *lum_KindsByShape()[e];
       if (!RmfGetKeywordInfo(file_, entry.ordering)) continue;
       int n = lum_ShapeNodeCount(entry.shape, entry.degree), c = lum_LatticeDim(entry.shape);
       std::vector<int> rows(static_cast<size_t>(n * c));
       bool ok = RmfReadBlock(file_, entry.ordering, 1, n, 0, nullptr, nullptr, RmfIntVec, c, &rows[0],
                              &rows[static_cast<size_t>(c * (n - 1))]) &&
-                RmfSetNodesOrdering(file_, entry.element, DefaultNodeOrdering(entry.shape, entry.degree),
+                RmfSetNodesOrdering(file_, entry.keyword, DefaultNodeOrdering(entry.shape, entry.degree),
                                     rows.data());
       if (!ok)
         lum_Printf("  %%%% Error while reading %s Nodes Ordering. Default ordering used.  \n",
@@ -138,16 +126,16 @@ private:
   }
 
   bool readElements(const LumKind &kind) {
-    int code = RmfElementKeywordOf(kind.shape, kind.degree)->element;
+    int code = kind.keyword;
     int n = count(code);
     if (n < 0) return false;
     int k = kind.nodes;
     LumEntityArrays &arrays = lum_Arrays(object_, kind);
     arrays.max = arrays.nbr = n;
-    std::string label = allocationLabel(kind);
+    const char *label = kind.allocationLabel;
     double megabytes = (n + 1.0) * k * 4 / MEBIBYTE;
-    if (!(arrays.nod = allocate<int>((int64_t(n) + 1) * k, label.c_str(), megabytes))) return false;
-    if (!(arrays.ref = allocate<int>(int64_t(n) + 1, label.c_str(), megabytes))) return false;
+    if (!(arrays.nod = allocate<int>((int64_t(n) + 1) * k, label, megabytes))) return false;
+    if (!(arrays.ref = allocate<int>(int64_t(n) + 1, label, megabytes))) return false;
     if (!n) return true;
     if (!RmfReadBlock(file_, code, 1, n, 0, nullptr, nullptr, RmfIntVec, k, &arrays.nod[k],
                       &arrays.nod[int64_t(k) * n], RmfInt, &arrays.ref[1], &arrays.ref[n]))

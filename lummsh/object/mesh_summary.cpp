@@ -63,45 +63,9 @@ void vertexBox(const LumObject *object, double bbox[6]) {
 // The kinds whose nodes make the scene box, in order.
 const EntTyp surfaceKinds[] = {3, 5, 7, 12, 13, 14, 19, 20, 21, 26, 27, 28};
 
-// The summary lines in print order.
-struct CountLine {
-  EntTyp typ;
-  const char *label;
-};
-const CountLine countLines[] = {
-    {1, "Vertices"},
-    {2, "Corners"},
-    {130, "Normals"},
-    {3, "Edges"},
-    {4, "Ridges"},
-    {12, "P2-Edges"},
-    {19, "P3-Edges"},
-    {26, "P4-Edges"},
-    {5, "Triangles"},
-    {13, "P2-Triangles"},
-    {20, "P3-Triangles"},
-    {27, "P4-Triangles"},
-    {7, "Quadrilaterals"},
-    {14, "Q2-Quadrilaterals"},
-    {21, "Q3-Quadrilaterals"},
-    {28, "Q4-Quadrilaterals"},
-    {8, "Tetrahedra"},
-    {15, "P2-Tetrahedra"},
-    {22, "P3-Tetrahedra"},
-    {29, "P4-Tetrahedra"},
-    {10, "Prisms"},
-    {18, "P2-Prisms"},
-    {25, "P3-Prisms"},
-    {32, "P4-Prisms"},
-    {11, "Hexahedra"},
-    {16, "Q2-Hexahedra"},
-    {23, "Q3-Hexahedra"},
-    {30, "Q4-Hexahedra"},
-    {9, "Pyramids"},
-    {17, "P2-Pyramids"},
-    {24, "P3-Pyramids"},
-    {31, "P4-Pyramids"},
-};
+// The summary lines in print order: kinds of the kind table (its summary labels), and the normals.
+const EntTyp countLines[] = {1, 2,  LUM_TYP_NOR, 3,  4,  12, 19, 26, 5,  13, 20, 27, 7, 14, 21, 28,
+                             8, 15, 22,          29, 10, 18, 25, 32, 11, 16, 23, 30, 9, 17, 24, 31};
 
 void printGrouped(long long n) {
   if (n <= 999) {
@@ -163,10 +127,10 @@ int lum_PrintMeshInfo(LumObject *object, LumStatus *status) {
     lum_Printf("  Number Of %-19s%s \n", label, count ? count : "");
     free(count);
   };
-  for (const CountLine &line : countLines) {
+  for (EntTyp typ : countLines) {
     int n = 0;
-    lum_GetNumberOfEntities(object, line.typ, &n, status);
-    printCount(line.label, n);
+    lum_GetNumberOfEntities(object, typ, &n, status);
+    printCount(typ == LUM_TYP_NOR ? "Normals" : lum_KindOfTyp(typ)->summaryLabel, n);
   }
   if (const RmfPolygonTables *polygons = object->polygons) {
     printCount("Boundary-Polygons", polygons->NmbBndHdr);
