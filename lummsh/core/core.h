@@ -1,6 +1,7 @@
 // Status reports, chunked lists, the hash table, type codes and node orderings.
 #pragma once
 
+#include "lummsh/core/arrays.h"
 #include "lummsh/core/bezier_kernel.h"
 #include "lummsh/core/hash_table.h"
 #include "lummsh/core/keyword_codes.h"

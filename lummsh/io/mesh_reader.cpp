@@ -60,7 +60,7 @@ private:
   }
 
   template <typename T> T *allocate(int64_t slots, const char *label, double megabytes) {
-    auto *array = static_cast<T *>(malloc(static_cast<size_t>(slots) * sizeof(T)));
+    T *array = lum_NewRawArray<T>(static_cast<size_t>(slots));
     if (!array) lum_SetStatus(status_, "Allocation failed for %s-arrays, size %lg Mb\n", label, megabytes);
     return array;
   }
@@ -304,7 +304,7 @@ int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status)
 } // namespace
 
 int *NewKeywordReadFlags() {
-  int *flags = static_cast<int *>(malloc(RmfNbrKwd * sizeof(int)));
+  int *flags = lum_NewRawArray<int>(RmfNbrKwd);
   if (flags)
     for (int k = 0; k < RmfNbrKwd; k++) flags[k] = 1;
   return flags;

@@ -10,7 +10,7 @@ namespace {
 constexpr double MEBIBYTE = 1048576.0;
 
 template <typename T> T *allocate(int64_t count) {
-  return static_cast<T *>(malloc(static_cast<size_t>(count) * sizeof(T)));
+  return lum_NewRawArray<T>(static_cast<size_t>(count));
 }
 
 // A line range of a keyword of the file: 1 <= first <= last <= its line count.

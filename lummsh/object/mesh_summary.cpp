@@ -241,9 +241,9 @@ int lum_SetMeshFromPatches(LumObject *object, int *dim, int nbrPatch, int nbrLin
   free(object->crdVer);
   free(object->Ver.ref);
   const size_t slots = static_cast<size_t>(nbrVer) + 1;
-  object->crdNorFlt = static_cast<float *>(calloc(3 * slots, sizeof(float)));
-  object->crdVer = static_cast<double *>(calloc(3 * slots, sizeof(double)));
-  object->Ver.ref = static_cast<int *>(calloc(slots, sizeof(int)));
+  object->crdNorFlt = lum_NewArray<float>(3 * slots);
+  object->crdVer = lum_NewArray<double>(3 * slots);
+  object->Ver.ref = lum_NewArray<int>(slots);
   if (!object->crdVer || !object->Ver.ref || !object->crdNorFlt) {
     lum_SetStatus(status, "Allocation failed for Vertex-arrays, size %lg Mb\n",
                   static_cast<double>(slots * 24) / 1048576.0);
@@ -280,10 +280,10 @@ int lum_SetMeshFromPatches(LumObject *object, int *dim, int nbrPatch, int nbrLin
   free(tri.ref);
   free(edg.nod);
   free(edg.ref);
-  tri.nod = static_cast<int *>(calloc(3 * (static_cast<size_t>(nbrTri) + 1), sizeof(int)));
-  tri.ref = static_cast<int *>(calloc(static_cast<size_t>(nbrTri) + 1, sizeof(int)));
-  edg.nod = static_cast<int *>(calloc(2 * (static_cast<size_t>(nbrEdg) + 1), sizeof(int)));
-  edg.ref = static_cast<int *>(calloc(static_cast<size_t>(nbrEdg) + 1, sizeof(int)));
+  tri.nod = lum_NewArray<int>(3 * (static_cast<size_t>(nbrTri) + 1));
+  tri.ref = lum_NewArray<int>(static_cast<size_t>(nbrTri) + 1);
+  edg.nod = lum_NewArray<int>(2 * (static_cast<size_t>(nbrEdg) + 1));
+  edg.ref = lum_NewArray<int>(static_cast<size_t>(nbrEdg) + 1);
   tri.nbr = edg.nbr = 0;
   if (!tri.nod || !tri.ref || !edg.nod || !edg.ref) {
     size_t bytes = (!tri.nod || !tri.ref ? 3 * (static_cast<size_t>(nbrTri) + 1)

@@ -220,8 +220,9 @@ struct Capper {
   }
 
   // The traces of the section on the source's triangles and quadrilaterals, as target edges: a first pass
-  // counts the faces with exactly two crossed edges, a second one fills the edges.
-  void traces(LumObject *target) {
+  // counts the faces with exactly two crossed edges, a second one fills the edges. False when memory runs
+  // out.
+  bool traces(LumObject *target) {
     const EntTyp faceTypes[2] = {LUM_TYP_TRI, LUM_TYP_QUA};
     LumStatus own;
     int count = 0, found[4];
@@ -230,9 +231,9 @@ struct Capper {
       lum_GetNumberOfEntities(source, faceTyp, &nbrFace, &own);
       for (int f = 1; f <= nbrFace; f++) count += crossedEdgesOf(faceTyp, f, found) == 2;
     }
-    target->Edg.nod = static_cast<int *>(calloc(2 * (static_cast<size_t>(count) + 1), sizeof(int)));
-    target->Edg.ref = static_cast<int *>(calloc(static_cast<size_t>(count) + 1, sizeof(int)));
-    if (!target->Edg.nod || !target->Edg.ref) return;
+    target->Edg.nod = lum_NewArray<int>(2 * (static_cast<size_t>(count) + 1));
+    target->Edg.ref = lum_NewArray<int>(static_cast<size_t>(count) + 1);
+    if (!target->Edg.nod || !target->Edg.ref) return false;
     int edge = 0;
     for (EntTyp faceTyp : faceTypes) {
       int nbrFace = 0;
@@ -253,6 +254,7 @@ struct Capper {
       }
     }
     target->Edg.nbr = target->Edg.max = edge;
+    return true;
   }
 };
 
@@ -284,17 +286,17 @@ int capping(LumObject *source, const Level &level, EntTyp typ, int nbrCutEnt, co
   c.maxPts = n * std::max(edgesPerElement, lum_SplitEdgeBound(typ));
   c.maxTri = 2 * LUM_MAX_SPLIT_TETS * n;
   c.crd.assign(3 * (static_cast<size_t>(c.maxPts) + 1), 0.0);
-  c.triNodes = static_cast<int *>(calloc(3 * (static_cast<size_t>(c.maxTri) + 1), sizeof(int)));
-  c.triRefs = static_cast<int *>(calloc(static_cast<size_t>(c.maxTri) + 1, sizeof(int)));
-  c.triLinks = static_cast<CutFaceLink *>(calloc(static_cast<size_t>(c.maxTri) + 1, sizeof(CutFaceLink)));
-  *quaLinks = static_cast<CutFaceLink *>(calloc(1, sizeof(CutFaceLink)));
-  target->Qua.nod = static_cast<int *>(calloc(4, sizeof(int)));
-  target->Qua.ref = static_cast<int *>(calloc(1, sizeof(int)));
+  c.triNodes = lum_NewArray<int>(3 * (static_cast<size_t>(c.maxTri) + 1));
+  c.triRefs = lum_NewArray<int>(static_cast<size_t>(c.maxTri) + 1);
+  c.triLinks = lum_NewArray<CutFaceLink>(static_cast<size_t>(c.maxTri) + 1);
+  *quaLinks = lum_NewRecord<CutFaceLink>();
+  target->Qua.nod = lum_NewArray<int>(4);
+  target->Qua.ref = lum_NewArray<int>(1);
   c.hash = NewHashTable(std::max(2 * c.maxPts, 1), std::max(2 * c.maxPts, 1));
-  if (!c.triNodes || !c.triRefs || !c.triLinks || !*quaLinks || !c.hash) {
-    free(c.triNodes);
-    free(c.triRefs);
-    free(c.triLinks);
+  if (!c.triNodes || !c.triRefs || !c.triLinks || !*quaLinks || !target->Qua.nod || !target->Qua.ref ||
+      !c.hash) {
+    lum_FreeArrays(c.triNodes, c.triRefs, c.triLinks, *quaLinks);
+    lum_FreeObjectArrays(target);
     FreeHashTable(c.hash);
     lum_SetStatus(status, "Not enough memory for the capping of %d elements\n", nbrCutEnt);
     return LUM_FAILURE;
@@ -326,20 +328,28 @@ int capping(LumObject *source, const Level &level, EntTyp typ, int nbrCutEnt, co
   for (int i = 0; i < n; i++) c.element(i, lstCutEnt[i], nbrCutEnt, nodes, k, refs);
 
   // The target's vertices, triangles and fields.
-  target->crdVer = static_cast<double *>(malloc(sizeof(double) * 3 * (static_cast<size_t>(c.nbrPts) + 1)));
-  target->Ver.ref = static_cast<int *>(calloc(static_cast<size_t>(c.nbrPts) + 1, sizeof(int)));
-  if (target->crdVer)
-    memcpy(target->crdVer, c.crd.data(), sizeof(double) * 3 * (static_cast<size_t>(c.nbrPts) + 1));
+  target->crdVer = lum_NewRawArray<double>(3 * (static_cast<size_t>(c.nbrPts) + 1));
+  target->Ver.ref = lum_NewArray<int>(static_cast<size_t>(c.nbrPts) + 1);
   target->Ver.nbr = target->Ver.max = c.nbrPts;
   target->Tri.nod = c.triNodes;
   target->Tri.ref = c.triRefs;
   target->Tri.nbr = c.nbrTri;
   target->Tri.max = c.maxTri;
   *triLinks = c.triLinks;
+  // Memory ran out: the target is emptied and nothing is handed out.
+  auto outOfMemory = [&]() {
+    lum_FreeObjectArrays(target);
+    lum_FreeArrays(*triLinks, *quaLinks);
+    FreeHashTable(c.hash);
+    lum_SetStatus(status, "Not enough memory for the capping of %d elements\n", nbrCutEnt);
+    return LUM_FAILURE;
+  };
+  if (!target->crdVer || !target->Ver.ref) return outOfMemory();
+  memcpy(target->crdVer, c.crd.data(), sizeof(double) * 3 * (static_cast<size_t>(c.nbrPts) + 1));
   LumSolution *last = nullptr;
   for (const SourceField &f : c.fields) {
     LumSolution *record = lum_AddSolution(last);
-    if (!record) break;
+    if (!record) return outOfMemory();
     if (!last) target->Ver.sol = record;
     last = record;
     record->ownsValues = 1;
@@ -351,11 +361,11 @@ int capping(LumObject *source, const Level &level, EntTyp typ, int nbrCutEnt, co
     record->degree = f.record->degree;
     record->nbrNod = f.record->nbrNod;
     const size_t size = (static_cast<size_t>(c.nbrPts) + 1) * f.reals;
-    record->values = static_cast<double *>(calloc(size ? size : 1, sizeof(double)));
-    if (record->values && f.reals)
-      memcpy(record->values + f.reals, f.section.data(), sizeof(double) * c.nbrPts * f.reals);
+    record->values = lum_NewArray<double>(size);
+    if (!record->values) return outOfMemory();
+    if (f.reals) memcpy(record->values + f.reals, f.section.data(), sizeof(double) * c.nbrPts * f.reals);
   }
-  if (level.plane) c.traces(target);
+  if (level.plane && !c.traces(target)) return outOfMemory();
   FreeHashTable(c.hash);
   return LUM_SUCCESS;
 }

@@ -243,9 +243,9 @@ struct FaceHalf {
     max = n;
     nodes = perFace;
     const size_t slots = (static_cast<size_t>(n) + 1) * perFace;
-    crd = static_cast<double *>(calloc(3 * slots, sizeof(double)));
-    loc = static_cast<double *>(calloc(4 * slots, sizeof(double)));
-    lnk = static_cast<CutFaceLink *>(calloc(static_cast<size_t>(n) + 1, sizeof(CutFaceLink)));
+    crd = lum_NewArray<double>(3 * slots);
+    loc = lum_NewArray<double>(4 * slots);
+    lnk = lum_NewArray<CutFaceLink>(static_cast<size_t>(n) + 1);
     return crd && loc && lnk;
   }
   void release() {

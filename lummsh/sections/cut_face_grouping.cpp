@@ -30,8 +30,8 @@ int lum_GroupCutFacesByReference(LumObject *object, EntTyp typ, EntTyp faceTyp, 
   RefEntityList *groups = lum_GetEntitiesByReference(
       faceTyp, nbrFac * nv, nbrFac, faceNodes.data(), faceNodes.data() + static_cast<size_t>(nbrFac - 1) * nv,
       faceRefs.data(), faceRefs.data() + nbrFac - 1, nbrRef, refs, status);
-  *verIdx = static_cast<int *>(malloc(sizeof(int) * static_cast<size_t>(nbrFac) * nv));
-  *grpLnk = static_cast<CutFaceLink *>(malloc(sizeof(CutFaceLink) * static_cast<size_t>(nbrFac)));
+  *verIdx = lum_NewRawArray<int>(static_cast<size_t>(nbrFac) * nv);
+  *grpLnk = lum_NewRawArray<CutFaceLink>(static_cast<size_t>(nbrFac));
   if (!groups || !*verIdx || !*grpLnk) {
     lum_FreeRefEntitiesArray(groups);
     free(*refs);

@@ -95,7 +95,7 @@ int *collectCutElements(const int *nodes, int k, int nbrEnt, int nbrVer, const s
   for (int e = 1; e <= nbrEnt; e++) n += isCut(nodes + static_cast<size_t>(k) * e, k, nbrVer, signs);
   *count = n;
   if (n == 0) return nullptr;
-  int *list = static_cast<int *>(malloc(sizeof(int) * static_cast<size_t>(n)));
+  int *list = lum_NewRawArray<int>(static_cast<size_t>(n));
   if (!list) {
     *count = 0;
     return nullptr;
@@ -158,7 +158,7 @@ bool searchParallel(CutLoopArgs &args, int nbrItems, bool vertexSigns, ParLoopFn
 
   int total = 0;
   for (int32_t t = 0; t < items.nbrChunks; t++) total += counts[t];
-  int *joined = static_cast<int *>(malloc(sizeof(int) * (static_cast<size_t>(total) + 1)));
+  int *joined = lum_NewRawArray<int>(static_cast<size_t>(total) + 1);
   if (!joined) return false;
   int n = 0;
   for (int32_t t = 0; t < items.nbrChunks; t++)
@@ -327,8 +327,8 @@ int lum_GetCutVolumesOfDegree(LumObject *object, const double plane[4], int degr
   };
   int n = 0;
   forEachCut([&](int, EntTyp) { n++; });
-  *lstCutEnt = static_cast<int *>(malloc(sizeof(int) * (static_cast<size_t>(n) + 1)));
-  *lstCutTyp = static_cast<int *>(malloc(sizeof(int) * (static_cast<size_t>(n) + 1)));
+  *lstCutEnt = lum_NewRawArray<int>(static_cast<size_t>(n) + 1);
+  *lstCutTyp = lum_NewRawArray<int>(static_cast<size_t>(n) + 1);
   if (!*lstCutEnt || !*lstCutTyp) {
     free(*lstCutEnt);
     free(*lstCutTyp);
@@ -360,7 +360,7 @@ int lum_GetCutPolyhedraPar(LumObject *object, const double plane[4], int *nbrCut
     if (searchParallel(args, nbrPol, false, CutPolyhedraPar, nbrCutEnt, lstCutEnt)) return LUM_SUCCESS;
     lum_Printf("%s", launchFailureLine);
   }
-  int *list = static_cast<int *>(malloc(sizeof(int) * static_cast<size_t>(nbrPol)));
+  int *list = lum_NewRawArray<int>(static_cast<size_t>(nbrPol));
   if (!list) return LUM_SUCCESS;
   int n = 0;
   for (int p = 1; p <= nbrPol; p++)
@@ -416,14 +416,14 @@ int lum_GetCutEntitiesByReference(LumObject *object, const double plane[4], EntT
       lum_GetEntitiesByReference(typ, nbrVer, nbrEnt, nodes + k, nodes + static_cast<size_t>(k) * nbrEnt,
                                  elementRefs + 1, elementRefs + nbrEnt, &count, &distinct, status);
   if (!groups) return LUM_SUCCESS;
-  int *counts = static_cast<int *>(calloc(static_cast<size_t>(count) + 1, sizeof(int)));
+  int *counts = lum_NewArray<int>(static_cast<size_t>(count) + 1);
   int **lists = static_cast<int **>(calloc(static_cast<size_t>(count) + 1, sizeof(int *)));
   bool ok = counts && lists;
   for (int r = 0; ok && r < count; r++) {
     const RefEntityList &g = groups[r];
     for (int j = 0; j < g.nbrEnt; j++)
       counts[r] += isCut(nodes + static_cast<size_t>(k) * g.lstEnt[j], k, nbrVer, signs.get());
-    lists[r] = static_cast<int *>(malloc(sizeof(int) * (static_cast<size_t>(counts[r]) + 1)));
+    lists[r] = lum_NewRawArray<int>(static_cast<size_t>(counts[r]) + 1);
     ok = lists[r] != nullptr;
     int n = 0;
     for (int j = 0; ok && j < g.nbrEnt; j++)

@@ -79,9 +79,9 @@ int lum_SectionElementList(LumObject *object, EntTyp typ, int nbrCutEnt, const i
   });
 
   const size_t slots = static_cast<size_t>(count) + 1;
-  double *crd = static_cast<double *>(calloc(slots * 9, sizeof(double)));
-  double *loc = static_cast<double *>(calloc(slots * 12, sizeof(double)));
-  CutFaceLink *lnk = static_cast<CutFaceLink *>(calloc(slots, sizeof(CutFaceLink)));
+  double *crd = lum_NewArray<double>(slots * 9);
+  double *loc = lum_NewArray<double>(slots * 12);
+  CutFaceLink *lnk = lum_NewArray<CutFaceLink>(slots);
   if (!crd || !loc || !lnk) {
     free(crd);
     free(loc);

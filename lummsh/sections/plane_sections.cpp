@@ -43,8 +43,8 @@ int lum_Cappingtet(LumObject *object, const double plane[4], EntTyp typ, int nbr
   if (lum_SectionElementList(object, typ, nbrCutEnt, lstCutEnt, level, nbrCutTriFac, crdCutTriFac,
                              locCutTriFac, lnkCutTriFac, status) != LUM_SUCCESS)
     return LUM_FAILURE;
-  *crdCutQuaFac = static_cast<double *>(calloc(4 * 3, sizeof(double)));
-  *locCutQuaFac = static_cast<double *>(calloc(4 * 4, sizeof(double)));
-  *lnkCutQuaFac = static_cast<CutFaceLink *>(calloc(1, sizeof(CutFaceLink)));
+  *crdCutQuaFac = lum_NewArray<double>(4 * 3);
+  *locCutQuaFac = lum_NewArray<double>(4 * 4);
+  *lnkCutQuaFac = lum_NewRecord<CutFaceLink>();
   return LUM_SUCCESS;
 }

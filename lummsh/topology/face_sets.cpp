@@ -13,31 +13,31 @@
 
 namespace lum_faces {
 
-int *mallocCopy(const std::vector<int> &values) {
-  if (values.empty()) return nullptr;
-  int *array = static_cast<int *>(malloc(values.size() * sizeof(int)));
-  if (array) memcpy(array, values.data(), values.size() * sizeof(int));
-  return array;
-}
-
 void checkLinks(const FaceList &list, bool triangles) {
   if (list.links.size() != static_cast<size_t>(LUM_FACES_LINK_INTS) * list.count)
     lum_Printf(triangles ? "error with triangular faces link array\n"
                          : "error with quadrilateral faces link array\n");
 }
 
-void handOut(const FaceSet &set, int *nbrTri, int **triNodes, int **triLinks, int *nodesPerTri, int *nbrQua,
+bool handOut(const FaceSet &set, int *nbrTri, int **triNodes, int **triLinks, int *nodesPerTri, int *nbrQua,
              int **quaNodes, int **quaLinks, int *nodesPerQua) {
+  int *tn, *tl, *qn, *ql;
+  if (!(lum_CopyVector(set.tri.nodes, &tn) & lum_CopyVector(set.tri.links, &tl) &
+        lum_CopyVector(set.qua.nodes, &qn) & lum_CopyVector(set.qua.links, &ql))) {
+    lum_FreeArrays(tn, tl, qn, ql);
+    return false;
+  }
   *nbrTri = set.tri.count;
-  *triNodes = mallocCopy(set.tri.nodes);
-  *triLinks = mallocCopy(set.tri.links);
+  *triNodes = tn;
+  *triLinks = tl;
   *nodesPerTri = set.tri.nodesPerFace();
   *nbrQua = set.qua.count;
-  *quaNodes = mallocCopy(set.qua.nodes);
-  *quaLinks = mallocCopy(set.qua.links);
+  *quaNodes = qn;
+  *quaLinks = ql;
   *nodesPerQua = set.qua.nodesPerFace();
   checkLinks(set.tri, true);
   checkLinks(set.qua, false);
+  return true;
 }
 
 } // namespace lum_faces
@@ -205,7 +205,8 @@ int handOutSkin(LumObject *object, int nbrEnt, const int *lstEnt, TypOf typOf, i
                 int *nodesPerQua, LumStatus *status) {
   try {
     FaceSet set = skinFaces(object, nbrEnt, lstEnt, typOf, status);
-    handOut(set, nbrTri, triNodes, triLinks, nodesPerTri, nbrQua, quaNodes, quaLinks, nodesPerQua);
+    if (!handOut(set, nbrTri, triNodes, triLinks, nodesPerTri, nbrQua, quaNodes, quaLinks, nodesPerQua))
+      throw std::bad_alloc();
     return LUM_SUCCESS;
   } catch (const std::bad_alloc &) {
     lum_SetStatus(status, "Not enough memory for the skin of %d elements\n", nbrEnt);
@@ -228,7 +229,10 @@ int lum_GetFacesOfEntities(LumObject *object, EntTyp typ, int nbrEnt, const int 
     if (!faces.read(object, typ, lstEnt[e], status)) continue;
     for (int f = 0; f < faces.count; f++) set.add(faces.face(f), faces.sizes[f], typ, lstEnt[e], f);
   }
-  handOut(set, nbrTri, triNodes, triLinks, nodesPerTri, nbrQua, quaNodes, quaLinks, nodesPerQua);
+  if (!handOut(set, nbrTri, triNodes, triLinks, nodesPerTri, nbrQua, quaNodes, quaLinks, nodesPerQua)) {
+    lum_SetStatus(status, "Not enough memory for the faces of %d elements\n", nbrEnt);
+    return LUM_FAILURE;
+  }
   return LUM_SUCCESS;
 }
 

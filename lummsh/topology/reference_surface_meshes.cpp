@@ -22,8 +22,8 @@ bool compact(LumObject *object, EntTyp typ, int k, const double cs[4], int *list
   const double *xyz = lum_GetCoordinatesArray(object, &nbrVer, status);
   const int *nodes = lum_GetIndicesArray(object, typ, &nbrEnt, &nodesPerEnt, status);
   if (!xyz || !nodes) return false;
-  mesh.crd = static_cast<float *>(malloc((3 * static_cast<size_t>(nbrVer) + 1) * sizeof(float)));
-  mesh.elements = static_cast<int *>(malloc((static_cast<size_t>(k) * *nbrList + 1) * sizeof(int)));
+  mesh.crd = lum_NewRawArray<float>((3 * static_cast<size_t>(nbrVer) + 1));
+  mesh.elements = lum_NewRawArray<int>(static_cast<size_t>(k) * *nbrList + 1);
   if (!mesh.crd || !mesh.elements) return false;
   std::vector<int> local(static_cast<size_t>(nbrVer) + 1, -1);
   int kept = 0;
@@ -75,7 +75,7 @@ int referenceMesh(LumObject *object, EntTyp typ, int k, bool fromReferenceLists,
       if (lst[e] >= 1 && lst[e] <= count && refs[lst[e]] == ref) lst[kept++] = lst[e];
     nbrList = kept;
   } else {
-    lst = static_cast<int *>(malloc((static_cast<size_t>(count) + 1) * sizeof(int)));
+    lst = lum_NewRawArray<int>(static_cast<size_t>(count) + 1);
     if (!lst) return LUM_FAILURE;
     for (int e = 1; e <= count; e++)
       if (refs[e] == ref) lst[nbrList++] = e;

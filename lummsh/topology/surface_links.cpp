@@ -169,10 +169,6 @@ struct ReferenceGroups {
   }
 };
 
-template <typename T> T *newArray(int n) {
-  return static_cast<T *>(calloc(static_cast<size_t>(n > 0 ? n : 1), sizeof(T)));
-}
-
 } // namespace
 
 int lum_GetSurfaceFacesByTypAndRef(LumObject *object, EntTyp typ, int *nbrRef, int *nbrBad, int **refs,
@@ -194,12 +190,21 @@ int lum_GetSurfaceFacesByTypAndRef(LumObject *object, EntTyp typ, int *nbrRef, i
   });
 
   const int n = rg.nbrRef;
-  *nbrNewTri = newArray<int>(n);
-  *nbrNewQua = newArray<int>(n);
-  *triNodes = newArray<int *>(n);
-  *triLinks = newArray<int *>(n);
-  *quaNodes = newArray<int *>(n);
-  *quaLinks = newArray<int *>(n);
+  const size_t groups = static_cast<size_t>(n > 0 ? n : 1);
+  *nbrNewTri = lum_NewArray<int>(groups);
+  *nbrNewQua = lum_NewArray<int>(groups);
+  *triNodes = lum_NewArray<int *>(groups);
+  *triLinks = lum_NewArray<int *>(groups);
+  *quaNodes = lum_NewArray<int *>(groups);
+  *quaLinks = lum_NewArray<int *>(groups);
+  // Memory ran out: nothing is handed out.
+  auto outOfMemory = [&]() {
+    lum_FreeSurfaceFacesByRef(n, nullptr, nbrNewTri, triNodes, triLinks, nbrNewQua, quaNodes, quaLinks);
+    lum_SetStatus(status, "Not enough memory for the surface faces of %d references\n", n);
+    return LUM_FAILURE;
+  };
+  if (!*nbrNewTri || !*nbrNewQua || !*triNodes || !*triLinks || !*quaNodes || !*quaLinks)
+    return outOfMemory();
   for (int g = 0; g < n; g++) *nbrBad += rg.groups[g].nbrBad;
   int *srf2Vol[2] = {triSrf2Vol, quaSrf2Vol};
   for (int g = 0; g < n; g++) {
@@ -217,11 +222,10 @@ int lum_GetSurfaceFacesByTypAndRef(LumObject *object, EntTyp typ, int *nbrRef, i
         rg.writeRow(srf2Vol[kind], kind, -counter, g, i, f, face, item->ints + k + 1);
     });
     (*nbrNewTri)[g] = set.tri.count;
-    (*triNodes)[g] = mallocCopy(set.tri.nodes);
-    (*triLinks)[g] = mallocCopy(set.tri.links);
     (*nbrNewQua)[g] = set.qua.count;
-    (*quaNodes)[g] = mallocCopy(set.qua.nodes);
-    (*quaLinks)[g] = mallocCopy(set.qua.links);
+    if (!(lum_CopyVector(set.tri.nodes, &(*triNodes)[g]) & lum_CopyVector(set.tri.links, &(*triLinks)[g]) &
+          lum_CopyVector(set.qua.nodes, &(*quaNodes)[g]) & lum_CopyVector(set.qua.links, &(*quaLinks)[g])))
+      return outOfMemory();
     if (set.tri.count) *nodesPerTri = set.tri.nodesPerFace();
     if (set.qua.count) *nodesPerQua = set.qua.nodesPerFace();
     checkLinks(set.tri, true);
