@@ -60,7 +60,16 @@ struct Capper {
   std::vector<double> crd; // 3 per section vertex, from vertex 1 (slot 0 unused)
   int maxTri = 0, nbrTri = 0;
   int *triNodes = nullptr, *triRefs = nullptr;
-  CutFaceLink *triLinks = nullptr;
+  CutFaceLink *triLinks = nullptr, *quaLink = nullptr;
+
+  Capper() = default;
+  Capper(const Capper &) = delete;
+  Capper &operator=(const Capper &) = delete;
+  // What was not handed over goes, even when an exception ends the capping.
+  ~Capper() {
+    lum_FreeArrays(triNodes, triRefs, triLinks, quaLink);
+    FreeHashTable(hash);
+  }
 
   bool positive(int v) const { return g[v] > 0.0; }
   const double *position(int v) const { return source->crdVer + 3 * v; }
@@ -289,15 +298,13 @@ int capping(LumObject *source, const Level &level, EntTyp typ, int nbrCutEnt, co
   c.triNodes = lum_NewArray<int>(3 * (static_cast<size_t>(c.maxTri) + 1));
   c.triRefs = lum_NewArray<int>(static_cast<size_t>(c.maxTri) + 1);
   c.triLinks = lum_NewArray<CutFaceLink>(static_cast<size_t>(c.maxTri) + 1);
-  *quaLinks = lum_NewRecord<CutFaceLink>();
+  c.quaLink = lum_NewRecord<CutFaceLink>();
   target->Qua.nod = lum_NewArray<int>(4);
   target->Qua.ref = lum_NewArray<int>(1);
   c.hash = NewHashTable(std::max(2 * c.maxPts, 1), std::max(2 * c.maxPts, 1));
-  if (!c.triNodes || !c.triRefs || !c.triLinks || !*quaLinks || !target->Qua.nod || !target->Qua.ref ||
+  if (!c.triNodes || !c.triRefs || !c.triLinks || !c.quaLink || !target->Qua.nod || !target->Qua.ref ||
       !c.hash) {
-    lum_FreeArrays(c.triNodes, c.triRefs, c.triLinks, *quaLinks);
     lum_FreeObjectArrays(target);
-    FreeHashTable(c.hash);
     lum_SetStatus(status, "Not enough memory for the capping of %d elements\n", nbrCutEnt);
     return LUM_FAILURE;
   }
@@ -333,14 +340,16 @@ int capping(LumObject *source, const Level &level, EntTyp typ, int nbrCutEnt, co
   target->Ver.nbr = target->Ver.max = c.nbrPts;
   target->Tri.nod = c.triNodes;
   target->Tri.ref = c.triRefs;
+  c.triNodes = c.triRefs = nullptr;
   target->Tri.nbr = c.nbrTri;
   target->Tri.max = c.maxTri;
   *triLinks = c.triLinks;
+  *quaLinks = c.quaLink;
+  c.triLinks = c.quaLink = nullptr;
   // Memory ran out: the target is emptied and nothing is handed out.
   auto outOfMemory = [&]() {
     lum_FreeObjectArrays(target);
     lum_FreeArrays(*triLinks, *quaLinks);
-    FreeHashTable(c.hash);
     lum_SetStatus(status, "Not enough memory for the capping of %d elements\n", nbrCutEnt);
     return LUM_FAILURE;
   };
@@ -366,7 +375,6 @@ int capping(LumObject *source, const Level &level, EntTyp typ, int nbrCutEnt, co
     if (f.reals) memcpy(record->values + f.reals, f.section.data(), sizeof(double) * c.nbrPts * f.reals);
   }
   if (level.plane && !c.traces(target)) return outOfMemory();
-  FreeHashTable(c.hash);
   return LUM_SUCCESS;
 }
 
@@ -375,18 +383,22 @@ int capping(LumObject *source, const Level &level, EntTyp typ, int nbrCutEnt, co
 int lum_CappingByPlane(LumObject *source, const double plane[4], EntTyp typ, int nbrCutEnt,
                        const int *lstCutEnt, LumObject *target, CutFaceLink **triLinks,
                        CutFaceLink **quaLinks, LumStatus *status) {
-  Level level;
-  level.plane = plane;
-  return capping(source, level, typ, nbrCutEnt, lstCutEnt, target, triLinks, quaLinks, status);
+  return lum_Guard(status, [&] {
+    Level level;
+    level.plane = plane;
+    return capping(source, level, typ, nbrCutEnt, lstCutEnt, target, triLinks, quaLinks, status);
+  });
 }
 
 int lum_CappingByRadialDistance(LumObject *source, const double axis[3], const double centre[3],
                                 double radius, EntTyp typ, int nbrCutEnt, const int *lstCutEnt,
                                 LumObject *target, CutFaceLink **triLinks, CutFaceLink **quaLinks,
                                 LumStatus *status) {
-  Level level;
-  level.axis = axis;
-  level.centre = centre;
-  level.radius = radius;
-  return capping(source, level, typ, nbrCutEnt, lstCutEnt, target, triLinks, quaLinks, status);
+  return lum_Guard(status, [&] {
+    Level level;
+    level.axis = axis;
+    level.centre = centre;
+    level.radius = radius;
+    return capping(source, level, typ, nbrCutEnt, lstCutEnt, target, triLinks, quaLinks, status);
+  });
 }

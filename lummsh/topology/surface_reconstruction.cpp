@@ -359,34 +359,44 @@ int lum_CreateSurfaceFromVolume(LumObject *object, const int types[4], int nbrNe
                                 int *triLinks[4], int *triSrf2Vol, int *nodesPerTri, int nbrNewQua[4],
                                 int *quaNodes[4], int *quaLinks[4], int *quaSrf2Vol, int *nodesPerQua,
                                 LumStatus *status) {
-  PerSlotOutputs out{nbrNewTri, triNodes, triLinks, nodesPerTri, nbrNewQua, quaNodes, quaLinks, nodesPerQua};
-  return perSlotReconstruction(object, types, out, triSrf2Vol, quaSrf2Vol, false, status);
+  return lum_Guard(status, [&] {
+    PerSlotOutputs out{nbrNewTri, triNodes, triLinks, nodesPerTri,
+                       nbrNewQua, quaNodes, quaLinks, nodesPerQua};
+    return perSlotReconstruction(object, types, out, triSrf2Vol, quaSrf2Vol, false, status);
+  });
 }
 
 int lum_CreateSurfaceFromVolumeByCount(LumObject *object, const int types[4], int nbrNewTri[4],
                                        int *triNodes[4], int *triLinks[4], int *triSrf2Vol, int *nodesPerTri,
                                        int nbrNewQua[4], int *quaNodes[4], int *quaLinks[4], int *quaSrf2Vol,
                                        int *nodesPerQua, LumStatus *status) {
-  PerSlotOutputs out{nbrNewTri, triNodes, triLinks, nodesPerTri, nbrNewQua, quaNodes, quaLinks, nodesPerQua};
-  return perSlotReconstruction(object, types, out, triSrf2Vol, quaSrf2Vol, true, status);
+  return lum_Guard(status, [&] {
+    PerSlotOutputs out{nbrNewTri, triNodes, triLinks, nodesPerTri,
+                       nbrNewQua, quaNodes, quaLinks, nodesPerQua};
+    return perSlotReconstruction(object, types, out, triSrf2Vol, quaSrf2Vol, true, status);
+  });
 }
 
 int lum_CreateSurfaceFromVolumeOfType(LumObject *object, EntTyp typ, int *nbrNewTri, int **triNodes,
                                       int **triLinks, int *triSrf2Vol, int *nodesPerTri, int *nbrNewQua,
                                       int **quaNodes, int **quaLinks, int *quaSrf2Vol, int *nodesPerQua,
                                       LumStatus *status) {
-  return singleReconstruction(object, &typ, 1, true, true, nbrNewTri, triNodes, triLinks, triSrf2Vol,
-                              nodesPerTri, nbrNewQua, quaNodes, quaLinks, quaSrf2Vol, nodesPerQua, status);
+  return lum_Guard(status, [&] {
+    return singleReconstruction(object, &typ, 1, true, true, nbrNewTri, triNodes, triLinks, triSrf2Vol,
+                                nodesPerTri, nbrNewQua, quaNodes, quaLinks, quaSrf2Vol, nodesPerQua, status);
+  });
 }
 
 int lum_CreateSurfaceFromVolumeOfDegree(LumObject *object, int degree, int *nbrNewTri, int **triNodes,
                                         int **triLinks, int *triSrf2Vol, int *nodesPerTri, int *nbrNewQua,
                                         int **quaNodes, int **quaLinks, int *quaSrf2Vol, int *nodesPerQua,
                                         LumStatus *status) {
-  const int shapes[4] = {LUM_TET, LUM_PYR, LUM_PRI, LUM_HEX};
-  int types[4] = {0, 0, 0, 0};
-  if (degree >= 1 && degree <= 4)
-    for (int k = 0; k < 4; k++) types[k] = lum_ShapeDeg2Typ(shapes[k], degree);
-  return singleReconstruction(object, types, 4, false, false, nbrNewTri, triNodes, triLinks, triSrf2Vol,
-                              nodesPerTri, nbrNewQua, quaNodes, quaLinks, quaSrf2Vol, nodesPerQua, status);
+  return lum_Guard(status, [&] {
+    const int shapes[4] = {LUM_TET, LUM_PYR, LUM_PRI, LUM_HEX};
+    int types[4] = {0, 0, 0, 0};
+    if (degree >= 1 && degree <= 4)
+      for (int k = 0; k < 4; k++) types[k] = lum_ShapeDeg2Typ(shapes[k], degree);
+    return singleReconstruction(object, types, 4, false, false, nbrNewTri, triNodes, triLinks, triSrf2Vol,
+                                nodesPerTri, nbrNewQua, quaNodes, quaLinks, quaSrf2Vol, nodesPerQua, status);
+  });
 }
