@@ -261,6 +261,11 @@ void releaseMesh(LumObject *object) {
 int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status) {
   if (lum_CheckFileArguments(object, name, "NULL (MshFile)   parameter on input\n", status) != LUM_SUCCESS)
     return LUM_FAILURE;
+  // The read flags belong to the object: made on its first read, a caller may edit them before the next.
+  if (!basic && !object->kwdReadFlags && !(object->kwdReadFlags = NewKeywordReadFlags())) {
+    lum_SetStatus(status, "Allocation failed for the keyword read flags\n");
+    return LUM_FAILURE;
+  }
   // Candidates: the name as given, then with ".meshb" and ".mesh" when it holds no ".mesh".
   std::vector<std::string> candidates = {name};
   if (!strstr(name, ".mesh")) {

@@ -56,6 +56,7 @@ int lum_FreeInterface(LumObject **object) {
   // What the array release leaves in place for a refill goes with the record.
   releaseList(mesh->Cor.sol);
   RmfFreePolygonTables(mesh->polygons);
+  release(mesh->kwdReadFlags);
   free(mesh);
   *object = nullptr;
   return LUM_SUCCESS;

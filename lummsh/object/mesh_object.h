@@ -3,8 +3,9 @@
 // A LumObject holds vertex coordinates, the elements of every kind and degree 1 to 4 with their references,
 // the solution and Jacobian lists of each kind, per-element values, polygon tables and reference lists.
 // Every entity array is 1-based (slot 0 holds no entity) and node arrays hold 1-based vertex numbers, element
-// i occupying ints k*i .. k*i+k-1. The object owns every array it points to except `lstVerDisplay`,
-// `levelVer` and `kwdReadFlags`, which stay with the code that installed them.
+// i occupying ints k*i .. k*i+k-1. The object owns every array it points to except `lstVerDisplay` and
+// `levelVer`, which stay with the code that installed them. `kwdReadFlags` are made by the first mesh read
+// when the object has none, survive later reads and go with the object.
 //
 // Each kind's arrays sit in one LumEntityArrays group, and one table (lumElementKinds) describes every kind:
 // its code, shape, degree, nodes per element, solution kind, group and message labels. Getters, release,
@@ -60,7 +61,7 @@ struct LumObject {
   int miniMeshLevel; // interactive mini-mesh edits (their code owns levelVer)
   int *levelVer;
   double *crdVerSaved; // coordinates saved before a warp, to undo it
-  int *kwdReadFlags;   // one flag per file keyword; owned by whoever installed it
+  int *kwdReadFlags;   // one flag per file keyword (made by the first read; freed with the object)
 };
 
 // The arrays of each kind of the kind table, indexed by LumKind::slot.
