@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // count * size bytes, zeroed when asked; null on overflow or when memory runs out.
@@ -61,6 +62,13 @@ template <typename T> bool lum_ResizeArray(T *&array, size_t kept, size_t count)
   array = grown;
   return true;
 }
+
+// Owners for C++ callers of the malloc'd arrays the mesh side hands out (cut lists, face and link arrays,
+// values): LumArrayPtr<int> list(lstCutEnt) frees it with free().
+struct LumFreeDeleter {
+  void operator()(void *block) const { free(block); }
+};
+template <typename T> using LumArrayPtr = std::unique_ptr<T[], LumFreeDeleter>;
 
 // Frees arrays and nulls their pointers: the cleanup of a hand-out that ran out of memory half-way.
 template <typename... T> void lum_FreeArrays(T *&...arrays) {

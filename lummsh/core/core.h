@@ -12,3 +12,9 @@
 #include "lummsh/core/node_orderings.h"
 #include "lummsh/core/status.h"
 #include "lummsh/core/type_codes.h"
+
+// Owner of a hash table for C++ callers (FreeHashTable).
+struct HashTableDeleter {
+  void operator()(HashTable *table) const { FreeHashTable(table); }
+};
+using HashTablePtr = std::unique_ptr<HashTable, HashTableDeleter>;

@@ -15,6 +15,8 @@
 #include "lummsh/core/core.h"
 #include "lummsh/object/solution_records.h"
 
+#include <memory>
+
 struct RmfPolygonTables;
 
 // The arrays of one entity kind. Vertices use `ref` and `sol` (coordinates are crdVer); corners and ridges
@@ -84,6 +86,16 @@ int lum_NewInterface(LumObject **object);
 int lum_FreeInterface(LumObject **object);
 int lum_FreeObjectArrays(LumObject *object);
 int lum_FreeAllSolutions(LumObject *object);
+
+// Owners for C++ callers: an object (lum_FreeInterface) and a solution list (lum_FreeSolutionList).
+struct LumObjectDeleter {
+  void operator()(LumObject *object) const { lum_FreeInterface(&object); }
+};
+using LumObjectPtr = std::unique_ptr<LumObject, LumObjectDeleter>;
+struct LumSolutionListDeleter {
+  void operator()(LumSolution *list) const { lum_FreeSolutionList(list); }
+};
+using LumSolutionListPtr = std::unique_ptr<LumSolution, LumSolutionListDeleter>;
 
 // The rest of the area.
 #include "lummsh/object/entity_access.h"

@@ -46,5 +46,11 @@ int lum_Cappingtet(LumObject *object, const double plane[4], EntTyp typ, int nbr
   *crdCutQuaFac = lum_NewArray<double>(4 * 3);
   *locCutQuaFac = lum_NewArray<double>(4 * 4);
   *lnkCutQuaFac = lum_NewRecord<CutFaceLink>();
+  if (!*crdCutQuaFac || !*locCutQuaFac || !*lnkCutQuaFac) {
+    lum_FreeArrays(*crdCutTriFac, *locCutTriFac, *lnkCutTriFac, *crdCutQuaFac, *locCutQuaFac, *lnkCutQuaFac);
+    *nbrCutTriFac = 0;
+    lum_SetStatus(status, "Not enough memory for the section of %d elements\n", nbrCutEnt);
+    return LUM_FAILURE;
+  }
   return LUM_SUCCESS;
 }
