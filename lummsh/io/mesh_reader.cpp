@@ -297,7 +297,12 @@ int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status)
   lum_SetStatusDetail(status, "%s", opened.c_str());
   releaseMesh(object);
   object->dim = dim;
-  bool ok = MeshReading(object, file, version, opened, object->kwdReadFlags, basic, status).run();
+  // An exception from a container is a failed read: the file is closed and the object emptied below.
+  bool ok = lum_Guard(status, [&] {
+              return MeshReading(object, file, version, opened, object->kwdReadFlags, basic, status).run()
+                         ? LUM_SUCCESS
+                         : LUM_FAILURE;
+            }) == LUM_SUCCESS;
   RmfCloseFile(file);
   if (!ok) {
     releaseMesh(object);

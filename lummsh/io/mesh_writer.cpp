@@ -96,7 +96,9 @@ int lum_WriteMeshVersion(LumObject *object, const char *name, int version, LumSt
     return LUM_FAILURE;
   }
   lum_SetStatusDetail(status, "%s", name);
-  bool written = MeshWriting(object, file, name, status).run();
+  bool written = lum_Guard(status, [&] {
+                   return MeshWriting(object, file, name, status).run() ? LUM_SUCCESS : LUM_FAILURE;
+                 }) == LUM_SUCCESS;
   if (!RmfCloseFile(file) && written) {
     lum_SetStatus(status, "Error while writing mesh file %s\n", name);
     written = false;

@@ -388,15 +388,18 @@ int lum_OpenSolutionLibRmfio(LumObject *object, const char *name, LumStatus *sta
     RmfCloseFile(file);
     return LUM_FAILURE;
   }
-  {
+  // An exception from a container is a failed read: nothing is committed and the file is closed.
+  const int read = lum_Guard(status, [&] {
     SolutionReading reading(object, file, version, status);
-    if (!reading.run()) {
-      RmfCloseFile(file);
-      return LUM_FAILURE;
-    }
+    if (!reading.run()) return LUM_FAILURE;
     reading.commit();
+    ReadSolutionNames(file, version, object);
+    return LUM_SUCCESS;
+  });
+  if (read != LUM_SUCCESS) {
+    RmfCloseFile(file);
+    return LUM_FAILURE;
   }
-  ReadSolutionNames(file, version, object);
   RmfCloseFile(file);
   return LUM_SUCCESS;
 }
