@@ -259,46 +259,50 @@ int lum_WriteSolutionLibRmfio(LumObject *object, const char *name, int solDeg, L
   }
   lum_SetStatusDetail(status, "%s", name);
 
-  SolutionWriting writing(object, file, status);
-  const int rows = LUM_NBR_ELEMENT_KINDS;
-  const LumKind *const *table = lum_KindsByShape();
-  auto listOf = [&](const LumKind *row) { return &lum_Arrays(object, *row).sol; };
-  // Each step: false when a write failed; `stop` when a refused list ends the call.
-  bool ok = true, stop = false;
-  auto offer = [&](LumSolution **list, int code, int degree, bool refusalEnds) {
-    if (!ok || stop) return;
-    bool refused = false;
-    ok = writing.offer(list, code, degree, &refused);
-    stop = refused && refusalEnds;
-  };
-  auto degreeZero = [&](bool refusalEnds) {
-    for (int r = 0; r < rows; r++)
-      if (table[r]->degree == 1) offer(listOf(table[r]), table[r]->solAt, 0, refusalEnds);
-    offer(&object->Ver.sol, RmfSolAtVertices, 0, refusalEnds);
-  };
-  auto highOrder = [&](int degree) {
-    for (int r = 0; r < rows; r++) offer(listOf(table[r]), table[r]->hoSolution, degree, false);
-  };
-  auto polygons = [&] {
-    if (!object->polygons) return;
-    offer(&object->solBoundaryPolygons, RmfSolAtBoundaryPolygons, 0, true);
-    offer(&object->solPolyhedra, RmfSolAtPolyhedra, 0, true);
-  };
+  // An exception from a container is a failed write: the file is closed below.
+  const bool good = lum_Guard(status, [&] {
+                      SolutionWriting writing(object, file, status);
+                      const int rows = LUM_NBR_ELEMENT_KINDS;
+                      const LumKind *const *table = lum_KindsByShape();
+                      auto listOf = [&](const LumKind *row) { return &lum_Arrays(object, *row).sol; };
+                      // Each step: false when a write failed; `stop` when a refused list ends the call.
+                      bool ok = true, stop = false;
+                      auto offer = [&](LumSolution **list, int code, int degree, bool refusalEnds) {
+                        if (!ok || stop) return;
+                        bool refused = false;
+                        ok = writing.offer(list, code, degree, &refused);
+                        stop = refused && refusalEnds;
+                      };
+                      auto degreeZero = [&](bool refusalEnds) {
+                        for (int r = 0; r < rows; r++)
+                          if (table[r]->degree == 1) offer(listOf(table[r]), table[r]->solAt, 0, refusalEnds);
+                        offer(&object->Ver.sol, RmfSolAtVertices, 0, refusalEnds);
+                      };
+                      auto highOrder = [&](int degree) {
+                        for (int r = 0; r < rows; r++)
+                          offer(listOf(table[r]), table[r]->hoSolution, degree, false);
+                      };
+                      auto polygons = [&] {
+                        if (!object->polygons) return;
+                        offer(&object->solBoundaryPolygons, RmfSolAtBoundaryPolygons, 0, true);
+                        offer(&object->solPolyhedra, RmfSolAtPolyhedra, 0, true);
+                      };
 
-  if (solDeg == -2) {
-    offer(&object->Ver.sol, RmfSolAtVertices, 0, false);
-  } else if (solDeg == -1) {
-    degreeZero(true);
-    for (int d = 0, last = lum_GetMaxSolutionDegree(object); d <= last; d++) highOrder(d);
-    polygons();
-  } else if (solDeg == 0) {
-    degreeZero(false);
-    polygons();
-    highOrder(0);
-  } else {
-    highOrder(solDeg);
-  }
-  bool good = ok && !stop && writing.finish();
+                      if (solDeg == -2) {
+                        offer(&object->Ver.sol, RmfSolAtVertices, 0, false);
+                      } else if (solDeg == -1) {
+                        degreeZero(true);
+                        for (int d = 0, last = lum_GetMaxSolutionDegree(object); d <= last; d++) highOrder(d);
+                        polygons();
+                      } else if (solDeg == 0) {
+                        degreeZero(false);
+                        polygons();
+                        highOrder(0);
+                      } else {
+                        highOrder(solDeg);
+                      }
+                      return ok && !stop && writing.finish() ? LUM_SUCCESS : LUM_FAILURE;
+                    }) == LUM_SUCCESS;
   bool closed = RmfCloseFile(file) == 1;
   if (!good) return LUM_FAILURE; // the status holds the reason
   if (!closed) {
