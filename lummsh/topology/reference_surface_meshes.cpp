@@ -119,21 +119,27 @@ void installElements(LumEntityArrays &arrays, int n, int *nodes, int *refs) {
 int lum_GetReferenceTriangleMesh(LumObject *object, int ref, const double centreScale[4], int *nbrVer,
                                  int *nbrTri, float **crd, int **triangles, int **triList,
                                  LumStatus *status) {
-  return referenceMesh(object, LUM_TYP_TRI, 3, true, ref, centreScale, nbrVer, nbrTri, crd, triangles,
-                       triList, status);
+  return lum_Guard(status, [&] {
+    return referenceMesh(object, LUM_TYP_TRI, 3, true, ref, centreScale, nbrVer, nbrTri, crd, triangles,
+                         triList, status);
+  });
 }
 
 int lum_GetReferenceEdgeMesh(LumObject *object, int ref, const double centreScale[4], int *nbrVer,
                              int *nbrEdg, float **crd, int **edges, int **edgList, LumStatus *status) {
-  return referenceMesh(object, LUM_TYP_EDG, 2, true, ref, centreScale, nbrVer, nbrEdg, crd, edges, edgList,
-                       status);
+  return lum_Guard(status, [&] {
+    return referenceMesh(object, LUM_TYP_EDG, 2, true, ref, centreScale, nbrVer, nbrEdg, crd, edges, edgList,
+                         status);
+  });
 }
 
 int lum_GetReferenceQuadrilateralMesh(LumObject *object, int ref, const double centreScale[4], int *nbrVer,
                                       int *nbrQua, float **crd, int **quadrilaterals, int **quaList,
                                       LumStatus *status) {
-  return referenceMesh(object, LUM_TYP_QUA, 4, false, ref, centreScale, nbrVer, nbrQua, crd, quadrilaterals,
-                       quaList, status);
+  return lum_Guard(status, [&] {
+    return referenceMesh(object, LUM_TYP_QUA, 4, false, ref, centreScale, nbrVer, nbrQua, crd, quadrilaterals,
+                         quaList, status);
+  });
 }
 
 int lum_AttachSurfaceArrays(LumObject *object, int nbrVer, int nbrTri, int nbrQua, double *crd, int *triNodes,
