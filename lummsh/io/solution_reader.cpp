@@ -128,7 +128,7 @@ Outcome readRecords(int64_t file, int version, int code, int nbrTyp, int solSiz,
     size_t size = (static_cast<size_t>(count) + 1) * static_cast<size_t>(nbrNod) *
                   static_cast<size_t>(lum_FieldComponents(dim, types[f]));
     if (size) {
-      record->values = static_cast<double *>(calloc(size, sizeof(double)));
+      record->values = lum_NewArray<double>(size);
       allocated = record->values != nullptr;
     }
   }

@@ -120,15 +120,13 @@ int lum_reallocSolutionByTyp(LumObject *object, SolTyp sol, int n, int nbrEnt, i
     size_t oldSize =
         static_cast<size_t>(lum_FieldComponents(f->dim, f->fieldTyp)) * f->nbrNod * (f->nbrEnt + 1);
     size_t size = static_cast<size_t>(components[k - 1]) * nbrNod * (static_cast<size_t>(nbrEnt) + 1);
-    auto *values =
-        static_cast<double *>(realloc(f->ownsValues ? f->values : nullptr, size ? size * sizeof(double) : 1));
+    double *values = lum_NewArray<double>(size);
     if (!values) {
       result = LUM_FAILURE;
       continue;
     }
-    if (!f->ownsValues && f->values)
-      memcpy(values, f->values, (oldSize < size ? oldSize : size) * sizeof(double));
-    if (size > oldSize) memset(values + oldSize, 0, (size - oldSize) * sizeof(double));
+    if (f->values) memcpy(values, f->values, (oldSize < size ? oldSize : size) * sizeof(double));
+    if (f->ownsValues) free(f->values);
     f->values = values;
     f->ownsValues = 1;
     f->nbrEnt = nbrEnt;

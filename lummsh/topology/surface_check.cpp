@@ -221,8 +221,8 @@ void addSurfaceRecords(LumObject *object, const DegreeKinds &kinds, int s, const
     const int comps = recordComponents(fieldTyps[i]);
     LumSolution *record = lum_NewSolution();
     if (!record) continue;
-    record->values = static_cast<double *>(
-        calloc(static_cast<size_t>(comps) * nbrNod * (static_cast<size_t>(count) + 1) + 1, sizeof(double)));
+    record->values =
+        lum_NewArray<double>(static_cast<size_t>(comps) * nbrNod * (static_cast<size_t>(count) + 1) + 1);
     if (!record->values) {
       free(record);
       continue;
@@ -292,8 +292,8 @@ int addSurfaceMeshFromVolumeObjects(LumObject *object, const int counts[4], cons
     free(arrays.nod);
     free(arrays.ref);
     const size_t slots = static_cast<size_t>(total) + 1;
-    arrays.nod = static_cast<int *>(calloc(slots * kind->nodes, sizeof(int)));
-    arrays.ref = static_cast<int *>(calloc(slots, sizeof(int)));
+    arrays.nod = lum_NewArray<int>(slots * kind->nodes);
+    arrays.ref = lum_NewArray<int>(slots);
     arrays.nbr = arrays.max = 0;
     if (!arrays.nod || !arrays.ref) continue;
     if (verbose && total > 0) lum_Printf(addedFacesLines[d - 1][s], static_cast<int>(total));
