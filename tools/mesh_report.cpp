@@ -27,7 +27,7 @@ void reportSkin(LumObject *mesh, LumStatus *status) {
     int *triNodes = nullptr, *triLinks = nullptr, *quaNodes = nullptr, *quaLinks = nullptr;
     if (lum_GetSkinFacesOfEntities(mesh, kind.typ, n, all.data(), &nbrTri, &triNodes, &triLinks, &perTri,
                                    &nbrQua, &quaNodes, &quaLinks, &perQua, status) == LUM_SUCCESS)
-      printf("  Skin of the%s: %d triangles, %d quadrilaterals\n", kind.displayName, nbrTri, nbrQua);
+      lum_Printf("  Skin of the%s: %d triangles, %d quadrilaterals\n", kind.displayName, nbrTri, nbrQua);
     for (int *a : {triNodes, triLinks, quaNodes, quaLinks}) free(a);
   }
 }
@@ -52,21 +52,24 @@ void reportFieldRange(LumObject *mesh) {
     range.min = std::min(range.min, values[nodes[k]]);
     range.max = std::max(range.max, values[nodes[k]]);
   }
-  printf("  Field 1 (%s) on the P2 triangles: nodal range [%g, %g], Bezier hull [%g, %g]\n",
-         field->name[0] ? field->name : "no name", nodeMin, nodeMax, range.min, range.max);
+  lum_Printf("  Field 1 (%s) on the P2 triangles: nodal range [%g, %g], Bezier hull [%g, %g]\n",
+             field->name[0] ? field->name : "no name", nodeMin, nodeMax, range.min, range.max);
 }
 
-// Copies n faces of k nodes (3 coordinates each) into the next free vertices and elements of a mesh.
-void addFaces(LumObject *mesh, LumEntityArrays &faces, int n, int k, const double *crd) {
+// Copies n faces of k nodes (3 coordinates each) into the next free vertices and elements of a mesh; false
+// when memory runs out.
+bool addFaces(LumObject *mesh, LumEntityArrays &faces, int n, int k, const double *crd) {
+  faces.nod = lum_NewArray<int>(static_cast<size_t>(n + 1) * k);
+  faces.ref = lum_NewArray<int>(static_cast<size_t>(n + 1));
+  if (!faces.nod || !faces.ref) return false;
   faces.nbr = faces.max = n;
-  faces.nod = static_cast<int *>(calloc(static_cast<size_t>(n + 1) * k, sizeof(int)));
-  faces.ref = static_cast<int *>(calloc(static_cast<size_t>(n + 1), sizeof(int)));
   for (int f = 1; f <= n; f++)
     for (int j = 0; j < k; j++) {
       int v = ++mesh->Ver.nbr;
       for (int c = 0; c < 3; c++) mesh->crdVer[3 * v + c] = crd[3 * (static_cast<size_t>(f) * k + j) + c];
       faces.nod[f * k + j] = v;
     }
+  return true;
 }
 
 // The section of the curved tetrahedra by a plane normal to z, a little above the centre of the box (off
@@ -76,14 +79,14 @@ int writeSection(LumObject *mesh, const char *output, LumStatus *status) {
   if (lum_GetBoundingBox(mesh, box, status) != LUM_SUCCESS) return LUM_FAILURE;
   const double plane[4] = {0, 0, 1, -(0.5 * (box[4] + box[5]) + 0.13 * (box[5] - box[4]))};
   if (!std::isfinite(plane[3])) {
-    printf("  No section: the z coordinates of the mesh have no finite bounds\n");
+    lum_Printf("  No section: the z coordinates of the mesh have no finite bounds\n");
     return LUM_SUCCESS;
   }
   const EntTyp typ = lum_TypTetP2();
   int n = 0, *cut = nullptr;
   if (lum_GetCutEntitiesPar(mesh, plane, typ, &n, &cut, status) != LUM_SUCCESS || n < 1) {
     free(cut);
-    printf("  No P2 tetrahedron crosses the plane z = %g\n", -plane[3]);
+    lum_Printf("  No P2 tetrahedron crosses the plane z = %g\n", -plane[3]);
     return LUM_SUCCESS;
   }
   CutFaceArrays faces{};
@@ -92,21 +95,29 @@ int writeSection(LumObject *mesh, const char *output, LumStatus *status) {
                                   &faces.crdCutQuaFac, &faces.locCutQuaFac, &faces.lnkCutQuaFac, status);
   free(cut);
   if (code == LUM_SUCCESS) {
-    LumObject *section = nullptr;
-    lum_NewInterface(&section);
-    section->dim = 3;
+    LumObject *made = nullptr;
+    lum_NewInterface(&made);
+    LumObjectPtr section(made);
     size_t nodes = 6 * static_cast<size_t>(faces.nbrCutTriFac) + 9 * static_cast<size_t>(faces.nbrCutQuaFac);
-    section->crdVer = static_cast<double *>(calloc(3 * (nodes + 1), sizeof(double)));
-    section->Ver.ref = static_cast<int *>(calloc(nodes + 1, sizeof(int)));
-    addFaces(section, section->TriP2, faces.nbrCutTriFac, 6, faces.crdCutTriFac);
-    addFaces(section, section->QuaQ2, faces.nbrCutQuaFac, 9, faces.crdCutQuaFac);
+    if (section) {
+      section->dim = 3;
+      section->crdVer = lum_NewArray<double>(3 * (nodes + 1));
+      section->Ver.ref = lum_NewArray<int>(nodes + 1);
+    }
+    if (!section || !section->crdVer || !section->Ver.ref ||
+        !addFaces(section.get(), section->TriP2, faces.nbrCutTriFac, 6, faces.crdCutTriFac) ||
+        !addFaces(section.get(), section->QuaQ2, faces.nbrCutQuaFac, 9, faces.crdCutQuaFac)) {
+      lum_SetStatus(status, "Not enough memory for the section mesh of %zu nodes\n", nodes);
+      lum_FreeCutFaceArrays(&faces);
+      return LUM_FAILURE;
+    }
     section->Ver.max = section->Ver.nbr;
-    code = lum_WriteMesh(section, output, status);
+    code = lum_WriteMesh(section.get(), output, status);
     if (code == LUM_SUCCESS)
-      printf("  Section z = %g of %d P2 tetrahedra: %d curved triangles, %d curved quadrilaterals, written "
-             "to %s\n",
-             -plane[3], n, faces.nbrCutTriFac, faces.nbrCutQuaFac, status->detail);
-    lum_FreeInterface(&section);
+      lum_Printf(
+          "  Section z = %g of %d P2 tetrahedra: %d curved triangles, %d curved quadrilaterals, written "
+          "to %s\n",
+          -plane[3], n, faces.nbrCutTriFac, faces.nbrCutQuaFac, status->detail);
   }
   lum_FreeCutFaceArrays(&faces);
   return code;
@@ -116,7 +127,7 @@ int writeSection(LumObject *mesh, const char *output, LumStatus *status) {
 
 int main(int argc, char **argv) {
   if (argc < 2) {
-    fprintf(stderr, "usage: %s mesh [solution] [section-output.meshb]\n", argv[0]);
+    lum_ErrPrintf("usage: %s mesh [solution] [section-output.meshb]\n", argv[0]);
     return 1;
   }
   // A write beyond the file-size limit then fails with EFBIG and its message, instead of the signal ending
@@ -127,27 +138,28 @@ int main(int argc, char **argv) {
   if (lum_NewInterface(&mesh) != LUM_SUCCESS) return 1;
   int code = lum_OpenMesh(mesh, argv[1], &status);
   if (code != LUM_SUCCESS) {
-    printf(" lum_OpenMesh failed error %3d : %s\n", code, status.message);
+    lum_Printf(" lum_OpenMesh failed error %3d : %s\n", code, status.message);
     lum_FreeInterface(&mesh);
     return 1;
   }
-  printf("  %%%% %s OPENED\n", status.detail);
+  lum_Printf("  %%%% %s OPENED\n", status.detail);
   std::vector<std::string> inputs = {status.detail};
   if (argc > 2) {
     code = lum_OpenSolution(mesh, argv[2], &status);
     if (code != LUM_SUCCESS) {
-      printf(" lum_OpenSolution failed error %3d : %s\n", code, status.message);
+      lum_Printf(" lum_OpenSolution failed error %3d : %s\n", code, status.message);
       lum_FreeInterface(&mesh);
       return 1;
     }
-    printf("  %%%% %s OPENED\n", status.detail);
+    lum_Printf("  %%%% %s OPENED\n", status.detail);
     inputs.push_back(status.detail);
   }
   // The section never replaces an input, whatever links lead from one name to the other.
   if (argc > 3)
     for (const std::string &input : inputs)
       if (lum_SameFile(argv[3], input.c_str())) {
-        printf("  ## ERROR: the output %s is the input file %s: nothing written\n", argv[3], input.c_str());
+        lum_Printf("  ## ERROR: the output %s is the input file %s: nothing written\n", argv[3],
+                   input.c_str());
         lum_FreeInterface(&mesh);
         return 1;
       }
@@ -157,7 +169,7 @@ int main(int argc, char **argv) {
   reportSkin(mesh, &status);
   reportFieldRange(mesh);
   if (argc > 3 && writeSection(mesh, argv[3], &status) != LUM_SUCCESS) {
-    printf("  ## ERROR: section not written: %s\n", status.message);
+    lum_Printf("  ## ERROR: section not written: %s\n", status.message);
     code = LUM_FAILURE;
   }
   lum_FreeInterface(&mesh);

@@ -301,30 +301,33 @@ double *GetBasisFunctionsFromCrdNod(EntTyp kind, const double *p, int *nbrFun) {
 int lum_EvaluateValue(LumObject *object, int nbrValPerElt, const double *values, int solDeg, int faceDeg,
                       int nbrTri, const double *triCrd, const int *triLnk, double **triVal, int nbrQua,
                       const double *quaCrd, const int *quaLnk, double **quaVal, LumStatus *status) {
-  if (!object || !values || !triVal || !quaVal) {
-    lum_SetStatus(status, "NULL parameter on input of lum_EvaluateValue\n");
-    return LUM_FAILURE;
-  }
-  *triVal = *quaVal = nullptr;
-  int dim = 0;
-  lum_GetDimension(object, &dim, status);
-  if (solDeg < 0 || solDeg > LUM_MAX_DEGREE || nbrTri < 0 || nbrQua < 0 ||
-      (nbrTri > 0 && (!triCrd || !triLnk)) || (nbrQua > 0 && (!quaCrd || !quaLnk))) {
-    lum_SetStatus(status, " lum_EvaluateValue : solution degree %d with %d triangles and %d quadrilaterals\n",
-                  solDeg, nbrTri, nbrQua);
-    return LUM_FAILURE;
-  }
-  Evaluation ev{object, nbrValPerElt, values, solDeg, faceDeg, object->Ver.sol != nullptr, {}, {}, status};
-  const size_t largest = static_cast<size_t>(lum_ShapeNodeCount(LUM_HEX, LUM_MAX_DEGREE));
-  ev.scratch.assign(largest, 0.0f);
-  ev.identity.resize(largest);
-  std::iota(ev.identity.begin(), ev.identity.end(), 0);
+  return lum_Guard(status, [&] {
+    if (!object || !values || !triVal || !quaVal) {
+      lum_SetStatus(status, "NULL parameter on input of lum_EvaluateValue\n");
+      return LUM_FAILURE;
+    }
+    *triVal = *quaVal = nullptr;
+    int dim = 0;
+    lum_GetDimension(object, &dim, status);
+    if (solDeg < 0 || solDeg > LUM_MAX_DEGREE || nbrTri < 0 || nbrQua < 0 ||
+        (nbrTri > 0 && (!triCrd || !triLnk)) || (nbrQua > 0 && (!quaCrd || !quaLnk))) {
+      lum_SetStatus(status,
+                    " lum_EvaluateValue : solution degree %d with %d triangles and %d quadrilaterals\n",
+                    solDeg, nbrTri, nbrQua);
+      return LUM_FAILURE;
+    }
+    Evaluation ev{object, nbrValPerElt, values, solDeg, faceDeg, object->Ver.sol != nullptr, {}, {}, status};
+    const size_t largest = static_cast<size_t>(lum_ShapeNodeCount(LUM_HEX, LUM_MAX_DEGREE));
+    ev.scratch.assign(largest, 0.0f);
+    ev.identity.resize(largest);
+    std::iota(ev.identity.begin(), ev.identity.end(), 0);
 
-  const FaceSet triangles{LUM_TYP_TRI, 3, nbrTri, triCrd, triLnk, " Triangle", "Tri"};
-  const FaceSet quadrilaterals{LUM_TYP_QUA, 4, nbrQua, quaCrd, quaLnk, " Quad", "Qua"};
-  if (evaluateSet(ev, triangles, triVal) && evaluateSet(ev, quadrilaterals, quaVal)) return LUM_SUCCESS;
-  free(*triVal);
-  free(*quaVal);
-  *triVal = *quaVal = nullptr;
-  return LUM_FAILURE;
+    const FaceSet triangles{LUM_TYP_TRI, 3, nbrTri, triCrd, triLnk, " Triangle", "Tri"};
+    const FaceSet quadrilaterals{LUM_TYP_QUA, 4, nbrQua, quaCrd, quaLnk, " Quad", "Qua"};
+    if (evaluateSet(ev, triangles, triVal) && evaluateSet(ev, quadrilaterals, quaVal)) return LUM_SUCCESS;
+    free(*triVal);
+    free(*quaVal);
+    *triVal = *quaVal = nullptr;
+    return LUM_FAILURE;
+  });
 }

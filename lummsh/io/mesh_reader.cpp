@@ -17,15 +17,6 @@ namespace {
 
 constexpr double MEBIBYTE = 1048576.0;
 
-// The label of a kind in its allocation message: "Edge", "triangle", "Q2Quad", "P3Tet", ...
-std::string allocationLabel(const LumKind &kind) {
-  static const char *const names[LUM_NBR_SHAPES] = {"Edge", "Triangle", "Quad", "Tet",
-                                                    "Hex",  "Pyramid",  "Prism"};
-  if (kind.degree == 1) return kind.shape == LUM_TRI ? "triangle" : names[kind.shape];
-  char prefix = kind.shape == LUM_QUA || kind.shape == LUM_HEX ? 'Q' : 'P';
-  return std::string(1, prefix) + std::to_string(kind.degree) + names[kind.shape];
-}
-
 // One read of one file into one object. Each step returns false after it has set the status.
 class MeshReading {
 public:
@@ -47,8 +38,7 @@ public:
     if (!basic_ && wanted(RmfNormalAtVertices) && !readNormalsAtVertices()) return false;
     for (const LumKind &kind : lumElementKinds()) {
       if (kind.typ == LUM_TYP_EDG) continue;
-      const RmfElementKeyword *keyword = RmfElementKeywordOf(kind.shape, kind.degree);
-      if (wanted(keyword->element) && !readElements(kind)) return false;
+      if (wanted(kind.keyword) && !readElements(kind)) return false;
     }
     return basic_ || readPolygons();
   }
@@ -73,7 +63,7 @@ private:
   }
 
   template <typename T> T *allocate(int64_t slots, const char *label, double megabytes) {
-    auto *array = static_cast<T *>(malloc(static_cast<size_t>(slots) * sizeof(T)));
+    T *array = lum_NewRawArray<T>(static_cast<size_t>(slots));
     if (!array) lum_SetStatus(status_, "Allocation failed for %s-arrays, size %lg Mb\n", label, megabytes);
     return array;
   }
@@ -147,16 +137,14 @@ private:
   }
 
   void readOrderings() {
-    int entries = 0;
-    const RmfElementKeyword *table = RmfElementKeywords(&entries);
-    for (int e = 0; e < entries; e++) {
-      const RmfElementKeyword &entry = table[e];
+    for (int e = 0; e < LUM_NBR_ELEMENT_KINDS; e++) {
+      const LumKind &entry = *lum_KindsByShape()[e];
       if (!RmfGetKeywordInfo(file_, entry.ordering)) continue;
       int n = lum_ShapeNodeCount(entry.shape, entry.degree), c = lum_LatticeDim(entry.shape);
       std::vector<int> rows(static_cast<size_t>(n * c));
       bool ok = RmfReadBlock(file_, entry.ordering, 1, n, 0, nullptr, nullptr, RmfIntVec, c, &rows[0],
                              &rows[static_cast<size_t>(c * (n - 1))]) &&
-                RmfSetNodesOrdering(file_, entry.element, DefaultNodeOrdering(entry.shape, entry.degree),
+                RmfSetNodesOrdering(file_, entry.keyword, DefaultNodeOrdering(entry.shape, entry.degree),
                                     rows.data());
       if (!ok)
         lum_Printf("  %%%% Error while reading %s Nodes Ordering. Default ordering used.  \n",
@@ -211,16 +199,16 @@ private:
   }
 
   bool readElements(const LumKind &kind) {
-    int code = RmfElementKeywordOf(kind.shape, kind.degree)->element;
+    int code = kind.keyword;
     int n = count(code);
     if (n < 0) return false;
     int k = kind.nodes;
     LumEntityArrays &arrays = lum_Arrays(object_, kind);
     arrays.max = arrays.nbr = n;
-    std::string label = allocationLabel(kind);
+    const char *label = kind.allocationLabel;
     double megabytes = (n + 1.0) * k * 4 / MEBIBYTE;
-    if (!(arrays.nod = allocate<int>((int64_t(n) + 1) * k, label.c_str(), megabytes))) return false;
-    if (!(arrays.ref = allocate<int>(int64_t(n) + 1, label.c_str(), megabytes))) return false;
+    if (!(arrays.nod = allocate<int>((int64_t(n) + 1) * k, label, megabytes))) return false;
+    if (!(arrays.ref = allocate<int>(int64_t(n) + 1, label, megabytes))) return false;
     if (!n) return true;
     if (!readIntegers(code, n, k, k, arrays.nod, arrays.ref)) return false;
     return verticesExist(code, arrays.nod, 1, n, k, k);
@@ -336,6 +324,11 @@ void releaseMesh(LumObject *object) {
 int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status) {
   if (lum_CheckFileArguments(object, name, "NULL (MshFile)   parameter on input\n", status) != LUM_SUCCESS)
     return LUM_FAILURE;
+  // The read flags belong to the object: made on its first read, a caller may edit them before the next.
+  if (!basic && !object->kwdReadFlags && !(object->kwdReadFlags = NewKeywordReadFlags())) {
+    lum_SetStatus(status, "Allocation failed for the keyword read flags\n");
+    return LUM_FAILURE;
+  }
   // Candidates: the name as given, then with ".meshb" and ".mesh" when its file name holds no ".mesh".
   std::vector<std::string> candidates = {name};
   if (!FileNameHolds(name, ".mesh")) {
@@ -360,7 +353,12 @@ int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status)
     lum_Printf("  %%%% WARNING: no End keyword in %s: the file may be truncated\n", opened.c_str());
   releaseMesh(object);
   object->dim = dim;
-  bool ok = MeshReading(object, file, version, opened, object->kwdReadFlags, basic, status).run();
+  // An exception from a container is a failed read: the file is closed and the object emptied below.
+  bool ok = lum_Guard(status, [&] {
+              return MeshReading(object, file, version, opened, object->kwdReadFlags, basic, status).run()
+                         ? LUM_SUCCESS
+                         : LUM_FAILURE;
+            }) == LUM_SUCCESS;
   RmfCloseFile(file);
   if (!ok) {
     releaseMesh(object);
@@ -372,7 +370,7 @@ int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status)
 } // namespace
 
 int *NewKeywordReadFlags() {
-  int *flags = static_cast<int *>(malloc(RmfNbrKwd * sizeof(int)));
+  int *flags = lum_NewRawArray<int>(RmfNbrKwd);
   if (flags)
     for (int k = 0; k < RmfNbrKwd; k++) flags[k] = 1;
   return flags;

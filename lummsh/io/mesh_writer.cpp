@@ -67,17 +67,16 @@ private:
     const LumKind *kind = lum_KindOfTyp(lum_ShapeDeg2Typ(shape, degree));
     const LumEntityArrays &arrays = lum_Arrays(object_, *kind);
     if (!present(arrays) || !arrays.ref) return true;
-    const RmfElementKeyword *keyword = RmfElementKeywordOf(shape, degree);
     int n = arrays.nbr, k = kind->nodes;
-    if (!begin(keyword->element, n) ||
-        !RmfWriteBlock(file_, keyword->element, 1, n, 0, nullptr, nullptr, RmfIntVec, k, &arrays.nod[k],
+    if (!begin(kind->keyword, n) ||
+        !RmfWriteBlock(file_, kind->keyword, 1, n, 0, nullptr, nullptr, RmfIntVec, k, &arrays.nod[k],
                        &arrays.nod[int64_t(k) * n], RmfInt, &arrays.ref[1], &arrays.ref[n]))
-      return writeError(keyword->element);
+      return writeError(kind->keyword);
     const int *rows = DefaultNodeOrdering(shape, degree);
     int c = lum_LatticeDim(shape);
-    if (!begin(keyword->ordering, k) || !RmfWriteBlock(file_, keyword->ordering, 1, k, 0, nullptr, nullptr,
-                                                       RmfIntVec, c, &rows[0], &rows[c * (k - 1)]))
-      return writeError(keyword->ordering);
+    if (!begin(kind->ordering, k) || !RmfWriteBlock(file_, kind->ordering, 1, k, 0, nullptr, nullptr,
+                                                    RmfIntVec, c, &rows[0], &rows[c * (k - 1)]))
+      return writeError(kind->ordering);
     return true;
   }
 
@@ -96,7 +95,10 @@ int lum_WriteMeshVersion(LumObject *object, const char *name, int version, LumSt
   if (!file) return LUM_FAILURE;
   lum_SetStatusDetail(status, "%s", name);
   // The file takes its name only when it is whole: a failure removes what was written.
-  if (!MeshWriting(object, file, name, status).run()) {
+  const bool written = lum_Guard(status, [&] {
+                         return MeshWriting(object, file, name, status).run() ? LUM_SUCCESS : LUM_FAILURE;
+                       }) == LUM_SUCCESS;
+  if (!written) {
     RmfDiscardFile(file);
     return LUM_FAILURE;
   }

@@ -23,10 +23,8 @@ constexpr double APEX = 1e-12;
 
 // The element shape of a positions keyword, -1 for any other code.
 int positionsShape(int code) {
-  int rows = 0;
-  const RmfElementKeyword *table = RmfElementKeywords(&rows);
-  for (int r = 0; r < rows; r++)
-    if (table[r].nodesPositions == code) return table[r].shape;
+  for (int r = 0; r < LUM_NBR_ELEMENT_KINDS; r++)
+    if (lum_KindsByShape()[r]->nodesPositions == code) return lum_KindsByShape()[r]->shape;
   return -1;
 }
 

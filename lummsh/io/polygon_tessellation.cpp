@@ -222,12 +222,11 @@ int lum_CreateTessellationPolygons(RmfPolygonTables *tables, int mode, const dou
   }
   lum_Printf("\n  Triangles for Tessellation:  %12d \n", total);
   size_t slots = 3 * (static_cast<size_t>(total) + 1);
-  int *tri = static_cast<int *>(calloc(slots, sizeof(int)));
-  double *points = static_cast<double *>(calloc(3 * slots, sizeof(double)));
-  int *flags = static_cast<int *>(calloc(slots, sizeof(int)));
-  int *origin = static_cast<int *>(calloc(slots, sizeof(int)));
-  double *polygonNormals =
-      static_cast<double *>(calloc(3 * (static_cast<size_t>(taken) + 1), sizeof(double)));
+  int *tri = lum_NewArray<int>(slots);
+  double *points = lum_NewArray<double>(3 * slots);
+  int *flags = lum_NewArray<int>(slots);
+  int *origin = lum_NewArray<int>(slots);
+  double *polygonNormals = lum_NewArray<double>(3 * (static_cast<size_t>(taken) + 1));
   int count = 0;
   if (tri && points && flags && origin && polygonNormals) {
     for (int p = 1; p <= taken; p++) {

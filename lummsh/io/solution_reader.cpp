@@ -41,14 +41,11 @@ SolutionTarget solutionTarget(LumObject *object, int code) {
       target.entities = boundary ? tables->NmbBndHdr : tables->NmbVolHdr;
     }
   } else {
-    int count = 0;
-    const RmfElementKeyword *rows = RmfElementKeywords(&count);
-    for (int r = 0; r < count; r++) {
-      const RmfElementKeyword &row = rows[r];
+    for (int r = 0; r < LUM_NBR_ELEMENT_KINDS; r++) {
+      const LumKind &row = *lum_KindsByShape()[r];
       // A SolAt keyword fills the list of element degree 1, like the HO keyword of that degree.
       if (row.hoSolution != code && (row.solAt != code || row.degree != 1)) continue;
-      const LumKind *kind = lum_KindOfTyp(lum_ShapeDeg2Typ(row.shape, row.degree));
-      LumEntityArrays &arrays = lum_Arrays(object, *kind);
+      LumEntityArrays &arrays = lum_Arrays(object, row);
       target = {true, &arrays.sol, arrays.nbr};
       break;
     }
@@ -58,10 +55,8 @@ SolutionTarget solutionTarget(LumObject *object, int code) {
 
 // The element shape of an HO keyword, -1 for other codes.
 int solutionShape(int code) {
-  int rows = 0;
-  const RmfElementKeyword *table = RmfElementKeywords(&rows);
-  for (int r = 0; r < rows; r++)
-    if (table[r].hoSolution == code) return table[r].shape;
+  for (int r = 0; r < LUM_NBR_ELEMENT_KINDS; r++)
+    if (lum_KindsByShape()[r]->hoSolution == code) return lum_KindsByShape()[r]->shape;
   return -1;
 }
 
@@ -146,7 +141,7 @@ Outcome readRecords(int64_t file, int version, int code, int nbrTyp, int solSiz,
     size_t size = (static_cast<size_t>(count) + 1) * static_cast<size_t>(nbrNod) *
                   static_cast<size_t>(lum_FieldComponents(dim, types[f]));
     if (size) {
-      record->values = static_cast<double *>(calloc(size, sizeof(double)));
+      record->values = lum_NewArray<double>(size);
       allocated = record->values != nullptr;
     }
   }
@@ -176,10 +171,8 @@ public:
   bool run() {
     readTimeAndIteration();
     if (!readKeyword(RmfSolAtVertices, nullptr)) return false;
-    int rows = 0;
-    const RmfElementKeyword *table = RmfElementKeywords(&rows);
-    for (int r = 0; r < rows; r++) {
-      const RmfElementKeyword &row = table[r];
+    for (int r = 0; r < LUM_NBR_ELEMENT_KINDS; r++) {
+      const LumKind &row = *lum_KindsByShape()[r];
       if (row.degree == 1 && !readKeyword(row.solAt, nullptr)) return false;
       int nbrNod = 0;
       LumSolution *head = nullptr;
@@ -410,15 +403,18 @@ int lum_OpenSolutionLibRmfio(LumObject *object, const char *name, LumStatus *sta
     RmfCloseFile(file);
     return LUM_FAILURE;
   }
-  {
+  // An exception from a container is a failed read: nothing is committed and the file is closed.
+  const int read = lum_Guard(status, [&] {
     SolutionReading reading(object, file, version, status);
-    if (!reading.run()) {
-      RmfCloseFile(file);
-      return LUM_FAILURE;
-    }
+    if (!reading.run()) return LUM_FAILURE;
     reading.commit();
+    ReadSolutionNames(file, version, object);
+    return LUM_SUCCESS;
+  });
+  if (read != LUM_SUCCESS) {
+    RmfCloseFile(file);
+    return LUM_FAILURE;
   }
-  ReadSolutionNames(file, version, object);
   RmfCloseFile(file);
   return LUM_SUCCESS;
 }

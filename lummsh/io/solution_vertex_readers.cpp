@@ -67,7 +67,7 @@ bool addVertexRecord(LumSolution **head, LumSolution **last, int dim, int type, 
   record->fieldTyp = type;
   record->nbrNod = 1;
   size_t size = (static_cast<size_t>(count) + 1) * static_cast<size_t>(lum_FieldComponents(dim, type));
-  if (size) record->values = static_cast<double *>(calloc(size, sizeof(double)));
+  if (size) record->values = lum_NewArray<double>(size);
   return !size || record->values;
 }
 
@@ -183,8 +183,7 @@ int lum_OpenSolutionFields(LumObject *object, const char *name, int n, const int
   if (!kept.empty()) {
     // The whole keyword is read once; each record takes its field, a field asked for twice twice.
     size_t lineSize = static_cast<size_t>(keyword.solSiz);
-    double *lines =
-        static_cast<double *>(malloc(static_cast<size_t>(keyword.count) * lineSize * sizeof(double)));
+    double *lines = lum_NewRawArray<double>(static_cast<size_t>(keyword.count) * lineSize);
     bool ok = lines && ReadSolutionLines(keyword.file, RmfSolAtVertices, keyword.count,
                                          SolutionArrayRuns(lines, keyword.solSiz));
     for (size_t r = 0; ok && r < kept.size(); r++) {

@@ -12,8 +12,9 @@
 
 namespace {
 
-const RmfElementKeyword *elementRows(int *count) {
-  return RmfElementKeywords(count);
+// The 28 element kinds in the order of the file's solution keywords.
+const LumKind &elementRow(int r) {
+  return *lum_KindsByShape()[r];
 }
 
 // The solution degrees a keyword may carry: SolAt keywords 0, the HO keywords of element degree 1 from 1,
@@ -21,11 +22,9 @@ const RmfElementKeyword *elementRows(int *count) {
 bool keywordTakesDegree(int code, int degree) {
   if (code == RmfSolAtVertices || code == RmfSolAtBoundaryPolygons || code == RmfSolAtPolyhedra)
     return degree == 0;
-  int rows = 0;
-  const RmfElementKeyword *table = elementRows(&rows);
-  for (int r = 0; r < rows; r++) {
-    if (table[r].solAt == code) return degree == 0;
-    if (table[r].hoSolution == code) return degree >= (table[r].degree == 1 ? 1 : 0);
+  for (int r = 0; r < LUM_NBR_ELEMENT_KINDS; r++) {
+    if (elementRow(r).solAt == code) return degree == 0;
+    if (elementRow(r).hoSolution == code) return degree >= (elementRow(r).degree == 1 ? 1 : 0);
   }
   return false;
 }
@@ -186,12 +185,8 @@ private:
       }
     };
     collect(&object_->Ver.sol, RmfSolAtVertices);
-    int rows = 0;
-    const RmfElementKeyword *table = elementRows(&rows);
-    for (int r = 0; r < rows; r++) {
-      const LumKind *kind = lum_KindOfTyp(lum_ShapeDeg2Typ(table[r].shape, table[r].degree));
-      collect(&lum_Arrays(object_, *kind).sol, table[r].hoSolution);
-    }
+    for (int r = 0; r < LUM_NBR_ELEMENT_KINDS; r++)
+      collect(&lum_Arrays(object_, elementRow(r)).sol, elementRow(r).hoSolution);
     if (lines.empty()) return true;
     if (!RmfBeginKeyword(file_, RmfReferenceStrings, static_cast<int64_t>(lines.size())))
       return failed(RmfReferenceStrings);
@@ -212,12 +207,8 @@ private:
 // The vertex list and the 28 element lists in the order of the names: vertices, then by kind and degree.
 template <typename Visit> void forEachNamedList(LumObject *object, Visit visit) {
   visit(object->Ver.sol, RmfSolAtVertices);
-  int rows = 0;
-  const RmfElementKeyword *table = elementRows(&rows);
-  for (int r = 0; r < rows; r++) {
-    const LumKind *kind = lum_KindOfTyp(lum_ShapeDeg2Typ(table[r].shape, table[r].degree));
-    visit(lum_Arrays(object, *kind).sol, table[r].hoSolution);
-  }
+  for (int r = 0; r < LUM_NBR_ELEMENT_KINDS; r++)
+    visit(lum_Arrays(object, elementRow(r)).sol, elementRow(r).hoSolution);
 }
 
 } // namespace
@@ -266,49 +257,52 @@ int lum_WriteSolutionLibRmfio(LumObject *object, const char *name, int solDeg, L
   if (!file) return LUM_FAILURE;
   lum_SetStatusDetail(status, "%s", name);
 
-  SolutionWriting writing(object, file, status);
-  int rows = 0;
-  const RmfElementKeyword *table = elementRows(&rows);
-  auto listOf = [&](const RmfElementKeyword &row) {
-    return &lum_Arrays(object, *lum_KindOfTyp(lum_ShapeDeg2Typ(row.shape, row.degree))).sol;
-  };
-  // Each step: false when a write failed; `stop` when a refused list ends the call.
-  bool ok = true, stop = false;
-  auto offer = [&](LumSolution **list, int code, int degree, bool refusalEnds) {
-    if (!ok || stop) return;
-    bool refused = false;
-    ok = writing.offer(list, code, degree, &refused);
-    stop = refused && refusalEnds;
-  };
-  auto degreeZero = [&](bool refusalEnds) {
-    for (int r = 0; r < rows; r++)
-      if (table[r].degree == 1) offer(listOf(table[r]), table[r].solAt, 0, refusalEnds);
-    offer(&object->Ver.sol, RmfSolAtVertices, 0, refusalEnds);
-  };
-  auto highOrder = [&](int degree) {
-    for (int r = 0; r < rows; r++) offer(listOf(table[r]), table[r].hoSolution, degree, false);
-  };
-  auto polygons = [&] {
-    if (!object->polygons) return;
-    offer(&object->solBoundaryPolygons, RmfSolAtBoundaryPolygons, 0, true);
-    offer(&object->solPolyhedra, RmfSolAtPolyhedra, 0, true);
-  };
+  // An exception from a container is a failed write: the file is closed below.
+  const bool good = lum_Guard(status, [&] {
+                      SolutionWriting writing(object, file, status);
+                      const int rows = LUM_NBR_ELEMENT_KINDS;
+                      const LumKind *const *table = lum_KindsByShape();
+                      auto listOf = [&](const LumKind *row) { return &lum_Arrays(object, *row).sol; };
+                      // Each step: false when a write failed; `stop` when a refused list ends the call.
+                      bool ok = true, stop = false;
+                      auto offer = [&](LumSolution **list, int code, int degree, bool refusalEnds) {
+                        if (!ok || stop) return;
+                        bool refused = false;
+                        ok = writing.offer(list, code, degree, &refused);
+                        stop = refused && refusalEnds;
+                      };
+                      auto degreeZero = [&](bool refusalEnds) {
+                        for (int r = 0; r < rows; r++)
+                          if (table[r]->degree == 1) offer(listOf(table[r]), table[r]->solAt, 0, refusalEnds);
+                        offer(&object->Ver.sol, RmfSolAtVertices, 0, refusalEnds);
+                      };
+                      auto highOrder = [&](int degree) {
+                        for (int r = 0; r < rows; r++)
+                          offer(listOf(table[r]), table[r]->hoSolution, degree, false);
+                      };
+                      auto polygons = [&] {
+                        if (!object->polygons) return;
+                        offer(&object->solBoundaryPolygons, RmfSolAtBoundaryPolygons, 0, true);
+                        offer(&object->solPolyhedra, RmfSolAtPolyhedra, 0, true);
+                      };
 
-  if (solDeg == -2) {
-    offer(&object->Ver.sol, RmfSolAtVertices, 0, false);
-  } else if (solDeg == -1) {
-    degreeZero(true);
-    for (int d = 0, last = lum_GetMaxSolutionDegree(object); d <= last; d++) highOrder(d);
-    polygons();
-  } else if (solDeg == 0) {
-    degreeZero(false);
-    polygons();
-    highOrder(0);
-  } else {
-    highOrder(solDeg);
-  }
+                      if (solDeg == -2) {
+                        offer(&object->Ver.sol, RmfSolAtVertices, 0, false);
+                      } else if (solDeg == -1) {
+                        degreeZero(true);
+                        for (int d = 0, last = lum_GetMaxSolutionDegree(object); d <= last; d++) highOrder(d);
+                        polygons();
+                      } else if (solDeg == 0) {
+                        degreeZero(false);
+                        polygons();
+                        highOrder(0);
+                      } else {
+                        highOrder(solDeg);
+                      }
+                      return ok && !stop && writing.finish() ? LUM_SUCCESS : LUM_FAILURE;
+                    }) == LUM_SUCCESS;
   // The file takes its name only when it is whole: a failure removes what was written.
-  if (!(ok && !stop && writing.finish())) {
+  if (!good) {
     RmfDiscardFile(file);
     return LUM_FAILURE; // the status holds the reason
   }

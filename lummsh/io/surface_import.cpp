@@ -9,10 +9,6 @@ namespace {
 
 constexpr double MEBIBYTE = 1048576.0;
 
-template <typename T> T *allocate(int64_t count) {
-  return static_cast<T *>(malloc(static_cast<size_t>(count) * sizeof(T)));
-}
-
 // A line range of a keyword of the file: 1 <= first <= last <= its line count.
 bool rangeFits(int64_t file, int code, const int range[2]) {
   return range && range[0] >= 1 && range[0] <= range[1] && range[1] <= RmfGetKeywordInfo(file, code);
@@ -29,11 +25,11 @@ bool loadSurface(LumObject *o, int64_t file, const int vertexRange[2], const int
   if (!rangeFits(file, RmfVertices, vertexRange)) return rangeError(o, RmfVertices, status);
   int n = vertexRange[1] - vertexRange[0] + 1;
   o->Ver.nbr = o->Ver.max = n;
-  if (!(o->crdVerFlt = allocate<float>(3 * (int64_t(n) + 1)))) {
+  if (!(o->crdVerFlt = lum_NewRawArray<float>(3 * (int64_t(n) + 1)))) {
     lum_SetStatus(status, "Allocation failed for vertex-arrays, size %lg Mb\n", (n + 1) * 12.0 / MEBIBYTE);
     return false;
   }
-  if (!(o->Ver.ref = allocate<int>(int64_t(n) + 1))) {
+  if (!(o->Ver.ref = lum_NewRawArray<int>(int64_t(n) + 1))) {
     lum_SetStatus(status, "Allocation failed for vertex-arrays, size %lg Mb\n", (n + 1) * 24.0 / MEBIBYTE);
     return false;
   }
@@ -45,7 +41,7 @@ bool loadSurface(LumObject *o, int64_t file, const int vertexRange[2], const int
     if (!rangeFits(file, RmfNormals, normalRange)) return rangeError(o, RmfNormals, status);
     int m = normalRange[1] - normalRange[0] + 1;
     o->nbrNor = m;
-    if (!(o->crdNorFlt = allocate<float>(3 * (int64_t(m) + 1)))) {
+    if (!(o->crdNorFlt = lum_NewRawArray<float>(3 * (int64_t(m) + 1)))) {
       lum_SetStatus(status, "Allocation failed for normal-arrays, size %lg Mb\n", (m + 1) * 12.0 / MEBIBYTE);
       return false;
     }
@@ -56,8 +52,8 @@ bool loadSurface(LumObject *o, int64_t file, const int vertexRange[2], const int
   if (!rangeFits(file, RmfTriangles, triangleRange)) return rangeError(o, RmfTriangles, status);
   int t = triangleRange[1] - triangleRange[0] + 1;
   o->Tri.nbr = o->Tri.max = t;
-  o->Tri.nod = allocate<int>(3 * (int64_t(t) + 1));
-  o->Tri.ref = allocate<int>(int64_t(t) + 1);
+  o->Tri.nod = lum_NewRawArray<int>(3 * (int64_t(t) + 1));
+  o->Tri.ref = lum_NewRawArray<int>(int64_t(t) + 1);
   if (!o->Tri.nod || !o->Tri.ref) {
     lum_SetStatus(status, "Allocation failed for triangle-arrays, size %lg Mb\n", (t + 1) * 12.0 / MEBIBYTE);
     return false;
@@ -140,8 +136,8 @@ int lum_SetSurfaceArrays(LumObject *object, int reference, const double *coordin
   if (!object) return lum_ReportNullObject(status);
   object->crdNorFlt = normals;
   object->Ver.nbr = nbrVer;
-  object->crdVerFlt = allocate<float>(3 * (int64_t(nbrVer) + 1));
-  object->Ver.ref = allocate<int>(int64_t(nbrVer) + 1);
+  object->crdVerFlt = lum_NewRawArray<float>(3 * (int64_t(nbrVer) + 1));
+  object->Ver.ref = lum_NewRawArray<int>(int64_t(nbrVer) + 1);
   if (!object->crdVerFlt || !object->Ver.ref) {
     lum_SetStatus(status, "Allocation failed for Vertex-arrays, size %lg Mb\n",
                   (nbrVer + 1) * 12.0 / MEBIBYTE);
@@ -153,8 +149,8 @@ int lum_SetSurfaceArrays(LumObject *object, int reference, const double *coordin
     object->Ver.ref[v] = reference;
   }
   object->Tri.nbr = nbrTri;
-  object->Tri.nod = allocate<int>(3 * (int64_t(nbrTri) + 1));
-  object->Tri.ref = allocate<int>(int64_t(nbrTri) + 1);
+  object->Tri.nod = lum_NewRawArray<int>(3 * (int64_t(nbrTri) + 1));
+  object->Tri.ref = lum_NewRawArray<int>(int64_t(nbrTri) + 1);
   if (!object->Tri.nod || !object->Tri.ref) {
     lum_SetStatus(status, "Allocation failed for Tria-arrays, size %lg Mb\n", (nbrTri + 1) * 12.0 / MEBIBYTE);
     return LUM_FAILURE;

@@ -43,7 +43,7 @@ int lum_CheckFileArguments(const LumObject *object, const char *name, const char
 }
 
 int lum_NewInterface(LumObject **object) {
-  auto *created = static_cast<LumObject *>(calloc(1, sizeof(LumObject)));
+  auto *created = lum_NewRecord<LumObject>();
   if (!created) return LUM_FAILURE;
   *object = created;
   return LUM_SUCCESS;
@@ -56,6 +56,7 @@ int lum_FreeInterface(LumObject **object) {
   // What the array release leaves in place for a refill goes with the record.
   releaseList(mesh->Cor.sol);
   RmfFreePolygonTables(mesh->polygons);
+  release(mesh->kwdReadFlags);
   free(mesh);
   *object = nullptr;
   return LUM_SUCCESS;

@@ -3,8 +3,9 @@
 // A LumObject holds vertex coordinates, the elements of every kind and degree 1 to 4 with their references,
 // the solution and Jacobian lists of each kind, per-element values, polygon tables and reference lists.
 // Every entity array is 1-based (slot 0 holds no entity) and node arrays hold 1-based vertex numbers, element
-// i occupying ints k*i .. k*i+k-1. The object owns every array it points to except `lstVerDisplay`,
-// `levelVer` and `kwdReadFlags`, which stay with the code that installed them.
+// i occupying ints k*i .. k*i+k-1. The object owns every array it points to except `lstVerDisplay` and
+// `levelVer`, which stay with the code that installed them. `kwdReadFlags` are made by the first mesh read
+// when the object has none, survive later reads and go with the object.
 //
 // Each kind's arrays sit in one LumEntityArrays group, and one table (lumElementKinds) describes every kind:
 // its code, shape, degree, nodes per element, solution kind, group and message labels. Getters, release,
@@ -13,6 +14,8 @@
 
 #include "lummsh/core/core.h"
 #include "lummsh/object/solution_records.h"
+
+#include <memory>
 
 struct RmfPolygonTables;
 
@@ -60,7 +63,7 @@ struct LumObject {
   int miniMeshLevel; // interactive mini-mesh edits (their code owns levelVer)
   int *levelVer;
   double *crdVerSaved; // coordinates saved before a warp, to undo it
-  int *kwdReadFlags;   // one flag per file keyword; owned by whoever installed it
+  int *kwdReadFlags;   // one flag per file keyword (made by the first read; freed with the object)
 };
 
 // The arrays of each kind of the kind table, indexed by LumKind::slot.
@@ -83,6 +86,16 @@ int lum_NewInterface(LumObject **object);
 int lum_FreeInterface(LumObject **object);
 int lum_FreeObjectArrays(LumObject *object);
 int lum_FreeAllSolutions(LumObject *object);
+
+// Owners for C++ callers: an object (lum_FreeInterface) and a solution list (lum_FreeSolutionList).
+struct LumObjectDeleter {
+  void operator()(LumObject *object) const { lum_FreeInterface(&object); }
+};
+using LumObjectPtr = std::unique_ptr<LumObject, LumObjectDeleter>;
+struct LumSolutionListDeleter {
+  void operator()(LumSolution *list) const { lum_FreeSolutionList(list); }
+};
+using LumSolutionListPtr = std::unique_ptr<LumSolution, LumSolutionListDeleter>;
 
 // The rest of the area.
 #include "lummsh/object/entity_access.h"

@@ -7,23 +7,6 @@
 
 namespace {
 
-template <typename T> T *copyArray(const T *source, size_t count) {
-  if (!source) return nullptr;
-  T *copy = static_cast<T *>(malloc(count * sizeof(T)));
-  if (copy) memcpy(copy, source, count * sizeof(T));
-  return copy;
-}
-
-// Reallocates to `count` items, zeroing those past `kept`; false (array unchanged) when memory runs out.
-template <typename T> bool resize(T *&array, size_t kept, size_t count) {
-  if (!array) kept = 0;
-  T *grown = static_cast<T *>(realloc(array, (count ? count : 1) * sizeof(T)));
-  if (!grown) return false;
-  if (count > kept) memset(grown + kept, 0, (count - kept) * sizeof(T));
-  array = grown;
-  return true;
-}
-
 size_t slots(int count) {
   return static_cast<size_t>(count > 0 ? count : 0) + 1;
 }
@@ -56,12 +39,12 @@ bool coverEntities(LumSolution *list, int kept, int count) {
     size_t keep = perEntity * slots(std::min(f->nbrEnt, kept));
     size_t size = perEntity * slots(count);
     if (!f->ownsValues) { // a caller's array is never grown in place
-      double *own = static_cast<double *>(calloc(size ? size : 1, sizeof(double)));
+      double *own = lum_NewArray<double>(size);
       if (!own) return false;
       if (f->values) memcpy(own, f->values, std::min(keep, size) * sizeof(double));
       f->values = own;
       f->ownsValues = 1;
-    } else if (!resize(f->values, std::min(keep, size), size)) {
+    } else if (!lum_ResizeArray(f->values, std::min(keep, size), size)) {
       return false;
     }
     f->nbrEnt = count;
@@ -87,7 +70,7 @@ LumSolution *mergeVertexField(const LumSolution *fa, const LumSolution *fb, int 
   merged->degree = meta->degree;
   merged->ownsValues = 1;
   const size_t perVertex = static_cast<size_t>(fa->nbrNod) * K;
-  merged->values = static_cast<double *>(calloc(perVertex * slots(nbrVer) + 1, sizeof(double)));
+  merged->values = lum_NewArray<double>(perVertex * slots(nbrVer) + 1);
   if (!merged->values) {
     lum_FreeSolutionList(merged);
     return nullptr;
@@ -107,8 +90,8 @@ LumSolution *mergeVertexField(const LumSolution *fa, const LumSolution *fb, int 
 
 bool appendVertices(LumObject *a, const LumObject *b) {
   const int shift = a->Ver.nbr, nbrVer = shift + b->Ver.nbr;
-  if (!resize(a->crdVer, 3 * slots(shift), 3 * slots(nbrVer)) ||
-      !resize(a->Ver.ref, slots(shift), slots(nbrVer)))
+  if (!lum_ResizeArray(a->crdVer, 3 * slots(shift), 3 * slots(nbrVer)) ||
+      !lum_ResizeArray(a->Ver.ref, slots(shift), slots(nbrVer)))
     return false;
   if (b->crdVer)
     memcpy(a->crdVer + 3 * (shift + 1), b->crdVer + 3, 3 * static_cast<size_t>(b->Ver.nbr) * sizeof(double));
@@ -138,7 +121,8 @@ bool appendElements(LumObject *a, const LumObject *b, const LumKind &kind, int s
   LumEntityArrays &to = lum_Arrays(a, kind);
   if (from.nbr <= 0 || !from.nod || !from.ref) return true;
   const int old = to.nbr > 0 ? to.nbr : 0, count = old + from.nbr, k = kind.nodes;
-  if (!resize(to.nod, k * slots(old), k * slots(count)) || !resize(to.ref, slots(old), slots(count)))
+  if (!lum_ResizeArray(to.nod, k * slots(old), k * slots(count)) ||
+      !lum_ResizeArray(to.ref, slots(old), slots(count)))
     return false;
   for (int e = 1; e <= from.nbr; e++) {
     for (int j = 0; j < k; j++)
@@ -149,7 +133,7 @@ bool appendElements(LumObject *a, const LumObject *b, const LumKind &kind, int s
   // The kind's fields keep their values and cover the new elements with zeros, so that nothing indexed by
   // element reads past them.
   if (!coverEntities(to.sol, old, count) || !coverEntities(to.jac, old, count)) return false;
-  if (to.val && !resize(to.val, slots(old), slots(count))) return false;
+  if (to.val && !lum_ResizeArray(to.val, slots(old), slots(count))) return false;
   return true;
 }
 
@@ -167,8 +151,8 @@ int lum_CopyLumObject(LumObject *source, LumObject *target, int copyMod) {
   target->dim = source->dim;
 
   const int nbrVer = source->Ver.nbr > 0 ? source->Ver.nbr : 0;
-  target->crdVer = copyArray(source->crdVer, 3 * slots(nbrVer));
-  target->Ver.ref = copyArray(source->Ver.ref, slots(nbrVer));
+  target->crdVer = lum_CopyArray(source->crdVer, 3 * slots(nbrVer));
+  target->Ver.ref = lum_CopyArray(source->Ver.ref, slots(nbrVer));
   if ((source->crdVer && !target->crdVer) || (source->Ver.ref && !target->Ver.ref)) return LUM_FAILURE;
   target->Ver.nbr = nbrVer;
 
@@ -179,8 +163,8 @@ int lum_CopyLumObject(LumObject *source, LumObject *target, int copyMod) {
     const LumEntityArrays &from = lum_Arrays(source, kind);
     LumEntityArrays &to = lum_Arrays(target, kind);
     const int n = from.nbr > 0 ? from.nbr : 0;
-    to.nod = copyArray(from.nod, kind.nodes * slots(n));
-    to.ref = copyArray(from.ref, slots(n));
+    to.nod = lum_CopyArray(from.nod, kind.nodes * slots(n));
+    to.ref = lum_CopyArray(from.ref, slots(n));
     if ((from.nod && !to.nod) || (from.ref && !to.ref)) return LUM_FAILURE;
     to.nbr = to.max = n;
   }

@@ -148,8 +148,7 @@ int lum_GetEntityListOfReference(LumObject *object, int ref, EntTyp typ, int *nb
 }
 
 RefEntityList *lum_NewRefEntitiesArray(int n) {
-  auto *array =
-      static_cast<RefEntityList *>(calloc(static_cast<size_t>(n < 0 ? 0 : n) + 1, sizeof(RefEntityList)));
+  auto *array = lum_NewArray<RefEntityList>(static_cast<size_t>(n < 0 ? 0 : n) + 1);
   if (array) array[n < 0 ? 0 : n].nbrEnt = array[n < 0 ? 0 : n].nbrBad = -1;
   return array;
 }
@@ -182,8 +181,8 @@ RefEntityList *lum_GetEntitiesByReference(EntTyp typ, int nbrVer, int nbrEnt, co
     group.ref = (*refs)[r];
     int count = 0;
     int *positions = positionsOf(g, kind, group.ref, &count);
-    group.lstEnt = static_cast<int *>(malloc(static_cast<size_t>(count + 1) * sizeof(int)));
-    group.lstBad = static_cast<int *>(malloc(static_cast<size_t>(count + 1) * sizeof(int)));
+    group.lstEnt = lum_NewRawArray<int>(static_cast<size_t>(count + 1));
+    group.lstBad = lum_NewRawArray<int>(static_cast<size_t>(count + 1));
     for (int p = 0; p < count && group.lstEnt && group.lstBad; p++) {
       int e = positions[p];
       const int *nodes =

@@ -46,7 +46,7 @@ void clearOutputs(int *nbrEnt, int *fieldTyp, double *time, int *degree, int *nb
 }
 
 double *newValues(size_t count) {
-  return static_cast<double *>(calloc(count ? count : 1, sizeof(double)));
+  return lum_NewArray<double>(count ? count : 1);
 }
 
 size_t blockCount(int nbrEnt, int perEntity) {

@@ -9,23 +9,12 @@
 
 namespace {
 
-// The element lists in list order, with the names the summary prints.
-struct ElementList {
-  int shape;
-  const char *name; // the degree follows
-};
-const ElementList elementLists[] = {
-    {LUM_EDGE, "SolAtEdgesP"},     {LUM_TRI, "SolAtTrianglesP"}, {LUM_QUA, "SolAtQuadrilateralsQ"},
-    {LUM_TET, "SolAtTetrahedraP"}, {LUM_PYR, "SolAtPyramidsP"},  {LUM_PRI, "SolAtPrismsP"},
-    {LUM_HEX, "SolAtHexahedraQ"},
-};
-constexpr int MAX_LIST_DEGREE = 4;
-
-// Calls f(list, listName, degree) for the 28 element lists in list order.
+// Calls f(list, listName) for the 28 element lists in list order (by shape, then degree).
 template <typename F> void forEachElementList(LumObject *object, F f) {
-  for (const ElementList &l : elementLists)
-    for (int d = 1; d <= MAX_LIST_DEGREE; d++)
-      f(*lum_SolutionListOfTyp(object, lum_ShapeDeg2SolTyp(l.shape, d)), l.name, d);
+  for (int r = 0; r < LUM_NBR_ELEMENT_KINDS; r++) {
+    const LumKind &kind = *lum_KindsByShape()[r];
+    f(*lum_SolutionListOfTyp(object, kind.solTyp), kind.solutionName);
+  }
 }
 
 int countRecords(const LumSolution *list) {
@@ -50,7 +39,7 @@ char *slot(char *names, int k) {
 int lum_GetMaxSolutionDegree(LumObject *object) {
   if (!object) return 0;
   int degree = 0;
-  forEachElementList(object, [&](const LumSolution *list, const char *, int) {
+  forEachElementList(object, [&](const LumSolution *list, const char *) {
     for (; list; list = list->next)
       if (list->degree > degree) degree = list->degree;
   });
@@ -75,7 +64,7 @@ int lum_GetMaxNumberOfElementSolutions(LumObject *object) {
     int n = countRecords(list);
     if (n > most) most = n;
   };
-  forEachElementList(object, [&](const LumSolution *list, const char *, int) { take(list); });
+  forEachElementList(object, [&](const LumSolution *list, const char *) { take(list); });
   if (object->polygons) {
     take(object->solBoundaryPolygons);
     take(object->solPolyhedra);
@@ -85,7 +74,7 @@ int lum_GetMaxNumberOfElementSolutions(LumObject *object) {
 
 void lum_GetElementSolutionNames(LumObject *object, char *names) {
   if (!object || !names) return;
-  forEachElementList(object, [&](const LumSolution *list, const char *, int) {
+  forEachElementList(object, [&](const LumSolution *list, const char *) {
     int k = 1;
     for (; list; list = list->next, k++)
       if (slot(names, k)[0] == '\0') memcpy(slot(names, k), list->name, LUM_SOLUTION_NAME_SIZE);
@@ -97,8 +86,8 @@ int lum_GetMaxNumberOfBoundarySolutions(LumObject *object, int d) {
   const std::vector<int> shapes = d == 2 ? std::vector<int>{LUM_EDGE} : std::vector<int>{LUM_TRI, LUM_QUA};
   int most = 0;
   for (int shape : shapes)
-    for (int degree = 1; degree <= MAX_LIST_DEGREE; degree++) {
-      int n = countRecords(*lum_SolutionListOfTyp(object, lum_ShapeDeg2SolTyp(shape, degree)));
+    for (int degree = 1; degree <= 4; degree++) {
+      int n = countRecords(*lum_SolutionListOfTyp(object, lum_KindOfShapeDegree(shape, degree)->solTyp));
       if (n > most) most = n;
     }
   return most;
@@ -131,15 +120,13 @@ int lum_reallocSolutionByTyp(LumObject *object, SolTyp sol, int n, int nbrEnt, i
     size_t oldSize =
         static_cast<size_t>(lum_FieldComponents(f->dim, f->fieldTyp)) * f->nbrNod * (f->nbrEnt + 1);
     size_t size = static_cast<size_t>(components[k - 1]) * nbrNod * (static_cast<size_t>(nbrEnt) + 1);
-    auto *values =
-        static_cast<double *>(realloc(f->ownsValues ? f->values : nullptr, size ? size * sizeof(double) : 1));
+    double *values = lum_NewArray<double>(size);
     if (!values) {
       result = LUM_FAILURE;
       continue;
     }
-    if (!f->ownsValues && f->values)
-      memcpy(values, f->values, (oldSize < size ? oldSize : size) * sizeof(double));
-    if (size > oldSize) memset(values + oldSize, 0, (size - oldSize) * sizeof(double));
+    if (f->values) memcpy(values, f->values, (oldSize < size ? oldSize : size) * sizeof(double));
+    if (f->ownsValues) free(f->values);
     f->values = values;
     f->ownsValues = 1;
     f->nbrEnt = nbrEnt;
@@ -157,11 +144,9 @@ int lum_PrintSolutionInfo(LumObject *object, LumStatus *status) {
     lum_Printf("  Isoparametric SolAtVertices\n");
     printed = true;
   }
-  forEachElementList(object, [&](const LumSolution *list, const char *name, int degree) {
+  forEachElementList(object, [&](const LumSolution *list, const char *name) {
     if (!list) return;
-    char label[32];
-    snprintf(label, sizeof label, "%s%d", name, degree);
-    lum_Printf("  Degree of %-22s%12d \n", label, list->degree);
+    lum_Printf("  Degree of %-22s%12d \n", name, list->degree);
     printed = true;
   });
   if (printed) lum_Printf("\n");

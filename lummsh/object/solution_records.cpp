@@ -11,7 +11,7 @@ int lum_GetSolutionSize(int dim, int fieldTyp, int n) {
 }
 
 LumSolution *lum_NewSolution() {
-  return static_cast<LumSolution *>(calloc(1, sizeof(LumSolution)));
+  return lum_NewRecord<LumSolution>();
 }
 
 LumSolution *lum_AddSolution(LumSolution *previous) {
@@ -51,7 +51,7 @@ LumSolution *lum_CopySolutionList(const LumSolution *first) {
     size_t size = static_cast<size_t>(src->nbrNod) * static_cast<size_t>(components) *
                   (static_cast<size_t>(src->nbrEnt) + 1);
     if (size > 0 && src->values) {
-      copy->values = static_cast<double *>(malloc(size * sizeof(double)));
+      copy->values = lum_NewRawArray<double>(size);
       if (!copy->values) {
         lum_FreeSolutionList(head);
         return nullptr;

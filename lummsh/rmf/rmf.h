@@ -6,3 +6,11 @@
 #include "lummsh/rmf/rmf_keywords.h"
 #include "lummsh/rmf/rmf_polygons.h"
 #include "lummsh/rmf/rmf_transfer.h"
+
+#include <memory>
+
+// Owner of polygon tables for C++ callers (RmfFreePolygonTables).
+struct RmfPolygonTablesDeleter {
+  void operator()(RmfPolygonTables *tables) const { RmfFreePolygonTables(tables); }
+};
+using RmfPolygonTablesPtr = std::unique_ptr<RmfPolygonTables, RmfPolygonTablesDeleter>;

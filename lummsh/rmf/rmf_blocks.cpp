@@ -402,7 +402,7 @@ int RmfWriteBlock(int64_t handle, int code, int64_t /*first*/, int64_t /*last*/,
 
 int RmfSetNodesOrdering(int64_t handle, int code, const int *systemOrder, const int *fileOrder) {
   RmfFile *file = RmfFileOf(handle);
-  const RmfElementKeyword *entry = RmfElementKeywordOfCode(code);
+  const LumKind *entry = lum_KindOfKeyword(code);
   if (!file || !entry || !systemOrder || !fileOrder) return 0;
   // Coordinates per node: the integers of a line of the *Ordering keyword.
   int c = static_cast<int>(strlen(RmfKeywordTable[entry->ordering][2]));

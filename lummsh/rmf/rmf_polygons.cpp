@@ -75,10 +75,6 @@ int countOf(int64_t file, int code) {
   return count > 0 && count < INT_MAX / 2 - 1 ? static_cast<int>(count) : 0;
 }
 
-int *newInts(int64_t count) {
-  return static_cast<int *>(calloc(static_cast<size_t>(count), sizeof(int)));
-}
-
 } // namespace
 
 RmfPolygonTables *RmfNewPolygonTables(int64_t file) {
@@ -88,7 +84,7 @@ RmfPolygonTables *RmfNewPolygonTables(int64_t file) {
   bool boundary = counts[0] && counts[1];
   bool inner = counts[2] && counts[3] && counts[4] && counts[5];
   if (!boundary && !inner) return nullptr;
-  auto *t = static_cast<RmfPolygonTables *>(calloc(1, sizeof(RmfPolygonTables)));
+  auto *t = lum_NewRecord<RmfPolygonTables>();
   if (!t) return nullptr;
   t->file = file;
   int64_t vertices = RmfGetKeywordInfo(file, RmfVertices);
@@ -97,8 +93,8 @@ RmfPolygonTables *RmfNewPolygonTables(int64_t file) {
   if (boundary) {
     t->NmbBndHdr = counts[0];
     t->NmbBndVer = counts[1];
-    t->BndHdr = newInts(2 * int64_t(counts[0]) + 2);
-    t->BndVer = newInts(int64_t(counts[1]) + 1);
+    t->BndHdr = lum_NewArray<int>(2 * int64_t(counts[0]) + 2);
+    t->BndVer = lum_NewArray<int>(int64_t(counts[1]) + 1);
     ok = t->BndHdr && t->BndVer;
   }
   if (inner && ok) {
@@ -106,10 +102,10 @@ RmfPolygonTables *RmfNewPolygonTables(int64_t file) {
     t->NmbInrVer = counts[3];
     t->NmbVolHdr = counts[4];
     t->NmbVolFac = counts[5];
-    t->InrHdr = newInts(2 * int64_t(counts[2]) + 2);
-    t->InrVer = newInts(int64_t(counts[3]) + 1);
-    t->VolHdr = newInts(2 * int64_t(counts[4]) + 2);
-    t->VolFac = newInts(int64_t(counts[5]) + 1);
+    t->InrHdr = lum_NewArray<int>(2 * int64_t(counts[2]) + 2);
+    t->InrVer = lum_NewArray<int>(int64_t(counts[3]) + 1);
+    t->VolHdr = lum_NewArray<int>(2 * int64_t(counts[4]) + 2);
+    t->VolFac = lum_NewArray<int>(int64_t(counts[5]) + 1);
     ok = t->InrHdr && t->InrVer && t->VolHdr && t->VolFac;
   }
   if (!ok) {

@@ -62,6 +62,16 @@ struct Capper {
   // The triangles from slot 1, grown as they come; handed out in arrays of their count.
   std::vector<int> triNodes = std::vector<int>(3, 0), triRefs = std::vector<int>(1, 0);
   std::vector<CutFaceLink> triLinks = std::vector<CutFaceLink>(1, CutFaceLink{});
+  CutFaceLink *quaLink = nullptr;
+
+  Capper() = default;
+  Capper(const Capper &) = delete;
+  Capper &operator=(const Capper &) = delete;
+  // What was not handed over goes, even when an exception ends the capping.
+  ~Capper() {
+    lum_FreeArrays(quaLink);
+    FreeHashTable(hash);
+  }
 
   bool positive(int v) const { return g[v] > 0.0; }
   const double *position(int v) const { return source->crdVer + 3 * v; }
@@ -220,8 +230,9 @@ struct Capper {
   }
 
   // The traces of the section on the source's triangles and quadrilaterals, as target edges: a first pass
-  // counts the faces with exactly two crossed edges, a second one fills the edges.
-  void traces(LumObject *target) {
+  // counts the faces with exactly two crossed edges, a second one fills the edges. False when memory runs
+  // out.
+  bool traces(LumObject *target) {
     const EntTyp faceTypes[2] = {LUM_TYP_TRI, LUM_TYP_QUA};
     LumStatus own;
     int count = 0, found[4];
@@ -230,9 +241,9 @@ struct Capper {
       lum_GetNumberOfEntities(source, faceTyp, &nbrFace, &own);
       for (int f = 1; f <= nbrFace; f++) count += crossedEdgesOf(faceTyp, f, found) == 2;
     }
-    target->Edg.nod = static_cast<int *>(calloc(2 * (static_cast<size_t>(count) + 1), sizeof(int)));
-    target->Edg.ref = static_cast<int *>(calloc(static_cast<size_t>(count) + 1, sizeof(int)));
-    if (!target->Edg.nod || !target->Edg.ref) return;
+    target->Edg.nod = lum_NewArray<int>(2 * (static_cast<size_t>(count) + 1));
+    target->Edg.ref = lum_NewArray<int>(static_cast<size_t>(count) + 1);
+    if (!target->Edg.nod || !target->Edg.ref) return false;
     int edge = 0;
     for (EntTyp faceTyp : faceTypes) {
       int nbrFace = 0;
@@ -253,6 +264,7 @@ struct Capper {
       }
     }
     target->Edg.nbr = target->Edg.max = edge;
+    return true;
   }
 };
 
@@ -286,12 +298,12 @@ int capping(LumObject *source, const Level &level, EntTyp typ, int nbrCutEnt, co
   // The worst case (every edge crossed, twelve triangles per element) is far above the usual one: the
   // vertices and triangles grow with the section, and the target's arrays are sized by their counts.
   c.crd.assign(3, 0.0);
-  *quaLinks = static_cast<CutFaceLink *>(calloc(1, sizeof(CutFaceLink)));
-  target->Qua.nod = static_cast<int *>(calloc(4, sizeof(int)));
-  target->Qua.ref = static_cast<int *>(calloc(1, sizeof(int)));
+  c.quaLink = lum_NewRecord<CutFaceLink>();
+  target->Qua.nod = lum_NewArray<int>(4);
+  target->Qua.ref = lum_NewArray<int>(1);
   c.hash = NewHashTable(std::max(2 * c.maxPts, 1), std::max(2 * c.maxPts, 1));
-  if (!*quaLinks || !c.hash) {
-    FreeHashTable(c.hash);
+  if (!c.quaLink || !target->Qua.nod || !target->Qua.ref || !c.hash) {
+    lum_FreeObjectArrays(target);
     lum_SetStatus(status, "Not enough memory for the capping of %d elements\n", nbrCutEnt);
     return LUM_FAILURE;
   }
@@ -321,33 +333,29 @@ int capping(LumObject *source, const Level &level, EntTyp typ, int nbrCutEnt, co
 
   // The target's vertices, triangles and fields.
   const size_t tri = static_cast<size_t>(c.nbrTri) + 1;
-  auto *triNodes = static_cast<int *>(lum_LargeAlloc(3 * tri * sizeof(int)));
-  auto *triRefs = static_cast<int *>(lum_LargeAlloc(tri * sizeof(int)));
-  auto *links = static_cast<CutFaceLink *>(lum_LargeAlloc(tri * sizeof(CutFaceLink)));
-  if (!triNodes || !triRefs || !links) {
-    free(triNodes);
-    free(triRefs);
-    free(links);
-    FreeHashTable(c.hash);
+  target->crdVer = lum_NewRawArray<double>(3 * (static_cast<size_t>(c.nbrPts) + 1));
+  target->Ver.ref = lum_NewArray<int>(static_cast<size_t>(c.nbrPts) + 1);
+  target->Ver.nbr = target->Ver.max = c.nbrPts;
+  target->Tri.nod = lum_CopyArray(c.triNodes.data(), 3 * tri);
+  target->Tri.ref = lum_CopyArray(c.triRefs.data(), tri);
+  target->Tri.nbr = target->Tri.max = c.nbrTri;
+  *triLinks = lum_CopyArray(c.triLinks.data(), tri);
+  *quaLinks = c.quaLink;
+  c.quaLink = nullptr;
+  // Memory ran out: the target is emptied and nothing is handed out.
+  auto outOfMemory = [&]() {
+    lum_FreeObjectArrays(target);
+    lum_FreeArrays(*triLinks, *quaLinks);
     lum_SetStatus(status, "Not enough memory for the capping of %d elements\n", nbrCutEnt);
     return LUM_FAILURE;
-  }
-  memcpy(triNodes, c.triNodes.data(), 3 * tri * sizeof(int));
-  memcpy(triRefs, c.triRefs.data(), tri * sizeof(int));
-  memcpy(links, c.triLinks.data(), tri * sizeof(CutFaceLink));
-  target->crdVer = static_cast<double *>(malloc(sizeof(double) * 3 * (static_cast<size_t>(c.nbrPts) + 1)));
-  target->Ver.ref = static_cast<int *>(calloc(static_cast<size_t>(c.nbrPts) + 1, sizeof(int)));
-  if (target->crdVer)
-    memcpy(target->crdVer, c.crd.data(), sizeof(double) * 3 * (static_cast<size_t>(c.nbrPts) + 1));
-  target->Ver.nbr = target->Ver.max = c.nbrPts;
-  target->Tri.nod = triNodes;
-  target->Tri.ref = triRefs;
-  target->Tri.nbr = target->Tri.max = c.nbrTri;
-  *triLinks = links;
+  };
+  if (!target->crdVer || !target->Ver.ref || !target->Tri.nod || !target->Tri.ref || !*triLinks)
+    return outOfMemory();
+  memcpy(target->crdVer, c.crd.data(), sizeof(double) * 3 * (static_cast<size_t>(c.nbrPts) + 1));
   LumSolution *last = nullptr;
   for (const SourceField &f : c.fields) {
     LumSolution *record = lum_AddSolution(last);
-    if (!record) break;
+    if (!record) return outOfMemory();
     if (!last) target->Ver.sol = record;
     last = record;
     record->ownsValues = 1;
@@ -359,12 +367,11 @@ int capping(LumObject *source, const Level &level, EntTyp typ, int nbrCutEnt, co
     record->degree = f.record->degree;
     record->nbrNod = f.record->nbrNod;
     const size_t size = (static_cast<size_t>(c.nbrPts) + 1) * f.reals;
-    record->values = static_cast<double *>(calloc(size ? size : 1, sizeof(double)));
-    if (record->values && f.reals)
-      memcpy(record->values + f.reals, f.section.data(), sizeof(double) * c.nbrPts * f.reals);
+    record->values = lum_NewArray<double>(size);
+    if (!record->values) return outOfMemory();
+    if (f.reals) memcpy(record->values + f.reals, f.section.data(), sizeof(double) * c.nbrPts * f.reals);
   }
-  if (level.plane) c.traces(target);
-  FreeHashTable(c.hash);
+  if (level.plane && !c.traces(target)) return outOfMemory();
   return LUM_SUCCESS;
 }
 
@@ -373,18 +380,22 @@ int capping(LumObject *source, const Level &level, EntTyp typ, int nbrCutEnt, co
 int lum_CappingByPlane(LumObject *source, const double plane[4], EntTyp typ, int nbrCutEnt,
                        const int *lstCutEnt, LumObject *target, CutFaceLink **triLinks,
                        CutFaceLink **quaLinks, LumStatus *status) {
-  Level level;
-  level.plane = plane;
-  return capping(source, level, typ, nbrCutEnt, lstCutEnt, target, triLinks, quaLinks, status);
+  return lum_Guard(status, [&] {
+    Level level;
+    level.plane = plane;
+    return capping(source, level, typ, nbrCutEnt, lstCutEnt, target, triLinks, quaLinks, status);
+  });
 }
 
 int lum_CappingByRadialDistance(LumObject *source, const double axis[3], const double centre[3],
                                 double radius, EntTyp typ, int nbrCutEnt, const int *lstCutEnt,
                                 LumObject *target, CutFaceLink **triLinks, CutFaceLink **quaLinks,
                                 LumStatus *status) {
-  Level level;
-  level.axis = axis;
-  level.centre = centre;
-  level.radius = radius;
-  return capping(source, level, typ, nbrCutEnt, lstCutEnt, target, triLinks, quaLinks, status);
+  return lum_Guard(status, [&] {
+    Level level;
+    level.axis = axis;
+    level.centre = centre;
+    level.radius = radius;
+    return capping(source, level, typ, nbrCutEnt, lstCutEnt, target, triLinks, quaLinks, status);
+  });
 }

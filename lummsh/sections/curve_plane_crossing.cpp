@@ -98,7 +98,7 @@ int IntersectBezierEdgePlane(const double *ctrl, int n, const double plane[4], i
     }
     const std::vector<Point> &Q = useLeft ? left : right;
     const std::vector<double> &e = useLeft ? el : er;
-    if (!X) X = static_cast<double *>(malloc(3 * sizeof(double)));
+    if (!X) X = lum_NewRawArray<double>(3);
     if (!X) {
       *count = 0;
       return 0;

@@ -243,9 +243,9 @@ struct FaceHalf {
     max = n;
     nodes = perFace;
     const size_t slots = (static_cast<size_t>(n) + 1) * perFace;
-    crd = static_cast<double *>(calloc(3 * slots, sizeof(double)));
-    loc = static_cast<double *>(calloc(4 * slots, sizeof(double)));
-    lnk = static_cast<CutFaceLink *>(calloc(static_cast<size_t>(n) + 1, sizeof(CutFaceLink)));
+    crd = lum_NewArray<double>(3 * slots);
+    loc = lum_NewArray<double>(4 * slots);
+    lnk = lum_NewArray<CutFaceLink>(static_cast<size_t>(n) + 1);
     return crd && loc && lnk;
   }
   void release() {
@@ -271,61 +271,63 @@ int lum_CappingHighOrder(LumObject *object, const double plane[4], EntTyp typ, i
                          double **locCutTriFac, CutFaceLink **lnkCutTriFac, int *nbrCutQuaFac,
                          double **crdCutQuaFac, double **locCutQuaFac, CutFaceLink **lnkCutQuaFac,
                          LumStatus *status) {
-  *nbrCutTriFac = 0;
-  *nbrCutQuaFac = 0;
-  if (lum_CheckSectionArguments(object, nbrCutEnt, lstCutEnt, status) != LUM_SUCCESS) return LUM_FAILURE;
-  if (object->Ver.nbr <= 0 || !object->crdVer) return LUM_SUCCESS;
+  return lum_Guard(status, [&] {
+    *nbrCutTriFac = 0;
+    *nbrCutQuaFac = 0;
+    if (lum_CheckSectionArguments(object, nbrCutEnt, lstCutEnt, status) != LUM_SUCCESS) return LUM_FAILURE;
+    if (object->Ver.nbr <= 0 || !object->crdVer) return LUM_SUCCESS;
 
-  LumStatus own;
-  int nbrEnt = 0, k = 0;
-  const int *nodes = lum_GetIndicesArray(object, typ, &nbrEnt, &k, &own);
-  const int *refs = lum_GetReferenceArray(object, typ, &own);
-  std::vector<CurvedElement> elements;
-  int nbrTri = 0, nbrQua = 0;
-  for (int i = 0; i < nbrCutEnt; i++) {
-    const int e = lstCutEnt[i];
-    int nbrEdg = 0, edges[12 * LUM_EDGE_SLOT];
-    if (typ != curvedTetrahedron) {
-      lum_Printf(" lum_capping undefined for type %d \n", typ);
-      continue;
+    LumStatus own;
+    int nbrEnt = 0, k = 0;
+    const int *nodes = lum_GetIndicesArray(object, typ, &nbrEnt, &k, &own);
+    const int *refs = lum_GetReferenceArray(object, typ, &own);
+    std::vector<CurvedElement> elements;
+    int nbrTri = 0, nbrQua = 0;
+    for (int i = 0; i < nbrCutEnt; i++) {
+      const int e = lstCutEnt[i];
+      int nbrEdg = 0, edges[12 * LUM_EDGE_SLOT];
+      if (typ != curvedTetrahedron) {
+        lum_Printf(" lum_capping undefined for type %d \n", typ);
+        continue;
+      }
+      CurvedElement el;
+      if (lum_GetEntityEdges(object, e, typ, &nbrEdg, edges, &own) != LUM_SUCCESS || !nodes ||
+          !readElement(object, plane, e, nodes + static_cast<size_t>(k) * e, el, &own)) {
+        lum_Printf("  .... problem id entity %d iEnt %d [0-%d] nbrFac %d \n", e, i, nbrCutEnt - 1, 0);
+        continue;
+      }
+      nbrTri += el.kind == 3;
+      nbrQua += el.kind == 4;
+      if (el.kind == 3 || el.kind == 4) elements.push_back(el);
     }
-    CurvedElement el;
-    if (lum_GetEntityEdges(object, e, typ, &nbrEdg, edges, &own) != LUM_SUCCESS || !nodes ||
-        !readElement(object, plane, e, nodes + static_cast<size_t>(k) * e, el, &own)) {
-      lum_Printf("  .... problem id entity %d iEnt %d [0-%d] nbrFac %d \n", e, i, nbrCutEnt - 1, 0);
-      continue;
-    }
-    nbrTri += el.kind == 3;
-    nbrQua += el.kind == 4;
-    if (el.kind == 3 || el.kind == 4) elements.push_back(el);
-  }
 
-  FaceHalf tri, qua;
-  if (!tri.allocate(nbrTri, triNodes) || !qua.allocate(nbrQua, quaNodes)) {
-    tri.release();
-    qua.release();
-    lum_SetStatus(status, "Not enough memory for %d curved sections\n", nbrTri + nbrQua);
-    return LUM_FAILURE;
-  }
-  const LumLocalLists &faces = lumElementFaceTables[LUM_TET][degree];
-  for (const CurvedElement &el : elements) {
-    FaceCut cuts[4];
-    for (int f = 0; f < 4; f++) cuts[f] = cutFace(object, plane, el, faces.nodes + faces.first[f], &own);
-    Node face[quaNodes];
-    if (!chain(el, cuts, el.kind, face)) {
-      lum_Printf("  %%%% Warning: the section of curved element %d does not close, skipped\n", el.e);
-      continue;
+    FaceHalf tri, qua;
+    if (!tri.allocate(nbrTri, triNodes) || !qua.allocate(nbrQua, quaNodes)) {
+      tri.release();
+      qua.release();
+      lum_SetStatus(status, "Not enough memory for %d curved sections\n", nbrTri + nbrQua);
+      return LUM_FAILURE;
     }
-    const CutFaceLink link = {typ, el.e, refs ? refs[el.e] : 0};
-    (el.kind == 3 ? tri : qua).append(face, link);
-  }
-  *nbrCutTriFac = tri.count;
-  *crdCutTriFac = tri.crd;
-  *locCutTriFac = tri.loc;
-  *lnkCutTriFac = tri.lnk;
-  *nbrCutQuaFac = qua.count;
-  *crdCutQuaFac = qua.crd;
-  *locCutQuaFac = qua.loc;
-  *lnkCutQuaFac = qua.lnk;
-  return LUM_SUCCESS;
+    const LumLocalLists &faces = lumElementFaceTables[LUM_TET][degree];
+    for (const CurvedElement &el : elements) {
+      FaceCut cuts[4];
+      for (int f = 0; f < 4; f++) cuts[f] = cutFace(object, plane, el, faces.nodes + faces.first[f], &own);
+      Node face[quaNodes];
+      if (!chain(el, cuts, el.kind, face)) {
+        lum_Printf("  %%%% Warning: the section of curved element %d does not close, skipped\n", el.e);
+        continue;
+      }
+      const CutFaceLink link = {typ, el.e, refs ? refs[el.e] : 0};
+      (el.kind == 3 ? tri : qua).append(face, link);
+    }
+    *nbrCutTriFac = tri.count;
+    *crdCutTriFac = tri.crd;
+    *locCutTriFac = tri.loc;
+    *lnkCutTriFac = tri.lnk;
+    *nbrCutQuaFac = qua.count;
+    *crdCutQuaFac = qua.crd;
+    *locCutQuaFac = qua.loc;
+    *lnkCutQuaFac = qua.lnk;
+    return LUM_SUCCESS;
+  });
 }

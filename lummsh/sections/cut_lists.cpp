@@ -95,7 +95,7 @@ int *collectCutElements(const int *nodes, int k, int nbrEnt, int nbrVer, const s
   for (int e = 1; e <= nbrEnt; e++) n += isCut(nodes + static_cast<size_t>(k) * e, k, nbrVer, signs);
   *count = n;
   if (n == 0) return nullptr;
-  int *list = static_cast<int *>(malloc(sizeof(int) * static_cast<size_t>(n)));
+  int *list = lum_NewRawArray<int>(static_cast<size_t>(n));
   if (!list) {
     *count = 0;
     return nullptr;
@@ -158,7 +158,7 @@ bool searchParallel(CutLoopArgs &args, int nbrItems, bool vertexSigns, ParLoopFn
 
   int total = 0;
   for (int32_t t = 0; t < items.nbrChunks; t++) total += counts[t];
-  int *joined = static_cast<int *>(malloc(sizeof(int) * (static_cast<size_t>(total) + 1)));
+  int *joined = lum_NewRawArray<int>(static_cast<size_t>(total) + 1);
   if (!joined) return false;
   int n = 0;
   for (int32_t t = 0; t < items.nbrChunks; t++)
@@ -274,173 +274,183 @@ void CutPolyhedraPar(int32_t first, int32_t last, int32_t worker, void *args) {
 
 int lum_GetCutEntitiesPar(LumObject *object, const double plane[4], EntTyp typ, int *nbrCutEnt,
                           int **lstCutEnt, LumStatus *status) {
-  return planeSearch(object, plane, typ, nbrCutEnt, lstCutEnt, status, true);
+  return lum_Guard(status,
+                   [&] { return planeSearch(object, plane, typ, nbrCutEnt, lstCutEnt, status, true); });
 }
 
 int lum_GetCutEntities(LumObject *object, const double plane[4], EntTyp typ, int *nbrCutEnt, int **lstCutEnt,
                        LumStatus *status) {
-  return planeSearch(object, plane, typ, nbrCutEnt, lstCutEnt, status, false);
+  return lum_Guard(status,
+                   [&] { return planeSearch(object, plane, typ, nbrCutEnt, lstCutEnt, status, false); });
 }
 
 int lum_GetCutVolumesOfDegree(LumObject *object, const double plane[4], int degree, int *nbrCutEnt,
                               int **lstCutEnt, int **lstCutTyp, LumStatus *status) {
-  if (!object) {
-    lum_SetStatus(status, "%s", lumNullObjectLine);
-    return LUM_FAILURE;
-  }
-  if (!status) return LUM_FAILURE;
-  if (!nbrCutEnt) {
-    lum_SetStatus(status, "%s", lumNullCountLine);
-    return LUM_FAILURE;
-  }
-  if (!lstCutEnt) {
-    lum_SetStatus(status, "%s", lumNullListLine);
-    return LUM_FAILURE;
-  }
-  if (!lstCutTyp) {
-    lum_SetStatus(status, "NULL (lstCutTyp)    parameter on input\n");
-    return LUM_FAILURE;
-  }
-  if (degree < 1 || degree > 4) return LUM_SUCCESS;
-  *nbrCutEnt = 0;
-  *lstCutEnt = nullptr;
-  *lstCutTyp = nullptr;
+  return lum_Guard(status, [&] {
+    if (!object) {
+      lum_SetStatus(status, "%s", lumNullObjectLine);
+      return LUM_FAILURE;
+    }
+    if (!status) return LUM_FAILURE;
+    if (!nbrCutEnt) {
+      lum_SetStatus(status, "%s", lumNullCountLine);
+      return LUM_FAILURE;
+    }
+    if (!lstCutEnt) {
+      lum_SetStatus(status, "%s", lumNullListLine);
+      return LUM_FAILURE;
+    }
+    if (!lstCutTyp) {
+      lum_SetStatus(status, "NULL (lstCutTyp)    parameter on input\n");
+      return LUM_FAILURE;
+    }
+    if (degree < 1 || degree > 4) return LUM_SUCCESS;
+    *nbrCutEnt = 0;
+    *lstCutEnt = nullptr;
+    *lstCutTyp = nullptr;
 
-  const int shapes[4] = {LUM_TET, LUM_PYR, LUM_PRI, LUM_HEX};
-  const int *nodes[4];
-  int nbrEnt[4], k[4], total = 0;
-  for (int s = 0; s < 4; s++) {
-    nodes[s] = lum_GetIndicesArray(object, lum_ShapeDeg2Typ(shapes[s], degree), &nbrEnt[s], &k[s], status);
-    if (!nodes[s]) nbrEnt[s] = 0;
-    total += nbrEnt[s];
-  }
-  const int nbrVer = object->Ver.nbr;
-  if (total == 0 || nbrVer == 0 || !object->crdVer) return LUM_SUCCESS;
+    const int shapes[4] = {LUM_TET, LUM_PYR, LUM_PRI, LUM_HEX};
+    const int *nodes[4];
+    int nbrEnt[4], k[4], total = 0;
+    for (int s = 0; s < 4; s++) {
+      nodes[s] = lum_GetIndicesArray(object, lum_ShapeDeg2Typ(shapes[s], degree), &nbrEnt[s], &k[s], status);
+      if (!nodes[s]) nbrEnt[s] = 0;
+      total += nbrEnt[s];
+    }
+    const int nbrVer = object->Ver.nbr;
+    if (total == 0 || nbrVer == 0 || !object->crdVer) return LUM_SUCCESS;
 
-  auto signs = newSigns(nbrVer);
-  fillPlaneSigns(object, plane, 1, nbrVer, signs.get());
-  auto forEachCut = [&](auto &&visit) {
-    for (int s = 0; s < 4; s++)
-      for (int e = 1; e <= nbrEnt[s]; e++)
-        if (isCut(nodes[s] + static_cast<size_t>(k[s]) * e, k[s], nbrVer, signs.get()))
-          visit(e, lum_ShapeDeg2Typ(shapes[s], degree));
-  };
-  int n = 0;
-  forEachCut([&](int, EntTyp) { n++; });
-  *lstCutEnt = static_cast<int *>(malloc(sizeof(int) * (static_cast<size_t>(n) + 1)));
-  *lstCutTyp = static_cast<int *>(malloc(sizeof(int) * (static_cast<size_t>(n) + 1)));
-  if (!*lstCutEnt || !*lstCutTyp) {
-    free(*lstCutEnt);
-    free(*lstCutTyp);
-    *lstCutEnt = *lstCutTyp = nullptr;
+    auto signs = newSigns(nbrVer);
+    fillPlaneSigns(object, plane, 1, nbrVer, signs.get());
+    auto forEachCut = [&](auto &&visit) {
+      for (int s = 0; s < 4; s++)
+        for (int e = 1; e <= nbrEnt[s]; e++)
+          if (isCut(nodes[s] + static_cast<size_t>(k[s]) * e, k[s], nbrVer, signs.get()))
+            visit(e, lum_ShapeDeg2Typ(shapes[s], degree));
+    };
+    int n = 0;
+    forEachCut([&](int, EntTyp) { n++; });
+    *lstCutEnt = lum_NewRawArray<int>(static_cast<size_t>(n) + 1);
+    *lstCutTyp = lum_NewRawArray<int>(static_cast<size_t>(n) + 1);
+    if (!*lstCutEnt || !*lstCutTyp) {
+      free(*lstCutEnt);
+      free(*lstCutTyp);
+      *lstCutEnt = *lstCutTyp = nullptr;
+      return LUM_SUCCESS;
+    }
+    int i = 0;
+    forEachCut([&](int e, EntTyp typ) {
+      (*lstCutEnt)[i] = e;
+      (*lstCutTyp)[i++] = typ;
+    });
+    *nbrCutEnt = n;
     return LUM_SUCCESS;
-  }
-  int i = 0;
-  forEachCut([&](int e, EntTyp typ) {
-    (*lstCutEnt)[i] = e;
-    (*lstCutTyp)[i++] = typ;
   });
-  *nbrCutEnt = n;
-  return LUM_SUCCESS;
 }
 
 int lum_GetCutPolyhedraPar(LumObject *object, const double plane[4], int *nbrCutEnt, int **lstCutEnt,
                            LumStatus *status) {
-  if (checkArguments(object, nbrCutEnt, lstCutEnt, status) != LUM_SUCCESS) return LUM_FAILURE;
-  RmfPolygonTables *tables = object->polygons;
-  const int nbrPol = tables ? tables->NmbVolHdr : 0;
-  const int nbrVer = object->Ver.nbr;
-  if (nbrPol <= 0 || nbrVer <= 0 || !object->crdVer) return LUM_SUCCESS;
+  return lum_Guard(status, [&] {
+    if (checkArguments(object, nbrCutEnt, lstCutEnt, status) != LUM_SUCCESS) return LUM_FAILURE;
+    RmfPolygonTables *tables = object->polygons;
+    const int nbrPol = tables ? tables->NmbVolHdr : 0;
+    const int nbrVer = object->Ver.nbr;
+    if (nbrPol <= 0 || nbrVer <= 0 || !object->crdVer) return LUM_SUCCESS;
 
-  auto signs = newSigns(nbrVer);
-  fillPlaneSigns(object, plane, 1, nbrVer, signs.get());
-  if (nbrPol >= LUM_CUT_PARALLEL_THRESHOLD) {
-    CutLoopArgs args = {
-        object, {plane[0], plane[1], plane[2], plane[3]}, LUM_TYP_POLYHEDRA, signs.get(), nullptr, nullptr};
-    if (searchParallel(args, nbrPol, false, CutPolyhedraPar, nbrCutEnt, lstCutEnt)) return LUM_SUCCESS;
-    lum_Printf("%s", launchFailureLine);
-  }
-  int *list = static_cast<int *>(malloc(sizeof(int) * static_cast<size_t>(nbrPol)));
-  if (!list) return LUM_SUCCESS;
-  int n = 0;
-  for (int p = 1; p <= nbrPol; p++)
-    if (polyhedronIsCut(tables, p, nbrVer, signs.get())) list[n++] = p;
-  *nbrCutEnt = n;
-  *lstCutEnt = list;
-  return LUM_SUCCESS;
+    auto signs = newSigns(nbrVer);
+    fillPlaneSigns(object, plane, 1, nbrVer, signs.get());
+    if (nbrPol >= LUM_CUT_PARALLEL_THRESHOLD) {
+      CutLoopArgs args = {
+          object, {plane[0], plane[1], plane[2], plane[3]}, LUM_TYP_POLYHEDRA, signs.get(), nullptr, nullptr};
+      if (searchParallel(args, nbrPol, false, CutPolyhedraPar, nbrCutEnt, lstCutEnt)) return LUM_SUCCESS;
+      lum_Printf("%s", launchFailureLine);
+    }
+    int *list = lum_NewRawArray<int>(static_cast<size_t>(nbrPol));
+    if (!list) return LUM_SUCCESS;
+    int n = 0;
+    for (int p = 1; p <= nbrPol; p++)
+      if (polyhedronIsCut(tables, p, nbrVer, signs.get())) list[n++] = p;
+    *nbrCutEnt = n;
+    *lstCutEnt = list;
+    return LUM_SUCCESS;
+  });
 }
 
 int lum_GetIsoCutEntitiesPar(LumObject *object, double iso, int field, EntTyp typ, int *nbrCutEnt,
                              int **lstCutEnt, LumStatus *status) {
-  if (checkArguments(object, nbrCutEnt, lstCutEnt, status) != LUM_SUCCESS) return LUM_FAILURE;
-  int nbrEnt = 0;
-  if (!hasElementsAndVertices(object, typ, &nbrEnt, status)) return LUM_SUCCESS;
-  bool owned = false;
-  const double *scalars = lum_GetIsoScalars(object, field, &owned, status);
-  if (!scalars) return LUM_FAILURE;
-  const int nbrVer = object->Ver.nbr;
-  auto signs = newSigns(nbrVer);
-  for (int v = 1; v <= nbrVer; v++) signs[v] = signOf(scalars[v] - iso);
-  if (owned) free(const_cast<double *>(scalars));
-  CutLoopArgs args = {object, {0, 0, 0, 0}, typ, signs.get(), nullptr, nullptr};
-  return searchType(object, typ, args, false, nbrEnt, nbrCutEnt, lstCutEnt);
+  return lum_Guard(status, [&] {
+    if (checkArguments(object, nbrCutEnt, lstCutEnt, status) != LUM_SUCCESS) return LUM_FAILURE;
+    int nbrEnt = 0;
+    if (!hasElementsAndVertices(object, typ, &nbrEnt, status)) return LUM_SUCCESS;
+    bool owned = false;
+    const double *scalars = lum_GetIsoScalars(object, field, &owned, status);
+    if (!scalars) return LUM_FAILURE;
+    const int nbrVer = object->Ver.nbr;
+    auto signs = newSigns(nbrVer);
+    for (int v = 1; v <= nbrVer; v++) signs[v] = signOf(scalars[v] - iso);
+    if (owned) free(const_cast<double *>(scalars));
+    CutLoopArgs args = {object, {0, 0, 0, 0}, typ, signs.get(), nullptr, nullptr};
+    return searchType(object, typ, args, false, nbrEnt, nbrCutEnt, lstCutEnt);
+  });
 }
 
 int lum_GetCutEntitiesByReference(LumObject *object, const double plane[4], EntTyp typ, int *nbrRef,
                                   int **refs, int **nbrCutEnt, int ***lstCutEnt, LumStatus *status) {
-  const char *refused = !object            ? lumNullObjectLine
-                        : !status          ? lumNullStatusLine
-                        : !nbrCutEnt       ? lumNullCountLine
-                        : !lstCutEnt       ? lumNullListLine
-                        : !nbrRef || !refs ? "NULL (refs)         parameter on input\n"
-                                           : nullptr;
-  if (refused) {
-    lum_SetStatus(status, "%s", refused);
-    return LUM_FAILURE;
-  }
-  *nbrRef = 0;
-  *refs = nullptr;
-  *nbrCutEnt = nullptr;
-  *lstCutEnt = nullptr;
-  int nbrEnt = 0, k = 0;
-  if (!hasElementsAndVertices(object, typ, &nbrEnt, status)) return LUM_SUCCESS;
-  const int *nodes = lum_GetIndicesArray(object, typ, &nbrEnt, &k, status);
-  const int *elementRefs = lum_GetReferenceArray(object, typ, status);
-  if (!nodes || !elementRefs) return LUM_SUCCESS;
-  const int nbrVer = object->Ver.nbr;
-  auto signs = newSigns(nbrVer);
-  fillPlaneSigns(object, plane, 1, nbrVer, signs.get());
+  return lum_Guard(status, [&] {
+    const char *refused = !object            ? lumNullObjectLine
+                          : !status          ? lumNullStatusLine
+                          : !nbrCutEnt       ? lumNullCountLine
+                          : !lstCutEnt       ? lumNullListLine
+                          : !nbrRef || !refs ? "NULL (refs)         parameter on input\n"
+                                             : nullptr;
+    if (refused) {
+      lum_SetStatus(status, "%s", refused);
+      return LUM_FAILURE;
+    }
+    *nbrRef = 0;
+    *refs = nullptr;
+    *nbrCutEnt = nullptr;
+    *lstCutEnt = nullptr;
+    int nbrEnt = 0, k = 0;
+    if (!hasElementsAndVertices(object, typ, &nbrEnt, status)) return LUM_SUCCESS;
+    const int *nodes = lum_GetIndicesArray(object, typ, &nbrEnt, &k, status);
+    const int *elementRefs = lum_GetReferenceArray(object, typ, status);
+    if (!nodes || !elementRefs) return LUM_SUCCESS;
+    const int nbrVer = object->Ver.nbr;
+    auto signs = newSigns(nbrVer);
+    fillPlaneSigns(object, plane, 1, nbrVer, signs.get());
 
-  int count = 0, *distinct = nullptr;
-  RefEntityList *groups =
-      lum_GetEntitiesByReference(typ, nbrVer, nbrEnt, nodes + k, nodes + static_cast<size_t>(k) * nbrEnt,
-                                 elementRefs + 1, elementRefs + nbrEnt, &count, &distinct, status);
-  if (!groups) return LUM_SUCCESS;
-  int *counts = static_cast<int *>(calloc(static_cast<size_t>(count) + 1, sizeof(int)));
-  int **lists = static_cast<int **>(calloc(static_cast<size_t>(count) + 1, sizeof(int *)));
-  bool ok = counts && lists;
-  for (int r = 0; ok && r < count; r++) {
-    const RefEntityList &g = groups[r];
-    for (int j = 0; j < g.nbrEnt; j++)
-      counts[r] += isCut(nodes + static_cast<size_t>(k) * g.lstEnt[j], k, nbrVer, signs.get());
-    lists[r] = static_cast<int *>(malloc(sizeof(int) * (static_cast<size_t>(counts[r]) + 1)));
-    ok = lists[r] != nullptr;
-    int n = 0;
-    for (int j = 0; ok && j < g.nbrEnt; j++)
-      if (isCut(nodes + static_cast<size_t>(k) * g.lstEnt[j], k, nbrVer, signs.get()))
-        lists[r][n++] = g.lstEnt[j];
-  }
-  lum_FreeRefEntitiesArray(groups);
-  if (!ok) {
-    for (int r = 0; lists && r < count; r++) free(lists[r]);
-    free(lists);
-    free(counts);
-    free(distinct);
+    int count = 0, *distinct = nullptr;
+    RefEntityList *groups =
+        lum_GetEntitiesByReference(typ, nbrVer, nbrEnt, nodes + k, nodes + static_cast<size_t>(k) * nbrEnt,
+                                   elementRefs + 1, elementRefs + nbrEnt, &count, &distinct, status);
+    if (!groups) return LUM_SUCCESS;
+    int *counts = lum_NewArray<int>(static_cast<size_t>(count) + 1);
+    int **lists = static_cast<int **>(calloc(static_cast<size_t>(count) + 1, sizeof(int *)));
+    bool ok = counts && lists;
+    for (int r = 0; ok && r < count; r++) {
+      const RefEntityList &g = groups[r];
+      for (int j = 0; j < g.nbrEnt; j++)
+        counts[r] += isCut(nodes + static_cast<size_t>(k) * g.lstEnt[j], k, nbrVer, signs.get());
+      lists[r] = lum_NewRawArray<int>(static_cast<size_t>(counts[r]) + 1);
+      ok = lists[r] != nullptr;
+      int n = 0;
+      for (int j = 0; ok && j < g.nbrEnt; j++)
+        if (isCut(nodes + static_cast<size_t>(k) * g.lstEnt[j], k, nbrVer, signs.get()))
+          lists[r][n++] = g.lstEnt[j];
+    }
+    lum_FreeRefEntitiesArray(groups);
+    if (!ok) {
+      for (int r = 0; lists && r < count; r++) free(lists[r]);
+      free(lists);
+      free(counts);
+      free(distinct);
+      return LUM_SUCCESS;
+    }
+    *nbrRef = count;
+    *refs = distinct;
+    *nbrCutEnt = counts;
+    *lstCutEnt = lists;
     return LUM_SUCCESS;
-  }
-  *nbrRef = count;
-  *refs = distinct;
-  *nbrCutEnt = counts;
-  *lstCutEnt = lists;
-  return LUM_SUCCESS;
+  });
 }

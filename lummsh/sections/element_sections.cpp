@@ -82,9 +82,9 @@ int lum_SectionElementList(LumObject *object, EntTyp typ, int nbrCutEnt, const i
   // Sized by the counting pass: the second pass writes every slot from 1, so only slot 0 is cleared here,
   // and large arrays come on huge pages.
   const size_t slots = static_cast<size_t>(count) + 1;
-  auto *crd = static_cast<double *>(lum_LargeAlloc(slots * 9 * sizeof(double)));
-  auto *loc = static_cast<double *>(lum_LargeAlloc(slots * 12 * sizeof(double)));
-  auto *lnk = static_cast<CutFaceLink *>(lum_LargeAlloc(slots * sizeof(CutFaceLink)));
+  auto *crd = lum_NewRawArray<double>(slots * 9);
+  auto *loc = lum_NewRawArray<double>(slots * 12);
+  auto *lnk = lum_NewRawArray<CutFaceLink>(slots);
   if (crd && loc && lnk) {
     std::fill_n(crd, 9, 0.0);
     std::fill_n(loc, 12, 0.0);

@@ -43,8 +43,14 @@ int lum_Cappingtet(LumObject *object, const double plane[4], EntTyp typ, int nbr
   if (lum_SectionElementList(object, typ, nbrCutEnt, lstCutEnt, level, nbrCutTriFac, crdCutTriFac,
                              locCutTriFac, lnkCutTriFac, status) != LUM_SUCCESS)
     return LUM_FAILURE;
-  *crdCutQuaFac = static_cast<double *>(calloc(4 * 3, sizeof(double)));
-  *locCutQuaFac = static_cast<double *>(calloc(4 * 4, sizeof(double)));
-  *lnkCutQuaFac = static_cast<CutFaceLink *>(calloc(1, sizeof(CutFaceLink)));
+  *crdCutQuaFac = lum_NewArray<double>(4 * 3);
+  *locCutQuaFac = lum_NewArray<double>(4 * 4);
+  *lnkCutQuaFac = lum_NewRecord<CutFaceLink>();
+  if (!*crdCutQuaFac || !*locCutQuaFac || !*lnkCutQuaFac) {
+    lum_FreeArrays(*crdCutTriFac, *locCutTriFac, *lnkCutTriFac, *crdCutQuaFac, *locCutQuaFac, *lnkCutQuaFac);
+    *nbrCutTriFac = 0;
+    lum_SetStatus(status, "Not enough memory for the section of %d elements\n", nbrCutEnt);
+    return LUM_FAILURE;
+  }
   return LUM_SUCCESS;
 }

@@ -14,3 +14,6 @@
 #include "lummsh/sections/plane_sections.h"
 #include "lummsh/sections/radial_cuts.h"
 #include "lummsh/sections/tetrahedron_section.h"
+
+// C++ callers own the malloc'd cut lists and link arrays handed out here through LumArrayPtr<int> and
+// LumArrayPtr<CutFaceLink> (core), the objects made by sections and cappings through LumObjectPtr (object).

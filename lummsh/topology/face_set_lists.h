@@ -28,9 +28,6 @@ inline int faceKindOfSize(int n) {
   }
 }
 
-// A malloc'd copy of the values, or null when there are none (the caller frees).
-int *mallocCopy(const std::vector<int> &values);
-
 // The faces of one kind: their node lists and FacesLink triples.
 struct FaceList {
   int count = 0;
@@ -59,8 +56,8 @@ struct FaceSet {
 void checkLinks(const FaceList &list, bool triangles);
 
 // Hands a face set out as lum_GetFacesOfEntities does: counts, new arrays (null when empty) and node
-// counts (0 when empty); prints the link check.
-void handOut(const FaceSet &set, int *nbrTri, int **triNodes, int **triLinks, int *nodesPerTri, int *nbrQua,
+// counts (0 when empty); prints the link check. False, nothing handed out, when memory runs out.
+bool handOut(const FaceSet &set, int *nbrTri, int **triNodes, int **triLinks, int *nodesPerTri, int *nbrQua,
              int **quaNodes, int **quaLinks, int *nodesPerQua);
 
 } // namespace lum_faces

@@ -14,31 +14,31 @@
 
 namespace lum_faces {
 
-int *mallocCopy(const std::vector<int> &values) {
-  if (values.empty()) return nullptr;
-  int *array = static_cast<int *>(malloc(values.size() * sizeof(int)));
-  if (array) memcpy(array, values.data(), values.size() * sizeof(int));
-  return array;
-}
-
 void checkLinks(const FaceList &list, bool triangles) {
   if (list.links.size() != static_cast<size_t>(LUM_FACES_LINK_INTS) * list.count)
     lum_Printf(triangles ? "error with triangular faces link array\n"
                          : "error with quadrilateral faces link array\n");
 }
 
-void handOut(const FaceSet &set, int *nbrTri, int **triNodes, int **triLinks, int *nodesPerTri, int *nbrQua,
+bool handOut(const FaceSet &set, int *nbrTri, int **triNodes, int **triLinks, int *nodesPerTri, int *nbrQua,
              int **quaNodes, int **quaLinks, int *nodesPerQua) {
+  int *tn, *tl, *qn, *ql;
+  if (!(lum_CopyVector(set.tri.nodes, &tn) & lum_CopyVector(set.tri.links, &tl) &
+        lum_CopyVector(set.qua.nodes, &qn) & lum_CopyVector(set.qua.links, &ql))) {
+    lum_FreeArrays(tn, tl, qn, ql);
+    return false;
+  }
   *nbrTri = set.tri.count;
-  *triNodes = mallocCopy(set.tri.nodes);
-  *triLinks = mallocCopy(set.tri.links);
+  *triNodes = tn;
+  *triLinks = tl;
   *nodesPerTri = set.tri.nodesPerFace();
   *nbrQua = set.qua.count;
-  *quaNodes = mallocCopy(set.qua.nodes);
-  *quaLinks = mallocCopy(set.qua.links);
+  *quaNodes = qn;
+  *quaLinks = ql;
   *nodesPerQua = set.qua.nodesPerFace();
   checkLinks(set.tri, true);
   checkLinks(set.qua, false);
+  return true;
 }
 
 } // namespace lum_faces
@@ -244,7 +244,8 @@ int handOutSkin(LumObject *object, int nbrEnt, const int *lstEnt, TypOf typOf, i
     // Face ids pack the list position with the local face: 32 bits for lists of up to 2^29 elements.
     FaceSet set = nbrEnt < (1 << 29) ? skinFaces<uint32_t>(object, nbrEnt, lstEnt, typOf, status)
                                      : skinFaces<uint64_t>(object, nbrEnt, lstEnt, typOf, status);
-    handOut(set, nbrTri, triNodes, triLinks, nodesPerTri, nbrQua, quaNodes, quaLinks, nodesPerQua);
+    if (!handOut(set, nbrTri, triNodes, triLinks, nodesPerTri, nbrQua, quaNodes, quaLinks, nodesPerQua))
+      throw std::bad_alloc();
     return LUM_SUCCESS;
   } catch (const std::bad_alloc &) {
     lum_SetStatus(status, "Not enough memory for the skin of %d elements\n", nbrEnt);
@@ -257,80 +258,91 @@ int handOutSkin(LumObject *object, int nbrEnt, const int *lstEnt, TypOf typOf, i
 int lum_GetFacesOfEntities(LumObject *object, EntTyp typ, int nbrEnt, const int *lstEnt, int *nbrTri,
                            int **triNodes, int **triLinks, int *nodesPerTri, int *nbrQua, int **quaNodes,
                            int **quaLinks, int *nodesPerQua, LumStatus *status) {
-  *nbrTri = *nbrQua = 0;
-  if (!object) return lum_ReportNullObject(status);
-  if (!status) return lum_ReportNullStatus();
-  if (nbrEnt < 1) return LUM_SUCCESS;
-  FaceSet set;
-  ElementFaces faces;
-  for (int e = 0; e < nbrEnt; e++) {
-    if (!faces.read(object, typ, lstEnt[e], status)) continue;
-    for (int f = 0; f < faces.count; f++) set.add(faces.face(f), faces.sizes[f], typ, lstEnt[e], f);
-  }
-  handOut(set, nbrTri, triNodes, triLinks, nodesPerTri, nbrQua, quaNodes, quaLinks, nodesPerQua);
-  return LUM_SUCCESS;
+  return lum_Guard(status, [&] {
+    *nbrTri = *nbrQua = 0;
+    if (!object) return lum_ReportNullObject(status);
+    if (!status) return lum_ReportNullStatus();
+    if (nbrEnt < 1) return LUM_SUCCESS;
+    FaceSet set;
+    ElementFaces faces;
+    for (int e = 0; e < nbrEnt; e++) {
+      if (!faces.read(object, typ, lstEnt[e], status)) continue;
+      for (int f = 0; f < faces.count; f++) set.add(faces.face(f), faces.sizes[f], typ, lstEnt[e], f);
+    }
+    if (!handOut(set, nbrTri, triNodes, triLinks, nodesPerTri, nbrQua, quaNodes, quaLinks, nodesPerQua)) {
+      lum_SetStatus(status, "Not enough memory for the faces of %d elements\n", nbrEnt);
+      return LUM_FAILURE;
+    }
+    return LUM_SUCCESS;
+  });
 }
 
 int lum_GetSkinFacesOfEntities(LumObject *object, EntTyp typ, int nbrEnt, const int *lstEnt, int *nbrTri,
                                int **triNodes, int **triLinks, int *nodesPerTri, int *nbrQua, int **quaNodes,
                                int **quaLinks, int *nodesPerQua, LumStatus *status) {
-  *nbrTri = *nbrQua = 0;
-  if (!object) return lum_ReportNullObject(status);
-  if (!status) return lum_ReportNullStatus();
-  if (nbrEnt < 1) return LUM_SUCCESS;
-  return handOutSkin(
-      object, nbrEnt, lstEnt, [typ](int) { return typ; }, nbrTri, triNodes, triLinks, nodesPerTri, nbrQua,
-      quaNodes, quaLinks, nodesPerQua, status);
+  return lum_Guard(status, [&] {
+    *nbrTri = *nbrQua = 0;
+    if (!object) return lum_ReportNullObject(status);
+    if (!status) return lum_ReportNullStatus();
+    if (nbrEnt < 1) return LUM_SUCCESS;
+    return handOutSkin(
+        object, nbrEnt, lstEnt, [typ](int) { return typ; }, nbrTri, triNodes, triLinks, nodesPerTri, nbrQua,
+        quaNodes, quaLinks, nodesPerQua, status);
+  });
 }
 
 int lum_GetSkinFacesOfMixedEntities(LumObject *object, int nbrEnt, const int *lstEnt, const int *typs,
                                     int *nbrTri, int **triNodes, int **triLinks, int *nodesPerTri,
                                     int *nbrQua, int **quaNodes, int **quaLinks, int *nodesPerQua,
                                     LumStatus *status) {
-  *nbrTri = *nbrQua = 0;
-  if (!object) return lum_ReportNullObject(status);
-  if (!status) return lum_ReportNullStatus();
-  if (nbrEnt < 1) return LUM_SUCCESS;
-  return handOutSkin(
-      object, nbrEnt, lstEnt, [typs](int e) { return typs[e]; }, nbrTri, triNodes, triLinks, nodesPerTri,
-      nbrQua, quaNodes, quaLinks, nodesPerQua, status);
+  return lum_Guard(status, [&] {
+    *nbrTri = *nbrQua = 0;
+    if (!object) return lum_ReportNullObject(status);
+    if (!status) return lum_ReportNullStatus();
+    if (nbrEnt < 1) return LUM_SUCCESS;
+    return handOutSkin(
+        object, nbrEnt, lstEnt, [typs](int e) { return typs[e]; }, nbrTri, triNodes, triLinks, nodesPerTri,
+        nbrQua, quaNodes, quaLinks, nodesPerQua, status);
+  });
 }
 
 int lum_GroupFacesByReference(LumObject *object, EntTyp volTyp, EntTyp srfTyp, RefEntityList **groups,
                               int **refs, int nbrFac, int **faceNodes, int **faceLinks, int nodesPerFace,
                               int *nbrRef, LumStatus *status) {
-  *groups = nullptr;
-  *refs = nullptr;
-  *nbrRef = 0;
-  if (!object) return lum_ReportNullObject(status);
-  if (!status) return lum_ReportNullStatus();
-  if (nbrFac < 1) return LUM_SUCCESS;
-  int nbrVer = 0, nbrVol = 0;
-  lum_GetNumberOfVertices(object, &nbrVer, status);
-  lum_GetNumberOfEntities(object, volTyp, &nbrVol, status);
-  const int *volRef = lum_GetReferenceArray(object, volTyp, status);
-  if (!volRef) return LUM_FAILURE;
+  return lum_Guard(status, [&] {
+    *groups = nullptr;
+    *refs = nullptr;
+    *nbrRef = 0;
+    if (!object) return lum_ReportNullObject(status);
+    if (!status) return lum_ReportNullStatus();
+    if (nbrFac < 1) return LUM_SUCCESS;
+    int nbrVer = 0, nbrVol = 0;
+    lum_GetNumberOfVertices(object, &nbrVer, status);
+    lum_GetNumberOfEntities(object, volTyp, &nbrVol, status);
+    const int *volRef = lum_GetReferenceArray(object, volTyp, status);
+    if (!volRef) return LUM_FAILURE;
 
-  const size_t npf = static_cast<size_t>(nodesPerFace);
-  std::vector<int> nodes(*faceNodes, *faceNodes + npf * nbrFac);
-  std::vector<int> links(*faceLinks, *faceLinks + static_cast<size_t>(LUM_FACES_LINK_INTS) * nbrFac);
-  std::vector<int> faceRef(nbrFac);
-  for (int i = 0; i < nbrFac; i++) {
-    int idx = links[LUM_FACES_LINK_INTS * static_cast<size_t>(i) + 1];
-    faceRef[i] = idx >= 1 && idx <= nbrVol ? volRef[idx] : 0;
-  }
-  *groups =
-      lum_GetEntitiesByReference(srfTyp, nbrVer, nbrFac, nodes.data(), nodes.data() + npf * (nbrFac - 1),
-                                 faceRef.data(), faceRef.data() + nbrFac - 1, nbrRef, refs, status);
-  size_t position = 0;
-  for (int g = 0; g < *nbrRef && *groups; g++) {
-    const RefEntityList &group = (*groups)[g];
-    for (int j = 0; j < group.nbrEnt; j++, position++) {
-      size_t face = static_cast<size_t>(group.lstEnt[j]) - 1;
-      std::copy_n(nodes.data() + npf * face, npf, *faceNodes + npf * position);
-      std::copy_n(links.data() + LUM_FACES_LINK_INTS * face, LUM_FACES_LINK_INTS,
-                  *faceLinks + LUM_FACES_LINK_INTS * position);
+    const size_t npf = static_cast<size_t>(nodesPerFace);
+    std::vector<int> nodes(*faceNodes, *faceNodes + npf * nbrFac);
+    std::vector<int> links(*faceLinks, *faceLinks + static_cast<size_t>(LUM_FACES_LINK_INTS) * nbrFac);
+    std::vector<int> faceRef(nbrFac);
+    for (int i = 0; i < nbrFac; i++) {
+      int idx = links[LUM_FACES_LINK_INTS * static_cast<size_t>(i) + 1];
+      faceRef[i] = idx >= 1 && idx <= nbrVol ? volRef[idx] : 0;
     }
-  }
-  return LUM_SUCCESS;
+    *groups =
+        lum_GetEntitiesByReference(srfTyp, nbrVer, nbrFac, nodes.data(), nodes.data() + npf * (nbrFac - 1),
+                                   faceRef.data(), faceRef.data() + nbrFac - 1, nbrRef, refs, status);
+    size_t position = 0;
+    for (int g = 0; g < *nbrRef && *groups; g++) {
+      const RefEntityList &group = (*groups)[g];
+      for (int j = 0; j < group.nbrEnt; j++, position++) {
+        size_t face = static_cast<size_t>(group.lstEnt[j]) - 1;
+        std::copy_n(nodes.data() + npf * face, npf, *faceNodes + npf * position);
+        std::copy_n(links.data() + LUM_FACES_LINK_INTS * face, LUM_FACES_LINK_INTS,
+                    *faceLinks + LUM_FACES_LINK_INTS * position);
+      }
+    }
+    return LUM_SUCCESS;
+  });
 }

@@ -22,8 +22,8 @@ bool compact(LumObject *object, EntTyp typ, int k, const double cs[4], int *list
   const double *xyz = lum_GetCoordinatesArray(object, &nbrVer, status);
   const int *nodes = lum_GetIndicesArray(object, typ, &nbrEnt, &nodesPerEnt, status);
   if (!xyz || !nodes) return false;
-  mesh.crd = static_cast<float *>(malloc((3 * static_cast<size_t>(nbrVer) + 1) * sizeof(float)));
-  mesh.elements = static_cast<int *>(malloc((static_cast<size_t>(k) * *nbrList + 1) * sizeof(int)));
+  mesh.crd = lum_NewRawArray<float>((3 * static_cast<size_t>(nbrVer) + 1));
+  mesh.elements = lum_NewRawArray<int>(static_cast<size_t>(k) * *nbrList + 1);
   if (!mesh.crd || !mesh.elements) return false;
   std::vector<int> local(static_cast<size_t>(nbrVer) + 1, -1);
   int kept = 0;
@@ -75,7 +75,7 @@ int referenceMesh(LumObject *object, EntTyp typ, int k, bool fromReferenceLists,
       if (lst[e] >= 1 && lst[e] <= count && refs[lst[e]] == ref) lst[kept++] = lst[e];
     nbrList = kept;
   } else {
-    lst = static_cast<int *>(malloc((static_cast<size_t>(count) + 1) * sizeof(int)));
+    lst = lum_NewRawArray<int>(static_cast<size_t>(count) + 1);
     if (!lst) return LUM_FAILURE;
     for (int e = 1; e <= count; e++)
       if (refs[e] == ref) lst[nbrList++] = e;
@@ -119,21 +119,27 @@ void installElements(LumEntityArrays &arrays, int n, int *nodes, int *refs) {
 int lum_GetReferenceTriangleMesh(LumObject *object, int ref, const double centreScale[4], int *nbrVer,
                                  int *nbrTri, float **crd, int **triangles, int **triList,
                                  LumStatus *status) {
-  return referenceMesh(object, LUM_TYP_TRI, 3, true, ref, centreScale, nbrVer, nbrTri, crd, triangles,
-                       triList, status);
+  return lum_Guard(status, [&] {
+    return referenceMesh(object, LUM_TYP_TRI, 3, true, ref, centreScale, nbrVer, nbrTri, crd, triangles,
+                         triList, status);
+  });
 }
 
 int lum_GetReferenceEdgeMesh(LumObject *object, int ref, const double centreScale[4], int *nbrVer,
                              int *nbrEdg, float **crd, int **edges, int **edgList, LumStatus *status) {
-  return referenceMesh(object, LUM_TYP_EDG, 2, true, ref, centreScale, nbrVer, nbrEdg, crd, edges, edgList,
-                       status);
+  return lum_Guard(status, [&] {
+    return referenceMesh(object, LUM_TYP_EDG, 2, true, ref, centreScale, nbrVer, nbrEdg, crd, edges, edgList,
+                         status);
+  });
 }
 
 int lum_GetReferenceQuadrilateralMesh(LumObject *object, int ref, const double centreScale[4], int *nbrVer,
                                       int *nbrQua, float **crd, int **quadrilaterals, int **quaList,
                                       LumStatus *status) {
-  return referenceMesh(object, LUM_TYP_QUA, 4, false, ref, centreScale, nbrVer, nbrQua, crd, quadrilaterals,
-                       quaList, status);
+  return lum_Guard(status, [&] {
+    return referenceMesh(object, LUM_TYP_QUA, 4, false, ref, centreScale, nbrVer, nbrQua, crd, quadrilaterals,
+                         quaList, status);
+  });
 }
 
 int lum_AttachSurfaceArrays(LumObject *object, int nbrVer, int nbrTri, int nbrQua, double *crd, int *triNodes,

@@ -221,8 +221,8 @@ void addSurfaceRecords(LumObject *object, const DegreeKinds &kinds, int s, const
     const int comps = recordComponents(fieldTyps[i]);
     LumSolution *record = lum_NewSolution();
     if (!record) continue;
-    record->values = static_cast<double *>(
-        calloc(static_cast<size_t>(comps) * nbrNod * (static_cast<size_t>(count) + 1) + 1, sizeof(double)));
+    record->values =
+        lum_NewArray<double>(static_cast<size_t>(comps) * nbrNod * (static_cast<size_t>(count) + 1) + 1);
     if (!record->values) {
       free(record);
       continue;
@@ -263,14 +263,6 @@ void addSurfaceRecords(LumObject *object, const DegreeKinds &kinds, int s, const
   }
 }
 
-// A malloc'd copy (the caller frees), or null when empty.
-template <typename T> T *mallocCopy(const std::vector<T> &values) {
-  if (values.empty()) return nullptr;
-  T *array = static_cast<T *>(malloc(values.size() * sizeof(T)));
-  if (array) memcpy(array, values.data(), values.size() * sizeof(T));
-  return array;
-}
-
 int *rowsOf(std::vector<int> &table) {
   return table.empty() ? nullptr : table.data();
 }
@@ -300,8 +292,8 @@ int addSurfaceMeshFromVolumeObjects(LumObject *object, const int counts[4], cons
     free(arrays.nod);
     free(arrays.ref);
     const size_t slots = static_cast<size_t>(total) + 1;
-    arrays.nod = static_cast<int *>(calloc(slots * kind->nodes, sizeof(int)));
-    arrays.ref = static_cast<int *>(calloc(slots, sizeof(int)));
+    arrays.nod = lum_NewArray<int>(slots * kind->nodes);
+    arrays.ref = lum_NewArray<int>(slots);
     arrays.nbr = arrays.max = 0;
     if (!arrays.nod || !arrays.ref) continue;
     if (verbose && total > 0) lum_Printf(addedFacesLines[d - 1][s], static_cast<int>(total));
@@ -447,6 +439,7 @@ int getSurfaceMeshAndSolutionsFromVolumeObjects(LumObject *object, const int cou
 
   const DegreeKinds kinds(d);
   int collected = 0;
+  bool handedOut = true;
   for (int s = 0; s < 2; s++) {
     dropFacesBetweenKinds(faces, s);
     std::vector<int> nodes, refs;
@@ -478,11 +471,17 @@ int getSurfaceMeshAndSolutionsFromVolumeObjects(LumObject *object, const int cou
     const int n = static_cast<int>(refs.size());
     *counters[s] = n;
     collected += n;
-    *nodeOut[s] = mallocCopy(nodes);
-    *refOut[s] = mallocCopy(refs);
-    *valueOut[s] = mallocCopy(values);
+    if (!(lum_CopyVector(nodes, nodeOut[s]) & lum_CopyVector(refs, refOut[s]) &
+          lum_CopyVector(values, valueOut[s]))) {
+      handedOut = false;
+      break;
+    }
   }
   *nbrFields = fields;
-  *fieldTyps = mallocCopy(typs);
-  return collected;
+  if (handedOut && lum_CopyVector(typs, fieldTyps)) return collected;
+  // Memory ran out: nothing is handed out.
+  lum_FreeArrays(*fieldTyps, *triNodes, *triRefs, *triValues, *quaNodes, *quaRefs, *quaValues);
+  *nbrFields = *nbrTri = *nbrQua = 0;
+  lum_SetStatus(status, "Not enough memory for the surface of the volume\n");
+  return -1;
 }

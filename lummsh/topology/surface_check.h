@@ -39,7 +39,7 @@ int addSurfaceSolutionsFromVolumeObjects(LumObject *object, const int counts[4],
 // packed node lists (no row 0) and references. Values come per volume kind, per reference, per field of the
 // kind, per face: the field's components at each face node. fieldTyps[i - 1] is the FieldTyp of field i of
 // the last kind that has it, for i = 1 .. *nbrFields. Every array is new (the caller frees). Returns the
-// number of faces collected.
+// number of faces collected; -1, nothing handed out and the status set, when memory runs out.
 int getSurfaceMeshAndSolutionsFromVolumeObjects(LumObject *object, const int counts[4],
                                                 const EntTyp volTyps[4], const SolTyp solTyps[4],
                                                 int *triSrf2Vol, int *quaSrf2Vol, int *nbrFields,

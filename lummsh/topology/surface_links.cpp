@@ -106,7 +106,7 @@ struct ReferenceGroups {
 
   // Marks every surface element e of the degree found in the groups' tables: the items' counters become -e
   // in every table that holds its face (each of those groups treats the face as covered). The element is
-  // linked to one of them: the last group of its own reference, else the last group. Calls
+  // linked to the last of them, the group of the largest reference. Calls
   // link(kind, e, surface nodes, group, item) for that one and returns, per kind, the group chosen for each
   // element (-1 for none).
   template <typename Link> std::array<std::vector<int>, 2> markSurface(Link link) const {
@@ -115,7 +115,6 @@ struct ReferenceGroups {
       const int nv = 3 + s;
       int nbrSrf = 0, npe = 0;
       const int *nodes = lum_GetIndicesArray(object, srfTyp[s], &nbrSrf, &npe, status);
-      const int *refs = lum_GetReferenceArray(object, srfTyp[s], status);
       chosen[s].assign(static_cast<size_t>(nbrSrf) + 1, -1);
       for (int e = 1; nodes && e <= nbrSrf; e++) {
         const int *srf = nodes + static_cast<size_t>(npe) * e;
@@ -126,12 +125,8 @@ struct ReferenceGroups {
           HashItem *item = tables[h] ? FindHashItem(tables[h], 0, nv, key) : nullptr;
           if (!item) continue;
           item->ints[nv] = -e;
-          const bool own = refs && groups[h].ref == refs[e];
-          const bool chosenOwn = g >= 0 && refs && groups[g].ref == refs[e];
-          if (own || !chosenOwn) {
-            g = h;
-            linked = item;
-          }
+          g = h;
+          linked = item;
         }
         if (!linked) continue;
         chosen[s][e] = g;
@@ -169,69 +164,75 @@ struct ReferenceGroups {
   }
 };
 
-template <typename T> T *newArray(int n) {
-  return static_cast<T *>(calloc(static_cast<size_t>(n > 0 ? n : 1), sizeof(T)));
-}
-
 } // namespace
 
 int lum_GetSurfaceFacesByTypAndRef(LumObject *object, EntTyp typ, int *nbrRef, int *nbrBad, int **refs,
                                    int **nbrNewTri, int ***triNodes, int ***triLinks, int *triSrf2Vol,
                                    int *nodesPerTri, int **nbrNewQua, int ***quaNodes, int ***quaLinks,
                                    int *quaSrf2Vol, int *nodesPerQua, LumStatus *status) {
-  *nbrRef = *nbrBad = 0;
-  *refs = *nbrNewTri = *nbrNewQua = nullptr;
-  *triNodes = *triLinks = *quaNodes = *quaLinks = nullptr;
-  if (!object) return lum_ReportNullObject(status);
-  if (!status) return lum_ReportNullStatus();
-  if (!isVolumeOfDegree1To4(typ)) return LUM_SUCCESS;
-  ReferenceGroups rg(object, typ, status);
-  if (!rg.group()) return LUM_SUCCESS;
-  rg.buildTables(Payload::SurfaceNodes);
-  const auto chosen = rg.markSurface([](int s, int, const int *srf, int, HashItem *item) {
-    const int nv = 3 + s;
-    std::copy(srf, srf + nv, item->ints + nv + 1);
-  });
-
-  const int n = rg.nbrRef;
-  *nbrNewTri = newArray<int>(n);
-  *nbrNewQua = newArray<int>(n);
-  *triNodes = newArray<int *>(n);
-  *triLinks = newArray<int *>(n);
-  *quaNodes = newArray<int *>(n);
-  *quaLinks = newArray<int *>(n);
-  for (int g = 0; g < n; g++) *nbrBad += rg.groups[g].nbrBad;
-  int *srf2Vol[2] = {triSrf2Vol, quaSrf2Vol};
-  for (int g = 0; g < n; g++) {
-    FaceSet set;
-    HashTable *table = rg.tables[g];
-    rg.forEachFace(g, [&](int i, int f, int size, const int *face) {
-      int kind = faceKindOfSize(size);
-      if (kind < 0) return;
-      int k = 3 + kind, key[4];
-      lum_SortedFaceKey(k, face, key);
-      HashItem *item = FindHashItem(table, 0, k, key);
-      int counter = item ? item->ints[k] : 0;
-      if (counter == 1) set.add(face, size, typ, i, f);
-      if (counter < 0 && chosen[kind][-counter] == g)
-        rg.writeRow(srf2Vol[kind], kind, -counter, g, i, f, face, item->ints + k + 1);
+  return lum_Guard(status, [&] {
+    *nbrRef = *nbrBad = 0;
+    *refs = *nbrNewTri = *nbrNewQua = nullptr;
+    *triNodes = *triLinks = *quaNodes = *quaLinks = nullptr;
+    if (!object) return lum_ReportNullObject(status);
+    if (!status) return lum_ReportNullStatus();
+    if (!isVolumeOfDegree1To4(typ)) return LUM_SUCCESS;
+    ReferenceGroups rg(object, typ, status);
+    if (!rg.group()) return LUM_SUCCESS;
+    rg.buildTables(Payload::SurfaceNodes);
+    const auto chosen = rg.markSurface([](int s, int, const int *srf, int, HashItem *item) {
+      const int nv = 3 + s;
+      std::copy(srf, srf + nv, item->ints + nv + 1);
     });
-    (*nbrNewTri)[g] = set.tri.count;
-    (*triNodes)[g] = mallocCopy(set.tri.nodes);
-    (*triLinks)[g] = mallocCopy(set.tri.links);
-    (*nbrNewQua)[g] = set.qua.count;
-    (*quaNodes)[g] = mallocCopy(set.qua.nodes);
-    (*quaLinks)[g] = mallocCopy(set.qua.links);
-    if (set.tri.count) *nodesPerTri = set.tri.nodesPerFace();
-    if (set.qua.count) *nodesPerQua = set.qua.nodesPerFace();
-    checkLinks(set.tri, true);
-    checkLinks(set.qua, false);
-    rg.tables[g] = FreeHashTable(table);
-  }
-  *nbrRef = n;
-  *refs = rg.refs;
-  rg.refs = nullptr;
-  return LUM_SUCCESS;
+
+    const int n = rg.nbrRef;
+    const size_t groups = static_cast<size_t>(n > 0 ? n : 1);
+    *nbrNewTri = lum_NewArray<int>(groups);
+    *nbrNewQua = lum_NewArray<int>(groups);
+    *triNodes = lum_NewArray<int *>(groups);
+    *triLinks = lum_NewArray<int *>(groups);
+    *quaNodes = lum_NewArray<int *>(groups);
+    *quaLinks = lum_NewArray<int *>(groups);
+    // Memory ran out: nothing is handed out.
+    auto outOfMemory = [&]() {
+      lum_FreeSurfaceFacesByRef(n, nullptr, nbrNewTri, triNodes, triLinks, nbrNewQua, quaNodes, quaLinks);
+      lum_SetStatus(status, "Not enough memory for the surface faces of %d references\n", n);
+      return LUM_FAILURE;
+    };
+    if (!*nbrNewTri || !*nbrNewQua || !*triNodes || !*triLinks || !*quaNodes || !*quaLinks)
+      return outOfMemory();
+    for (int g = 0; g < n; g++) *nbrBad += rg.groups[g].nbrBad;
+    int *srf2Vol[2] = {triSrf2Vol, quaSrf2Vol};
+    for (int g = 0; g < n; g++) {
+      FaceSet set;
+      HashTable *table = rg.tables[g];
+      rg.forEachFace(g, [&](int i, int f, int size, const int *face) {
+        int kind = faceKindOfSize(size);
+        if (kind < 0) return;
+        int k = 3 + kind, key[4];
+        lum_SortedFaceKey(k, face, key);
+        HashItem *item = FindHashItem(table, 0, k, key);
+        int counter = item ? item->ints[k] : 0;
+        if (counter == 1) set.add(face, size, typ, i, f);
+        if (counter < 0 && chosen[kind][-counter] == g)
+          rg.writeRow(srf2Vol[kind], kind, -counter, g, i, f, face, item->ints + k + 1);
+      });
+      (*nbrNewTri)[g] = set.tri.count;
+      (*nbrNewQua)[g] = set.qua.count;
+      if (!(lum_CopyVector(set.tri.nodes, &(*triNodes)[g]) & lum_CopyVector(set.tri.links, &(*triLinks)[g]) &
+            lum_CopyVector(set.qua.nodes, &(*quaNodes)[g]) & lum_CopyVector(set.qua.links, &(*quaLinks)[g])))
+        return outOfMemory();
+      if (set.tri.count) *nodesPerTri = set.tri.nodesPerFace();
+      if (set.qua.count) *nodesPerQua = set.qua.nodesPerFace();
+      checkLinks(set.tri, true);
+      checkLinks(set.qua, false);
+      rg.tables[g] = FreeHashTable(table);
+    }
+    *nbrRef = n;
+    *refs = rg.refs;
+    rg.refs = nullptr;
+    return LUM_SUCCESS;
+  });
 }
 
 void lum_FreeSurfaceFacesByRef(int nbrRef, int **refs, int **nbrNewTri, int ***triNodes, int ***triLinks,
@@ -251,20 +252,22 @@ void lum_FreeSurfaceFacesByRef(int nbrRef, int **refs, int **nbrNewTri, int ***t
 
 int lum_SetSurface2VolumeByTypAndRef(LumObject *object, EntTyp typ, int *triSrf2Vol, int *quaSrf2Vol,
                                      LumStatus *status) {
-  if (!object) return lum_ReportNullObject(status);
-  if (!status) return lum_ReportNullStatus();
-  if (!isVolumeOfDegree1To4(typ)) return LUM_SUCCESS;
-  ReferenceGroups rg(object, typ, status);
-  if (!rg.group()) return LUM_SUCCESS;
-  rg.buildTables(Payload::FirstFace);
-  int *srf2Vol[2] = {triSrf2Vol, quaSrf2Vol};
-  rg.markSurface([&](int s, int e, const int *srf, int g, HashItem *item) {
-    const int nv = 3 + s;
-    const int *stored = item->ints + nv + 1; // type, element, face
-    int nbrNod = 0, face[LUM_FACE_SLOT];
-    if (lum_GetIthEntityFace(object, stored[1], stored[0], stored[2], &nbrNod, face, status) != LUM_SUCCESS)
-      return;
-    rg.writeRow(srf2Vol[s], s, e, g, stored[1], stored[2], face, srf);
+  return lum_Guard(status, [&] {
+    if (!object) return lum_ReportNullObject(status);
+    if (!status) return lum_ReportNullStatus();
+    if (!isVolumeOfDegree1To4(typ)) return LUM_SUCCESS;
+    ReferenceGroups rg(object, typ, status);
+    if (!rg.group()) return LUM_SUCCESS;
+    rg.buildTables(Payload::FirstFace);
+    int *srf2Vol[2] = {triSrf2Vol, quaSrf2Vol};
+    rg.markSurface([&](int s, int e, const int *srf, int g, HashItem *item) {
+      const int nv = 3 + s;
+      const int *stored = item->ints + nv + 1; // type, element, face
+      int nbrNod = 0, face[LUM_FACE_SLOT];
+      if (lum_GetIthEntityFace(object, stored[1], stored[0], stored[2], &nbrNod, face, status) != LUM_SUCCESS)
+        return;
+      rg.writeRow(srf2Vol[s], s, e, g, stored[1], stored[2], face, srf);
+    });
+    return LUM_SUCCESS;
   });
-  return LUM_SUCCESS;
 }

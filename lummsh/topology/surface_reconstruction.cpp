@@ -259,26 +259,43 @@ void printSummary(int nbrTri, int nbrQua, bool blankLine) {
 }
 
 // Hands out the faces of one kind of one output: count, node array only when there are faces (with the
-// node count per face), link array always.
-void handOutKind(const FaceList &list, bool triangles, int *count, int **nodes, int **links,
+// node count per face), link array always. False, nothing handed out, when memory runs out.
+bool handOutKind(const FaceList &list, bool triangles, int *count, int **nodes, int **links,
                  int *nodesPerFace) {
+  int *n = nullptr, *l = nullptr;
+  if (!((!list.count || lum_CopyVector(list.nodes, &n)) & lum_CopyVector(list.links, &l))) {
+    lum_FreeArrays(n, l);
+    return false;
+  }
   *count = list.count;
   if (list.count) {
-    *nodes = mallocCopy(list.nodes);
+    *nodes = n;
     *nodesPerFace = list.nodesPerFace();
   }
-  *links = mallocCopy(list.links);
+  *links = l;
   checkLinks(list, triangles);
+  return true;
+}
+
+// The reconstruction's report when memory runs out.
+int outOfMemory(LumStatus *status) {
+  lum_SetStatus(status, "Not enough memory for the surface reconstruction\n");
+  return LUM_FAILURE;
 }
 
 struct PerSlotOutputs {
   int *nbrNewTri, **triNodes, **triLinks, *nodesPerTri, *nbrNewQua, **quaNodes, **quaLinks, *nodesPerQua;
 
-  void handOut(const FaceSet slots[4]) const {
-    for (int k = 0; k < 4; k++) {
-      handOutKind(slots[k].tri, true, &nbrNewTri[k], &triNodes[k], &triLinks[k], nodesPerTri);
-      handOutKind(slots[k].qua, false, &nbrNewQua[k], &quaNodes[k], &quaLinks[k], nodesPerQua);
-    }
+  // False, nothing handed out, when memory runs out.
+  bool handOut(const FaceSet slots[4]) const {
+    for (int k = 0; k < 4; k++)
+      if (!handOutKind(slots[k].tri, true, &nbrNewTri[k], &triNodes[k], &triLinks[k], nodesPerTri) ||
+          !handOutKind(slots[k].qua, false, &nbrNewQua[k], &quaNodes[k], &quaLinks[k], nodesPerQua)) {
+        for (int j = 0; j <= k; j++) lum_FreeArrays(triNodes[j], triLinks[j], quaNodes[j], quaLinks[j]);
+        clear();
+        return false;
+      }
+    return true;
   }
   void clear() const {
     for (int k = 0; k < 4; k++) nbrNewTri[k] = nbrNewQua[k] = 0;
@@ -298,7 +315,7 @@ int perSlotReconstruction(LumObject *object, const int types[4], const PerSlotOu
     countingReconstruction(r, r.newTable(), slots, true, true);
   else
     toggleReconstruction(r, slots);
-  out.handOut(slots);
+  if (!out.handOut(slots)) return outOfMemory(status);
   int nbrTri = 0, nbrQua = 0;
   for (const FaceSet &slot : slots) {
     nbrTri += slot.tri.count;
@@ -327,8 +344,12 @@ int singleReconstruction(LumObject *object, const int *types, int nbrTypes, bool
   countingReconstruction(r, table, &set, false, codes);
   // The variant of a whole degree closes its summary with an empty line.
   printSummary(set.tri.count, set.qua.count, !codes);
-  handOutKind(set.tri, true, nbrNewTri, triNodes, triLinks, nodesPerTri);
-  handOutKind(set.qua, false, nbrNewQua, quaNodes, quaLinks, nodesPerQua);
+  if (!handOutKind(set.tri, true, nbrNewTri, triNodes, triLinks, nodesPerTri)) return outOfMemory(status);
+  if (!handOutKind(set.qua, false, nbrNewQua, quaNodes, quaLinks, nodesPerQua)) {
+    lum_FreeArrays(*triNodes, *triLinks);
+    *nbrNewTri = 0;
+    return outOfMemory(status);
+  }
   return LUM_SUCCESS;
 }
 
@@ -338,34 +359,44 @@ int lum_CreateSurfaceFromVolume(LumObject *object, const int types[4], int nbrNe
                                 int *triLinks[4], int *triSrf2Vol, int *nodesPerTri, int nbrNewQua[4],
                                 int *quaNodes[4], int *quaLinks[4], int *quaSrf2Vol, int *nodesPerQua,
                                 LumStatus *status) {
-  PerSlotOutputs out{nbrNewTri, triNodes, triLinks, nodesPerTri, nbrNewQua, quaNodes, quaLinks, nodesPerQua};
-  return perSlotReconstruction(object, types, out, triSrf2Vol, quaSrf2Vol, false, status);
+  return lum_Guard(status, [&] {
+    PerSlotOutputs out{nbrNewTri, triNodes, triLinks, nodesPerTri,
+                       nbrNewQua, quaNodes, quaLinks, nodesPerQua};
+    return perSlotReconstruction(object, types, out, triSrf2Vol, quaSrf2Vol, false, status);
+  });
 }
 
 int lum_CreateSurfaceFromVolumeByCount(LumObject *object, const int types[4], int nbrNewTri[4],
                                        int *triNodes[4], int *triLinks[4], int *triSrf2Vol, int *nodesPerTri,
                                        int nbrNewQua[4], int *quaNodes[4], int *quaLinks[4], int *quaSrf2Vol,
                                        int *nodesPerQua, LumStatus *status) {
-  PerSlotOutputs out{nbrNewTri, triNodes, triLinks, nodesPerTri, nbrNewQua, quaNodes, quaLinks, nodesPerQua};
-  return perSlotReconstruction(object, types, out, triSrf2Vol, quaSrf2Vol, true, status);
+  return lum_Guard(status, [&] {
+    PerSlotOutputs out{nbrNewTri, triNodes, triLinks, nodesPerTri,
+                       nbrNewQua, quaNodes, quaLinks, nodesPerQua};
+    return perSlotReconstruction(object, types, out, triSrf2Vol, quaSrf2Vol, true, status);
+  });
 }
 
 int lum_CreateSurfaceFromVolumeOfType(LumObject *object, EntTyp typ, int *nbrNewTri, int **triNodes,
                                       int **triLinks, int *triSrf2Vol, int *nodesPerTri, int *nbrNewQua,
                                       int **quaNodes, int **quaLinks, int *quaSrf2Vol, int *nodesPerQua,
                                       LumStatus *status) {
-  return singleReconstruction(object, &typ, 1, true, true, nbrNewTri, triNodes, triLinks, triSrf2Vol,
-                              nodesPerTri, nbrNewQua, quaNodes, quaLinks, quaSrf2Vol, nodesPerQua, status);
+  return lum_Guard(status, [&] {
+    return singleReconstruction(object, &typ, 1, true, true, nbrNewTri, triNodes, triLinks, triSrf2Vol,
+                                nodesPerTri, nbrNewQua, quaNodes, quaLinks, quaSrf2Vol, nodesPerQua, status);
+  });
 }
 
 int lum_CreateSurfaceFromVolumeOfDegree(LumObject *object, int degree, int *nbrNewTri, int **triNodes,
                                         int **triLinks, int *triSrf2Vol, int *nodesPerTri, int *nbrNewQua,
                                         int **quaNodes, int **quaLinks, int *quaSrf2Vol, int *nodesPerQua,
                                         LumStatus *status) {
-  const int shapes[4] = {LUM_TET, LUM_PYR, LUM_PRI, LUM_HEX};
-  int types[4] = {0, 0, 0, 0};
-  if (degree >= 1 && degree <= 4)
-    for (int k = 0; k < 4; k++) types[k] = lum_ShapeDeg2Typ(shapes[k], degree);
-  return singleReconstruction(object, types, 4, false, false, nbrNewTri, triNodes, triLinks, triSrf2Vol,
-                              nodesPerTri, nbrNewQua, quaNodes, quaLinks, quaSrf2Vol, nodesPerQua, status);
+  return lum_Guard(status, [&] {
+    const int shapes[4] = {LUM_TET, LUM_PYR, LUM_PRI, LUM_HEX};
+    int types[4] = {0, 0, 0, 0};
+    if (degree >= 1 && degree <= 4)
+      for (int k = 0; k < 4; k++) types[k] = lum_ShapeDeg2Typ(shapes[k], degree);
+    return singleReconstruction(object, types, 4, false, false, nbrNewTri, triNodes, triLinks, triSrf2Vol,
+                                nodesPerTri, nbrNewQua, quaNodes, quaLinks, quaSrf2Vol, nodesPerQua, status);
+  });
 }

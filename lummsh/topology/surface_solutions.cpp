@@ -35,7 +35,7 @@ bool validDegree(int d) {
 double *newValues(int count, int64_t perFace) {
   size_t size = static_cast<size_t>(count < 0 ? 0 : count) + 1;
   size *= static_cast<size_t>(perFace > 0 ? perFace : 0);
-  return static_cast<double *>(calloc(size ? size : 1, sizeof(double)));
+  return lum_NewArray<double>(size ? size : 1);
 }
 
 // The local nodes of face f of the volume type of a solution kind at degree d >= 1 (nbrLoc 0 on failure).

@@ -209,6 +209,30 @@ TEST(MeshFiles, ReadFlagsSkipKeywordsButNotOrderings) {
   back->kwdReadFlags = nullptr;
 }
 
+TEST(MeshFiles, FirstReadMakesTheObjectsFlagsThatTheNextReadFollows) {
+  ScratchDir dir;
+  Object mesh = everyKind(3);
+  LumStatus status;
+  ASSERT_EQ(lum_WriteMesh(mesh.get(), (dir / "m.meshb").c_str(), &status), LUM_SUCCESS);
+  Object back = newObject();
+  ASSERT_EQ(back->kwdReadFlags, nullptr);
+  ASSERT_EQ(lum_OpenMesh(back.get(), (dir / "m.meshb").c_str(), &status), LUM_SUCCESS);
+  ASSERT_NE(back->kwdReadFlags, nullptr);
+  for (int code = 0; code < RmfNbrKwd; code++) EXPECT_EQ(back->kwdReadFlags[code], 1) << code;
+  EXPECT_GT(back->Tri.nbr, 0);
+  // Edited in place, the same flags steer the next read; the object frees them.
+  int *flags = back->kwdReadFlags;
+  flags[RmfTriangles] = 0;
+  ASSERT_EQ(lum_OpenMesh(back.get(), (dir / "m.meshb").c_str(), &status), LUM_SUCCESS);
+  EXPECT_EQ(back->kwdReadFlags, flags);
+  EXPECT_EQ(back->Tri.nbr, 0);
+  EXPECT_EQ(back->Tet.nbr, 3);
+  // The basic read neither makes nor consults them.
+  Object basic = newObject();
+  ASSERT_EQ(lum_OpenMeshBasic(basic.get(), (dir / "m.meshb").c_str(), &status), LUM_SUCCESS);
+  EXPECT_EQ(basic->kwdReadFlags, nullptr);
+}
+
 TEST(MeshFiles, BadFilesLeaveTheObjectEmptyAndSayWhy) {
   ScratchDir dir;
   const std::string head = "MeshVersionFormatted 2\nDimension 3\nVertices\n2\n0 0 0 1\n1 0 0 1\n";

@@ -59,26 +59,19 @@ TEST(SurfaceLinks, FaceBetweenTwoReferencesBoundsBoth) {
   EXPECT_EQ(r.quaNodes[0], nullptr);
 }
 
-TEST(SurfaceLinks, SurfaceTriangleOnAFaceBetweenReferencesGoesToItsOwnReferenceElseTheLarger) {
+TEST(SurfaceLinks, SurfaceTriangleOnAFaceBetweenReferencesGoesToTheLargerReference) {
   Mesh mesh;
   topology::twoTetrahedra(mesh, {1, 2});
-  // The shared face carries a triangle of reference 7 (neither side); (1 2 5) lies on no face.
-  mesh.elements(LUM_TYP_TRI, {4, 3, 2, 1, 2, 5}, {7, 7});
+  mesh.elements(LUM_TYP_TRI, {4, 3, 2, 1, 2, 5}, {1, 1});
   ByRef r(2, 0);
   ASSERT_EQ(r.run(mesh, LUM_TYP_TET), LUM_SUCCESS);
   EXPECT_EQ(r.nbrTri[0], 3);
   EXPECT_EQ(r.nbrTri[1], 3);
   // Face 3 of the second tetrahedron, (3 2 4), on the triangle (4 3 2).
   EXPECT_EQ(r.triRow(1), "8 2 3 1 2 0");
+  // The second triangle lies on no face: its row stays.
   EXPECT_EQ(r.triRow(2), "-7 -7 -7 -7 -7 -7");
   EXPECT_EQ(linkedRows(mesh, LUM_TYP_TET, 2), "8 2 3 1 2 0 -7 -7 -7 -7 -7 -7");
-
-  // A triangle of reference 1 on that face stays with the tetrahedron of reference 1: face 0, (2 3 4).
-  mesh.elements(LUM_TYP_TRI, {4, 3, 2}, {1});
-  ByRef own(1, 0);
-  ASSERT_EQ(own.run(mesh, LUM_TYP_TET), LUM_SUCCESS);
-  EXPECT_EQ(own.triRow(1), "8 1 0 2 1 0");
-  EXPECT_EQ(linkedRows(mesh, LUM_TYP_TET, 1), "8 1 0 2 1 0");
 }
 
 TEST(SurfaceLinks, LinkToTheOwnReferenceSurvivesAnotherVolumeKind) {
