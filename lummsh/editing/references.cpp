@@ -187,7 +187,8 @@ int lum_SetConnectedComponentRefsOfDegree(LumObject *obj, int d, LumStatus *stat
       lum_SetStatus(status, "Not enough memory for the edges of degree %d\n", d);
       return LUM_FAILURE;
     }
-    for (int k = 0; k < 2; k++) std::fill(kinds[k]->ref + 1, kinds[k]->ref + count[k] + 1, 0);
+    for (int k = 0; k < 2; k++)
+      if (count[k] > 0) std::fill(kinds[k]->ref + 1, kinds[k]->ref + count[k] + 1, 0);
 
     // Neighbour across each occurrence, as a global element id (triangles first, from 1; 0 for none).
     const int nbrOcc = edges.occurrences();

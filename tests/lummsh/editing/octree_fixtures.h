@@ -18,9 +18,11 @@ using Octree = std::unique_ptr<LocOctree, OctreeDeleter>;
 // An octree over n vertices given as 3n packed doubles (at least two vertices' room is read for the stride).
 inline Octree vertexOctree(const std::vector<double> &xyz, int base = 1, int threads = 1) {
   int n = static_cast<int>(xyz.size() / 3);
-  return Octree(LocNewOctree(n, xyz.data(), xyz.data() + 3, 0, nullptr, nullptr, 0, nullptr, nullptr, 0,
-                             nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr,
-                             0, nullptr, nullptr, base, threads));
+  static const double none[6] = {}; // an empty set still passes two valid vertex addresses
+  const double *first = xyz.empty() ? none : xyz.data();
+  return Octree(LocNewOctree(n, first, first + 3, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr,
+                             nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0,
+                             nullptr, nullptr, base, threads));
 }
 
 inline std::vector<double> randomPoints(int n, unsigned seed, double lo = 0, double hi = 1) {
