@@ -25,6 +25,7 @@
 #include "lummsh/editing/octree_geometry.h"
 
 #include <cstdint>
+#include <vector>
 
 constexpr int LOC_MAX_THREADS = 256;
 constexpr int LOC_NBR_KINDS = 8;
@@ -159,6 +160,15 @@ int LocGetItemsInBoxByRef(LocOctree *const *octree, const int *kind, const int *
                           const double m[3], const double M[3], const int *thread);
 int LocGetNearestItemByRef(LocOctree *const *octree, const int *kind, const double p[3], double *distance,
                            const double *maxDistance, LocFilterFn filter, void *userData, const int *thread);
+
+// The vertex numbers base .. base+nbr-1 in Z order of their coordinates (11, 11 and 10 bits over the box of
+// the finite coordinates; a non-finite coordinate counts as the box minimum), each in the low 32 bits of its
+// entry, ties in increasing number. Loading or querying in this order keeps neighbours close in memory.
+// Throws std::bad_alloc when memory runs out.
+void LocZOrder(int nbr, const double *ver1, const double *ver2, int base, std::vector<uint64_t> &order);
+inline int LocZOrderVertex(uint64_t entry) {
+  return static_cast<int>(static_cast<uint32_t>(entry));
+}
 
 // Grid depth for a total item count: 0 below 300 items, else the largest d with 8^d <= T / 300, at most 7.
 int LocGridDepth(int64_t total);
