@@ -85,14 +85,23 @@ struct Merge {
     return n;
   }
 
-  // Vertex i in box mode; alone: its box is known to hold i only.
-  void box(int i, double dist, std::vector<int> &list, bool alone) {
+  // What a first box query of vertex i tells the merge: -1 when the box holds i alone, j when it holds i and
+  // j only, else 0 (the box is asked again when the merge comes to i).
+  int boxAnswer(int i, double dist, std::vector<int> &list) {
+    const int n = inBox(i, dist, list);
+    if (n == 1 && list[0] == i) return -1;
+    if (n == 2 && (list[0] == i || list[1] == i)) return list[0] == i ? list[1] : list[0];
+    return 0;
+  }
+
+  // Vertex i in box mode, with the answer of its first box query.
+  void box(int i, double dist, std::vector<int> &list, int answer) {
     if (registry.lookUp(i)) return; // merged into an earlier vertex already
-    if (alone) {
-      registry.add(i, newVertex(i));
-      return;
+    int n = answer == 0 ? inBox(i, dist, list) : answer < 0 ? 1 : 2;
+    if (answer != 0) {
+      list[0] = i;
+      list[1] = answer;
     }
-    int n = inBox(i, dist, list);
     if (n == 0) lum_Printf("WARNING: no point found in the bbox in mergeVertices for Vertex %d \n", i);
     int target = newVertex(i);
     registry.add(i, target);
@@ -145,7 +154,7 @@ int merge(LumObject *object, const char *outName, double dist) {
   std::vector<int> list(BOX_ITEMS);
   // The queries depend on the octree alone: they run first, in Z order so that neighbouring queries share
   // cells and coordinates in the caches, and their answers wait in old2new (nearest mode: the nearest vertex;
-  // box mode: -1 when the box holds the vertex alone). The merge then walks the vertices in number order.
+  // box mode: see boxAnswer). The merge then walks the vertices in number order.
   std::vector<int> &answer = state.old2new;
   {
     std::vector<uint64_t> order;
@@ -153,14 +162,14 @@ int merge(LumObject *object, const char *outName, double dist) {
     for (uint64_t entry : order) {
       const int i = LocZOrderVertex(entry);
       if (dist > LUM_MERGE_THRESHOLD)
-        answer[i] = state.inBox(i, dist, list) == 1 && list[0] == i ? -1 : 0;
+        answer[i] = state.boxAnswer(i, dist, list);
       else
         answer[i] = state.nearestTo(i);
     }
   }
   for (int i = 1; i <= nVer && !state.registry.failed; i++) {
     if (dist > LUM_MERGE_THRESHOLD)
-      state.box(i, dist, list, answer[i] == -1);
+      state.box(i, dist, list, answer[i]);
     else
       state.nearest(i, answer[i]);
   }
