@@ -4,7 +4,6 @@
 
 #include "lummsh/core/core.h"
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -541,11 +540,12 @@ void LocZOrder(int nbr, const double *ver1, const double *ver2, int base, std::v
         hi[a] = std::fmax(hi[a], p[a]);
       }
   }
-  constexpr int BITS[3] = {11, 11, 10}; // x takes the lowest bit of each triple, z its highest
+  // 11 bits per axis interleaved x, y, z from the lowest bit up; the lowest bit of x is dropped to fit 32
+  // bits.
   double scale[3];
   for (int a = 0; a < 3; a++) {
     const double extent = hi[a] - lo[a];
-    scale[a] = std::isfinite(extent) && extent > 0 ? (1 << BITS[a]) / extent : 0;
+    scale[a] = std::isfinite(extent) && extent > 0 ? 2048 / extent : 0;
   }
   // Spreading the 2048 values of an axis once keeps the key loop to three table reads.
   std::vector<uint64_t> spread(2048);
@@ -556,13 +556,22 @@ void LocZOrder(int nbr, const double *ver1, const double *ver2, int base, std::v
     uint64_t key = 0;
     for (int a = 0; a < 3; a++) {
       const double t = (p[a] - lo[a]) * scale[a];
-      const uint32_t top = (1u << BITS[a]) - 1;
-      const uint32_t c = !(t > 0) ? 0 : t >= top ? top : static_cast<uint32_t>(t);
+      const uint32_t c = !(t > 0) ? 0 : t >= 2047 ? 2047 : static_cast<uint32_t>(t);
       key |= spread[c] << a;
     }
+    key >>= 1;
     order[k] = key << 32 | static_cast<uint32_t>(base + k);
   }
-  std::sort(order.begin(), order.end());
+  // Stable radix sort on the key (the upper 32 bits), 11 bits a pass: entries start in number order, so
+  // equal keys stay in number order.
+  std::vector<uint64_t> other(order.size());
+  for (int shift = 32; shift < 64; shift += 11) {
+    size_t start[2049] = {0};
+    for (uint64_t e : order) start[((e >> shift) & 2047) + 1]++;
+    for (int d = 0; d < 2048; d++) start[d + 1] += start[d];
+    for (uint64_t e : order) other[start[(e >> shift) & 2047]++] = e;
+    order.swap(other);
+  }
 }
 
 int LocGridDepth(int64_t total) {

@@ -161,10 +161,10 @@ int LocGetItemsInBoxByRef(LocOctree *const *octree, const int *kind, const int *
 int LocGetNearestItemByRef(LocOctree *const *octree, const int *kind, const double p[3], double *distance,
                            const double *maxDistance, LocFilterFn filter, void *userData, const int *thread);
 
-// The vertex numbers base .. base+nbr-1 in Z order of their coordinates (11, 11 and 10 bits over the box of
-// the finite coordinates; a non-finite coordinate counts as the box minimum), each in the low 32 bits of its
-// entry, ties in increasing number. Loading or querying in this order keeps neighbours close in memory.
-// Throws std::bad_alloc when memory runs out.
+// The vertex numbers base .. base+nbr-1 in Z order of their coordinates (a 32-bit key, 11 bits per axis over
+// the box of the finite coordinates; a non-finite coordinate counts as the box minimum), each in the low 32
+// bits of its entry, ties in increasing number. Loading or querying in this order keeps neighbours close in
+// memory. Throws std::bad_alloc when memory runs out.
 void LocZOrder(int nbr, const double *ver1, const double *ver2, int base, std::vector<uint64_t> &order);
 inline int LocZOrderVertex(uint64_t entry) {
   return static_cast<int>(static_cast<uint32_t>(entry));
