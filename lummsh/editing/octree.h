@@ -13,8 +13,10 @@
 // same time. Everything but the handle comes from one memory pool, released at once by LocFreeOctree. The
 // library prints nothing: failures are a null handle or a 0 result.
 //
-// Once every item is inserted, the lists of the leaves are copied into one block in tree order, so that a
-// search reads a leaf's links one after the other, and the scattered link blocks are released.
+// Vertices are inserted in Z order of their coordinates (LocZOrder), so that consecutive insertions walk the
+// same branch of the tree; the other kinds in number order. Once every item is inserted, the lists of the
+// leaves are copied into one block in tree order, so that a search reads a leaf's links one after the other,
+// and the scattered link blocks are released.
 //
 // Coincident data: a leaf whose vertices all sit in one point stops splitting (it is marked as a stack and
 // stays a leaf while further copies of that point arrive), and a cell below the root whose box can no longer
