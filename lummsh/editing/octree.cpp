@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -388,12 +390,23 @@ bool construct(LocOctree *octree, int64_t nbrVer, const void *const (*addr)[2], 
 
   octree->root = LocCell{};
   Builder builder{octree, source, source->scratch[0], &octree->scratch[0]->cube, false, 0, {}};
+  // Vertices go in Z order, so that consecutive insertions walk the same branch of the tree; without memory
+  // for the order they go in number order.
+  std::vector<uint64_t> order;
+  if (source->count[1] > 1) try {
+      LocZOrder(source->count[1], reinterpret_cast<const double *>(source->first[1]),
+                reinterpret_cast<const double *>(source->first[1] + source->stride[1]), base, order);
+    } catch (const std::bad_alloc &) {
+      std::vector<uint64_t>().swap(order);
+    }
   for (int kind = 1; kind <= 5; kind++)
-    for (int i = base; i < base + source->count[kind]; i++) {
+    for (int k = 0; k < source->count[kind]; k++) {
+      const int i = kind == 1 && !order.empty() ? LocZOrderVertex(order[k]) : base + k;
       LocLoadItem(source, kind, i, loadFlags(kind), 0);
       int q = kind == 3 ? qualityFigure(source->scratch[0]->geo.tri.qal) : 0;
       if (!builder.insert(&octree->root, octree->box[0], octree->box[1], kind, i, q)) return false;
     }
+  std::vector<uint64_t>().swap(order);
   compactLinks(octree, builder.links);
   buildGrid(octree);
   return true;
@@ -497,6 +510,67 @@ void LocLoadItem(LocItemSource *source, int kind, int idx, int flags, int thread
     break;
   default:
     break;
+  }
+}
+
+namespace {
+
+// The low `bits` bits of v spread to every third bit.
+uint64_t spreadBits(uint32_t v, int bits) {
+  uint64_t out = 0;
+  for (int b = 0; b < bits; b++) out |= uint64_t((v >> b) & 1) << (3 * b);
+  return out;
+}
+
+} // namespace
+
+void LocZOrder(int nbr, const double *ver1, const double *ver2, int base, std::vector<uint64_t> &order) {
+  order.clear();
+  if (nbr <= 0) return;
+  const int64_t stride = reinterpret_cast<const char *>(ver2) - reinterpret_cast<const char *>(ver1);
+  auto vertex = [&](int k) {
+    return reinterpret_cast<const double *>(reinterpret_cast<const char *>(ver1) + k * stride);
+  };
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (int k = 0; k < nbr; k++) {
+    const double *p = vertex(k);
+    for (int a = 0; a < 3; a++)
+      if (std::isfinite(p[a])) {
+        lo[a] = std::fmin(lo[a], p[a]);
+        hi[a] = std::fmax(hi[a], p[a]);
+      }
+  }
+  // 11 bits per axis interleaved x, y, z from the lowest bit up; the lowest bit of x is dropped to fit 32
+  // bits.
+  double scale[3];
+  for (int a = 0; a < 3; a++) {
+    const double extent = hi[a] - lo[a];
+    scale[a] = std::isfinite(extent) && extent > 0 ? 2048 / extent : 0;
+  }
+  // Spreading the 2048 values of an axis once keeps the key loop to three table reads.
+  std::vector<uint64_t> spread(2048);
+  for (uint32_t v = 0; v < 2048; v++) spread[v] = spreadBits(v, 11);
+  order.resize(static_cast<size_t>(nbr));
+  for (int k = 0; k < nbr; k++) {
+    const double *p = vertex(k);
+    uint64_t key = 0;
+    for (int a = 0; a < 3; a++) {
+      const double t = (p[a] - lo[a]) * scale[a];
+      const uint32_t c = !(t > 0) ? 0 : t >= 2047 ? 2047 : static_cast<uint32_t>(t);
+      key |= spread[c] << a;
+    }
+    key >>= 1;
+    order[k] = key << 32 | static_cast<uint32_t>(base + k);
+  }
+  // Stable radix sort on the key (the upper 32 bits), 11 bits a pass: entries start in number order, so
+  // equal keys stay in number order.
+  std::vector<uint64_t> other(order.size());
+  for (int shift = 32; shift < 64; shift += 11) {
+    size_t start[2049] = {0};
+    for (uint64_t e : order) start[((e >> shift) & 2047) + 1]++;
+    for (int d = 0; d < 2048; d++) start[d + 1] += start[d];
+    for (uint64_t e : order) other[start[(e >> shift) & 2047]++] = e;
+    order.swap(other);
   }
 }
 

@@ -13,8 +13,10 @@
 // same time. Everything but the handle comes from one memory pool, released at once by LocFreeOctree. The
 // library prints nothing: failures are a null handle or a 0 result.
 //
-// Once every item is inserted, the lists of the leaves are copied into one block in tree order, so that a
-// search reads a leaf's links one after the other, and the scattered link blocks are released.
+// Vertices are inserted in Z order of their coordinates (LocZOrder), so that consecutive insertions walk the
+// same branch of the tree; the other kinds in number order. Once every item is inserted, the lists of the
+// leaves are copied into one block in tree order, so that a search reads a leaf's links one after the other,
+// and the scattered link blocks are released.
 //
 // Coincident data: a leaf whose vertices all sit in one point stops splitting (it is marked as a stack and
 // stays a leaf while further copies of that point arrive), and a cell below the root whose box can no longer
@@ -25,6 +27,7 @@
 #include "lummsh/editing/octree_geometry.h"
 
 #include <cstdint>
+#include <vector>
 
 constexpr int LOC_MAX_THREADS = 256;
 constexpr int LOC_NBR_KINDS = 8;
@@ -159,6 +162,15 @@ int LocGetItemsInBoxByRef(LocOctree *const *octree, const int *kind, const int *
                           const double m[3], const double M[3], const int *thread);
 int LocGetNearestItemByRef(LocOctree *const *octree, const int *kind, const double p[3], double *distance,
                            const double *maxDistance, LocFilterFn filter, void *userData, const int *thread);
+
+// The vertex numbers base .. base+nbr-1 in Z order of their coordinates (a 32-bit key, 11 bits per axis over
+// the box of the finite coordinates; a non-finite coordinate counts as the box minimum), each in the low 32
+// bits of its entry, ties in increasing number. Loading or querying in this order keeps neighbours close in
+// memory. Throws std::bad_alloc when memory runs out.
+void LocZOrder(int nbr, const double *ver1, const double *ver2, int base, std::vector<uint64_t> &order);
+inline int LocZOrderVertex(uint64_t entry) {
+  return static_cast<int>(static_cast<uint32_t>(entry));
+}
 
 // Grid depth for a total item count: 0 below 300 items, else the largest d with 8^d <= T / 300, at most 7.
 int LocGridDepth(int64_t total);

@@ -92,22 +92,31 @@ struct BoxCollector {
   const double *qm, *qM;
   int count = 0;
 
-  bool enters(const double a[3], const double b[3]) const {
+  // 1 when the query box enters the interval [a, b] of axis k: one of its ends lies in it (with the
+  // tolerance), or it spans it.
+  bool entersAxis(int k, double a, double b) const {
     const double eps = octree->eps;
-    for (int k = 0; k < 3; k++) {
-      bool lowIn = qm[k] >= a[k] - eps && qm[k] <= b[k] + eps;
-      bool highIn = qM[k] >= a[k] - eps && qM[k] <= b[k] + eps;
-      bool spans = qm[k] <= a[k] && qM[k] >= b[k];
-      if (!lowIn && !highIn && !spans) return false;
-    }
-    return true;
+    bool lowIn = qm[k] >= a - eps && qm[k] <= b + eps;
+    bool highIn = qM[k] >= a - eps && qM[k] <= b + eps;
+    bool spans = qm[k] <= a && qM[k] >= b;
+    return lowIn || highIn || spans;
   }
 
   void collect(const LocCell *cell, const double m[3], const double M[3]) {
     if (cell->sub & LOC_SUBDIVIDED) {
-      LocForEachChild(cell, m, M, [&](const LocCell *child, const double *cm, const double *cM) {
-        if (enters(cm, cM)) collect(child, cm, cM);
-      });
+      // The test of a child box is made of one test per axis on the lower or upper half: done once each.
+      bool half[3][2];
+      for (int k = 0; k < 3; k++) {
+        double mid = m[k] * 0.5 + M[k] * 0.5;
+        half[k][0] = entersAxis(k, m[k], mid);
+        half[k][1] = entersAxis(k, mid, M[k]);
+      }
+      for (int c = 0; c < 8; c++) {
+        if (!half[0][c & 1] || !half[1][(c >> 1) & 1] || !half[2][(c >> 2) & 1]) continue;
+        double cm[3], cM[3];
+        LocGetChildBox(c, m, M, cm, cM);
+        collect(static_cast<const LocCell *>(cell->ref) + c, cm, cM);
+      }
       return;
     }
     auto *link = static_cast<const LocItemLink *>(cell->ref);

@@ -22,17 +22,23 @@ struct TableDeleter {
   void operator()(HashTable *table) const { FreeHashTable(table); }
 };
 
-// The old-to-new table: an old vertex number keyed to the new number it was given.
+// The old-to-new table: an old vertex number keyed to the new number it was given. A bit per vertex says
+// which numbers are registered, so that the table is searched only for keys it holds.
 struct Registry {
   std::unique_ptr<HashTable, TableDeleter> table;
+  std::vector<bool> held;
   bool failed = false;
   int lookUp(int v) {
+    if (!held[v]) return 0;
     HashItem *item = FindHashItem(table.get(), 0, 1, &v);
     return item ? item->ints[1] : 0;
   }
   void add(int v, int m) {
     const int tuple[2] = {v, m};
-    if (!AddHashItem(table.get(), 0, 2, 1, tuple)) failed = true;
+    if (!AddHashItem(table.get(), 0, 2, 1, tuple))
+      failed = true;
+    else
+      held[v] = true;
   }
 };
 
@@ -49,10 +55,16 @@ struct Merge {
     return count;
   }
 
-  void nearest(int i) {
+  // The vertex of the octree nearest to vertex i within the merge threshold, i itself when none is found (a
+  // coordinate that is no finite number): the vertex then stays alone.
+  int nearestTo(int i) {
     double distance;
     int r = LocGetNearestItem(octree, 1, &crd[3 * i], &distance, LUM_MERGE_THRESHOLD, nullptr, nullptr, 0);
-    if (r == 0) r = i; // nothing found (a coordinate that is no finite number): the vertex stays alone
+    return r == 0 ? i : r;
+  }
+
+  // Vertex i in nearest mode, r its nearest vertex.
+  void nearest(int i, int r) {
     if (int m = registry.lookUp(r)) {
       old2new[i] = m;
       removed++;
@@ -61,8 +73,8 @@ struct Merge {
     registry.add(r, newVertex(i));
   }
 
-  void box(int i, double dist, std::vector<int> &list) {
-    if (registry.lookUp(i)) return; // merged into an earlier vertex already
+  // The vertices in the box of half-width dist around vertex i, into list (grown while a query fills it).
+  int inBox(int i, double dist, std::vector<int> &list) {
     const double *p = &crd[3 * i];
     const double m[3] = {p[0] - dist, p[1] - dist, p[2] - dist},
                  M[3] = {p[0] + dist, p[1] + dist, p[2] + dist};
@@ -70,6 +82,26 @@ struct Merge {
     while ((n = LocGetItemsInBox(octree, 1, static_cast<int>(list.size()), list.data(), m, M, 0)) ==
            static_cast<int>(list.size()))
       list.resize(2 * list.size());
+    return n;
+  }
+
+  // What a first box query of vertex i tells the merge: -1 when the box holds i alone, j when it holds i and
+  // j only, else 0 (the box is asked again when the merge comes to i).
+  int boxAnswer(int i, double dist, std::vector<int> &list) {
+    const int n = inBox(i, dist, list);
+    if (n == 1 && list[0] == i) return -1;
+    if (n == 2 && (list[0] == i || list[1] == i)) return list[0] == i ? list[1] : list[0];
+    return 0;
+  }
+
+  // Vertex i in box mode, with the answer of its first box query.
+  void box(int i, double dist, std::vector<int> &list, int answer) {
+    if (registry.lookUp(i)) return; // merged into an earlier vertex already
+    int n = answer == 0 ? inBox(i, dist, list) : answer < 0 ? 1 : 2;
+    if (answer != 0) {
+      list[0] = i;
+      list[1] = answer;
+    }
     if (n == 0) lum_Printf("WARNING: no point found in the bbox in mergeVertices for Vertex %d \n", i);
     int target = newVertex(i);
     registry.add(i, target);
@@ -118,12 +150,28 @@ int merge(LumObject *object, const char *outName, double dist) {
     lum_Printf("  ERROR: mergeVertices: not enough memory for %d vertices \n", nVer);
     return 0;
   }
+  state.registry.held.assign(static_cast<size_t>(nVer) + 1, false);
   std::vector<int> list(BOX_ITEMS);
+  // The queries depend on the octree alone: they run first, in Z order so that neighbouring queries share
+  // cells and coordinates in the caches, and their answers wait in old2new (nearest mode: the nearest vertex;
+  // box mode: see boxAnswer). The merge then walks the vertices in number order.
+  std::vector<int> &answer = state.old2new;
+  {
+    std::vector<uint64_t> order;
+    if (nVer > 0) LocZOrder(nVer, &crd[3], &crd[6], 1, order);
+    for (uint64_t entry : order) {
+      const int i = LocZOrderVertex(entry);
+      if (dist > LUM_MERGE_THRESHOLD)
+        answer[i] = state.boxAnswer(i, dist, list);
+      else
+        answer[i] = state.nearestTo(i);
+    }
+  }
   for (int i = 1; i <= nVer && !state.registry.failed; i++) {
     if (dist > LUM_MERGE_THRESHOLD)
-      state.box(i, dist, list);
+      state.box(i, dist, list, answer[i]);
     else
-      state.nearest(i);
+      state.nearest(i, answer[i]);
   }
   lum_Printf(" cpu time to get nearest %lg (s) \n", ParGetWallClock() - start);
   // The search structures go before the mesh is rebuilt, so that the two never coexist.

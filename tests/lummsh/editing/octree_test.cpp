@@ -155,3 +155,21 @@ TEST(Octree, NonFiniteCoordinatesAreLeftOutOfTheBoxAndTheTree) {
 }
 
 } // namespace
+
+// The Z order of vertices: the eight corners of a cube, given in reverse and with a copy, come out with x
+// varying fastest, then y, then z, copies in number order; a non-finite coordinate counts as the minimum.
+TEST(OctreeZOrder, CornersComeOutInZOrderWithCopiesInNumberOrder) {
+  std::vector<double> xyz;
+  for (int c = 7; c >= 0; c--) xyz.insert(xyz.end(), {double(c & 1), double((c >> 1) & 1), double(c >> 2)});
+  xyz.insert(xyz.end(), {1, 1, 1, NAN, 0, 0}); // vertex 9 copies corner 7, vertex 10 sits at corner 0
+  for (int base : {0, 1}) {
+    std::vector<uint64_t> order;
+    LocZOrder(10, &xyz[0], &xyz[3], base, order);
+    std::vector<int> got;
+    for (uint64_t e : order) got.push_back(LocZOrderVertex(e) - base);
+    EXPECT_EQ(got, (std::vector<int>{7, 9, 6, 5, 4, 3, 2, 1, 0, 8})) << base;
+  }
+  std::vector<uint64_t> none;
+  LocZOrder(0, &xyz[0], &xyz[3], 1, none);
+  EXPECT_TRUE(none.empty());
+}

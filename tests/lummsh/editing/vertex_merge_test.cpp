@@ -246,3 +246,63 @@ TEST(RenumberVertices, VectorFieldWithSeveralNodesMovesWhole) {
 }
 
 } // namespace
+
+// Clouds of points on a fine lattice around a few centres, with exact copies, merged in both modes and
+// compared with the merge worked out by testing every pair: same survivors, same old-to-new numbers.
+TEST(VertexMerge, CloudsMergeAsTheirPairwiseReference) {
+  const int n = 2000;
+  std::vector<double> xyz;
+  std::vector<int> refs, nodes, edgeRefs;
+  unsigned seed = 7;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
+  };
+  for (int v = 1; v <= n; v++) {
+    if (v > 1 && next(10) == 0) {
+      int u = 1 + next(v - 1);
+      xyz.insert(xyz.end(), xyz.begin() + 3 * (u - 1), xyz.begin() + 3 * u);
+    } else {
+      int c = next(40);
+      for (int a = 0; a < 3; a++) xyz.push_back((c * (a + 3) % 17) / 17.0 + next(12) * 1e-4);
+    }
+    refs.push_back(v);
+    nodes.insert(nodes.end(), {v, v});
+    edgeRefs.push_back(v);
+  }
+  for (double dist : {0.0, 1.5e-4}) {
+    // The reference: vertices in number order, each not yet taken opens a group of the untaken vertices in
+    // its box (nearest mode: of its copies).
+    std::vector<int> old2new(n + 1, 0), new2old(1, 0);
+    int removed = 0;
+    for (int i = 1; i <= n; i++) {
+      if (old2new[i]) continue;
+      new2old.push_back(i);
+      const int m = static_cast<int>(new2old.size()) - 1;
+      old2new[i] = m;
+      const double *p = &xyz[3 * (i - 1)];
+      for (int j = i + 1; j <= n; j++) {
+        const double *q = &xyz[3 * (j - 1)];
+        bool in = true;
+        for (int a = 0; a < 3; a++) in = in && q[a] >= p[a] - dist && q[a] <= p[a] + dist;
+        if (in && !old2new[j]) {
+          old2new[j] = m;
+          removed++;
+        }
+      }
+    }
+    Mesh mesh;
+    mesh.vertices(xyz, refs);
+    mesh.elements(LUM_TYP_EDG, nodes, edgeRefs);
+    testing::internal::CaptureStdout();
+    const int result = mergeVertices(mesh.object, nullptr, dist);
+    testing::internal::GetCapturedStdout();
+    ASSERT_GT(removed, n / 10) << dist;
+    EXPECT_EQ(result, removed) << dist;
+    ASSERT_EQ(mesh->Ver.nbr, static_cast<int>(new2old.size()) - 1) << dist;
+    for (int k = 1; k < static_cast<int>(new2old.size()); k++)
+      ASSERT_EQ(mesh->Ver.ref[k], new2old[k]) << "dist " << dist << " new vertex " << k;
+    for (int e = 1; e <= n; e++)
+      ASSERT_EQ(mesh->Edg.nod[2 * e], old2new[e]) << "dist " << dist << " vertex " << e;
+  }
+}
