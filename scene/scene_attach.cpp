@@ -3,7 +3,7 @@
 #include "scene/scene_window.h"
 
 #include "lummsh/bezier/bezier.h"
-#include "lummsh/core/status.h"
+#include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
 #include "render/draw_type_table.h"
 #include "render/draw_types.h"

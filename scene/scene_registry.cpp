@@ -2,7 +2,7 @@
 // and the per-kind maps of the viewer.
 #include "scene/scene_window.h"
 
-#include "lummsh/core/status.h"
+#include "lummsh/core/core.h"
 #include "render/buffer_classes.h"
 #include "render/draw_type_table.h"
 #include "render/draw_types.h"

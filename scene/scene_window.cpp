@@ -1,7 +1,7 @@
 // Construction, the OpenGL version check, the banner, the dimension and the per-object loops.
 #include "scene/scene_window.h"
 
-#include "lummsh/core/status.h"
+#include "lummsh/core/core.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_4_0_Core>
