@@ -17,11 +17,10 @@ namespace {
 constexpr int kPaletteType = 33, kVertexType = 0, kSceneCenterType = 10, kCutPlaneType = 30,
               kBoundingBoxType = 31;
 
-// Degree of the geometry of a draw type: 0 outside 3..84, else the degree its node count gives.
-int drawTypeDegree(int drawType) {
-  if (drawType < 3 || drawType > LUM_DRAW_MAX) return 0;
-  const int nodes = LumDrawTyp2Siz(drawType);
-  if (nodes <= 0) return 0;
+// Degree of the geometry of a draw type with `nodes` nodes per element: 0 outside 3..84, else the degree
+// that node count gives.
+int drawTypeDegree(int drawType, int nodes) {
+  if (drawType < 3 || drawType > LUM_DRAW_MAX || nodes <= 0) return 0;
   const int degree = LumSolDeg(drawType, nodes);
   return degree > 0 ? degree : 0;
 }
@@ -62,7 +61,7 @@ static void attachElements(LumSceneWindow &w, LumBufferObject *buffer, LumDrawOb
   if (buffer) buffer->releaseRefTexture(w.gl);
   if (!xyz || nbrVertices == 0 || !buffer) return;
   const int nodesPerElement = LumDrawTyp2Siz(obj->drawType);
-  const int degree = drawTypeDegree(obj->drawType);
+  const int degree = drawTypeDegree(obj->drawType, nodesPerElement);
   double frame[4] = {0, 0, 0, 1};
   if (obj->drawType != kPaletteType) boxAndFrame(buffer, box, nbrVertices, xyz, frame);
   forwardSurfaceToVolume(obj, surfaceToVolume);
@@ -106,9 +105,14 @@ void LumSceneWindow::attachData(LumDrawObject *obj, int nbrCorners, const double
   buffer->releaseRefTexture(gl);
   double frame[4];
   boxAndFrame(buffer, box, nbrCorners, xyz, frame);
+  // Corner tags (1, 0), (0, 1), (0, 0) locate each corner in its triangle.
+  static const double tags[3][2] = {{1, 0}, {0, 1}, {0, 0}};
   std::vector<double> records(5 * static_cast<size_t>(nbrCorners > 0 ? nbrCorners : 0), 0.0);
-  for (int i = 0; i < nbrCorners; i++)
+  for (int i = 0; i < nbrCorners; i++) {
     for (int c = 0; c < 3; c++) records[5 * i + c] = (xyz[3 * i + c] - frame[c]) * frame[3];
+    records[5 * i + 3] = tags[i % 3][0];
+    records[5 * i + 4] = tags[i % 3][1];
+  }
   forwardSurfaceToVolume(obj, surfaceToVolume);
   buffer->updateVao(gl, nbrCorners, records.data());
 }
