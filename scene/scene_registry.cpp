@@ -101,6 +101,10 @@ void LumSceneWindow::removeObject(LumDrawObject *obj) {
   if (solutionPalette == obj) solutionPalette = nullptr;
   if (jacobianPalette == obj) jacobianPalette = nullptr;
   if (valuePalette == obj) valuePalette = nullptr;
+  // Palettes made for the object go with it; the object stops pointing to them.
+  if (ownPalettes[0].remove(obj)) obj->setPalette(nullptr);
+  if (ownPalettes[1].remove(obj)) obj->setJacPalette(nullptr);
+  if (ownPalettes[2].remove(obj)) obj->setValPalette(nullptr);
   pickedObjects.removeAll(obj);
   hiddenObjects.removeAll(obj);
   highlightedObjects.removeAll(obj);

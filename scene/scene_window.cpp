@@ -124,21 +124,6 @@ void LumSceneWindow::initialize() {
   renderNow();
 }
 
-void LumSceneWindow::setupOpenGL() {
-  if (!context) return;
-  updateContext();
-  gl = context->versionFunctions<QOpenGLFunctions_4_0_Core>();
-  if (!gl || !gl->initializeOpenGLFunctions()) {
-    gl = nullptr;
-    return;
-  }
-  vectorArrowsBuilt = metricGlyphsBuilt = normalArrowsBuilt = vertexNormalArrowsBuilt = false;
-  gl->glEnable(GL_DEPTH_TEST);
-  gl->glDepthFunc(GL_LEQUAL);
-  gl->glEnable(GL_BLEND);
-  gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-}
-
 void LumSceneWindow::printBanner() {
   lum_Printf(" \n");
   lum_Printf("%s", boxLine(" ", '-', 67, " \n").c_str());

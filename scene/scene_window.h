@@ -13,6 +13,7 @@
 
 #include "render/buffer_object.h"
 #include "render/draw_object.h"
+#include "render/draw_object_types.h"
 #include "render/glsl_program.h"
 #include "render/opengl_window.h"
 #include "render/palette.h"
@@ -27,6 +28,7 @@
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <QVector>
+#include <memory>
 
 class QOpenGLFunctions_4_0_Core;
 class QWidget;
@@ -70,8 +72,19 @@ public:
   void resetVertexNormalArrows() { vertexNormalArrowsBuilt = false; }
   void resetNormalArrows() { normalArrowsBuilt = false; }
 
-  // Obtains the OpenGL 4.0 core functions of the context and sets the default state.
+  // Program catalogue (scene_programs.cpp). setupOpenGL obtains the OpenGL 4.0 core functions of the
+  // context, forgets the built programs (a new context has none) and sets the default state.
   void setupOpenGL();
+  void setDefaultGLState();
+  void setProgramDefines(GlslProgram &program);
+  void setSolutionDegree(int degree) { solutionDegree = degree; }
+  void setJacobianDegree(int degree) { jacobianDegree = degree; }
+  // Releases every built program, so that each is built again with the defines of its next use.
+  void invalidatePrograms();
+  void invalidateTextProgram();
+  void resetMetricGlyphs() { metricGlyphsBuilt = false; }
+  // The program of catalogue slot 1..38, built first when needed.
+  GlslProgram &program(int slot);
 
   // Registry (scene_registry.cpp).
   void addObject(LumDrawObject *obj);
@@ -102,6 +115,14 @@ public:
   // The buffer of a registered object, or warns that it is not in the scene (for `operation`) and gives
   // null; `registered` tells a registered object with a null buffer apart.
   LumBufferObject *registeredBuffer(const char *operation, LumDrawObject *obj, bool *registered);
+
+  // Field attachment (scene_fields.cpp): values per element of a drawable whose geometry is attached.
+  void attachData(LumDrawSolution *solution, LumDrawObject *obj, LumDrawPalette *palette,
+                  const double *values, int nbrEntities, int valuesPerEntity, bool saveLevels);
+  void attachData(LumDrawJacobian *jacobian, LumDrawObject *obj, LumDrawPalette *palette,
+                  const double *values, int nbrEntities, int valuesPerEntity);
+  void attachData(LumDrawValue *value, LumDrawObject *obj, LumDrawPalette *palette, const double *values,
+                  int nbrEntities, int valuesPerEntity);
 
   // Geometry attachment (scene_attach.cpp). Element node lists are 1-based.
   void attachData(LumDrawObject *obj, int nbrVertices, const double *xyz, int nbrElements,
@@ -238,6 +259,8 @@ public:
   double scale = 1.0;
   double zNear = 1.0, zFar = 5.0;
   QHash<LumDrawObject *, LumBufferObject *> buffers;
+  GlslProgram programs[38];   // the catalogue, slot k at k - 1
+  bool programBuilt[38] = {}; // built flags of the slots
   bool vectorArrowsBuilt = false, metricGlyphsBuilt = false, normalArrowsBuilt = false,
        vertexNormalArrowsBuilt = false;
   QOpenGLFunctions_4_0_Core *gl = nullptr;
@@ -250,6 +273,8 @@ public:
   QFileSystemWatcher fileWatcher;
   // When both are set (>= 0) they replace the context's version in `initialize` (tests of the too-old path).
   int forcedMajorVersion = -1, forcedMinorVersion = -1;
+  // Palettes the field attachment made for drawables given none, per drawable and field kind.
+  QHash<LumDrawObject *, std::shared_ptr<LumDrawPalette>> ownPalettes[3];
 
 signals:
   void multiPickingDone(QList<LumDrawObject *> objects);
@@ -268,6 +293,8 @@ public slots:
   virtual void animateSolPlayAll() {}
 
 private:
+  void attachField(int kind, LumDrawObject *field, LumDrawObject *obj, LumDrawPalette *palette,
+                   const double *values, int nbrEntities, int valuesPerEntity, bool keepLevels);
   void init(const char *name, bool exitIfNoOpenGL4);
   // glDisable(GL_DEPTH_TEST) when transparency without depth is on for a shaded mode, else glEnable.
   void applyDepthTestRule();
