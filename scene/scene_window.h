@@ -27,6 +27,7 @@
 #include <QMultiHash>
 #include <QSurfaceFormat>
 #include <QTimer>
+#include <QVector4D>
 #include <QVector>
 #include <memory>
 
@@ -115,6 +116,24 @@ public:
   // The buffer of a registered object, or warns that it is not in the scene (for `operation`) and gives
   // null; `registered` tells a registered object with a null buffer apart.
   LumBufferObject *registeredBuffer(const char *operation, LumDrawObject *obj, bool *registered);
+
+  // Uniform upload (scene_uniforms.cpp), into the current program.
+  void setSurfaceUniforms(LumRenderOption options, GlslProgram &program);
+  void setSurfaceUniforms(GlslProgram &program);
+  void setObjectUniforms(GlslProgram &program, LumDrawObject *obj);
+  void setEdgeUniforms(LumRenderOption options, GlslProgram &program, bool tessellate, bool apple);
+  void setPatchUniforms(LumRenderOption options, GlslProgram &program);
+  void setRidgeUniforms(LumRenderOption options, GlslProgram &program);
+  void setPointUniforms(LumRenderOption options, GlslProgram &program);
+  // Placement of an object's coordinates (relative to its buffer's box) in the scene's units.
+  void setScalingUniforms(GlslProgram &program, const double box[6]);
+  // The device pixel ratio (or forcedPixelRatio when set) and the cut-plane equation.
+  double pixelRatio() const;
+  QVector4D planeEquation() const;
+
+  // Drawing of one registered object (scene_draw.cpp): its buffer's draw result, or 0.
+  int drawObject(LumDrawObject *obj, GlslProgram *program);
+  void drawObjectTessellated(LumDrawObject *obj, GlslProgram *program, bool tessellate);
 
   // Field attachment (scene_fields.cpp): values per element of a drawable whose geometry is attached.
   void attachData(LumDrawSolution *solution, LumDrawObject *obj, LumDrawPalette *palette,
@@ -273,6 +292,10 @@ public:
   QFileSystemWatcher fileWatcher;
   // When both are set (>= 0) they replace the context's version in `initialize` (tests of the too-old path).
   int forcedMajorVersion = -1, forcedMinorVersion = -1;
+  // When positive, replaces the device pixel ratio in the uniforms (tests of high-density screens).
+  double forcedPixelRatio = 0;
+  // The cut plane a x + b y + c z + d = 0 handed to the shaders, until the trackball provides it.
+  float cutPlaneEquation[4] = {1, 0, 0, 0};
   // Palettes the field attachment made for drawables given none, per drawable and field kind.
   QHash<LumDrawObject *, std::shared_ptr<LumDrawPalette>> ownPalettes[3];
 
