@@ -86,6 +86,13 @@ public:
   void resetMetricGlyphs() { metricGlyphsBuilt = false; }
   // The program of catalogue slot 1..38, built first when needed.
   GlslProgram &program(int slot);
+  // Typed passes (scene_passes.cpp): build the program of the kind and degree when needed, then draw every
+  // object of the draw list under drawType.
+  void compileDrawPkTriangles(int drawType, int degree, GlslProgram &program, bool &built);
+  void compileDrawQkQuadrilaterals(int drawType, int degree, GlslProgram &program, bool &built);
+  void compileDrawPkEdges(int drawType, int degree, GlslProgram &program, bool &built);
+  // Custom faces are all highlighted while one of their sub-objects has highlighted elements.
+  void updateCustomHighlight();
 
   // Registry (scene_registry.cpp).
   void addObject(LumDrawObject *obj);
@@ -294,8 +301,10 @@ public:
   int forcedMajorVersion = -1, forcedMinorVersion = -1;
   // When positive, replaces the device pixel ratio in the uniforms (tests of high-density screens).
   double forcedPixelRatio = 0;
-  // The cut plane a x + b y + c z + d = 0 handed to the shaders, until the trackball provides it.
+  // The cut plane a x + b y + c z + d = 0 handed to the shaders, and whether the mouse moves the plane
+  // (true) or the scene (false), until the trackball provides them.
   float cutPlaneEquation[4] = {1, 0, 0, 0};
+  bool cutPlaneMode = false;
   // Palettes the field attachment made for drawables given none, per drawable and field kind.
   QHash<LumDrawObject *, std::shared_ptr<LumDrawPalette>> ownPalettes[3];
 
@@ -316,6 +325,14 @@ public slots:
   virtual void animateSolPlayAll() {}
 
 private:
+  // Frame helpers (scene_frame.cpp).
+  QList<LumDrawObject *> objectsOfType(int drawType) const;
+  void drawTypedFamily(int family, const int types[4], const int slotList[4]);
+  void drawPoints(int drawType, int slot, const float colour[3]);
+  void drawOutline(LumDrawObject *obj, const float colour[3], const float *plane);
+  void drawCheckedFaces(int drawType, GlslProgram &program);
+  // The three typed passes; family 0 triangles, 1 quadrilaterals, 2 edges.
+  void compileDrawTyped(int family, int drawType, int degree, GlslProgram &program, bool &built);
   void attachField(int kind, LumDrawObject *field, LumDrawObject *obj, LumDrawPalette *palette,
                    const double *values, int nbrEntities, int valuesPerEntity, bool keepLevels);
   void init(const char *name, bool exitIfNoOpenGL4);
