@@ -1,0 +1,56 @@
+// Frames of a scene with a curved P2 surface carrying a scalar field.
+#include "gl_test_harness.h"
+#include "render/draw_object.h"
+#include "render/draw_object_types.h"
+#include "render/palette.h"
+#include "scene/scene_window.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+using DrawPtr = std::unique_ptr<LumDrawObject>;
+
+// A P2 triangle whose long edge bulges outwards: its midpoint node sits at (0.3, 0.3) instead of (0, 0).
+// The field x + y at the nodes, shown in colour with black isolines.
+TEST(SceneFrame, CurvedSurfaceWithFieldIsDrawnCurvedAndColoured) {
+  LumSceneWindow scene(false);
+  ASSERT_TRUE(lumtest::openWindow(scene, 200, 200, 0));
+  DrawPtr tri(LumCreateDrawObject(8, 1));
+  LumDrawSolution solution(0);
+  LumDrawPalette palette;
+  scene.addObject(tri.get());
+  scene.addToDrawList(tri.get());
+  scene.setSolutionPalette(&palette);
+  const double xyz[18] = {-0.8, -0.8, 0, 0.8, -0.8, 0, -0.8, 0.8, 0, 0, -0.8, 0, 0.3, 0.3, 0, -0.8, 0, 0};
+  const int nodes[6] = {1, 2, 3, 4, 5, 6};
+  const double box[6] = {-1, 1, -1, 1, -1, 1}; // the scene box: centre 0, scale 1/2
+  scene.attachData(tri.get(), 6, xyz, 1, nodes, nullptr, box);
+  scene.boxCenter[0] = scene.boxCenter[1] = scene.boxCenter[2] = 0;
+  scene.scale = 0.5;
+  double values[6];
+  for (int k = 0; k < 6; k++) values[k] = xyz[3 * k] + xyz[3 * k + 1];
+  scene.curSol = 1;
+  scene.attachData(&solution, tri.get(), &palette, values, 1, 6, false);
+  // A plane that keeps every point: the curved-face stages of llvmpipe clip against the written clip
+  // distance even while the frame leaves GL_CLIP_DISTANCE0 disabled.
+  scene.cutPlaneEquation[0] = 0;
+  scene.cutPlaneEquation[3] = -1;
+  scene.renderOptions.SolOn = 1;
+  scene.renderOptions.IsoOn = 2;
+  scene.renderOptions.LineOn = false;
+  scene.renderOptions.ModelViewMatrix.scale(2.0f); // scene units (half the box) to NDC
+  const QImage frame = lumtest::grabFrame(scene);
+  lumtest::saveFrame(frame, "scene_curved_p2_field.png");
+  auto ndc = [&](double x, double y) {
+    return lumtest::pixelAt(frame, scene, static_cast<int>((x + 1) / 2 * 200),
+                            static_cast<int>((1 - y) / 2 * 200));
+  };
+  auto background = [](const QColor &c) { return lumtest::colorNear(c, 1, 1, 1, 8); };
+  EXPECT_FALSE(background(ndc(0.1, 0.1))) << "between the chord and the curved edge";
+  EXPECT_TRUE(background(ndc(0.5, 0.5))) << "outside the curved edge";
+  EXPECT_TRUE(background(ndc(-0.95, -0.95)));
+  EXPECT_FALSE(background(ndc(-0.6, -0.6)));
+  EXPECT_NE(ndc(-0.6, -0.6).rgb(), ndc(0.0, -0.2).rgb()) << "the field colours the face";
+}
+} // namespace
