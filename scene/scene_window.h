@@ -30,6 +30,7 @@
 #include <QVector4D>
 #include <QVector>
 #include <memory>
+#include <string>
 
 class QOpenGLFunctions_4_0_Core;
 class QWidget;
@@ -137,6 +138,9 @@ public:
   // The device pixel ratio (or forcedPixelRatio when set) and the cut-plane equation.
   double pixelRatio() const;
   QVector4D planeEquation() const;
+
+  // The text of the cut-plane overlay for a x + b y + c z + d = 0 ("Eqn:  1.00x  - 0.50  = 0").
+  static std::string planeEquationText(const float plane[4]);
 
   // Drawing of one registered object (scene_draw.cpp): its buffer's draw result, or 0.
   int drawObject(LumDrawObject *obj, GlslProgram *program);

@@ -201,3 +201,20 @@ TEST(SceneWindow, DepthTestRuleOfRefreshRefTextures) {
   }
 }
 } // namespace
+
+namespace {
+TEST(SceneOverlays, PlaneEquationTexts) {
+  struct Case {
+    float plane[4];
+    const char *text;
+  } cases[] = {
+      {{1, 0, 0, -0.5f}, "Eqn:  1.00x  - 0.50  = 0"},
+      {{0, -1, 0, 2}, "Eqn:  - 1.00y  + 2.00  = 0"},
+      {{0, 0, 0, -3}, "Eqn: 3.00  = 0"},
+      {{0, 0, 0, 0}, "Eqn: 0.00  = 0"},
+      {{-2, 0.5f, -1, 0}, "Eqn:  -  2.00x  + 0.50y  - 1.00z  = 0"},
+      {{0, 0, 1, 0.25f}, "Eqn: 1.00z  + 0.25  = 0"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(LumSceneWindow::planeEquationText(c.plane), c.text);
+}
+} // namespace
