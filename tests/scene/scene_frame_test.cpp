@@ -54,3 +54,39 @@ TEST(SceneFrame, CurvedSurfaceWithFieldIsDrawnCurvedAndColoured) {
   EXPECT_NE(ndc(-0.6, -0.6).rgb(), ndc(0.0, -0.2).rgb()) << "the field colours the face";
 }
 } // namespace
+
+namespace {
+// The picking pass clears to zero whatever the background; Vertex objects not drawn still get their pick
+// entry at the running counter.
+TEST(SceneFrame, PickingClearAndVertexPickEntries) {
+  LumSceneWindow scene(false);
+  ASSERT_TRUE(lumtest::openWindow(scene, 48, 48, 0));
+  DrawPtr a(LumCreateDrawObject(0, 1)), b(LumCreateDrawObject(0, 2));
+  scene.addObject(a.get());
+  scene.addObject(b.get());
+  scene.picking = true;
+  const QImage frame = lumtest::grabFrame(scene);
+  EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, scene, 24, 24), 0, 0, 0));
+  ASSERT_EQ(scene.pickTable.size(), 2u);
+  EXPECT_EQ(scene.pickTable[0].base, 1);
+  EXPECT_EQ(scene.pickTable[1].base, 1);
+  scene.removeObject(a.get());
+  scene.removeObject(b.get());
+}
+
+TEST(SceneFrame, DrawingAnObjectWithoutDataWarns) {
+  LumSceneWindow scene(false);
+  ASSERT_TRUE(lumtest::openWindow(scene, 32, 32, 0));
+  DrawPtr tri(LumCreateDrawObject(8, 4));
+  scene.addObject(tri.get());
+  scene.addToDrawList(tri.get());
+  DrawPtr stray(LumCreateDrawObject(7, 3));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(scene.drawObject(stray.get(), &scene.program(9)), 0);
+  EXPECT_EQ(scene.drawObject(nullptr, &scene.program(9)), 0);
+  lumtest::grabFrame(scene); // the drawable holds no elements: skipped silently
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            " warning : no attachData to object of type Triangle  with ref 3\n");
+  scene.removeObject(tri.get());
+}
+} // namespace
