@@ -93,16 +93,24 @@ void LumSceneWindow::attachData(LumDrawObject *obj, int nbrVertices, const float
     attachElements(*this, buffer, obj, nbrVertices, xyz, nbrElements, elementNodes, surfaceToVolume, box);
 }
 
+// The common start of the soup forms: registry check, element count (whole triangles), colour texture
+// released; the buffer to upload into, or null.
+static LumBufferObject *beginSoup(LumSceneWindow &w, LumDrawObject *obj, int nbrCorners) {
+  if (!obj) return nullptr;
+  bool registered = false;
+  LumBufferObject *buffer = w.registeredBuffer("attachData", obj, &registered);
+  if (!registered) return nullptr;
+  obj->nbrElements = nbrCorners / 3;
+  w.updateContext();
+  if (buffer) buffer->releaseRefTexture(w.gl);
+  return buffer;
+}
+
 void LumSceneWindow::attachData(LumDrawObject *obj, int nbrCorners, const double *xyz,
                                 const void *surfaceToVolume, const double *box) {
-  if (!obj || !xyz) return;
-  bool registered = false;
-  LumBufferObject *buffer = registeredBuffer("attachData", obj, &registered);
-  if (!registered) return;
-  obj->nbrElements = nbrCorners / 3;
-  updateContext();
+  if (!xyz) return;
+  LumBufferObject *buffer = beginSoup(*this, obj, nbrCorners);
   if (!buffer) return;
-  buffer->releaseRefTexture(gl);
   double frame[4];
   boxAndFrame(buffer, box, nbrCorners, xyz, frame);
   // Corner tags (1, 0), (0, 1), (0, 0) locate each corner in its triangle.
@@ -140,14 +148,9 @@ static bool volumeCentroid(LumDrawObject *obj, LumObject *mesh, int i, const dou
 
 void LumSceneWindow::attachData(LumDrawObject *obj, LumObject *mesh, int nbrCorners, double *corners,
                                 const void *surfaceToVolume, const double *box) {
-  if (!obj || !corners) return;
-  bool registered = false;
-  LumBufferObject *buffer = registeredBuffer("attachData", obj, &registered);
-  if (!registered) return;
-  obj->nbrElements = nbrCorners / 3;
-  updateContext();
+  if (!corners) return;
+  LumBufferObject *buffer = beginSoup(*this, obj, nbrCorners);
   if (!buffer) return;
-  buffer->releaseRefTexture(gl);
   buffer->releaseNorBuffers(gl);
   if (box)
     buffer->setBoundingBox(box);
