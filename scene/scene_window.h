@@ -27,6 +27,7 @@
 #include <QMultiHash>
 #include <QSurfaceFormat>
 #include <QTimer>
+#include <QVector3D>
 #include <QVector4D>
 #include <QVector>
 #include <memory>
@@ -145,6 +146,10 @@ public:
   // Drawing of one registered object (scene_draw.cpp): its buffer's draw result, or 0.
   int drawObject(LumDrawObject *obj, GlslProgram *program);
   void drawObjectTessellated(LumDrawObject *obj, GlslProgram *program, bool tessellate);
+  // The point of the triangle a, b, c (in the object's buffer frame) under the window point (x, y), y
+  // from the top; the centroid for an object not in the scene.
+  QVector3D pickPointOnTriangle(LumDrawObject *obj, int x, int y, const float a[3], const float b[3],
+                                const float c[3]);
 
   // Field attachment (scene_fields.cpp): values per element of a drawable whose geometry is attached.
   void attachData(LumDrawSolution *solution, LumDrawObject *obj, LumDrawPalette *palette,

@@ -90,3 +90,26 @@ TEST(SceneFrame, DrawingAnObjectWithoutDataWarns) {
   scene.removeObject(tri.get());
 }
 } // namespace
+
+namespace {
+// With identity matrices the scene unit square maps onto the window: the window point at (x, y) picks
+// the triangle point whose scene position projects there.
+TEST(SceneFrame, PickPointOnTriangle) {
+  LumSceneWindow scene(false);
+  ASSERT_TRUE(lumtest::openWindow(scene, 100, 100, 0));
+  DrawPtr tri(LumCreateDrawObject(7, 1)), stray(LumCreateDrawObject(7, 2));
+  scene.addObject(tri.get());
+  const double box[6] = {-1, 1, -1, 1, -1, 1}; // frame centre 0, scale 1/2
+  const double corners[9] = {-1, -1, 0, 1, -1, 0, -1, 1, 0};
+  scene.attachData(tri.get(), 3, corners, nullptr, box);
+  scene.scale = 1.0; // scene units = mesh units
+  const float a[3] = {-0.5f, -0.5f, 0}, b[3] = {0.5f, -0.5f, 0}, c[3] = {-0.5f, 0.5f, 0}; // buffer frame
+  const QVector3D centre = scene.pickPointOnTriangle(stray.get(), 10, 10, a, b, c);
+  EXPECT_NEAR(centre.x(), -1.0f / 6, 1e-6);
+  // Window (25, 75) is NDC (-0.5, -0.5): mesh (-0.5, -0.5), buffer frame (-0.25, -0.25).
+  const QVector3D p = scene.pickPointOnTriangle(tri.get(), 25, 75, a, b, c);
+  EXPECT_NEAR(p.x(), -0.25f, 1e-4);
+  EXPECT_NEAR(p.y(), -0.25f, 1e-4);
+  scene.removeObject(tri.get());
+}
+} // namespace
