@@ -45,3 +45,12 @@ std::string LumSceneWindow::planeEquationText(const float plane[4]) {
   }
   return text + " = 0";
 }
+
+void LumSceneWindow::initPalettePosition() {
+  static const float corners[4][3] = {
+      {-0.9f, 0.95f, 0}, {-0.9f, 0.85f, 0}, {0.9f, 0.85f, 0}, {0.9f, 0.95f, 0}};
+  for (int i = 0; i < 4; i++) {
+    paletteCornerOrder[i] = i + 1;
+    for (int k = 0; k < 3; k++) paletteCorners[i][k] = corners[i][k];
+  }
+}

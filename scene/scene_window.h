@@ -140,6 +140,9 @@ public:
   double pixelRatio() const;
   QVector4D planeEquation() const;
 
+  // The default colour-bar layout: corners in normalised window coordinates and their order.
+  void initPalettePosition();
+
   // The text of the cut-plane overlay for a x + b y + c z + d = 0 ("Eqn:  1.00x  - 0.50  = 0").
   static std::string planeEquationText(const float plane[4]);
 
@@ -308,6 +311,8 @@ public:
   QFileSystemWatcher fileWatcher;
   // When both are set (>= 0) they replace the context's version in `initialize` (tests of the too-old path).
   int forcedMajorVersion = -1, forcedMinorVersion = -1;
+  float paletteCorners[4][3] = {{-0.9f, 0.95f, 0}, {-0.9f, 0.85f, 0}, {0.9f, 0.85f, 0}, {0.9f, 0.95f, 0}};
+  int paletteCornerOrder[4] = {1, 2, 3, 4};
   // When positive, replaces the device pixel ratio in the uniforms (tests of high-density screens).
   double forcedPixelRatio = 0;
   // The cut plane a x + b y + c z + d = 0 handed to the shaders, and whether the mouse moves the plane

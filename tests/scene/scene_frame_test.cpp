@@ -113,3 +113,35 @@ TEST(SceneFrame, PickPointOnTriangle) {
   scene.removeObject(tri.get());
 }
 } // namespace
+
+namespace {
+// A scene with a field draws the colour bar inside its corners, NDC y 0.85 to 0.95.
+TEST(SceneFrame, ColourBarInsideItsCorners) {
+  LumSceneWindow scene(false);
+  ASSERT_TRUE(lumtest::openWindow(scene, 200, 200, 0));
+  LumDrawPalette palette;
+  const float levels[5] = {0, 1, 2, 3, 4};
+  palette.setLevels(levels);
+  scene.setSolutionPalette(&palette);
+  scene.initPalettePosition();
+  double xyz[12];
+  for (int i = 0; i < 4; i++)
+    for (int k = 0; k < 3; k++) xyz[3 * i + k] = scene.paletteCorners[i][k];
+  scene.attachData(&palette, 4, xyz, 1, scene.paletteCornerOrder, nullptr, nullptr);
+  scene.solutionAttached = true;
+  const QImage frame = lumtest::grabFrame(scene);
+  lumtest::saveFrame(frame, "scene_colour_bar.png");
+  auto ndc = [&](double x, double y) {
+    return lumtest::pixelAt(frame, scene, static_cast<int>((x + 1) / 2 * 200),
+                            static_cast<int>((1 - y) / 2 * 200));
+  };
+  auto background = [](const QColor &c) { return lumtest::colorNear(c, 1, 1, 1, 8); };
+  EXPECT_FALSE(background(ndc(-0.5, 0.9)));
+  EXPECT_FALSE(background(ndc(0.5, 0.9)));
+  EXPECT_NE(ndc(-0.5, 0.9).rgb(), ndc(0.5, 0.9).rgb()) << "the colour map runs along the bar";
+  EXPECT_TRUE(background(ndc(0.0, 0.7)));
+  EXPECT_TRUE(background(ndc(0.0, 0.99)));
+  EXPECT_TRUE(background(ndc(0.0, 0.0)));
+  scene.removeObject(&palette);
+}
+} // namespace
