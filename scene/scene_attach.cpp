@@ -53,9 +53,13 @@ void boxAndFrame(LumBufferObject *buffer, const double *box, int n, const Real *
 
 // The element forms, double and float coordinates alike.
 template <class Real>
-static void attachElements(LumSceneWindow &w, LumBufferObject *buffer, LumDrawObject *obj, int nbrVertices,
-                           const Real *xyz, int nbrElements, const int *elementNodes,
-                           const void *surfaceToVolume, const double *box) {
+static void attachElements(LumSceneWindow &w, LumDrawObject *obj, int nbrVertices, const Real *xyz,
+                           int nbrElements, const int *elementNodes, const void *surfaceToVolume,
+                           const double *box) {
+  if (!obj) return;
+  bool registered = false;
+  LumBufferObject *buffer = w.registeredBuffer("attachData", obj, &registered);
+  if (!registered) return;
   obj->nbrElements = nbrElements;
   w.updateContext();
   if (buffer) buffer->releaseRefTexture(w.gl);
@@ -77,20 +81,12 @@ static void attachElements(LumSceneWindow &w, LumBufferObject *buffer, LumDrawOb
 
 void LumSceneWindow::attachData(LumDrawObject *obj, int nbrVertices, const double *xyz, int nbrElements,
                                 const int *elementNodes, const void *surfaceToVolume, const double *box) {
-  if (!obj) return;
-  bool registered = false;
-  LumBufferObject *buffer = registeredBuffer("attachData", obj, &registered);
-  if (registered)
-    attachElements(*this, buffer, obj, nbrVertices, xyz, nbrElements, elementNodes, surfaceToVolume, box);
+  attachElements(*this, obj, nbrVertices, xyz, nbrElements, elementNodes, surfaceToVolume, box);
 }
 
 void LumSceneWindow::attachData(LumDrawObject *obj, int nbrVertices, const float *xyz, int nbrElements,
                                 const int *elementNodes, const void *surfaceToVolume, const double *box) {
-  if (!obj) return;
-  bool registered = false;
-  LumBufferObject *buffer = registeredBuffer("attachData", obj, &registered);
-  if (registered)
-    attachElements(*this, buffer, obj, nbrVertices, xyz, nbrElements, elementNodes, surfaceToVolume, box);
+  attachElements(*this, obj, nbrVertices, xyz, nbrElements, elementNodes, surfaceToVolume, box);
 }
 
 // The common start of the soup forms: registry check, element count (whole triangles), colour texture
