@@ -1,0 +1,364 @@
+// LumSceneWindow: the OpenGL 4 window in which everything of a mesh is drawn.
+//
+// The window adds the scene to `OpenGLWindow`: the registry of drawables and their GPU buffers
+// (scene_registry.cpp), the attachment of geometry to them (scene_attach.cpp), the display options and the
+// frame (scene_frame.cpp). It knows nothing of meshes: the mesh viewer derives from it and fills in the
+// virtual hooks, which the frame, the keyboard and the mouse call at fixed points. The hooks' defaults do
+// nothing (two print a line), so a bare scene window draws its registered objects and nothing else.
+//
+// Ownership: the window owns its member objects, never the drawables nor their GPU buffers. Removing an
+// object releases its buffer's OpenGL objects; the creator of the drawable decides what becomes of it.
+// Console output goes through lum_Printf so that it can be captured.
+#pragma once
+
+#include "render/buffer_object.h"
+#include "render/draw_object.h"
+#include "render/draw_object_types.h"
+#include "render/glsl_program.h"
+#include "render/opengl_window.h"
+#include "render/palette.h"
+#include "render/render_option.h"
+
+#include <QElapsedTimer>
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QMultiHash>
+#include <QSurfaceFormat>
+#include <QTimer>
+#include <QVector3D>
+#include <QVector4D>
+#include <QVector>
+#include <memory>
+#include <string>
+
+class QOpenGLFunctions_4_0_Core;
+class QWidget;
+struct LumObject;
+
+// An index by draw type and reference: draw type -> (reference -> objects). The inner hashes are
+// multi-hashes: among entries with equal reference the most recently filed is found first.
+using LumTypeRefIndex = QHash<int, QMultiHash<int, LumDrawObject *>>;
+
+class LumSceneWindow : public OpenGLWindow {
+  Q_OBJECT
+public:
+  LumSceneWindow();
+  explicit LumSceneWindow(bool exitIfNoOpenGL4);
+  LumSceneWindow(const char *name, bool exitIfNoOpenGL4);
+  explicit LumSceneWindow(const QSurfaceFormat &format);
+  ~LumSceneWindow() override;
+
+  // Overrides of OpenGLWindow.
+  void render(QPainter *painter) override;
+  void render() override;
+  // The OpenGL version check, then the OpenGL set-up and a first frame.
+  void initialize() override;
+
+  // The product box on standard output; every line from the top rule to the last framed line is 69
+  // characters before its newline.
+  static void printBanner();
+  int clearEdgeOperations();
+
+  // Dimension of the scene: the first recorded dimension also sets the navigation dimension.
+  void setDimension(int dim);
+  int getDimension() const;
+  void resetDimension();
+  bool getUseCutPlane() const { return useCutPlane; }
+
+  // Per-object loops over the registry's buffers.
+  void releaseRefTextures();
+  void refreshRefTextures();
+  void updateColmaps();
+  void resetVectorArrows() { vectorArrowsBuilt = false; }
+  void resetVertexNormalArrows() { vertexNormalArrowsBuilt = false; }
+  void resetNormalArrows() { normalArrowsBuilt = false; }
+
+  // Program catalogue (scene_programs.cpp). setupOpenGL obtains the OpenGL 4.0 core functions of the
+  // context, forgets the built programs (a new context has none) and sets the default state.
+  void setupOpenGL();
+  void setDefaultGLState();
+  void setProgramDefines(GlslProgram &program);
+  void setSolutionDegree(int degree) { solutionDegree = degree; }
+  void setJacobianDegree(int degree) { jacobianDegree = degree; }
+  // Releases every built program, so that each is built again with the defines of its next use.
+  void invalidatePrograms();
+  void invalidateTextProgram();
+  void resetMetricGlyphs() { metricGlyphsBuilt = false; }
+  // The program of catalogue slot 1..38, built first when needed.
+  GlslProgram &program(int slot);
+  // Typed passes (scene_passes.cpp): build the program of the kind and degree when needed, then draw every
+  // object of the draw list under drawType.
+  void compileDrawPkTriangles(int drawType, int degree, GlslProgram &program, bool &built);
+  void compileDrawQkQuadrilaterals(int drawType, int degree, GlslProgram &program, bool &built);
+  void compileDrawPkEdges(int drawType, int degree, GlslProgram &program, bool &built);
+  // Custom faces are all highlighted while one of their sub-objects has highlighted elements.
+  void updateCustomHighlight();
+
+  // Registry (scene_registry.cpp).
+  void addObject(LumDrawObject *obj);
+  void addToDrawList(LumDrawObject *obj);
+  void insertObject(LumDrawObject *obj);
+  LumDrawObject *findObject(int drawType, int ref) const;
+  // Releases the object's GPU buffer (its OpenGL objects, then the buffer itself) and forgets the object
+  // in every index and map of the window.
+  void removeObject(LumDrawObject *obj);
+  void removeCutObjects();
+  void removeCustomObjects();
+  void setSolutionPalette(LumDrawPalette *p);
+  void setJacobianPalette(LumDrawPalette *p);
+  void setValuePalette(LumDrawPalette *p);
+  void insertEdgeObject(int degree, int kind, int ref, LumDrawObject *obj);
+  void insertCutTriangleObject(int degree, int kind, int ref, LumDrawObject *obj);
+  void insertCutQuadObject(int degree, int kind, int ref, LumDrawObject *obj);
+  void insertPlaneTriangleObject(int degree, int kind, int ref, LumDrawObject *obj);
+  void insertPlaneQuadObject(int degree, int kind, int ref, LumDrawObject *obj);
+  void insertSrfTriangleObject(int degree, int kind, int ref, LumDrawObject *obj);
+  void insertSrfQuadObject(int degree, int kind, int ref, LumDrawObject *obj);
+  void insertSurfaceObject(int degree, int kind, int ref, LumDrawObject *obj);
+  void insertCustomTriangleObject(int degree, int kind, int ref, LumDrawObject *obj);
+  void insertCustomQuadObject(int degree, int kind, int ref, LumDrawObject *obj);
+  void insertCustomEdgeObject(int degree, int kind, int ref, LumDrawObject *obj);
+  void insertPolygonObject(int degree, int kind, int ref, LumDrawObject *obj);
+
+  // The buffer of a registered object, or warns that it is not in the scene (for `operation`) and gives
+  // null; `registered` tells a registered object with a null buffer apart.
+  LumBufferObject *registeredBuffer(const char *operation, LumDrawObject *obj, bool *registered);
+
+  // Uniform upload (scene_uniforms.cpp), into the current program.
+  void setSurfaceUniforms(LumRenderOption options, GlslProgram &program);
+  void setSurfaceUniforms(GlslProgram &program);
+  void setObjectUniforms(GlslProgram &program, LumDrawObject *obj);
+  void setEdgeUniforms(LumRenderOption options, GlslProgram &program, bool tessellate, bool apple);
+  void setPatchUniforms(LumRenderOption options, GlslProgram &program);
+  void setRidgeUniforms(LumRenderOption options, GlslProgram &program);
+  void setPointUniforms(LumRenderOption options, GlslProgram &program);
+  // Placement of an object's coordinates (relative to its buffer's box) in the scene's units.
+  void setScalingUniforms(GlslProgram &program, const double box[6]);
+  // The device pixel ratio (or forcedPixelRatio when set) and the cut-plane equation.
+  double pixelRatio() const;
+  QVector4D planeEquation() const;
+
+  // The default colour-bar layout: corners in normalised window coordinates and their order.
+  void initPalettePosition();
+
+  // The text of the cut-plane overlay for a x + b y + c z + d = 0 ("Eqn:  1.00x  - 0.50  = 0").
+  static std::string planeEquationText(const float plane[4]);
+
+  // Drawing of one registered object (scene_draw.cpp): its buffer's draw result, or 0.
+  int drawObject(LumDrawObject *obj, GlslProgram *program);
+  void drawObjectTessellated(LumDrawObject *obj, GlslProgram *program, bool tessellate);
+  // The point of the triangle a, b, c (in the object's buffer frame) under the window point (x, y), y
+  // from the top; the centroid for an object not in the scene.
+  QVector3D pickPointOnTriangle(LumDrawObject *obj, int x, int y, const float a[3], const float b[3],
+                                const float c[3]);
+
+  // Field attachment (scene_fields.cpp): values per element of a drawable whose geometry is attached.
+  void attachData(LumDrawSolution *solution, LumDrawObject *obj, LumDrawPalette *palette,
+                  const double *values, int nbrEntities, int valuesPerEntity, bool saveLevels);
+  void attachData(LumDrawJacobian *jacobian, LumDrawObject *obj, LumDrawPalette *palette,
+                  const double *values, int nbrEntities, int valuesPerEntity);
+  void attachData(LumDrawValue *value, LumDrawObject *obj, LumDrawPalette *palette, const double *values,
+                  int nbrEntities, int valuesPerEntity);
+
+  // Geometry attachment (scene_attach.cpp). Element node lists are 1-based.
+  void attachData(LumDrawObject *obj, int nbrVertices, const double *xyz, int nbrElements,
+                  const int *elementNodes, const void *surfaceToVolume, const double *box);
+  void attachData(LumDrawObject *obj, int nbrVertices, const float *xyz, int nbrElements,
+                  const int *elementNodes, const void *surfaceToVolume, const double *box);
+  // Triangle soup: 3 doubles per corner, tagged (0, 0) in the 5-double records uploaded.
+  void attachData(LumDrawObject *obj, int nbrCorners, const double *xyz, const void *surfaceToVolume,
+                  const double *box);
+  // Triangle soup with shrink: 5 doubles per corner (x, y, z and two tags), mapped and shrunk in place.
+  void attachData(LumDrawObject *obj, LumObject *mesh, int nbrCorners, double *corners,
+                  const void *surfaceToVolume, const double *box);
+  void attachData(LumDrawObject *obj, const double *point, const double *box);
+  void attachData(LumDrawObject *obj, const double box[6]);
+  void attachData(LumDrawObject *obj, const double box[6], const float plane[4]);
+
+  // Hooks, in their fixed order. Draw hooks get the catalogue program itself (programs own their GL name
+  // and cannot be copied); an override must leave its state as it found it.
+  virtual void increaseLayer() {}
+  virtual void decreaseLayer() {}
+  virtual void updateShrink() {}
+  virtual void resetDisplayedVertices() {}
+  virtual void setCutPlane(const double *, const double *) {}
+  virtual void setCutPlaneEquation(double, double, double, double) {}
+  virtual void updateCutPlaneObject(double, double, double, double) {}
+  virtual void moveCutPlaneMarker(const double *, const double *) {}
+  virtual void setPlaneCenter(const double *) {}
+  virtual void swapPickedEdge() {}
+  virtual void splitPickedEdge() {}
+  virtual void collapsePickedEdge() {}
+  virtual void drawVertexNumbers(GlslProgram &) {}
+  virtual void drawPointLabels(GlslProgram &) {}
+  virtual void drawPickedPoints(GlslProgram &) {}
+  virtual void drawMetric(GlslProgram &) {}
+  virtual void drawMatrices(GlslProgram &) {}
+  virtual int saveState(const char *, bool) { return 0; }
+  virtual void drawAxes(GlslProgram &) {}
+  virtual void drawNormals(GlslProgram &) {}
+  virtual void drawVectorArrows(GlslProgram &) {}
+  virtual void buildVectorArrows() {}
+  virtual void buildMetricGlyphs() {}
+  virtual void buildNormalArrows() {}
+  virtual void buildVertexNormalArrows() {}
+  virtual void spareHook1() {}
+  virtual void drawCADBox(GlslProgram &) {}
+  virtual void updateClipping() {}
+  virtual void updateCapping() {}
+  virtual void updateUserPlane() {}
+  virtual void playAllSolutions() {}
+  virtual void previousSolution() {}
+  virtual void nextSolution() {}
+  virtual void syncSolutionWidgets() {}
+  virtual void updatePanels() {}
+  virtual void spareHook2() {}
+  virtual void setSceneCenter(const double *, const double *) {}
+  virtual void updateSolution(int step);
+  virtual void resizeWindow(int width, int height);
+  virtual void updateEdgeVisibility() {}
+  virtual void setVecTriangleObjects() {}
+  virtual void setVolumeObjects() {}
+  virtual void showContextMenu() {}
+  virtual void closeContextMenu() {}
+  virtual void updateNormals() {}
+  // animateSolPlayAll, the last hook, is the play-all timer's slot (below).
+
+  // Interaction and display switches (meaning given by the mouse, picking and frame code).
+  bool interactionSwitches[10] = {true, false, false, true, true, true, true, true, true, false};
+  bool timingOn = true;
+  double frameDelta = 0;
+  double lastFrameTime = -1.0;
+  double totalTime = 0;
+  double framesPerSecond = 60.0;
+  int framesSinceRefresh = 0;
+  double lastRefreshTime = 0;
+  double refreshInterval = 0.5;
+  LumSceneWindow *previousLinked = nullptr, *nextLinked = nullptr;
+  bool appleRenderer = false;
+  double solutionTime = 0;
+  int solutionIteration = 0;
+  int curSol = 0; // 0 no field, 1 vertex fields, 2 element fields
+  int nbrVertexFields = 1, vertexFieldIndex = 1, nbrElementFields = 1, elementFieldIndex = 1;
+  int jacobianKind = 1, vecComp = 0, valueKind = 0;
+  int ModeVecArrow = 2, ModeVerNorArrow = 1, ModeAllNorArrow = 1;
+  int vecArrowSize = 50, verNorArrowSize = 50, allNorArrowSize = 50;
+  int windowNumber = 0;
+  int layerBound = 1;
+  bool autoRotateOn = false;
+  bool playAllOn = false;
+  int playInterval = 0;
+  bool clipOn = false;
+  bool layerMode = false;
+  float uAxis = 0.9f, vAxis = -0.85f, lengthAxis = 0.1f;
+  float glyphSizeFactor = 1.0f;
+  int sizeText = 24;
+  bool displayTime = false;
+  int warpField = 0;
+  double warpScale = 1.0;
+  bool scrollingOn = false;
+  int propKeys = 0, propViews = 0, propClip = 0, propPick = 0, propCent = 0, propBb = 0, propSol = 0;
+  int pickMode = 1; // 1 object and element picking, 3 edge picking
+  bool swapEdgeOn = false, splitEdgeOn = false, collapseEdgeOn = false;
+  char *vertexFieldNames = nullptr, *elementFieldNames = nullptr; // allocated by the viewer
+  bool vecTrianglesBuilt = false, volumeObjectsBuilt = false;
+  QVector<LumDrawObject *> pickedObjects, hiddenObjects, highlightedObjects;
+  QWidget *container = nullptr;
+  QElapsedTimer startTime;
+  QTimer rotationTimer, playAllTimer;
+  LumDrawPalette *solutionPalette = nullptr, *jacobianPalette = nullptr, *valuePalette = nullptr;
+  // Per-kind maps (filled by the insert...Object operations) and attachment maps (element object to its
+  // field drawable).
+  QMap<int, LumDrawObject *> edgeObjects, cutTriangleObjects, cutQuadObjects, planeTriangleObjects,
+      planeQuadObjects, srfTriangleObjects, srfQuadObjects, surfaceObjects, customTriangleObjects,
+      customQuadObjects, customEdgeObjects, polygonObjects;
+  QMap<LumDrawObject *, LumDrawObject *> solutionObjects, jacobianObjects, valueObjects;
+  LumTypeRefIndex objects, drawList;
+  char *name = nullptr; // strdup copy, owned
+  LumRenderOption renderOptions;
+  int dimension = 3, navigationDimension = 3;
+  bool dimensionRecorded = false;
+  bool DisPntOn = false, SrfNumPntOn = false, AllNumPntOn = false;
+  bool solutionShown = false, solutionAttached = false, jacobianAttached = false, valueAttached = false;
+  bool capping = false;
+  int solutionDegree = 0, jacobianDegree = 2;
+  double fovy = 30.0;
+  bool picking = false;
+  unsigned pickCounter = 0;
+  std::vector<LumPickEntry> pickTable;
+  double rotationCenter[3] = {0, 0, 0}, planeCenter[3] = {0, 0, 0};
+  int mouseX = 0, mouseY = 0;
+  bool useBoundingBox = false;
+  double boundingBox[6];
+  double extent = 1.0;
+  double boxCenter[3] = {0, 0, 0};
+  double scale = 1.0;
+  double zNear = 1.0, zFar = 5.0;
+  QHash<LumDrawObject *, LumBufferObject *> buffers;
+  GlslProgram programs[38];   // the catalogue, slot k at k - 1
+  bool programBuilt[38] = {}; // built flags of the slots
+  bool vectorArrowsBuilt = false, metricGlyphsBuilt = false, normalArrowsBuilt = false,
+       vertexNormalArrowsBuilt = false;
+  QOpenGLFunctions_4_0_Core *gl = nullptr;
+  bool exitIfNoOpenGL4 = false;
+  bool showStartupInfo = true;
+  bool useCutPlane = false;
+  bool BboxOn = false, displayVectorArrows = false;
+  bool screenshotRequested = false;
+  char *screenshotName = nullptr;
+  QFileSystemWatcher fileWatcher;
+  // When both are set (>= 0) they replace the context's version in `initialize` (tests of the too-old path).
+  int forcedMajorVersion = -1, forcedMinorVersion = -1;
+  float paletteCorners[4][3] = {{-0.9f, 0.95f, 0}, {-0.9f, 0.85f, 0}, {0.9f, 0.85f, 0}, {0.9f, 0.95f, 0}};
+  int paletteCornerOrder[4] = {1, 2, 3, 4};
+  // When positive, replaces the device pixel ratio in the uniforms (tests of high-density screens).
+  double forcedPixelRatio = 0;
+  // The cut plane a x + b y + c z + d = 0 handed to the shaders, and whether the mouse moves the plane
+  // (true) or the scene (false), until the trackball provides them.
+  float cutPlaneEquation[4] = {1, 0, 0, 0};
+  bool cutPlaneMode = false;
+  // Palettes the field attachment made for drawables given none, per drawable and field kind.
+  QHash<LumDrawObject *, std::shared_ptr<LumDrawPalette>> ownPalettes[3];
+
+signals:
+  void multiPickingDone(QList<LumDrawObject *> objects);
+  void pickingDone(LumDrawObject *obj);
+  void eltpickingDone(LumDrawObject *obj);
+  void edgpickingDone(LumDrawObject *obj);
+  void doCenterScene(LumDrawObject *obj);
+  void showSceneCenter();
+  void computeMeshJacobian();
+  void computeMeshJacobianMinimal();
+  void showPlaneCenter();
+  void clickNumPnt();
+
+public slots:
+  void animate() {}
+  virtual void animateSolPlayAll() {}
+
+private:
+  // Frame helpers (scene_frame.cpp).
+  QList<LumDrawObject *> objectsOfType(int drawType) const;
+  void drawTypedFamily(int family, const int types[4], const int slotList[4]);
+  void drawPoints(int drawType, int slot, const float colour[3]);
+  void drawOutline(LumDrawObject *obj, const float colour[3], const float *plane);
+  void drawCheckedFaces(int drawType, GlslProgram &program);
+  // The three typed passes; family 0 triangles, 1 quadrilaterals, 2 edges.
+  void compileDrawTyped(int family, int drawType, int degree, GlslProgram &program, bool &built);
+  void attachField(int kind, LumDrawObject *field, LumDrawObject *obj, LumDrawPalette *palette,
+                   const double *values, int nbrEntities, int valuesPerEntity, bool keepLevels);
+  void init(const char *name, bool exitIfNoOpenGL4);
+  // glDisable(GL_DEPTH_TEST) when transparency without depth is on for a shaded mode, else glEnable.
+  void applyDepthTestRule();
+  // The clear colour of the background: black or white from BlackBackground.
+  void setBackgroundColor();
+  // Filing and finding in a type-and-reference index.
+  static void fileObject(LumTypeRefIndex &index, LumDrawObject *obj);
+  static void unfileObject(LumTypeRefIndex &index, LumDrawObject *obj);
+  // Removes every object of the draw types first..last (inclusive).
+  void removeObjectsOfTypes(int first, int last);
+  // Prints " warning : <operation>: object <address> of type <name><complaint>\n".
+  static void warnObject(const char *operation, LumDrawObject *obj, const char *complaint);
+};
