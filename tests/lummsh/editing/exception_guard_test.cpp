@@ -74,9 +74,11 @@ TEST(EditingGuards, AllocationFailuresStayInside) {
       edits::Fan fan;
       int result = 0;
       std::string out;
-      EXPECT_NO_THROW(out = edits::printed(
-                          [&] { result = fixtures::WithFailingNew(n, [&] { return c.call(fan.object); }); }))
-          << c.name << " allocation " << n;
+      // The check sits inside the capture, so that an escaping exception still ends the capture.
+      out = edits::printed([&] {
+        EXPECT_NO_THROW(result = fixtures::WithFailingNew(n, [&] { return c.call(fan.object); }))
+            << c.name << " allocation " << n;
+      });
       const bool failed = fixtures::NewFailed();
       if (!failed) {
         EXPECT_EQ(usual, result) << c.name;
