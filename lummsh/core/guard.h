@@ -20,3 +20,15 @@ template <typename Body> int lum_Guard(LumStatus *status, Body &&body) {
   }
   return LUM_FAILURE;
 }
+
+// The same for an entry point without a status: an exception from body() prints
+// "  ## ERROR: not enough memory in <function>" and gives the function's documented failure value.
+template <typename Result, typename Body>
+Result lum_GuardValue(const char *function, Result failure, Body &&body) {
+  try {
+    return body();
+  } catch (...) {
+    lum_Printf("  ## ERROR: not enough memory in %s\n", function);
+  }
+  return failure;
+}

@@ -54,10 +54,11 @@ void constructKind(LumObject *obj, EntTyp typ, SolTyp solTyp, int degree, double
   lum_Printf("nbrNodSol = %d \n", nbrNod);
   // Reference coordinates depend on the shape and the solution degree only: the degree-1 kind serves.
   const EntTyp linear = lum_ShapeDeg2Typ(lum_Typ2Shape(typ), 1);
+  // Made before the coordinates so that running out of memory here leaks nothing.
+  std::vector<double> values((static_cast<size_t>(nbrEnt) + 1) * nbrNod, 0.0);
   int sizCrd = 0;
   double *crd = GetCrdNodByTyp(linear, degree, &sizCrd);
   lum_Printf("SizCrd = %d \n", sizCrd);
-  std::vector<double> values((static_cast<size_t>(nbrEnt) + 1) * nbrNod, 0.0);
   lum_Printf("sizEnt = %d \n", perEnt);
   const int nbrVer = obj->Ver.nbr;
   for (int e = 1; e <= nbrEnt && crd; e++) {
@@ -159,20 +160,22 @@ int lum_WriteAnalyticSolution(LumObject *obj, const char *solName, const char *k
 
 int lum_ConstructAnalyticSolution(LumObject *obj, const char * /*name*/, const char *keyword, int degree,
                                   double p, LumStatus *status) {
-  if (!obj) return lum_ReportNullObject(status);
-  const AnalyticField *field = fieldOf(keyword);
-  if (!field) {
-    lum_Printf("Please specify a keyword treated (for instance Mode) \n");
-    return LUM_FAILURE;
-  }
-  if (degree < 0 || degree > LUM_MAX_DEGREE) {
-    lum_SetStatus(status, "Wrong degree %d on input\n", degree);
-    return LUM_FAILURE;
-  }
-  lum_Printf(" \n");
-  lum_Printf("Construction of a %s solution \n", keyword);
-  for (const auto &kinds : constructedKinds) constructKind(obj, kinds[0], kinds[1], degree, p, *field);
-  lum_Printf("Construction of the analytical solution done\n");
-  lum_Printf(" \n");
-  return LUM_SUCCESS;
+  return lum_Guard(status, [&]() -> int {
+    if (!obj) return lum_ReportNullObject(status);
+    const AnalyticField *field = fieldOf(keyword);
+    if (!field) {
+      lum_Printf("Please specify a keyword treated (for instance Mode) \n");
+      return LUM_FAILURE;
+    }
+    if (degree < 0 || degree > LUM_MAX_DEGREE) {
+      lum_SetStatus(status, "Wrong degree %d on input\n", degree);
+      return LUM_FAILURE;
+    }
+    lum_Printf(" \n");
+    lum_Printf("Construction of a %s solution \n", keyword);
+    for (const auto &kinds : constructedKinds) constructKind(obj, kinds[0], kinds[1], degree, p, *field);
+    lum_Printf("Construction of the analytical solution done\n");
+    lum_Printf(" \n");
+    return LUM_SUCCESS;
+  });
 }

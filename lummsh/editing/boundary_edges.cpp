@@ -101,10 +101,16 @@ void noteReference(HashTable *table, int v, int ref) {
 // Replaces the corners by the vertices of the table with at least `minRefs` references, in walk order.
 int replaceCorners(LumObject *obj, HashTable *table, int minRefs, const char *outName) {
   std::vector<int> corners;
-  for (int bucket = 0; bucket < table->nbrBuckets; bucket++)
-    for (HashItem *item = table->buckets[bucket]; item; item = item->next)
-      if (item->ints[1] >= minRefs) corners.push_back(item->ints[0]);
-  FreeHashTable(table);
+  {
+    // The table is freed also when the list cannot grow.
+    struct Owner {
+      HashTable *table;
+      ~Owner() { FreeHashTable(table); }
+    } owner{table};
+    for (int bucket = 0; bucket < table->nbrBuckets; bucket++)
+      for (HashItem *item = table->buckets[bucket]; item; item = item->next)
+        if (item->ints[1] >= minRefs) corners.push_back(item->ints[0]);
+  }
   const int n = static_cast<int>(corners.size());
   int *nod = static_cast<int *>(malloc((n + 1) * sizeof(int)));
   int *ref = static_cast<int *>(calloc(n + 1, sizeof(int)));
@@ -180,7 +186,7 @@ int lum_AddBoundaryEdges(LumObject *obj, const char *outName) {
       }
       replaceEntities(obj->Edg, nod, ref, nB);
     }
-  } catch (const std::bad_alloc &) {
+  } catch (...) {
     lum_Printf("  ## ERROR: not enough memory for the boundary edges\n");
     return LUM_FAILURE;
   }
@@ -193,49 +199,52 @@ int lum_AddBoundaryEdges(LumObject *obj, const char *outName) {
 }
 
 int lum_AddCorners(LumObject *obj, int n, const int *list) {
-  if (n == 0) return -1;
-  if (n < 0 || !obj || !list) {
-    lum_Printf("%d corners have been added. \n", 0);
-    return 0;
-  }
-  const int nbrVer = obj->Ver.nbr;
-  std::vector<char> isCorner(static_cast<size_t>(nbrVer) + 1, 0);
-  for (int c = 1; c <= obj->Cor.nbr && obj->Cor.nod; c++)
-    if (obj->Cor.nod[c] >= 1 && obj->Cor.nod[c] <= nbrVer) isCorner[obj->Cor.nod[c]] = 1;
-  std::vector<int> added;
-  for (int k = 0; k < n; k++) {
-    int v = list[k];
-    if (v < 1 || v > nbrVer) {
-      lum_Printf("Vertex %d does not exist so it cannot be added as corner. \n", v);
-      continue;
-    }
-    if (isCorner[v]) {
-      lum_Printf(" Vertex %d is already in the list of corners. \n", v);
-      continue;
-    }
-    isCorner[v] = 1;
-    added.push_back(v);
-  }
-  const int old = obj->Cor.nbr, total = old + static_cast<int>(added.size());
-  if (!added.empty()) {
-    int *nod = static_cast<int *>(realloc(obj->Cor.nod, (static_cast<size_t>(total) + 1) * sizeof(int)));
-    if (nod) obj->Cor.nod = nod;
-    int *ref = nod ? static_cast<int *>(realloc(obj->Cor.ref, (static_cast<size_t>(total) + 1) * sizeof(int)))
-                   : nullptr;
-    if (ref) obj->Cor.ref = ref;
-    if (!nod || !ref) {
+  return lum_GuardValue<int>("lum_AddCorners", 0, [&]() -> int {
+    if (n == 0) return -1;
+    if (n < 0 || !obj || !list) {
       lum_Printf("%d corners have been added. \n", 0);
       return 0;
     }
-    if (old == 0) nod[0] = ref[0] = 0;
-    for (size_t k = 0; k < added.size(); k++) {
-      nod[old + 1 + k] = added[k];
-      ref[old + 1 + k] = 0;
+    const int nbrVer = obj->Ver.nbr;
+    std::vector<char> isCorner(static_cast<size_t>(nbrVer) + 1, 0);
+    for (int c = 1; c <= obj->Cor.nbr && obj->Cor.nod; c++)
+      if (obj->Cor.nod[c] >= 1 && obj->Cor.nod[c] <= nbrVer) isCorner[obj->Cor.nod[c]] = 1;
+    std::vector<int> added;
+    for (int k = 0; k < n; k++) {
+      int v = list[k];
+      if (v < 1 || v > nbrVer) {
+        lum_Printf("Vertex %d does not exist so it cannot be added as corner. \n", v);
+        continue;
+      }
+      if (isCorner[v]) {
+        lum_Printf(" Vertex %d is already in the list of corners. \n", v);
+        continue;
+      }
+      isCorner[v] = 1;
+      added.push_back(v);
     }
-    obj->Cor.nbr = obj->Cor.max = total;
-  }
-  lum_Printf("%d corners have been added. \n", static_cast<int>(added.size()));
-  return static_cast<int>(added.size());
+    const int old = obj->Cor.nbr, total = old + static_cast<int>(added.size());
+    if (!added.empty()) {
+      int *nod = static_cast<int *>(realloc(obj->Cor.nod, (static_cast<size_t>(total) + 1) * sizeof(int)));
+      if (nod) obj->Cor.nod = nod;
+      int *ref =
+          nod ? static_cast<int *>(realloc(obj->Cor.ref, (static_cast<size_t>(total) + 1) * sizeof(int)))
+              : nullptr;
+      if (ref) obj->Cor.ref = ref;
+      if (!nod || !ref) {
+        lum_Printf("%d corners have been added. \n", 0);
+        return 0;
+      }
+      if (old == 0) nod[0] = ref[0] = 0;
+      for (size_t k = 0; k < added.size(); k++) {
+        nod[old + 1 + k] = added[k];
+        ref[old + 1 + k] = 0;
+      }
+      obj->Cor.nbr = obj->Cor.max = total;
+    }
+    lum_Printf("%d corners have been added. \n", static_cast<int>(added.size()));
+    return static_cast<int>(added.size());
+  });
 }
 
 int lum_DetectCorners(LumObject *obj, const char *outName) {
@@ -245,32 +254,36 @@ int lum_DetectCorners(LumObject *obj, const char *outName) {
 }
 
 int lum_DetectCorners2D(LumObject *obj, const char *outName) {
-  if (!obj || obj->Ver.nbr < 1) return LUM_SUCCESS;
-  const int nbrVer = obj->Ver.nbr;
-  HashTable *table = NewHashTable(nbrVer + 1, 5 * (obj->Edg.nbr + 1));
-  if (!table) return LUM_FAILURE;
-  for (int i = 1; i <= obj->Edg.nbr && obj->Edg.nod && obj->Edg.ref; i++) {
-    int r = lum_GetObjOneRef(obj, LUM_TYP_EDG, i);
-    for (int m = 0; m < 2; m++) {
-      int v = obj->Edg.nod[2 * i + m];
-      if (v >= 1 && v <= nbrVer) noteReference(table, v, r);
+  return lum_GuardValue<int>("lum_DetectCorners2D", LUM_FAILURE, [&]() -> int {
+    if (!obj || obj->Ver.nbr < 1) return LUM_SUCCESS;
+    const int nbrVer = obj->Ver.nbr;
+    HashTable *table = NewHashTable(nbrVer + 1, 5 * (obj->Edg.nbr + 1));
+    if (!table) return LUM_FAILURE;
+    for (int i = 1; i <= obj->Edg.nbr && obj->Edg.nod && obj->Edg.ref; i++) {
+      int r = lum_GetObjOneRef(obj, LUM_TYP_EDG, i);
+      for (int m = 0; m < 2; m++) {
+        int v = obj->Edg.nod[2 * i + m];
+        if (v >= 1 && v <= nbrVer) noteReference(table, v, r);
+      }
     }
-  }
-  return replaceCorners(obj, table, 2, outName);
+    return replaceCorners(obj, table, 2, outName);
+  });
 }
 
 int lum_DetectCorners3D(LumObject *obj, const char *outName) {
-  if (!obj || obj->Ver.nbr < 1) return LUM_SUCCESS;
-  const int nbrVer = obj->Ver.nbr;
-  HashTable *table = NewHashTable(nbrVer + 1, 5 * (nbrVer + 1));
-  if (!table) return LUM_FAILURE;
-  for (const LumEntityArrays *arrays : {&obj->Tri, &obj->Qua}) {
-    const int k = arrays == &obj->Tri ? 3 : 4;
-    for (int i = 1; i <= arrays->nbr && arrays->nod && arrays->ref; i++)
-      for (int m = 0; m < k; m++) {
-        int v = arrays->nod[static_cast<size_t>(k) * i + m];
-        if (v >= 1 && v <= nbrVer) noteReference(table, v, arrays->ref[i]);
-      }
-  }
-  return replaceCorners(obj, table, 3, outName);
+  return lum_GuardValue<int>("lum_DetectCorners3D", LUM_FAILURE, [&]() -> int {
+    if (!obj || obj->Ver.nbr < 1) return LUM_SUCCESS;
+    const int nbrVer = obj->Ver.nbr;
+    HashTable *table = NewHashTable(nbrVer + 1, 5 * (nbrVer + 1));
+    if (!table) return LUM_FAILURE;
+    for (const LumEntityArrays *arrays : {&obj->Tri, &obj->Qua}) {
+      const int k = arrays == &obj->Tri ? 3 : 4;
+      for (int i = 1; i <= arrays->nbr && arrays->nod && arrays->ref; i++)
+        for (int m = 0; m < k; m++) {
+          int v = arrays->nod[static_cast<size_t>(k) * i + m];
+          if (v >= 1 && v <= nbrVer) noteReference(table, v, arrays->ref[i]);
+        }
+    }
+    return replaceCorners(obj, table, 3, outName);
+  });
 }

@@ -15,7 +15,7 @@
 // (the object keeps its edges then).
 int lum_AddBoundaryEdges(LumObject *obj, const char *outName);
 // Appends the listed vertices (reference 0) to the corners, skipping corners already there and numbers
-// outside 1..nbrVer; the number added, -1 for n = 0, 0 for n < 0.
+// outside 1..nbrVer; the number added, -1 for n = 0, 0 for n < 0 or when memory runs out (nothing added).
 int lum_AddCorners(LumObject *obj, int n, const int *list);
 // lum_DetectCorners2D or lum_DetectCorners3D by the dimension; 2 for another dimension.
 // The corners are replaced (the fields of the former corners are released).

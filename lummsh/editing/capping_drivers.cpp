@@ -89,38 +89,42 @@ std::string CappingSolutionName(const std::string &outName) {
 }
 
 int lum_CappingByPlaneAndWrite(LumObject *obj, const char *outName, const double plane[4], int connected) {
-  if (!plane || overwritesMesh(obj, outName)) return LUM_FAILURE;
-  lum_Printf("  CutPlane plane parameters: %.17g %.17g %.17g %.17g \n", plane[0], plane[1], plane[2],
-             plane[3]);
-  return capAndWrite(obj, outName, connected, [&](EntTyp typ, LumObject *piece) {
-    LumStatus status{};
-    int n = 0, *list = nullptr;
-    CutFaceLink *tri = nullptr, *qua = nullptr;
-    lum_GetCutEntitiesPar(obj, plane, typ, &n, &list, &status);
-    lum_CappingByPlane(obj, plane, typ, n, list, piece, &tri, &qua, &status);
-    freeLinks(tri, qua);
-    free(list);
+  return lum_GuardValue<int>("lum_CappingByPlaneAndWrite", LUM_FAILURE, [&]() -> int {
+    if (!plane || overwritesMesh(obj, outName)) return LUM_FAILURE;
+    lum_Printf("  CutPlane plane parameters: %.17g %.17g %.17g %.17g \n", plane[0], plane[1], plane[2],
+               plane[3]);
+    return capAndWrite(obj, outName, connected, [&](EntTyp typ, LumObject *piece) {
+      LumStatus status{};
+      int n = 0, *list = nullptr;
+      CutFaceLink *tri = nullptr, *qua = nullptr;
+      lum_GetCutEntitiesPar(obj, plane, typ, &n, &list, &status);
+      lum_CappingByPlane(obj, plane, typ, n, list, piece, &tri, &qua, &status);
+      freeLinks(tri, qua);
+      free(list);
+    });
   });
 }
 
 int lum_CappingByRadialDistanceAndWrite(LumObject *obj, const char *outName, double axis[3],
                                         const double centre[3], double radius) {
-  if (!axis || !centre || overwritesMesh(obj, outName)) return LUM_FAILURE;
-  double unit[3] = {axis[0], axis[1], axis[2]};
-  lum_Printf("  Center parameters: %.17g %.17g %.17g \n", centre[0], centre[1], centre[2]);
-  lum_Printf("  Axis   parameters: %.17g %.17g %.17g \n", axis[0], axis[1], axis[2]);
-  const double length = std::sqrt(unit[0] * unit[0] + unit[1] * unit[1] + unit[2] * unit[2]);
-  if (length > 1e-8) {
-    lum_Printf("  Normalized Axis parameters: %.17g %.17g %.17g \n", axis[0], axis[1], axis[2]);
-    for (double &a : unit) a /= length;
-  }
-  return capAndWrite(obj, outName, 0, [&](EntTyp typ, LumObject *piece) {
-    LumStatus status{};
-    int n = 0, *list = nullptr;
-    CutFaceLink *tri = nullptr, *qua = nullptr;
-    lum_GetRadialCutEntities(obj, unit, centre, radius, typ, &n, &list, &status);
-    lum_CappingByRadialDistance(obj, unit, centre, radius, typ, n, list, piece, &tri, &qua, &status);
-    freeLinks(tri, qua);
-    free(list);
+  return lum_GuardValue<int>("lum_CappingByRadialDistanceAndWrite", LUM_FAILURE, [&]() -> int {
+    if (!axis || !centre || overwritesMesh(obj, outName)) return LUM_FAILURE;
+    double unit[3] = {axis[0], axis[1], axis[2]};
+    lum_Printf("  Center parameters: %.17g %.17g %.17g \n", centre[0], centre[1], centre[2]);
+    lum_Printf("  Axis   parameters: %.17g %.17g %.17g \n", axis[0], axis[1], axis[2]);
+    const double length = std::sqrt(unit[0] * unit[0] + unit[1] * unit[1] + unit[2] * unit[2]);
+    if (length > 1e-8) {
+      lum_Printf("  Normalized Axis parameters: %.17g %.17g %.17g \n", axis[0], axis[1], axis[2]);
+      for (double &a : unit) a /= length;
+    }
+    return capAndWrite(obj, outName, 0, [&](EntTyp typ, LumObject *piece) {
+      LumStatus status{};
+      int n = 0, *list = nullptr;
+      CutFaceLink *tri = nullptr, *qua = nullptr;
+      lum_GetRadialCutEntities(obj, unit, centre, radius, typ, &n, &list, &status);
+      lum_CappingByRadialDistance(obj, unit, centre, radius, typ, n, list, piece, &tri, &qua, &status);
+      freeLinks(tri, qua);
+      free(list);
+    });
   });
 }

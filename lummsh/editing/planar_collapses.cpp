@@ -22,43 +22,45 @@ template <typename T> void shrink(T *&array, int count, int k) {
 } // namespace
 
 int lum_CollapseEdge(LumObject *obj, int a, int b, double p) {
-  if (!IsVertex(obj, a) || !IsVertex(obj, b) || !obj->Tri.nod) return 0;
-  std::vector<int> ball, edgeTriangles;
-  for (int t = 1; t <= obj->Tri.nbr; t++) {
-    const int *n = triangle(obj, t);
-    const bool hasA = IsIntInArray(a, 3, n), hasB = IsIntInArray(b, 3, n);
-    if (hasA && hasB)
-      edgeTriangles.push_back(t);
-    else if (hasA || hasB)
-      ball.push_back(t);
-  }
-  const double *A = VertexAt(obj, a), *B = VertexAt(obj, b);
-  const double M[3] = {A[0] + (B[0] - A[0]) * p / 100, A[1] + (B[1] - A[1]) * p / 100,
-                       A[2] + (B[2] - A[2]) * p / 100};
-  // Every triangle of the ball keeps its orientation and does not degenerate, or nothing happens.
-  const PlanarFrame frame = PlanarFrameOf(obj);
-  for (int t : ball) {
-    const int *n = triangle(obj, t);
-    const double *before[3], *after[3];
-    for (int m = 0; m < 3; m++) {
-      if (!IsVertex(obj, n[m])) return 0;
-      before[m] = VertexAt(obj, n[m]);
-      after[m] = n[m] == a || n[m] == b ? M : before[m];
+  return lum_GuardValue<int>("lum_CollapseEdge", 0, [&]() -> int {
+    if (!IsVertex(obj, a) || !IsVertex(obj, b) || !obj->Tri.nod) return 0;
+    std::vector<int> ball, edgeTriangles;
+    for (int t = 1; t <= obj->Tri.nbr; t++) {
+      const int *n = triangle(obj, t);
+      const bool hasA = IsIntInArray(a, 3, n), hasB = IsIntInArray(b, 3, n);
+      if (hasA && hasB)
+        edgeTriangles.push_back(t);
+      else if (hasA || hasB)
+        ball.push_back(t);
     }
-    const int o = PlanarOrientation(frame, after[0], after[1], after[2]);
-    if (o == 0 || o != PlanarOrientation(frame, before[0], before[1], before[2])) return 0;
-  }
-  const int m = obj->Ver.nbr + 1;
-  if (lum_AddVertex(obj, m, M[0], M[1], M[2], obj->Ver.ref[a]) != LUM_SUCCESS) return 0;
-  for (auto t = edgeTriangles.rbegin(); t != edgeTriangles.rend(); ++t) lum_RemoveTriangle(obj, *t);
-  for (int t = 1; t <= obj->Tri.nbr; t++) {
-    int *n = triangle(obj, t);
-    for (int k = 0; k < 3; k++)
-      if (n[k] == a || n[k] == b) n[k] = m;
-  }
-  if (obj->Ver.sol) lum_InterpolateVertexSolutions(obj, a, b, p);
-  lum_Printf("\n  With percentage %f %c, edge %d-%d has been successfully collapsed.\n", p, '%', a, b);
-  return 1;
+    const double *A = VertexAt(obj, a), *B = VertexAt(obj, b);
+    const double M[3] = {A[0] + (B[0] - A[0]) * p / 100, A[1] + (B[1] - A[1]) * p / 100,
+                         A[2] + (B[2] - A[2]) * p / 100};
+    // Every triangle of the ball keeps its orientation and does not degenerate, or nothing happens.
+    const PlanarFrame frame = PlanarFrameOf(obj);
+    for (int t : ball) {
+      const int *n = triangle(obj, t);
+      const double *before[3], *after[3];
+      for (int m = 0; m < 3; m++) {
+        if (!IsVertex(obj, n[m])) return 0;
+        before[m] = VertexAt(obj, n[m]);
+        after[m] = n[m] == a || n[m] == b ? M : before[m];
+      }
+      const int o = PlanarOrientation(frame, after[0], after[1], after[2]);
+      if (o == 0 || o != PlanarOrientation(frame, before[0], before[1], before[2])) return 0;
+    }
+    const int m = obj->Ver.nbr + 1;
+    if (lum_AddVertex(obj, m, M[0], M[1], M[2], obj->Ver.ref[a]) != LUM_SUCCESS) return 0;
+    for (auto t = edgeTriangles.rbegin(); t != edgeTriangles.rend(); ++t) lum_RemoveTriangle(obj, *t);
+    for (int t = 1; t <= obj->Tri.nbr; t++) {
+      int *n = triangle(obj, t);
+      for (int k = 0; k < 3; k++)
+        if (n[k] == a || n[k] == b) n[k] = m;
+    }
+    if (obj->Ver.sol) lum_InterpolateVertexSolutions(obj, a, b, p);
+    lum_Printf("\n  With percentage %f %c, edge %d-%d has been successfully collapsed.\n", p, '%', a, b);
+    return 1;
+  });
 }
 
 int lum_MoveVertex(LumObject *obj, int v, double x, double y, double z) {
@@ -77,50 +79,52 @@ int lum_MoveVertex(LumObject *obj, int v, double x, double y, double z) {
 }
 
 int lum_RelocateVertexToBallBarycentre(LumObject *obj, int v) {
-  if (!IsVertex(obj, v)) {
-    lum_Printf("\nThe vertex you picked does not exist. Change the coordinates. \n");
-    return 0;
-  }
-  if (lum_IsCorner(obj, v)) {
-    lum_Printf("\nThe vertex you picked is a corner. Change the coordinates. \n");
-    return 0;
-  }
-  int *ball = nullptr;
-  const int count = lum_GetVertexBall(obj, v, &ball);
-  if (count == 0) {
-    free(ball);
-    lum_Printf("\nThe ball of the vertex contains 0 triangles.");
-    return 0;
-  }
-  double *X = obj->crdVer + 3 * static_cast<int64_t>(v);
-  std::vector<int> ends;
-  for (int e = 1; obj->Edg.nod && e <= obj->Edg.nbr; e++) {
-    const int *nod = obj->Edg.nod + 2 * static_cast<int64_t>(e);
-    if (nod[0] == v || nod[1] == v) ends.push_back(nod[0] == v ? nod[1] : nod[0]);
-  }
-  if (ends.size() == 2 && IsVertex(obj, ends[0]) && IsVertex(obj, ends[1])) {
-    free(ball);
-    const double *q1 = VertexAt(obj, ends[0]), *q2 = VertexAt(obj, ends[1]);
-    for (int c = 0; c < 3; c++) X[c] = q1[c] + (q2[c] - q1[c]) * 0.5;
-    lum_Printf("\n  Vertex %d has been successfully relocated between vertices %d and %d. \n \n", v, ends[0],
-               ends[1]);
-    return 1;
-  }
-  lum_Printf("\n  There are %d triangles in the ball of vertex %d.", count, v);
-  std::vector<int> ring;
-  for (int k = 0; k < count; k++)
-    for (int m = 0; m < 3; m++) {
-      const int w = triangle(obj, ball[k])[m];
-      if (w != v && IsVertex(obj, w) && std::find(ring.begin(), ring.end(), w) == ring.end())
-        ring.push_back(w);
+  return lum_GuardValue<int>("lum_RelocateVertexToBallBarycentre", 0, [&]() -> int {
+    if (!IsVertex(obj, v)) {
+      lum_Printf("\nThe vertex you picked does not exist. Change the coordinates. \n");
+      return 0;
     }
-  free(ball);
-  double centre[3] = {X[0], X[1], X[2]};
-  if (!ring.empty()) lum_GetVerticesBarycentre(obj, static_cast<int>(ring.size()), ring.data(), centre);
-  X[0] = centre[0], X[1] = centre[1], X[2] = centre[2];
-  lum_Printf("\n  Coordinates of the barycentre are : %f %f %f", centre[0], centre[1], centre[2]);
-  lum_Printf("\n  Vertex %d has been successfully relocated to the barycentre of the ball. \n \n", v);
-  return 1;
+    if (lum_IsCorner(obj, v)) {
+      lum_Printf("\nThe vertex you picked is a corner. Change the coordinates. \n");
+      return 0;
+    }
+    int *ball = nullptr;
+    const int count = lum_GetVertexBall(obj, v, &ball);
+    if (count == 0) {
+      free(ball);
+      lum_Printf("\nThe ball of the vertex contains 0 triangles.");
+      return 0;
+    }
+    double *X = obj->crdVer + 3 * static_cast<int64_t>(v);
+    std::vector<int> ends;
+    for (int e = 1; obj->Edg.nod && e <= obj->Edg.nbr; e++) {
+      const int *nod = obj->Edg.nod + 2 * static_cast<int64_t>(e);
+      if (nod[0] == v || nod[1] == v) ends.push_back(nod[0] == v ? nod[1] : nod[0]);
+    }
+    if (ends.size() == 2 && IsVertex(obj, ends[0]) && IsVertex(obj, ends[1])) {
+      free(ball);
+      const double *q1 = VertexAt(obj, ends[0]), *q2 = VertexAt(obj, ends[1]);
+      for (int c = 0; c < 3; c++) X[c] = q1[c] + (q2[c] - q1[c]) * 0.5;
+      lum_Printf("\n  Vertex %d has been successfully relocated between vertices %d and %d. \n \n", v,
+                 ends[0], ends[1]);
+      return 1;
+    }
+    lum_Printf("\n  There are %d triangles in the ball of vertex %d.", count, v);
+    std::vector<int> ring;
+    for (int k = 0; k < count; k++)
+      for (int m = 0; m < 3; m++) {
+        const int w = triangle(obj, ball[k])[m];
+        if (w != v && IsVertex(obj, w) && std::find(ring.begin(), ring.end(), w) == ring.end())
+          ring.push_back(w);
+      }
+    free(ball);
+    double centre[3] = {X[0], X[1], X[2]};
+    if (!ring.empty()) lum_GetVerticesBarycentre(obj, static_cast<int>(ring.size()), ring.data(), centre);
+    X[0] = centre[0], X[1] = centre[1], X[2] = centre[2];
+    lum_Printf("\n  Coordinates of the barycentre are : %f %f %f", centre[0], centre[1], centre[2]);
+    lum_Printf("\n  Vertex %d has been successfully relocated to the barycentre of the ball. \n \n", v);
+    return 1;
+  });
 }
 
 int lum_RemoveTriangle(LumObject *obj, int t) {
@@ -151,16 +155,18 @@ int lum_RemoveVertex(LumObject *obj, int v) {
 }
 
 int lum_GetVertexBall(LumObject *obj, int v, int **list) {
-  if (!list) return 0;
-  *list = nullptr;
-  if (!obj || !obj->Tri.nod) return 0;
-  std::vector<int> ball;
-  for (int t = 1; t <= obj->Tri.nbr; t++)
-    if (IsIntInArray(v, 3, triangle(obj, t))) ball.push_back(t);
-  *list = static_cast<int *>(malloc((ball.size() + 1) * sizeof(int)));
-  if (!*list) return 0;
-  std::copy(ball.begin(), ball.end(), *list);
-  return static_cast<int>(ball.size());
+  return lum_GuardValue<int>("lum_GetVertexBall", 0, [&]() -> int {
+    if (!list) return 0;
+    *list = nullptr;
+    if (!obj || !obj->Tri.nod) return 0;
+    std::vector<int> ball;
+    for (int t = 1; t <= obj->Tri.nbr; t++)
+      if (IsIntInArray(v, 3, triangle(obj, t))) ball.push_back(t);
+    *list = static_cast<int *>(malloc((ball.size() + 1) * sizeof(int)));
+    if (!*list) return 0;
+    std::copy(ball.begin(), ball.end(), *list);
+    return static_cast<int>(ball.size());
+  });
 }
 
 void lum_GetVerticesBarycentre(LumObject *obj, int n, const int *list, double out[3]) {

@@ -37,7 +37,7 @@ int lum_AddVertex(LumObject *obj, int v, double x, double y, double z, int ref);
 int lum_InterpolateVertexSolutions(LumObject *obj, int a, int b, double p);
 
 // Collapses the edge onto the point at p percent from a (a new vertex): 1 when collapsed, 0 when refused
-// because a triangle of the ball would flip or degenerate.
+// because a triangle of the ball would flip or degenerate or memory runs out.
 int lum_CollapseEdge(LumObject *obj, int a, int b, double p);
 int lum_MoveVertex(LumObject *obj, int v, double x, double y, double z);
 int lum_RelocateVertexToBallBarycentre(LumObject *obj, int v);
@@ -45,7 +45,8 @@ int lum_RelocateVertexToBallBarycentre(LumObject *obj, int v);
 int lum_RemoveTriangle(LumObject *obj, int t);
 // Removes vertex v's coordinates and reference (nothing is renumbered). 0.
 int lum_RemoveVertex(LumObject *obj, int v);
-// The triangles containing v, increasing, in a new array (caller frees); their number.
+// The triangles containing v, increasing, in a new array (caller frees); their number (0 and no array when
+// memory runs out).
 int lum_GetVertexBall(LumObject *obj, int v, int **list);
 void lum_GetVerticesBarycentre(LumObject *obj, int n, const int *list, double out[3]);
 void SortIntArray(int *a, int n);

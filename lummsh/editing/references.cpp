@@ -154,22 +154,24 @@ int lum_ModifyObjRefsByRef(LumObject *obj, int typ, int nRefs, const int *refs, 
 }
 
 int lum_CountEntitiesByRef(LumObject *obj, int typ, int nRefs, const int *refs) {
-  if (!obj || typ < 0) return LUM_FAILURE;
-  if (obj->Ver.nbr < 1 || entityCount(obj, typ) < 1) return LUM_SUCCESS;
-  Groups groups(obj, typ);
-  std::vector<int> listed;
-  if (nRefs > 0 && refs) listed.assign(refs, refs + nRefs);
-  std::sort(listed.begin(), listed.end());
-  const char *name = lum_Typ2Name(typ);
-  int sum = 0;
-  for (int g = 0; g < groups.nbrRef && groups.list; g++) {
-    const RefEntityList &group = groups.list[g];
-    if (nRefs > 0 && !std::binary_search(listed.begin(), listed.end(), group.ref)) continue;
-    lum_Printf("%s Reference %6d : %9d elements \n", name, group.ref, group.nbrEnt);
-    sum += group.nbrEnt;
-  }
-  lum_Printf("\n%s sum = %9d elements \n \n", name, sum);
-  return LUM_SUCCESS;
+  return lum_GuardValue<int>("lum_CountEntitiesByRef", LUM_FAILURE, [&]() -> int {
+    if (!obj || typ < 0) return LUM_FAILURE;
+    if (obj->Ver.nbr < 1 || entityCount(obj, typ) < 1) return LUM_SUCCESS;
+    Groups groups(obj, typ);
+    std::vector<int> listed;
+    if (nRefs > 0 && refs) listed.assign(refs, refs + nRefs);
+    std::sort(listed.begin(), listed.end());
+    const char *name = lum_Typ2Name(typ);
+    int sum = 0;
+    for (int g = 0; g < groups.nbrRef && groups.list; g++) {
+      const RefEntityList &group = groups.list[g];
+      if (nRefs > 0 && !std::binary_search(listed.begin(), listed.end(), group.ref)) continue;
+      lum_Printf("%s Reference %6d : %9d elements \n", name, group.ref, group.nbrEnt);
+      sum += group.nbrEnt;
+    }
+    lum_Printf("\n%s sum = %9d elements \n \n", name, sum);
+    return LUM_SUCCESS;
+  });
 }
 
 int lum_SetConnectedComponentRefsOfDegree(LumObject *obj, int d, LumStatus *status) {
@@ -243,7 +245,7 @@ int lum_SetConnectedComponentRefsOfDegree(LumObject *obj, int d, LumStatus *stat
           const int first = sk[kind].first + (e - 1) * sk[kind].edgesPerEnt;
           for (int j = 0; j < sk[kind].edgesPerEnt; j++) visit(neighbour[first + j]);
         });
-  } catch (const std::bad_alloc &) {
+  } catch (...) {
     lum_SetStatus(status, "Not enough memory for the components of degree %d\n", d);
     return LUM_FAILURE;
   }
@@ -291,7 +293,7 @@ int lum_SetConnectedEdgeComponentRefsOfDegree(LumObject *obj, int d, LumStatus *
           const int *nod = edges->nod + static_cast<size_t>(k) * e;
           for (int end = 0; end < 2; end++) visit(first[nod[end]] != e ? first[nod[end]] : second[nod[end]]);
         });
-  } catch (const std::bad_alloc &) {
+  } catch (...) {
     lum_SetStatus(status, "Not enough memory for the edge components of degree %d\n", d);
     return LUM_FAILURE;
   }

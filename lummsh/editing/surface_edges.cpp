@@ -4,9 +4,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
 
 bool SurfaceEdges::build(LumObject *object, int degree) {
   kinds_.clear();
+  try {
+    kinds_.reserve(2); // the two shapes; nothing below grows it further
+  } catch (const std::exception &) {
+    return false;
+  }
   nbrVer_ = object->Ver.nbr;
   int64_t total = 0;
   for (int shape : {LUM_TRI, LUM_QUA}) {

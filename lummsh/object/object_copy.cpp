@@ -137,10 +137,7 @@ bool appendElements(LumObject *a, const LumObject *b, const LumKind &kind, int s
   return true;
 }
 
-} // namespace
-
-int lum_CopyLumObject(LumObject *source, LumObject *target, int copyMod) {
-  if (!source || !target) return LUM_FAILURE;
+int copyObject(LumObject *source, LumObject *target, int copyMod) {
   if (copyMod != LUM_COPY_FULL && copyMod != LUM_COPY_WITHOUT_SURFACE) {
     lum_Printf("lum_CopyLumObject: unknown CopyMod %d \n", copyMod);
     return LUM_FAILURE;
@@ -172,12 +169,24 @@ int lum_CopyLumObject(LumObject *source, LumObject *target, int copyMod) {
   return LUM_SUCCESS;
 }
 
-int lum_AppendObject(LumObject *a, const LumObject *b, int sharedVertices) {
-  if (!a || !b) return LUM_FAILURE;
+int appendObject(LumObject *a, const LumObject *b, int sharedVertices) {
   if (!sharedVertices && b->Ver.nbr < 1) return LUM_SUCCESS;
   const int shift = sharedVertices ? 0 : a->Ver.nbr;
   if (!sharedVertices && !appendVertices(a, b)) return LUM_FAILURE;
   for (const LumKind *kind : appendOrder())
     if (!appendElements(a, b, *kind, shift)) return LUM_FAILURE;
   return LUM_SUCCESS;
+}
+
+} // namespace
+
+// Neither takes a status: memory running out in a container is a plain failure, like a failed allocation.
+int lum_CopyLumObject(LumObject *source, LumObject *target, int copyMod) {
+  if (!source || !target) return LUM_FAILURE;
+  return lum_Guard(nullptr, [&] { return copyObject(source, target, copyMod); });
+}
+
+int lum_AppendObject(LumObject *a, const LumObject *b, int sharedVertices) {
+  if (!a || !b) return LUM_FAILURE;
+  return lum_Guard(nullptr, [&] { return appendObject(a, b, sharedVertices); });
 }

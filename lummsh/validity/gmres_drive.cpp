@@ -2,6 +2,7 @@
 // every call to the iteration.
 #include "lummsh/validity/gmres_solver.h"
 
+#include "lummsh/core/core.h"
 #include "lummsh/validity/gmres_internal.h"
 
 #include <climits>
@@ -199,13 +200,20 @@ void GmresDefaults(int *icntl, double *cntl) {
 void GmresDrive(const int *N, const int *NLOC, int *M, const int *LWORK, double *work, int *irc, int *icntl,
                 double *cntl, int *info, double *rinfo) {
   SolverState &state = solverState();
-  if (!state.inProgress) {
-    if (!checkFirstCall(*N, *NLOC, M, *LWORK, irc, icntl, cntl, info)) return;
-    state.inProgress = true;
-    state.iteration = IterationState{};
+  try {
+    if (!state.inProgress) {
+      if (!checkFirstCall(*N, *NLOC, M, *LWORK, irc, icntl, cntl, info)) return;
+      state.inProgress = true;
+      state.iteration = IterationState{};
+    }
+    Layout layout = layoutOf(*NLOC, *M, icntl[7]);
+    iterate(state.iteration, layout, work, irc, icntl, cntl, info, rinfo);
+  } catch (...) {
+    // Memory for the report lines ran out: the solve ends with the error of a space too small.
+    lum_Printf("  ## ERROR: not enough memory in GmresDrive\n");
+    irc[0] = 0;
+    info[0] = -3;
   }
-  Layout layout = layoutOf(*NLOC, *M, icntl[7]);
-  iterate(state.iteration, layout, work, irc, icntl, cntl, info, rinfo);
   if (irc[0] == 0) state.inProgress = false;
 }
 

@@ -88,7 +88,7 @@ void parBody(int first, int last, int worker, void *arg, bool minimum) {
   std::vector<double> scratch;
   try {
     scratch.resize(minimum ? (size_t)a->samples : 0);
-  } catch (const std::bad_alloc &) {
+  } catch (...) {
     return; // the count stays 0: the caller sees the shortfall and computes serially
   }
   // Slot k of the worker's buffer holds item first + k - 1.
@@ -102,10 +102,11 @@ bool computeParallel(LumObject *mesh, const double *crd, EntTyp typ, int count, 
                      bool minimum, double *values) {
   const int n = ParGetNumberOfCores();
   if (n < 1) return false;
-  ParContext *ctx = ParInit(n);
-  if (!ctx) return false;
+  // The lists come before the context, so that running out of memory for them leaves nothing behind.
   std::vector<int> counts(n + 1, 0);
   std::vector<double *> buffers(n + 1, nullptr);
+  ParContext *ctx = ParInit(n);
+  if (!ctx) return false;
   const size_t per = minimum ? (size_t)count + 1 : ((size_t)count + 1) * (size_t)S;
   bool ok = true;
   for (int w = 0; w < n && ok; w++) ok = (buffers[w] = static_cast<double *>(malloc(per * sizeof(double))));
@@ -139,16 +140,20 @@ bool computeParallel(LumObject *mesh, const double *crd, EntTyp typ, int count, 
   return ok;
 }
 
-void computeOfTyp(LumObject *mesh, const double *crd, EntTyp typ, int count, const int *nodes, int S,
+// False, with the message, when memory runs out (the values are then incomplete).
+bool computeOfTyp(LumObject *mesh, const double *crd, EntTyp typ, int count, const int *nodes, int S,
                   bool minimum, double *values) {
-  if (count < 1 || !values) return;
-  if (!isStraightSimplex(typ) && count > PARALLEL_THRESHOLD) {
-    if (computeParallel(mesh, crd, typ, count, nodes, S, minimum, values)) return;
-    lum_Printf("Error while launching the parallel loop to count jacobian. \n");
-  }
-  std::vector<double> scratch;
-  if (minimum) scratch.resize(S > 0 ? (size_t)S : 1);
-  computeRange(typ, crd, nodes, 1, count, S, minimum, values, 0, scratch.data());
+  if (count < 1 || !values) return true;
+  return lum_GuardValue(minimum ? "lum_ComputeMinJacobiansOfTyp" : "lum_ComputeJacobiansOfTyp", false, [&] {
+    if (!isStraightSimplex(typ) && count > PARALLEL_THRESHOLD) {
+      if (computeParallel(mesh, crd, typ, count, nodes, S, minimum, values)) return true;
+      lum_Printf("Error while launching the parallel loop to count jacobian. \n");
+    }
+    std::vector<double> scratch;
+    if (minimum) scratch.resize(S > 0 ? (size_t)S : 1);
+    computeRange(typ, crd, nodes, 1, count, S, minimum, values, 0, scratch.data());
+    return true;
+  });
 }
 
 // The stored degree of a kind and its samples per element.
@@ -197,10 +202,11 @@ int computeEntry(LumObject *mesh, int *degree, const EntTyp *kinds, int nbrKinds
     rec->nbrNod = nbrNod;
     rec->values = values;
     for (int i = 0; i < nbrNod; i++) values[i] = 0.0;
-    if (minimum)
-      lum_ComputeMinJacobiansOfTyp(mesh, mesh->crdVer, typ, count, arrays.nod, samples, values);
-    else
-      lum_ComputeJacobiansOfTyp(mesh, mesh->crdVer, typ, count, arrays.nod, samples, values);
+    if (!computeOfTyp(mesh, mesh->crdVer, typ, count, arrays.nod, samples, minimum, values)) {
+      free(rec);
+      free(values);
+      return LUM_FAILURE;
+    }
     LumStatus status;
     lum_SetJacobian(mesh, typ, rec, &status);
     done++;

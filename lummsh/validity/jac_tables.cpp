@@ -365,7 +365,7 @@ std::unique_ptr<JacTableSet> lum_BuildJacTableSet(int shape, int degree) {
   if (shape < 0 || shape >= LUM_NBR_SHAPES || !hasSet(shape, degree)) return nullptr;
   try {
     return buildSet(shape, degree);
-  } catch (const std::bad_alloc &) {
+  } catch (...) {
     return nullptr;
   }
 }
@@ -375,7 +375,7 @@ const JacTableSet *lum_JacTableSet(int shape, int degree) {
   Slot &slot = slots[shape][degree];
   try {
     std::call_once(slot.once, [&] { slot.set = buildSet(shape, degree); });
-  } catch (const std::bad_alloc &) {
+  } catch (...) {
     return nullptr; // the flag stays unset: a later call tries again
   }
   return slot.set.get();

@@ -95,7 +95,8 @@ void lum_JacCoefsByTerms(const JacTableSet *set, const double *ctrl, double *coe
 
 // ---------------------------------------------------------------------------------------------------------
 // Bézier evaluation (de Casteljau) of a net of degree n at one point. The barycentric ones end the process
-// with exit code 1 when the coordinates do not sum to 1 within 0.0001.
+// with exit code 1 when the coordinates do not sum to 1 within 0.0001. NaN, with a message, when the scratch
+// of the evaluation cannot be allocated.
 
 double lum_EvaluateJacOnQuadrilateral(const double *net, int n, double u, double v);
 double lum_EvaluateJacOnHexahedra(const double *net, int n, double u, double v, double w);
