@@ -5,6 +5,7 @@
 #include "lummsh/rmf/rmf_transfer.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -27,12 +28,33 @@ bool entriesWithin(int m, const int *entries, int low, int high, bool signedEntr
   return true;
 }
 
+// Integers are read whole (64 bits in version-4 and ASCII files) and must fit in 32 bits before they are
+// narrowed: an entry 2^32 + 1 is refused, not read as 1.
+bool readNarrowed(RmfPolygonTables *t, int code, int lines, int width, int *out) {
+  if (lines <= 0)
+    return width == 2 ? RmfReadBlock(t->file, code, 1, lines, 0, nullptr, nullptr, RmfIntVec, 2, out, out)
+                      : RmfReadBlock(t->file, code, 1, lines, 0, nullptr, nullptr, RmfInt, out, out);
+  const size_t count = static_cast<size_t>(lines) * width;
+  int64_t *wide = lum_NewRawArray<int64_t>(count);
+  if (!wide) return false;
+  bool ok = width == 2 ? RmfReadBlock(t->file, code, 1, lines, 0, nullptr, nullptr, RmfLongVec, 2, &wide[0],
+                                      &wide[count - 2])
+                       : RmfReadBlock(t->file, code, 1, lines, 0, nullptr, nullptr, RmfLong, &wide[0],
+                                      &wide[count - 1]);
+  for (size_t i = 0; ok && i < count; i++) {
+    ok = wide[i] >= INT_MIN && wide[i] <= INT_MAX;
+    out[i] = static_cast<int>(wide[i]);
+  }
+  free(wide);
+  return ok;
+}
+
 bool readHeaders(RmfPolygonTables *t, int code, int n, int *headers) {
-  return RmfReadBlock(t->file, code, 1, n, 0, nullptr, nullptr, RmfIntVec, 2, &headers[2], &headers[2 * n]);
+  return readNarrowed(t, code, n, 2, n > 0 ? &headers[2] : headers);
 }
 
 bool readList(RmfPolygonTables *t, int code, int m, int *list) {
-  return RmfReadBlock(t->file, code, 1, m, 0, nullptr, nullptr, RmfInt, &list[1], &list[m]);
+  return readNarrowed(t, code, m, 1, m > 0 ? &list[1] : list);
 }
 
 // Entries of item i (1..n) of headers H over a list L of m entries; reversed for a negative i when allowed.

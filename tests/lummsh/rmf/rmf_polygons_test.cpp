@@ -145,6 +145,34 @@ TEST(PolygonTables, ReadingRefusesEntriesOutsideTheirTables) {
   RmfFreePolygonTables(t);
 }
 
+// A polygon vertex of 2^32 + 1 in a 64-bit file is refused, not narrowed to vertex 1.
+TEST(PolygonTables, EntriesBeyond32BitsAreRefused) {
+  ScratchDir dir;
+  for (const char *name : {"wide.meshb", "wide.mesh"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir / name;
+    for (int64_t third : {int64_t(3), (int64_t(1) << 32) + 1}) {
+      int64_t h = RmfOpenFile(path.c_str(), RmfWrite, 4, 2);
+      ASSERT_NE(h, 0);
+      RmfBeginKeyword(h, RmfVertices, 3);
+      for (int v = 1; v <= 3; v++) RmfWriteLine(h, RmfVertices, double(v), 0.0, int64_t(0));
+      RmfBeginKeyword(h, RmfBoundaryPolygonHeaders, 1);
+      RmfWriteLine(h, RmfBoundaryPolygonHeaders, int64_t(1), int64_t(0));
+      RmfBeginKeyword(h, RmfBoundaryPolygonVertices, 3);
+      for (int64_t v : {int64_t(1), int64_t(2), third}) RmfWriteLine(h, RmfBoundaryPolygonVertices, v);
+      ASSERT_EQ(RmfCloseFile(h), 1);
+      int version = 0, dim = 0;
+      h = RmfOpenFile(path.c_str(), RmfRead, &version, &dim);
+      ASSERT_NE(h, 0);
+      RmfPolygonTables *t = RmfNewPolygonTables(h);
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(RmfReadBoundaryPolygons(t), third == 3 ? 1 : 0);
+      RmfCloseFile(h);
+      RmfFreePolygonTables(t);
+    }
+  }
+}
+
 TEST(NumberingQuality, CountsHitsOfASmallCache) {
   int elements[] = {1, 2, 3, 3, 2, 4};
   EXPECT_NEAR(RmfNumberingQuality(2, 3, elements, elements + 3), 100.0 / 3, 1e-5);
