@@ -88,10 +88,10 @@ int lum_RelocateVertexToBallBarycentre(LumObject *obj, int v) {
       lum_Printf("\nThe vertex you picked is a corner. Change the coordinates. \n");
       return 0;
     }
-    int *ball = nullptr;
-    const int count = lum_GetVertexBall(obj, v, &ball);
+    int *list = nullptr;
+    const int count = lum_GetVertexBall(obj, v, &list);
+    const LumArrayPtr<int> ball(list); // freed on every way out, an exception included
     if (count == 0) {
-      free(ball);
       lum_Printf("\nThe ball of the vertex contains 0 triangles.");
       return 0;
     }
@@ -102,7 +102,6 @@ int lum_RelocateVertexToBallBarycentre(LumObject *obj, int v) {
       if (nod[0] == v || nod[1] == v) ends.push_back(nod[0] == v ? nod[1] : nod[0]);
     }
     if (ends.size() == 2 && IsVertex(obj, ends[0]) && IsVertex(obj, ends[1])) {
-      free(ball);
       const double *q1 = VertexAt(obj, ends[0]), *q2 = VertexAt(obj, ends[1]);
       for (int c = 0; c < 3; c++) X[c] = q1[c] + (q2[c] - q1[c]) * 0.5;
       lum_Printf("\n  Vertex %d has been successfully relocated between vertices %d and %d. \n \n", v,
@@ -117,7 +116,6 @@ int lum_RelocateVertexToBallBarycentre(LumObject *obj, int v) {
         if (w != v && IsVertex(obj, w) && std::find(ring.begin(), ring.end(), w) == ring.end())
           ring.push_back(w);
       }
-    free(ball);
     double centre[3] = {X[0], X[1], X[2]};
     if (!ring.empty()) lum_GetVerticesBarycentre(obj, static_cast<int>(ring.size()), ring.data(), centre);
     X[0] = centre[0], X[1] = centre[1], X[2] = centre[2];
