@@ -3,6 +3,7 @@
 // The mesh is a grid of cubes with slightly moved vertices, each cube split into six positively oriented
 // tetrahedra around its main diagonal; the first N are listed. The metric variant carries an anisotropic
 // vertex Metric field.
+#include "grid_tetrahedra.h"
 #include "lummsh/lummsh.h"
 
 #include <benchmark/benchmark.h>
@@ -13,11 +14,6 @@
 #include <random>
 
 namespace {
-
-// The six tetrahedra of a cube around its diagonal from corner 0 to corner 6 (corners numbered as a
-// hexahedron: 0 1 2 3 below, 4 5 6 7 above).
-const int cubeSplit[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6},
-                             {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
 
 struct TetMesh {
   LumObject *object = nullptr;
@@ -43,33 +39,20 @@ struct TetMesh {
     object->Tet.nod = static_cast<int *>(malloc(4 * (static_cast<size_t>(nbrTet) + 1) * sizeof(int)));
     object->Tet.ref = static_cast<int *>(calloc(static_cast<size_t>(nbrTet) + 1, sizeof(int)));
     int tet = 1;
-    for (int k = 0; k < n && tet <= nbrTet; k++)
-      for (int j = 0; j < n && tet <= nbrTet; j++)
-        for (int i = 0; i < n && tet <= nbrTet; i++) {
-          const int corner[8] = {vertex(i, j, k),
-                                 vertex(i + 1, j, k),
-                                 vertex(i + 1, j + 1, k),
-                                 vertex(i, j + 1, k),
-                                 vertex(i, j, k + 1),
-                                 vertex(i + 1, j, k + 1),
-                                 vertex(i + 1, j + 1, k + 1),
-                                 vertex(i, j + 1, k + 1)};
-          for (int t = 0; t < 6 && tet <= nbrTet; t++, tet++) {
-            int *nodes = object->Tet.nod + 4 * static_cast<size_t>(tet);
-            for (int v = 0; v < 4; v++) nodes[v] = corner[cubeSplit[t][v]];
-            double points[12];
-            for (int v = 0; v < 4; v++)
-              for (int c = 0; c < 3; c++)
-                points[3 * v + c] = object->crdVer[3 * static_cast<size_t>(nodes[v]) + c];
-            double e[3][3];
-            for (int v = 0; v < 3; v++)
-              for (int c = 0; c < 3; c++) e[v][c] = points[3 * (v + 1) + c] - points[c];
-            double det = (e[0][1] * e[1][2] - e[0][2] * e[1][1]) * e[2][0] +
-                         (e[0][2] * e[1][0] - e[0][0] * e[1][2]) * e[2][1] +
-                         (e[0][0] * e[1][1] - e[0][1] * e[1][0]) * e[2][2];
-            if (det < 0) std::swap(nodes[1], nodes[2]);
-          }
-        }
+    forEachGridTetrahedron(n, nbrTet, vertex, [&](const int *corners) {
+      int *nodes = object->Tet.nod + 4 * static_cast<size_t>(tet++);
+      for (int v = 0; v < 4; v++) nodes[v] = corners[v];
+      double points[12];
+      for (int v = 0; v < 4; v++)
+        for (int c = 0; c < 3; c++) points[3 * v + c] = object->crdVer[3 * static_cast<size_t>(nodes[v]) + c];
+      double e[3][3];
+      for (int v = 0; v < 3; v++)
+        for (int c = 0; c < 3; c++) e[v][c] = points[3 * (v + 1) + c] - points[c];
+      double det = (e[0][1] * e[1][2] - e[0][2] * e[1][1]) * e[2][0] +
+                   (e[0][2] * e[1][0] - e[0][0] * e[1][2]) * e[2][1] +
+                   (e[0][0] * e[1][1] - e[0][1] * e[1][0]) * e[2][2];
+      if (det < 0) std::swap(nodes[1], nodes[2]);
+    });
     if (metric) {
       LumSolution *sol = lum_NewSolution();
       sol->ownsValues = 1;

@@ -6,6 +6,7 @@
 // that are valid but hostile to a table placed by vertex number are measured beside their plain form: P1
 // tetrahedra followed by seven times as many unused vertices, and P2 tetrahedra whose corners are numbered
 // before their edge nodes. "extra_MB" is the call's peak resident memory above what the process held before.
+#include "grid_tetrahedra.h"
 #include "lummsh/lummsh.h"
 #include "peak_memory.h"
 
@@ -23,11 +24,6 @@
 #include <vector>
 
 namespace {
-
-// The six tetrahedra of a cube around its diagonal from corner 0 to corner 6 (corners numbered as a
-// hexahedron: 0 1 2 3 below, 4 5 6 7 above).
-const int cubeSplit[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6},
-                             {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
 
 enum Numbering { AS_GENERATED, RANDOM, SPACE_FILLING, UNUSED_VERTICES, P2_PLAIN, P2_CORNERS_FIRST };
 
@@ -69,21 +65,8 @@ struct TetMesh {
     auto vertex = [&](int i, int j, int k) { return number[1 + i + m * (j + m * k)]; };
     std::vector<int> tets;
     tets.reserve(4 * static_cast<size_t>(nbrTet));
-    int t = 0;
-    for (int k = 0; k < n && t < nbrTet; k++)
-      for (int j = 0; j < n && t < nbrTet; j++)
-        for (int i = 0; i < n && t < nbrTet; i++) {
-          const int corner[8] = {vertex(i, j, k),
-                                 vertex(i + 1, j, k),
-                                 vertex(i + 1, j + 1, k),
-                                 vertex(i, j + 1, k),
-                                 vertex(i, j, k + 1),
-                                 vertex(i + 1, j, k + 1),
-                                 vertex(i + 1, j + 1, k + 1),
-                                 vertex(i, j + 1, k + 1)};
-          for (int s = 0; s < 6 && t < nbrTet; s++, t++)
-            for (int v = 0; v < 4; v++) tets.push_back(corner[cubeSplit[s][v]]);
-        }
+    forEachGridTetrahedron(n, nbrTet, vertex,
+                           [&](const int *nodes) { tets.insert(tets.end(), nodes, nodes + 4); });
     int nbrVer = m * m * m;
     if (numbering == P2_PLAIN || numbering == P2_CORNERS_FIRST)
       nbrVer = addEdgeNodes(tets, nbrVer, numbering == P2_CORNERS_FIRST);

@@ -157,26 +157,21 @@ private:
     if (n < 0) return false;
     LumEntityArrays &ver = object_->Ver;
     ver.max = ver.nbr = n;
-    int dim = object_->dim;
-    if (basic_) {
-      float *xyz = allocate<float>(3 * (int64_t(n) + 1), "vertex", (n + 1) * 12.0 / MEBIBYTE);
-      if (!(object_->crdVerFlt = xyz)) return false;
-      if (!(ver.ref = allocate<int>(n + 1, "vertex", (n + 1) * 12.0 / MEBIBYTE))) return false;
-      if (n && !RmfReadBlock(file_, RmfVertices, 1, n, 0, nullptr, nullptr, RmfFloatVec, dim, &xyz[3],
-                             &xyz[3 * n], RmfInt, &ver.ref[1], &ver.ref[n]))
-        return readError(RmfVertices);
-      if (dim == 2)
-        for (int v = 1; v <= n; v++) xyz[3 * v + 2] = 0;
-      warnNonFinite(xyz, n);
-      return true;
-    }
-    double *xyz = allocate<double>(3 * (int64_t(n) + 1), "vertex", (n + 1) * 24.0 / MEBIBYTE);
-    if (!(object_->crdVer = xyz)) return false;
-    if (!(ver.ref = allocate<int>(n + 1, "vertex", (n + 1) * 24.0 / MEBIBYTE))) return false;
-    if (n && !RmfReadBlock(file_, RmfVertices, 1, n, 0, nullptr, nullptr, RmfDoubleVec, dim, &xyz[3],
+    // The basic read keeps single-precision coordinates.
+    return basic_ ? readCoordinates(object_->crdVerFlt, RmfFloatVec, n)
+                  : readCoordinates(object_->crdVer, RmfDoubleVec, n);
+  }
+
+  template <typename Real> bool readCoordinates(Real *&target, int type, int n) {
+    LumEntityArrays &ver = object_->Ver;
+    const double megabytes = (n + 1) * 3.0 * sizeof(Real) / MEBIBYTE; // the size the messages report
+    Real *xyz = allocate<Real>(3 * (int64_t(n) + 1), "vertex", megabytes);
+    if (!(target = xyz)) return false;
+    if (!(ver.ref = allocate<int>(n + 1, "vertex", megabytes))) return false;
+    if (n && !RmfReadBlock(file_, RmfVertices, 1, n, 0, nullptr, nullptr, type, object_->dim, &xyz[3],
                            &xyz[3 * n], RmfInt, &ver.ref[1], &ver.ref[n]))
       return readError(RmfVertices);
-    if (dim == 2)
+    if (object_->dim == 2)
       for (int v = 1; v <= n; v++) xyz[3 * v + 2] = 0;
     warnNonFinite(xyz, n);
     return true;
