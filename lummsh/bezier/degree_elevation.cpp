@@ -78,11 +78,11 @@ void lum_ElevateDegree(EntTyp typ, int d1, int d2, double *coefficients) {
 
 double *lum_NewCoefficientArray(int d, EntTyp typ, int n) {
   int shape = lum_Typ2Shape(typ);
-  if (shape != LUM_TRI && shape != LUM_QUA) return static_cast<double *>(calloc(1, sizeof(double)));
+  if (shape != LUM_TRI && shape != LUM_QUA) return lum_NewArray<double>(1);
   if (d < 0 || d > LUM_MAX_DEGREE) {
     lum_ErrPrintf("wrong degree in input\n");
     return nullptr;
   }
   size_t count = static_cast<size_t>(lum_ShapeNodeCount(shape, d)) * (static_cast<size_t>(n < 0 ? 0 : n) + 1);
-  return static_cast<double *>(calloc(count, sizeof(double)));
+  return lum_NewArray<double>(count);
 }

@@ -166,7 +166,7 @@ bool evaluateSet(Evaluation &ev, const FaceSet &set, double **out) {
   const size_t nodes = static_cast<size_t>(lum_ShapeNodeCount(faceShape, ev.k));
   int faceCrd = 0;
   Doubles faceNodes(GetCrdNodByTyp(set.faceKind, ev.k, &faceCrd));
-  *out = static_cast<double *>(calloc((static_cast<size_t>(set.nbr) + 1) * nodes, sizeof(double)));
+  *out = lum_NewArray<double>((static_cast<size_t>(set.nbr) + 1) * nodes);
   if (!faceNodes || !*out) {
     lum_SetStatus(ev.status, " lum_EvaluateValue : cannot allocate the values of %d faces\n", set.nbr);
     return false;
@@ -226,7 +226,7 @@ double *GetCrdNodByTyp(EntTyp kind, int degree, int *nbrCrd) {
   }
   const int nodes = lum_SolTyp2NbrNod(lum_EntTyp2SolTyp(kind, nullptr), degree);
   *nbrCrd = crd;
-  double *res = static_cast<double *>(malloc(static_cast<size_t>(nodes) * crd * sizeof(double)));
+  double *res = lum_NewRawArray<double>(static_cast<size_t>(nodes) * crd);
   if (!res) return nullptr;
   if (degree == 0) {
     std::fill(res, res + crd, 1.0 / crd);
@@ -291,7 +291,7 @@ double *GetBasisFunctionsFromCrdNod(EntTyp kind, const double *p, int *nbrFun) {
     lum_Printf("GetBasisFunctionsFromCrdNod : typ %d not considered \n", kind);
     exit(1);
   }
-  double *res = static_cast<double *>(malloc(n * sizeof(double)));
+  double *res = lum_NewRawArray<double>(n);
   if (!res) return nullptr;
   std::copy_n(phi, n, res);
   *nbrFun = n;

@@ -27,3 +27,11 @@ void *lum_AllocBlock(size_t count, size_t size, bool zeroed) {
   if (failThisOne()) return nullptr;
   return zeroed ? lum_LargeCalloc(count, size) : lum_LargeAlloc(count * size);
 }
+
+void *lum_ReallocBlock(void *block, size_t count, size_t size) {
+  if (size == 0) size = 1;
+  if (count == 0) count = 1;
+  if (count > SIZE_MAX / size) return nullptr;
+  if (failThisOne()) return nullptr;
+  return realloc(block, count * size);
+}

@@ -35,6 +35,16 @@ template <typename T> T *lum_NewRecord() {
   return lum_NewArray<T>(1);
 }
 
+// count * size bytes holding the first bytes of `block` (a null block: a new one), moved only when it cannot
+// grow in place; null, the block unchanged, on overflow or when memory runs out.
+void *lum_ReallocBlock(void *block, size_t count, size_t size);
+
+// The array resized to count items in place where possible (items past the old end are not initialised);
+// null, the array unchanged, when memory runs out. For arrays that grow or shrink a little at a time.
+template <typename T> T *lum_ReallocArray(T *array, size_t count) {
+  return static_cast<T *>(lum_ReallocBlock(array, count, sizeof(T)));
+}
+
 // A copy of count items; null for a null source or when memory runs out.
 template <typename T> T *lum_CopyArray(const T *source, size_t count) {
   if (!source) return nullptr;

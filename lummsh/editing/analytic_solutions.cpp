@@ -133,7 +133,7 @@ int lum_WriteAnalyticSolution(LumObject *obj, const char *solName, const char *k
   lum_Printf("Keyword %s \n", keyword ? keyword : "");
   lum_Printf("degSol %d \n", degree);
   LumSolution *sol = lum_NewSolution();
-  double *values = static_cast<double *>(calloc(static_cast<size_t>(nbrVer) + 1, sizeof(double)));
+  double *values = lum_NewArray<double>(static_cast<size_t>(nbrVer) + 1);
   if (!sol || !values || !obj->crdVer) {
     free(sol);
     free(values);

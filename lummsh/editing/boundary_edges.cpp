@@ -112,8 +112,8 @@ int replaceCorners(LumObject *obj, HashTable *table, int minRefs, const char *ou
         if (item->ints[1] >= minRefs) corners.push_back(item->ints[0]);
   }
   const int n = static_cast<int>(corners.size());
-  int *nod = static_cast<int *>(malloc((n + 1) * sizeof(int)));
-  int *ref = static_cast<int *>(calloc(n + 1, sizeof(int)));
+  int *nod = lum_NewRawArray<int>(n + 1);
+  int *ref = lum_NewArray<int>(n + 1);
   if (!nod || !ref) {
     free(nod);
     free(ref);
@@ -167,8 +167,8 @@ int lum_AddBoundaryEdges(LumObject *obj, const char *outName) {
     if (nB > 0) {
       int nbrChains = 0;
       std::vector<ChainRecord> chains = chainEdges(list, nbrVer, nbrChains);
-      int *nod = static_cast<int *>(malloc(2 * (static_cast<size_t>(nB) + 1) * sizeof(int)));
-      int *ref = static_cast<int *>(malloc((static_cast<size_t>(nB) + 1) * sizeof(int)));
+      int *nod = lum_NewRawArray<int>(2 * (static_cast<size_t>(nB) + 1));
+      int *ref = lum_NewRawArray<int>(static_cast<size_t>(nB) + 1);
       if (!nod || !ref) {
         free(nod);
         free(ref);
@@ -225,11 +225,9 @@ int lum_AddCorners(LumObject *obj, int n, const int *list) {
     }
     const int old = obj->Cor.nbr, total = old + static_cast<int>(added.size());
     if (!added.empty()) {
-      int *nod = static_cast<int *>(realloc(obj->Cor.nod, (static_cast<size_t>(total) + 1) * sizeof(int)));
+      int *nod = lum_ReallocArray(obj->Cor.nod, static_cast<size_t>(total) + 1);
       if (nod) obj->Cor.nod = nod;
-      int *ref =
-          nod ? static_cast<int *>(realloc(obj->Cor.ref, (static_cast<size_t>(total) + 1) * sizeof(int)))
-              : nullptr;
+      int *ref = nod ? lum_ReallocArray(obj->Cor.ref, static_cast<size_t>(total) + 1) : nullptr;
       if (ref) obj->Cor.ref = ref;
       if (!nod || !ref) {
         lum_Printf("%d corners have been added. \n", 0);

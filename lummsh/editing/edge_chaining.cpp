@@ -25,7 +25,7 @@ const KindName kindNames[] = {
 // clang-format on
 
 int *newFilled(int n, int value) {
-  int *a = static_cast<int *>(malloc(static_cast<size_t>(n) * sizeof(int)));
+  int *a = lum_NewRawArray<int>(static_cast<size_t>(n));
   for (int i = 0; a && i < n; i++) a[i] = value;
   return a;
 }
@@ -151,7 +151,7 @@ int ChainEdgesFromPoint(const double P[3], int nVer, const double *crd, int nEdg
   int n = 0;
   for (int v = 0; v < nVer; v++) n += b[2 * v + 1] < 0;
   lum_Printf("  %d vertices belong to less than 2 edges\n", n);
-  *ends = static_cast<int *>(malloc(2 * (static_cast<size_t>(n) + 1) * sizeof(int)));
+  *ends = lum_NewRawArray<int>(2 * (static_cast<size_t>(n) + 1));
   if (!*ends) return 0;
   *nEnds = n;
   for (int v = 0, k = 0; v < nVer; v++)

@@ -101,8 +101,7 @@ int lum_RemoveInvalidElementsByTyp(LumObject *object, EntTyp typ, int verbose, L
         if (blocks <= had) sol->nbrEnt = kept;
         continue;
       }
-      auto *resized =
-          static_cast<double *>(realloc(sol->values, static_cast<size_t>(blocks * f.width) * sizeof(double)));
+      auto *resized = lum_ReallocArray(sol->values, static_cast<size_t>(blocks * f.width));
       if (!resized) {
         if (blocks <= had) sol->nbrEnt = kept;
         continue;

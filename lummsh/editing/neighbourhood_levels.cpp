@@ -16,7 +16,7 @@ int *levels(LumObject *obj) {
   const int nbrVer = obj->Ver.nbr;
   if (obj->levelVer && obj->levelVer[0] >= nbrVer) return obj->levelVer;
   const int old = obj->levelVer ? obj->levelVer[0] : 0;
-  int *grown = static_cast<int *>(realloc(obj->levelVer, (static_cast<size_t>(nbrVer) + 1) * sizeof(int)));
+  int *grown = lum_ReallocArray(obj->levelVer, static_cast<size_t>(nbrVer) + 1);
   if (!grown) return nullptr;
   memset(grown + old + 1, 0, static_cast<size_t>(nbrVer - old) * sizeof(int));
   grown[0] = nbrVer;

@@ -15,8 +15,7 @@ int *triangle(LumObject *obj, int t) {
 
 // Shrinks an array of the object to count + 1 entries of `size` bytes; a failed shrink keeps the block.
 template <typename T> void shrink(T *&array, int count, int k) {
-  if (T *smaller = static_cast<T *>(realloc(array, (static_cast<size_t>(count) + 1) * k * sizeof(T))))
-    array = smaller;
+  if (T *smaller = lum_ReallocArray(array, (static_cast<size_t>(count) + 1) * k)) array = smaller;
 }
 
 } // namespace
@@ -160,7 +159,7 @@ int lum_GetVertexBall(LumObject *obj, int v, int **list) {
     std::vector<int> ball;
     for (int t = 1; t <= obj->Tri.nbr; t++)
       if (IsIntInArray(v, 3, triangle(obj, t))) ball.push_back(t);
-    *list = static_cast<int *>(malloc((ball.size() + 1) * sizeof(int)));
+    *list = lum_NewRawArray<int>(ball.size() + 1);
     if (!*list) return 0;
     std::copy(ball.begin(), ball.end(), *list);
     return static_cast<int>(ball.size());

@@ -65,8 +65,7 @@ bool AppendEntityCopies(LumSolution *list, int n, const int *sources) {
   for (LumSolution *sol = list; sol; sol = sol->next) {
     const int64_t block = blockOf(sol);
     if (block == 0 || !sol->values) continue;
-    auto *grown = static_cast<double *>(
-        realloc(sol->values, static_cast<size_t>((sol->nbrEnt + 1 + n) * block) * sizeof(double)));
+    auto *grown = lum_ReallocArray(sol->values, static_cast<size_t>((sol->nbrEnt + 1 + n) * block));
     if (!grown) return false;
     sol->values = grown;
   }

@@ -23,7 +23,7 @@ bool hasEdge(const int *tri, int a, int b) {
 
 // Grows an int array of the object to `count` + 1 entries of `k` ints; false without memory.
 bool growInts(int *&array, int count, int k) {
-  int *grown = static_cast<int *>(realloc(array, (static_cast<size_t>(count) + 1) * k * sizeof(int)));
+  int *grown = lum_ReallocArray(array, (static_cast<size_t>(count) + 1) * k);
   if (!grown) return false;
   array = grown;
   return true;
@@ -129,7 +129,7 @@ int lum_AddVertex(LumObject *obj, int v, double x, double y, double z, int ref) 
   if (!obj) return LUM_FAILURE;
   const int n = obj->Ver.nbr + 1;
   if (v != n) return LUM_FAILURE;
-  auto *crd = static_cast<double *>(realloc(obj->crdVer, (static_cast<size_t>(n) + 1) * 3 * sizeof(double)));
+  auto *crd = lum_ReallocArray(obj->crdVer, (static_cast<size_t>(n) + 1) * 3);
   if (!crd) return LUM_FAILURE;
   obj->crdVer = crd;
   if (!growInts(obj->Ver.ref, n, 1)) return LUM_FAILURE;
@@ -149,8 +149,7 @@ int lum_InterpolateVertexSolutions(LumObject *obj, int a, int b, double p) {
     }
     const int64_t block = static_cast<int64_t>(sol->nbrNod > 0 ? sol->nbrNod : 1) * K;
     if (!sol->values || a < 1 || a > sol->nbrEnt || b < 1 || b > sol->nbrEnt) continue;
-    auto *values = static_cast<double *>(
-        realloc(sol->values, static_cast<size_t>((sol->nbrEnt + 2) * block) * sizeof(double)));
+    auto *values = lum_ReallocArray(sol->values, static_cast<size_t>((sol->nbrEnt + 2) * block));
     if (!values) continue;
     sol->values = values;
     sol->nbrEnt++;

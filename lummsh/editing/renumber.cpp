@@ -8,7 +8,7 @@
 namespace {
 
 template <typename T> T *allocate(int64_t count) {
-  return static_cast<T *>(malloc(static_cast<size_t>(count > 0 ? count : 1) * sizeof(T)));
+  return lum_NewRawArray<T>(static_cast<size_t>(count > 0 ? count : 1));
 }
 
 // Per-vertex data of `width` values: new vertex i takes old vertex new2old[i]'s values (zeros for an old

@@ -426,7 +426,7 @@ int lum_GetCutEntitiesByReference(LumObject *object, const double plane[4], EntT
                                    elementRefs + 1, elementRefs + nbrEnt, &count, &distinct, status);
     if (!groups) return LUM_SUCCESS;
     int *counts = lum_NewArray<int>(static_cast<size_t>(count) + 1);
-    int **lists = static_cast<int **>(calloc(static_cast<size_t>(count) + 1, sizeof(int *)));
+    int **lists = lum_NewArray<int *>(static_cast<size_t>(count) + 1);
     bool ok = counts && lists;
     for (int r = 0; ok && r < count; r++) {
       const RefEntityList &g = groups[r];

@@ -1,5 +1,7 @@
 #include "lummsh/sections/tetrahedron_section.h"
 
+#include "lummsh/core/core.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -135,8 +137,8 @@ int lum_HandOutTetSection(const LumTetSection &s, int *nbrTri, double **crdTri, 
                           double **crdQua, double **locQua) {
   double *tri[2] = {nullptr, nullptr}, *qua[2] = {nullptr, nullptr};
   auto allocate = [](double *arrays[2], int nv) {
-    arrays[0] = static_cast<double *>(malloc(sizeof(double) * 3 * nv));
-    arrays[1] = static_cast<double *>(malloc(sizeof(double) * 4 * nv));
+    arrays[0] = lum_NewRawArray<double>(3 * nv);
+    arrays[1] = lum_NewRawArray<double>(4 * nv);
     return arrays[0] && arrays[1];
   };
   bool ok = (!s.triBegun || allocate(tri, 3)) && (!s.quaBegun || allocate(qua, 4));

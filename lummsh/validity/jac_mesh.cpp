@@ -109,7 +109,7 @@ bool computeParallel(LumObject *mesh, const double *crd, EntTyp typ, int count, 
   if (!ctx) return false;
   const size_t per = minimum ? (size_t)count + 1 : ((size_t)count + 1) * (size_t)S;
   bool ok = true;
-  for (int w = 0; w < n && ok; w++) ok = (buffers[w] = static_cast<double *>(malloc(per * sizeof(double))));
+  for (int w = 0; w < n && ok; w++) ok = (buffers[w] = lum_NewRawArray<double>(per));
   JacobianParArgs args{mesh, crd, nodes, typ, S, counts.data(), buffers.data()};
   int set = ok ? ParNewItemSet(ctx, count) : 0;
   if (set > 0 && ParLaunchLoop(ctx, set, 0, minimum ? MinJacobiansPar : JacobiansPar, &args) >= 0) {
@@ -188,7 +188,7 @@ int computeEntry(LumObject *mesh, int *degree, const EntTyp *kinds, int nbrKinds
     // The drivers read their table set: build it now, so that a failure is reported, not half-computed.
     if (!isStraightSimplex(typ) && !lum_JacTableSet(kind->shape, kind->degree)) return LUM_FAILURE;
     LumSolution *rec = lum_NewSolution();
-    double *values = static_cast<double *>(malloc(((size_t)count + 1) * (size_t)nbrNod * sizeof(double)));
+    double *values = lum_NewRawArray<double>(((size_t)count + 1) * (size_t)nbrNod);
     if (!rec || !values) {
       free(rec);
       free(values);
