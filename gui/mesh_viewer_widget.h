@@ -97,6 +97,7 @@ public:
   QAction *recentFileActs[MaxRecentFiles] = {};
 
   QString currentFile;
+  bool closed = false; // closeEvent has unlinked the window
 
 public slots:
   // Asks for a viewer size ("Window Size") and applies it to every window.

@@ -6,9 +6,11 @@
 #include "scene/scene_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -107,7 +109,9 @@ TEST_F(GuiTest, ClosingTheOnlyWindowSaysGoodbye) {
   run[0]->viewerContainer->move(0, 0);
   testing::internal::CaptureStdout();
   run[0]->close();
+  run[0]->close(); // a second close neither counts again nor says goodbye twice
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n  Thank you for using Lumoq 4\n");
+  EXPECT_EQ(run[0]->viewer->windowCount, 0);
 }
 
 TEST(WindowSizeText, FirstSizeAnywhereInTheText) {
@@ -145,6 +149,33 @@ TEST_F(GuiTest, WindowSizeReachesEveryLinkedViewer) {
     EXPECT_EQ(w->width(), 1024);
     EXPECT_EQ(w->height(), 768 + 100 + 20 + 20);
   }
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, WindowSizeDialogProposesTheViewerSize) {
+  const auto run = openRun(2);
+  struct Seen {
+    QString title, label, proposed;
+  } seen;
+  auto answer = [&seen](const QString &text, bool accept) {
+    QTimer::singleShot(50, [&seen, text, accept] {
+      auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      seen = {dialog->windowTitle(), dialog->labelText(), dialog->textValue()};
+      dialog->setTextValue(text);
+      accept ? dialog->accept() : dialog->reject();
+    });
+  };
+  answer("640x480", false);
+  run[0]->setWindowSize();
+  EXPECT_EQ(seen.title, "Window Size");
+  EXPECT_EQ(seen.label, "Enter size:");
+  EXPECT_EQ(seen.proposed, "800 x 600");
+  EXPECT_EQ(run[1]->viewer->width(), 800) << "a cancelled dialog changes nothing";
+  answer("640x480", true);
+  run[0]->setWindowSize();
+  EXPECT_EQ(run[1]->viewer->width(), 640);
+  EXPECT_EQ(run[1]->viewer->height(), 480);
   closeQuietly(run);
 }
 
