@@ -5,6 +5,7 @@
 #include "render/draw_object.h"
 #include "scene/scene_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -13,6 +14,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <vector>
@@ -379,4 +381,42 @@ TEST_F(GuiTest, ViewerTalksToItsWindowThroughTheBottomBar) {
   EXPECT_TRUE(opened);
   EXPECT_EQ(w->contextMenu, nullptr);
   closeQuietly(run);
+}
+
+TEST_F(GuiTest, MovieActionRunsTheModeAndShowsTheBoxOnlyWhenTheListIsMissing) {
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  w->movieAct->trigger(); // no launcher handed over: nothing happens
+  std::vector<std::string> names;
+  int result = 0;
+  w->movieLauncher = [&](LumMeshViewer *viewer, const std::string &name) {
+    EXPECT_EQ(viewer, w->viewer);
+    names.push_back(name);
+    return result;
+  };
+  QString boxText;
+  auto closeBox = [&boxText] {
+    QTimer::singleShot(50, [&boxText] {
+      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        boxText = box->text();
+        box->buttons().first()->click();
+      }
+    });
+  };
+  closeBox();
+  w->movieAct->trigger();
+  lumtest::processEvents(150); // the closer finds no box
+  EXPECT_EQ(boxText, "") << "a mode that ran shows no box";
+  result = 1;
+  closeBox();
+  w->movieAct->trigger();
+  EXPECT_EQ(boxText, "Please specify your sequence of meshes and solution in a file named \"lumoq.movie\" ");
+  EXPECT_EQ(names, (std::vector<std::string>{"lumoq.state", "lumoq.state"}));
+  closeQuietly(run);
+}
+
+TEST(SequenceListName, IsTheChosenFileWithoutItsFolder) {
+  EXPECT_EQ(lumSequenceListName("/tmp/runs/a.seq"), "a.seq");
+  EXPECT_EQ(lumSequenceListName("b.seq"), "b.seq");
+  EXPECT_EQ(lumSequenceListName("/tmp/run.d/views.v2.seq"), "views.v2.seq");
 }
