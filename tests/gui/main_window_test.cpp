@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -419,4 +420,22 @@ TEST(SequenceListName, IsTheChosenFileWithoutItsFolder) {
   EXPECT_EQ(lumSequenceListName("/tmp/runs/a.seq"), "a.seq");
   EXPECT_EQ(lumSequenceListName("b.seq"), "b.seq");
   EXPECT_EQ(lumSequenceListName("/tmp/run.d/views.v2.seq"), "views.v2.seq");
+}
+
+// Keys pressed on the window reach the scene window, which runs the key commands.
+TEST_F(GuiTest, KeysGoToTheViewer) {
+  struct KeyRecorder : QObject {
+    std::vector<int> keys;
+    bool eventFilter(QObject *, QEvent *event) override {
+      if (event->type() == QEvent::KeyPress) keys.push_back(static_cast<QKeyEvent *>(event)->key());
+      return false;
+    }
+  } recorder;
+  const auto run = openRun(1);
+  run[0]->viewer->installEventFilter(&recorder);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, "r");
+  QCoreApplication::sendEvent(run[0], &press);
+  EXPECT_EQ(recorder.keys, std::vector<int>{Qt::Key_R});
+  run[0]->viewer->removeEventFilter(&recorder);
+  closeQuietly(run);
 }
