@@ -71,7 +71,12 @@ void BM_PickLatency(benchmark::State &state) {
   makeGrid(n, xyz, nodes);
   const double box[6] = {0, 1, 0, 1, 0, 0};
   scene.setBoundingBox(box);
+  const double centre[3] = {0.5, 0.5, 0};
+  scene.setRotationCenter(centre);
   scene.fovy = 18; // the grid fills most of the window
+  // A plane that keeps every point: llvmpipe clips against the written clip distance even while the
+  // frame leaves GL_CLIP_DISTANCE0 disabled.
+  scene.trackball.setPlaneEquation(QVector4D(0, 0, 0, -1));
   scene.addObject(faces.get());
   scene.addToDrawList(faces.get());
   scene.attachData(faces.get(), static_cast<int>(xyz.size() / 3), xyz.data(),
@@ -91,5 +96,10 @@ void BM_PickLatency(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(faces->nbrElements));
   scene.removeObject(faces.get());
 }
-BENCHMARK(BM_PickLatency)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickLatency)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace

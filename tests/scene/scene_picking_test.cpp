@@ -4,6 +4,7 @@
 #include "render/draw_object.h"
 #include "scene/scene_window.h"
 
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -117,11 +118,12 @@ TEST_F(PickTable, HiddenAndHighlightedListsEmpty) {
 
 // A window filled by two straight triangles: the lower-left one (element 0) below the diagonal from the
 // top-left to the bottom-right corner, the upper-right one (element 1) above it.
-struct PickWindow : testing::Test {
+struct TriangleScene {
   LumSceneWindow scene{false};
   DrawPtr faces{LumCreateDrawObject(7, 1)};
+  std::vector<LumDrawObject *> owned; // further objects the test added
   const double box[6] = {-1, 1, -1, 1, 0, 0};
-  void SetUp() override {
+  void open() {
     ASSERT_TRUE(lumtest::openWindow(scene, 200, 200, 0));
     scene.setBoundingBox(box);
     scene.fovy = 10; // the square overflows the window on every side
@@ -134,16 +136,19 @@ struct PickWindow : testing::Test {
     const int nodes[6] = {1, 2, 4, 2, 3, 4};
     scene.attachData(faces.get(), 4, xyz, 2, nodes, nullptr, box);
   }
-  void TearDown() override {
+  ~TriangleScene() {
     for (LumDrawObject *o : owned) scene.removeObject(o);
     scene.removeObject(faces.get());
   }
-  std::vector<LumDrawObject *> owned;
+};
+
+struct PickWindow : testing::Test, TriangleScene {
+  void SetUp() override { open(); }
 };
 
 TEST_F(PickWindow, ShiftClickSelectsBackgroundClears) {
   Recorder picked(scene, &LumSceneWindow::pickingDone);
-  QTest::mouseClick(&scene, Qt::LeftButton, Qt::ShiftModifier, QPoint(60, 60));
+  QTest::mouseClick(&scene, Qt::LeftButton, Qt::ShiftModifier, QPoint(140, 60));
   ASSERT_EQ(picked.count(), 1);
   EXPECT_EQ(picked.objects[0], faces.get());
   EXPECT_EQ(faces->highlighted, std::vector<int>{1});
@@ -223,5 +228,51 @@ TEST_F(PickWindow, EdgePickOnAFaceSelectsTheMarkers) {
   EXPECT_TRUE(marker->hasPickedPoint);
   ASSERT_FALSE(scene.pickedObjects.isEmpty());
   EXPECT_EQ(scene.pickedObjects.last(), marker.get());
+}
+// A press without modifier: the right button opens the context menu and also starts a drag.
+struct MenuScene : LumSceneWindow {
+  int opened = 0, closed = 0;
+  void showContextMenu() override { opened++; }
+  void closeContextMenu() override { closed++; }
+};
+
+TEST(SceneMouse, RightPressOpensMenuAndStartsDrag) {
+  MenuScene scene;
+  scene.resize(100, 100);
+  QMouseEvent right(QEvent::MouseButtonPress, QPointF(50, 50), Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(&scene, &right);
+  EXPECT_EQ(scene.opened, 1);
+  EXPECT_TRUE(scene.trackball.isPressed());
+  QMouseEvent left(QEvent::MouseButtonPress, QPointF(50, 50), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&scene, &left);
+  EXPECT_EQ(scene.closed, 1);
+  QMouseEvent meta(QEvent::MouseButtonPress, QPointF(50, 50), Qt::LeftButton, Qt::LeftButton,
+                   Qt::MetaModifier);
+  QCoreApplication::sendEvent(&scene, &meta);
+  EXPECT_EQ(scene.opened, 2);
+}
+
+// Three linked windows: with propPick a Control-click in the middle one toggles the element under the same
+// pixel in every window, without it only in the middle one.
+TEST(SceneMouse, PicksFollowPropPick) {
+  TriangleScene windows[3];
+  for (TriangleScene &w : windows) {
+    w.open();
+    if (testing::Test::HasFatalFailure()) return;
+  }
+  LumSceneWindow &a = windows[0].scene, &b = windows[1].scene, &c = windows[2].scene;
+  a.nextLinked = &b;
+  b.previousLinked = &a;
+  b.nextLinked = &c;
+  c.previousLinked = &b;
+  QTest::mouseClick(&b, Qt::LeftButton, Qt::ControlModifier, QPoint(150, 50));
+  EXPECT_EQ(windows[1].faces->highlighted, std::vector<int>{1});
+  EXPECT_TRUE(windows[0].faces->highlighted.empty() && windows[2].faces->highlighted.empty());
+  b.propPick = 1;
+  QTest::mouseClick(&b, Qt::LeftButton, Qt::ControlModifier, QPoint(50, 150));
+  EXPECT_EQ(windows[1].faces->highlighted, (std::vector<int>{1, 0}));
+  EXPECT_EQ(windows[0].faces->highlighted, std::vector<int>{0});
+  EXPECT_EQ(windows[2].faces->highlighted, std::vector<int>{0});
 }
 } // namespace
