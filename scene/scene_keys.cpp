@@ -154,6 +154,8 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
     KeyScope scope;
     // Runs the command; false when nothing changed (no frame follows).
     bool (*run)(LumSceneWindow &w);
+    // Or, without `run`, the display option that the key switches on and off.
+    bool LumRenderOption::*option = nullptr;
   };
   // The shared, local and selection tables, in that order.
   static const TextCommand kCommands[] = {
@@ -179,11 +181,7 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
        }},
       {">", KeyScope::Shared, [](LumSceneWindow &w) { return w.stepSolution(+1); }},
       {"<", KeyScope::Shared, [](LumSceneWindow &w) { return w.stepSolution(-1); }},
-      {"a", KeyScope::Shared,
-       [](LumSceneWindow &w) {
-         w.renderOptions.AxisOn = !w.renderOptions.AxisOn;
-         return true;
-       }},
+      {"a", KeyScope::Shared, nullptr, &LumRenderOption::AxisOn},
       {"A", KeyScope::Shared,
        [](LumSceneWindow &w) {
          w.autoRotateOn = !w.autoRotateOn;
@@ -258,11 +256,7 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
          if (w.renderOptions.JacOn) emit w.computeMeshJacobian();
          return true;
        }},
-      {"g", KeyScope::Shared,
-       [](LumSceneWindow &w) {
-         w.renderOptions.CornerOn = !w.renderOptions.CornerOn;
-         return true;
-       }},
+      {"g", KeyScope::Shared, nullptr, &LumRenderOption::CornerOn},
       {"k", KeyScope::Shared,
        [](LumSceneWindow &w) {
          w.navigationDimension = w.navigationDimension == 2 ? 3 : 2;
@@ -307,11 +301,7 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
          w.renderOptions.LineOn = !w.renderOptions.LineOn;
          return true;
        }},
-      {"L", KeyScope::Local,
-       [](LumSceneWindow &w) {
-         w.renderOptions.TessOn = !w.renderOptions.TessOn;
-         return true;
-       }},
+      {"L", KeyScope::Local, nullptr, &LumRenderOption::TessOn},
       {"m", KeyScope::Local,
        [](LumSceneWindow &w) {
          w.showSolution();
@@ -326,11 +316,7 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
          w.metricGlyphsBuilt = false;
          return true;
        }},
-      {"N", KeyScope::Local,
-       [](LumSceneWindow &w) {
-         w.renderOptions.CheckInOut = !w.renderOptions.CheckInOut;
-         return true;
-       }},
+      {"N", KeyScope::Local, nullptr, &LumRenderOption::CheckInOut},
       {"o", KeyScope::Local,
        [](LumSceneWindow &w) {
          w.showSolution();
@@ -367,21 +353,9 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
              static_cast<int8_t>(std::max(w.renderOptions.TessLevel - 1, kMinTessLevel));
          return true;
        }},
-      {"u", KeyScope::Local,
-       [](LumSceneWindow &w) {
-         w.renderOptions.TextOn = !w.renderOptions.TextOn;
-         return true;
-       }},
-      {"U", KeyScope::Local,
-       [](LumSceneWindow &w) {
-         w.renderOptions.ShowCut = !w.renderOptions.ShowCut;
-         return true;
-       }},
-      {"v", KeyScope::Local,
-       [](LumSceneWindow &w) {
-         w.renderOptions.HideVolOn = !w.renderOptions.HideVolOn;
-         return true;
-       }},
+      {"u", KeyScope::Local, nullptr, &LumRenderOption::TextOn},
+      {"U", KeyScope::Local, nullptr, &LumRenderOption::ShowCut},
+      {"v", KeyScope::Local, nullptr, &LumRenderOption::HideVolOn},
       {"V", KeyScope::Local,
        [](LumSceneWindow &w) {
          if (w.pickedObjects.isEmpty() || !w.pickedObjects.last()) return false;
@@ -394,11 +368,7 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
            }
          return true;
        }},
-      {"Y", KeyScope::Local,
-       [](LumSceneWindow &w) {
-         w.renderOptions.LineSurfOn = !w.renderOptions.LineSurfOn;
-         return true;
-       }},
+      {"Y", KeyScope::Local, nullptr, &LumRenderOption::LineSurfOn},
       {"w", KeyScope::Local,
        [](LumSceneWindow &w) {
          w.saveState("lumoq.state", true);
@@ -423,7 +393,8 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
     if (!primary && (c.scope == KeyScope::Local || (c.scope == KeyScope::Shared && !propKeys) ||
                      (c.scope == KeyScope::Selection && !propPick)))
       return;
-    if (c.run(*this)) renderNow();
+    if (c.option) renderOptions.*c.option = !(renderOptions.*c.option);
+    if (!c.run || c.run(*this)) renderNow();
     return;
   }
 }

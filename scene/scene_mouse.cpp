@@ -85,22 +85,23 @@ void LumSceneWindow::doubleClickBody(QMouseEvent *event) {
   if (LumDrawObject *o = pickElementSingle(p.x(), p.y(), id)) emit pickingDone(o);
 }
 
-void LumSceneWindow::mousePressEvent(QMouseEvent *event) {
-  pressBody(event);
-  if (!propPick) return;
-  for (LumSceneWindow *w : linkedWindows()) {
-    w->pressBody(event);
+// The press or double click in this window, then, while picking propagates, in every linked window.
+static void pressHereAndLinked(LumSceneWindow *self, void (LumSceneWindow::*body)(QMouseEvent *),
+                               QMouseEvent *event) {
+  (self->*body)(event);
+  if (!self->propPick) return;
+  for (LumSceneWindow *w : self->linkedWindows()) {
+    (w->*body)(event);
     w->renderNow();
   }
 }
 
+void LumSceneWindow::mousePressEvent(QMouseEvent *event) {
+  pressHereAndLinked(this, &LumSceneWindow::pressBody, event);
+}
+
 void LumSceneWindow::mouseDoubleClickEvent(QMouseEvent *event) {
-  doubleClickBody(event);
-  if (!propPick) return;
-  for (LumSceneWindow *w : linkedWindows()) {
-    w->doubleClickBody(event);
-    w->renderNow();
-  }
+  pressHereAndLinked(this, &LumSceneWindow::doubleClickBody, event);
 }
 
 void LumSceneWindow::mouseReleaseEvent(QMouseEvent *) {

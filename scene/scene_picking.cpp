@@ -44,6 +44,21 @@ bool startsWith(const std::vector<int> &list, int local) {
   return !list.empty() && list.front() == local;
 }
 
+// A single selection of element `local` of `o`: the same element again drops it (and the last picked
+// object), another one becomes the only selection. Returns `o` when it was selected.
+LumDrawObject *selectSingle(LumDrawObject *o, int x, int y, int local, QVector<LumDrawObject *> &picked) {
+  if (startsWith(o->highlighted, local)) {
+    o->highlighted.clear();
+    if (!picked.isEmpty()) picked.removeLast();
+    return nullptr;
+  }
+  picked.clear();
+  o->highlighted.assign(1, local);
+  picked.append(o);
+  recordPick(o, x, y, local);
+  return o;
+}
+
 const char *statusText(GLenum status) {
   switch (status) {
   case GL_FRAMEBUFFER_UNDEFINED:
@@ -152,6 +167,12 @@ void LumSceneWindow::showHiddenObjects() {
   hiddenObjects.clear();
 }
 
+LumDrawObject *LumSceneWindow::finishPick(LumDrawObject *result) {
+  refreshRefTextures();
+  clearHighlights();
+  return result;
+}
+
 LumDrawObject *LumSceneWindow::pickElementSingle(int x, int y, int id) {
   LumDrawObject *result = nullptr;
   for (const LumPickEntry &e : pickTable) {
@@ -159,20 +180,11 @@ LumDrawObject *LumSceneWindow::pickElementSingle(int x, int y, int id) {
     const int local = localElement(e, id);
     if (local < 0) {
       if (o) clearSelection(o);
-    } else if (startsWith(o->highlighted, local)) {
-      o->highlighted.clear();
-      if (!pickedObjects.isEmpty()) pickedObjects.removeLast();
-    } else {
-      pickedObjects.clear();
-      o->highlighted.assign(1, local);
-      pickedObjects.append(o);
-      recordPick(o, x, y, local);
-      result = o;
+    } else if (LumDrawObject *selected = selectSingle(o, x, y, local, pickedObjects)) {
+      result = selected;
     }
   }
-  refreshRefTextures();
-  clearHighlights();
-  return result;
+  return finishPick(result);
 }
 
 LumDrawObject *LumSceneWindow::pickElementToggle(int x, int y, int id) {
@@ -204,9 +216,7 @@ LumDrawObject *LumSceneWindow::pickElementToggle(int x, int y, int id) {
       result = o;
     }
   }
-  refreshRefTextures();
-  clearHighlights();
-  return result;
+  return finishPick(result);
 }
 
 LumDrawObject *LumSceneWindow::pickElementInfo(int x, int y, int id) {
@@ -220,9 +230,7 @@ LumDrawObject *LumSceneWindow::pickElementInfo(int x, int y, int id) {
     recordPick(o, x, y, local);
     result = o;
   }
-  refreshRefTextures();
-  clearHighlights();
-  return result;
+  return finishPick(result);
 }
 
 LumDrawObject *LumSceneWindow::pickEdge(int x, int y, int id) {
@@ -234,18 +242,10 @@ LumDrawObject *LumSceneWindow::pickEdge(int x, int y, int id) {
     const int local = localElement(e, id);
     if (!isEdgeType(o->drawType) || local < 0) {
       clearSelection(o);
-    } else if (startsWith(o->highlighted, local)) {
-      o->highlighted.clear();
-      if (!pickedObjects.isEmpty()) pickedObjects.removeLast();
-      hit = true;
-    } else {
-      pickedObjects.clear();
-      o->highlighted.assign(1, local);
-      pickedObjects.append(o);
-      recordPick(o, x, y, local);
-      result = o;
-      hit = true;
+      continue;
     }
+    hit = true;
+    if (LumDrawObject *selected = selectSingle(o, x, y, local, pickedObjects)) result = selected;
   }
   if (!hit) {
     // No edge under the pixel: the face hit is handed to the viewer, which builds edge markers for it.
@@ -279,17 +279,12 @@ LumDrawObject *LumSceneWindow::pickEdge(int x, int y, int id) {
         else
           marker->highlighted[0] = 0;
         pickedObjects.append(marker);
-        marker->pickX = x;
-        marker->pickY = y;
-        marker->pickedElement = 0;
-        marker->pickedElements.assign(1, 0);
+        recordPick(marker, x, y, 0);
         marker->hasPickedPoint = true;
         result = marker;
       }
       break;
     }
   }
-  refreshRefTextures();
-  clearHighlights();
-  return result;
+  return finishPick(result);
 }

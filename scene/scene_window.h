@@ -347,6 +347,8 @@ public:
   LumDrawObject *pickElementInfo(int x, int y, int id);
   LumDrawObject *pickEdge(int x, int y, int id);
   void hidePickedEdgeMarkers();
+  // The end of every decoding: colours rebuilt, highlights cleared; returns `result`.
+  LumDrawObject *finishPick(LumDrawObject *result);
   void clearHighlights();
   void showHiddenObjects();
   // Keyboard (scene_keys.cpp); `primary` is false when the key is repeated in a linked window.
