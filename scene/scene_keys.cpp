@@ -19,6 +19,14 @@ enum class KeyScope {
 };
 
 const int kMinTessLevel = 1, kMaxTessLevel = 125;
+
+// "m" and "o": the next of the three modes of field colouring or isolines, with the solution shown.
+bool cycleFieldMode(LumSceneWindow &w, int &mode) {
+  w.showSolution();
+  mode = (mode + 1) % 3;
+  w.syncSolutionWidgets();
+  return true;
+}
 } // namespace
 
 void LumSceneWindow::keyPressEvent(QKeyEvent *event) {
@@ -302,13 +310,7 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
          return true;
        }},
       {"L", KeyScope::Local, nullptr, &LumRenderOption::TessOn},
-      {"m", KeyScope::Local,
-       [](LumSceneWindow &w) {
-         w.showSolution();
-         w.renderOptions.SolOn = (w.renderOptions.SolOn + 1) % 3;
-         w.syncSolutionWidgets();
-         return true;
-       }},
+      {"m", KeyScope::Local, [](LumSceneWindow &w) { return cycleFieldMode(w, w.renderOptions.SolOn); }},
       {"M", KeyScope::Local,
        [](LumSceneWindow &w) {
          if (!w.showSolution()) return false;
@@ -317,13 +319,7 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
          return true;
        }},
       {"N", KeyScope::Local, nullptr, &LumRenderOption::CheckInOut},
-      {"o", KeyScope::Local,
-       [](LumSceneWindow &w) {
-         w.showSolution();
-         w.renderOptions.IsoOn = (w.renderOptions.IsoOn + 1) % 3;
-         w.syncSolutionWidgets();
-         return true;
-       }},
+      {"o", KeyScope::Local, [](LumSceneWindow &w) { return cycleFieldMode(w, w.renderOptions.IsoOn); }},
       {"p", KeyScope::Local,
        [](LumSceneWindow &w) {
          if (!w.showSolution()) return false;

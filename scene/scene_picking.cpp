@@ -90,8 +90,8 @@ unsigned lumDecodePickPixel(const unsigned char rgba[4]) {
 
 bool LumSceneWindow::createPickingFramebuffer() {
   const double r = devicePixelRatio();
-  pickWidth = static_cast<int>(geometry().width() * r);
-  pickHeight = static_cast<int>(geometry().height() * r);
+  pickWidth = forcedPickSize.isValid() ? forcedPickSize.width() : static_cast<int>(geometry().width() * r);
+  pickHeight = forcedPickSize.isValid() ? forcedPickSize.height() : static_cast<int>(geometry().height() * r);
   if (!gl || !context) return false;
   pickFramebuffer.create(gl);
   pickTexture.create(gl);

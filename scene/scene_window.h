@@ -384,6 +384,8 @@ public:
   LumGlTexture pickTexture;
   LumGlRenderbuffer pickDepthBuffer;
   int pickWidth = 0, pickHeight = 0;
+  // When valid, replaces the device-pixel size of the picking framebuffer (tests of an incomplete one).
+  QSize forcedPickSize;
   // File of the next screenshot; empty for a name from the time.
   std::string screenshotName;
 

@@ -142,6 +142,43 @@ TEST(SceneKeys, HideAndShowPicked) {
   EXPECT_TRUE(scene.hiddenObjects.isEmpty());
 }
 
+// The cut-plane keys, counted through the viewer's hooks.
+struct CutScene : LumSceneWindow {
+  int clippings = 0, cappings = 0;
+  void updateClipping() override { clippings++; }
+  void updateCapping() override { cappings++; }
+};
+
+TEST(SceneKeys, CutPlaneKeys) {
+  CutScene scene;
+  scene.navigationDimension = 2;
+  press(scene, Qt::Key_F1);
+  EXPECT_FALSE(scene.useCutPlane) << "planar navigation has no cut plane";
+  scene.navigationDimension = 3;
+  scene.trackball.setVelocity(2);
+  press(scene, Qt::Key_F1);
+  EXPECT_TRUE(scene.useCutPlane && scene.clipOn);
+  EXPECT_EQ(scene.trackball.velocity, 0);
+  EXPECT_EQ(scene.clippings, 1);
+  press(scene, Qt::Key_F2);
+  EXPECT_EQ(scene.trackball.mode, 2);
+  press(scene, Qt::Key_F4); // leaves plane mode with capping
+  EXPECT_EQ(scene.trackball.mode, 1);
+  EXPECT_TRUE(scene.capping);
+  EXPECT_EQ(scene.cappings, 1);
+  type(scene, 'C'); // capping off again
+  EXPECT_FALSE(scene.capping);
+  EXPECT_EQ(scene.clippings, 2);
+  const double box[6] = {2, 4, 0, 1, 0, 1};
+  scene.setBoundingBox(box);
+  scene.trackball.setPlaneEquation(QVector4D(0, 1, 0, 3));
+  scene.trackball.setPlaneTranslation(QVector3D(1, 1, 1));
+  press(scene, Qt::Key_F3);
+  EXPECT_EQ(scene.trackball.planeEquation(), QVector4D(1, 0, 0, -3));
+  EXPECT_TRUE(scene.trackball.planeTranslation().isNull());
+  EXPECT_EQ(scene.clippings, 3);
+}
+
 // a <-> b <-> c; keys, views and picks are sent to b.
 struct Chain : testing::Test {
   LumSceneWindow a, b, c;

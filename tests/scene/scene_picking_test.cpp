@@ -201,6 +201,36 @@ TEST_F(PickWindow, ElementReportSignalsWithoutSelecting) {
   EXPECT_TRUE(faces->highlighted.empty());
 }
 
+TEST_F(PickWindow, DoubleClickSelectsLikeShiftClick) {
+  Recorder picked(scene, &LumSceneWindow::pickingDone);
+  scene.pickMode = 3;
+  QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(150, 50), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(&scene, &twice);
+  ASSERT_EQ(picked.count(), 1);
+  EXPECT_EQ(faces->highlighted, std::vector<int>{1});
+  EXPECT_EQ(scene.pickMode, 1);
+}
+
+// A framebuffer that cannot be completed (no pixels) reports its status, picks nothing and leaves the
+// window's own framebuffer bound.
+TEST_F(PickWindow, IncompleteFramebufferPicksNothing) {
+  scene.forcedPickSize = QSize(0, 0);
+  testing::internal::CaptureStderr();
+  int id = -1;
+  scene.performPicking(0, 0, &id, 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(id, 0);
+  EXPECT_EQ(err.rfind("ERROR: incomplete framebuffer\nGL_FRAMEBUFFER_", 0), 0u) << err;
+  QOpenGLFunctions_4_0_Core *gl = lumtest::functions(scene);
+  GLint bound = -1;
+  gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  EXPECT_EQ(static_cast<GLuint>(bound), scene.context->defaultFramebufferObject());
+  scene.forcedPickSize = QSize();
+  scene.performPicking(150, 50, &id, 1);
+  EXPECT_EQ(id, 2);
+}
+
 // Alt+left on a face: the viewer answers edgpickingDone with edge markers of the face, drawn at once; the
 // markers are selected (element 0) and the last one is reported.
 TEST_F(PickWindow, EdgePickOnAFaceSelectsTheMarkers) {
