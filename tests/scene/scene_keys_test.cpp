@@ -142,6 +142,38 @@ TEST(SceneKeys, HideAndShowPicked) {
   EXPECT_TRUE(scene.hiddenObjects.isEmpty());
 }
 
+// Faces of volume elements hide and show together with the other faces of their volume element.
+TEST(SceneKeys, HideAndShowFacesOfOneVolumeElement) {
+  LumSceneWindow scene;
+  std::unique_ptr<LumDrawObject> tri(LumCreateDrawObject(40, 1)), quad(LumCreateDrawObject(44, 1));
+  tri->nbrElements = quad->nbrElements = 2;
+  const int triVolumes[6] = {8, 5, 0, 8, 6, 1}, quadVolumes[6] = {10, 7, 0, 8, 6, 2};
+  tri->setSurface2Volume(triVolumes);
+  quad->setSurface2Volume(quadVolumes);
+  scene.pickTable = {{1, tri.get()}, {3, quad.get()}};
+  tri->pickedElement = 1;
+  scene.pickedObjects = {tri.get()};
+  type(scene, 's');
+  EXPECT_FALSE(tri->visible);
+  EXPECT_FALSE(quad->visible);
+  EXPECT_EQ(quad->pickedElement, 1);
+  EXPECT_EQ(scene.hiddenObjects, (QVector<LumDrawObject *>{tri.get(), quad.get()}));
+  type(scene, 'S');
+  EXPECT_TRUE(tri->visible && quad->visible);
+  EXPECT_TRUE(scene.hiddenObjects.isEmpty());
+  // A face without its volume element: the message, and the object stays hidden.
+  std::unique_ptr<LumDrawObject> lost(LumCreateDrawObject(40, 2));
+  lost->nbrElements = 1;
+  const int none[3] = {-1, -1, 0};
+  lost->setSurface2Volume(none);
+  lost->pickedElement = 0;
+  scene.pickedObjects = {lost.get()};
+  testing::internal::CaptureStdout();
+  type(scene, 's');
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "error with a surface element deduced from volume\n");
+  EXPECT_FALSE(lost->visible);
+}
+
 // The cut-plane keys, counted through the viewer's hooks.
 struct CutScene : LumSceneWindow {
   int clippings = 0, cappings = 0;
