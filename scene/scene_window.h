@@ -2,9 +2,12 @@
 //
 // The window adds the scene to `OpenGLWindow`: the registry of drawables and their GPU buffers
 // (scene_registry.cpp), the attachment of geometry to them (scene_attach.cpp), the display options and the
-// frame (scene_frame.cpp). It knows nothing of meshes: the mesh viewer derives from it and fills in the
-// virtual hooks, which the frame, the keyboard and the mouse call at fixed points. The hooks' defaults do
-// nothing (two print a line), so a bare scene window draws its registered objects and nothing else.
+// frame (scene_frame.cpp), the camera and trackball (scene_view.cpp, camera.h), mouse, picking and keys
+// (scene_mouse.cpp, scene_picking.cpp, scene_keys.cpp), and screenshots, timers and the copies along
+// linked windows (scene_screenshots.cpp). It knows nothing of meshes: the mesh viewer derives from it and
+// fills in the virtual hooks, which the frame, the keyboard and the mouse call at fixed points. The hooks'
+// defaults do nothing (two print a line), so a bare scene window draws its registered objects and nothing
+// else.
 //
 // Ownership: the window owns its member objects, never the drawables nor their GPU buffers. Removing an
 // object releases its buffer's OpenGL objects; the creator of the drawable decides what becomes of it.
