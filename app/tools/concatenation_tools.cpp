@@ -131,14 +131,9 @@ int runExtractFields(int argc, char **argv, int *readFlags) {
   if (!startTool("  Launching the extraction of solutions fields ", argc, 3, usageExtractFields))
     return LUM_TOOL_OK;
   ToolRun run(argc, argv, readFlags, {"-in", "-idx", "-out", "-ascii"});
-  if (!run.requiredPresent({"-in"})) return LUM_TOOL_OK;
-  if (!run.has("-idx")) {
-    lum_Printf("%s", lumMsgArgumentMissing);
-    return LUM_TOOL_OK;
-  }
-  if (!run.valuesPresent({{"-in", 1}, {"-idx", 1}, {"-out", 1}})) return LUM_TOOL_OK;
   ToolRanges ranges;
-  if (!parseToolRanges(run.value("-idx"), "-idx", &ranges)) return LUM_TOOL_FAILED;
+  int code = LUM_TOOL_OK;
+  if (!run.indexList(&ranges, &code)) return code;
   std::vector<int> fields = expandToolRanges(ranges, kMaxFieldIndex, "-idx");
   printGivenValues(fields);
 
@@ -150,8 +145,8 @@ int runExtractFields(int argc, char **argv, int *readFlags) {
       (run.has("-ascii") ? ".sol" : ".solb");
   run.addInputCandidates(input);
   if (!run.outputAllowed(output)) return LUM_TOOL_FAILED;
-  int code = lum_OpenSolutionFields(object.get(), input, static_cast<int>(fields.size()), fields.data(),
-                                    run.status());
+  code = lum_OpenSolutionFields(object.get(), input, static_cast<int>(fields.size()), fields.data(),
+                                run.status());
   if (code != LUM_SUCCESS) {
     lum_Printf("  lum_OpenSolution failed error %3d : %s\n", code, run.status()->message);
     return LUM_TOOL_FAILED;

@@ -1,6 +1,7 @@
 #include "app/tools/tool_conventions.h"
 
 #include "lummsh/core/core.h"
+#include "lummsh/editing/editing.h"
 #include "lummsh/io/mesh_io.h"
 
 #include <cerrno>
@@ -39,9 +40,7 @@ std::string meshOutputName(const std::string &input, const char *out, const char
 }
 
 std::string binarySolutionName(const std::string &meshName) {
-  std::string name = cutFileNameAt(meshName, fileNameHolds(meshName, ".mesh") ? ".mesh" : ".sol");
-  if (!fileNameHolds(name, ".sol")) name += ".solb";
-  return name;
+  return CappingSolutionName(meshName);
 }
 
 namespace {
@@ -215,6 +214,19 @@ bool ToolRun::requiredPresent(std::initializer_list<const char *> required, cons
       return false;
     }
   return true;
+}
+
+bool ToolRun::indexList(ToolRanges *ranges, int *code) const {
+  *code = LUM_TOOL_OK;
+  if (!requiredPresent({"-in"})) return false;
+  if (!has("-idx")) {
+    lum_Printf("%s", lumMsgArgumentMissing);
+    return false;
+  }
+  if (!valuesPresent({{"-in", 1}, {"-idx", 1}, {"-out", 1}})) return false;
+  if (parseToolRanges(value("-idx"), "-idx", ranges)) return true;
+  *code = LUM_TOOL_FAILED;
+  return false;
 }
 
 bool ToolRun::reals(const char *option, int count, double *values) const {

@@ -94,6 +94,9 @@ public:
   bool valuesPresent(std::initializer_list<std::pair<const char *, int>> options) const;
   // The first absent option of `required` is reported with "  ERROR: %s is missing" + `tail`; false then.
   bool requiredPresent(std::initializer_list<const char *> required, const char *tail = "\n") const;
+  // The "-in", "-idx" [, "-out"] checks of the list tools and the "-idx" list: false when the run stops, with
+  // its exit code in *code.
+  bool indexList(ToolRanges *ranges, int *code) const;
   // `count` reals after the option.
   bool reals(const char *option, int count, double *values) const;
 

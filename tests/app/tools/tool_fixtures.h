@@ -91,14 +91,14 @@ struct ToolResult {
 
 using Runner = int (*)(int, char **, int *);
 
-inline ToolResult runTool(Runner runner, const std::vector<std::string> &args) {
+inline ToolResult runTool(Runner runner, const std::vector<std::string> &args, int *readFlags = nullptr) {
   std::vector<std::string> words = {"lumoq4"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char *> argv;
   for (std::string &w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   testing::internal::CaptureStdout();
-  int code = runner(static_cast<int>(words.size()), argv.data(), nullptr);
+  int code = runner(static_cast<int>(words.size()), argv.data(), readFlags);
   return {code, testing::internal::GetCapturedStdout()};
 }
 

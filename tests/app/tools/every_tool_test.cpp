@@ -1,5 +1,5 @@
-// Every tool on inputs it cannot read, and with an output that names one of its inputs: a message, exit
-// code 1, and no file written.
+// What every tool shares: its usage, a run on the intact cube, and the refusals: an input it cannot read, an
+// output that names one of its inputs, an output it cannot write (a message, exit code 1, no file written).
 #include "tool_fixtures.h"
 
 namespace {
@@ -46,16 +46,16 @@ std::string outputNamingInput(const ToolCall &call) {
 
 } // namespace
 
-class ToolFailures : public ToolTest, public testing::WithParamInterface<ToolCall> {};
+class EveryTool : public ToolTest, public testing::WithParamInterface<ToolCall> {};
 
-TEST_P(ToolFailures, RunsOnTheIntactCube) {
+TEST_P(EveryTool, RunsOnTheIntactCube) {
   writeCube("cube6", true);
   ToolResult r = runTool(GetParam().runner, GetParam().args);
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_GT(files().size(), 2u) << r.output;
 }
 
-TEST_P(ToolFailures, TruncatedInputStopsWithExitCodeOne) {
+TEST_P(EveryTool, TruncatedInputStopsWithExitCodeOne) {
   writeCube("cube6", true);
   truncateFile(path("cube6.meshb"));
   truncateFile(path("cube6.solb"));
@@ -65,7 +65,7 @@ TEST_P(ToolFailures, TruncatedInputStopsWithExitCodeOne) {
   EXPECT_EQ(files(), (std::vector<std::string>{"cube6.meshb", "cube6.solb"}));
 }
 
-TEST_P(ToolFailures, OutputNamingTheInputIsRefused) {
+TEST_P(EveryTool, OutputNamingTheInputIsRefused) {
   writeCube("cube6", true);
   std::string mesh = readText(path("cube6.meshb")), sol = readText(path("cube6.solb"));
   std::vector<std::string> args = GetParam().args;
@@ -78,7 +78,37 @@ TEST_P(ToolFailures, OutputNamingTheInputIsRefused) {
   EXPECT_EQ(readText(path("cube6.solb")), sol);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTool, ToolFailures, testing::ValuesIn(toolCalls()),
+TEST_P(EveryTool, OutputThatCannotBeWrittenIsAFailure) {
+  writeCube("cube6", true);
+  std::vector<std::string> args = GetParam().args;
+  args.insert(args.end(), {"-out", "missing-folder/x"});
+  ToolResult r = runTool(GetParam().runner, args);
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("failed error"), std::string::npos) << r.output;
+  EXPECT_EQ(files(), (std::vector<std::string>{"cube6.meshb", "cube6.solb"}));
+}
+
+// Alone on the line, the option prints the launch line, the error and the usage; the usage lines put "is" in
+// one column.
+TEST_P(EveryTool, TooFewArgumentsPrintTheUsage) {
+  const std::string option = GetParam().args[0];
+  ToolResult r = runTool(GetParam().runner, {option});
+  EXPECT_EQ(r.code, 0);
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = r.output.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(r.output.substr(start, end - start));
+  ASSERT_GE(lines.size(), 5u) << r.output;
+  EXPECT_EQ(lines[0].rfind("  Launching the ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1], "  ERROR: missing arguments");
+  EXPECT_EQ(lines[2].rfind("  The format is lumoq4 " + option + " -in ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3].rfind("  where -in ", 0), 0u) << lines[3];
+  size_t column = lines[3].find(" is ");
+  for (size_t i = 4; i < lines.size() && lines[i].rfind("        -", 0) == 0; i++)
+    EXPECT_EQ(lines[i].find(" is "), column) << lines[i];
+  EXPECT_EQ(lines.back(), "  ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, EveryTool, testing::ValuesIn(toolCalls()),
                          [](const testing::TestParamInfo<ToolCall> &info) {
                            return std::string(info.param.name);
                          });
