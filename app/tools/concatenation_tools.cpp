@@ -74,14 +74,8 @@ int runConcatenate(int argc, char **argv, int *readFlags) {
     }
   }
   if (!run.outputsAllowed({mesh, solution ? solName : ""})) return LUM_TOOL_FAILED;
-  if (!run.writeMesh(object.get(), mesh)) return LUM_TOOL_FAILED;
-  lum_PrintMeshInfo(object.get(), run.status());
-  if (solution) {
-    if (!run.writeSolution(object.get(), solName)) return LUM_TOOL_FAILED;
-    lum_PrintSolutionInfo(object.get(), run.status());
-  }
-  lum_Printf("  Thank you for using the concatenation of meshes of Lumoq 4\n");
-  return LUM_TOOL_OK;
+  return run.writeAndFinish(object.get(), mesh, solution ? solName : "",
+                            "  Thank you for using the concatenation of meshes of Lumoq 4");
 }
 
 void usageConcatenateSol() {
@@ -111,10 +105,8 @@ int runConcatenateSol(int argc, char **argv, int *readFlags) {
     return LUM_TOOL_FAILED;
   }
   metricsToObjectOrder(object.get());
-  if (!run.writeSolution(object.get(), output)) return LUM_TOOL_FAILED;
-  lum_PrintSolutionInfo(object.get(), run.status());
-  lum_Printf("  Thank you for using the concatenation of solutions of Lumoq 4\n");
-  return LUM_TOOL_OK;
+  return run.writeAndFinish(object.get(), "", output,
+                            "  Thank you for using the concatenation of solutions of Lumoq 4");
 }
 
 void usageExtractFields() {
@@ -152,8 +144,6 @@ int runExtractFields(int argc, char **argv, int *readFlags) {
     return LUM_TOOL_FAILED;
   }
   metricsToObjectOrder(object.get());
-  if (!run.writeSolution(object.get(), output)) return LUM_TOOL_FAILED;
-  lum_PrintSolutionInfo(object.get(), run.status());
-  lum_Printf("  Thank you for using the extraction of solutions fields of Lumoq 4\n");
-  return LUM_TOOL_OK;
+  return run.writeAndFinish(object.get(), "", output,
+                            "  Thank you for using the extraction of solutions fields of Lumoq 4");
 }

@@ -330,3 +330,17 @@ bool ToolRun::writeSolution(LumObject *object, const std::string &name) {
   lum_Printf("  %%%% Solution written in %s\n", status_.detail);
   return true;
 }
+
+int ToolRun::writeAndFinish(LumObject *object, const std::string &mesh, const std::string &solution,
+                            const char *farewell) {
+  if (!mesh.empty()) {
+    if (!writeMesh(object, mesh)) return LUM_TOOL_FAILED;
+    lum_PrintMeshInfo(object, &status_);
+  }
+  if (!solution.empty()) {
+    if (!writeSolution(object, solution)) return LUM_TOOL_FAILED;
+    lum_PrintSolutionInfo(object, &status_);
+  }
+  lum_Printf("%s\n", farewell);
+  return LUM_TOOL_OK;
+}

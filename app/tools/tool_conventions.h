@@ -120,6 +120,10 @@ public:
   bool outputsAllowed(std::initializer_list<std::string> outputs) const;
   bool writeMesh(LumObject *object, const std::string &name);
   bool writeSolution(LumObject *object, const std::string &name);
+  // The end of a run: the mesh written and its statistics printed (unless the name is empty), the same for
+  // the solution, then the farewell line; the exit code.
+  int writeAndFinish(LumObject *object, const std::string &mesh, const std::string &solution,
+                     const char *farewell);
 
   LumStatus *status() { return &status_; }
 
