@@ -60,6 +60,12 @@ int runConcatenate(int argc, char **argv, int *readFlags) {
   for (int i = first + 1; i < last; i++) {
     LumObjectPtr next = run.newObject();
     if (!next || !run.readMesh(next.get(), argv[i])) return LUM_TOOL_FAILED;
+    // A mesh of another dimension would lose its z or its vector components in the joined one.
+    if (next->Ver.nbr > 0 && next->dim != object->dim) {
+      lum_Printf("  ERROR: %s is of dimension %d, %s of dimension %d \n", argv[i], next->dim, argv[first],
+                 object->dim);
+      return LUM_TOOL_FAILED;
+    }
     int nextSolution = run.readSolution(next.get(), argv[i], false);
     if (nextSolution < 0) return LUM_TOOL_FAILED;
     // A solution is written only when every file brings fields of the same kinds as the first one.

@@ -58,6 +58,13 @@ inline void writeMeshText(const std::string &path, const std::vector<Point> &ver
   out << "End\n";
 }
 
+// Two triangles of the unit square in 2-D; its four edges carry references 1, 1, 2, 2.
+inline void writeSquareText(const std::string &path) {
+  std::ofstream out(path);
+  out << "MeshVersionFormatted 2\nDimension 2\nVertices\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
+      << "Edges\n4\n1 2 1\n2 3 1\n3 4 2\n4 1 2\nTriangles\n2\n1 2 3 0\n1 3 4 0\nEnd\n";
+}
+
 // The vertex solution u = x + y + z followed by the vector (x, y, z).
 inline void writeSolText(const std::string &path, const std::vector<Point> &vertices,
                          bool withVector = true) {
