@@ -112,3 +112,49 @@ INSTANTIATE_TEST_SUITE_P(Tools, EveryTool, testing::ValuesIn(toolCalls()),
                          [](const testing::TestParamInfo<ToolCall> &info) {
                            return std::string(info.param.name);
                          });
+
+using OutputFiles = ToolTest;
+
+// The files each tool writes with "-ascii" or a given "-out": the mesh follows "-ascii", the solution
+// follows it only where the tool says so.
+TEST_F(OutputFiles, NamesOnDisk) {
+  struct Case {
+    Runner runner;
+    std::vector<std::string> args;
+    std::vector<std::string> written;
+  };
+  const std::string cube = "cube6.meshb";
+  const Case cases[] = {
+      {runCapping,
+       {"-capping", "-in", cube, "-plane", "0", "0", "1", "-0.5", "-ascii"},
+       {"cube6.capping.mesh", "cube6.capping.solb"}},
+      {runDuplicate,
+       {"-duplicate", "-in", cube, "-axis", "0", "0", "1", "-cent", "0", "0", "0", "-angle", "90", "-ascii"},
+       {"cube6.merge.mesh", "cube6.merge.solb"}},
+      {runConcatenate,
+       {"-concatenate", "-in", cube, cube, "-ascii"},
+       {"cube6.merge.mesh", "cube6.merge.solb"}},
+      {runCheckSurf, {"-checksurf", "-in", cube, "-ascii"}, {"cube6.surfOK.mesh", "cube6.surfOK.sol"}},
+      {runCheckSurf,
+       {"-checksurf", "-in", cube, "-sol", "cube6.solb"},
+       {"cube6.surfOK.meshb", "cube6.surfOK.solb"}},
+      {runTransform, {"-transform", "-in", cube, "-ascii"}, {"cube6.o.mesh"}},
+      {runExtractFields, {"-extractfields", "-in", "cube6.solb", "-idx", "1", "-ascii"}, {"cube6.o.sol"}},
+      {runConcatenateSol,
+       {"-concatenatesol", "-in", "cube6.solb", "cube6.solb", "-out", "res.sol"},
+       {"res.sol"}},
+      {runConcatenateSol,
+       {"-concatenatesol", "-in", "cube6.solb", "cube6.solb", "-out", "res"},
+       {"res.solb"}},
+  };
+  writeCube("cube6", true);
+  for (const Case &c : cases) {
+    ToolResult r = runTool(c.runner, c.args);
+    EXPECT_EQ(r.code, 0) << r.output;
+    std::vector<std::string> expected = c.written;
+    expected.insert(expected.end(), {"cube6.meshb", "cube6.solb"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files(), expected) << testing::PrintToString(c.args);
+    for (const std::string &name : c.written) std::filesystem::remove(path(name));
+  }
+}
