@@ -4,13 +4,26 @@
 #include "app/tools/tools.h"
 
 #include "lummsh/io/mesh_io.h"
+#include "lummsh/rmf/rmf.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-// Field indices beyond this bound cannot name a field of a solution line; ranges are cut there.
-constexpr int kMaxFieldIndex = 1 << 16;
+// The number of vertex fields of a solution file (tried as named, then with ".solb" and ".sol"), so that an
+// index range stops at the last field; -1 when no such file opens (the read then says why).
+int vertexFieldsInFile(const std::string &name) {
+  for (const char *extension : {"", ".solb", ".sol"}) {
+    int version = 0, dim = 0;
+    int64_t file = RmfOpenForReading((name + extension).c_str(), &version, &dim, nullptr);
+    if (!file) continue;
+    int count = RmfGetNumberOfFieldTypes(file, RmfSolAtVertices);
+    RmfCloseFile(file);
+    return count;
+  }
+  return -1;
+}
 
 // True when both objects hold vertex fields of the same kinds in the same order.
 bool sameVertexFields(const LumObject *a, const LumObject *b) {
@@ -132,12 +145,12 @@ int runExtractFields(int argc, char **argv, int *readFlags) {
   ToolRanges ranges;
   int code = LUM_TOOL_OK;
   if (!run.indexList(&ranges, &code)) return code;
-  std::vector<int> fields = expandToolRanges(ranges, kMaxFieldIndex, "-idx");
+  const char *input = run.value("-in");
+  std::vector<int> fields = expandToolRanges(ranges, std::max(vertexFieldsInFile(input), 0), "-idx");
   printGivenValues(fields);
 
   LumObjectPtr object = run.newObject();
   if (!object) return LUM_TOOL_FAILED;
-  const char *input = run.value("-in");
   std::string output =
       (run.has("-out") ? cutFileNameAt(run.value("-out"), ".sol") : cutFileNameAt(input, ".sol") + ".o") +
       (run.has("-ascii") ? ".sol" : ".solb");
