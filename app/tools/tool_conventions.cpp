@@ -4,6 +4,7 @@
 #include "lummsh/editing/editing.h"
 #include "lummsh/io/mesh_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -142,11 +143,11 @@ std::vector<int> expandToolRanges(const ToolRanges &ranges, int maxValue, const 
       values.push_back(first);
       continue;
     }
-    if (last > maxValue) {
-      lum_Printf("  %%%% %s: range %d-%d cut at %d \n", option, first, last, maxValue);
-      last = maxValue;
-    }
-    for (long long v = first; v <= last; v++) values.push_back(static_cast<int>(v));
+    if (first > last) continue;
+    int low = std::max(first, 1), high = std::min(last, maxValue);
+    if (low != first || high != last)
+      lum_Printf("  %%%% %s: range %d-%d cut to %d-%d \n", option, first, last, low, high);
+    for (long long v = low; v <= high; v++) values.push_back(static_cast<int>(v));
   }
   return values;
 }

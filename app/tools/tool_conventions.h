@@ -60,8 +60,8 @@ bool parseToolInteger(const char *text, const char *option, int *value);
 // message names the option and the result is false.
 using ToolRanges = std::vector<std::pair<int, int>>;
 bool parseToolRanges(const char *text, const char *option, ToolRanges *ranges);
-// The values of the ranges in order. A range that reaches beyond `maxValue` is cut there with a message;
-// single values are kept as given (the operation reports those out of range).
+// The values of the ranges in order. A range that reaches below 1 or beyond `maxValue` is cut with a
+// message; single values are kept as given (the operation reports those out of range).
 std::vector<int> expandToolRanges(const ToolRanges &ranges, int maxValue, const char *option);
 // Prints "  %d given values:", " %d" per value, " \n".
 void printGivenValues(const std::vector<int> &values);

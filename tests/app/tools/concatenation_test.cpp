@@ -94,7 +94,7 @@ TEST_F(ConcatenationTools, ExtractFieldsCutsHugeRangesAndReportsMissingFields) {
       runTool(runExtractFields, {"-extractfields", "-in", "five.sol", "-idx", "7,1-2000000000", "-ascii"});
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_NE(r.output.find("field 7 > number of fields 5"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("  %% -idx: range 1-2000000000 cut at 5 \n  6 given values: 7 1 2 3 4 5 \n"),
+  EXPECT_NE(r.output.find("  %% -idx: range 1-2000000000 cut to 1-5 \n  6 given values: 7 1 2 3 4 5 \n"),
             std::string::npos)
       << r.output;
   EXPECT_TRUE(exists("five.o.sol"));
