@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 const char *const lumMsgMissingArguments = "  ERROR: missing arguments";
 const char *const lumMsgArgumentMissing = "Argument missing, please check your command \n";
@@ -270,6 +271,18 @@ void ToolRun::addInputCandidates(const std::string &name) {
   for (const char *extension : {"", ".solb", ".sol"}) addInput(name + extension);
 }
 
+// The readers open the first of these names that exists; the name is taken from the path rather than from
+// the status, whose detail is cut for long paths.
+void ToolRun::addOpenedInput(const std::string &name, std::initializer_list<const char *> extensions) {
+  for (const char *extension : extensions) {
+    struct stat info;
+    if (stat((name + extension).c_str(), &info) == 0) {
+      addInput(name + extension);
+      return;
+    }
+  }
+}
+
 bool ToolRun::readMesh(LumObject *object, const std::string &name) {
   int code = lum_OpenMesh(object, name.c_str(), &status_);
   if (code != LUM_SUCCESS) {
@@ -277,7 +290,7 @@ bool ToolRun::readMesh(LumObject *object, const std::string &name) {
     return false;
   }
   lum_Printf("  %%%% %s OPENED\n", status_.detail);
-  addInput(status_.detail);
+  addOpenedInput(name, {"", ".meshb", ".mesh"});
   lum_PrintMeshInfo(object, &status_);
   return true;
 }
@@ -290,7 +303,7 @@ int ToolRun::readSolution(LumObject *object, const std::string &name, bool requi
     return missing && !required ? 0 : -1;
   }
   lum_Printf("  %%%% %s OPENED\n", status_.detail);
-  addInput(status_.detail);
+  addOpenedInput(cutFileNameAt(name, ".mesh"), {"", ".solb", ".sol"});
   lum_PrintSolutionInfo(object, &status_);
   return 1;
 }

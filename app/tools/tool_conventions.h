@@ -133,5 +133,7 @@ private:
   int *readFlags_;
   std::vector<std::pair<std::string, int>> index_;
   std::vector<std::string> inputs_;
+  void addOpenedInput(const std::string &name, std::initializer_list<const char *> extensions);
+
   LumStatus status_{};
 };

@@ -129,5 +129,11 @@ TEST_F(RepairTools, LongPaths) {
     ToolResult r = runTool(runAddEdges, {"-addedges", "-in", folder + "run.mesh"});
     EXPECT_EQ(r.code, c.code) << folder.size() << r.output;
     EXPECT_EQ(exists(folder + "run.e.meshb"), c.code == 0) << folder.size();
+    if (c.code) continue;
+    std::string before = readText(path(folder + "run.mesh"));
+    r = runTool(runAddEdges,
+                {"-addedges", "-in", folder + "run.mesh", "-out", folder + "run.mesh", "-ascii"});
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_EQ(readText(path(folder + "run.mesh")), before);
   }
 }
