@@ -94,6 +94,11 @@ int runMiniMesh(int argc, char **argv, int *readFlags) {
   if (solution < 0) return LUM_TOOL_FAILED;
   if (!run.outputsAllowed({names.mesh, solution ? names.solution : ""})) return LUM_TOOL_FAILED;
 
+  // The level array the extraction makes stays with its caller.
+  struct Levels {
+    LumObject *object;
+    ~Levels() { lum_FreeMiniMeshLevels(object); }
+  } levels{object.get()};
   if (lum_ExtractMiniMesh(object.get(), typ, index, level, run.status()) != LUM_SUCCESS) {
     lum_Printf("  ERROR: %s", run.status()->message);
     return LUM_TOOL_FAILED;
