@@ -39,6 +39,7 @@ int lum_WriteMeshVersion(LumObject *object, const char *name, int version, LumSt
 int lum_SameFile(const char *a, const char *b);
 
 // The rest of the area.
+#include "lummsh/io/file_names.h"
 #include "lummsh/io/node_position_conversion.h"
 #include "lummsh/io/polygon_tessellation.h"
 #include "lummsh/io/read_signal_handlers.h"

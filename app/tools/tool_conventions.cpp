@@ -1,0 +1,360 @@
+#include "app/tools/tool_conventions.h"
+
+#include "lummsh/core/core.h"
+#include "lummsh/editing/editing.h"
+#include "lummsh/io/mesh_io.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+const char *const lumMsgMissingArguments = "  ERROR: missing arguments";
+const char *const lumMsgArgumentMissing = "Argument missing, please check your command \n";
+
+void printToolLines(std::initializer_list<const char *> lines) {
+  for (const char *line : lines) lum_Printf("%s\n", line);
+}
+
+bool startTool(const char *launch, int argc, int minArgc, void (*usage)()) {
+  lum_Printf("%s\n", launch);
+  if (argc < minArgc) lum_Printf("%s\n", lumMsgMissingArguments);
+  usage();
+  return argc >= minArgc;
+}
+
+// ---- Output names ----
+
+std::string cutFileNameAt(const std::string &name, const char *text) {
+  return CutFileNameAt(name, text);
+}
+
+bool fileNameHolds(const std::string &name, const char *text) {
+  return FileNameHolds(name, text);
+}
+
+std::string meshOutputName(const std::string &input, const char *out, const char *suffix, bool ascii) {
+  std::string base = out ? cutFileNameAt(out, ".mesh") : cutFileNameAt(input, ".mesh") + suffix;
+  return base + (ascii ? ".mesh" : ".meshb");
+}
+
+std::string binarySolutionName(const std::string &meshName) {
+  return CappingSolutionName(meshName);
+}
+
+namespace {
+struct ToolSuffix {
+  const char *option;
+  const char *suffix;
+};
+// clang-format off
+const ToolSuffix toolSuffixes[] = {
+    {"-checksurf", ".surfOK"},   {"-minimesh", ".o"},          {"-capping", ".capping"},
+    {"-rad", ".rad"},            {"-transform", ".o"},         {"-rotate", ".merge"},
+    {"-duplicate", ".merge"},    {"-concatenate", ".merge"},   {"-concatenatesol", ".merge"},
+    {"-extractfields", ".o"},    {"-mergevertices", ".merge"}, {"-addedges", ".e"},
+    {"-addcorners", ".c"},       {"-addlistcorners", ".c"},    {"-changeref", ".r"},
+};
+// clang-format on
+} // namespace
+
+const char *toolSuffix(const char *toolOption) {
+  for (const ToolSuffix &row : toolSuffixes)
+    if (toolOption && strcmp(row.option, toolOption) == 0) return row.suffix;
+  return nullptr;
+}
+
+// ---- Values ----
+
+static void invalidValue(const char *text, const char *option) {
+  lum_Printf("  ERROR: invalid value %s for %s \n", text, option);
+}
+
+bool parseToolReal(const char *text, const char *option, double *value) {
+  char *end = nullptr;
+  errno = 0;
+  double v = text && *text ? strtod(text, &end) : 0.0;
+  if (!text || !*text || *end != '\0' || !std::isfinite(v) || errno == ERANGE) {
+    invalidValue(text ? text : "", option);
+    return false;
+  }
+  *value = v;
+  return true;
+}
+
+bool parseToolInteger(const char *text, const char *option, int *value) {
+  double v = 0.0;
+  if (!parseToolReal(text, option, &v)) return false;
+  v = std::trunc(v);
+  if (v < INT_MIN || v > INT_MAX) {
+    invalidValue(text, option);
+    return false;
+  }
+  *value = static_cast<int>(v);
+  return true;
+}
+
+// A whole decimal integer within int.
+static bool wholeInt(const std::string &text, int *value) {
+  if (text.empty()) return false;
+  char *end = nullptr;
+  errno = 0;
+  long v = strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+bool parseToolRanges(const char *text, const char *option, ToolRanges *ranges) {
+  ranges->clear();
+  std::string all = text ? text : "";
+  size_t pos = 0;
+  while (pos <= all.size()) {
+    size_t end = all.find_first_of(" ,\t", pos);
+    if (end == std::string::npos) end = all.size();
+    std::string item = all.substr(pos, end - pos);
+    pos = end + 1;
+    if (item.empty()) continue;
+    // A range is two integers around a '-' that is not a leading sign.
+    size_t dash = item.find('-', 1);
+    int first = 0, last = 0;
+    bool ok = dash == std::string::npos
+                  ? wholeInt(item, &first) && wholeInt(item, &last)
+                  : wholeInt(item.substr(0, dash), &first) && wholeInt(item.substr(dash + 1), &last);
+    if (!ok) {
+      invalidValue(text, option);
+      return false;
+    }
+    ranges->emplace_back(first, last);
+  }
+  if (ranges->empty()) {
+    invalidValue(text ? text : "", option);
+    return false;
+  }
+  return true;
+}
+
+std::vector<int> expandToolRanges(const ToolRanges &ranges, int maxValue, const char *option) {
+  std::vector<int> values;
+  for (auto [first, last] : ranges) {
+    if (first == last) {
+      values.push_back(first);
+      continue;
+    }
+    if (first > last) continue;
+    int low = std::max(first, 1), high = std::min(last, maxValue);
+    if (low != first || high != last)
+      lum_Printf("  %%%% %s: range %d-%d cut to %d-%d \n", option, first, last, low, high);
+    for (long long v = low; v <= high; v++) values.push_back(static_cast<int>(v));
+  }
+  return values;
+}
+
+void printGivenValues(const std::vector<int> &values) {
+  lum_Printf("  %d given values:", static_cast<int>(values.size()));
+  for (int v : values) lum_Printf(" %d", v);
+  lum_Printf(" \n");
+}
+
+int readIntegerValue(const char *keyword, FILE *file, int *value) {
+  std::string token;
+  int c;
+  while ((c = fgetc(file)) != EOF && isspace(c)) {
+  }
+  for (; c != EOF && !isspace(c); c = fgetc(file)) token.push_back(static_cast<char>(c));
+  if (c != EOF) ungetc(c, file);
+  if (token.empty()) {
+    lum_Printf("## ERROR: Lumoq: %s: MISSING INTEGER VALUE \n", keyword);
+    return 0;
+  }
+  char *end = nullptr;
+  errno = 0;
+  long v = strtol(token.c_str(), &end, 10);
+  bool inRange = errno != ERANGE && v >= INT_MIN && v <= INT_MAX;
+  if (inRange) *value = static_cast<int>(v);
+  if (!inRange || *end != '\0' || end == token.c_str()) {
+    lum_Printf("## ERROR: Lumoq: %s: ERROR WHILE READING INTEGER VALUE (%s)\n", keyword, token.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+// ---- The run ----
+
+ToolRun::ToolRun(int argc, char **argv, int *readFlags, std::initializer_list<const char *> options)
+    : argc_(argc), argv_(argv), readFlags_(readFlags) {
+  for (const char *option : options) index_.emplace_back(option, 0);
+  for (int i = 1; i < argc; i++)
+    for (auto &[name, index] : index_)
+      if (name == argv[i]) index = i + 1;
+}
+
+int ToolRun::at(const char *option) const {
+  for (const auto &[name, index] : index_)
+    if (name == option) return index;
+  return 0;
+}
+
+bool ToolRun::valuesPresent(std::initializer_list<std::pair<const char *, int>> options) const {
+  for (auto [option, count] : options) {
+    int index = at(option);
+    if (index && index + count - 1 >= argc_) {
+      lum_Printf("%s", lumMsgArgumentMissing);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ToolRun::requiredPresent(std::initializer_list<const char *> required, const char *tail) const {
+  for (const char *option : required)
+    if (!has(option)) {
+      lum_Printf("  ERROR: %s is missing%s", option, tail);
+      return false;
+    }
+  return true;
+}
+
+bool ToolRun::indexList(ToolRanges *ranges, int *code) const {
+  *code = LUM_TOOL_OK;
+  if (!requiredPresent({"-in"})) return false;
+  if (!has("-idx")) {
+    lum_Printf("%s", lumMsgArgumentMissing);
+    return false;
+  }
+  if (!valuesPresent({{"-in", 1}, {"-idx", 1}, {"-out", 1}})) return false;
+  if (parseToolRanges(value("-idx"), "-idx", ranges)) return true;
+  *code = LUM_TOOL_FAILED;
+  return false;
+}
+
+bool ToolRun::reals(const char *option, int count, double *values) const {
+  for (int k = 0; k < count; k++)
+    if (!parseToolReal(value(option, k), option, &values[k])) return false;
+  return true;
+}
+
+LumObjectPtr ToolRun::newObject() const {
+  LumObject *object = nullptr;
+  int code = lum_NewInterface(&object);
+  if (code != LUM_SUCCESS || !object) {
+    lum_Printf(" lum_NewInterface  status %d \n", code);
+    return nullptr;
+  }
+  LumObjectPtr owned(object);
+  if (readFlags_) {
+    int *flags = NewKeywordReadFlags();
+    if (!flags) {
+      lum_Printf(" lum_NewInterface  status %d \n", LUM_FAILURE);
+      return nullptr;
+    }
+    memcpy(flags, readFlags_, sizeof(int) * RmfNbrKwd);
+    owned->kwdReadFlags = flags;
+  }
+  return owned;
+}
+
+LumObjectPtr ToolRun::openInputMesh() {
+  LumObjectPtr object = newObject();
+  if (!object || !readMesh(object.get(), value("-in"))) return nullptr;
+  return object;
+}
+
+std::string ToolRun::outputMeshName(const char *suffix) const {
+  return meshOutputName(value("-in"), has("-out") ? value("-out") : nullptr, suffix, has("-ascii"));
+}
+
+void ToolRun::addInputCandidates(const std::string &name) {
+  for (const char *extension : {"", ".solb", ".sol"}) addInput(name + extension);
+}
+
+// The readers open the first of these names that exists; the name is taken from the path rather than from
+// the status, whose detail is cut for long paths.
+void ToolRun::addOpenedInput(const std::string &name, std::initializer_list<const char *> extensions) {
+  for (const char *extension : extensions) {
+    struct stat info;
+    if (stat((name + extension).c_str(), &info) == 0) {
+      addInput(name + extension);
+      return;
+    }
+  }
+}
+
+bool ToolRun::readMesh(LumObject *object, const std::string &name) {
+  int code = lum_OpenMesh(object, name.c_str(), &status_);
+  if (code != LUM_SUCCESS) {
+    lum_Printf(" lum_OpenMesh failed error %3d : %s\n", code, status_.message);
+    return false;
+  }
+  lum_Printf("  %%%% %s OPENED\n", status_.detail);
+  addOpenedInput(name, {"", ".meshb", ".mesh"});
+  lum_PrintMeshInfo(object, &status_);
+  return true;
+}
+
+int ToolRun::readSolution(LumObject *object, const std::string &name, bool required) {
+  int code = lum_OpenSolution(object, name.c_str(), &status_);
+  if (code != LUM_SUCCESS) {
+    lum_Printf("  lum_OpenSolution failed error %3d : %s\n", code, status_.message);
+    bool missing = strncmp(status_.message, "Cannot open solution file", 25) == 0;
+    return missing && !required ? 0 : -1;
+  }
+  lum_Printf("  %%%% %s OPENED\n", status_.detail);
+  addOpenedInput(cutFileNameAt(name, ".mesh"), {"", ".solb", ".sol"});
+  lum_PrintSolutionInfo(object, &status_);
+  return 1;
+}
+
+bool ToolRun::outputAllowed(const std::string &output) const {
+  for (const std::string &input : inputs_)
+    if (lum_SameFile(input.c_str(), output.c_str())) {
+      lum_Printf("  ERROR: the output %s would overwrite the input %s \n", output.c_str(), input.c_str());
+      return false;
+    }
+  return true;
+}
+
+bool ToolRun::outputsAllowed(std::initializer_list<std::string> outputs) const {
+  for (const std::string &output : outputs)
+    if (!output.empty() && !outputAllowed(output)) return false;
+  return true;
+}
+
+bool ToolRun::writeMesh(LumObject *object, const std::string &name) {
+  if (!outputAllowed(name)) return false;
+  int code = lum_WriteMesh(object, name.c_str(), &status_);
+  if (code != LUM_SUCCESS) {
+    lum_Printf(" lum_WriteMeshLibRmfio failed error %3d : %s\n", code, status_.message);
+    return false;
+  }
+  lum_Printf("  %%%% Mesh written in %s\n", status_.detail);
+  return true;
+}
+
+bool ToolRun::writeSolution(LumObject *object, const std::string &name) {
+  if (!outputAllowed(name)) return false;
+  int code = lum_WriteSolution(object, name.c_str(), -1, &status_);
+  if (code != LUM_SUCCESS) {
+    lum_Printf(" lum_WriteSolution failed error %3d : %s\n", code, status_.message);
+    return false;
+  }
+  lum_Printf("  %%%% Solution written in %s\n", status_.detail);
+  return true;
+}
+
+int ToolRun::writeAndFinish(LumObject *object, const std::string &mesh, const std::string &solution,
+                            const char *farewell) {
+  if (!mesh.empty()) {
+    if (!writeMesh(object, mesh)) return LUM_TOOL_FAILED;
+    lum_PrintMeshInfo(object, &status_);
+  }
+  if (!solution.empty()) {
+    if (!writeSolution(object, solution)) return LUM_TOOL_FAILED;
+    lum_PrintSolutionInfo(object, &status_);
+  }
+  lum_Printf("%s\n", farewell);
+  return LUM_TOOL_OK;
+}

@@ -1,0 +1,139 @@
+// What every command-line tool shares: the start of a run, the option scan, value parsing, the output-name
+// rules and suffix table, reading and writing with their messages, and the exit codes.
+//
+// A run prints its launch line and usage, scans argv once for the tool's option names (exact, case-sensitive
+// matches; the last occurrence wins; an option's index is the argv position of its first value), checks the
+// required options and that their values are present, parses the values, composes the output names, reads,
+// operates and writes. Values must be numbers as a whole ("-sca abc" is refused naming the option). A file
+// that cannot be read, an output that would overwrite an input and a failed write stop the run with exit
+// code 1 and no further file written; an unknown element type name gives 2; everything else 0.
+#pragma once
+
+#include "lummsh/object/mesh_object.h"
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+constexpr int LUM_TOOL_OK = 0;
+constexpr int LUM_TOOL_FAILED = 1;
+constexpr int LUM_TOOL_BAD_TYPE = 2;
+
+// Shared messages.
+extern const char *const lumMsgMissingArguments; // "  ERROR: missing arguments"
+extern const char *const lumMsgArgumentMissing;  // "Argument missing, please check your command \n"
+
+// Prints each line followed by a newline.
+void printToolLines(std::initializer_list<const char *> lines);
+
+// Launch line; below minArgc arguments the missing-arguments message and the usage (false); otherwise the
+// usage (true).
+bool startTool(const char *launch, int argc, int minArgc, void (*usage)());
+
+// ---- Output names ----
+
+// The name cut at the first occurrence of `text` in its file name (a directory of the path is never cut).
+std::string cutFileNameAt(const std::string &name, const char *text);
+// True when the file name (not the directories) contains `text`.
+bool fileNameHolds(const std::string &name, const char *text);
+// The base "-out" cut at ".mesh", or the input cut at ".mesh" followed by the suffix; then ".meshb", or
+// ".mesh" with ascii.
+std::string meshOutputName(const std::string &input, const char *out, const char *suffix, bool ascii);
+// The mesh output name cut at ".mesh" (or at ".sol" when it holds no ".mesh"), ".solb" appended unless the
+// result holds ".sol".
+std::string binarySolutionName(const std::string &meshName);
+// The default output suffix of a tool option ("-concatenate" -> ".merge"); null for an unknown option.
+const char *toolSuffix(const char *toolOption);
+
+// ---- Values ----
+
+// A real number made of the whole text (finite); otherwise prints "  ERROR: invalid value %s for %s \n" and
+// returns false.
+bool parseToolReal(const char *text, const char *option, double *value);
+// A whole real number truncated toward zero, within the range of int.
+bool parseToolInteger(const char *text, const char *option, int *value);
+
+// A list "1,2-4,8" or "3 6 8 9 10" kept as inclusive ranges, so that a huge range costs nothing until it is
+// expanded against what it indexes. Every item must be an integer or a range of two; otherwise the error
+// message names the option and the result is false.
+using ToolRanges = std::vector<std::pair<int, int>>;
+bool parseToolRanges(const char *text, const char *option, ToolRanges *ranges);
+// The values of the ranges in order. A range that reaches below 1 or beyond `maxValue` is cut with a
+// message; single values are kept as given (the operation reports those out of range).
+std::vector<int> expandToolRanges(const ToolRanges &ranges, int maxValue, const char *option);
+// Prints "  %d given values:", " %d" per value, " \n".
+void printGivenValues(const std::vector<int> &values);
+
+// True (after a message) when the axis is too short to give a direction.
+bool toolAxisIsZero(const double axis[3]);
+
+// Reads the next blank-separated token of `file` as a base-10 integer into *value: 1 when the whole token was
+// converted, 0 otherwise (the MISSING message at end of file, the READING message when characters remain; the
+// converted prefix stays stored).
+int readIntegerValue(const char *keyword, FILE *file, int *value);
+
+// ---- The run ----
+
+// The option scan and the files of one run.
+class ToolRun {
+public:
+  // `options` are the option names the tool knows (flags included).
+  ToolRun(int argc, char **argv, int *readFlags, std::initializer_list<const char *> options);
+
+  int argc() const { return argc_; }
+  char **argv() const { return argv_; }
+  // The argv position of the option's first value; 0 when the option is absent.
+  int at(const char *option) const;
+  bool has(const char *option) const { return at(option) != 0; }
+  // The k-th value (0-based) of an option that is present.
+  const char *value(const char *option, int k = 0) const { return argv_[at(option) + k]; }
+  // True when every listed option that is present has its `count` values on the line; otherwise prints the
+  // argument-missing message.
+  bool valuesPresent(std::initializer_list<std::pair<const char *, int>> options) const;
+  // The first absent option of `required` is reported with "  ERROR: %s is missing" + `tail`; false then.
+  bool requiredPresent(std::initializer_list<const char *> required, const char *tail = "\n") const;
+  // The "-in", "-idx" [, "-out"] checks of the list tools and the "-idx" list: false when the run stops, with
+  // its exit code in *code.
+  bool indexList(ToolRanges *ranges, int *code) const;
+  // `count` reals after the option.
+  bool reals(const char *option, int count, double *values) const;
+
+  // A new object carrying the read flags; null (after the message) when memory is exhausted.
+  LumObjectPtr newObject() const;
+  // Reads a mesh with the reader's messages and statistics; false when it could not be read.
+  bool readMesh(LumObject *object, const std::string &name);
+  // Reads the vertex solution and prints its statistics: 1 read, 0 no solution file (when `required` is
+  // false), -1 the file exists but cannot be read or does not fit the mesh.
+  int readSolution(LumObject *object, const std::string &name, bool required);
+  // The "-in" mesh read into a new object; null when it cannot be made or read.
+  LumObjectPtr openInputMesh();
+  // The mesh output name of the "-in" value, "-out" and "-ascii" with the tool's suffix.
+  std::string outputMeshName(const char *suffix) const;
+  // Remembers a file the run reads, so that no output overwrites it.
+  void addInput(const std::string &name) { inputs_.push_back(name); }
+  // The same for a solution name and the names its reader also tries (".solb", ".sol" appended).
+  void addInputCandidates(const std::string &name);
+  // False (after a message) when an output is one of the files read; empty names are skipped.
+  bool outputAllowed(const std::string &output) const;
+  bool outputsAllowed(std::initializer_list<std::string> outputs) const;
+  bool writeMesh(LumObject *object, const std::string &name);
+  bool writeSolution(LumObject *object, const std::string &name);
+  // The end of a run: the mesh written and its statistics printed (unless the name is empty), the same for
+  // the solution, then the farewell line; the exit code.
+  int writeAndFinish(LumObject *object, const std::string &mesh, const std::string &solution,
+                     const char *farewell);
+
+  LumStatus *status() { return &status_; }
+
+private:
+  int argc_;
+  char **argv_;
+  int *readFlags_;
+  std::vector<std::pair<std::string, int>> index_;
+  std::vector<std::string> inputs_;
+  void addOpenedInput(const std::string &name, std::initializer_list<const char *> extensions);
+
+  LumStatus status_{};
+};
