@@ -151,7 +151,7 @@ void LumSceneWindow::render() {
   pickTable.clear();
 
   // Colour bar.
-  if (renderOptions.PalOn && (solutionShown || jacobianAttached || valueAttached)) {
+  if (colourBarShown() && (solutionShown || jacobianAttached || valueAttached)) {
     GlslProgram &p = program(22);
     for (LumDrawObject *obj : objectsOfType(kPalette)) {
       p.use();
@@ -264,5 +264,6 @@ void LumSceneWindow::render() {
     }
   }
   if (useCutPlane) gl->glDisable(GL_CLIP_DISTANCE0);
+  drawOverlays();
   gl->glFinish();
 }

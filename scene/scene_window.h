@@ -15,9 +15,11 @@
 #include "render/draw_object.h"
 #include "render/draw_object_types.h"
 #include "render/glsl_program.h"
+#include "render/glyph_buffer.h"
 #include "render/opengl_window.h"
 #include "render/palette.h"
 #include "render/render_option.h"
+#include "render/text_renderer.h"
 
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
@@ -32,6 +34,7 @@
 #include <QVector>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QOpenGLFunctions_4_0_Core;
 class QWidget;
@@ -40,6 +43,15 @@ struct LumObject;
 // An index by draw type and reference: draw type -> (reference -> objects). The inner hashes are
 // multi-hashes: among entries with equal reference the most recently filed is found first.
 using LumTypeRefIndex = QHash<int, QMultiHash<int, LumDrawObject *>>;
+
+// One text of the 2-D overlays: pixels from the top-left corner, font 0 regular or 1 semibold, and the
+// horizontal anchor (1 the text starts at x, 0 it ends there, 0.5 centred).
+struct LumOverlayText {
+  std::string text;
+  float x, y;
+  int font;
+  float hAnchor;
+};
 
 class LumSceneWindow : public OpenGLWindow {
   Q_OBJECT
@@ -173,6 +185,21 @@ public:
   // Triangle soup with shrink: 5 doubles per corner (x, y, z and two tags), mapped and shrunk in place.
   void attachData(LumDrawObject *obj, LumObject *mesh, int nbrCorners, double *corners,
                   const void *surfaceToVolume, const double *box);
+  // Polygon soup: 3 doubles per corner, edge flags (3 per triangle), parents and normals for the drawable.
+  void attachData(LumDrawObject *obj, int nbrCorners, const double *xyz, const int *edgeFlags,
+                  const void *polygonParents, const float *normals, const double *box);
+  // Patch: vertices with their normals and 0-based triangles.
+  void attachData(LumDrawObject *obj, const double *box, int nbrVertices, const double *xyz,
+                  const float *normals, int nbrElements, const int *triangles);
+  // Strided elements: vertices and node blocks at a fixed byte stride, from the first to the last.
+  void attachData(LumDrawObject *obj, int nbrVertices, const double *firstVertex, const double *lastVertex,
+                  int nbrElements, const int *firstElement, const int *lastElement, const double *box);
+  // Subset: only the listed elements (1-based numbers), in the box of all the vertices.
+  void attachData(LumDrawObject *obj, int nbrVertices, const double *xyz, int nbrElements, int nbrListed,
+                  const int *elementNodes, const int *list);
+  void attachData(LumDrawObject *obj, int nbrVertices, const double *firstVertex, const double *lastVertex,
+                  int nbrElements, int nbrListed, const int *firstElement, const int *lastElement,
+                  const int *list);
   void attachData(LumDrawObject *obj, const double *point, const double *box);
   void attachData(LumDrawObject *obj, const double box[6]);
   void attachData(LumDrawObject *obj, const double box[6], const float plane[4]);
@@ -321,6 +348,31 @@ public:
   bool cutPlaneMode = false;
   // Palettes the field attachment made for drawables given none, per drawable and field kind.
   QHash<LumDrawObject *, std::shared_ptr<LumDrawPalette>> ownPalettes[3];
+
+  // Overlays (scene_overlays.cpp). The five label anchors follow the corners of the colour bar.
+  void updatePaletteLayout();
+  // Field-name tables of nVertexFields + 1 and nElementFields + 1 lines of 2048 characters, lines from 1
+  // on empty; the viewer writes the names into them.
+  void allocateFieldNames(int nVertexFields, int nElementFields);
+  bool colourBarShown() const;
+  // The texts of this frame's overlays, in drawing order (frame rate, axis letters, colour-bar labels,
+  // title, cut-plane equation).
+  std::vector<LumOverlayText> overlayTexts() const;
+  // The title over the scene: time, field name, Jacobian kind or value kind.
+  std::string titleText() const;
+  // Builds the text program and a font set of `sizeText` when the program is not built.
+  GlslProgram &textProgram();
+  void drawOverlays();
+  // What is made with the program of a catalogue slot: the font set with the text program (at every
+  // build), the glyph buffers with the metric, normals and arrow programs (once).
+  void createSlotResources(int slot);
+  float paletteAnchors[5][2] = {
+      {-0.95f, 0.775f}, {-0.5f, 0.775f}, {0, 0.775f}, {0.5f, 0.775f}, {0.95f, 0.775f}};
+  std::vector<char> vertexFieldNameLines, elementFieldNameLines; // the storage of the two name tables
+  std::unique_ptr<LumFontSet> fontSet;
+  std::unique_ptr<LumGlyphBuffer> metricGlyphBuffer, pickedMetricBuffer, matrixGlyphBuffer, allNormalsBuffer,
+      pickedNormalsBuffer, vertexNormalsBuffer;
+  std::unique_ptr<LumColorGlyphBuffer> vectorArrowsBuffer;
 
 signals:
   void multiPickingDone(QList<LumDrawObject *> objects);

@@ -129,6 +129,7 @@ TEST(SceneFrame, ColourBarInsideItsCorners) {
     for (int k = 0; k < 3; k++) xyz[3 * i + k] = scene.paletteCorners[i][k];
   scene.attachData(&palette, 4, xyz, 1, scene.paletteCornerOrder, nullptr, nullptr);
   scene.solutionAttached = true;
+  scene.renderOptions.SolOn = 1; // the bar shows the palette of a field that is coloured
   const QImage frame = lumtest::grabFrame(scene);
   lumtest::saveFrame(frame, "scene_colour_bar.png");
   auto ndc = [&](double x, double y) {
