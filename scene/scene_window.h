@@ -151,6 +151,10 @@ public:
   // The device pixel ratio (or forcedPixelRatio when set) and the cut-plane equation.
   double pixelRatio() const;
   QVector4D planeEquation() const;
+  // The "CutPlane" handed to the shaders: the cut plane while clip distance 0 is enabled, else a plane that
+  // keeps every point. The shaders always write their clip distance, and llvmpipe clips against it even
+  // while the distance is disabled, which cut unclipped scenes at the default plane x = 0.
+  QVector4D clipPlaneUniform() const;
 
   // The default colour-bar layout: corners in normalised window coordinates and their order.
   void initPalettePosition();

@@ -121,6 +121,7 @@ int main(int argc, char **argv) {
   for (int i = 0; i < 4; i++)
     for (int k = 0; k < 3; k++) corners[3 * i + k] = scene.paletteCorners[i][k];
   scene.attachData(&palette, 4, corners, 1, scene.paletteCornerOrder, nullptr, nullptr);
+  scene.sizeText = 16;
   scene.allocateFieldNames(1, 1);
   snprintf(scene.vertexFieldNames + 2048, 2048, "%s", "sin(4x) cos(3y)");
   scene.renderOptions.SolOn = 1;

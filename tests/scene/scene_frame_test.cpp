@@ -146,3 +146,34 @@ TEST(SceneFrame, ColourBarInsideItsCorners) {
   scene.removeObject(&palette);
 }
 } // namespace
+
+namespace {
+// Straight and curved faces across x = 0 with the default cut plane (1, 0, 0, 0): whole while the cut
+// plane is off, only the half x < 0 kept while it is on.
+TEST(SceneFrame, DefaultPlaneClipsOnlyWithTheCutPlaneOn) {
+  for (int type : {7, 8}) {
+    for (bool cut : {false, true}) {
+      LumSceneWindow scene(false);
+      ASSERT_TRUE(lumtest::openWindow(scene, 200, 200, 0));
+      DrawPtr tri(LumCreateDrawObject(type, 1));
+      scene.addObject(tri.get());
+      scene.addToDrawList(tri.get());
+      const double xyz[18] = {-0.8, -0.8, 0, 0.8, -0.8, 0, -0.8, 0.8, 0, 0, -0.8, 0, 0, 0, 0, -0.8, 0, 0};
+      const int nodes[6] = {1, 2, 3, 4, 5, 6};
+      const double box[6] = {-1, 1, -1, 1, -1, 1};
+      scene.attachData(tri.get(), 6, xyz, 1, nodes, nullptr, box);
+      scene.scale = 0.5;
+      scene.useCutPlane = cut;
+      scene.renderOptions.ModelViewMatrix.scale(2.0f);
+      const QImage frame = lumtest::grabFrame(scene);
+      auto background = [&](int x, int y) {
+        return lumtest::colorNear(lumtest::pixelAt(frame, scene, x, y), 1, 1, 1, 8);
+      };
+      EXPECT_FALSE(background(40, 150)) << type << " left of x = 0";
+      EXPECT_EQ(background(130, 160), cut) << type << " right of x = 0";
+      EXPECT_TRUE(background(170, 40)) << type;
+      scene.removeObject(tri.get());
+    }
+  }
+}
+} // namespace
