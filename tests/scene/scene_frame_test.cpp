@@ -5,7 +5,10 @@
 #include "render/palette.h"
 #include "scene/scene_window.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace {
@@ -175,5 +178,36 @@ TEST(SceneFrame, DefaultPlaneClipsOnlyWithTheCutPlaneOn) {
       scene.removeObject(tri.get());
     }
   }
+}
+} // namespace
+
+namespace {
+// In the pick pass drawn vertices take identifiers from the running counter, so the elements drawn
+// after them start where the vertices end.
+TEST(SceneFrame, DrawnVerticesTakeTheirOwnPickIdentifiers) {
+  LumSceneWindow scene(false);
+  ASSERT_TRUE(lumtest::openWindow(scene, 48, 48, 0));
+  DrawPtr a(LumCreateDrawObject(0, 1)), b(LumCreateDrawObject(0, 2)), tri(LumCreateDrawObject(7, 1));
+  const double xyz[9] = {0, 0, 0, 0.5, 0, 0, 0, 0.5, 0};
+  const int nodes[3] = {1, 2, 3};
+  for (LumDrawObject *obj : {a.get(), b.get(), tri.get()}) {
+    scene.addObject(obj);
+    scene.addToDrawList(obj);
+  }
+  scene.attachData(a.get(), 3, xyz, 0, nullptr, nullptr, nullptr);
+  scene.attachData(b.get(), 2, xyz, 0, nullptr, nullptr, nullptr);
+  scene.attachData(tri.get(), 3, xyz, 1, nodes, nullptr, nullptr);
+  scene.DisPntOn = true;
+  scene.picking = true;
+  lumtest::grabFrame(scene);
+  ASSERT_EQ(scene.pickTable.size(), 3u);
+  std::map<LumDrawObject *, int> base;
+  for (const LumPickEntry &e : scene.pickTable) base[e.obj] = e.base;
+  const int first = std::min(base[a.get()], base[b.get()]);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(std::abs(base[a.get()] - base[b.get()]), base[a.get()] < base[b.get()] ? 3 : 2);
+  EXPECT_EQ(base[tri.get()], 6) << "after the five vertices";
+  EXPECT_EQ(scene.pickCounter, 7u);
+  for (LumDrawObject *obj : {a.get(), b.get(), tri.get()}) scene.removeObject(obj);
 }
 } // namespace
