@@ -3,6 +3,8 @@
 #include "scene/scene_window.h"
 
 #include <QMatrix4x4>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_4_0_Core>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -258,4 +260,23 @@ void LumSceneWindow::createSlotResources(int slot) {
     vectorArrowsBuffer.reset(new LumColorGlyphBuffer);
     vectorArrowsBuilt = false;
   }
+}
+
+std::vector<unsigned char> lumRenderFrameRGBA(LumSceneWindow &window, int *width, int *height) {
+  *width = *height = 0;
+  window.renderNowNoSwap();
+  if (!window.context || !window.gl) return {};
+  const int w = static_cast<int>(window.width() * window.devicePixelRatio());
+  const int h = static_cast<int>(window.height() * window.devicePixelRatio());
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+  window.gl->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  window.gl->glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // OpenGL rows start at the bottom.
+  for (int y = 0; y < h / 2; y++)
+    std::swap_ranges(pixels.begin() + static_cast<size_t>(y) * w * 4,
+                     pixels.begin() + static_cast<size_t>(y + 1) * w * 4,
+                     pixels.begin() + static_cast<size_t>(h - 1 - y) * w * 4);
+  *width = w;
+  *height = h;
+  return pixels;
 }

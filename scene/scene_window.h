@@ -418,3 +418,7 @@ private:
   // Prints " warning : <operation>: object <address> of type <name><complaint>\n".
   static void warnObject(const char *operation, LumDrawObject *obj, const char *complaint);
 };
+
+// Renders one frame of `window` without swapping and reads it back: RGBA rows from the top, in device
+// pixels; empty without a context.
+std::vector<unsigned char> lumRenderFrameRGBA(LumSceneWindow &window, int *width, int *height);

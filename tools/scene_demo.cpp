@@ -9,8 +9,6 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions_4_0_Core>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -58,16 +56,9 @@ Patch makePatch(int n) {
 }
 
 bool writePng(LumSceneWindow &scene, const char *file) {
-  scene.renderNowNoSwap();
-  auto *gl = scene.context->versionFunctions<QOpenGLFunctions_4_0_Core>();
-  if (!gl) return false;
-  const int w = static_cast<int>(scene.width() * scene.devicePixelRatio());
-  const int h = static_cast<int>(scene.height() * scene.devicePixelRatio());
-  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
-  gl->glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  gl->glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  stbi_flip_vertically_on_write(1);
-  return stbi_write_png(file, w, h, 4, pixels.data(), w * 4) != 0;
+  int w = 0, h = 0;
+  const std::vector<unsigned char> pixels = lumRenderFrameRGBA(scene, &w, &h);
+  return !pixels.empty() && stbi_write_png(file, w, h, 4, pixels.data(), w * 4) != 0;
 }
 } // namespace
 

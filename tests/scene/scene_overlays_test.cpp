@@ -203,6 +203,15 @@ TEST(SceneOverlays, TextsAppearWhereTheyArePlaced) {
     EXPECT_EQ(count(200, 300, 100, 199, grey), 0) << "no text at the bottom right";
     EXPECT_TRUE(
         lumtest::colorNear(lumtest::pixelAt(frame, scene, 150, 100), background, background, background));
+    // The read-back of the frame has its rows from the top, as the window shows them.
+    int w = 0, h = 0;
+    const std::vector<unsigned char> rgba = lumRenderFrameRGBA(scene, &w, &h);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(w) * h * 4);
+    int dark = 0;
+    for (int y = h * 3 / 4; y < h; y++)
+      for (int x = 0; x < w / 2; x++)
+        dark += (rgba[4 * (static_cast<size_t>(y) * w + x)] < 128) != black ? 1 : 0;
+    EXPECT_GT(dark, 20) << "the title in the bottom rows";
     ASSERT_TRUE(scene.fontSet);
     EXPECT_EQ(scene.fontSet->pixelSize, 24u);
     // A new text size takes effect with the next build of the text program.

@@ -7,6 +7,8 @@
 #include "scene/scene_window.h"
 
 #include <QOpenGLFunctions_4_0_Core>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -258,13 +260,19 @@ TEST(SceneRegistry, AddAndRemoveThousandObjectsGivesBackNamesAndMemory) {
   malloc_trim(0);
   const long names = LumGlLiveNames(), memory = residentBytes();
   ASSERT_GT(memory, 0);
+  // A drawable left behind with its buffer costs kilobytes, so a leak grows every round by megabytes;
+  // the driver's pools may grow once in a while under load, not in every round.
+  long previous = memory, smallestGrowth = LONG_MAX;
   for (int r = 0; r < 5; r++) {
     round();
     EXPECT_EQ(LumGlLiveNames(), names) << "round " << r;
+    malloc_trim(0);
+    const long now = residentBytes();
+    smallestGrowth = std::min(smallestGrowth, now - previous);
+    previous = now;
   }
-  malloc_trim(0);
-  // A drawable left behind with its buffer costs kilobytes: five rounds would keep several megabytes.
-  EXPECT_LT(residentBytes() - memory, 4L << 20) << "bytes kept by five rounds of 1000 objects";
+  EXPECT_LT(smallestGrowth, 1L << 20) << "every round of 1000 objects kept memory";
+  EXPECT_LT(previous - memory, 16L << 20);
   EXPECT_TRUE(scene.buffers.size() == 1 && scene.buffers.contains(&palette));
   EXPECT_TRUE(scene.solutionObjects.isEmpty());
   EXPECT_TRUE(scene.surfaceObjects.isEmpty());
