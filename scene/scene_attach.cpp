@@ -279,9 +279,12 @@ void LumSceneWindow::attachData(LumDrawObject *obj, const double *box, int nbrVe
   buffer->updateVao(gl, nbrVertices, mapped.get(), normals, nbrElements, triangles);
 }
 
-void LumSceneWindow::attachData(LumDrawObject *obj, int nbrVertices, const double *firstVertex,
-                                const double *lastVertex, int nbrElements, const int *firstElement,
-                                const int *lastElement, const double *box) {
+// The strided forms: without elements only the count is recorded; otherwise the vertices and node blocks
+// are copied into plain arrays and handed to `attach` (vertex count, coordinates, node lists).
+template <class Attach>
+static void attachStrided(LumDrawObject *obj, int nbrVertices, const double *firstVertex,
+                          const double *lastVertex, int nbrElements, const int *firstElement,
+                          const int *lastElement, Attach attach) {
   if (!obj) return;
   if (nbrElements < 1) {
     obj->nbrElements = nbrElements;
@@ -290,8 +293,17 @@ void LumSceneWindow::attachData(LumDrawObject *obj, int nbrVertices, const doubl
   const std::vector<double> xyz = gatherStrided(firstVertex, lastVertex, nbrVertices, 3);
   const std::vector<int> nodes =
       gatherStrided(firstElement, lastElement, nbrElements, LumDrawTyp2Siz(obj->drawType));
-  attachData(obj, static_cast<int>(xyz.size() / 3), xyz.empty() ? nullptr : xyz.data(), nbrElements,
-             nodes.empty() ? nullptr : nodes.data(), nullptr, box);
+  attach(static_cast<int>(xyz.size() / 3), xyz.empty() ? nullptr : xyz.data(),
+         nodes.empty() ? nullptr : nodes.data());
+}
+
+void LumSceneWindow::attachData(LumDrawObject *obj, int nbrVertices, const double *firstVertex,
+                                const double *lastVertex, int nbrElements, const int *firstElement,
+                                const int *lastElement, const double *box) {
+  attachStrided(obj, nbrVertices, firstVertex, lastVertex, nbrElements, firstElement, lastElement,
+                [&](int n, const double *xyz, const int *nodes) {
+                  attachData(obj, n, xyz, nbrElements, nodes, nullptr, box);
+                });
 }
 
 void LumSceneWindow::attachData(LumDrawObject *obj, int nbrVertices, const double *xyz, int nbrElements,
@@ -309,14 +321,8 @@ void LumSceneWindow::attachData(LumDrawObject *obj, int nbrVertices, const doubl
                                 const double *lastVertex, int nbrElements, int nbrListed,
                                 const int *firstElement, const int *lastElement, const int *list) {
   lum_Printf("attachData 10 \n");
-  if (!obj) return;
-  if (nbrElements < 1) {
-    obj->nbrElements = nbrElements;
-    return;
-  }
-  const std::vector<double> xyz = gatherStrided(firstVertex, lastVertex, nbrVertices, 3);
-  const std::vector<int> nodes =
-      gatherStrided(firstElement, lastElement, nbrElements, LumDrawTyp2Siz(obj->drawType));
-  attachData(obj, static_cast<int>(xyz.size() / 3), xyz.empty() ? nullptr : xyz.data(), nbrElements,
-             nbrListed, nodes.empty() ? nullptr : nodes.data(), list);
+  attachStrided(obj, nbrVertices, firstVertex, lastVertex, nbrElements, firstElement, lastElement,
+                [&](int n, const double *xyz, const int *nodes) {
+                  attachData(obj, n, xyz, nbrElements, nbrListed, nodes, list);
+                });
 }
