@@ -223,3 +223,37 @@ TEST(SceneOverlays, TextsAppearWhereTheyArePlaced) {
   }
 }
 } // namespace
+
+namespace {
+// The glyph buffers come with the first build of their programs and stay through rebuilds; the font set
+// comes with every build of the text program.
+TEST(SceneOverlays, GlyphBuffersAndFontsComeWithTheirPrograms) {
+  LumSceneWindow scene(false);
+  ASSERT_TRUE(lumtest::openWindow(scene, 32, 32, 0));
+  EXPECT_FALSE(scene.metricGlyphBuffer || scene.allNormalsBuffer || scene.vectorArrowsBuffer ||
+               scene.fontSet);
+  scene.metricGlyphsBuilt = scene.normalArrowsBuilt = scene.vertexNormalArrowsBuilt = true;
+  scene.vectorArrowsBuilt = true;
+  scene.program(23);
+  scene.program(36);
+  scene.program(37);
+  ASSERT_TRUE(scene.metricGlyphBuffer && scene.pickedMetricBuffer && scene.matrixGlyphBuffer);
+  EXPECT_EQ(scene.metricGlyphBuffer->nbrTheta, 30);
+  EXPECT_NE(scene.matrixGlyphBuffer->vbo.get(), 0u);
+  ASSERT_TRUE(scene.allNormalsBuffer && scene.pickedNormalsBuffer && scene.vertexNormalsBuffer);
+  EXPECT_NE(scene.vertexNormalsBuffer->vao.get(), 0u);
+  ASSERT_TRUE(scene.vectorArrowsBuffer);
+  EXPECT_EQ(scene.vectorArrowsBuffer->vao.get(), 0u) << "filled by the viewer's arrow hooks";
+  EXPECT_FALSE(scene.metricGlyphsBuilt || scene.normalArrowsBuilt || scene.vertexNormalArrowsBuilt ||
+               scene.vectorArrowsBuilt);
+  const LumGlyphBuffer *metric = scene.metricGlyphBuffer.get();
+  scene.metricGlyphsBuilt = true;
+  scene.invalidatePrograms();
+  scene.program(23);
+  EXPECT_EQ(scene.metricGlyphBuffer.get(), metric);
+  EXPECT_TRUE(scene.metricGlyphsBuilt);
+  scene.program(1);
+  ASSERT_TRUE(scene.fontSet);
+  EXPECT_GT(scene.fontSet->semiboldGlyphs.size(), 100u);
+}
+} // namespace
