@@ -216,9 +216,12 @@ GlslProgram &LumSceneWindow::textProgram() {
 }
 
 void LumSceneWindow::drawOverlays() {
+  // Texts carry no identifiers: in the pick pass their grey would decode as an unrelated element.
+  if (picking || !gl) return;
   const std::vector<LumOverlayText> texts = overlayTexts();
-  if (texts.empty() || !gl) return;
+  if (texts.empty()) return;
   GlslProgram &p = textProgram();
+  if (!fontSet) return;
   QMatrix4x4 ortho;
   ortho.ortho(0.0f, static_cast<float>(width()), static_cast<float>(height()), 0.0f, -1.0f, 1.0f);
   const float grey = 0.9f * (renderOptions.BlackBackground ? 1.0f : 0.0f) + 0.05f;

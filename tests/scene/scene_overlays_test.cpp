@@ -214,6 +214,14 @@ TEST(SceneOverlays, TextsAppearWhereTheyArePlaced) {
     EXPECT_GT(dark, 20) << "the title in the bottom rows";
     ASSERT_TRUE(scene.fontSet);
     EXPECT_EQ(scene.fontSet->pixelSize, 24u);
+    // The pick pass has no texts: a click on the title must not decode its grey as an identifier.
+    scene.picking = true;
+    const QImage pick = lumtest::grabFrame(scene);
+    scene.picking = false;
+    int written = 0;
+    for (int y = 0; y < 200; y++)
+      for (int x = 0; x < 300; x++) written += pick.pixelColor(x, y).rgb() != qRgb(0, 0, 0) ? 1 : 0;
+    EXPECT_EQ(written, 0);
     // A new text size takes effect with the next build of the text program.
     scene.sizeText = 12;
     scene.invalidateTextProgram();
