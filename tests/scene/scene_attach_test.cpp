@@ -247,3 +247,22 @@ TEST_F(SceneAttach, StridedAndSubsetFormsMatchThePlainForm) {
   EXPECT_EQ(scene.buffers.value(strided)->nbrElements, 2);
 }
 } // namespace
+
+namespace {
+// A node number beyond the vertices fails the pack: nothing is converted or drawn, for straight and
+// curved elements, and data attached before is dropped rather than left under the new count.
+TEST_F(SceneAttach, FailedPackAttachesNothing) {
+  for (int type : {7, 8}) {
+    LumDrawObject *tri = add(type);
+    const double xyz[18] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0.5, 0, 0, 0.5, 0.5, 0, 0, 0.5, 0};
+    const int good[6] = {1, 2, 3, 4, 5, 6}, bad[6] = {1, 2, 9, 4, 5, 6};
+    scene.attachData(tri, 6, xyz, 1, good, nullptr, nullptr);
+    ASSERT_TRUE(scene.buffers.value(tri)->hasData(gl)) << type;
+    testing::internal::CaptureStdout();
+    scene.attachData(tri, 6, xyz, 1, bad, nullptr, nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(tri->nbrElements, 1);
+    EXPECT_FALSE(scene.buffers.value(tri)->hasData(gl)) << type;
+  }
+}
+} // namespace
