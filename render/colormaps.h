@@ -7,6 +7,8 @@
 // colours, or an entry of the user table of the display options.
 #pragma once
 
+#include <vector>
+
 constexpr int LUM_NBR_COLORMAPS = 16;
 
 struct LumColormap {
@@ -24,9 +26,11 @@ int LumColormapId(const char *name);
 void LumColormapLookup(int colormap, const float levels[5], float value, float rgb[3]);
 
 // User colours of references: `count` triples of ints 0..255; an empty table selects the fixed colours.
+// The table holds its colours by value, so every copy of the display options (one per window, and the
+// copies handed to the uniform setters) stays valid whoever frees the colours it was filled from.
 struct LumRefColorTable {
   int count = 0;
-  int *rgb = nullptr;
+  std::vector<int> rgb;
 };
 
 constexpr int LUM_NBR_REF_COLORS = 39;

@@ -2,6 +2,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_4_0_Core>
+#include <atomic>
 
 namespace {
 QOpenGLFunctions_4_0_Core *currentFunctions() {
@@ -11,6 +12,14 @@ QOpenGLFunctions_4_0_Core *currentFunctions() {
 }
 
 using F = QOpenGLFunctions_4_0_Core;
+
+constexpr int kKinds = static_cast<int>(LumGlKind::Shader) + 1;
+// Live names per kind, counted by the handles themselves.
+std::atomic<long> liveNames[kKinds];
+
+void countName(LumGlKind kind, unsigned name, long step) {
+  if (name != 0) liveNames[static_cast<int>(kind)] += step;
+}
 
 // glGen* and glDelete* of the kinds made in batches, in the order of LumGlKind.
 struct GenDelete {
@@ -46,6 +55,7 @@ template <LumGlKind Kind> unsigned LumGlHandle<Kind>::create(QOpenGLFunctions_4_
   if (!gl) return 0;
   name = make(gl, Kind);
   context = QOpenGLContext::currentContext();
+  countName(Kind, name, 1);
   return name;
 }
 
@@ -53,6 +63,7 @@ template <LumGlKind Kind> void LumGlHandle<Kind>::adopt(unsigned made) {
   release();
   name = made;
   context = QOpenGLContext::currentContext();
+  countName(Kind, name, 1);
 }
 
 template <LumGlKind Kind> bool LumGlHandle<Kind>::contextCurrent() const {
@@ -63,7 +74,18 @@ template <LumGlKind Kind> void LumGlHandle<Kind>::release() {
   if (name != 0 && contextCurrent()) {
     if (QOpenGLFunctions_4_0_Core *gl = currentFunctions()) destroy(gl, Kind, name);
   }
+  countName(Kind, name, -1);
   name = 0;
+}
+
+long LumGlLiveNames(LumGlKind kind) {
+  return liveNames[static_cast<int>(kind)].load();
+}
+
+long LumGlLiveNames() {
+  long total = 0;
+  for (const std::atomic<long> &n : liveNames) total += n.load();
+  return total;
 }
 
 template class LumGlHandle<LumGlKind::Buffer>;

@@ -50,6 +50,12 @@ private:
   unsigned name = 0;
 };
 
+// The names of `kind` held by handles now: made or adopted and not yet released (deleted or forgotten).
+// Tests compare it before and after a piece of work to find names that were never given back.
+long LumGlLiveNames(LumGlKind kind);
+// The same, over every kind.
+long LumGlLiveNames();
+
 using LumGlBuffer = LumGlHandle<LumGlKind::Buffer>;
 using LumGlTexture = LumGlHandle<LumGlKind::Texture>;
 using LumGlVertexArray = LumGlHandle<LumGlKind::VertexArray>;

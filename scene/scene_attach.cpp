@@ -9,7 +9,9 @@
 #include "render/draw_types.h"
 #include "render/geometry_pack.h"
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -30,14 +32,48 @@ struct PackedDeleter {
 };
 using PackedPtr = std::unique_ptr<LumPackedElements, PackedDeleter>;
 
-// Gives the link table to the drawable and to each of its sub-objects, in list order.
-void forwardSurfaceToVolume(LumDrawObject *obj, const void *surfaceToVolume) {
-  if (!surfaceToVolume) return;
-  const int *link = static_cast<const int *>(surfaceToVolume);
-  obj->setSurface2Volume(link);
+// Gives a link table (surface to volume, polygon parents) to the drawable and to each of its sub-objects,
+// in list order.
+void forwardLink(LumDrawObject *obj, const void *table, void (LumDrawObject::*set)(const int *)) {
+  if (!table) return;
+  const int *link = static_cast<const int *>(table);
+  (obj->*set)(link);
   LumDrawObject **list = obj->getObjectsList();
   for (int i = 0; list && i < obj->getNbrObjects(); i++)
-    if (list[i]) list[i]->setSurface2Volume(link);
+    if (list[i]) (list[i]->*set)(link);
+}
+
+void forwardSurfaceToVolume(LumDrawObject *obj, const void *surfaceToVolume) {
+  forwardLink(obj, surfaceToVolume, &LumDrawObject::setSurface2Volume);
+}
+
+// Soup records of 5 numbers per corner: the corner mapped to the frame, then its tags (1, 0), (0, 1),
+// (0, 0), which locate it in its triangle.
+template <class Real>
+std::vector<Real> soupRecords(const double frame[4], int nbrCorners, const double *xyz) {
+  static const double tags[3][2] = {{1, 0}, {0, 1}, {0, 0}};
+  std::vector<Real> records(5 * static_cast<size_t>(nbrCorners > 0 ? nbrCorners : 0), Real(0));
+  for (size_t i = 0; i < records.size() / 5; i++) {
+    for (int c = 0; c < 3; c++)
+      records[5 * i + c] = static_cast<Real>((xyz[3 * i + c] - frame[c]) * frame[3]);
+    records[5 * i + 3] = static_cast<Real>(tags[i % 3][0]);
+    records[5 * i + 4] = static_cast<Real>(tags[i % 3][1]);
+  }
+  return records;
+}
+
+// Copies `count` blocks of `width` values that start at `first` and follow each other `stride` bytes apart,
+// the stride being the distance from the first block to the last over count - 1 (0 for one block).
+template <class T> std::vector<T> gatherStrided(const T *first, const T *last, int count, int width) {
+  std::vector<T> out;
+  if (!first || count < 1 || width < 1) return out;
+  const char *base = reinterpret_cast<const char *>(first);
+  const std::ptrdiff_t stride =
+      count > 1 ? (reinterpret_cast<const char *>(last) - base) / static_cast<std::ptrdiff_t>(count - 1) : 0;
+  out.resize(static_cast<size_t>(count) * width);
+  for (int i = 0; i < count; i++)
+    std::memcpy(&out[static_cast<size_t>(i) * width], base + stride * i, sizeof(T) * width);
+  return out;
 }
 
 // The buffer's box from `box` or from the points, then the frame of that box.
@@ -51,16 +87,16 @@ void boxAndFrame(LumBufferObject *buffer, const double *box, int n, const Real *
 }
 } // namespace
 
-// The element forms, double and float coordinates alike.
-template <class Real>
-static void attachElements(LumSceneWindow &w, LumDrawObject *obj, int nbrVertices, const Real *xyz,
-                           int nbrElements, const int *elementNodes, const void *surfaceToVolume,
-                           const double *box) {
+// The element forms and the subset form: registry check, element count, colour texture released, box and
+// frame, packing by `pack` (frame, nodes per element), conversion by the draw type's degree, upload.
+template <class Real, class Pack>
+static void attachPacked(LumSceneWindow &w, LumDrawObject *obj, int nbrVertices, const Real *xyz, int count,
+                         const void *surfaceToVolume, const double *box, Pack pack) {
   if (!obj) return;
   bool registered = false;
   LumBufferObject *buffer = w.registeredBuffer("attachData", obj, &registered);
   if (!registered) return;
-  obj->nbrElements = nbrElements;
+  obj->nbrElements = count;
   w.updateContext();
   if (buffer) buffer->releaseRefTexture(w.gl);
   if (!xyz || nbrVertices == 0 || !buffer) return;
@@ -69,7 +105,7 @@ static void attachElements(LumSceneWindow &w, LumDrawObject *obj, int nbrVertice
   double frame[4] = {0, 0, 0, 1};
   if (obj->drawType != kPaletteType) boxAndFrame(buffer, box, nbrVertices, xyz, frame);
   forwardSurfaceToVolume(obj, surfaceToVolume);
-  PackedPtr packed(LumPackElements(frame, nbrVertices, xyz, nbrElements, elementNodes, nodesPerElement));
+  PackedPtr packed(pack(frame, nodesPerElement));
   if (!packed) return;
   if (obj->drawType == kPaletteType) buffer->solPalette = static_cast<LumDrawPalette *>(obj);
   // A failed pack (bad node numbers) has no vertices: nothing to convert, and the upload discards.
@@ -77,6 +113,16 @@ static void attachElements(LumSceneWindow &w, LumDrawObject *obj, int nbrVertice
     LagrangeToBezier(packed->nbrVertices, degree, packed->xyz, 3, packed->nbrElements, packed->elementNodes,
                      packed->nodesPerElement);
   buffer->updateVao(w.gl, packed->nbrVertices, packed->xyz, packed->nbrElements, packed->elementNodes);
+}
+
+template <class Real>
+static void attachElements(LumSceneWindow &w, LumDrawObject *obj, int nbrVertices, const Real *xyz,
+                           int nbrElements, const int *elementNodes, const void *surfaceToVolume,
+                           const double *box) {
+  attachPacked(w, obj, nbrVertices, xyz, nbrElements, surfaceToVolume, box,
+               [&](const double frame[4], int nodesPerElement) {
+                 return LumPackElements(frame, nbrVertices, xyz, nbrElements, elementNodes, nodesPerElement);
+               });
 }
 
 void LumSceneWindow::attachData(LumDrawObject *obj, int nbrVertices, const double *xyz, int nbrElements,
@@ -109,14 +155,7 @@ void LumSceneWindow::attachData(LumDrawObject *obj, int nbrCorners, const double
   if (!buffer) return;
   double frame[4];
   boxAndFrame(buffer, box, nbrCorners, xyz, frame);
-  // Corner tags (1, 0), (0, 1), (0, 0) locate each corner in its triangle.
-  static const double tags[3][2] = {{1, 0}, {0, 1}, {0, 0}};
-  std::vector<double> records(5 * static_cast<size_t>(nbrCorners > 0 ? nbrCorners : 0), 0.0);
-  for (int i = 0; i < nbrCorners; i++) {
-    for (int c = 0; c < 3; c++) records[5 * i + c] = (xyz[3 * i + c] - frame[c]) * frame[3];
-    records[5 * i + 3] = tags[i % 3][0];
-    records[5 * i + 4] = tags[i % 3][1];
-  }
+  std::vector<double> records = soupRecords<double>(frame, nbrCorners, xyz);
   forwardSurfaceToVolume(obj, surfaceToVolume);
   buffer->updateVao(gl, nbrCorners, records.data());
 }
@@ -208,4 +247,82 @@ void LumSceneWindow::attachData(LumDrawObject *obj, const double box[6]) {
 
 void LumSceneWindow::attachData(LumDrawObject *obj, const double box[6], const float plane[4]) {
   if (obj && box && obj->drawType == kCutPlaneType) attachOutline(*this, obj, box, plane);
+}
+
+void LumSceneWindow::attachData(LumDrawObject *obj, int nbrCorners, const double *xyz, const int *edgeFlags,
+                                const void *polygonParents, const float *normals, const double *box) {
+  if (!xyz || !edgeFlags) return;
+  LumBufferObject *buffer = beginSoup(*this, obj, nbrCorners);
+  if (!buffer) return;
+  double frame[4];
+  boxAndFrame(buffer, box, nbrCorners, xyz, frame);
+  std::vector<float> records = soupRecords<float>(frame, nbrCorners, xyz);
+  forwardLink(obj, polygonParents, &LumDrawObject::setPolygonParents);
+  obj->setNormals(normals);
+  buffer->updateVao(gl, nbrCorners, records.data(), edgeFlags, normals);
+}
+
+void LumSceneWindow::attachData(LumDrawObject *obj, const double *box, int nbrVertices, const double *xyz,
+                                const float *normals, int nbrElements, const int *triangles) {
+  if (!obj || !xyz) return;
+  bool registered = false;
+  LumBufferObject *buffer = registeredBuffer("attachData", obj, &registered);
+  if (!registered) return;
+  obj->nbrElements = nbrElements;
+  updateContext();
+  if (!buffer) return;
+  buffer->releaseRefTexture(gl);
+  double frame[4];
+  boxAndFrame(buffer, box, nbrVertices, xyz, frame);
+  std::unique_ptr<float, decltype(&free)> mapped(
+      LumScaleToFrame(frame, nbrVertices > 0 ? nbrVertices : 0, xyz), &free);
+  buffer->updateVao(gl, nbrVertices, mapped.get(), normals, nbrElements, triangles);
+}
+
+// The strided forms: without elements only the count is recorded; otherwise the vertices and node blocks
+// are copied into plain arrays and handed to `attach` (vertex count, coordinates, node lists).
+template <class Attach>
+static void attachStrided(LumDrawObject *obj, int nbrVertices, const double *firstVertex,
+                          const double *lastVertex, int nbrElements, const int *firstElement,
+                          const int *lastElement, Attach attach) {
+  if (!obj) return;
+  if (nbrElements < 1) {
+    obj->nbrElements = nbrElements;
+    return;
+  }
+  const std::vector<double> xyz = gatherStrided(firstVertex, lastVertex, nbrVertices, 3);
+  const std::vector<int> nodes =
+      gatherStrided(firstElement, lastElement, nbrElements, LumDrawTyp2Siz(obj->drawType));
+  attach(static_cast<int>(xyz.size() / 3), xyz.empty() ? nullptr : xyz.data(),
+         nodes.empty() ? nullptr : nodes.data());
+}
+
+void LumSceneWindow::attachData(LumDrawObject *obj, int nbrVertices, const double *firstVertex,
+                                const double *lastVertex, int nbrElements, const int *firstElement,
+                                const int *lastElement, const double *box) {
+  attachStrided(obj, nbrVertices, firstVertex, lastVertex, nbrElements, firstElement, lastElement,
+                [&](int n, const double *xyz, const int *nodes) {
+                  attachData(obj, n, xyz, nbrElements, nodes, nullptr, box);
+                });
+}
+
+void LumSceneWindow::attachData(LumDrawObject *obj, int nbrVertices, const double *xyz, int nbrElements,
+                                int nbrListed, const int *elementNodes, const int *list) {
+  lum_Printf("attachData 14 \n");
+  lum_Printf("Warning: attachData without copy bounding box \n");
+  attachPacked(*this, obj, nbrVertices, xyz, nbrListed, nullptr, nullptr,
+               [&](const double frame[4], int nodesPerElement) {
+                 return LumPackElementSubset(frame, nbrVertices, xyz, nbrElements, nbrListed, elementNodes,
+                                             nodesPerElement, list);
+               });
+}
+
+void LumSceneWindow::attachData(LumDrawObject *obj, int nbrVertices, const double *firstVertex,
+                                const double *lastVertex, int nbrElements, int nbrListed,
+                                const int *firstElement, const int *lastElement, const int *list) {
+  lum_Printf("attachData 10 \n");
+  attachStrided(obj, nbrVertices, firstVertex, lastVertex, nbrElements, firstElement, lastElement,
+                [&](int n, const double *xyz, const int *nodes) {
+                  attachData(obj, n, xyz, nbrElements, nbrListed, nodes, list);
+                });
 }

@@ -86,8 +86,16 @@ void LumSceneWindow::drawPoints(int drawType, int slot, const float colour[3]) {
     setPointUniforms(renderOptions, p);
     p.setUniform("Material.Kd", colour[0], colour[1], colour[2]);
     p.setUniform("PointSize", static_cast<float>(renderOptions.PointSize * r));
-    if (drawType == kVertex) pickTable.push_back({static_cast<int>(pickCounter), obj});
+    if (drawType != kVertex) {
+      drawObject(obj, &p);
+      continue;
+    }
+    // Drawn vertices take identifiers of their own, so a picked point never decodes as another element.
+    p.setUniform("BasePicking", static_cast<int>(pickCounter));
+    pickTable.push_back({static_cast<int>(pickCounter), obj});
     drawObject(obj, &p);
+    const LumBufferObject *buffer = buffers.value(obj, nullptr);
+    if (buffer && buffer->nbrVertices > 0) pickCounter += static_cast<unsigned>(buffer->nbrVertices);
   }
 }
 
@@ -155,7 +163,7 @@ void LumSceneWindow::render() {
   pickTable.clear();
 
   // Colour bar.
-  if (renderOptions.PalOn && (solutionShown || jacobianAttached || valueAttached)) {
+  if (colourBarShown() && (solutionShown || jacobianAttached || valueAttached)) {
     GlslProgram &p = program(22);
     for (LumDrawObject *obj : objectsOfType(kPalette)) {
       p.use();
@@ -268,6 +276,7 @@ void LumSceneWindow::render() {
     }
   }
   if (useCutPlane) gl->glDisable(GL_CLIP_DISTANCE0);
+  drawOverlays();
   gl->glFinish();
   if (screenshotRequested) {
     takeScreenshot(screenshotName.empty() ? nullptr : screenshotName.c_str());

@@ -56,6 +56,7 @@ GlslProgram &LumSceneWindow::program(int slot) {
   GlslProgram &p = programs[info ? slot - 1 : 0];
   if (!info || programBuilt[slot - 1]) return p;
   updateContext();
+  createSlotResources(slot);
   setProgramDefines(p);
   p.defines.stl = info->stl;
   p.defines.pntSphere = info->pntSphere;

@@ -4,6 +4,7 @@
 
 #include "render/geometry_pack.h"
 
+#include <QOpenGLFunctions_4_0_Core>
 #include <QVector2D>
 #include <QVector3D>
 #include <QVector4D>
@@ -41,6 +42,11 @@ QVector4D LumSceneWindow::planeEquation() const {
   return trackball.planeEquation();
 }
 
+QVector4D LumSceneWindow::clipPlaneUniform() const {
+  if (gl && gl->glIsEnabled(GL_CLIP_DISTANCE0)) return planeEquation();
+  return QVector4D(0, 0, 0, -1); // distance 1 at every point
+}
+
 void LumSceneWindow::setSurfaceUniforms(LumRenderOption o, GlslProgram &p) {
   const double d = pixelRatio();
   setMatrices(p, o);
@@ -71,7 +77,7 @@ void LumSceneWindow::setSurfaceUniforms(LumRenderOption o, GlslProgram &p) {
   p.setUniform("Line.Width", pixels(o.WireSiz, d));
   p.setUniform("IsoSiz", pixels(o.IsoSiz, d));
   p.setUniform("Line.Color", kBlack);
-  p.setUniform("CutPlane", planeEquation());
+  p.setUniform("CutPlane", clipPlaneUniform());
   setLighting(p);
   const int mode = (o.RenMod >> 1) & 7;
   if (mode == 0 || mode == 1) {
@@ -104,7 +110,7 @@ void LumSceneWindow::setEdgeUniforms(LumRenderOption o, GlslProgram &p, bool tes
   const QRect g = geometry();
   p.setUniform("WIN_SCALE", QVector2D((g.right() - g.left() + 1) / f, (g.bottom() - g.top() + 1) / f));
   p.setUniform("THICKNESS", pixels(3.0 * renderOptions.WireSiz, d));
-  p.setUniform("CutPlane", planeEquation());
+  p.setUniform("CutPlane", clipPlaneUniform());
   p.setUniform("PickingEdge", pickMode == 3 ? 1 : 0);
   if (tessellate) p.setUniform("tess_level", static_cast<int>(o.TessLevel));
   p.setUniform("appleRenderer", apple);
@@ -134,7 +140,7 @@ void LumSceneWindow::setRidgeUniforms(LumRenderOption o, GlslProgram &p) {
 
 void LumSceneWindow::setPointUniforms(LumRenderOption o, GlslProgram &p) {
   p.setUniform("MVP", o.ProjectionMatrix * o.ModelViewMatrix);
-  p.setUniform("CutPlane", planeEquation());
+  p.setUniform("CutPlane", clipPlaneUniform());
   p.setUniform("Picking", picking);
   p.setUniform("BasePicking", 0);
 }

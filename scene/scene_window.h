@@ -18,10 +18,12 @@
 #include "render/draw_object.h"
 #include "render/draw_object_types.h"
 #include "render/glsl_program.h"
+#include "render/glyph_buffer.h"
 #include "render/opengl_window.h"
 #include "render/palette.h"
 #include "render/render_option.h"
 #include "scene/camera.h"
+#include "render/text_renderer.h"
 
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
@@ -36,6 +38,7 @@
 #include <QVector>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QKeyEvent;
 class QMouseEvent;
@@ -50,6 +53,15 @@ unsigned lumDecodePickPixel(const unsigned char rgba[4]);
 // An index by draw type and reference: draw type -> (reference -> objects). The inner hashes are
 // multi-hashes: among entries with equal reference the most recently filed is found first.
 using LumTypeRefIndex = QHash<int, QMultiHash<int, LumDrawObject *>>;
+
+// One text of the 2-D overlays: pixels from the top-left corner, font 0 regular or 1 semibold, and the
+// horizontal anchor (1 the text starts at x, 0 it ends there, 0.5 centred).
+struct LumOverlayText {
+  std::string text;
+  float x, y;
+  int font;
+  float hAnchor;
+};
 
 class LumSceneWindow : public OpenGLWindow {
   Q_OBJECT
@@ -149,6 +161,10 @@ public:
   // The device pixel ratio (or forcedPixelRatio when set) and the cut-plane equation.
   double pixelRatio() const;
   QVector4D planeEquation() const;
+  // The "CutPlane" handed to the shaders: the cut plane while clip distance 0 is enabled, else a plane that
+  // keeps every point. The shaders always write their clip distance, and llvmpipe clips against it even
+  // while the distance is disabled, which cut unclipped scenes at the default plane x = 0.
+  QVector4D clipPlaneUniform() const;
 
   // The default colour-bar layout: corners in normalised window coordinates and their order.
   void initPalettePosition();
@@ -183,6 +199,21 @@ public:
   // Triangle soup with shrink: 5 doubles per corner (x, y, z and two tags), mapped and shrunk in place.
   void attachData(LumDrawObject *obj, LumObject *mesh, int nbrCorners, double *corners,
                   const void *surfaceToVolume, const double *box);
+  // Polygon soup: 3 doubles per corner, edge flags (3 per triangle), parents and normals for the drawable.
+  void attachData(LumDrawObject *obj, int nbrCorners, const double *xyz, const int *edgeFlags,
+                  const void *polygonParents, const float *normals, const double *box);
+  // Patch: vertices with their normals and 0-based triangles.
+  void attachData(LumDrawObject *obj, const double *box, int nbrVertices, const double *xyz,
+                  const float *normals, int nbrElements, const int *triangles);
+  // Strided elements: vertices and node blocks at a fixed byte stride, from the first to the last.
+  void attachData(LumDrawObject *obj, int nbrVertices, const double *firstVertex, const double *lastVertex,
+                  int nbrElements, const int *firstElement, const int *lastElement, const double *box);
+  // Subset: only the listed elements (1-based numbers), in the box of all the vertices.
+  void attachData(LumDrawObject *obj, int nbrVertices, const double *xyz, int nbrElements, int nbrListed,
+                  const int *elementNodes, const int *list);
+  void attachData(LumDrawObject *obj, int nbrVertices, const double *firstVertex, const double *lastVertex,
+                  int nbrElements, int nbrListed, const int *firstElement, const int *lastElement,
+                  const int *list);
   void attachData(LumDrawObject *obj, const double *point, const double *box);
   void attachData(LumDrawObject *obj, const double box[6]);
   void attachData(LumDrawObject *obj, const double box[6], const float plane[4]);
@@ -400,6 +431,30 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   // --- end of view, input, picking, screenshots, timers and linked windows ---
+  // Overlays (scene_overlays.cpp). The five label anchors follow the corners of the colour bar.
+  void updatePaletteLayout();
+  // Field-name tables of nVertexFields + 1 and nElementFields + 1 lines of 2048 characters, lines from 1
+  // on empty; the viewer writes the names into them.
+  void allocateFieldNames(int nVertexFields, int nElementFields);
+  bool colourBarShown() const;
+  // The texts of this frame's overlays, in drawing order (frame rate, axis letters, colour-bar labels,
+  // title, cut-plane equation).
+  std::vector<LumOverlayText> overlayTexts() const;
+  // The title over the scene: time, field name, Jacobian kind or value kind.
+  std::string titleText() const;
+  // Builds the text program and a font set of `sizeText` when the program is not built.
+  GlslProgram &textProgram();
+  void drawOverlays();
+  // What is made with the program of a catalogue slot: the font set with the text program (at every
+  // build), the glyph buffers with the metric, normals and arrow programs (once).
+  void createSlotResources(int slot);
+  float paletteAnchors[5][2] = {
+      {-0.95f, 0.775f}, {-0.5f, 0.775f}, {0, 0.775f}, {0.5f, 0.775f}, {0.95f, 0.775f}};
+  std::vector<char> vertexFieldNameLines, elementFieldNameLines; // the storage of the two name tables
+  std::unique_ptr<LumFontSet> fontSet;
+  std::unique_ptr<LumGlyphBuffer> metricGlyphBuffer, pickedMetricBuffer, matrixGlyphBuffer, allNormalsBuffer,
+      pickedNormalsBuffer, vertexNormalsBuffer;
+  std::unique_ptr<LumColorGlyphBuffer> vectorArrowsBuffer;
 
 signals:
   void multiPickingDone(QList<LumDrawObject *> objects);
@@ -441,3 +496,7 @@ private:
   // Prints " warning : <operation>: object <address> of type <name><complaint>\n".
   static void warnObject(const char *operation, LumDrawObject *obj, const char *complaint);
 };
+
+// Renders one frame of `window` without swapping and reads it back: RGBA rows from the top, in device
+// pixels; empty without a context.
+std::vector<unsigned char> lumRenderFrameRGBA(LumSceneWindow &window, int *width, int *height);

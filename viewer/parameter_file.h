@@ -44,10 +44,9 @@ struct LumParameterFile {
   std::vector<double> isosurfaceValues; // "isosurfaces"
   int isosurfaceField = 0;              // "isosurfacesfield"; 0 means the displayed vertex field
 
-  // The reference colours as the display options hold them; valid while `refColors` is unchanged.
-  LumRefColorTable refColorTable() {
-    return LumRefColorTable{static_cast<int>(refColors.size() / 3),
-                            refColors.empty() ? nullptr : refColors.data()};
+  // The reference colours as the display options hold them (a copy).
+  LumRefColorTable refColorTable() const {
+    return LumRefColorTable{static_cast<int>(refColors.size() / 3), refColors};
   }
 };
 

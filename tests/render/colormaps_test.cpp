@@ -38,16 +38,20 @@ TEST(RefColors, BlendFadesTowardsWhite) {
 }
 
 TEST(RefColors, UserTableTakesPrecedenceWithoutBlend) {
-  int triples[] = {255, 0, 0, 0, 51, 255};
   LumRefColorTable table;
   table.count = 2;
-  table.rgb = triples;
+  table.rgb = {255, 0, 0, 0, 51, 255};
   float rgb[3];
   for (int ref : {3, 5, -3}) {
     LumRef2Color(ref, rgb, 0.0f, &table);
     expectColour(rgb, 0, 0.2f, 1);
   }
   LumRef2Color(4, rgb, 0.5f, &table);
+  expectColour(rgb, 1, 0, 0);
+  // A count beyond the colours held reads only those.
+  table.count = 7;
+  table.rgb.resize(3);
+  LumRef2Color(5, rgb, 1.0f, &table);
   expectColour(rgb, 1, 0, 0);
 }
 

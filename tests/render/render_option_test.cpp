@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 TEST(RenderOption, DefaultsShowShadedGreyFacesWithThinBlackEdges) {
@@ -34,17 +36,19 @@ TEST(RenderOption, DefaultsShowShadedGreyFacesWithThinBlackEdges) {
   EXPECT_EQ(o.RGBdefault[1], 0.85);
   EXPECT_EQ(o.RGBdefault[2], 0.85);
   EXPECT_EQ(o.refColors.count, 0);
-  EXPECT_EQ(o.refColors.rgb, nullptr);
+  EXPECT_TRUE(o.refColors.rgb.empty());
 }
 
-TEST(RenderOption, CopiesShareTheUserColourTable) {
-  int triples[] = {1, 2, 3};
-  LumRenderOption o;
-  o.refColors.count = 1;
-  o.refColors.rgb = triples;
-  const LumRenderOption copy = o;
-  EXPECT_EQ(copy.refColors.rgb, triples);
-  EXPECT_EQ(sizeof(o.ShaMod), 1u);
-  EXPECT_EQ(sizeof(o.TessLevel), 1u);
+// Each copy of the options owns its user colours: freeing or changing the original leaves the copy whole.
+TEST(RenderOption, CopiesOwnTheUserColourTable) {
+  auto o = std::make_unique<LumRenderOption>();
+  o->refColors.count = 1;
+  o->refColors.rgb = {1, 2, 3};
+  const LumRenderOption copy = *o;
+  o->refColors.rgb[0] = 200;
+  o.reset();
+  EXPECT_EQ(copy.refColors.rgb, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(sizeof(copy.ShaMod), 1u);
+  EXPECT_EQ(sizeof(copy.TessLevel), 1u);
 }
 } // namespace

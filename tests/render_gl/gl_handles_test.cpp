@@ -100,6 +100,29 @@ TEST_F(GlHandles, CreateReleasesWhatItReplacesAndMovesTransferOwnership) {
   EXPECT_FALSE(gl->glIsShader(shaderName));
 }
 
+// The live count follows creation, adoption, replacement, moves and release of every kind.
+TEST_F(GlHandles, LiveNamesCountWhatTheHandlesHold) {
+  const long buffers = LumGlLiveNames(LumGlKind::Buffer), all = LumGlLiveNames();
+  {
+    LumGlBuffer a, b;
+    a.create(gl);
+    a.create(gl); // replaces: still one
+    EXPECT_EQ(LumGlLiveNames(LumGlKind::Buffer), buffers + 1);
+    b = std::move(a);
+    EXPECT_EQ(LumGlLiveNames(LumGlKind::Buffer), buffers + 1);
+    LumGlShader shader;
+    shader.adopt(gl->glCreateShader(GL_FRAGMENT_SHADER));
+    LumGlTexture texture;
+    texture.create(gl);
+    EXPECT_EQ(LumGlLiveNames(), all + 3);
+    texture.release();
+    texture.release();
+    EXPECT_EQ(LumGlLiveNames(), all + 2);
+  }
+  EXPECT_EQ(LumGlLiveNames(LumGlKind::Buffer), buffers);
+  EXPECT_EQ(LumGlLiveNames(), all);
+}
+
 TEST_F(GlHandles, WithoutItsContextCurrentAHandleOnlyForgetsItsName) {
   LumGlBuffer buffer;
   const GLuint name = buffer.create(gl);

@@ -1,5 +1,6 @@
 // Attaching geometry to drawables: registry check, element counts, frames, shrink, Bézier control points.
 #include "gl_test_harness.h"
+#include "render/buffer_classes.h"
 #include "render/draw_object.h"
 #include "render/geometry_pack.h"
 #include "render/palette.h"
@@ -145,5 +146,123 @@ TEST_F(SceneAttach, PointAndOutlinesOnlyForTheirTypes) {
   EXPECT_EQ(scene.buffers.value(bbox)->nbrElements, 12);
   EXPECT_GT(scene.buffers.value(plane)->nbrElements, 0);
   EXPECT_EQ(vertex->nbrElements, 0);
+}
+
+// Polygon soup: whole triangles, corners in the frame with their tags, parents and normals given to the
+// drawable, edge flags to the buffer; without flags nothing changes.
+TEST_F(SceneAttach, PolygonSoupGivesRecordsParentsAndNormals) {
+  LumDrawObject *polygons = add(83);
+  const double xyz[21] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 1, 0, 5, 5, 5};
+  const int flags[6] = {0, 1, 1, 1, 0, 1};
+  const int parents[4] = {7, 0, 7, 0};
+  const float normals[6] = {0, 0, 1, 0, 0, -1};
+  const double box[6] = {0, 1, 0, 1, 0, 1};
+  scene.attachData(polygons, 6, xyz, nullptr, parents, normals, box);
+  EXPECT_EQ(polygons->nbrElements, 0) << "no edge flags: nothing attached";
+  scene.attachData(polygons, 7, xyz, flags, parents, normals, box);
+  EXPECT_EQ(polygons->nbrElements, 2);
+  int parent = 0;
+  polygons->getPolygonParent(1, &parent);
+  EXPECT_EQ(parent, 7);
+  ASSERT_NE(polygons->getNormals(), nullptr);
+  EXPECT_EQ(polygons->getNormals()[5], -1.0f);
+  auto *buffer = static_cast<LumBufferTriangle *>(scene.buffers.value(polygons));
+  EXPECT_EQ(buffer->nbrElements, 2);
+  EXPECT_TRUE(buffer->PolygonInit);
+  gl = lumtest::functions(scene);
+  const std::vector<float> records = lumtest::readBufferFloats(gl, buffer->vbo[0].get(), 10);
+  ASSERT_EQ(records.size(), 10u);
+  const float expected[10] = {-0.5f, -0.5f, -0.5f, 1, 0, 0.5f, -0.5f, -0.5f, 0, 1};
+  for (int i = 0; i < 10; i++) EXPECT_NEAR(records[i], expected[i], 1e-6) << i;
+}
+
+// Patch: vertices mapped to the frame of the given box, 0-based triangles with their normals.
+TEST_F(SceneAttach, PatchMapsItsVerticesIntoTheBox) {
+  LumDrawObject *patch = add(34);
+  const double xyz[12] = {0, 0, 0, 2, 0, 0, 2, 2, 0, 0, 2, 0};
+  const float normals[12] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+  const int triangles[6] = {0, 1, 2, 0, 2, 3};
+  const double box[6] = {0, 2, 0, 2, 0, 2}; // centre 1, scale 1/2
+  scene.attachData(patch, box, 4, xyz, normals, 2, triangles);
+  EXPECT_EQ(patch->nbrElements, 2);
+  LumBufferObject *buffer = scene.buffers.value(patch);
+  EXPECT_EQ(buffer->nbrElements, 2);
+  gl = lumtest::functions(scene);
+  const std::vector<float> stored = lumtest::readBufferFloats(gl, buffer->vbo[0].get(), 24);
+  ASSERT_EQ(stored.size(), 24u); // position and normal of each vertex
+  for (int i = 0; i < 12; i++) {
+    EXPECT_NEAR(stored[6 * (i / 3) + i % 3], (xyz[i] - 1) * 0.5, 1e-6) << i;
+    EXPECT_EQ(stored[6 * (i / 3) + 3 + i % 3], normals[i]) << i;
+  }
+  DrawPtr stray(LumCreateDrawObject(34, 1));
+  testing::internal::CaptureStdout();
+  scene.attachData(stray.get(), box, 4, xyz, normals, 2, triangles);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("is not present in the scene"), std::string::npos);
+  EXPECT_EQ(stray->nbrElements, 0);
+}
+
+// Vertices and node lists interleaved with other data upload as the plain arrays would; the subset form
+// uploads the listed elements only, each form with its console lines.
+TEST_F(SceneAttach, StridedAndSubsetFormsMatchThePlainForm) {
+  struct Vertex {
+    double xyz[3];
+    double extra[2];
+  } vertices[4] = {{{0, 0, 0}, {9, 9}}, {{1, 0, 0}, {9, 9}}, {{1, 1, 0}, {9, 9}}, {{0, 1, 0.5}, {9, 9}}};
+  struct Element {
+    int nodes[3];
+    int ref;
+  } elements[2] = {{{1, 2, 3}, 4}, {{1, 3, 4}, 4}};
+  const double plain[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0.5};
+  const int nodes[6] = {1, 2, 3, 1, 3, 4};
+  const double box[6] = {0, 1, 0, 1, 0, 1};
+  LumDrawObject *reference = add(7), *strided = add(7), *subset = add(7), *stridedSubset = add(7);
+  scene.attachData(reference, 4, plain, 2, nodes, nullptr, box);
+  scene.attachData(strided, 4, vertices[0].xyz, vertices[3].xyz, 2, elements[0].nodes, elements[1].nodes,
+                   box);
+  const int list[1] = {2};
+  testing::internal::CaptureStdout();
+  scene.attachData(subset, 4, plain, 2, 1, nodes, list);
+  scene.attachData(stridedSubset, 4, vertices[0].xyz, vertices[3].xyz, 2, 1, elements[0].nodes,
+                   elements[1].nodes, list);
+  const std::string subsetLines = "attachData 14 \nWarning: attachData without copy bounding box \n";
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), subsetLines + "attachData 10 \n" + subsetLines);
+  gl = lumtest::functions(scene);
+  auto stored = [&](LumDrawObject *obj) {
+    LumBufferObject *b = scene.buffers.value(obj);
+    return lumtest::readBufferFloats(gl, b->vbo[0].get(), 3 * b->nbrVertices);
+  };
+  EXPECT_EQ(strided->nbrElements, 2);
+  EXPECT_EQ(stored(strided), stored(reference));
+  EXPECT_EQ(scene.buffers.value(strided)->nbrElements, 2);
+  for (LumDrawObject *obj : {subset, stridedSubset}) {
+    EXPECT_EQ(obj->nbrElements, 1);
+    EXPECT_EQ(scene.buffers.value(obj)->nbrElements, 1);
+    EXPECT_EQ(stored(obj).size(), 9u) << "the three vertices of element 2";
+    EXPECT_EQ(stored(obj), stored(stridedSubset));
+  }
+  // Without elements the strided form only records the count.
+  scene.attachData(strided, 4, vertices[0].xyz, vertices[3].xyz, 0, elements[0].nodes, elements[1].nodes,
+                   box);
+  EXPECT_EQ(strided->nbrElements, 0);
+  EXPECT_EQ(scene.buffers.value(strided)->nbrElements, 2);
+}
+} // namespace
+
+namespace {
+// A node number beyond the vertices fails the pack: nothing is converted or drawn, for straight and
+// curved elements, and data attached before is dropped rather than left under the new count.
+TEST_F(SceneAttach, FailedPackAttachesNothing) {
+  for (int type : {7, 8}) {
+    LumDrawObject *tri = add(type);
+    const double xyz[18] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0.5, 0, 0, 0.5, 0.5, 0, 0, 0.5, 0};
+    const int good[6] = {1, 2, 3, 4, 5, 6}, bad[6] = {1, 2, 9, 4, 5, 6};
+    scene.attachData(tri, 6, xyz, 1, good, nullptr, nullptr);
+    ASSERT_TRUE(scene.buffers.value(tri)->hasData(gl)) << type;
+    testing::internal::CaptureStdout();
+    scene.attachData(tri, 6, xyz, 1, bad, nullptr, nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(tri->nbrElements, 1);
+    EXPECT_FALSE(scene.buffers.value(tri)->hasData(gl)) << type;
+  }
 }
 } // namespace

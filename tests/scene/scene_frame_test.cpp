@@ -6,7 +6,10 @@
 #include "scene/scene_window.h"
 
 #include <cmath>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace {
@@ -132,6 +135,7 @@ TEST(SceneFrame, ColourBarInsideItsCorners) {
     for (int k = 0; k < 3; k++) xyz[3 * i + k] = scene.paletteCorners[i][k];
   scene.attachData(&palette, 4, xyz, 1, scene.paletteCornerOrder, nullptr, nullptr);
   scene.solutionAttached = true;
+  scene.renderOptions.SolOn = 1; // the bar shows the palette of a field that is coloured
   const QImage frame = lumtest::grabFrame(scene);
   lumtest::saveFrame(frame, "scene_colour_bar.png");
   auto ndc = [&](double x, double y) {
@@ -146,5 +150,67 @@ TEST(SceneFrame, ColourBarInsideItsCorners) {
   EXPECT_TRUE(background(ndc(0.0, 0.99)));
   EXPECT_TRUE(background(ndc(0.0, 0.0)));
   scene.removeObject(&palette);
+}
+} // namespace
+
+namespace {
+// Straight and curved faces across x = 0 with the default cut plane (1, 0, 0, 0): whole while the cut
+// plane is off, only the half x < 0 kept while it is on.
+TEST(SceneFrame, DefaultPlaneClipsOnlyWithTheCutPlaneOn) {
+  for (int type : {7, 8}) {
+    for (bool cut : {false, true}) {
+      LumSceneWindow scene(false);
+      ASSERT_TRUE(lumtest::openWindow(scene, 200, 200, 0));
+      DrawPtr tri(LumCreateDrawObject(type, 1));
+      scene.addObject(tri.get());
+      scene.addToDrawList(tri.get());
+      const double xyz[18] = {-0.8, -0.8, 0, 0.8, -0.8, 0, -0.8, 0.8, 0, 0, -0.8, 0, 0, 0, 0, -0.8, 0, 0};
+      const int nodes[6] = {1, 2, 3, 4, 5, 6};
+      const double box[6] = {-1, 1, -1, 1, -1, 1};
+      scene.attachData(tri.get(), 6, xyz, 1, nodes, nullptr, box);
+      scene.scale = 0.5;
+      scene.useCutPlane = cut;
+      scene.renderOptions.ModelViewMatrix.scale(2.0f);
+      const QImage frame = lumtest::grabFrame(scene);
+      auto background = [&](int x, int y) {
+        return lumtest::colorNear(lumtest::pixelAt(frame, scene, x, y), 1, 1, 1, 8);
+      };
+      EXPECT_FALSE(background(40, 150)) << type << " left of x = 0";
+      EXPECT_EQ(background(130, 160), cut) << type << " right of x = 0";
+      EXPECT_TRUE(background(170, 40)) << type;
+      scene.removeObject(tri.get());
+    }
+  }
+}
+} // namespace
+
+namespace {
+// In the pick pass drawn vertices take identifiers from the running counter, so the elements drawn
+// after them start where the vertices end.
+TEST(SceneFrame, DrawnVerticesTakeTheirOwnPickIdentifiers) {
+  LumSceneWindow scene(false);
+  ASSERT_TRUE(lumtest::openWindow(scene, 48, 48, 0));
+  DrawPtr a(LumCreateDrawObject(0, 1)), b(LumCreateDrawObject(0, 2)), tri(LumCreateDrawObject(7, 1));
+  const double xyz[9] = {0, 0, 0, 0.5, 0, 0, 0, 0.5, 0};
+  const int nodes[3] = {1, 2, 3};
+  for (LumDrawObject *obj : {a.get(), b.get(), tri.get()}) {
+    scene.addObject(obj);
+    scene.addToDrawList(obj);
+  }
+  scene.attachData(a.get(), 3, xyz, 0, nullptr, nullptr, nullptr);
+  scene.attachData(b.get(), 2, xyz, 0, nullptr, nullptr, nullptr);
+  scene.attachData(tri.get(), 3, xyz, 1, nodes, nullptr, nullptr);
+  scene.DisPntOn = true;
+  scene.picking = true;
+  lumtest::grabFrame(scene);
+  ASSERT_EQ(scene.pickTable.size(), 3u);
+  std::map<LumDrawObject *, int> base;
+  for (const LumPickEntry &e : scene.pickTable) base[e.obj] = e.base;
+  const int first = std::min(base[a.get()], base[b.get()]);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(std::abs(base[a.get()] - base[b.get()]), base[a.get()] < base[b.get()] ? 3 : 2);
+  EXPECT_EQ(base[tri.get()], 6) << "after the five vertices";
+  EXPECT_EQ(scene.pickCounter, 7u);
+  for (LumDrawObject *obj : {a.get(), b.get(), tri.get()}) scene.removeObject(obj);
 }
 } // namespace

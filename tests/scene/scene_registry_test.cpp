@@ -1,12 +1,17 @@
 // The registry of the scene: adding, finding and removing drawables, the per-kind maps and their keys.
 #include "gl_test_harness.h"
 #include "render/draw_object.h"
+#include "render/draw_object_types.h"
+#include "render/gl_handles.h"
 #include "render/palette.h"
 #include "scene/scene_window.h"
 
 #include <QOpenGLFunctions_4_0_Core>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,5 +212,69 @@ TEST(SceneRegistry, AddAndRemoveThousandObjectsReleasesTheirNames) {
   EXPECT_TRUE(scene.buffers.isEmpty());
   EXPECT_TRUE(scene.objects.isEmpty());
   EXPECT_TRUE(scene.surfaceObjects.isEmpty());
+}
+
+// Resident memory of the process in bytes (/proc/self/statm), 0 when it cannot be read.
+long residentBytes() {
+  long pages = 0, resident = 0;
+  FILE *f = fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  const int read = fscanf(f, "%ld %ld", &pages, &resident);
+  fclose(f);
+  return read == 2 ? resident * 4096L : 0;
+}
+
+// Rounds of 1000 drawables with geometry and a field, drawn once and removed: after each round the live
+// GL names are back to where they started, and the process memory does not grow from round to round.
+TEST(SceneRegistry, AddAndRemoveThousandObjectsGivesBackNamesAndMemory) {
+  LumSceneWindow scene(false);
+  ASSERT_TRUE(lumtest::openWindow(scene, 64, 64, 0));
+  LumDrawPalette palette;
+  scene.setSolutionPalette(&palette);
+  scene.renderOptions.SolOn = 1;
+  const double corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const int nodes[3] = {1, 2, 3};
+  const double values[3] = {0, 1, 2};
+  auto round = [&] {
+    std::vector<DrawPtr> drawables;
+    std::vector<std::unique_ptr<LumDrawSolution>> fields;
+    for (int i = 0; i < 1000; i++) {
+      drawables.emplace_back(LumCreateDrawObject(7, i % 5));
+      fields.emplace_back(new LumDrawSolution(0));
+      LumDrawObject *obj = drawables.back().get();
+      scene.addObject(obj);
+      scene.addToDrawList(obj);
+      scene.insertSurfaceObject(1, 7, i, obj);
+      scene.attachData(obj, 3, corners, 1, nodes, nullptr, nullptr);
+      scene.curSol = 1;
+      scene.attachData(fields.back().get(), obj, &palette, values, 1, 3, false);
+    }
+    scene.solutionAttached = true;
+    lumtest::grabFrame(scene);
+    for (DrawPtr &d : drawables) scene.removeObject(d.get());
+    lumtest::functions(scene); // the context current again
+  };
+  // Programs and the driver's shader variants and pools are made in the first two rounds.
+  round();
+  round();
+  malloc_trim(0);
+  const long names = LumGlLiveNames(), memory = residentBytes();
+  ASSERT_GT(memory, 0);
+  // A drawable left behind with its buffer costs kilobytes, so a leak grows every round by megabytes;
+  // the software rasteriser's pools grow now and then under load (tens of megabytes), not in every round.
+  long previous = memory, smallestGrowth = LONG_MAX;
+  for (int r = 0; r < 5; r++) {
+    round();
+    EXPECT_EQ(LumGlLiveNames(), names) << "round " << r;
+    malloc_trim(0);
+    const long now = residentBytes();
+    smallestGrowth = std::min(smallestGrowth, now - previous);
+    previous = now;
+  }
+  EXPECT_LT(smallestGrowth, 1L << 20) << "every round of 1000 objects kept memory";
+  EXPECT_TRUE(scene.buffers.size() == 1 && scene.buffers.contains(&palette));
+  EXPECT_TRUE(scene.solutionObjects.isEmpty());
+  EXPECT_TRUE(scene.surfaceObjects.isEmpty());
+  scene.removeObject(&palette);
 }
 } // namespace
