@@ -120,19 +120,97 @@ struct Chainer {
       if (++p >= nVer) return;
     }
   }
+
+  // The section walk: from the first free end (point 0 without any), chain after chain, each next one from
+  // the free end nearest to where the last stopped, then the closed chains from their first unplaced point.
+  // Returns 2 when the segments at a point do not connect.
+  int walkSections() {
+    int placed = 0, firstUnplaced = 0;
+    auto place = [&](int v) {
+      list[placed] = v;
+      pos[v] = placed++;
+    };
+    // Enters the chain of c through its first segment.
+    auto enter = [&](int c, const char *warning, int *edge) {
+      place(c);
+      *edge = ball[2 * c];
+      if (*edge < 0) return -1;
+      int next = otherEnd(*edge, c);
+      if (next < 0) {
+        lum_Printf("%s", warning);
+        next = edges[3 * *edge + 1] - 1;
+      }
+      return next;
+    };
+    // The start of the next chain: the free end nearest to point c, else the first unplaced point.
+    auto nextStart = [&](int c, int *edge) {
+      const int k = nEnds > 0 ? nearestFreeEnd(crd + 3 * static_cast<int64_t>(c)) : -1;
+      if (k >= 0) {
+        ends[2 * k + 1]++;
+        return enter(ends[2 * k], "Warning1: second vertex not found \n", edge);
+      }
+      while (firstUnplaced < nVer && pos[firstUnplaced] >= 0) firstUnplaced++;
+      if (firstUnplaced >= nVer) return -2;
+      return enter(firstUnplaced, "WarningV0: second vertex not found \n", edge);
+    };
+    int c = nEnds > 0 ? ends[0] : 0, edge = -1;
+    if (nEnds > 0) ends[1]++;
+    int next = enter(c, "Warning1: second vertex not found \n", &edge);
+    while (placed < nVer) {
+      if (next < 0 || pos[next] >= 0) {
+        // The chain stopped at c (an isolated point, or a closed chain back at its start).
+        next = nextStart(c, &edge);
+        if (next == -2) break;
+        c = list[placed - 1];
+        continue;
+      }
+      place(next);
+      int leave;
+      if (ball[2 * next] == edge)
+        leave = ball[2 * next + 1];
+      else if (ball[2 * next + 1] == edge)
+        leave = ball[2 * next];
+      else {
+        lum_Printf("Warning2: second vertex not found \n");
+        lum_Printf("BallVer[jPlane][%d] = %d %d \n", next, ball[2 * next], ball[2 * next + 1]);
+        return 2;
+      }
+      c = next;
+      if (leave < 0) {
+        useEnd(c);
+        if (placed >= nVer) break;
+        next = nextStart(c, &edge);
+        if (next == -2) break;
+        c = list[placed - 1];
+        continue;
+      }
+      next = otherEnd(leave, c);
+      if (next < 0) {
+        lum_Printf("Warning3: second vertex not found \n");
+        lum_Printf("BallVer[jPlane][%d] = %d %d \n", c, ball[2 * c], ball[2 * c + 1]);
+        return 2;
+      }
+      edge = leave;
+    }
+    return 0;
+  }
 };
 
 } // namespace
 
-int ChainEdgesFromPoint(const double P[3], int nVer, const double *crd, int nEdg, const int *edges,
-                        int **ball, int **list, int **pos, int *nEnds, int **ends) {
-  if (nVer < 1 || nEdg < 1 || !P || !crd || !edges || !ball || !list || !pos || !nEnds || !ends) return 0;
+namespace {
+
+// Allocates the outputs, records the two segments of each point and lists the free ends; false when nothing
+// can be chained. `secondWarning` is the line printed for a third segment met at the second end of a segment.
+bool buildBalls(int nVer, const double *crd, int nEdg, const int *edges, int **ball, int **list, int **pos,
+                int *nEnds, int **ends, const char *secondWarning) {
+  if (nVer < 1 || nEdg < 1 || !crd || !edges || !ball || !list || !pos || !nEnds || !ends) return false;
   *ball = newFilled(2 * nVer, -1);
   *list = newFilled(nVer + 1, -1);
   *pos = newFilled(nVer + 1, -1);
   *nEnds = 0;
   *ends = nullptr;
-  if (!*ball || !*list || !*pos) return 0;
+  if (!*ball || !*list || !*pos) return false;
   int *b = *ball;
   for (int k = 0; k < nEdg; k++) {
     const int ends2[2] = {edges[3 * k], edges[3 * k + 1]};
@@ -144,15 +222,15 @@ int ChainEdgesFromPoint(const double P[3], int nVer, const double *crd, int nEdg
       else if (slot[1] < 0)
         slot[1] = k;
       else
-        lum_Printf(m == 0 ? "WARNING: a vertex belongs to more than 2 edges !! \nContact Hotline \n"
-                          : "WARNING2: a vertex belongs to more than 2 edges !! \nContact Hotline \n");
+        lum_Printf("%s", m == 0 ? "WARNING: a vertex belongs to more than 2 edges !! \nContact Hotline \n"
+                                : secondWarning);
     }
   }
   int n = 0;
   for (int v = 0; v < nVer; v++) n += b[2 * v + 1] < 0;
   lum_Printf("  %d vertices belong to less than 2 edges\n", n);
   *ends = lum_NewRawArray<int>(2 * (static_cast<size_t>(n) + 1));
-  if (!*ends) return 0;
+  if (!*ends) return false;
   *nEnds = n;
   for (int v = 0, k = 0; v < nVer; v++)
     if (b[2 * v + 1] < 0) {
@@ -160,9 +238,29 @@ int ChainEdgesFromPoint(const double P[3], int nVer, const double *crd, int nEdg
       (*ends)[2 * k + 1] = 0;
       k++;
     }
+  return true;
+}
+
+} // namespace
+
+int ChainEdgesFromPoint(const double P[3], int nVer, const double *crd, int nEdg, const int *edges,
+                        int **ball, int **list, int **pos, int *nEnds, int **ends) {
+  if (!P) return 0;
+  if (!buildBalls(nVer, crd, nEdg, edges, ball, list, pos, nEnds, ends,
+                  "WARNING2: a vertex belongs to more than 2 edges !! \nContact Hotline \n"))
+    return 0;
   Chainer chainer{nVer, crd, edges, *ball, *list, *pos, *nEnds, *ends};
   chainer.walk(P);
   return 0;
+}
+
+int ChainSectionEdges(int nVer, const double *crd, int nEdg, const int *edges, int **ball, int **list,
+                      int **pos, int *nEnds, int **ends) {
+  if (!buildBalls(nVer, crd, nEdg, edges, ball, list, pos, nEnds, ends,
+                  "WARNING: a vertex belongs to more than 2 edges !! \nContact Hotline \n"))
+    return 0;
+  Chainer chainer{nVer, crd, edges, *ball, *list, *pos, *nEnds, *ends};
+  return chainer.walkSections();
 }
 
 int lum_Str2Typ(const char *name) {
