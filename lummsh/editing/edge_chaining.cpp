@@ -63,6 +63,12 @@ struct Chainer {
     int a = edges[3 * e] - 1, b = edges[3 * e + 1] - 1;
     return a == c ? b : b == c ? a : -1;
   }
+  // The segment of point v other than `edge` (-1 at a chain end); -2 when `edge` is not one of v's.
+  int leavingEdge(int v, int edge) const {
+    if (ball[2 * v] == edge) return ball[2 * v + 1];
+    if (ball[2 * v + 1] == edge) return ball[2 * v];
+    return -2;
+  }
   void printBall(int v) const { lum_Printf("(*BallVer))[%d] = %d %d \n", v, ball[2 * v], ball[2 * v + 1]); }
 
   void walk(const double P[3]) {
@@ -88,12 +94,8 @@ struct Chainer {
       list[p + 1] = next;
       pos[c] = p;
       pos[next] = p + 1;
-      int leave;
-      if (ball[2 * next] == edge)
-        leave = ball[2 * next + 1];
-      else if (ball[2 * next + 1] == edge)
-        leave = ball[2 * next];
-      else {
+      int leave = leavingEdge(next, edge);
+      if (leave == -2) {
         lum_Printf("Warning2: second vertex not found \n");
         printBall(next);
         return;
@@ -165,12 +167,8 @@ struct Chainer {
         continue;
       }
       place(next);
-      int leave;
-      if (ball[2 * next] == edge)
-        leave = ball[2 * next + 1];
-      else if (ball[2 * next + 1] == edge)
-        leave = ball[2 * next];
-      else {
+      const int leave = leavingEdge(next, edge);
+      if (leave == -2) {
         lum_Printf("Warning2: second vertex not found \n");
         lum_Printf("BallVer[jPlane][%d] = %d %d \n", next, ball[2 * next], ball[2 * next + 1]);
         return 2;

@@ -10,10 +10,6 @@
 
 namespace {
 
-struct RefGroupsDeleter {
-  void operator()(RefEntityList *p) const { lum_FreeRefEntitiesArray(p); }
-};
-
 struct NormalRecord {
   int vertex;
   int count;
@@ -42,7 +38,7 @@ int ExtrNormalsFromEdgesAtVertices2D(LumObject *object, int nbrRefs, const int *
     const double *crd = lum_GetCoordinatesArray(object, &nbrVer, &status);
     const int *nod = lum_GetIndicesArray(object, 3, &nbrEdg, &nodesPerEdge, &status);
     const int *edgeRefs = lum_GetReferenceArray(object, 3, &status);
-    std::unique_ptr<RefEntityList, RefGroupsDeleter> groups;
+    RefGroups groups;
     if (crd && nod && edgeRefs && nbrEdg > 0 && nodesPerEdge > 0)
       groups.reset(lum_GetEntitiesByReference(3, nbrVer, nbrEdg, nod + nodesPerEdge,
                                               nod + static_cast<int64_t>(nodesPerEdge) * nbrEdg, edgeRefs + 1,

@@ -15,11 +15,6 @@
 
 namespace {
 
-struct FreeDeleter {
-  void operator()(int *p) const { free(p); }
-};
-using IntArray = std::unique_ptr<int, FreeDeleter>;
-
 uint64_t pairKey(int a, int b) {
   if (a > b) std::swap(a, b);
   return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
@@ -97,7 +92,7 @@ int writePlot(const LineSamples &samples, const double P1[3], const char *fileNa
   int *ball = nullptr, *list = nullptr, *pos = nullptr, *ends = nullptr, nbrEnds = 0;
   ChainEdgesFromPoint(P1, n, samples.xyz.data(), static_cast<int>(samples.pieces.size() / 3),
                       samples.pieces.data(), &ball, &list, &pos, &nbrEnds, &ends);
-  IntArray ownBall(ball), ownList(list), ownPos(pos), ownEnds(ends);
+  LumArrayPtr<int> ownBall(ball), ownList(list), ownPos(pos), ownEnds(ends);
   const ChainRows rows = lum_ChainRows(n, list, ball);
 
   if (K > 0) {

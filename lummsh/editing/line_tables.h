@@ -5,7 +5,14 @@
 #include "lummsh/object/mesh_object.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
+
+// The reference groups of lum_GetEntitiesByReference, freed with lum_FreeRefEntitiesArray.
+struct RefGroupsDeleter {
+  void operator()(RefEntityList *groups) const { lum_FreeRefEntitiesArray(groups); }
+};
+using RefGroups = std::unique_ptr<RefEntityList, RefGroupsDeleter>;
 
 // The vertex fields as K table columns: Scalar 1, Vector 2 or 3, Metric 3 or 6, Matrix 4 or 9 columns for a
 // planar or a volume mesh. A field of another kind prints a warning and gives no column.

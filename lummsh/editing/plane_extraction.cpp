@@ -15,22 +15,13 @@
 
 namespace {
 
-struct FreeDeleter {
-  void operator()(int *p) const { free(p); }
-};
-using IntArray = std::unique_ptr<int, FreeDeleter>;
-
-struct RefGroupsDeleter {
-  void operator()(RefEntityList *p) const { lum_FreeRefEntitiesArray(p); }
-};
-
 // The section of one plane: points (x, y, z), their K values, the section edges {point, point, reference}
 // with points from 1, and the chain order of the points.
 struct Section {
   std::vector<double> xyz;
   std::vector<double> values;
   std::vector<int> edges;
-  IntArray ball, list, pos, ends;
+  LumArrayPtr<int> ball, list, pos, ends;
   int nbrEnds = 0;
   int count() const { return static_cast<int>(xyz.size() / 3); }
 };
@@ -80,7 +71,7 @@ int lum_ExtractPlaneSections(LumObject *object, int nbrPlanes, const LumCutPlane
     int nbrTri = 0, nodesPerTri = 0, nbrRef = 0, *refs = nullptr;
     const int *nod = lum_GetIndicesArray(object, 5, &nbrTri, &nodesPerTri, &status);
     const int *triRefs = lum_GetReferenceArray(object, 5, &status);
-    std::unique_ptr<RefEntityList, RefGroupsDeleter> groups;
+    RefGroups groups;
     if (nod && triRefs && nbrTri > 0)
       groups.reset(lum_GetEntitiesByReference(5, nbrVer, nbrTri, nod + 3,
                                               nod + 3 * static_cast<int64_t>(nbrTri), triRefs + 1,
