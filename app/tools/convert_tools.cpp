@@ -12,7 +12,25 @@
 int launchSurfaceReconstruction(LumObject *object, const char *meshName, const char *solName) {
   lum_Printf("  Launching Surface Reconstruction Mode. This may take a while\n \n");
   const double start = 1000.0 * static_cast<double>(clock()) / CLOCKS_PER_SEC;
-  const int result = checksurfMesh(object, meshName, solName, meshName != nullptr, 1);
+  // The completion writes nothing itself, so that each write is checked here.
+  int result = checksurfMesh(object, meshName, solName, 0, 1);
+  LumStatus status{};
+  if (result == LUM_SUCCESS && meshName) {
+    if (lum_WriteMesh(object, meshName, &status) != LUM_SUCCESS) {
+      lum_Printf(" lum_WriteMesh failed error %3d : %s\n", LUM_FAILURE, status.message);
+      result = LUM_FAILURE;
+    } else {
+      lum_Printf("  %%%% Mesh written in %s\n", status.detail);
+    }
+  }
+  if (result == LUM_SUCCESS && meshName && solName) {
+    if (lum_WriteSolution(object, solName, -1, &status) != LUM_SUCCESS) {
+      lum_Printf(" lum_WriteSolution failed error %3d : %s\n", LUM_FAILURE, status.message);
+      result = LUM_FAILURE;
+    } else {
+      lum_Printf("  %%%% Solution written in %s\n", status.detail);
+    }
+  }
   const double stop = 1000.0 * static_cast<double>(clock()) / CLOCKS_PER_SEC;
   lum_Printf("  Total time to reconstruct the surface and add it %5.2f s \n",
              static_cast<double>(static_cast<float>(stop - start) / 1000.0f));
@@ -53,8 +71,8 @@ int runConvert(int argc, char **argv, void (*usage)()) {
     bool written;
     if (checkSurf) {
       written = run.outputsAllowed({meshName, solution ? solName : ""});
-      if (written)
-        launchSurfaceReconstruction(object.get(), meshName.c_str(), solution ? solName.c_str() : nullptr);
+      written = written && launchSurfaceReconstruction(object.get(), meshName.c_str(),
+                                                       solution ? solName.c_str() : nullptr) == LUM_SUCCESS;
     } else {
       written = run.writeMesh(object.get(), meshName) &&
                 (!solution || run.writeSolution(object.get(), binarySolutionName(meshName)));

@@ -13,8 +13,8 @@ int runConvert(int argc, char **argv, void (*usage)());
 int runSolana(int argc, char **argv, void (*usage)());
 int runNormalsVerEdg(int argc, char **argv, void (*usage)());
 
-// Completes the object with its missing surface elements and their solutions, writing the mesh (and the
-// solution when a name is given) when a mesh name is given. The result of the completion.
+// Completes the object with its missing surface elements and their solutions, then writes the mesh (and the
+// solutions when a name is given) when a mesh name is given. 0, or 2 when the completion or a write failed.
 int launchSurfaceReconstruction(LumObject *object, const char *meshName, const char *solName);
 
 // Reads the planes of a -extr parameter file and writes their sections ("%s_%d.dat" from outBase,
