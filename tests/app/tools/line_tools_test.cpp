@@ -127,6 +127,24 @@ TEST_F(LineTools, PlotAcrossElementsInterpolatesAndASingleElementGivesItsTwoRows
   }
 }
 
+TEST_F(LineTools, PlotCrossesQuadrilaterals) {
+  // Two unit squares side by side as quadrilaterals; u = x.
+  std::ofstream(path("quads.mesh"))
+      << "MeshVersionFormatted 2\nDimension 2\nVertices\n6\n0 0 0\n1 0 0\n2 0 0\n"
+         "0 1 0\n1 1 0\n2 1 0\nQuadrilaterals\n2\n1 2 5 4 1\n2 3 6 5 1\nEnd\n";
+  std::ofstream(path("quads.sol"))
+      << "MeshVersionFormatted 2\nDimension 2\nSolAtVertices\n6\n1 1\n0\n1\n2\n0\n1\n2\nEnd\n";
+  ToolResult r = runTool(
+      runPlotLine, {"-plotline", "-in", "quads.mesh", "-p1", "-0.1", "0.2", "0", "-p2", "2.1", "0.7", "0"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  auto rows = tableRows(readText(path("quads.dat")));
+  ASSERT_EQ(rows.size(), 3u);
+  for (size_t k = 0; k < rows.size(); k++) {
+    EXPECT_NEAR(std::stod(rows[k][1]), double(k), 1e-12);
+    EXPECT_NEAR(std::stod(rows[k][4]), double(k), 1e-12);
+  }
+}
+
 TEST_F(LineTools, PlotThroughTetrahedraFollowsTheLinearFieldAndSeparatesTwoPieces) {
   // Two unit cubes of six tetrahedra, the second moved by 2 along x; u = x + y + z and a vector field.
   std::vector<Point> v = cubeVertices();
