@@ -76,3 +76,19 @@ TEST(SectionChains, AThirdEdgeAtAPointStopsTheWalkWithAFailure) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LinePlots, NothingIsSampledWithoutAPlanarOrVolumeMeshOrWithoutVertices) {
+  edits::Mesh flat(1);
+  const double P1[3] = {0, 0, 0}, P2[3] = {1, 0, 0};
+  int result = -1;
+  EXPECT_EQ(printed([&] { result = PlotOverLine(flat.object, P1, P2, "never.dat"); }), "");
+  EXPECT_EQ(result, 2);
+  edits::Mesh empty(3);
+  EXPECT_EQ(printed([&] { result = PlotOverLine(empty.object, P1, P2, "never.dat"); }),
+            "  Point P1 0.000000 0.000000 0.000000 \n  Point P2 1.000000 0.000000 0.000000 \n");
+  EXPECT_EQ(result, 0);
+}
+
+} // namespace
