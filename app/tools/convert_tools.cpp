@@ -99,7 +99,8 @@ int runSolana(int argc, char **argv, void (*usage)()) {
     lum_Printf("Error while opening the mesh \n");
     return LUM_TOOL_FAILED;
   }
-  run.addInput(run.status()->detail);
+  for (const char *extension : {"", ".meshb", ".mesh"})
+    run.addInput(std::string(run.value("-in")) + extension);
   if (run.has("-test")) {
     if (!run.outputAllowed("test.sol")) return LUM_TOOL_FAILED;
     lum_WriteAnalyticSolution(object.get(), "test.sol", "test", 3, 1.0, run.status());

@@ -46,7 +46,8 @@ int runBasicIO(int argc, char **argv, int *readFlags) {
     lum_Printf(" lum_OpenMesh failed error %3d : %s\n", code, run.status()->message);
     return LUM_TOOL_FAILED;
   }
-  run.addInput(run.status()->detail);
+  for (const char *extension : {"", ".meshb", ".mesh"})
+    run.addInput(std::string(run.value("-in")) + extension);
   if ((dim == 2 || dim == 3) && dim != object->dim) {
     object->dim = dim;
     if (dim == 2 && (axis == 1 || axis == 2)) lum_RemoveAxis(object.get(), axis);
