@@ -251,6 +251,20 @@ TEST_F(LineTools, ExtrScalesDFromInchesAndSeparatesTwoCurves) {
   EXPECT_EQ(rows.size(), 7u); // two curves of three points
 }
 
+TEST_F(LineTools, ExtrWithoutFieldsWritesOnlyTheEdgesAndReadsKeywordsAfterALoneHash) {
+  writeCubeSides(path("box"));
+  std::filesystem::remove(path("box.sol"));
+  std::ofstream(path("p.dat")) << "CUTPLANEEQUATION 1 0 0 1 -0.5\n# reference 1 1 7\n";
+  ToolResult r = runTool(runExtr, {"-extr", "-in", "box.mesh", "-dat", "p.dat"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find(" For Plane 0, number of surface entities cut = 8 \n"), std::string::npos)
+      << r.output;
+  EXPECT_FALSE(exists("sol_0.dat"));
+  LumObjectPtr edges = readMesh(path("edges.mesh"));
+  EXPECT_EQ(edges->Edg.nbr, 8);
+  EXPECT_EQ(edges->Edg.ref[1], 7);
+}
+
 TEST_F(LineTools, ExtrReportsAMissingFileAndMismatchedCounts) {
   writeCubeSides(path("box"));
   ToolResult r = runTool(runExtr, {"-extr", "-in", "box.mesh", "-dat", "none.dat"});
