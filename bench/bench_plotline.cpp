@@ -117,46 +117,42 @@ LumObjectPtr cubeGrid(int n) {
   return LumObjectPtr(object);
 }
 
-void BM_PlotOverLineTriangles(benchmark::State &state) {
-  const int n = static_cast<int>(state.range(0));
+// Times run() on the mesh, silenced, in a temporary folder; items are the `count` elements per call.
+template <typename Run> void timeOnMesh(benchmark::State &state, int count, Run run) {
   TemporaryFolder folder;
-  LumObjectPtr mesh = squareGrid(n);
-  const double P1[3] = {0.1, 0.37 * n, 0}, P2[3] = {n - 0.1, 0.61 * n, 0};
   for (auto _ : state) {
     Silence silence;
-    benchmark::DoNotOptimize(PlotOverLine(mesh.get(), P1, P2, "plot.dat"));
+    benchmark::DoNotOptimize(run());
   }
-  state.counters["triangles"] = mesh->Tri.nbr;
-  state.SetItemsProcessed(state.iterations() * mesh->Tri.nbr);
+  state.counters["elements"] = count;
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_PlotOverLineTriangles(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  LumObjectPtr mesh = squareGrid(n);
+  const double P1[3] = {0.1, 0.37 * n, 0}, P2[3] = {n - 0.1, 0.61 * n, 0};
+  timeOnMesh(state, mesh->Tri.nbr, [&] { return PlotOverLine(mesh.get(), P1, P2, "plot.dat"); });
 }
 // 708^2 x 2 = 1.0e6 triangles.
 BENCHMARK(BM_PlotOverLineTriangles)->Arg(100)->Arg(708)->Unit(benchmark::kMillisecond);
 
 void BM_PlotOverLineTetrahedra(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
-  TemporaryFolder folder;
   LumObjectPtr mesh = cubeGrid(n);
   const double P1[3] = {-0.5, 0.3 * n, 0.4 * n}, P2[3] = {n + 0.5, 0.6 * n, 0.55 * n};
-  for (auto _ : state) {
-    Silence silence;
-    benchmark::DoNotOptimize(PlotOverLine(mesh.get(), P1, P2, "plot.dat"));
-  }
-  state.SetItemsProcessed(state.iterations() * mesh->Tet.nbr);
+  timeOnMesh(state, mesh->Tet.nbr, [&] { return PlotOverLine(mesh.get(), P1, P2, "plot.dat"); });
 }
 // 55^3 x 6 = 1.0e6 tetrahedra.
 BENCHMARK(BM_PlotOverLineTetrahedra)->Arg(20)->Arg(55)->Unit(benchmark::kMillisecond);
 
+// Two planes through the skin of a grid of tetrahedra (items: the tetrahedra).
 void BM_ExtractPlaneSections(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
-  TemporaryFolder folder;
   LumObjectPtr mesh = cubeGrid(n);
   const int refs[1] = {1};
   const LumCutPlane planes[2] = {{{0, 0, 1, -0.37 * n}, 1, refs}, {{1, 1, 0, -0.9 * n}, 1, refs}};
-  for (auto _ : state) {
-    Silence silence;
-    benchmark::DoNotOptimize(lum_ExtractPlaneSections(mesh.get(), 2, planes, "sec"));
-  }
-  state.SetItemsProcessed(state.iterations() * mesh->Tet.nbr);
+  timeOnMesh(state, mesh->Tet.nbr, [&] { return lum_ExtractPlaneSections(mesh.get(), 2, planes, "sec"); });
 }
 BENCHMARK(BM_ExtractPlaneSections)->Arg(20)->Arg(55)->Unit(benchmark::kMillisecond);
 
