@@ -103,7 +103,8 @@ int runSolana(int argc, char **argv, void (*usage)()) {
     run.addInput(std::string(run.value("-in")) + extension);
   if (run.has("-test")) {
     if (!run.outputAllowed("test.sol")) return LUM_TOOL_FAILED;
-    lum_WriteAnalyticSolution(object.get(), "test.sol", "test", 3, 1.0, run.status());
+    if (lum_WriteAnalyticSolution(object.get(), "test.sol", "test", 3, 1.0, run.status()) != LUM_SUCCESS)
+      return LUM_TOOL_FAILED;
   }
   lum_Printf("  Thank you for using the solution generator mode of Lumoq 4\n");
   return LUM_TOOL_OK;

@@ -73,6 +73,11 @@ TEST_F(ModeTools, SolanaWritesOneTestValuePerVertex) {
     Point p = vertexAt(mesh.get(), v);
     EXPECT_NEAR(vertexValue(mesh.get(), 1, v), AnalyticTest(p[0], p[1], p[2], 1.0), 1e-12);
   }
+  std::filesystem::remove(path("test.sol"));
+  std::filesystem::create_directory(path("test.sol"));
+  r = runTool(solana, {"-solana", "-in", "cube6.mesh", "-test"});
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("Error while writing the solution d \n"), std::string::npos) << r.output;
   r = runTool(solana, {"-solana", "-in"});
   EXPECT_EQ(r.output, "  ERROR: missing arguments\n");
   r = runTool(solana, {"-solana", "-out", "a.sol", "-test"});
