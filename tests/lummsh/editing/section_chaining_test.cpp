@@ -92,3 +92,58 @@ TEST(LinePlots, NothingIsSampledWithoutAPlanarOrVolumeMeshOrWithoutVertices) {
 }
 
 } // namespace
+
+namespace {
+
+// Many separate segments: each chain after the first starts at the free end nearest to where the previous
+// one stopped (the first of equal distances), checked against a scan of every end.
+TEST(SectionChains, EachChainStartsAtTheNearestFreeEndAmongMany) {
+  for (int flat = 0; flat < 2; flat++) {
+    std::vector<double> crd;
+    std::vector<int> edges;
+    unsigned seed = 12345;
+    auto random = [&seed] {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<double>((seed >> 8) % 64); // coarse values, so that equal distances occur
+    };
+    const int nbrSegments = 300;
+    for (int k = 0; k < nbrSegments; k++) {
+      for (int e = 0; e < 2; e++) crd.insert(crd.end(), {random(), random(), flat ? 0.0 : random()});
+      edges.insert(edges.end(), {2 * k + 1, 2 * k + 2, 0});
+    }
+    const double P[3] = {0, 0, 0};
+    for (int section = 0; section < 2; section++) {
+      int *ball = nullptr, *list = nullptr, *pos = nullptr, *ends = nullptr, nEnds = 0;
+      printed([&] {
+        if (section)
+          ChainSectionEdges(2 * nbrSegments, crd.data(), nbrSegments, edges.data(), &ball, &list, &pos,
+                            &nEnds, &ends);
+        else
+          ChainEdgesFromPoint(P, 2 * nbrSegments, crd.data(), nbrSegments, edges.data(), &ball, &list, &pos,
+                              &nEnds, &ends);
+      });
+      ASSERT_EQ(nEnds, 2 * nbrSegments);
+      std::vector<char> placed(2 * nbrSegments, 0);
+      auto d2 = [&](int a, const double *x) {
+        double d = 0;
+        for (int i = 0; i < 3; i++) d += (crd[3 * a + i] - x[i]) * (crd[3 * a + i] - x[i]);
+        return d;
+      };
+      for (int p = 0; p < 2 * nbrSegments; p += 2) {
+        const double *from = p == 0 ? (section ? &crd[0] : P) : &crd[3 * list[p - 1]];
+        int best = -1;
+        for (int v = 0; v < 2 * nbrSegments; v++)
+          if (!placed[v] && (best < 0 || d2(v, from) < d2(best, from))) best = v;
+        ASSERT_EQ(list[p], best) << "position " << p << (flat ? " flat" : " volume")
+                                 << (section ? " section" : "");
+        placed[list[p]] = placed[list[p + 1]] = 1;
+      }
+      free(ball);
+      free(list);
+      free(pos);
+      free(ends);
+    }
+  }
+}
+
+} // namespace
