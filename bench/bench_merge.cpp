@@ -1,6 +1,7 @@
 // Merging duplicated vertices: 10^5 to 10^7 vertices of which 10 % copy an earlier vertex, spread at random,
 // on a grid or in tight clusters, in nearest mode (distance 0) and box mode (distance 1e-10). Reports the
 // vertices per second, the growth against n log n, and the peak memory beyond the mesh per vertex.
+#include "console_silence.h"
 #include "lummsh/lummsh.h"
 
 #include <benchmark/benchmark.h>
@@ -79,21 +80,6 @@ void resetPeak() {
 }
 
 // Standard output goes to /dev/null while it lives (box mode prints one line per merge).
-struct Silence {
-  int saved;
-  Silence() {
-    fflush(stdout);
-    saved = dup(1);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    close(null);
-  }
-  ~Silence() {
-    fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-  }
-};
 
 void BM_MergeVertices(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));

@@ -153,8 +153,10 @@ int lum_WriteAnalyticSolution(LumObject *obj, const char *solName, const char *k
   sol->next = obj->Ver.sol;
   obj->Ver.sol = sol;
   lum_Printf("Now write the solution \n");
-  if (lum_WriteSolutionLibRmfio(obj, solName, -2, status) == LUM_FAILURE)
+  if (lum_WriteSolutionLibRmfio(obj, solName, -2, status) != LUM_SUCCESS) {
     lum_Printf("Error while writing the solution d \n");
+    return LUM_FAILURE;
+  }
   return 0;
 }
 

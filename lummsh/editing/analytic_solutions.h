@@ -19,7 +19,8 @@ double AnalyticSolKav(double x, double y, double z);
 double AnalyticTest(double x, double y, double z, double p);
 
 // Puts AnalyticTest at every vertex as a new scalar vertex field, in front of the object's vertex fields,
-// and writes the vertex fields to solName (keyword and degree are only printed). Always 0.
+// and writes the vertex fields to solName (keyword and degree are only printed). 0, or 2 when the file
+// cannot be written.
 int lum_WriteAnalyticSolution(LumObject *obj, const char *solName, const char *keyword, int degree, double p,
                               LumStatus *status);
 // Evaluates the field of `keyword` ("Mode", "GaussRad", ..., case-sensitive) at the degree-`degree` solution

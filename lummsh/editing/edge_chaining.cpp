@@ -2,8 +2,11 @@
 
 #include "lummsh/io/mesh_io.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -36,6 +39,86 @@ double distance2(const double *a, const double *b) {
   return d;
 }
 
+// The free chain ends in a uniform grid of about one end per cell, so that finding the free end nearest to a
+// point looks at the cells around it instead of every end. An end stays in its cell until a query meets it
+// used; `live` counts the ends not yet used.
+struct EndGrid {
+  const double *crd = nullptr;
+  const int *ends = nullptr; // (point, use counter) pairs
+  int live = 0;
+  int cells[3] = {1, 1, 1};
+  double lo[3] = {0, 0, 0}, size[3] = {1, 1, 1}, minSize = 0;
+  std::vector<std::vector<int>> members;
+
+  int cellOf(const double *x, int a) const {
+    const double t = (x[a] - lo[a]) / size[a];
+    return t <= 0 ? 0 : t >= cells[a] - 1 ? cells[a] - 1 : static_cast<int>(t);
+  }
+  void build(const double *points, const int *endList, int nEnds) {
+    crd = points, ends = endList, live = nEnds;
+    if (nEnds < 1) return;
+    double hi[3];
+    for (int a = 0; a < 3; a++) lo[a] = hi[a] = crd[3 * static_cast<int64_t>(ends[0]) + a];
+    for (int k = 1; k < nEnds; k++)
+      for (int a = 0; a < 3; a++) {
+        const double v = crd[3 * static_cast<int64_t>(ends[2 * k]) + a];
+        lo[a] = std::min(lo[a], v), hi[a] = std::max(hi[a], v);
+      }
+    int dims = 0;
+    double volume = 1;
+    for (int a = 0; a < 3; a++)
+      if (hi[a] > lo[a]) dims++, volume *= hi[a] - lo[a];
+    const double h = dims ? std::pow(volume / nEnds, 1.0 / dims) : 1;
+    size_t total = 1;
+    minSize = 0;
+    for (int a = 0; a < 3; a++) {
+      const double extent = hi[a] - lo[a];
+      cells[a] = extent > 0 && h > 0 ? static_cast<int>(std::min(1024.0, std::floor(extent / h) + 1)) : 1;
+      size[a] = extent > 0 ? extent / cells[a] : 1;
+      if (cells[a] > 1 && (minSize == 0 || size[a] < minSize)) minSize = size[a];
+      total *= static_cast<size_t>(cells[a]);
+    }
+    members.assign(total, {});
+    for (int k = 0; k < nEnds; k++) members[index(crd + 3 * static_cast<int64_t>(ends[2 * k]))].push_back(k);
+  }
+  size_t index(const double *x) const {
+    return (static_cast<size_t>(cellOf(x, 2)) * cells[1] + cellOf(x, 1)) * cells[0] + cellOf(x, 0);
+  }
+  // The unused end nearest to x, the first in list order among equals; -1 when none is left.
+  int nearest(const double *x) {
+    if (live < 1) return -1;
+    const int c[3] = {cellOf(x, 0), cellOf(x, 1), cellOf(x, 2)};
+    const int rings = std::max({cells[0], cells[1], cells[2]});
+    int best = -1;
+    double bestD = 0;
+    for (int r = 0; r < rings; r++) {
+      for (int i = std::max(0, c[0] - r); i <= std::min(cells[0] - 1, c[0] + r); i++)
+        for (int j = std::max(0, c[1] - r); j <= std::min(cells[1] - 1, c[1] + r); j++)
+          // Inside the ring in x and y only its two z layers belong to the ring.
+          for (int l = std::max(0, c[2] - r), inner = std::max(std::abs(i - c[0]), std::abs(j - c[1])) < r;
+               l <= std::min(cells[2] - 1, c[2] + r);
+               l += inner && r > 0 && l < c[2] + r ? std::max(1, c[2] + r - l) : 1) {
+            if (std::max({std::abs(i - c[0]), std::abs(j - c[1]), std::abs(l - c[2])}) != r) continue;
+            std::vector<int> &cell = members[(static_cast<size_t>(l) * cells[1] + j) * cells[0] + i];
+            for (size_t m = 0; m < cell.size();) {
+              const int k = cell[m];
+              if (ends[2 * k + 1] != 0) { // used: leaves its cell
+                cell[m] = cell.back();
+                cell.pop_back();
+                continue;
+              }
+              const double d = distance2(x, crd + 3 * static_cast<int64_t>(ends[2 * k]));
+              if (best < 0 || d < bestD || (d == bestD && k < best)) best = k, bestD = d;
+              m++;
+            }
+          }
+      // Every cell of a later ring lies at least r cell sizes away.
+      if (best >= 0 && (minSize == 0 || r * minSize * (r * minSize) > bestD)) break;
+    }
+    return best;
+  }
+};
+
 // The walk of ChainEdgesFromPoint over filled outputs.
 struct Chainer {
   int nVer;
@@ -43,25 +126,36 @@ struct Chainer {
   const int *edges;
   int *ball, *list, *pos, nEnds, *ends;
 
+  EndGrid grid;
+
   // The end with counter 0 nearest to x (the first of equal distances), or -1.
-  int nearestFreeEnd(const double *x) const {
-    int best = -1;
-    double bestD = 0;
-    for (int k = 0; k < nEnds; k++) {
-      if (ends[2 * k + 1] != 0) continue;
-      double d = distance2(x, crd + 3 * static_cast<int64_t>(ends[2 * k]));
-      if (best < 0 || d < bestD) best = k, bestD = d;
-    }
-    return best;
+  int nearestFreeEnd(const double *x) { return grid.nearest(x); }
+  // Counts one more use of end k.
+  void markEnd(int k) {
+    if (ends[2 * k + 1]++ == 0) grid.live--;
   }
+  // Counts one more use of the end at `point` (ends are listed in increasing point order).
   void useEnd(int point) {
-    for (int k = 0; k < nEnds; k++)
-      if (ends[2 * k] == point) ends[2 * k + 1]++;
+    int first = 0, last = nEnds;
+    while (first < last) {
+      const int middle = (first + last) / 2;
+      if (ends[2 * middle] < point)
+        first = middle + 1;
+      else
+        last = middle;
+    }
+    if (first < nEnds && ends[2 * first] == point) markEnd(first);
   }
   // The other end (0-based) of segment e from point c; -1 when c is none of its ends.
   int otherEnd(int e, int c) const {
     int a = edges[3 * e] - 1, b = edges[3 * e + 1] - 1;
     return a == c ? b : b == c ? a : -1;
+  }
+  // The segment of point v other than `edge` (-1 at a chain end); -2 when `edge` is not one of v's.
+  int leavingEdge(int v, int edge) const {
+    if (ball[2 * v] == edge) return ball[2 * v + 1];
+    if (ball[2 * v + 1] == edge) return ball[2 * v];
+    return -2;
   }
   void printBall(int v) const { lum_Printf("(*BallVer))[%d] = %d %d \n", v, ball[2 * v], ball[2 * v + 1]); }
 
@@ -72,7 +166,7 @@ struct Chainer {
       const int k = nearestFreeEnd(P);
       if (k >= 0) {
         c = ends[2 * k];
-        ends[2 * k + 1]++;
+        markEnd(k);
       }
       edge = ball[2 * c];
       if (edge >= 0) break;
@@ -88,12 +182,8 @@ struct Chainer {
       list[p + 1] = next;
       pos[c] = p;
       pos[next] = p + 1;
-      int leave;
-      if (ball[2 * next] == edge)
-        leave = ball[2 * next + 1];
-      else if (ball[2 * next + 1] == edge)
-        leave = ball[2 * next];
-      else {
+      int leave = leavingEdge(next, edge);
+      if (leave == -2) {
         lum_Printf("Warning2: second vertex not found \n");
         printBall(next);
         return;
@@ -105,7 +195,7 @@ struct Chainer {
         useEnd(c);
         int e = nearestFreeEnd(crd + 3 * static_cast<int64_t>(c));
         if (e < 0) return;
-        ends[2 * e + 1]++;
+        markEnd(e);
         c = ends[2 * e];
         leave = ball[2 * c];
         if (leave >= 0) p++;
@@ -120,19 +210,93 @@ struct Chainer {
       if (++p >= nVer) return;
     }
   }
+
+  // The section walk: from the first free end (point 0 without any), chain after chain, each next one from
+  // the free end nearest to where the last stopped, then the closed chains from their first unplaced point.
+  // Returns 2 when the segments at a point do not connect.
+  int walkSections() {
+    int placed = 0, firstUnplaced = 0;
+    auto place = [&](int v) {
+      list[placed] = v;
+      pos[v] = placed++;
+    };
+    // Enters the chain of c through its first segment.
+    auto enter = [&](int c, const char *warning, int *edge) {
+      place(c);
+      *edge = ball[2 * c];
+      if (*edge < 0) return -1;
+      int next = otherEnd(*edge, c);
+      if (next < 0) {
+        lum_Printf("%s", warning);
+        next = edges[3 * *edge + 1] - 1;
+      }
+      return next;
+    };
+    // The start of the next chain: the free end nearest to point c, else the first unplaced point.
+    auto nextStart = [&](int c, int *edge) {
+      const int k = nEnds > 0 ? nearestFreeEnd(crd + 3 * static_cast<int64_t>(c)) : -1;
+      if (k >= 0) {
+        markEnd(k);
+        return enter(ends[2 * k], "Warning1: second vertex not found \n", edge);
+      }
+      while (firstUnplaced < nVer && pos[firstUnplaced] >= 0) firstUnplaced++;
+      if (firstUnplaced >= nVer) return -2;
+      return enter(firstUnplaced, "WarningV0: second vertex not found \n", edge);
+    };
+    int c = nEnds > 0 ? ends[0] : 0, edge = -1;
+    if (nEnds > 0) markEnd(0);
+    int next = enter(c, "Warning1: second vertex not found \n", &edge);
+    while (placed < nVer) {
+      if (next < 0 || pos[next] >= 0) {
+        // The chain stopped at c (an isolated point, or a closed chain back at its start).
+        next = nextStart(c, &edge);
+        if (next == -2) break;
+        c = list[placed - 1];
+        continue;
+      }
+      place(next);
+      const int leave = leavingEdge(next, edge);
+      if (leave == -2) {
+        lum_Printf("Warning2: second vertex not found \n");
+        lum_Printf("BallVer[jPlane][%d] = %d %d \n", next, ball[2 * next], ball[2 * next + 1]);
+        return 2;
+      }
+      c = next;
+      if (leave < 0) {
+        useEnd(c);
+        if (placed >= nVer) break;
+        next = nextStart(c, &edge);
+        if (next == -2) break;
+        c = list[placed - 1];
+        continue;
+      }
+      next = otherEnd(leave, c);
+      if (next < 0) {
+        lum_Printf("Warning3: second vertex not found \n");
+        lum_Printf("BallVer[jPlane][%d] = %d %d \n", c, ball[2 * c], ball[2 * c + 1]);
+        return 2;
+      }
+      edge = leave;
+    }
+    return 0;
+  }
 };
 
 } // namespace
 
-int ChainEdgesFromPoint(const double P[3], int nVer, const double *crd, int nEdg, const int *edges,
-                        int **ball, int **list, int **pos, int *nEnds, int **ends) {
-  if (nVer < 1 || nEdg < 1 || !P || !crd || !edges || !ball || !list || !pos || !nEnds || !ends) return 0;
+namespace {
+
+// Allocates the outputs, records the two segments of each point and lists the free ends; false when nothing
+// can be chained. `secondWarning` is the line printed for a third segment met at the second end of a segment.
+bool buildBalls(int nVer, const double *crd, int nEdg, const int *edges, int **ball, int **list, int **pos,
+                int *nEnds, int **ends, const char *secondWarning) {
+  if (nVer < 1 || nEdg < 1 || !crd || !edges || !ball || !list || !pos || !nEnds || !ends) return false;
   *ball = newFilled(2 * nVer, -1);
   *list = newFilled(nVer + 1, -1);
   *pos = newFilled(nVer + 1, -1);
   *nEnds = 0;
   *ends = nullptr;
-  if (!*ball || !*list || !*pos) return 0;
+  if (!*ball || !*list || !*pos) return false;
   int *b = *ball;
   for (int k = 0; k < nEdg; k++) {
     const int ends2[2] = {edges[3 * k], edges[3 * k + 1]};
@@ -144,15 +308,15 @@ int ChainEdgesFromPoint(const double P[3], int nVer, const double *crd, int nEdg
       else if (slot[1] < 0)
         slot[1] = k;
       else
-        lum_Printf(m == 0 ? "WARNING: a vertex belongs to more than 2 edges !! \nContact Hotline \n"
-                          : "WARNING2: a vertex belongs to more than 2 edges !! \nContact Hotline \n");
+        lum_Printf("%s", m == 0 ? "WARNING: a vertex belongs to more than 2 edges !! \nContact Hotline \n"
+                                : secondWarning);
     }
   }
   int n = 0;
   for (int v = 0; v < nVer; v++) n += b[2 * v + 1] < 0;
   lum_Printf("  %d vertices belong to less than 2 edges\n", n);
   *ends = lum_NewRawArray<int>(2 * (static_cast<size_t>(n) + 1));
-  if (!*ends) return 0;
+  if (!*ends) return false;
   *nEnds = n;
   for (int v = 0, k = 0; v < nVer; v++)
     if (b[2 * v + 1] < 0) {
@@ -160,9 +324,31 @@ int ChainEdgesFromPoint(const double P[3], int nVer, const double *crd, int nEdg
       (*ends)[2 * k + 1] = 0;
       k++;
     }
+  return true;
+}
+
+} // namespace
+
+int ChainEdgesFromPoint(const double P[3], int nVer, const double *crd, int nEdg, const int *edges,
+                        int **ball, int **list, int **pos, int *nEnds, int **ends) {
+  if (!P) return 0;
+  if (!buildBalls(nVer, crd, nEdg, edges, ball, list, pos, nEnds, ends,
+                  "WARNING2: a vertex belongs to more than 2 edges !! \nContact Hotline \n"))
+    return 0;
   Chainer chainer{nVer, crd, edges, *ball, *list, *pos, *nEnds, *ends};
+  chainer.grid.build(crd, *ends, *nEnds);
   chainer.walk(P);
   return 0;
+}
+
+int ChainSectionEdges(int nVer, const double *crd, int nEdg, const int *edges, int **ball, int **list,
+                      int **pos, int *nEnds, int **ends) {
+  if (!buildBalls(nVer, crd, nEdg, edges, ball, list, pos, nEnds, ends,
+                  "WARNING: a vertex belongs to more than 2 edges !! \nContact Hotline \n"))
+    return 0;
+  Chainer chainer{nVer, crd, edges, *ball, *list, *pos, *nEnds, *ends};
+  chainer.grid.build(crd, *ends, *nEnds);
+  return chainer.walkSections();
 }
 
 int lum_Str2Typ(const char *name) {

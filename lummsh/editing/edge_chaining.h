@@ -12,6 +12,12 @@
 // 1..nVer is skipped. Always 0; nothing is allocated for nVer < 1 or nEdg < 1.
 int ChainEdgesFromPoint(const double P[3], int nVer, const double *crd, int nEdg, const int *edges,
                         int **ball, int **list, int **pos, int *nEnds, int **ends);
+// The same outputs for the points of a plane section, ordered differently: the first chain starts at the
+// first free end (point 0 when there is none), a third segment at a point prints the first warning only, and
+// once the free ends are used the closed chains follow, each entered at its first unplaced point, so that
+// every point is placed. Returns 0, or 2 when the segments at a point do not connect (the walk stops).
+int ChainSectionEdges(int nVer, const double *crd, int nEdg, const int *edges, int **ball, int **list,
+                      int **pos, int *nEnds, int **ends);
 // The element type code of a kind name ("Tri" 5, "TriP2" 13, "HexQ2" 16, "Nor" 130, ...); -1, with the
 // list of known names printed, for any other name (the comparison is case-sensitive).
 int lum_Str2Typ(const char *name);

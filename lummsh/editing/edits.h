@@ -8,6 +8,7 @@
 #include "lummsh/editing/boundary_edges.h"
 #include "lummsh/editing/capping_drivers.h"
 #include "lummsh/editing/edge_chaining.h"
+#include "lummsh/editing/line_extraction.h"
 #include "lummsh/editing/neighbourhood_levels.h"
 #include "lummsh/editing/planar_edits.h"
 #include "lummsh/editing/references.h"

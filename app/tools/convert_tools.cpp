@@ -1,0 +1,111 @@
+// The conversion (-convert) and analytic solution (-solana) modes, and the surface completion driver.
+#include "app/tools/tool_conventions.h"
+#include "app/tools/tools_two.h"
+
+#include "lummsh/editing/editing.h"
+#include "lummsh/io/mesh_io.h"
+#include "lummsh/topology/topology.h"
+
+#include <cstring>
+#include <ctime>
+
+int launchSurfaceReconstruction(LumObject *object, const char *meshName, const char *solName) {
+  lum_Printf("  Launching Surface Reconstruction Mode. This may take a while\n \n");
+  const double start = 1000.0 * static_cast<double>(clock()) / CLOCKS_PER_SEC;
+  // The completion writes nothing itself, so that each write is checked here.
+  int result = checksurfMesh(object, meshName, solName, 0, 1);
+  LumStatus status{};
+  if (result == LUM_SUCCESS && meshName) {
+    if (lum_WriteMesh(object, meshName, &status) != LUM_SUCCESS) {
+      lum_Printf(" lum_WriteMesh failed error %3d : %s\n", LUM_FAILURE, status.message);
+      result = LUM_FAILURE;
+    } else {
+      lum_Printf("  %%%% Mesh written in %s\n", status.detail);
+    }
+  }
+  if (result == LUM_SUCCESS && meshName && solName) {
+    if (lum_WriteSolution(object, solName, -1, &status) != LUM_SUCCESS) {
+      lum_Printf(" lum_WriteSolution failed error %3d : %s\n", LUM_FAILURE, status.message);
+      result = LUM_FAILURE;
+    } else {
+      lum_Printf("  %%%% Solution written in %s\n", status.detail);
+    }
+  }
+  const double stop = 1000.0 * static_cast<double>(clock()) / CLOCKS_PER_SEC;
+  lum_Printf("  Total time to reconstruct the surface and add it %5.2f s \n",
+             static_cast<double>(static_cast<float>(stop - start) / 1000.0f));
+  return result;
+}
+
+int runConvert(int argc, char **argv, void (*usage)()) {
+  lum_Printf("  Launching the convert mode \n");
+  if (usage) usage();
+  bool ascii = false, checkSurf = false;
+  for (int i = 1; i < argc; i++) {
+    if (!strcmp(argv[i], "-ascii")) {
+      lum_Printf("Output will be in ascii format \n");
+      ascii = true;
+    } else if (!strcmp(argv[i], "-checksurf")) {
+      lum_Printf("Surface reconstruction mode will be used \n");
+      checkSurf = true;
+    }
+  }
+  int code = LUM_TOOL_OK;
+  for (int i = 2; i < argc; i++) {
+    if (argv[i][0] == '-' || !strstr(argv[i], ".cgns")) continue;
+    lum_Printf("Case of cgns file: %s\n", argv[i]);
+    const std::string base = cutFileNameAt(argv[i], ".cgns");
+    const std::string meshName = base + (ascii ? ".mesh" : ".meshb");
+    const std::string solName = base + (ascii ? ".sol" : ".solb");
+    // A run per input: its read files are the ones no output may replace.
+    ToolRun run(argc, argv, nullptr, {});
+    LumObjectPtr object = run.newObject();
+    if (!object) return LUM_TOOL_FAILED;
+    if (!run.readMesh(object.get(), argv[i])) {
+      code = LUM_TOOL_FAILED;
+      lum_Printf("\n");
+      continue;
+    }
+    // The solution is optional: a file without one converts as a mesh alone.
+    const bool solution = run.readSolution(object.get(), argv[i], false) > 0;
+    bool written;
+    if (checkSurf) {
+      written = run.outputsAllowed({meshName, solution ? solName : ""});
+      written = written && launchSurfaceReconstruction(object.get(), meshName.c_str(),
+                                                       solution ? solName.c_str() : nullptr) == LUM_SUCCESS;
+    } else {
+      written = run.writeMesh(object.get(), meshName) &&
+                (!solution || run.writeSolution(object.get(), binarySolutionName(meshName)));
+    }
+    if (!written) code = LUM_TOOL_FAILED;
+    lum_Printf("\n");
+  }
+  lum_Printf("  Thank you for using the convert mode of Lumoq 4\n");
+  return code;
+}
+
+int runSolana(int argc, char **argv, void (*usage)()) {
+  if (argc < 4) {
+    lum_Printf("  ERROR: missing arguments\n");
+    if (usage) usage();
+    return LUM_TOOL_OK;
+  }
+  if (usage) usage();
+  ToolRun run(argc, argv, nullptr, {"-in", "-out", "-test"});
+  if (!run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 1}, {"-out", 1}})) return LUM_TOOL_OK;
+  LumObjectPtr object = run.newObject();
+  if (!object) return LUM_TOOL_FAILED;
+  if (lum_OpenMesh(object.get(), run.value("-in"), run.status()) != LUM_SUCCESS) {
+    lum_Printf("Error while opening the mesh \n");
+    return LUM_TOOL_FAILED;
+  }
+  for (const char *extension : {"", ".meshb", ".mesh"})
+    run.addInput(std::string(run.value("-in")) + extension);
+  if (run.has("-test")) {
+    if (!run.outputAllowed("test.sol")) return LUM_TOOL_FAILED;
+    if (lum_WriteAnalyticSolution(object.get(), "test.sol", "test", 3, 1.0, run.status()) != LUM_SUCCESS)
+      return LUM_TOOL_FAILED;
+  }
+  lum_Printf("  Thank you for using the solution generator mode of Lumoq 4\n");
+  return LUM_TOOL_OK;
+}

@@ -1,0 +1,41 @@
+// Values along lines: plot over a segment, plane sections of surface triangles, normals at the vertices of
+// boundary edges of a planar mesh.
+//
+// Each operation samples the vertex fields of a LumObject, orders the samples into chains and writes text
+// tables for plotting (a "#" header, one row per point, a row of "NaN" between two chains) and a small ASCII
+// mesh of the sampled polylines. Working data lives in vectors that grow with the samples; nothing is kept
+// after a call. Output files are opened in the current directory under the names given; every write is
+// checked.
+#pragma once
+
+#include "lummsh/object/mesh_object.h"
+
+// Result of an operation whose output file could not be opened or written ("Error opening file!").
+constexpr int LUM_FILE_ERROR = 1;
+
+// Samples every vertex field along the segment P1 P2 into the table `fileName` and the mesh "edges.mesh":
+// planar meshes through their degree-1 triangles and quadrilaterals, volume meshes through their degree-1
+// tetrahedra. 2 for another dimension (nothing printed), LUM_FILE_ERROR when a file cannot be written,
+// else 0 (also when P1 and P2 coincide, refused with a message).
+int PlotOverLine(LumObject *object, const double P1[3], const double P2[3], const char *fileName);
+int PlotOverLine2D(LumObject *object, const double P1[3], const double P2[3], const char *fileName);
+int PlotOverLine3D(LumObject *object, const double P1[3], const double P2[3], const char *fileName);
+
+// One cut plane a x + b y + c z + d = 0 and the triangle references it cuts.
+struct LumCutPlane {
+  double coef[4];
+  int nbrRefs;
+  const int *refs;
+};
+
+// Cuts the degree-1 triangles of the listed references with each plane, writes "%s_%d.dat" (base, plane
+// number from 0) for each plane with points when the mesh has vertex fields, and "edges.mesh" with every
+// section. 0, or LUM_FILE_ERROR when a file cannot be written.
+int lum_ExtractPlaneSections(LumObject *object, int nbrPlanes, const LumCutPlane *planes, const char *base);
+
+// Unit normals at the vertices of the edges (type 3) of the listed references of a planar mesh, oriented
+// away from the centroid of those vertices; writes "normals_vertices_edges.dat" and "normals.mesh" (segments
+// of length d along the normals). The output name is not used. 0, or LUM_FILE_ERROR when a file cannot be
+// written.
+int ExtrNormalsFromEdgesAtVertices2D(LumObject *object, int nbrRefs, const int *refs, double d,
+                                     const char *outName);

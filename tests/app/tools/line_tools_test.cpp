@@ -1,0 +1,328 @@
+// Plot over line, plane extraction and normals at edge vertices, run through their runners.
+#include "app/tools/tools_two.h"
+#include "tool_fixtures.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// The rows of a table: each row its blank-separated words, the "#" header left out.
+std::vector<std::vector<std::string>> tableRows(const std::string &text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    rows.emplace_back();
+    for (std::string w; words >> w;) rows.back().push_back(w);
+  }
+  return rows;
+}
+
+bool isNaNRow(const std::vector<std::string> &row) {
+  for (const std::string &w : row)
+    if (w != "NaN") return false;
+  return true;
+}
+
+// A planar mesh: vertices (x, y), triangles and edges with their references, and optionally the scalar
+// u = x at the vertices in name.sol.
+void writePlanarMesh(const std::string &name, const std::vector<std::array<double, 2>> &vertices,
+                     const std::vector<std::array<int, 4>> &tris,
+                     const std::vector<std::array<int, 3>> &edges, bool withSolution) {
+  std::ofstream out(name + ".mesh");
+  out.precision(17);
+  out << "MeshVersionFormatted 2\nDimension 2\nVertices\n" << vertices.size() << "\n";
+  for (const auto &v : vertices) out << v[0] << " " << v[1] << " 0\n";
+  if (!tris.empty()) {
+    out << "Triangles\n" << tris.size() << "\n";
+    for (const auto &t : tris) out << t[0] << " " << t[1] << " " << t[2] << " " << t[3] << "\n";
+  }
+  if (!edges.empty()) {
+    out << "Edges\n" << edges.size() << "\n";
+    for (const auto &e : edges) out << e[0] << " " << e[1] << " " << e[2] << "\n";
+  }
+  out << "End\n";
+  if (!withSolution) return;
+  std::ofstream sol(name + ".sol");
+  sol.precision(17);
+  sol << "MeshVersionFormatted 2\nDimension 2\nSolAtVertices\n" << vertices.size() << "\n1 1\n";
+  for (const auto &v : vertices) sol << v[0] << "\n";
+  sol << "End\n";
+}
+
+// The unit square cut in 2 x 2 cells of two triangles each; u = x.
+void writeSquare(const std::string &name) {
+  std::vector<std::array<double, 2>> v;
+  for (int j = 0; j < 3; j++)
+    for (int i = 0; i < 3; i++) v.push_back({0.5 * i, 0.5 * j});
+  std::vector<std::array<int, 4>> tris;
+  for (int j = 0; j < 2; j++)
+    for (int i = 0; i < 2; i++) {
+      int a = 3 * j + i + 1;
+      tris.push_back({a, a + 1, a + 4, 1});
+      tris.push_back({a, a + 4, a + 3, 1});
+    }
+  writePlanarMesh(name, v, tris, {}, true);
+}
+
+} // namespace
+
+using LineTools = ToolTest;
+
+TEST_F(LineTools, PlotAlongEdgesOfASquareGivesTheVerticesWithTheirValues) {
+  writeSquare("sq");
+  ToolResult r =
+      runTool(runPlotLine, {"-plotline", "-in", "sq.mesh", "-p1", "0", ".5", "0", "-p2", "1", ".5", "0"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("  Thank you for using the plot over line mode of Lumoq 4\n"), std::string::npos);
+  const std::string table = readText(path("sq.dat"));
+  EXPECT_EQ(table.rfind("# Length-P1 X Y Z Sol\n", 0), 0u) << table;
+  auto rows = tableRows(table);
+  ASSERT_EQ(rows.size(), 3u) << table;
+  for (size_t k = 0; k < rows.size(); k++) {
+    ASSERT_EQ(rows[k].size(), 5u);
+    const double length = std::stod(rows[k][0]), x = std::stod(rows[k][1]), u = std::stod(rows[k][4]);
+    EXPECT_NEAR(length, 0.5 * k, 1e-12);
+    EXPECT_NEAR(length, x, 1e-12);
+    EXPECT_NEAR(u, x, 1e-12);
+  }
+  LumObjectPtr edges = readMesh(path("edges.mesh"));
+  EXPECT_EQ(edges->dim, 2);
+  EXPECT_EQ(edges->Ver.nbr, 3);
+  EXPECT_EQ(edges->Edg.nbr, 2);
+  EXPECT_EQ(edges->Cor.nbr, 2);
+}
+
+TEST_F(LineTools, PlotAcrossElementsInterpolatesAndASingleElementGivesItsTwoRows) {
+  writeSquare("sq");
+  struct Case {
+    std::vector<std::string> p1, p2;
+    size_t rows;
+  };
+  // Oblique across the square (crossing edges only), then a segment whose one crossed triangle has two
+  // crossings (the triangle holding P2 has one and gives no row).
+  const Case cases[] = {{{"-0.1", "0.13", "0"}, {"1.1", "0.77", "0"}, 0},
+                        {{"0.3", "-0.1", "0"}, {"0.6", "0.2", "0"}, 2}};
+  for (const Case &c : cases) {
+    std::vector<std::string> args = {"-plotline", "-in", "sq", "-out", "cut.dat", "-p1"};
+    args.insert(args.end(), c.p1.begin(), c.p1.end());
+    args.push_back("-p2");
+    args.insert(args.end(), c.p2.begin(), c.p2.end());
+    ToolResult r = runTool(runPlotLine, args);
+    EXPECT_EQ(r.code, 0) << r.output;
+    auto rows = tableRows(readText(path("cut.dat")));
+    if (c.rows) EXPECT_EQ(rows.size(), c.rows);
+    ASSERT_GE(rows.size(), 2u);
+    double previous = -1;
+    for (const auto &row : rows) {
+      ASSERT_FALSE(isNaNRow(row)) << "one chain has no separator";
+      EXPECT_NEAR(std::stod(row[4]), std::stod(row[1]), 1e-12);
+      EXPECT_GT(std::stod(row[0]), previous);
+      previous = std::stod(row[0]);
+    }
+  }
+}
+
+TEST_F(LineTools, PlotCrossesQuadrilaterals) {
+  // Two unit squares side by side as quadrilaterals; u = x.
+  std::ofstream(path("quads.mesh"))
+      << "MeshVersionFormatted 2\nDimension 2\nVertices\n6\n0 0 0\n1 0 0\n2 0 0\n"
+         "0 1 0\n1 1 0\n2 1 0\nQuadrilaterals\n2\n1 2 5 4 1\n2 3 6 5 1\nEnd\n";
+  std::ofstream(path("quads.sol"))
+      << "MeshVersionFormatted 2\nDimension 2\nSolAtVertices\n6\n1 1\n0\n1\n2\n0\n1\n2\nEnd\n";
+  ToolResult r = runTool(
+      runPlotLine, {"-plotline", "-in", "quads.mesh", "-p1", "-0.1", "0.2", "0", "-p2", "2.1", "0.7", "0"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  auto rows = tableRows(readText(path("quads.dat")));
+  ASSERT_EQ(rows.size(), 3u);
+  for (size_t k = 0; k < rows.size(); k++) {
+    EXPECT_NEAR(std::stod(rows[k][1]), double(k), 1e-12);
+    EXPECT_NEAR(std::stod(rows[k][4]), double(k), 1e-12);
+  }
+}
+
+TEST_F(LineTools, PlotThroughTetrahedraFollowsTheLinearFieldAndSeparatesTwoPieces) {
+  // Two unit cubes of six tetrahedra, the second moved by 2 along x; u = x + y + z and a vector field.
+  std::vector<Point> v = cubeVertices();
+  std::vector<Tet> tets = cubeTets(v);
+  for (int k = 0; k < 8; k++) v.push_back({v[k][0] + 2, v[k][1], v[k][2]});
+  for (int k = 0; k < 6; k++)
+    tets.push_back({tets[k][0] + 8, tets[k][1] + 8, tets[k][2] + 8, tets[k][3] + 8});
+  writeMeshText(path("two.mesh"), v, tets);
+  writeSolText(path("two.sol"), v);
+  ToolResult r = runTool(runPlotLine, {"-plotline", "-in", "two.mesh", "-p1", "-0.5", "0.3", "0.4", "-p2",
+                                       "3.5", "0.35", "0.45"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  auto rows = tableRows(readText(path("two.dat")));
+  int separators = 0;
+  for (const auto &row : rows) {
+    ASSERT_EQ(row.size(), 8u) << "4 + K numbers";
+    if (isNaNRow(row)) {
+      separators++;
+      continue;
+    }
+    const double x = std::stod(row[1]), y = std::stod(row[2]), z = std::stod(row[3]);
+    EXPECT_NEAR(std::stod(row[4]), x + y + z, 1e-6);
+    EXPECT_NEAR(std::stod(row[5]), x, 1e-6);
+  }
+  EXPECT_EQ(separators, 1);
+  EXPECT_GE(rows.size(), 5u);
+  LumObjectPtr edges = readMesh(path("edges.mesh"));
+  EXPECT_EQ(edges->Cor.nbr, 4);
+}
+
+TEST_F(LineTools, PlotRefusesCoincidentPointsAndReportsMissingOptions) {
+  writeSquare("sq");
+  ToolResult r =
+      runTool(runPlotLine, {"-plotline", "-in", "sq.mesh", "-p1", "0", "0", "0", "-p2", "0", "0", "0"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.output.find("P1 and P2"), std::string::npos) << r.output;
+  EXPECT_FALSE(exists("sq.dat"));
+  r = runTool(runPlotLine, {"-plotline", "-in", "sq.mesh", "-p1", "0", "0"});
+  EXPECT_NE(r.output.find("Argument missing, please check your command \n"), std::string::npos) << r.output;
+  r = runTool(runPlotLine, {"-plotline", "-in", "sq.mesh", "-p1", "0", "0", "0"});
+  EXPECT_NE(r.output.find("  ERROR: -p2 is missing"), std::string::npos) << r.output;
+}
+
+TEST_F(LineTools, PlotReportsAnOutputThatCannotBeOpened) {
+  writeSquare("sq");
+  std::filesystem::create_directory(path("sq.dat"));
+  ToolResult r =
+      runTool(runPlotLine, {"-plotline", "-in", "sq.mesh", "-p1", "0", ".5", "0", "-p2", "1", ".5", "0"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("Error opening file!\n"), std::string::npos) << r.output;
+}
+
+namespace {
+
+// The side faces of the unit cube as triangles of reference 7, the top as reference 3.
+void writeCubeSides(const std::string &name) {
+  std::vector<Tri> tris;
+  const int sides[4][4] = {{1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+  for (const auto &s : sides) {
+    tris.push_back({s[0], s[1], s[2], 7});
+    tris.push_back({s[0], s[2], s[3], 7});
+  }
+  tris.push_back({5, 6, 7, 3});
+  tris.push_back({5, 7, 8, 3});
+  writeMeshText(name + ".mesh", cubeVertices(), {}, tris);
+  writeSolText(name + ".sol", cubeVertices(), false);
+}
+
+} // namespace
+
+TEST_F(LineTools, ExtrWritesAClosedSectionWithItsFirstRowRepeated) {
+  writeCubeSides(path("box"));
+  std::ofstream(path("planes.dat")) << "# one plane\ncutplaneequation 1 0 0 1 -0.5 reference 1 1 7\n";
+  ToolResult r = runTool(runExtr, {"-extr", "-in", "box.mesh", "-dat", "planes.dat"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("  Eq 0: 0.000000 0.000000 1.000000 -0.500000 \n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(" For Plane 0, number of surface entities cut = 8 \n"), std::string::npos);
+  auto rows = tableRows(readText(path("sol_0.dat")));
+  ASSERT_EQ(rows.size(), 9u);
+  EXPECT_EQ(rows.front(), rows.back());
+  for (const auto &row : rows) {
+    ASSERT_EQ(row.size(), 4u);
+    EXPECT_NEAR(std::stod(row[2]), 0.5, 1e-6);
+    EXPECT_NEAR(std::stod(row[3]), std::stod(row[0]) + std::stod(row[1]) + 0.5, 1e-5);
+  }
+  LumObjectPtr edges = readMesh(path("edges.mesh"));
+  EXPECT_EQ(edges->Ver.nbr, 8);
+  EXPECT_EQ(edges->Edg.nbr, 8);
+  EXPECT_EQ(edges->Cor.nbr, 0);
+}
+
+TEST_F(LineTools, ExtrScalesDFromInchesAndSeparatesTwoCurves) {
+  writeCubeSides(path("box"));
+  // x = 0.5 cuts the sides y = 0 and y = 1 (two open curves) and, with reference 3, the top.
+  std::ofstream(path("p.dat")) << "reference 1 1 7\nCutPlaneEquation 1 1 0 0 -0.5\nfrominch\n";
+  ToolResult r = runTool(runExtr, {"-extr", "-in", "box.mesh", "-dat", "p.dat", "-out", "res.dat"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("  Values for cut plane are given in inches \n"), std::string::npos);
+  EXPECT_NE(r.output.find("  Eq 0: 1.000000 0.000000 0.000000 -0.012700 \n"), std::string::npos) << r.output;
+  auto rows = tableRows(readText(path("res.dat_0.dat")));
+  int separators = 0;
+  for (const auto &row : rows) separators += isNaNRow(row);
+  EXPECT_EQ(separators, 1);
+  EXPECT_EQ(rows.size(), 7u); // two curves of three points
+}
+
+TEST_F(LineTools, ExtrWithoutFieldsWritesOnlyTheEdgesAndReadsKeywordsAfterALoneHash) {
+  writeCubeSides(path("box"));
+  std::filesystem::remove(path("box.sol"));
+  std::ofstream(path("p.dat")) << "CUTPLANEEQUATION 1 0 0 1 -0.5\n# reference 1 1 7\n";
+  ToolResult r = runTool(runExtr, {"-extr", "-in", "box.mesh", "-dat", "p.dat"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find(" For Plane 0, number of surface entities cut = 8 \n"), std::string::npos)
+      << r.output;
+  EXPECT_FALSE(exists("sol_0.dat"));
+  LumObjectPtr edges = readMesh(path("edges.mesh"));
+  EXPECT_EQ(edges->Edg.nbr, 8);
+  EXPECT_EQ(edges->Edg.ref[1], 7);
+}
+
+TEST_F(LineTools, ExtrReportsAMissingFileAndMismatchedCounts) {
+  writeCubeSides(path("box"));
+  ToolResult r = runTool(runExtr, {"-extr", "-in", "box.mesh", "-dat", "none.dat"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.output.find("\n  Please provide a parameters file with -dat \n \n"), std::string::npos)
+      << r.output;
+  std::ofstream(path("p.dat")) << "cutplaneequation 2 0 0 1 -0.5 0 0 1 -0.2\nreference 1 1 7\n";
+  r = runTool(runExtr, {"-extr", "-in", "box.mesh", "-dat", "p.dat"});
+  EXPECT_NE(
+      r.output.find("ERROR: the number of cut plane is different in the definition in the references \n"),
+      std::string::npos)
+      << r.output;
+  std::ofstream(path("q.dat")) << "cutplaneequation 1 0 0 x -0.5\nreference 1 1 7\n";
+  r = runTool(runExtr, {"-extr", "-in", "box.mesh", "-dat", "q.dat"});
+  EXPECT_NE(r.output.find("## ERROR: Lumoq: cutplaneequation: ERROR WHILE READING DOUBLE VALUE (x)\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("Plane 0 is skipped"), std::string::npos) << r.output;
+  EXPECT_FALSE(exists("sol_0.dat"));
+}
+
+TEST_F(LineTools, NormalsOnACirclePointOutwardsWithUnitLength) {
+  const int K = 12;
+  std::vector<std::array<double, 2>> v;
+  std::vector<std::array<int, 3>> edges;
+  for (int k = 0; k < K; k++) {
+    const double a = 2 * M_PI * k / K;
+    v.push_back({2 + std::cos(a), 3 + std::sin(a)});
+    edges.push_back({k + 1, (k + 1) % K + 1, 4});
+  }
+  writePlanarMesh(path("circle"), v, {}, edges, false);
+  Runner normals = [](int argc, char **argv, int *) { return runNormalsVerEdg(argc, argv, nullptr); };
+  ToolResult r = runTool(normals, {"-normalsveredg", "-in", "circle.mesh", "-ref", "1-4", "-dist", "0.5"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("Number of edges found 12 \n"), std::string::npos) << r.output;
+  auto rows = tableRows(readText(path("normals_vertices_edges.dat")));
+  ASSERT_EQ(rows.size(), static_cast<size_t>(K));
+  for (const auto &row : rows) {
+    ASSERT_EQ(row.size(), 6u);
+    const double x = std::stod(row[0]) - 2, y = std::stod(row[1]) - 3;
+    const double nx = std::stod(row[2]), ny = std::stod(row[3]);
+    EXPECT_NEAR(std::hypot(nx, ny), 1, 1e-12);
+    EXPECT_NEAR(nx, x, 1e-12);
+    EXPECT_NEAR(ny, y, 1e-12);
+    EXPECT_NEAR(std::stod(row[4]), x + 2 + 0.5 * nx, 1e-12);
+  }
+  LumObjectPtr mesh = readMesh(path("normals.mesh"));
+  EXPECT_EQ(mesh->Ver.nbr, 2 * K);
+  EXPECT_EQ(mesh->Edg.nbr, K);
+}
+
+TEST_F(LineTools, NormalsRefuseAVertexWhoseEdgeNormalsCancel) {
+  // A hairpin: the edges 1-2 and 2-3 lie on one line in opposite directions around vertex 2.
+  writePlanarMesh(path("pin"), {{0, 0}, {1, 0}, {0, 0}}, {}, {{{1, 2, 1}}, {{2, 3, 1}}}, false);
+  Runner normals = [](int argc, char **argv, int *) { return runNormalsVerEdg(argc, argv, nullptr); };
+  ToolResult r = runTool(normals, {"-normalsveredg", "-in", "pin.mesh", "-ref", "1"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("normals at vertex 2 cancel"), std::string::npos) << r.output;
+  for (const auto &row : tableRows(readText(path("normals_vertices_edges.dat"))))
+    for (const std::string &w : row) EXPECT_TRUE(std::isfinite(std::stod(w))) << w;
+}
