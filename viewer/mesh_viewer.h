@@ -23,7 +23,8 @@
 
 class LumViewerHost;
 
-// The terminal pane of the main window: appends one text (one or several lines) in its fixed-pitch font.
+// The terminal pane of the main window: appends one text (one or several lines) in its fixed-pitch font of
+// pixel size 13, set on the pane at every call.
 class LumViewerTerminal {
 public:
   virtual ~LumViewerTerminal() = default;
