@@ -23,7 +23,8 @@
 
 class LumViewerHost;
 
-// The terminal pane of the main window: appends one text (one or several lines) in its fixed-pitch font.
+// The terminal pane of the main window: appends one text (one or several lines) in its fixed-pitch font of
+// pixel size 13, set on the pane at every call.
 class LumViewerTerminal {
 public:
   virtual ~LumViewerTerminal() = default;
@@ -193,9 +194,10 @@ public slots:
                          float *jacPaletteLevels, LumRenderOption &options, bool verbose);
 
 protected:
-  // Camera seams: the scene box becomes the view's box, and the view goes back to its start.
-  virtual void applySceneBox(const double box[6]);
-  virtual void resetCamera() {}
+  // The scene box becomes the view's box (centre, scale, cut plane through its centre); the view goes back
+  // to its start.
+  void applySceneBox(const double box[6]);
+  void resetCamera() { resetView(); }
   // Faces made from volume elements: surface reconstruction, user cut and capping planes, isosurfaces,
   // slice planes, tessellated polygons. Each returns its number of faces.
   virtual int reconstructSurface() { return 0; }
@@ -218,6 +220,8 @@ protected:
   // The field-name tables of the scene window: n + 1 slots of LUM_SOLUTION_NAME_SIZE characters each.
   void allocateFieldNames(int nbrVertexNames, int nbrElementNames);
   void freeFieldNames();
+  // The viewer's state that the parameter file fills, copied into the record or back from it.
+  void exchangeParameters(LumParameterFile &p, bool toRecord);
   // Capping or clipping again, when the cut plane is in use.
   void rerunCut();
 
@@ -238,6 +242,9 @@ private:
   double *elementValues(int kind, int nbrEnt, const int *nodes, int k, const int *srf2Vol, bool shortError,
                         int *perElement, LumStatus *status);
   void attachSolution(LumDrawObject *all, const Build &b, const double *values, int perElement);
+  void attachNodes(LumDrawObject *all, Build &b, int nbrVer, const double *xyz, const int *srf2Vol,
+                   const double *box);
+  void printReferences(const Build &b, int nbrRef);
   void reportInvalid(const Build &b, bool oneLine, const char *name);
   void newPalettes(bool paletteSet, const float paletteLevels[5], bool jacPaletteSet,
                    const float jacPaletteLevels[5]);

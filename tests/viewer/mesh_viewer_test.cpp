@@ -135,8 +135,7 @@ TEST_F(MeshViewer, TwoTriangleReferencesGiveTwoObjectsAndTheAllReferencesObject)
   viewer->refreshRefTextures();
   // A plane that keeps every point: llvmpipe clips against the written clip distance even while the
   // frame leaves it disabled.
-  const float keepAll[4] = {0, 0, 0, -1};
-  std::copy(keepAll, keepAll + 4, viewer->cutPlaneEquation);
+  viewer->trackball.setPlaneEquation(QVector4D(0, 0, 0, -1));
   const QImage frame = lumtest::grabFrame(*viewer);
   lumtest::saveFrame(frame, "viewer_two_references.png");
   const QColor lower = lumtest::pixelAt(frame, *viewer, 160, 160),
@@ -218,6 +217,24 @@ TEST_F(MeshViewer, DisplayFieldBeyondTheFieldsFallsBackToTheFirst) {
   LumDrawObject *all = viewer->surfaceObjects.value(kAllTrianglesKey, nullptr);
   ASSERT_NE(all, nullptr);
   EXPECT_NE(viewer->solutionObjects.value(all, nullptr), nullptr);
+}
+
+TEST_F(MeshViewer, ParameterFileFillsTheViewerAndItsPalettes) {
+  writeFile("m.lumoq", "colormap viridis\nisolines 2 0.5 1.5\nnumberofsubisolines 4\n"
+                       "cutplaneequation 1 0 0 1 -0.5\npalette 0 1 2 3 4\n");
+  open(MeshText().block("Vertices", kSquare).block("Triangles", {{1, 2, 3, 1}}).text());
+  EXPECT_EQ(viewer->colormap, 6);
+  EXPECT_STREQ(viewer->colormapName(), "viridis");
+  EXPECT_EQ(viewer->nbrSubIso, 4);
+  EXPECT_EQ(viewer->usrIso, (std::vector<float>{0.5f, 1.5f}));
+  ASSERT_EQ(viewer->nbrUsrCutPlanes(), 1);
+  EXPECT_DOUBLE_EQ(viewer->usrCutPlanes[0].d, -0.5);
+  ASSERT_NE(viewer->solutionPalette, nullptr);
+  EXPECT_EQ(viewer->solutionPalette->colormap, 6);
+  EXPECT_EQ(viewer->solutionPalette->nbrUsrIso, 2);
+  EXPECT_TRUE(viewer->solutionPalette->userFixed);
+  EXPECT_FLOAT_EQ(viewer->solutionPalette->levels[4], 4);
+  EXPECT_EQ(viewer->jacobianPalette->nbrUsrIso, 0);
 }
 
 TEST_F(MeshViewer, TessLevelIs125OnlyForOneWindowAndFewCurvedElements) {
@@ -335,6 +352,79 @@ TEST_F(MeshViewer, TerminalSummaryListsTheKindsPresent) {
                                std::string("           4 \n") + "  Number Of Triangles          " +
                                "           2 \n");
   lum_FreeInterface(&object);
+}
+
+TEST_F(MeshViewer, BoxFitsTheVisibleElements) {
+  LumObject *object = makeObject({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {10, 10, 5}, {11, 10, 5}, {10, 11, 5}},
+                                 LUM_TYP_TRI, {{1, 2, 3, 1}, {4, 5, 6, 2}});
+  display(object);
+  EXPECT_DOUBLE_EQ(viewer->boundingBox[1], 11);
+  viewer->findObject(7, 2)->visible = false;
+  const std::string out = capturedOutput([&] { viewer->fitBoundingBoxToVisible(); });
+  EXPECT_EQ(out, "  New bounding box:\n  x:[0 1] y:[0 1] z:[0 0]\n");
+  EXPECT_DOUBLE_EQ(viewer->boundingBox[1], 1);
+  EXPECT_DOUBLE_EQ(viewer->boundingBox[5], 0);
+  EXPECT_EQ(object->nbrVerDisplay, 3);
+  viewer->findObject(7, 1)->visible = false;
+  viewer->resetDisplayedVertices();
+  EXPECT_EQ(capturedOutput([&] { viewer->fitBoundingBoxToVisible(); }),
+            "\n  No visible surface or edge element found, can't update bouding box \n");
+}
+
+TEST_F(MeshViewer, SceneCentreMarkerToggles) {
+  open(MeshText().block("Vertices", kSquare).block("Triangles", {{1, 2, 3, 1}}).text());
+  ASSERT_NE(viewer->sceneCenterObj, nullptr);
+  EXPECT_FALSE(viewer->sceneCenterObj->visible);
+  viewer->performShowCenter();
+  EXPECT_TRUE(viewer->sceneCenterObj->visible);
+  emit viewer->showSceneCenter(); // the scene window's signal reaches the same slot
+  EXPECT_FALSE(viewer->sceneCenterObj->visible);
+}
+
+// A viewer that records the cut operations a reload runs again.
+class CutRecordingViewer : public LumMeshViewer {
+public:
+  using LumMeshViewer::LumMeshViewer;
+  void setCutPlaneEquation(double a, double b, double c, double d) override { restored = {a, b, c, d}; }
+  void updateCapping() override { cappings++; }
+  void updateClipping() override { clippings++; }
+  std::vector<double> restored;
+  int cappings = 0, clippings = 0;
+};
+
+TEST_F(MeshViewer, ReloadRestoresThePlaneAndRerunsCappingWhenItIsOn) {
+  writeFile("m.mesh", MeshText().block("Vertices", kSquare).block("Triangles", {{1, 2, 3, 1}}).text());
+  struct Case {
+    bool capping;
+    int cappings, clippings;
+  } cases[] = {{true, 1, 0}, {false, 0, 1}};
+  for (const Case &c : cases) {
+    CutRecordingViewer cut(lumtest::surfaceFormat(0), true);
+    ASSERT_TRUE(lumtest::openWindow(cut, 128, 128, 0));
+    const std::string out = capturedOutput([&] {
+      cut.displayMesh("m.mesh", "none.sol", true);
+      cut.trackball.setPlaneEquation(QVector4D(0, 1, 0, -0.25f));
+      cut.useCutPlane = true;
+      cut.capping = c.capping;
+      cut.reloadMesh();
+    });
+    EXPECT_NE(out.find("\n  Re-Loading mesh file: m.mesh\n"), std::string::npos) << out;
+    EXPECT_EQ(cut.restored, (std::vector<double>{0, 1, 0, -0.25}));
+    EXPECT_EQ(cut.cappings, c.cappings);
+    EXPECT_EQ(cut.clippings, c.clippings);
+  }
+}
+
+TEST(MeshViewerWindow, HiddenViewerPrintsNoSetUpTime) {
+  std::unique_ptr<LumMeshViewer> viewer;
+  EXPECT_EQ(
+      capturedOutput([&] { viewer = std::make_unique<LumMeshViewer>(lumtest::surfaceFormat(0), true); }), "");
+  EXPECT_FALSE(viewer->isVisible());
+  EXPECT_EQ(viewer->size(), QSize(800, 600));
+  EXPECT_EQ(viewer->pickedEntityType, -1);
+  EXPECT_EQ(viewer->nbrSubIso, 9);
+  viewer->clearScene(); // on an empty viewer only the state is reset
+  EXPECT_TRUE(viewer->objects.isEmpty());
 }
 
 TEST(MeshKindDrawType, TableIsTheInverseOfTheDrawTypeTable) {
