@@ -31,25 +31,6 @@ const char *warningName(int shape) {
   }
 }
 
-// The first element node outside 0..nbrNod-1, as (element, node), or false when all are in range. On the
-// way, when `roles` is given, the bit of every node listed as a vertex is set in roles[0] and that of every
-// other listed node in roles[1].
-bool findBadNode(int nbrNod, int nbrElt, const int *eltNod, int nodPerElt, int vertices, uint64_t *roles[2],
-                 int *elt, int *nod) {
-  for (int e = 0; e < nbrElt; e++) {
-    const int *list = eltNod + static_cast<size_t>(e) * nodPerElt;
-    for (int k = 0; k < nodPerElt; k++)
-      if (list[k] < 0 || list[k] >= nbrNod) {
-        *elt = e;
-        *nod = list[k];
-        return true;
-      }
-    if (roles)
-      for (int k = 0; k < nodPerElt; k++) roles[k >= vertices][list[k] >> 6] |= uint64_t(1) << (list[k] & 63);
-  }
-  return false;
-}
-
 int cannotAllocate(int nbrNod, int components) {
   lum_Printf(" error : LagrangeToBezier cannot allocate the work arrays of %d nodes of %d components \n",
              nbrNod, components);
@@ -111,7 +92,6 @@ int LagrangeToBezier(int nbrNod, int degree, float *values, int components, int 
   const size_t cmp = static_cast<size_t>(components);
   const size_t fieldSize = static_cast<size_t>(nbrNod) * cmp;
   const size_t eltSize = static_cast<size_t>(nodPerElt) * cmp;
-  const int vertices = lum_ShapeVertexCount(shape);
   // In place when the kind's rows are local and no node is a vertex of one element and another node of
   // another (a later element would then read a converted value at a vertex).
   bool inPlace = lum_BezierRowsAreLocal(shape, degree);
@@ -121,18 +101,20 @@ int LagrangeToBezier(int nbrNod, int degree, float *values, int components, int 
   try {
     written.assign(static_cast<size_t>(nbrNod) / 64 + 1, 0);
     if (inPlace) others.assign(written.size(), 0);
-    if (components != 1 && components != 3) {
-      in.resize(eltSize);
-      out.resize(eltSize);
-    }
+    const size_t batch = static_cast<size_t>(std::min(lum_BezierBatchElements(eltSize), nbrElt));
+    in.resize(batch * eltSize);
+    out.resize(batch * eltSize);
   } catch (const std::bad_alloc &) {
     return cannotAllocate(nbrNod, components);
   }
-  uint64_t *roles[2] = {written.data(), others.data()};
-  int badElt = 0, badNod = 0;
-  if (findBadNode(nbrNod, nbrElt, eltNod, nodPerElt, vertices, inPlace ? roles : nullptr, &badElt, &badNod)) {
-    lum_Printf(" error : LagrangeToBezier element %d lists node %d outside 0 .. %d \n", badElt, badNod,
-               nbrNod - 1);
+  LumBezierScan scan = {nbrNod, nbrElt, eltNod, {nullptr, nullptr}, 0, 0};
+  if (inPlace) {
+    scan.roles[0] = written.data();
+    scan.roles[1] = others.data();
+  }
+  if (!conversion->scan(scan)) {
+    lum_Printf(" error : LagrangeToBezier element %d lists node %d outside 0 .. %d \n", scan.badElt,
+               scan.badNod, nbrNod - 1);
     return LUM_FAILURE;
   }
   if (inPlace) {
@@ -145,8 +127,8 @@ int LagrangeToBezier(int nbrNod, int degree, float *values, int components, int 
     if (fieldSize) memcpy(scratch.get(), values, fieldSize * sizeof(float));
   }
   const LumBezierWork work = {
-      conversion->kernel, vertices,  components, nbrElt, eltNod, values, inPlace ? values : scratch.get(),
-      written.data(),     in.data(), out.data()};
+      conversion->batch, components, nbrElt,    eltNod, values, inPlace ? values : scratch.get(),
+      written.data(),    in.data(),  out.data()};
   conversion->sweep(work);
   if (!inPlace && fieldSize) memcpy(values, scratch.get(), fieldSize * sizeof(float));
   return LUM_SUCCESS;
