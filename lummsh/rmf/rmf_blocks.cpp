@@ -145,6 +145,42 @@ void move(int fileType, int callerType, const char *source, char *target, int co
     convert<double, float>(source, target, count);
 }
 
+// Copies one run of `lines` consecutive lines of a chunk, without conversion, to the caller's consecutive
+// slots: `Bytes` per line fixed at compile time (0: `bytes` at run time), so that the copy is a few moves.
+template <size_t Bytes>
+void copyRun(const char *line, int64_t lineBytes, char *target, int64_t stride, int64_t lines, size_t bytes) {
+  for (int64_t i = 0; i < lines; i++, line += lineBytes, target += stride)
+    memcpy(target, line, Bytes ? Bytes : bytes);
+}
+
+// Moves one run of `lines` consecutive lines of a chunk to the caller's slots from `slot` (0-based) on.
+void moveRun(const Run &run, const char *chunk, int64_t lineBytes, int64_t lines, int64_t slot) {
+  const char *line = chunk + run.fileOffset;
+  char *target = run.first + slot * run.stride;
+  if (run.fileType != run.callerType) {
+    for (int64_t i = 0; i < lines; i++, line += lineBytes, target += run.stride)
+      move(run.fileType, run.callerType, line, target, run.count, false);
+    return;
+  }
+  const size_t bytes = static_cast<size_t>(run.count) * static_cast<size_t>(typeSize(run.fileType));
+  switch (bytes) {
+  case 4:
+    return copyRun<4>(line, lineBytes, target, run.stride, lines, bytes);
+  case 8:
+    return copyRun<8>(line, lineBytes, target, run.stride, lines, bytes);
+  case 12:
+    return copyRun<12>(line, lineBytes, target, run.stride, lines, bytes);
+  case 16:
+    return copyRun<16>(line, lineBytes, target, run.stride, lines, bytes);
+  case 24:
+    return copyRun<24>(line, lineBytes, target, run.stride, lines, bytes);
+  case 32:
+    return copyRun<32>(line, lineBytes, target, run.stride, lines, bytes);
+  default:
+    return copyRun<0>(line, lineBytes, target, run.stride, lines, bytes);
+  }
+}
+
 // The caller's slot of the j-th line of a transfer: j, or the j-th entry of the map (map[j - 1]).
 int64_t slotOf(int mapType, const void *map, int64_t j) {
   if (mapType == 10) return static_cast<const int32_t *>(map)[j - 1];
@@ -239,19 +275,25 @@ void readBinaryBlock(RmfFile *file, const std::vector<Run> &runs, int64_t lineBy
     std::swap(current, other); // `other` now holds chunk k
     if (k + 1 < chunks) issue(k + 1, current);
     char *line = other;
-    bool swapped = file->swapped();
-    for (int64_t i = 0; i < count; i++, line += lineBytes) {
-      if (swapped) {
+    if (file->swapped())
+      for (int64_t i = 0; i < count; i++, line += lineBytes) {
         char *field = line;
         for (int size : sizes) {
           RmfSwapBytes(field, size);
           field += size;
         }
       }
-      int64_t offset = slotOf(mapType, map, k * CHUNK_LINES + i + 1) - 1;
-      for (const Run &run : runs)
-        move(run.fileType, run.callerType, line + run.fileOffset, run.first + offset * run.stride, run.count,
-             false);
+    if (mapType != 10 && mapType != 11) {
+      // Consecutive slots: each run is moved for the whole chunk at once.
+      for (const Run &run : runs) moveRun(run, other, lineBytes, count, k * CHUNK_LINES);
+    } else {
+      line = other;
+      for (int64_t i = 0; i < count; i++, line += lineBytes) {
+        int64_t offset = slotOf(mapType, map, k * CHUNK_LINES + i + 1) - 1;
+        for (const Run &run : runs)
+          move(run.fileType, run.callerType, line + run.fileOffset, run.first + offset * run.stride,
+               run.count, false);
+      }
     }
     if (callback) callback(k * CHUNK_LINES + 1, k * CHUNK_LINES + count, user);
   }
