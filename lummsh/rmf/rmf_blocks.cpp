@@ -9,11 +9,17 @@
 #include <cstdarg>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 constexpr int64_t CHUNK_LINES = 10000;
+// Binary reads of at least this many chunks per thread, into consecutive slots and without a callback, are
+// shared between up to READ_THREADS threads.
+constexpr int64_t PARALLEL_CHUNKS = 8;
+constexpr int64_t READ_THREADS = 4;
 
 // Number types on either side of a transfer, as RmfDataType element codes.
 bool isReal(int type) {
@@ -238,25 +244,117 @@ void readAsciiBlock(RmfFile *file, const RmfKeywordInfo &info, const std::vector
   }
 }
 
+// Turns chunk k of a binary read (`count` lines read into `chunk`) into the caller's slots: bytes reversed
+// for a file of the other byte order, then the runs moved.
+void convertChunk(const RmfFile *file, const std::vector<Run> &runs, const std::vector<int> &sizes,
+                  int64_t lineBytes, char *chunk, int64_t count, int64_t k, int mapType, const void *map) {
+  char *line = chunk;
+  if (file->swapped())
+    for (int64_t i = 0; i < count; i++, line += lineBytes) {
+      char *field = line;
+      for (int size : sizes) {
+        RmfSwapBytes(field, size);
+        field += size;
+      }
+    }
+  if (mapType != 10 && mapType != 11) {
+    // Consecutive slots: each run is moved for the whole chunk at once.
+    for (const Run &run : runs) moveRun(run, chunk, lineBytes, count, k * CHUNK_LINES);
+    return;
+  }
+  line = chunk;
+  for (int64_t i = 0; i < count; i++, line += lineBytes) {
+    int64_t offset = slotOf(mapType, map, k * CHUNK_LINES + i + 1) - 1;
+    for (const Run &run : runs)
+      move(run.fileType, run.callerType, line + run.fileOffset, run.first + offset * run.stride, run.count,
+           false);
+  }
+}
+
+struct FreeChunk {
+  void operator()(char *p) const { free(p); }
+};
+using ChunkBuffer = std::unique_ptr<char, FreeChunk>;
+
+// A read of many chunks into consecutive slots with no callback: the chunks are shared out in contiguous
+// ranges between a few threads, each reading and converting its own, so that the copies out of the page
+// cache, the conversions and the first touch of the caller's arrays run side by side. Every line lands in
+// its own slot, so the result is that of the serial read; a failed chunk read fails the transfer with the
+// message of the first failed chunk.
+void readChunksInParallel(RmfFile *file, const std::vector<Run> &runs, const std::vector<int> &sizes,
+                          int64_t lineBytes, int64_t offset, int64_t lines, int threads) {
+  const int64_t chunks = lines / CHUNK_LINES + 1;
+  const size_t bufferBytes = static_cast<size_t>(CHUNK_LINES * lineBytes);
+  struct Outcome {
+    int code = 0;        // 0, -37 (no buffer) or -41 (a chunk read failed)
+    int64_t chunk = -1;  // the failed chunk
+    RmfAioBlock block{}; // its transfer
+    int error = 0;       // errno after it
+  };
+  std::vector<Outcome> outcomes(static_cast<size_t>(threads));
+  auto share = [&](int t) {
+    Outcome &outcome = outcomes[static_cast<size_t>(t)];
+    ChunkBuffer buffer(static_cast<char *>(lum_LargeAlloc(bufferBytes)));
+    if (!buffer) {
+      outcome.code = -37;
+      return;
+    }
+    for (int64_t k = chunks * t / threads; k < chunks * (t + 1) / threads; k++) {
+      const int64_t count = k == chunks - 1 ? lines % CHUNK_LINES : CHUNK_LINES;
+      if (!count) continue;
+      RmfAioBlock block{file->stream.descriptor(), offset + k * CHUNK_LINES * lineBytes, buffer.get(),
+                        count * lineBytes, 0};
+      if (RmfAioRead(&block) != 0) {
+        outcome = {-41, k, block, errno};
+        return;
+      }
+      convertChunk(file, runs, sizes, lineBytes, buffer.get(), count, k, 0, nullptr);
+    }
+  };
+  std::vector<std::thread> workers;
+  std::vector<int> unthreaded;
+  for (int t = 1; t < threads; t++) {
+    try {
+      workers.emplace_back(share, t);
+    } catch (const std::system_error &) {
+      unthreaded.push_back(t); // no thread to be had: this share runs here
+    }
+  }
+  share(0);
+  for (int t : unthreaded) share(t);
+  for (std::thread &worker : workers) worker.join();
+  for (const Outcome &outcome : outcomes) {
+    if (outcome.code == -41) {
+      const int64_t count = outcome.chunk == chunks - 1 ? lines % CHUNK_LINES : CHUNK_LINES;
+      errno = outcome.error;
+      printChunkFailure(outcome.block, outcome.chunk + 1, chunks, count, true);
+      RmfFail(-41);
+    }
+    if (outcome.code) RmfFail(outcome.code);
+  }
+}
+
 void readBinaryBlock(RmfFile *file, const std::vector<Run> &runs, int64_t lineBytes, int64_t dataPosition,
                      int64_t first, int64_t last, int mapType, const void *map, RmfBlockCallback callback,
                      void *user) {
   int64_t lines = last - first + 1;
-  size_t bufferBytes = static_cast<size_t>(std::min(lines, CHUNK_LINES) * lineBytes);
-  // Two chunk buffers, read into before they are looked at: no need to clear them.
-  struct Free {
-    void operator()(char *p) const { free(p); }
-  };
-  std::unique_ptr<char, Free> bufferA(static_cast<char *>(lum_LargeAlloc(bufferBytes ? bufferBytes : 1)));
-  if (!bufferA) RmfFail(-37);
-  std::unique_ptr<char, Free> bufferB(static_cast<char *>(lum_LargeAlloc(bufferBytes ? bufferBytes : 1)));
-  if (!bufferB) RmfFail(-38);
   // Field sizes in file order, for byte reversal.
   std::vector<int> sizes;
   for (const Run &run : runs)
     sizes.insert(sizes.end(), static_cast<size_t>(run.count), typeSize(run.fileType));
-
   int64_t chunks = lines / CHUNK_LINES + 1;
+  const int threads = static_cast<int>(
+      std::min<int64_t>({chunks / PARALLEL_CHUNKS, READ_THREADS, std::thread::hardware_concurrency()}));
+  if (!callback && mapType != 10 && mapType != 11 && threads > 1)
+    return readChunksInParallel(file, runs, sizes, lineBytes, dataPosition + (first - 1) * lineBytes, lines,
+                                threads);
+
+  size_t bufferBytes = static_cast<size_t>(std::min(lines, CHUNK_LINES) * lineBytes);
+  // Two chunk buffers, read into before they are looked at: no need to clear them.
+  ChunkBuffer bufferA(static_cast<char *>(lum_LargeAlloc(bufferBytes ? bufferBytes : 1)));
+  if (!bufferA) RmfFail(-37);
+  ChunkBuffer bufferB(static_cast<char *>(lum_LargeAlloc(bufferBytes ? bufferBytes : 1)));
+  if (!bufferB) RmfFail(-38);
   RmfAioBlock block{file->stream.descriptor(), dataPosition + (first - 1) * lineBytes, nullptr, 0, 0};
   auto issue = [&](int64_t k, char *buffer) {
     int64_t count = k == chunks - 1 ? lines % CHUNK_LINES : CHUNK_LINES;
@@ -274,27 +372,7 @@ void readBinaryBlock(RmfFile *file, const std::vector<Run> &runs, int64_t lineBy
     block.aio_offset += block.aio_nbytes;
     std::swap(current, other); // `other` now holds chunk k
     if (k + 1 < chunks) issue(k + 1, current);
-    char *line = other;
-    if (file->swapped())
-      for (int64_t i = 0; i < count; i++, line += lineBytes) {
-        char *field = line;
-        for (int size : sizes) {
-          RmfSwapBytes(field, size);
-          field += size;
-        }
-      }
-    if (mapType != 10 && mapType != 11) {
-      // Consecutive slots: each run is moved for the whole chunk at once.
-      for (const Run &run : runs) moveRun(run, other, lineBytes, count, k * CHUNK_LINES);
-    } else {
-      line = other;
-      for (int64_t i = 0; i < count; i++, line += lineBytes) {
-        int64_t offset = slotOf(mapType, map, k * CHUNK_LINES + i + 1) - 1;
-        for (const Run &run : runs)
-          move(run.fileType, run.callerType, line + run.fileOffset, run.first + offset * run.stride,
-               run.count, false);
-      }
-    }
+    convertChunk(file, runs, sizes, lineBytes, other, count, k, mapType, map);
     if (callback) callback(k * CHUNK_LINES + 1, k * CHUNK_LINES + count, user);
   }
 }
