@@ -24,9 +24,13 @@ inline int lum_BezierBatchElements(size_t elementFloats) {
   return static_cast<int>(std::max<size_t>(1, LUM_BEZIER_BATCH_FLOATS / std::max<size_t>(1, elementFloats)));
 }
 
-// The work of one call. Elements read `source`; the non-vertex nodes of each element that no earlier element
-// listed are written to `target`, and their bits set in `written`. `in` and `out` hold a batch of elements
-// (lum_BezierBatchElements) of nodes x components floats each.
+// The work of one range of elements. Elements read `source`; the non-vertex nodes of each element that no
+// earlier element listed are written to `target`, and their bits set in `written` (which starts with the
+// nodes of the elements before the range). `in` and `out` hold a batch of elements
+// (lum_BezierBatchElements) of nodes x components floats each. With `skipWritten` (in place, rows local to
+// each node) a non-vertex node already written is gathered as 0 and not read: its result is dropped and no
+// other row reads it, so the stored values are the same, and a range never reads a node that another range
+// converts at the same time.
 struct LumBezierWork {
   LagrangeToBezierBatchKernel kernel;
   int components;
@@ -36,6 +40,7 @@ struct LumBezierWork {
   float *target;
   uint64_t *written;
   float *in, *out;
+  bool skipWritten;
 };
 
 // The lists of one call, checked before any value changes: the first node outside 0..nbrNod-1 is returned
@@ -73,8 +78,14 @@ template <int N, int V, int C> void sweep(const LumBezierWork &w) {
     const int count = std::min(batch, w.nbrElt - first);
     const int *lists = w.eltNod + static_cast<size_t>(first) * N;
     for (int e = 0; e < count; e++)
-      for (int k = 0; k < N; k++)
-        copyNode<C>(w.source + static_cast<size_t>(lists[e * N + k]) * cmp, w.in + e * size + k * cmp, cmp);
+      for (int k = 0; k < N; k++) {
+        const size_t n = static_cast<size_t>(lists[e * N + k]);
+        float *to = w.in + e * size + k * cmp;
+        if (k >= V && w.skipWritten && bit(w.written, n))
+          std::fill(to, to + cmp, 0.0f);
+        else
+          copyNode<C>(w.source + n * cmp, to, cmp);
+      }
     w.kernel(static_cast<int>(cmp), count, w.in, w.out);
     for (int e = 0; e < count; e++)
       for (int k = V; k < N; k++) {

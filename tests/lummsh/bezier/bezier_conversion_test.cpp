@@ -293,6 +293,39 @@ TEST(LagrangeToBezier, SharedNodeMeshesMatchTheConversionThroughACopyBitForBit) 
   }
 }
 
+TEST(LagrangeToBezier, LongStripsMatchTheConversionThroughACopyBitForBit) {
+  // Strips long enough to be shared between worker threads: a shared node still takes the value of the
+  // first element listing it, also where its two elements give it different values (an edge node of one
+  // taken as the node of another edge by the next) and across the boundaries of the threads' ranges.
+  struct Case {
+    const char *name;
+    int shape, degree;
+    std::vector<int> shared, at;
+  };
+  const Case cases[] = {
+      {"P2 tetrahedra, in place", LUM_TET, 2, {1, 2, 4}, {0, 2, 9}},
+      {"Q2 quadrilaterals, through a copy", LUM_QUA, 2, {1, 2, 5}, {0, 3, 6}},
+  };
+  std::mt19937 rng(7);
+  for (const Case &c : cases) {
+    const LumBezierConversion *conversion = lum_BezierConversionOf(c.shape, c.degree);
+    ASSERT_NE(conversion, nullptr) << c.name;
+    const int n = lum_ShapeNodeCount(c.shape, c.degree);
+    int nbrNod = 0;
+    const std::vector<int> lists = strip(n, 100003, c.shared, c.at, &nbrNod);
+    for (int components : {1, 3}) {
+      const std::vector<float> lagrange =
+          beztest::randomValues(rng, static_cast<size_t>(nbrNod) * components);
+      std::vector<float> field = lagrange;
+      ASSERT_EQ(LUM_SUCCESS, LagrangeToBezier(nbrNod, c.degree, field.data(), components,
+                                              static_cast<int>(lists.size()) / n, lists.data(), n));
+      const std::vector<float> expected = convertByCopy(*conversion, nbrNod, lagrange, components, lists);
+      EXPECT_EQ(0, memcmp(field.data(), expected.data(), field.size() * sizeof(float)))
+          << c.name << ", " << components << " components";
+    }
+  }
+}
+
 TEST(LagrangeToBezier, InPlaceKindsHaveRowsThatReadOnlyVerticesAndTheirOwnNode) {
   // Probing each row with one Lagrange value at a time: for the kinds converted in place, the value of a
   // non-vertex node reaches no other non-vertex node; for the other kinds it does somewhere.
