@@ -17,9 +17,11 @@ namespace {
 
 constexpr int64_t CHUNK_LINES = 10000;
 // Binary reads of at least this many chunks per thread, into consecutive slots and without a callback, are
-// shared between up to READ_THREADS threads.
+// shared between up to READ_THREADS threads ...
 constexpr int64_t PARALLEL_CHUNKS = 8;
 constexpr int64_t READ_THREADS = 4;
+// ... when a chunk takes no more than this many bytes (each thread holds one).
+constexpr int64_t PARALLEL_BUFFER = int64_t(4) << 20;
 
 // Number types on either side of a transfer, as RmfDataType element codes.
 bool isReal(int type) {
@@ -345,7 +347,8 @@ void readBinaryBlock(RmfFile *file, const std::vector<Run> &runs, int64_t lineBy
   int64_t chunks = lines / CHUNK_LINES + 1;
   const int threads = static_cast<int>(
       std::min<int64_t>({chunks / PARALLEL_CHUNKS, READ_THREADS, std::thread::hardware_concurrency()}));
-  if (!callback && mapType != 10 && mapType != 11 && threads > 1)
+  if (!callback && mapType != 10 && mapType != 11 && threads > 1 &&
+      CHUNK_LINES * lineBytes <= PARALLEL_BUFFER)
     return readChunksInParallel(file, runs, sizes, lineBytes, dataPosition + (first - 1) * lineBytes, lines,
                                 threads);
 
