@@ -8,6 +8,7 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -170,23 +171,13 @@ void moveRun(const Run &run, const char *chunk, int64_t lineBytes, int64_t lines
       move(run.fileType, run.callerType, line, target, run.count, false);
     return;
   }
+  // Runs of 1 to 8 words (4 to 32 bytes) are copied at their size; longer ones at run time.
+  using Copy = void (*)(const char *, int64_t, char *, int64_t, int64_t, size_t);
+  static constexpr Copy byWords[] = {copyRun<0>,  copyRun<4>,  copyRun<8>,  copyRun<12>, copyRun<16>,
+                                     copyRun<20>, copyRun<24>, copyRun<28>, copyRun<32>};
   const size_t bytes = static_cast<size_t>(run.count) * static_cast<size_t>(typeSize(run.fileType));
-  switch (bytes) {
-  case 4:
-    return copyRun<4>(line, lineBytes, target, run.stride, lines, bytes);
-  case 8:
-    return copyRun<8>(line, lineBytes, target, run.stride, lines, bytes);
-  case 12:
-    return copyRun<12>(line, lineBytes, target, run.stride, lines, bytes);
-  case 16:
-    return copyRun<16>(line, lineBytes, target, run.stride, lines, bytes);
-  case 24:
-    return copyRun<24>(line, lineBytes, target, run.stride, lines, bytes);
-  case 32:
-    return copyRun<32>(line, lineBytes, target, run.stride, lines, bytes);
-  default:
-    return copyRun<0>(line, lineBytes, target, run.stride, lines, bytes);
-  }
+  const size_t words = bytes % 4 == 0 && bytes / 4 < std::size(byWords) ? bytes / 4 : 0;
+  byWords[words](line, lineBytes, target, run.stride, lines, bytes);
 }
 
 // The caller's slot of the j-th line of a transfer: j, or the j-th entry of the map (map[j - 1]).
