@@ -5,6 +5,7 @@
 #include "lummsh/parallel/parallel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -46,10 +47,15 @@ struct FreeBlock {
 
 // Calls with this many elements or more are shared between worker threads, in contiguous parts.
 constexpr int PARALLEL_ELEMENTS = 65536;
-constexpr int MAX_PARTS = 4;
+constexpr int PARTS = 4;
 
-int partCount() {
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(MAX_PARTS)));
+// Cores the rest of the machine leaves idle (by the one-minute load average), at least 1: threads beyond
+// them would only wait for a core, and make the call slower than one thread.
+int idleCores() {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  double load = 0.0;
+  if (getloadavg(&load, 1) != 1) return cores;
+  return std::clamp(cores - static_cast<int>(std::ceil(load)), 1, cores);
 }
 
 // A contiguous range of elements [first, last) with its own bitsets and batch room. The list check fills
@@ -93,13 +99,14 @@ void runPartsPar(int32_t first, int32_t last, int32_t, void *arg) {
   for (int32_t p = first; p <= last; p++) runPart(run, (*run.parts)[static_cast<size_t>(p - 1)]);
 }
 
-// Runs the current pass on every part: on worker threads when there are several parts, on this thread
-// when there is one or when no thread can be had. Each part touches only its own range and bitsets (and,
+// Runs the current pass on every part: on worker threads when there are several parts and idle cores, on
+// this thread otherwise or when no thread can be had. Each part touches only its own range and bitsets (and,
 // converting, the nodes it converts first), so the outcome does not depend on how the parts are run.
 void runParts(Parts &run) {
   const int32_t n = static_cast<int32_t>(run.parts->size());
-  if (n > 1) {
-    if (ParContext *ctx = ParInit(n)) {
+  const int32_t threads = std::min(n, static_cast<int32_t>(idleCores()));
+  if (threads > 1) {
+    if (ParContext *ctx = ParInit(threads)) {
       const int32_t set = ParNewItemSet(ctx, n);
       const bool done = set > 0 && ParLaunchLoop(ctx, set, 0, runPartsPar, &run) > 0;
       ParStop(ctx);
@@ -160,7 +167,7 @@ int LagrangeToBezier(int nbrNod, int degree, float *values, int components, int 
   const size_t fieldSize = static_cast<size_t>(nbrNod) * cmp;
   const size_t eltSize = static_cast<size_t>(nodPerElt) * cmp;
   const size_t words = static_cast<size_t>(nbrNod) / 64 + 1;
-  const int nbrParts = nbrElt >= PARALLEL_ELEMENTS ? partCount() : 1;
+  const int nbrParts = nbrElt >= PARALLEL_ELEMENTS ? PARTS : 1;
   std::vector<Part> parts;
   std::unique_ptr<float, FreeBlock> scratch;
   try {

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <cmath>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -18,7 +20,7 @@ namespace {
 
 constexpr int64_t CHUNK_LINES = 10000;
 // Binary reads of at least this many chunks per thread, into consecutive slots and without a callback, are
-// shared between up to READ_THREADS threads ...
+// shared between up to READ_THREADS threads (no more than the idle cores) ...
 constexpr int64_t PARALLEL_CHUNKS = 8;
 constexpr int64_t READ_THREADS = 4;
 // ... when a chunk takes no more than this many bytes (each thread holds one).
@@ -269,13 +271,13 @@ struct FreeChunk {
 };
 using ChunkBuffer = std::unique_ptr<char, FreeChunk>;
 
-// A read of many chunks into consecutive slots with no callback: the chunks are shared out in contiguous
-// ranges between a few threads, each reading and converting its own, so that the copies out of the page
-// cache, the conversions and the first touch of the caller's arrays run side by side. Every line lands in
-// its own slot, so the result is that of the serial read; a failed chunk read fails the transfer with the
+// A read of many chunks into consecutive slots with no callback: the chunks are cut into `shares` contiguous
+// ranges, run on up to `threads` threads, each reading and converting its own, so that the copies out of the
+// page cache, the conversions and the first touch of the caller's arrays run side by side. Every line lands
+// in its own slot, so the result is that of the serial read; a failed chunk read fails the transfer with the
 // message of the first failed chunk.
 void readChunksInParallel(RmfFile *file, const std::vector<Run> &runs, const std::vector<int> &sizes,
-                          int64_t lineBytes, int64_t offset, int64_t lines, int threads) {
+                          int64_t lineBytes, int64_t offset, int64_t lines, int shares, int threads) {
   const int64_t chunks = lines / CHUNK_LINES + 1;
   const size_t bufferBytes = static_cast<size_t>(CHUNK_LINES * lineBytes);
   struct Outcome {
@@ -284,7 +286,7 @@ void readChunksInParallel(RmfFile *file, const std::vector<Run> &runs, const std
     RmfAioBlock block{}; // its transfer
     int error = 0;       // errno after it
   };
-  std::vector<Outcome> outcomes(static_cast<size_t>(threads));
+  std::vector<Outcome> outcomes(static_cast<size_t>(shares));
   auto share = [&](int t) {
     Outcome &outcome = outcomes[static_cast<size_t>(t)];
     ChunkBuffer buffer(static_cast<char *>(lum_LargeAlloc(bufferBytes)));
@@ -292,7 +294,7 @@ void readChunksInParallel(RmfFile *file, const std::vector<Run> &runs, const std
       outcome.code = -37;
       return;
     }
-    for (int64_t k = chunks * t / threads; k < chunks * (t + 1) / threads; k++) {
+    for (int64_t k = chunks * t / shares; k < chunks * (t + 1) / shares; k++) {
       const int64_t count = k == chunks - 1 ? lines % CHUNK_LINES : CHUNK_LINES;
       if (!count) continue;
       RmfAioBlock block{file->stream.descriptor(), offset + k * CHUNK_LINES * lineBytes, buffer.get(),
@@ -306,12 +308,14 @@ void readChunksInParallel(RmfFile *file, const std::vector<Run> &runs, const std
   };
   std::vector<std::thread> workers;
   std::vector<int> unthreaded;
-  for (int t = 1; t < threads; t++) {
-    try {
-      workers.emplace_back(share, t);
-    } catch (const std::system_error &) {
-      unthreaded.push_back(t); // no thread to be had: this share runs here
-    }
+  for (int t = 1; t < shares; t++) {
+    bool started = false;
+    if (t < threads) try {
+        workers.emplace_back(share, t);
+        started = true;
+      } catch (const std::system_error &) {
+      }
+    if (!started) unthreaded.push_back(t); // no idle core or no thread to be had: this share runs here
   }
   share(0);
   for (int t : unthreaded) share(t);
@@ -327,6 +331,15 @@ void readChunksInParallel(RmfFile *file, const std::vector<Run> &runs, const std
   }
 }
 
+// Cores the rest of the machine leaves idle (by the one-minute load average), at least 1: threads beyond
+// them would only wait for a core, and make the read slower than one thread.
+int64_t idleCores() {
+  const int64_t cores = std::max(1u, std::thread::hardware_concurrency());
+  double load = 0.0;
+  if (getloadavg(&load, 1) != 1) return cores;
+  return std::clamp(cores - static_cast<int64_t>(std::ceil(load)), int64_t(1), cores);
+}
+
 void readBinaryBlock(RmfFile *file, const std::vector<Run> &runs, int64_t lineBytes, int64_t dataPosition,
                      int64_t first, int64_t last, int mapType, const void *map, RmfBlockCallback callback,
                      void *user) {
@@ -336,12 +349,11 @@ void readBinaryBlock(RmfFile *file, const std::vector<Run> &runs, int64_t lineBy
   for (const Run &run : runs)
     sizes.insert(sizes.end(), static_cast<size_t>(run.count), typeSize(run.fileType));
   int64_t chunks = lines / CHUNK_LINES + 1;
-  const int threads = static_cast<int>(
-      std::min<int64_t>({chunks / PARALLEL_CHUNKS, READ_THREADS, std::thread::hardware_concurrency()}));
-  if (!callback && mapType != 10 && mapType != 11 && threads > 1 &&
-      CHUNK_LINES * lineBytes <= PARALLEL_BUFFER)
+  // Shared reads go by the same path on one thread when no other core is idle.
+  const int64_t shares = std::min(chunks / PARALLEL_CHUNKS, READ_THREADS);
+  if (!callback && mapType != 10 && mapType != 11 && shares > 1 && CHUNK_LINES * lineBytes <= PARALLEL_BUFFER)
     return readChunksInParallel(file, runs, sizes, lineBytes, dataPosition + (first - 1) * lineBytes, lines,
-                                threads);
+                                static_cast<int>(shares), static_cast<int>(std::min(shares, idleCores())));
 
   size_t bufferBytes = static_cast<size_t>(std::min(lines, CHUNK_LINES) * lineBytes);
   // Two chunk buffers, read into before they are looked at: no need to clear them.
