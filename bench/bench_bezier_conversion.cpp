@@ -1,7 +1,8 @@
 // Lagrange-to-Bézier conversion of whole meshes: P2 triangles with 3 components (node coordinates), Q4
 // quadrilaterals with 1 (a solution) and P2 tetrahedra with 3, swept by size. Reports elements per second,
 // element-components per second (elements times components per node), the working memory of one call
-// (scratch field and written flags) and the process's peak resident memory.
+// (scratch field and written flags) and the process's peak resident memory. Large calls run on worker
+// threads, so rates are per second of wall-clock time.
 #include "lummsh/lummsh.h"
 
 #include <benchmark/benchmark.h>
@@ -123,8 +124,18 @@ void BM_ConvertTetrahedraP2xyz(benchmark::State &state) {
   convertMesh(state, LUM_TET, 2, 3);
 }
 
-BENCHMARK(BM_ConvertTetrahedraP2xyz)->Arg(12)->Arg(26)->Arg(55)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertTrianglesP2xyz)->Arg(71)->Arg(224)->Arg(708)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertQuadrilateralsQ4)->Arg(32)->Arg(100)->Arg(317)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertTetrahedraP2xyz)->Arg(12)->Arg(26)->Arg(55)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConvertTrianglesP2xyz)
+    ->Arg(71)
+    ->Arg(224)
+    ->Arg(708)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ConvertQuadrilateralsQ4)
+    ->Arg(32)
+    ->Arg(100)
+    ->Arg(317)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

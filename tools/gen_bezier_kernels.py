@@ -98,11 +98,38 @@ def kernel_source(kind, degree, element):
     twelve = (shape, degree) in TWELVE_DIGITS
     head = ('// Coefficients: %s.\n' % ('the exact values rounded to 12 significant digits' if twelve
                                       else 'the nearest doubles of the exact values'))
-    return _straight_line(kernel_name(kind, degree), shape, degree, element, head, 'float', twelve)
+    return _straight_line(kernel_name(kind, degree), shape, degree, element, head, 'float', twelve, True)
 
 
-def _straight_line(name, shape, degree, element, head, scalar, twelve):
-    """The text of one kernel: vertex copies, then one sum per node in node order."""
+# Kernels of at most this many terms per component also get element loops at 1 and 3 components fixed at
+# compile time; longer ones loop over one run-time instance (the loop costs little beside their sums).
+FIXED_COMPONENT_TERMS = 1200
+
+
+def _batch(name, element, terms):
+    """The element loop of a float kernel: `count` elements of nodes x ncomp floats, one after another."""
+    nodes = len(element.nodes)
+    out = ['\n']
+    out.append('void %sBatch(int ncomp, int count, const float *in, float *out) {\n' % name)
+    out.append('  const size_t size = ncomp > 0 ? size_t(%d) * size_t(ncomp) : 0;\n' % nodes)
+    loop = '    for (int e = 0; e < count; ++e) convert<%d>(%s, in + e * size, out + e * size);\n'
+    if terms <= FIXED_COMPONENT_TERMS:
+        out.append('  if (ncomp == 3)\n')
+        out.append(loop % (3, '3'))
+        out.append('  else if (ncomp == 1)\n')
+        out.append(loop % (1, '1'))
+        out.append('  else\n')
+        out.append(loop % (0, 'ncomp'))
+    else:
+        out.append(loop[2:] % (0, 'ncomp'))
+    out.append('}\n')
+    return out
+
+
+def _straight_line(name, shape, degree, element, head, scalar, twelve, batch=False):
+    """The text of one kernel: vertex copies, then one sum per node in node order. With `batch`, the sums
+    sit in a template on the component count (0: the run-time count) that the kernel and its element loop
+    (<name>Batch) instantiate."""
     rows = element.ordered_rows()
     terms = sum(len(t) for _, t in rows)
     widen = '(double)' if scalar == 'float' else ''
@@ -113,8 +140,14 @@ def _straight_line(name, shape, degree, element, head, scalar, twelve):
     out.append(head)
     out.append('#include "lummsh/kernels/%s"\n\n' % HEADER)
     out.append('// clang-format off\n')
-    out.append('void %s(int ncomp, const %s *in, %s *out) {\n' % (name, scalar, scalar))
-    out.append('  const int n = ncomp;\n')
+    if batch:
+        out.append('namespace {\n\n')
+        out.append('// One element; Ncomp > 0 fixes the component count at compile time.\n')
+        out.append('template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {\n')
+        out.append('  const int n = Ncomp > 0 ? Ncomp : ncomp;\n')
+    else:
+        out.append('void %s(int ncomp, const %s *in, %s *out) {\n' % (name, scalar, scalar))
+        out.append('  const int n = ncomp;\n')
     out.append('  for (int c = 0; c < n; ++c) {\n')
     out.append('    const %s *l = in + c;\n' % scalar)
     out.append('    %s *b = out + c;\n' % scalar)
@@ -134,6 +167,12 @@ def _straight_line(name, shape, degree, element, head, scalar, twelve):
         out.extend(lines)
     out.append('  }\n')
     out.append('}\n')
+    if batch:
+        out.append('\n} // namespace\n\n')
+        out.append('void %s(int ncomp, const float *in, float *out) {\n' % name)
+        out.append('  convert<0>(ncomp, in, out);\n')
+        out.append('}\n')
+        out.extend(_batch(name, element, terms))
     out.append('// clang-format on\n')
     return ''.join(out), terms
 
@@ -194,6 +233,15 @@ def header_source(entries, jac_entries):
     for e in entries:
         out.append('void %s(int ncomp, const float *in, float *out);\n' % e['name'])
     out.append('''
+// The same conversions over `count` elements stored one after another in `in` (nodes x ncomp floats each),
+// written the same way to `out`: one call per batch of elements, the component counts 1 and 3 fixed at
+// compile time in the shorter kernels. Each element's result is bit for bit that of its kernel above.
+typedef void (*LagrangeToBezierBatchKernel)(int ncomp, int count, const float *in, float *out);
+
+''')
+    for e in entries:
+        out.append('void %sBatch(int ncomp, int count, const float *in, float *out);\n' % e['name'])
+    out.append('''
 // One row per kernel: the element shape (LumShape), its degree and node count, the vertices it copies, the
 // products per component and the largest sum of the magnitudes of a row of the expanded map (how much the
 // conversion can magnify the rounding of its inputs).
@@ -206,15 +254,16 @@ struct LumBezierKernelInfo {
   int terms;
   double amplification;
   LagrangeToBezierKernel kernel;
+  LagrangeToBezierBatchKernel batch;
 };
 
 // clang-format off
 inline constexpr LumBezierKernelInfo lumBezierKernels[] = {
 ''')
     for e in entries:
-        out.append('    {"%s", %s, %d, %d, %d, %d, %s, %s},\n'
+        out.append('    {"%s", %s, %d, %d, %d, %d, %s, %s, %sBatch},\n'
                    % (e['name'], e['shape'], e['degree'], e['nodes'], e['vertices'], e['terms'],
-                      e['amplification'], e['name']))
+                      e['amplification'], e['name'], e['name']))
     out.append('''};
 // clang-format on
 

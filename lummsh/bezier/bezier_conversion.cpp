@@ -2,13 +2,16 @@
 
 #include "lummsh/bezier/bezier_sweep.h"
 #include "lummsh/core/core.h"
+#include "lummsh/parallel/parallel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -31,25 +34,6 @@ const char *warningName(int shape) {
   }
 }
 
-// The first element node outside 0..nbrNod-1, as (element, node), or false when all are in range. On the
-// way, when `roles` is given, the bit of every node listed as a vertex is set in roles[0] and that of every
-// other listed node in roles[1].
-bool findBadNode(int nbrNod, int nbrElt, const int *eltNod, int nodPerElt, int vertices, uint64_t *roles[2],
-                 int *elt, int *nod) {
-  for (int e = 0; e < nbrElt; e++) {
-    const int *list = eltNod + static_cast<size_t>(e) * nodPerElt;
-    for (int k = 0; k < nodPerElt; k++)
-      if (list[k] < 0 || list[k] >= nbrNod) {
-        *elt = e;
-        *nod = list[k];
-        return true;
-      }
-    if (roles)
-      for (int k = 0; k < nodPerElt; k++) roles[k >= vertices][list[k] >> 6] |= uint64_t(1) << (list[k] & 63);
-  }
-  return false;
-}
-
 int cannotAllocate(int nbrNod, int components) {
   lum_Printf(" error : LagrangeToBezier cannot allocate the work arrays of %d nodes of %d components \n",
              nbrNod, components);
@@ -60,6 +44,77 @@ int cannotAllocate(int nbrNod, int components) {
 struct FreeBlock {
   void operator()(float *p) const { free(p); }
 };
+
+// Calls with this many elements or more are shared between worker threads, in contiguous parts.
+constexpr int PARALLEL_ELEMENTS = 65536;
+constexpr int PARTS = 4;
+
+// Cores the rest of the machine leaves idle (by the one-minute load average), at least 1: threads beyond
+// them would only wait for a core, and make the call slower than one thread.
+int idleCores() {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  double load = 0.0;
+  if (getloadavg(&load, 1) != 1) return cores;
+  return std::clamp(cores - static_cast<int>(std::ceil(load)), 1, cores);
+}
+
+// A contiguous range of elements [first, last) with its own bitsets and batch room. The list check fills
+// `vertices` and `others` with the nodes the part lists as vertices and as other nodes; before the
+// conversion `vertices` is replaced by the part's starting `written` bits.
+struct Part {
+  int first = 0, last = 0;
+  std::vector<uint64_t> vertices, others;
+  std::vector<float> in, out;
+  LumBezierScan scan{};
+  bool listsOk = true;
+};
+
+// The parts of one call, and what the current pass does to them: the list check while `values` is null,
+// the conversion after.
+struct Parts {
+  const LumBezierConversion *conversion;
+  int nodPerElt, nbrNod, components;
+  const int *eltNod;
+  std::vector<Part> *parts;
+  float *values, *target;
+  bool inPlace;
+};
+
+void runPart(const Parts &run, Part &part) {
+  const int *lists = run.eltNod + static_cast<size_t>(part.first) * run.nodPerElt;
+  if (!run.values) {
+    part.scan = {run.nbrNod, part.last - part.first, lists, {part.vertices.data(), part.others.data()}, 0, 0};
+    part.listsOk = run.conversion->scan(part.scan);
+    return;
+  }
+  const LumBezierWork work = {
+      run.conversion->batch, run.components, part.last - part.first, lists,      run.values, run.target,
+      part.vertices.data(),  part.in.data(), part.out.data(),        run.inPlace};
+  run.conversion->sweep(work);
+}
+
+// Loop body over parts (items are 1-based part numbers).
+void runPartsPar(int32_t first, int32_t last, int32_t, void *arg) {
+  const Parts &run = *static_cast<const Parts *>(arg);
+  for (int32_t p = first; p <= last; p++) runPart(run, (*run.parts)[static_cast<size_t>(p - 1)]);
+}
+
+// Runs the current pass on every part: on worker threads when there are several parts and idle cores, on
+// this thread otherwise or when no thread can be had. Each part touches only its own range and bitsets (and,
+// converting, the nodes it converts first), so the outcome does not depend on how the parts are run.
+void runParts(Parts &run) {
+  const int32_t n = static_cast<int32_t>(run.parts->size());
+  const int32_t threads = std::min(n, static_cast<int32_t>(idleCores()));
+  if (threads > 1) {
+    if (ParContext *ctx = ParInit(threads)) {
+      const int32_t set = ParNewItemSet(ctx, n);
+      const bool done = set > 0 && ParLaunchLoop(ctx, set, 0, runPartsPar, &run) > 0;
+      ParStop(ctx);
+      if (done) return;
+    }
+  }
+  runPartsPar(1, n, 0, &run);
+}
 
 } // namespace
 
@@ -111,43 +166,55 @@ int LagrangeToBezier(int nbrNod, int degree, float *values, int components, int 
   const size_t cmp = static_cast<size_t>(components);
   const size_t fieldSize = static_cast<size_t>(nbrNod) * cmp;
   const size_t eltSize = static_cast<size_t>(nodPerElt) * cmp;
-  const int vertices = lum_ShapeVertexCount(shape);
-  // In place when the kind's rows are local and no node is a vertex of one element and another node of
-  // another (a later element would then read a converted value at a vertex).
-  bool inPlace = lum_BezierRowsAreLocal(shape, degree);
-  std::vector<uint64_t> written, others;
-  std::vector<float> in, out;
+  const size_t words = static_cast<size_t>(nbrNod) / 64 + 1;
+  const int nbrParts = nbrElt >= PARALLEL_ELEMENTS ? PARTS : 1;
+  std::vector<Part> parts;
   std::unique_ptr<float, FreeBlock> scratch;
   try {
-    written.assign(static_cast<size_t>(nbrNod) / 64 + 1, 0);
-    if (inPlace) others.assign(written.size(), 0);
-    if (components != 1 && components != 3) {
-      in.resize(eltSize);
-      out.resize(eltSize);
+    const size_t batch = static_cast<size_t>(std::min(lum_BezierBatchElements(eltSize), nbrElt));
+    parts.resize(static_cast<size_t>(nbrParts));
+    for (int p = 0; p < nbrParts; p++) {
+      Part &part = parts[static_cast<size_t>(p)];
+      part.first = static_cast<int>(static_cast<int64_t>(nbrElt) * p / nbrParts);
+      part.last = static_cast<int>(static_cast<int64_t>(nbrElt) * (p + 1) / nbrParts);
+      part.vertices.assign(words, 0);
+      part.others.assign(words, 0);
+      part.in.resize(batch * eltSize);
+      part.out.resize(batch * eltSize);
     }
   } catch (const std::bad_alloc &) {
     return cannotAllocate(nbrNod, components);
   }
-  uint64_t *roles[2] = {written.data(), others.data()};
-  int badElt = 0, badNod = 0;
-  if (findBadNode(nbrNod, nbrElt, eltNod, nodPerElt, vertices, inPlace ? roles : nullptr, &badElt, &badNod)) {
-    lum_Printf(" error : LagrangeToBezier element %d lists node %d outside 0 .. %d \n", badElt, badNod,
-               nbrNod - 1);
-    return LUM_FAILURE;
-  }
-  if (inPlace) {
-    for (size_t i = 0; i < written.size() && inPlace; i++) inPlace = !(written[i] & others[i]);
-    std::fill(written.begin(), written.end(), 0);
+  Parts run = {conversion, nodPerElt, nbrNod, components, eltNod, &parts, nullptr, nullptr, false};
+  runParts(run);
+  for (const Part &part : parts)
+    if (!part.listsOk) {
+      lum_Printf(" error : LagrangeToBezier element %d lists node %d outside 0 .. %d \n",
+                 part.first + part.scan.badElt, part.scan.badNod, nbrNod - 1);
+      return LUM_FAILURE;
+    }
+  // In place when the kind's rows are local and no node is a vertex of one element and another node of
+  // another (a later element would then read a converted value at a vertex). Each part then starts with the
+  // nodes of the parts before it as written: a node is converted by the first element listing it.
+  bool inPlace = lum_BezierRowsAreLocal(shape, degree);
+  for (size_t i = 0; i < words; i++) {
+    uint64_t vertices = 0, before = 0;
+    for (Part &part : parts) {
+      vertices |= part.vertices[i];
+      part.vertices[i] = before;
+      before |= part.others[i];
+    }
+    if (vertices & before) inPlace = false;
   }
   if (!inPlace) {
     scratch.reset(static_cast<float *>(lum_LargeAlloc(fieldSize * sizeof(float))));
     if (!scratch && fieldSize) return cannotAllocate(nbrNod, components);
     if (fieldSize) memcpy(scratch.get(), values, fieldSize * sizeof(float));
   }
-  const LumBezierWork work = {
-      conversion->kernel, vertices,  components, nbrElt, eltNod, values, inPlace ? values : scratch.get(),
-      written.data(),     in.data(), out.data()};
-  conversion->sweep(work);
+  run.values = values;
+  run.target = inPlace ? values : scratch.get();
+  run.inPlace = inPlace;
+  runParts(run);
   if (!inPlace && fieldSize) memcpy(values, scratch.get(), fieldSize * sizeof(float));
   return LUM_SUCCESS;
 }

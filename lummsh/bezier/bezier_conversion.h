@@ -30,13 +30,16 @@ int LagrangeToBezier(int nbrNod, int degree, float *values, int components, int 
                      int nodPerElt);
 
 struct LumBezierWork;
+struct LumBezierScan;
 
 // One conversion of the dispatch table.
 struct LumBezierConversion {
-  int shape;  // LumShape
-  int degree; // 2..10
-  LagrangeToBezierKernel kernel;
+  int shape;                                                             // LumShape
+  int degree;                                                            // 2..10
+  LagrangeToBezierKernel kernel;                                         // one element
+  void (*batch)(int components, int count, const float *in, float *out); // consecutive elements
   void (*sweep)(const LumBezierWork &work); // the element loop at this kind's node count (bezier_sweep.h)
+  bool (*scan)(LumBezierScan &scan);        // the check of the element lists, at the same count
 };
 
 // True when every non-vertex row of the kind's conversion reads only the vertices and its own node (the

@@ -9,28 +9,44 @@
 
 namespace {
 
-// A row: the kind, its kernel and the element loop at its node count.
-#define ROW(shape, degree, ...)                                                                              \
-  { shape, degree, __VA_ARGS__, lum_BezierSweep<lum_ShapeNodeCount(shape, degree)> }
+// The element loop of a one-element built-in conversion: the batch form the sweep calls.
+template <int Shape, int Degree> void builtinBatch(int components, int count, const float *in, float *out) {
+  const size_t size =
+      components > 0 ? static_cast<size_t>(lum_ShapeNodeCount(Shape, Degree)) * components : 0;
+  for (int e = 0; e < count; e++)
+    lum_BuiltinLagrangeToBezier<Shape, Degree>(components, in + e * size, out + e * size);
+}
+
+// A row: the kind, its kernels and the loops at its node and vertex counts.
+#define LOOPS(shape, degree)                                                                                 \
+  lum_BezierSweep<lum_ShapeNodeCount(shape, degree), lum_ShapeNodeCount(shape, 1)>,                          \
+      lum_BezierScanLists<lum_ShapeNodeCount(shape, degree), lum_ShapeNodeCount(shape, 1)>
+#define BUILTIN(shape, degree)                                                                               \
+  {                                                                                                          \
+    shape, degree, lum_BuiltinLagrangeToBezier<shape, degree>, builtinBatch<shape, degree>,                  \
+        LOOPS(shape, degree)                                                                                 \
+  }
+#define ROW(shape, degree, kernel)                                                                           \
+  { shape, degree, kernel, kernel##Batch, LOOPS(shape, degree) }
 
 // clang-format off
 const LumBezierConversion conversions[] = {
   // Built-in rows (bezier_builtin.cpp).
-  ROW(LUM_EDGE, 2, lum_BuiltinLagrangeToBezier<LUM_EDGE, 2>),
-  ROW(LUM_EDGE, 3, lum_BuiltinLagrangeToBezier<LUM_EDGE, 3>),
-  ROW(LUM_EDGE, 4, lum_BuiltinLagrangeToBezier<LUM_EDGE, 4>),
-  ROW(LUM_EDGE, 5, lum_BuiltinLagrangeToBezier<LUM_EDGE, 5>),
-  ROW(LUM_EDGE, 6, lum_BuiltinLagrangeToBezier<LUM_EDGE, 6>),
-  ROW(LUM_TRI, 2, lum_BuiltinLagrangeToBezier<LUM_TRI, 2>),
-  ROW(LUM_TRI, 3, lum_BuiltinLagrangeToBezier<LUM_TRI, 3>),
-  ROW(LUM_TRI, 4, lum_BuiltinLagrangeToBezier<LUM_TRI, 4>),
-  ROW(LUM_TRI, 5, lum_BuiltinLagrangeToBezier<LUM_TRI, 5>),
-  ROW(LUM_TRI, 6, lum_BuiltinLagrangeToBezier<LUM_TRI, 6>),
-  ROW(LUM_QUA, 2, lum_BuiltinLagrangeToBezier<LUM_QUA, 2>),
-  ROW(LUM_QUA, 3, lum_BuiltinLagrangeToBezier<LUM_QUA, 3>),
-  ROW(LUM_QUA, 4, lum_BuiltinLagrangeToBezier<LUM_QUA, 4>),
-  ROW(LUM_QUA, 5, lum_BuiltinLagrangeToBezier<LUM_QUA, 5>),
-  ROW(LUM_QUA, 6, lum_BuiltinLagrangeToBezier<LUM_QUA, 6>),
+  BUILTIN(LUM_EDGE, 2),
+  BUILTIN(LUM_EDGE, 3),
+  BUILTIN(LUM_EDGE, 4),
+  BUILTIN(LUM_EDGE, 5),
+  BUILTIN(LUM_EDGE, 6),
+  BUILTIN(LUM_TRI, 2),
+  BUILTIN(LUM_TRI, 3),
+  BUILTIN(LUM_TRI, 4),
+  BUILTIN(LUM_TRI, 5),
+  BUILTIN(LUM_TRI, 6),
+  BUILTIN(LUM_QUA, 2),
+  BUILTIN(LUM_QUA, 3),
+  BUILTIN(LUM_QUA, 4),
+  BUILTIN(LUM_QUA, 5),
+  BUILTIN(LUM_QUA, 6),
   // Generated kernels (lummsh/kernels/bezier_kernels.h).
   ROW(LUM_EDGE, 7, LagrangeToBezierEdgeP7),
   ROW(LUM_EDGE, 8, LagrangeToBezierEdgeP8),
@@ -67,6 +83,8 @@ const LumBezierConversion conversions[] = {
 };
 // clang-format on
 #undef ROW
+#undef BUILTIN
+#undef LOOPS
 
 } // namespace
 

@@ -180,6 +180,14 @@ private:
   // Every vertex number must name a vertex read.
   bool verticesExist(int code, const int *numbers, int64_t first, int64_t last, int stride, int width) {
     int nbrVer = object_->Ver.nbr;
+    if (width == stride) {
+      // Whole lines of vertex numbers: one branch-free pass, the line looked for only when one is wrong.
+      const unsigned limit = static_cast<unsigned>(nbrVer);
+      bool bad = false;
+      for (const int *v = numbers + first * stride, *end = numbers + (last + 1) * stride; v != end; ++v)
+        bad |= static_cast<unsigned>(*v) - 1u >= limit;
+      if (!bad) return true;
+    }
     for (int64_t e = first; e <= last; e++)
       for (int k = 0; k < width; k++) {
         int v = numbers[e * stride + k];

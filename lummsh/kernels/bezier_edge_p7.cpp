@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierEdgeP7(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -30,5 +33,21 @@ void LagrangeToBezierEdgeP7(int ncomp, const float *in, float *out) {
     b[7 * n] = (float)(0.14285714285714285 * b[0] - 1.5928571428571427 * b[n] - 1.1666666666666667 * l[2 * n]
         + 4.2 * l[3 * n] - 8.75 * l[4 * n] + 11.666666666666666 * l[5 * n] - 10.5 * l[6 * n] + 7.0 * l[7 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierEdgeP7(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierEdgeP7Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(8) * size_t(ncomp) : 0;
+  if (ncomp == 3)
+    for (int e = 0; e < count; ++e) convert<3>(3, in + e * size, out + e * size);
+  else if (ncomp == 1)
+    for (int e = 0; e < count; ++e) convert<1>(1, in + e * size, out + e * size);
+  else
+    for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

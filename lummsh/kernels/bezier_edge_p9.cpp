@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierEdgeP9(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -41,5 +44,21 @@ void LagrangeToBezierEdgeP9(int ncomp, const float *in, float *out) {
         + 5.142857142857143 * l[3 * n] - 14.0 * l[4 * n] + 25.2 * l[5 * n] - 31.5 * l[6 * n]
         + 28.0 * l[7 * n] - 18.0 * l[8 * n] + 9.0 * l[9 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierEdgeP9(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierEdgeP9Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(10) * size_t(ncomp) : 0;
+  if (ncomp == 3)
+    for (int e = 0; e < count; ++e) convert<3>(3, in + e * size, out + e * size);
+  else if (ncomp == 1)
+    for (int e = 0; e < count; ++e) convert<1>(1, in + e * size, out + e * size);
+  else
+    for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

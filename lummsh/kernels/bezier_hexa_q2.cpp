@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierHexaQ2(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -49,5 +52,21 @@ void LagrangeToBezierHexaQ2(int ncomp, const float *in, float *out) {
         - 0.5 * b[20 * n] - 0.5 * b[21 * n] - 0.5 * b[22 * n] - 0.5 * b[23 * n] - 0.5 * b[24 * n]
         - 0.5 * b[25 * n] + 8.0 * l[26 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierHexaQ2(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierHexaQ2Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(27) * size_t(ncomp) : 0;
+  if (ncomp == 3)
+    for (int e = 0; e < count; ++e) convert<3>(3, in + e * size, out + e * size);
+  else if (ncomp == 1)
+    for (int e = 0; e < count; ++e) convert<1>(1, in + e * size, out + e * size);
+  else
+    for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

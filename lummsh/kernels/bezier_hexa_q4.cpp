@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierHexaQ4(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -844,5 +847,16 @@ void LagrangeToBezierHexaQ4(int ncomp, const float *in, float *out) {
         - 158.024691358 * l[120 * n] - 158.024691358 * l[121 * n] - 158.024691358 * l[122 * n]
         - 158.024691358 * l[123 * n] + 296.296296296 * l[124 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierHexaQ4(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierHexaQ4Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(125) * size_t(ncomp) : 0;
+  for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

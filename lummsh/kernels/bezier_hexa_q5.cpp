@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierHexaQ5(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -2753,5 +2756,16 @@ void LagrangeToBezierHexaQ5(int ncomp, const float *in, float *out) {
         + 1128.87008102 * l[210 * n] - 1447.89858218 * l[211 * n] - 1447.89858218 * l[212 * n]
         + 1128.87008102 * l[213 * n] - 1447.89858218 * l[214 * n] + 1857.08731192 * l[215 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierHexaQ5(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierHexaQ5Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(216) * size_t(ncomp) : 0;
+  for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierHexaQ6(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -6586,5 +6589,16 @@ void LagrangeToBezierHexaQ6(int ncomp, const float *in, float *out) {
         - 18832.5 * l[336 * n] - 18832.5 * l[337 * n] - 18832.5 * l[338 * n] - 18832.5 * l[339 * n]
         - 18832.5 * l[340 * n] - 18832.5 * l[341 * n] + 27000.0 * l[342 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierHexaQ6(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierHexaQ6Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(343) * size_t(ncomp) : 0;
+  for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

@@ -52,6 +52,46 @@ void LagrangeToBezierHexaQ4(int ncomp, const float *in, float *out);
 void LagrangeToBezierHexaQ5(int ncomp, const float *in, float *out);
 void LagrangeToBezierHexaQ6(int ncomp, const float *in, float *out);
 
+// The same conversions over `count` elements stored one after another in `in` (nodes x ncomp floats each),
+// written the same way to `out`: one call per batch of elements, the component counts 1 and 3 fixed at
+// compile time in the shorter kernels. Each element's result is bit for bit that of its kernel above.
+typedef void (*LagrangeToBezierBatchKernel)(int ncomp, int count, const float *in, float *out);
+
+void LagrangeToBezierEdgeP7Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierEdgeP8Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierEdgeP9Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierEdgeP10Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierTriangleP7Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierTriangleP8Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierTriangleP9Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierTriangleP10Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierTetraP1Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierTetraP2Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierTetraP3Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierTetraP4Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierTetraP5Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierTetraP6Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierQuadrilateralQ7Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierQuadrilateralQ8Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierQuadrilateralQ9Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierQuadrilateralQ10Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierPrismP2Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierPrismP3Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierPrismP4Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierPrismP5Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierPrismP6Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierPyramidP2Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierPyramidP3Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierPyramidP4Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierPyramidP5Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierPyramidP6Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierHexaQ1Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierHexaQ2Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierHexaQ3Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierHexaQ4Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierHexaQ5Batch(int ncomp, int count, const float *in, float *out);
+void LagrangeToBezierHexaQ6Batch(int ncomp, int count, const float *in, float *out);
+
 // One row per kernel: the element shape (LumShape), its degree and node count, the vertices it copies, the
 // products per component and the largest sum of the magnitudes of a row of the expanded map (how much the
 // conversion can magnify the rounding of its inputs).
@@ -64,44 +104,45 @@ struct LumBezierKernelInfo {
   int terms;
   double amplification;
   LagrangeToBezierKernel kernel;
+  LagrangeToBezierBatchKernel batch;
 };
 
 // clang-format off
 inline constexpr LumBezierKernelInfo lumBezierKernels[] = {
-    {"LagrangeToBezierEdgeP7", LUM_EDGE, 7, 8, 2, 48, 210.23, LagrangeToBezierEdgeP7},
-    {"LagrangeToBezierEdgeP8", LUM_EDGE, 8, 9, 2, 63, 559.765, LagrangeToBezierEdgeP8},
-    {"LagrangeToBezierEdgeP9", LUM_EDGE, 9, 10, 2, 80, 1367.36, LagrangeToBezierEdgeP9},
-    {"LagrangeToBezierEdgeP10", LUM_EDGE, 10, 11, 2, 99, 3648.03, LagrangeToBezierEdgeP10},
-    {"LagrangeToBezierTriangleP7", LUM_TRI, 7, 36, 3, 684, 412.02, LagrangeToBezierTriangleP7},
-    {"LagrangeToBezierTriangleP8", LUM_TRI, 8, 45, 3, 1134, 1082.6, LagrangeToBezierTriangleP8},
-    {"LagrangeToBezierTriangleP9", LUM_TRI, 9, 55, 3, 1780, 2974.65, LagrangeToBezierTriangleP9},
-    {"LagrangeToBezierTriangleP10", LUM_TRI, 10, 66, 3, 2673, 7507.8, LagrangeToBezierTriangleP10},
-    {"LagrangeToBezierTetraP1", LUM_TET, 1, 4, 4, 0, 1, LagrangeToBezierTetraP1},
-    {"LagrangeToBezierTetraP2", LUM_TET, 2, 10, 4, 18, 3, LagrangeToBezierTetraP2},
-    {"LagrangeToBezierTetraP3", LUM_TET, 3, 20, 4, 88, 10, LagrangeToBezierTetraP3},
-    {"LagrangeToBezierTetraP4", LUM_TET, 4, 35, 4, 305, 35, LagrangeToBezierTetraP4},
-    {"LagrangeToBezierTetraP5", LUM_TET, 5, 56, 4, 872, 85.2, LagrangeToBezierTetraP5},
-    {"LagrangeToBezierTetraP6", LUM_TET, 6, 84, 4, 2170, 228.853, LagrangeToBezierTetraP6},
-    {"LagrangeToBezierQuadrilateralQ7", LUM_QUA, 7, 64, 4, 1776, 44196.9, LagrangeToBezierQuadrilateralQ7},
-    {"LagrangeToBezierQuadrilateralQ8", LUM_QUA, 8, 81, 4, 3045, 313337, LagrangeToBezierQuadrilateralQ8},
-    {"LagrangeToBezierQuadrilateralQ9", LUM_QUA, 9, 100, 4, 4928, 1.86967e+06, LagrangeToBezierQuadrilateralQ9},
-    {"LagrangeToBezierQuadrilateralQ10", LUM_QUA, 10, 121, 4, 7605, 1.33081e+07, LagrangeToBezierQuadrilateralQ10},
-    {"LagrangeToBezierPrismP2", LUM_PRI, 2, 18, 6, 54, 9, LagrangeToBezierPrismP2},
-    {"LagrangeToBezierPrismP3", LUM_PRI, 3, 40, 6, 298, 56.6667, LagrangeToBezierPrismP3},
-    {"LagrangeToBezierPrismP4", LUM_PRI, 4, 75, 6, 1107, 341.654, LagrangeToBezierPrismP4},
-    {"LagrangeToBezierPrismP5", LUM_PRI, 5, 126, 6, 3324, 1991.88, LagrangeToBezierPrismP5},
-    {"LagrangeToBezierPrismP6", LUM_PRI, 6, 196, 6, 8650, 15124.4, LagrangeToBezierPrismP6},
-    {"LagrangeToBezierPyramidP2", LUM_PYR, 2, 14, 5, 33, 9, LagrangeToBezierPyramidP2},
-    {"LagrangeToBezierPyramidP3", LUM_PYR, 3, 30, 5, 182, 32.1111, LagrangeToBezierPyramidP3},
-    {"LagrangeToBezierPyramidP4", LUM_PYR, 4, 55, 5, 728, 231.716, LagrangeToBezierPyramidP4},
-    {"LagrangeToBezierPyramidP5", LUM_PYR, 5, 91, 5, 2346, 1124.48, LagrangeToBezierPyramidP5},
-    {"LagrangeToBezierPyramidP6", LUM_PYR, 6, 140, 5, 6425, 7963.78, LagrangeToBezierPyramidP6},
-    {"LagrangeToBezierHexaQ1", LUM_HEX, 1, 8, 8, 0, 1, LagrangeToBezierHexaQ1},
-    {"LagrangeToBezierHexaQ2", LUM_HEX, 2, 27, 8, 117, 27, LagrangeToBezierHexaQ2},
-    {"LagrangeToBezierHexaQ3", LUM_HEX, 3, 64, 8, 656, 181.963, LagrangeToBezierHexaQ3},
-    {"LagrangeToBezierHexaQ4", LUM_HEX, 4, 125, 8, 2529, 3527.23, LagrangeToBezierHexaQ4},
-    {"LagrangeToBezierHexaQ5", LUM_HEX, 5, 216, 8, 8352, 37707.7, LagrangeToBezierHexaQ5},
-    {"LagrangeToBezierHexaQ6", LUM_HEX, 6, 343, 8, 24245, 710688, LagrangeToBezierHexaQ6},
+    {"LagrangeToBezierEdgeP7", LUM_EDGE, 7, 8, 2, 48, 210.23, LagrangeToBezierEdgeP7, LagrangeToBezierEdgeP7Batch},
+    {"LagrangeToBezierEdgeP8", LUM_EDGE, 8, 9, 2, 63, 559.765, LagrangeToBezierEdgeP8, LagrangeToBezierEdgeP8Batch},
+    {"LagrangeToBezierEdgeP9", LUM_EDGE, 9, 10, 2, 80, 1367.36, LagrangeToBezierEdgeP9, LagrangeToBezierEdgeP9Batch},
+    {"LagrangeToBezierEdgeP10", LUM_EDGE, 10, 11, 2, 99, 3648.03, LagrangeToBezierEdgeP10, LagrangeToBezierEdgeP10Batch},
+    {"LagrangeToBezierTriangleP7", LUM_TRI, 7, 36, 3, 684, 412.02, LagrangeToBezierTriangleP7, LagrangeToBezierTriangleP7Batch},
+    {"LagrangeToBezierTriangleP8", LUM_TRI, 8, 45, 3, 1134, 1082.6, LagrangeToBezierTriangleP8, LagrangeToBezierTriangleP8Batch},
+    {"LagrangeToBezierTriangleP9", LUM_TRI, 9, 55, 3, 1780, 2974.65, LagrangeToBezierTriangleP9, LagrangeToBezierTriangleP9Batch},
+    {"LagrangeToBezierTriangleP10", LUM_TRI, 10, 66, 3, 2673, 7507.8, LagrangeToBezierTriangleP10, LagrangeToBezierTriangleP10Batch},
+    {"LagrangeToBezierTetraP1", LUM_TET, 1, 4, 4, 0, 1, LagrangeToBezierTetraP1, LagrangeToBezierTetraP1Batch},
+    {"LagrangeToBezierTetraP2", LUM_TET, 2, 10, 4, 18, 3, LagrangeToBezierTetraP2, LagrangeToBezierTetraP2Batch},
+    {"LagrangeToBezierTetraP3", LUM_TET, 3, 20, 4, 88, 10, LagrangeToBezierTetraP3, LagrangeToBezierTetraP3Batch},
+    {"LagrangeToBezierTetraP4", LUM_TET, 4, 35, 4, 305, 35, LagrangeToBezierTetraP4, LagrangeToBezierTetraP4Batch},
+    {"LagrangeToBezierTetraP5", LUM_TET, 5, 56, 4, 872, 85.2, LagrangeToBezierTetraP5, LagrangeToBezierTetraP5Batch},
+    {"LagrangeToBezierTetraP6", LUM_TET, 6, 84, 4, 2170, 228.853, LagrangeToBezierTetraP6, LagrangeToBezierTetraP6Batch},
+    {"LagrangeToBezierQuadrilateralQ7", LUM_QUA, 7, 64, 4, 1776, 44196.9, LagrangeToBezierQuadrilateralQ7, LagrangeToBezierQuadrilateralQ7Batch},
+    {"LagrangeToBezierQuadrilateralQ8", LUM_QUA, 8, 81, 4, 3045, 313337, LagrangeToBezierQuadrilateralQ8, LagrangeToBezierQuadrilateralQ8Batch},
+    {"LagrangeToBezierQuadrilateralQ9", LUM_QUA, 9, 100, 4, 4928, 1.86967e+06, LagrangeToBezierQuadrilateralQ9, LagrangeToBezierQuadrilateralQ9Batch},
+    {"LagrangeToBezierQuadrilateralQ10", LUM_QUA, 10, 121, 4, 7605, 1.33081e+07, LagrangeToBezierQuadrilateralQ10, LagrangeToBezierQuadrilateralQ10Batch},
+    {"LagrangeToBezierPrismP2", LUM_PRI, 2, 18, 6, 54, 9, LagrangeToBezierPrismP2, LagrangeToBezierPrismP2Batch},
+    {"LagrangeToBezierPrismP3", LUM_PRI, 3, 40, 6, 298, 56.6667, LagrangeToBezierPrismP3, LagrangeToBezierPrismP3Batch},
+    {"LagrangeToBezierPrismP4", LUM_PRI, 4, 75, 6, 1107, 341.654, LagrangeToBezierPrismP4, LagrangeToBezierPrismP4Batch},
+    {"LagrangeToBezierPrismP5", LUM_PRI, 5, 126, 6, 3324, 1991.88, LagrangeToBezierPrismP5, LagrangeToBezierPrismP5Batch},
+    {"LagrangeToBezierPrismP6", LUM_PRI, 6, 196, 6, 8650, 15124.4, LagrangeToBezierPrismP6, LagrangeToBezierPrismP6Batch},
+    {"LagrangeToBezierPyramidP2", LUM_PYR, 2, 14, 5, 33, 9, LagrangeToBezierPyramidP2, LagrangeToBezierPyramidP2Batch},
+    {"LagrangeToBezierPyramidP3", LUM_PYR, 3, 30, 5, 182, 32.1111, LagrangeToBezierPyramidP3, LagrangeToBezierPyramidP3Batch},
+    {"LagrangeToBezierPyramidP4", LUM_PYR, 4, 55, 5, 728, 231.716, LagrangeToBezierPyramidP4, LagrangeToBezierPyramidP4Batch},
+    {"LagrangeToBezierPyramidP5", LUM_PYR, 5, 91, 5, 2346, 1124.48, LagrangeToBezierPyramidP5, LagrangeToBezierPyramidP5Batch},
+    {"LagrangeToBezierPyramidP6", LUM_PYR, 6, 140, 5, 6425, 7963.78, LagrangeToBezierPyramidP6, LagrangeToBezierPyramidP6Batch},
+    {"LagrangeToBezierHexaQ1", LUM_HEX, 1, 8, 8, 0, 1, LagrangeToBezierHexaQ1, LagrangeToBezierHexaQ1Batch},
+    {"LagrangeToBezierHexaQ2", LUM_HEX, 2, 27, 8, 117, 27, LagrangeToBezierHexaQ2, LagrangeToBezierHexaQ2Batch},
+    {"LagrangeToBezierHexaQ3", LUM_HEX, 3, 64, 8, 656, 181.963, LagrangeToBezierHexaQ3, LagrangeToBezierHexaQ3Batch},
+    {"LagrangeToBezierHexaQ4", LUM_HEX, 4, 125, 8, 2529, 3527.23, LagrangeToBezierHexaQ4, LagrangeToBezierHexaQ4Batch},
+    {"LagrangeToBezierHexaQ5", LUM_HEX, 5, 216, 8, 8352, 37707.7, LagrangeToBezierHexaQ5, LagrangeToBezierHexaQ5Batch},
+    {"LagrangeToBezierHexaQ6", LUM_HEX, 6, 343, 8, 24245, 710688, LagrangeToBezierHexaQ6, LagrangeToBezierHexaQ6Batch},
 };
 // clang-format on
 

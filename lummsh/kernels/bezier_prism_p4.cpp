@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierPrismP4(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -374,5 +377,21 @@ void LagrangeToBezierPrismP4(int ncomp, const float *in, float *out) {
         + 9.48148148148 * l[69 * n] + 9.48148148148 * l[70 * n] - 28.4444444444 * l[71 * n]
         - 17.7777777778 * l[72 * n] - 17.7777777778 * l[73 * n] + 53.3333333333 * l[74 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierPrismP4(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierPrismP4Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(75) * size_t(ncomp) : 0;
+  if (ncomp == 3)
+    for (int e = 0; e < count; ++e) convert<3>(3, in + e * size, out + e * size);
+  else if (ncomp == 1)
+    for (int e = 0; e < count; ++e) convert<1>(1, in + e * size, out + e * size);
+  else
+    for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierPrismP5(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -1091,5 +1094,16 @@ void LagrangeToBezierPrismP5(int ncomp, const float *in, float *out) {
         + 34.1435185185 * l[121 * n] - 93.8946759259 * l[122 * n] - 38.4114583333 * l[123 * n]
         - 38.4114583333 * l[124 * n] + 217.664930556 * l[125 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierPrismP5(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierPrismP5Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(126) * size_t(ncomp) : 0;
+  for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierPrismP6(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -2570,5 +2573,16 @@ void LagrangeToBezierPrismP6(int ncomp, const float *in, float *out) {
         - 360.0 * l[190 * n] - 360.0 * l[191 * n] - 360.0 * l[192 * n] - 360.0 * l[193 * n]
         - 360.0 * l[194 * n] + 1242.0 * l[195 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierPrismP6(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierPrismP6Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(196) * size_t(ncomp) : 0;
+  for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierPyramidP4(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -266,5 +269,21 @@ void LagrangeToBezierPyramidP4(int ncomp, const float *in, float *out) {
         - 0.4375 * b[46 * n] + 0.09375 * b[47 * n] + 0.09375 * b[48 * n] - 0.4375 * b[49 * n]
         - 3.0 * l[50 * n] - 3.0 * l[51 * n] - 3.0 * l[52 * n] - 3.0 * l[53 * n] + 16.0 * l[54 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierPyramidP4(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierPyramidP4Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(55) * size_t(ncomp) : 0;
+  if (ncomp == 3)
+    for (int e = 0; e < count; ++e) convert<3>(3, in + e * size, out + e * size);
+  else if (ncomp == 1)
+    for (int e = 0; e < count; ++e) convert<1>(1, in + e * size, out + e * size);
+  else
+    for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierPyramidP5(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -861,5 +864,16 @@ void LagrangeToBezierPyramidP5(int ncomp, const float *in, float *out) {
         - 57.098765432098766 * l[85 * n] - 2.34375 * l[86 * n] - 2.34375 * l[87 * n] - 2.34375 * l[88 * n]
         - 2.34375 * l[89 * n] + 109.25925925925925 * l[90 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierPyramidP5(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierPyramidP5Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(91) * size_t(ncomp) : 0;
+  for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierQuadrilateralQ10(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -2560,5 +2563,16 @@ void LagrangeToBezierQuadrilateralQ10(int ncomp, const float *in, float *out) {
         - 694041.718160458 * l[116 * n] - 694041.718160458 * l[117 * n] - 694041.718160458 * l[118 * n]
         - 694041.718160458 * l[119 * n] + 842113.7295716183 * l[120 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierQuadrilateralQ10(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierQuadrilateralQ10Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(121) * size_t(ncomp) : 0;
+  for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierQuadrilateralQ7(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -616,5 +619,16 @@ void LagrangeToBezierQuadrilateralQ7(int ncomp, const float *in, float *out) {
         + 2132.260804398148 * l[59 * n] - 3483.5956404320987 * l[60 * n] + 3130.557918595679 * l[61 * n]
         - 3483.5956404320987 * l[62 * n] + 3876.4459567901235 * l[63 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierQuadrilateralQ7(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierQuadrilateralQ7Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(64) * size_t(ncomp) : 0;
+  for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierQuadrilateralQ8(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -1060,5 +1063,16 @@ void LagrangeToBezierQuadrilateralQ8(int ncomp, const float *in, float *out) {
         + 15340.120003628117 * l[75 * n] - 19681.580311413454 * l[76 * n] - 19681.580311413454 * l[77 * n]
         - 19681.580311413454 * l[78 * n] - 19681.580311413454 * l[79 * n] + 25251.73228521038 * l[80 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierQuadrilateralQ8(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierQuadrilateralQ8Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(81) * size_t(ncomp) : 0;
+  for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

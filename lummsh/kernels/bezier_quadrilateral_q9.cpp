@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierQuadrilateralQ9(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -1620,5 +1623,16 @@ void LagrangeToBezierQuadrilateralQ9(int ncomp, const float *in, float *out) {
         - 84581.46945990114 * l[94 * n] + 80023.22711575255 * l[95 * n] - 117380.82395627392 * l[96 * n]
         + 111054.96741151148 * l[97 * n] - 117380.82395627392 * l[98 * n] + 124067.01072270608 * l[99 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierQuadrilateralQ9(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierQuadrilateralQ9Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(100) * size_t(ncomp) : 0;
+  for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierTetraP6(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -724,5 +727,16 @@ void LagrangeToBezierTetraP6(int ncomp, const float *in, float *out) {
         + 4.8 * l[75 * n] - 16.8 * l[76 * n] - 16.8 * l[77 * n] + 3.6 * l[78 * n] - 7.2 * l[79 * n]
         - 7.2 * l[80 * n] - 7.2 * l[81 * n] - 7.2 * l[82 * n] + 46.8 * l[83 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierTetraP6(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierTetraP6Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(84) * size_t(ncomp) : 0;
+  for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierTriangleP10(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -953,5 +956,16 @@ void LagrangeToBezierTriangleP10(int ncomp, const float *in, float *out) {
         - 481.16402116402116 * l[60 * n] - 207.0849867724868 * l[61 * n] + 418.9021164021164 * l[62 * n]
         - 527.6234567901234 * l[63 * n] - 527.6234567901234 * l[64 * n] + 1130.3350970017636 * l[65 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierTriangleP10(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierTriangleP10Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(66) * size_t(ncomp) : 0;
+  for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierTriangleP7(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -260,5 +263,21 @@ void LagrangeToBezierTriangleP7(int ncomp, const float *in, float *out) {
         + 22.696527777777778 * l[32 * n] - 37.90694444444444 * l[33 * n] - 37.90694444444444 * l[34 * n]
         + 87.38333333333334 * l[35 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierTriangleP7(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierTriangleP7Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(36) * size_t(ncomp) : 0;
+  if (ncomp == 3)
+    for (int e = 0; e < count; ++e) convert<3>(3, in + e * size, out + e * size);
+  else if (ncomp == 1)
+    for (int e = 0; e < count; ++e) convert<1>(1, in + e * size, out + e * size);
+  else
+    for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

@@ -5,8 +5,11 @@
 #include "lummsh/kernels/bezier_kernels.h"
 
 // clang-format off
-void LagrangeToBezierTriangleP9(int ncomp, const float *in, float *out) {
-  const int n = ncomp;
+namespace {
+
+// One element; Ncomp > 0 fixes the component count at compile time.
+template <int Ncomp> inline void convert(int ncomp, const float *in, float *out) {
+  const int n = Ncomp > 0 ? Ncomp : ncomp;
   for (int c = 0; c < n; ++c) {
     const float *l = in + c;
     float *b = out + c;
@@ -641,5 +644,16 @@ void LagrangeToBezierTriangleP9(int ncomp, const float *in, float *out) {
         - 172.93409598214285 * l[51 * n] - 172.93409598214285 * l[52 * n] - 172.93409598214285 * l[53 * n]
         + 494.49776785714283 * l[54 * n]);
   }
+}
+
+} // namespace
+
+void LagrangeToBezierTriangleP9(int ncomp, const float *in, float *out) {
+  convert<0>(ncomp, in, out);
+}
+
+void LagrangeToBezierTriangleP9Batch(int ncomp, int count, const float *in, float *out) {
+  const size_t size = ncomp > 0 ? size_t(55) * size_t(ncomp) : 0;
+  for (int e = 0; e < count; ++e) convert<0>(ncomp, in + e * size, out + e * size);
 }
 // clang-format on

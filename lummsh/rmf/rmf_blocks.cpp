@@ -6,14 +6,25 @@
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <cmath>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 constexpr int64_t CHUNK_LINES = 10000;
+// Binary reads of at least this many chunks per thread, into consecutive slots and without a callback, are
+// shared between up to READ_THREADS threads (no more than the idle cores) ...
+constexpr int64_t PARALLEL_CHUNKS = 8;
+constexpr int64_t READ_THREADS = 4;
+// ... when a chunk takes no more than this many bytes (each thread holds one).
+constexpr int64_t PARALLEL_BUFFER = int64_t(4) << 20;
 
 // Number types on either side of a transfer, as RmfDataType element codes.
 bool isReal(int type) {
@@ -145,6 +156,32 @@ void move(int fileType, int callerType, const char *source, char *target, int co
     convert<double, float>(source, target, count);
 }
 
+// Copies one run of `lines` consecutive lines of a chunk, without conversion, to the caller's consecutive
+// slots: `Bytes` per line fixed at compile time (0: `bytes` at run time), so that the copy is a few moves.
+template <size_t Bytes>
+void copyRun(const char *line, int64_t lineBytes, char *target, int64_t stride, int64_t lines, size_t bytes) {
+  for (int64_t i = 0; i < lines; i++, line += lineBytes, target += stride)
+    memcpy(target, line, Bytes ? Bytes : bytes);
+}
+
+// Moves one run of `lines` consecutive lines of a chunk to the caller's slots from `slot` (0-based) on.
+void moveRun(const Run &run, const char *chunk, int64_t lineBytes, int64_t lines, int64_t slot) {
+  const char *line = chunk + run.fileOffset;
+  char *target = run.first + slot * run.stride;
+  if (run.fileType != run.callerType) {
+    for (int64_t i = 0; i < lines; i++, line += lineBytes, target += run.stride)
+      move(run.fileType, run.callerType, line, target, run.count, false);
+    return;
+  }
+  // Runs of 1 to 8 words (4 to 32 bytes) are copied at their size; longer ones at run time.
+  using Copy = void (*)(const char *, int64_t, char *, int64_t, int64_t, size_t);
+  static constexpr Copy byWords[] = {copyRun<0>,  copyRun<4>,  copyRun<8>,  copyRun<12>, copyRun<16>,
+                                     copyRun<20>, copyRun<24>, copyRun<28>, copyRun<32>};
+  const size_t bytes = static_cast<size_t>(run.count) * static_cast<size_t>(typeSize(run.fileType));
+  const size_t words = bytes % 4 == 0 && bytes / 4 < std::size(byWords) ? bytes / 4 : 0;
+  byWords[words](line, lineBytes, target, run.stride, lines, bytes);
+}
+
 // The caller's slot of the j-th line of a transfer: j, or the j-th entry of the map (map[j - 1]).
 int64_t slotOf(int mapType, const void *map, int64_t j) {
   if (mapType == 10) return static_cast<const int32_t *>(map)[j - 1];
@@ -202,25 +239,128 @@ void readAsciiBlock(RmfFile *file, const RmfKeywordInfo &info, const std::vector
   }
 }
 
+// Turns chunk k of a binary read (`count` lines read into `chunk`) into the caller's slots: bytes reversed
+// for a file of the other byte order, then the runs moved.
+void convertChunk(const RmfFile *file, const std::vector<Run> &runs, const std::vector<int> &sizes,
+                  int64_t lineBytes, char *chunk, int64_t count, int64_t k, int mapType, const void *map) {
+  char *line = chunk;
+  if (file->swapped())
+    for (int64_t i = 0; i < count; i++, line += lineBytes) {
+      char *field = line;
+      for (int size : sizes) {
+        RmfSwapBytes(field, size);
+        field += size;
+      }
+    }
+  if (mapType != 10 && mapType != 11) {
+    // Consecutive slots: each run is moved for the whole chunk at once.
+    for (const Run &run : runs) moveRun(run, chunk, lineBytes, count, k * CHUNK_LINES);
+    return;
+  }
+  line = chunk;
+  for (int64_t i = 0; i < count; i++, line += lineBytes) {
+    int64_t offset = slotOf(mapType, map, k * CHUNK_LINES + i + 1) - 1;
+    for (const Run &run : runs)
+      move(run.fileType, run.callerType, line + run.fileOffset, run.first + offset * run.stride, run.count,
+           false);
+  }
+}
+
+struct FreeChunk {
+  void operator()(char *p) const { free(p); }
+};
+using ChunkBuffer = std::unique_ptr<char, FreeChunk>;
+
+// A read of many chunks into consecutive slots with no callback: the chunks are cut into `shares` contiguous
+// ranges, run on up to `threads` threads, each reading and converting its own, so that the copies out of the
+// page cache, the conversions and the first touch of the caller's arrays run side by side. Every line lands
+// in its own slot, so the result is that of the serial read; a failed chunk read fails the transfer with the
+// message of the first failed chunk.
+void readChunksInParallel(RmfFile *file, const std::vector<Run> &runs, const std::vector<int> &sizes,
+                          int64_t lineBytes, int64_t offset, int64_t lines, int shares, int threads) {
+  const int64_t chunks = lines / CHUNK_LINES + 1;
+  const size_t bufferBytes = static_cast<size_t>(CHUNK_LINES * lineBytes);
+  struct Outcome {
+    int code = 0;        // 0, -37 (no buffer) or -41 (a chunk read failed)
+    int64_t chunk = -1;  // the failed chunk
+    RmfAioBlock block{}; // its transfer
+    int error = 0;       // errno after it
+  };
+  std::vector<Outcome> outcomes(static_cast<size_t>(shares));
+  auto share = [&](int t) {
+    Outcome &outcome = outcomes[static_cast<size_t>(t)];
+    ChunkBuffer buffer(static_cast<char *>(lum_LargeAlloc(bufferBytes)));
+    if (!buffer) {
+      outcome.code = -37;
+      return;
+    }
+    for (int64_t k = chunks * t / shares; k < chunks * (t + 1) / shares; k++) {
+      const int64_t count = k == chunks - 1 ? lines % CHUNK_LINES : CHUNK_LINES;
+      if (!count) continue;
+      RmfAioBlock block{file->stream.descriptor(), offset + k * CHUNK_LINES * lineBytes, buffer.get(),
+                        count * lineBytes, 0};
+      if (RmfAioRead(&block) != 0) {
+        outcome = {-41, k, block, errno};
+        return;
+      }
+      convertChunk(file, runs, sizes, lineBytes, buffer.get(), count, k, 0, nullptr);
+    }
+  };
+  std::vector<std::thread> workers;
+  std::vector<int> unthreaded;
+  for (int t = 1; t < shares; t++) {
+    bool started = false;
+    if (t < threads) try {
+        workers.emplace_back(share, t);
+        started = true;
+      } catch (const std::system_error &) {
+      }
+    if (!started) unthreaded.push_back(t); // no idle core or no thread to be had: this share runs here
+  }
+  share(0);
+  for (int t : unthreaded) share(t);
+  for (std::thread &worker : workers) worker.join();
+  for (const Outcome &outcome : outcomes) {
+    if (outcome.code == -41) {
+      const int64_t count = outcome.chunk == chunks - 1 ? lines % CHUNK_LINES : CHUNK_LINES;
+      errno = outcome.error;
+      printChunkFailure(outcome.block, outcome.chunk + 1, chunks, count, true);
+      RmfFail(-41);
+    }
+    if (outcome.code) RmfFail(outcome.code);
+  }
+}
+
+// Cores the rest of the machine leaves idle (by the one-minute load average), at least 1: threads beyond
+// them would only wait for a core, and make the read slower than one thread.
+int64_t idleCores() {
+  const int64_t cores = std::max(1u, std::thread::hardware_concurrency());
+  double load = 0.0;
+  if (getloadavg(&load, 1) != 1) return cores;
+  return std::clamp(cores - static_cast<int64_t>(std::ceil(load)), int64_t(1), cores);
+}
+
 void readBinaryBlock(RmfFile *file, const std::vector<Run> &runs, int64_t lineBytes, int64_t dataPosition,
                      int64_t first, int64_t last, int mapType, const void *map, RmfBlockCallback callback,
                      void *user) {
   int64_t lines = last - first + 1;
-  size_t bufferBytes = static_cast<size_t>(std::min(lines, CHUNK_LINES) * lineBytes);
-  // Two chunk buffers, read into before they are looked at: no need to clear them.
-  struct Free {
-    void operator()(char *p) const { free(p); }
-  };
-  std::unique_ptr<char, Free> bufferA(static_cast<char *>(lum_LargeAlloc(bufferBytes ? bufferBytes : 1)));
-  if (!bufferA) RmfFail(-37);
-  std::unique_ptr<char, Free> bufferB(static_cast<char *>(lum_LargeAlloc(bufferBytes ? bufferBytes : 1)));
-  if (!bufferB) RmfFail(-38);
   // Field sizes in file order, for byte reversal.
   std::vector<int> sizes;
   for (const Run &run : runs)
     sizes.insert(sizes.end(), static_cast<size_t>(run.count), typeSize(run.fileType));
-
   int64_t chunks = lines / CHUNK_LINES + 1;
+  // Shared reads go by the same path on one thread when no other core is idle.
+  const int64_t shares = std::min(chunks / PARALLEL_CHUNKS, READ_THREADS);
+  if (!callback && mapType != 10 && mapType != 11 && shares > 1 && CHUNK_LINES * lineBytes <= PARALLEL_BUFFER)
+    return readChunksInParallel(file, runs, sizes, lineBytes, dataPosition + (first - 1) * lineBytes, lines,
+                                static_cast<int>(shares), static_cast<int>(std::min(shares, idleCores())));
+
+  size_t bufferBytes = static_cast<size_t>(std::min(lines, CHUNK_LINES) * lineBytes);
+  // Two chunk buffers, read into before they are looked at: no need to clear them.
+  ChunkBuffer bufferA(static_cast<char *>(lum_LargeAlloc(bufferBytes ? bufferBytes : 1)));
+  if (!bufferA) RmfFail(-37);
+  ChunkBuffer bufferB(static_cast<char *>(lum_LargeAlloc(bufferBytes ? bufferBytes : 1)));
+  if (!bufferB) RmfFail(-38);
   RmfAioBlock block{file->stream.descriptor(), dataPosition + (first - 1) * lineBytes, nullptr, 0, 0};
   auto issue = [&](int64_t k, char *buffer) {
     int64_t count = k == chunks - 1 ? lines % CHUNK_LINES : CHUNK_LINES;
@@ -238,21 +378,7 @@ void readBinaryBlock(RmfFile *file, const std::vector<Run> &runs, int64_t lineBy
     block.aio_offset += block.aio_nbytes;
     std::swap(current, other); // `other` now holds chunk k
     if (k + 1 < chunks) issue(k + 1, current);
-    char *line = other;
-    bool swapped = file->swapped();
-    for (int64_t i = 0; i < count; i++, line += lineBytes) {
-      if (swapped) {
-        char *field = line;
-        for (int size : sizes) {
-          RmfSwapBytes(field, size);
-          field += size;
-        }
-      }
-      int64_t offset = slotOf(mapType, map, k * CHUNK_LINES + i + 1) - 1;
-      for (const Run &run : runs)
-        move(run.fileType, run.callerType, line + run.fileOffset, run.first + offset * run.stride, run.count,
-             false);
-    }
+    convertChunk(file, runs, sizes, lineBytes, other, count, k, mapType, map);
     if (callback) callback(k * CHUNK_LINES + 1, k * CHUNK_LINES + count, user);
   }
 }

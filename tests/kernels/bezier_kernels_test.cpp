@@ -253,6 +253,26 @@ TEST(BezierKernels, NonPositiveComponentCountsTouchNothing) {
   }
 }
 
+TEST(BezierKernels, BatchFormsConvertEachElementAsTheKernelDoes) {
+  // Three elements one after another, at the component counts fixed at compile time and at others; a
+  // non-positive count touches nothing.
+  for (const LumBezierKernelInfo &k : lumBezierKernels) {
+    SCOPED_TRACE(k.name);
+    for (int ncomp : {1, 2, 3, 4}) {
+      const size_t size = static_cast<size_t>(k.nodes) * ncomp;
+      const std::vector<float> in = randomField(static_cast<int>(3 * size), 11 + ncomp);
+      std::vector<float> batch(in.size(), 5.f), single(in.size(), 5.f);
+      k.batch(ncomp, 3, in.data(), batch.data());
+      for (size_t e = 0; e < 3; e++) k.kernel(ncomp, in.data() + e * size, single.data() + e * size);
+      EXPECT_EQ(0, memcmp(batch.data(), single.data(), batch.size() * sizeof(float))) << ncomp;
+    }
+    std::vector<float> in = randomField(k.nodes, 3), out(k.nodes, 7.f);
+    k.batch(0, 1, in.data(), out.data());
+    k.batch(-2, 1, in.data(), out.data());
+    EXPECT_EQ(out, std::vector<float>(k.nodes, 7.f));
+  }
+}
+
 TEST(BezierKernels, AnInputChangesOnlyTheEntitiesWhoseClosureHoldsIt) {
   for (const LumBezierKernelInfo &k : lumBezierKernels) {
     SCOPED_TRACE(k.name);

@@ -242,45 +242,25 @@ std::vector<int> strip(int nodes, int count, const std::vector<int> &shared, con
   return lists;
 }
 
-} // namespace
+// A strip of neighbours: element e + 1 takes e's local nodes `shared` at its positions `at`.
+struct StripCase {
+  const char *name;
+  int shape, degree;
+  std::vector<int> shared, at;
+};
 
-TEST(LagrangeToBezier, SharedNodeMeshesMatchTheConversionThroughACopyBitForBit) {
-  // Neighbours share a face (tetrahedra: vertices 1 2 3 and their edge nodes, listed in another order) or an
-  // edge; in place (degree-2 edges, triangles, tetrahedra) and through a copy (the other kinds) alike, and
-  // for 1 to 4 components.
-  struct Case {
-    const char *name;
-    int shape, degree;
-    std::vector<int> shared, at;
-  };
-  // Tetrahedron P2 nodes: vertices 0-3, then the edge nodes in DefaultNodeOrdering (edgeNode finds them); the
-  // next element takes face 1 2 3 as its 0 2 1 with the matching edge nodes.
-  const int *tet = DefaultNodeOrdering(LUM_TET, 2);
-  auto edgeNode = [&](int a, int b) {
-    const int dim = lum_LatticeDim(LUM_TET);
-    for (int k = 4; k < 10; k++)
-      if (tet[k * dim + a] == 1 && tet[k * dim + b] == 1) return k;
-    return -1;
-  };
-  const Case cases[] = {
-      {"P2 tetrahedra",
-       LUM_TET,
-       2,
-       {1, 2, 3, edgeNode(1, 2), edgeNode(2, 3), edgeNode(1, 3)},
-       {0, 2, 1, edgeNode(0, 2), edgeNode(1, 2), edgeNode(0, 1)}},
-      {"P2 triangles", LUM_TRI, 2, {1, 2, 4}, {1, 0, 3}},
-      {"P2 edges", LUM_EDGE, 2, {1}, {0}},
-      {"Q2 quadrilaterals", LUM_QUA, 2, {1, 2, 5}, {0, 3, 7}},
-      {"P3 tetrahedra", LUM_TET, 3, {1, 2, 3}, {0, 2, 1}},
-  };
-  std::mt19937 rng(5);
-  for (const Case &c : cases) {
+// Converts a strip of `count` elements of each case at each component count and compares the field, bit for
+// bit, with the conversion through a copy.
+void expectStripsMatchTheCopy(const std::vector<StripCase> &cases, int count, const std::vector<int> &counts,
+                              unsigned seed) {
+  std::mt19937 rng(seed);
+  for (const StripCase &c : cases) {
     const LumBezierConversion *conversion = lum_BezierConversionOf(c.shape, c.degree);
     ASSERT_NE(conversion, nullptr) << c.name;
     const int n = lum_ShapeNodeCount(c.shape, c.degree);
     int nbrNod = 0;
-    const std::vector<int> lists = strip(n, 40, c.shared, c.at, &nbrNod);
-    for (int components = 1; components <= 4; components++) {
+    const std::vector<int> lists = strip(n, count, c.shared, c.at, &nbrNod);
+    for (int components : counts) {
       const std::vector<float> lagrange =
           beztest::randomValues(rng, static_cast<size_t>(nbrNod) * components);
       std::vector<float> field = lagrange;
@@ -291,6 +271,46 @@ TEST(LagrangeToBezier, SharedNodeMeshesMatchTheConversionThroughACopyBitForBit) 
           << c.name << ", " << components << " components";
     }
   }
+}
+
+} // namespace
+
+TEST(LagrangeToBezier, SharedNodeMeshesMatchTheConversionThroughACopyBitForBit) {
+  // Neighbours share a face (tetrahedra: vertices 1 2 3 and their edge nodes, listed in another order) or an
+  // edge; in place (degree-2 edges, triangles, tetrahedra) and through a copy (the other kinds) alike, and
+  // for 1 to 4 components.
+  // Tetrahedron P2 nodes: vertices 0-3, then the edge nodes in DefaultNodeOrdering (edgeNode finds them); the
+  // next element takes face 1 2 3 as its 0 2 1 with the matching edge nodes.
+  const int *tet = DefaultNodeOrdering(LUM_TET, 2);
+  auto edgeNode = [&](int a, int b) {
+    const int dim = lum_LatticeDim(LUM_TET);
+    for (int k = 4; k < 10; k++)
+      if (tet[k * dim + a] == 1 && tet[k * dim + b] == 1) return k;
+    return -1;
+  };
+  const std::vector<StripCase> cases = {
+      {"P2 tetrahedra",
+       LUM_TET,
+       2,
+       {1, 2, 3, edgeNode(1, 2), edgeNode(2, 3), edgeNode(1, 3)},
+       {0, 2, 1, edgeNode(0, 2), edgeNode(1, 2), edgeNode(0, 1)}},
+      {"P2 triangles", LUM_TRI, 2, {1, 2, 4}, {1, 0, 3}},
+      {"P2 edges", LUM_EDGE, 2, {1}, {0}},
+      {"Q2 quadrilaterals", LUM_QUA, 2, {1, 2, 5}, {0, 3, 7}},
+      {"P3 tetrahedra", LUM_TET, 3, {1, 2, 3}, {0, 2, 1}},
+  };
+  expectStripsMatchTheCopy(cases, 40, {1, 2, 3, 4}, 5);
+}
+
+TEST(LagrangeToBezier, LongStripsMatchTheConversionThroughACopyBitForBit) {
+  // Strips long enough to be shared between worker threads: a shared node still takes the value of the
+  // first element listing it, also where its two elements give it different values (an edge node of one
+  // taken as the node of another edge by the next) and across the boundaries of the threads' ranges.
+  const std::vector<StripCase> cases = {
+      {"P2 tetrahedra, in place", LUM_TET, 2, {1, 2, 4}, {0, 2, 9}},
+      {"Q2 quadrilaterals, through a copy", LUM_QUA, 2, {1, 2, 5}, {0, 3, 6}},
+  };
+  expectStripsMatchTheCopy(cases, 100003, {1, 3}, 7);
 }
 
 TEST(LagrangeToBezier, InPlaceKindsHaveRowsThatReadOnlyVerticesAndTheirOwnNode) {

@@ -103,6 +103,52 @@ TEST(BlockTransfer, ChunkCallbackSeesAFullAndAnEmptyChunkFor10000Lines) {
   EXPECT_EQ(backRefs, refs);
 }
 
+TEST(BlockTransfer, LongBinarySectionsLandInTheirSlots) {
+  // Sections of many chunks (read by several threads when no callback is given), in both integer widths,
+  // whole and from an inner line, with and without a callback, and through a map of slots.
+  const int n = 200003;
+  struct Case {
+    const char *name;
+    int version;
+    int64_t first, last;
+    bool callback, mapped;
+  };
+  const Case cases[] = {
+      {"32-bit, whole", 3, 1, n, false, false},           {"64-bit, whole", 4, 1, n, false, false},
+      {"32-bit, inner range", 3, 7, n - 3, false, false}, {"64-bit, inner range", 4, 10001, n, false, false},
+      {"32-bit, with a callback", 3, 1, n, true, false},  {"32-bit, mapped in reverse", 3, 1, n, false, true},
+  };
+  ScratchDir dir;
+  for (int version : {3, 4}) writeEdges(dir / ("long" + std::to_string(version) + ".meshb"), n, version);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    int64_t h = openRead(dir / ("long" + std::to_string(c.version) + ".meshb"));
+    ASSERT_NE(h, 0);
+    const int64_t lines = c.last - c.first + 1;
+    std::vector<int> nodes(2 * (lines + 2), -1), refs(lines + 2, -1), map(lines);
+    for (int64_t j = 0; j < lines; j++) map[j] = static_cast<int>(lines - j); // line j + 1 to slot lines - j
+    Calls calls;
+    const int mapType = c.mapped ? 10 : 0;
+    int *slots = c.mapped ? map.data() : nullptr;
+    const int ok = c.callback
+                       ? RmfReadBlock(h, RmfEdges, c.first, c.last, mapType, slots, record, &calls, RmfIntVec,
+                                      2, &nodes[2], &nodes[2 * lines], RmfInt, &refs[1], &refs[lines])
+                       : RmfReadBlock(h, RmfEdges, c.first, c.last, mapType, slots, nullptr, RmfIntVec, 2,
+                                      &nodes[2], &nodes[2 * lines], RmfInt, &refs[1], &refs[lines]);
+    ASSERT_EQ(ok, 1);
+    RmfCloseFile(h);
+    int wrong = 0;
+    for (int64_t slot = 1; slot <= lines; slot++) {
+      const int64_t line = c.first - 1 + (c.mapped ? lines + 1 - slot : slot);
+      wrong += nodes[2 * slot] != line || nodes[2 * slot + 1] != line + 1 || refs[slot] != 10 * line;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(refs[0], -1);
+    EXPECT_EQ(refs[lines + 1], -1);
+    EXPECT_EQ(calls.ranges.size(), c.callback ? static_cast<size_t>(lines / 10000 + 1) : 0u);
+  }
+}
+
 TEST(BlockTransfer, ConvertsIntegerAndRealWidths) {
   ScratchDir dir;
   for (const char *ext : encodings) {
