@@ -22,8 +22,8 @@
 #include "render/opengl_window.h"
 #include "render/palette.h"
 #include "render/render_option.h"
-#include "scene/camera.h"
 #include "render/text_renderer.h"
+#include "scene/camera.h"
 
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
@@ -423,14 +423,6 @@ public:
   // File of the next screenshot; empty for a name from the time.
   std::string screenshotName;
 
-protected:
-  void wheelEvent(QWheelEvent *event) override;
-  void mousePressEvent(QMouseEvent *event) override;
-  void mouseReleaseEvent(QMouseEvent *event) override;
-  void mouseMoveEvent(QMouseEvent *event) override;
-  void mouseDoubleClickEvent(QMouseEvent *event) override;
-  void keyPressEvent(QKeyEvent *event) override;
-  // --- end of view, input, picking, screenshots, timers and linked windows ---
   // Overlays (scene_overlays.cpp). The five label anchors follow the corners of the colour bar.
   void updatePaletteLayout();
   // Field-name tables of nVertexFields + 1 and nElementFields + 1 lines of 2048 characters, lines from 1
@@ -455,6 +447,15 @@ protected:
   std::unique_ptr<LumGlyphBuffer> metricGlyphBuffer, pickedMetricBuffer, matrixGlyphBuffer, allNormalsBuffer,
       pickedNormalsBuffer, vertexNormalsBuffer;
   std::unique_ptr<LumColorGlyphBuffer> vectorArrowsBuffer;
+
+protected:
+  void wheelEvent(QWheelEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  // --- end of view, input, picking, screenshots, timers and linked windows ---
 
 signals:
   void multiPickingDone(QList<LumDrawObject *> objects);

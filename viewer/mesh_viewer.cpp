@@ -415,8 +415,7 @@ void LumMeshViewer::ReadParameterFile(char *meshFileName, int *paletteSet, float
     std::copy(p.boundingBox, p.boundingBox + 6, boundingBox);
     fixedBoundingBox = true;
   }
-  options.refColors = LumRefColorTable{static_cast<int>(refColorStore.size() / 3),
-                                       refColorStore.empty() ? nullptr : refColorStore.data()};
+  options.refColors = LumRefColorTable{static_cast<int>(refColorStore.size() / 3), refColorStore};
   if (warpField > 0)
     if (LumViewerHost *host = mainWindow()) host->setwarpithSolBox();
 }

@@ -253,6 +253,6 @@ private:
   std::vector<std::vector<int>> nodeArrays;
   std::vector<std::vector<LumDrawObject *>> objectLists;
   std::vector<int> displayedVertices; // the list `mesh` points to
-  std::vector<int> refColorStore;     // the reference colours the render options point into
+  std::vector<int> refColorStore;     // the reference colours of the parameter file, copied into the options
   std::unique_ptr<LumDrawPalette> ownSolutionPalette, ownJacobianPalette, ownValuePalette;
 };

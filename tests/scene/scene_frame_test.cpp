@@ -170,7 +170,7 @@ TEST(SceneFrame, DefaultPlaneClipsOnlyWithTheCutPlaneOn) {
       scene.attachData(tri.get(), 6, xyz, 1, nodes, nullptr, box);
       scene.scale = 0.5;
       scene.useCutPlane = cut;
-      scene.renderOptions.ModelViewMatrix.scale(2.0f);
+      scene.fovy = 2 * std::atan(1.0 / 6.0) * 180 / M_PI; // scene units (half the box) to NDC
       const QImage frame = lumtest::grabFrame(scene);
       auto background = [&](int x, int y) {
         return lumtest::colorNear(lumtest::pixelAt(frame, scene, x, y), 1, 1, 1, 8);

@@ -125,7 +125,7 @@ TEST(SceneOverlays, LabelsFrameRateAxesAndPlaneInOrder) {
   scene.renderOptions.AxisOn = true;
   scene.useCutPlane = true;
   scene.renderOptions.TextOn = true;
-  scene.cutPlaneEquation[3] = -0.5f;
+  scene.trackball.setPlaneEquation(QVector4D(1, 0, 0, -0.5f));
   const std::vector<LumOverlayText> texts = scene.overlayTexts();
   const std::vector<std::string> expected = {"FPS: 59.50",
                                              "x",
