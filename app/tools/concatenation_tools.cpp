@@ -1,22 +1,164 @@
+// Whole files joined or sorted out: meshes with their solutions (-concatenate), the vertex fields of two
+// solution files (-concatenatesol), chosen fields of one solution file (-extractfields).
 #include "app/tools/tool_conventions.h"
 #include "app/tools/tools.h"
 
-#include "lummsh/core/core.h"
+#include "lummsh/io/mesh_io.h"
 
-int runConcatenate(int, char **, int *) {
-  lum_Printf("%s\n", "  Launching the concatenation of meshes ");
+#include <utility>
+
+namespace {
+
+// Field indices beyond this bound cannot name a field of a solution line; ranges are cut there.
+constexpr int kMaxFieldIndex = 1 << 16;
+
+// True when both objects hold vertex fields of the same kinds in the same order.
+bool sameVertexFields(const LumObject *a, const LumObject *b) {
+  const LumSolution *x = a->Ver.sol, *y = b->Ver.sol;
+  for (; x && y; x = x->next, y = y->next)
+    if (x->fieldTyp != y->fieldTyp) return false;
+  return !x && !y;
+}
+
+// The two vertex-field readers keep 3-D metrics in file order (m11 m12 m22 m13 m23 m33), while the writer
+// takes them in the object's order (m11 m12 m13 m22 m23 m33): bring them to the object's order, so that
+// the file written holds the components the file read held.
+void metricsToObjectOrder(LumObject *object) {
+  if (object->dim != 3) return;
+  for (LumSolution *field = object->Ver.sol; field; field = field->next)
+    if (field->fieldTyp == LUM_METRIC && field->values)
+      for (int e = 1; e <= field->nbrEnt; e++) std::swap(field->values[6 * e + 2], field->values[6 * e + 3]);
+}
+
+} // namespace
+
+void usageConcatenate() {
+  printToolLines(
+      {"  The format is lumoq4 -concatenate -in file1.mesh[b] file2.mesh[b] ... filen.mesh[b]  (-out xxx "
+       "-ascii)",
+       "  where -in    is required to define the input mesh files",
+       "        -out   is optional to define the output mesh file",
+       "        -ascii is optional to set ascii output (binary by default otherwise)", "  "});
+}
+
+int runConcatenate(int argc, char **argv, int *readFlags) {
+  if (!startTool("  Launching the concatenation of meshes ", argc, 3, usageConcatenate)) return LUM_TOOL_OK;
+  ToolRun run(argc, argv, readFlags, {"-in", "-out", "-ascii"});
+  if (!run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 2}, {"-out", 1}})) return LUM_TOOL_OK;
+  int first = run.at("-in"), last = first;
+  while (last < argc && argv[last][0] != '-') last++;
+  if (last == first) {
+    lum_Printf("%s", lumMsgArgumentMissing);
+    return LUM_TOOL_OK;
+  }
+
+  std::string mesh = run.outputMeshName(".merge"), solName = binarySolutionName(mesh);
+  LumObjectPtr object = run.openInputMesh();
+  if (!object) return LUM_TOOL_FAILED;
+  int solution = run.readSolution(object.get(), argv[first], false);
+  if (solution < 0) return LUM_TOOL_FAILED;
+  for (int i = first + 1; i < last; i++) {
+    LumObjectPtr next = run.newObject();
+    if (!next || !run.readMesh(next.get(), argv[i])) return LUM_TOOL_FAILED;
+    int nextSolution = run.readSolution(next.get(), argv[i], false);
+    if (nextSolution < 0) return LUM_TOOL_FAILED;
+    // A solution is written only when every file brings fields of the same kinds as the first one.
+    if (solution && (!nextSolution || !sameVertexFields(object.get(), next.get()))) {
+      lum_Printf("  %%%% Warning: the fields of %s do not match those of %s: no solution written \n", argv[i],
+                 argv[first]);
+      solution = 0;
+    }
+    if (lum_AppendObject(object.get(), next.get(), 0) != LUM_SUCCESS) {
+      lum_Printf("  ERROR: not enough memory to append %s \n", argv[i]);
+      return LUM_TOOL_FAILED;
+    }
+  }
+  if (!run.outputsAllowed({mesh, solution ? solName : ""})) return LUM_TOOL_FAILED;
+  if (!run.writeMesh(object.get(), mesh)) return LUM_TOOL_FAILED;
+  lum_PrintMeshInfo(object.get(), run.status());
+  if (solution) {
+    if (!run.writeSolution(object.get(), solName)) return LUM_TOOL_FAILED;
+    lum_PrintSolutionInfo(object.get(), run.status());
+  }
+  lum_Printf("  Thank you for using the concatenation of meshes of Lumoq 4\n");
   return LUM_TOOL_OK;
 }
-void usageConcatenate() {}
 
-int runConcatenateSol(int, char **, int *) {
-  lum_Printf("%s\n", "  Launching the concatenation of solutions ");
+void usageConcatenateSol() {
+  printToolLines({"  The format is lumoq4 -concatenatesol -in file1.sol[b] file2.sol[b]  (-out xxx -ascii)",
+                  "  where -in    is required to define the input solutions files",
+                  "        -out   is optional to define the output solution file",
+                  "        -ascii is optional to set ascii output (binary by default otherwise)", "  "});
+}
+
+int runConcatenateSol(int argc, char **argv, int *readFlags) {
+  if (!startTool("  Launching the concatenation of solutions ", argc, 3, usageConcatenateSol))
+    return LUM_TOOL_OK;
+  ToolRun run(argc, argv, readFlags, {"-in", "-out", "-ascii"});
+  if (!run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 2}, {"-out", 1}})) return LUM_TOOL_OK;
+  const char *file1 = run.value("-in", 0), *file2 = run.value("-in", 1);
+  std::string base =
+      run.has("-out") ? cutFileNameAt(run.value("-out"), ".mesh") : cutFileNameAt(file1, ".sol") + ".merge";
+  std::string output = binarySolutionName(base + ".meshb");
+  LumObjectPtr object = run.newObject();
+  if (!object) return LUM_TOOL_FAILED;
+  run.addInputCandidates(file1);
+  run.addInputCandidates(file2);
+  if (!run.outputAllowed(output)) return LUM_TOOL_FAILED;
+  int code = lum_OpenSolutionFromTwoFiles(object.get(), file1, file2, run.status());
+  if (code != LUM_SUCCESS) {
+    lum_Printf("  lum_OpenSolutionFromTwoFiles failed error %3d : %s\n", code, run.status()->message);
+    return LUM_TOOL_FAILED;
+  }
+  metricsToObjectOrder(object.get());
+  if (!run.writeSolution(object.get(), output)) return LUM_TOOL_FAILED;
+  lum_PrintSolutionInfo(object.get(), run.status());
+  lum_Printf("  Thank you for using the concatenation of solutions of Lumoq 4\n");
   return LUM_TOOL_OK;
 }
-void usageConcatenateSol() {}
 
-int runExtractFields(int, char **, int *) {
-  lum_Printf("%s\n", "  Launching the extraction of solutions fields ");
+void usageExtractFields() {
+  printToolLines({"  The format is lumoq4 -extractfields -in file1.sol[b] -idx vals (-out xxx -ascii)",
+                  "  where -in    is required to define the input mesh files",
+                  "        -idx   is required to define the indices of fields (starting from 1) ",
+                  "        -out   is optional to define the output solution file",
+                  "        -ascii is optional to set ascii output (binary by default otherwise)", "  ",
+                  "  Example of list: -idx 1,2-4,8 (without any space) to consider 1, 2 to 4 and 8",
+                  "  Example of list: -idx '3 6 8 9 10' ", "  "});
+}
+
+int runExtractFields(int argc, char **argv, int *readFlags) {
+  if (!startTool("  Launching the extraction of solutions fields ", argc, 3, usageExtractFields))
+    return LUM_TOOL_OK;
+  ToolRun run(argc, argv, readFlags, {"-in", "-idx", "-out", "-ascii"});
+  if (!run.requiredPresent({"-in"})) return LUM_TOOL_OK;
+  if (!run.has("-idx")) {
+    lum_Printf("%s", lumMsgArgumentMissing);
+    return LUM_TOOL_OK;
+  }
+  if (!run.valuesPresent({{"-in", 1}, {"-idx", 1}, {"-out", 1}})) return LUM_TOOL_OK;
+  ToolRanges ranges;
+  if (!parseToolRanges(run.value("-idx"), "-idx", &ranges)) return LUM_TOOL_FAILED;
+  std::vector<int> fields = expandToolRanges(ranges, kMaxFieldIndex, "-idx");
+  printGivenValues(fields);
+
+  LumObjectPtr object = run.newObject();
+  if (!object) return LUM_TOOL_FAILED;
+  const char *input = run.value("-in");
+  std::string output =
+      (run.has("-out") ? cutFileNameAt(run.value("-out"), ".sol") : cutFileNameAt(input, ".sol") + ".o") +
+      (run.has("-ascii") ? ".sol" : ".solb");
+  run.addInputCandidates(input);
+  if (!run.outputAllowed(output)) return LUM_TOOL_FAILED;
+  int code = lum_OpenSolutionFields(object.get(), input, static_cast<int>(fields.size()), fields.data(),
+                                    run.status());
+  if (code != LUM_SUCCESS) {
+    lum_Printf("  lum_OpenSolution failed error %3d : %s\n", code, run.status()->message);
+    return LUM_TOOL_FAILED;
+  }
+  metricsToObjectOrder(object.get());
+  if (!run.writeSolution(object.get(), output)) return LUM_TOOL_FAILED;
+  lum_PrintSolutionInfo(object.get(), run.status());
+  lum_Printf("  Thank you for using the extraction of solutions fields of Lumoq 4\n");
   return LUM_TOOL_OK;
 }
-void usageExtractFields() {}

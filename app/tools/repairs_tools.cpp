@@ -1,34 +1,208 @@
+// Repairs and annotations of one mesh: merging close vertices (-mergevertices), boundary edges (-addedges),
+// corners where references meet (-addcorners) or given by number (-addlistcorners), and new references for
+// the elements of chosen references (-changeref). The runners do the writing, so that every write is checked.
 #include "app/tools/tool_conventions.h"
 #include "app/tools/tools.h"
 
 #include "lummsh/core/core.h"
+#include "lummsh/editing/editing.h"
+#include "lummsh/io/mesh_io.h"
 
-int runMergeVertices(int, char **, int *) {
-  lum_Printf("%s\n", "  Launching the merge of duplicated vertices ");
+#include <algorithm>
+
+namespace {
+
+const char *const kOutputLines[] = {
+    "        -out   is optional to define the output mesh file",
+    "        -ascii is optional to set ascii output (binary by default otherwise)"};
+
+// The fixed texts of one tool.
+struct MeshRepair {
+  const char *launch, *farewell, *suffix;
+  void (*usage)();
+};
+
+// The checked write, the statistics when the operation did not print them, the farewell.
+int finish(ToolRun &run, LumObject *object, const std::string &mesh, const MeshRepair &tool, bool printInfo) {
+  if (!run.writeMesh(object, mesh)) return LUM_TOOL_FAILED;
+  if (printInfo) lum_PrintMeshInfo(object, run.status());
+  lum_Printf("%s\n", tool.farewell);
   return LUM_TOOL_OK;
 }
-void usageMergeVertices() {}
 
-int runAddEdges(int, char **, int *) {
-  lum_Printf("%s\n", "  Launching the addition of edges ");
-  return LUM_TOOL_OK;
-}
-void usageAddEdges() {}
+const MeshRepair kMerge = {"  Launching the merge of duplicated vertices ",
+                           "  Thank you for using the merge of duplicated vertices of Lumoq 4", ".merge",
+                           usageMergeVertices};
+const MeshRepair kEdges = {"  Launching the addition of edges ",
+                           "  Thank you for using the addition of edges of Lumoq 4", ".e", usageAddEdges};
+const MeshRepair kCorners = {"  Launching the addition of corners ",
+                             "  Thank you for using the addition of corners of Lumoq 4", ".c",
+                             usageAddCorners};
+const MeshRepair kListCorners = {"  Launching the addition of list of points as corners ",
+                                 "  Thank you for using the addition of list of points as corners of Lumoq 4",
+                                 ".c", usageAddListCorners};
+const MeshRepair kChangeRef = {"  Launching the references modification",
+                               "  Thank you for using the references modification of Lumoq 4", ".r",
+                               usageChangeRef};
 
-int runAddCorners(int, char **, int *) {
-  lum_Printf("%s\n", "  Launching the addition of corners ");
-  return LUM_TOOL_OK;
+// The references of the elements of a kind that fall in the ranges, in the order of the ranges, each once.
+std::vector<int> presentReferences(const LumObject *object, int typ, const ToolRanges &ranges) {
+  std::vector<int> refs;
+  const LumKind *kind = lum_KindOfTyp(static_cast<EntTyp>(typ));
+  if (kind) {
+    const LumEntityArrays &arrays = lum_Arrays(object, *kind);
+    if (arrays.ref) refs.assign(arrays.ref + 1, arrays.ref + 1 + std::max(arrays.nbr, 0));
+  }
+  std::sort(refs.begin(), refs.end());
+  refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
+  std::vector<int> listed;
+  std::vector<char> taken(refs.size(), 0);
+  for (auto [first, last] : ranges)
+    for (auto it = std::lower_bound(refs.begin(), refs.end(), first); it != refs.end() && *it <= last; ++it)
+      if (!taken[it - refs.begin()]) {
+        taken[it - refs.begin()] = 1;
+        listed.push_back(*it);
+      }
+  return listed;
 }
-void usageAddCorners() {}
 
-int runAddListCorners(int, char **, int *) {
-  lum_Printf("%s\n", "  Launching the addition of list of points as corners ");
-  return LUM_TOOL_OK;
-}
-void usageAddListCorners() {}
+} // namespace
 
-int runChangeRef(int, char **, int *) {
-  lum_Printf("%s\n", "  Launching the references modification");
-  return LUM_TOOL_OK;
+void usageMergeVertices() {
+  printToolLines({"  The format is lumoq4 -mergevertices -in xxx.mesh[b] (-dist d -out xxx -ascii)",
+                  "  where -in    is required to define the input mesh files", kOutputLines[0],
+                  "        -dist  is optional to define the distance (0 by default)", kOutputLines[1], "  "});
 }
-void usageChangeRef() {}
+
+void usageAddEdges() {
+  printToolLines({"  The format is lumoq4 -addedges -in xxx.mesh[b] (-out xxx -ascii)",
+                  "  where -in    is required to define the input mesh files", kOutputLines[0],
+                  kOutputLines[1], "  "});
+}
+
+void usageAddCorners() {
+  printToolLines({"  The format is lumoq4 -addcorners -in xxx.mesh[b] (-out xxx -ascii)",
+                  "  where -in    is required to define the input mesh files", kOutputLines[0],
+                  kOutputLines[1], "  "});
+}
+
+void usageAddListCorners() {
+  printToolLines({"  The format is lumoq4 -addlistcorners -in xxx.mesh[b] (-out xxx -ascii)",
+                  "  where -in    is required to define the input mesh files",
+                  "        -idx   is required to define the list of corners", kOutputLines[0],
+                  kOutputLines[1], "  ",
+                  "  Example of list: -idx 1,2-4,8 (without any space) to consider 1, 2 to 4 and 8",
+                  "  Example of list: -idx '3 6 8 9 10\u2019", "  "});
+}
+
+void usageChangeRef() {
+  printToolLines(
+      {"  The format is lumoq4 -changeref -in xxx.mesh[b] -typ Typ -from xxx -to xxx (-out xxx -ascii)",
+       "  where -in    is required to define the input mesh files",
+       "        -typ   is required to define the type of element",
+       "        -from  is required to define the list of input references",
+       "        -to    is required to define the output reference", kOutputLines[0], kOutputLines[1], "  ",
+       "  Example of list: -from 1,2-10,150 (without any space) to change references 1, 2 to 10 and 150",
+       "  Example of list: -from '3 6 8 9 10' "});
+  char *types = GetAvailableTypesList();
+  lum_Printf("  Available types: %s\n", types ? types : "");
+  free(types);
+  printToolLines({"  "});
+}
+
+int runMergeVertices(int argc, char **argv, int *readFlags) {
+  if (!startTool(kMerge.launch, argc, 3, kMerge.usage)) return LUM_TOOL_OK;
+  ToolRun run(argc, argv, readFlags, {"-in", "-out", "-dist", "-ascii"});
+  if (!run.requiredPresent({"-in"}, " \n") || !run.valuesPresent({{"-in", 1}, {"-out", 1}, {"-dist", 1}}))
+    return LUM_TOOL_OK;
+  double dist = 0;
+  if (run.has("-dist") && !run.reals("-dist", 1, &dist)) return LUM_TOOL_FAILED;
+  std::string mesh = run.outputMeshName(kMerge.suffix);
+  LumObjectPtr object = run.openInputMesh();
+  if (!object || !run.outputAllowed(mesh)) return LUM_TOOL_FAILED;
+  // The operation prints its counts and the statistics; nothing is written when no vertex merged.
+  if (mergeVertices(object.get(), nullptr, dist) < 1) {
+    lum_Printf("%s\n", kMerge.farewell);
+    return LUM_TOOL_OK;
+  }
+  return finish(run, object.get(), mesh, kMerge, false);
+}
+
+int runAddEdges(int argc, char **argv, int *readFlags) {
+  if (!startTool(kEdges.launch, argc, 3, kEdges.usage)) return LUM_TOOL_OK;
+  ToolRun run(argc, argv, readFlags, {"-in", "-out", "-ascii"});
+  if (!run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 1}, {"-out", 1}})) return LUM_TOOL_OK;
+  std::string mesh = run.outputMeshName(kEdges.suffix);
+  LumObjectPtr object = run.openInputMesh();
+  if (!object || !run.outputAllowed(mesh)) return LUM_TOOL_FAILED;
+  if (object->Ver.nbr < 1) {
+    lum_Printf("%s\n", kEdges.farewell);
+    return LUM_TOOL_OK;
+  }
+  if (lum_AddBoundaryEdges(object.get(), nullptr) != LUM_SUCCESS) return LUM_TOOL_FAILED;
+  return finish(run, object.get(), mesh, kEdges, true);
+}
+
+int runAddCorners(int argc, char **argv, int *readFlags) {
+  if (!startTool(kCorners.launch, argc, 3, kCorners.usage)) return LUM_TOOL_OK;
+  ToolRun run(argc, argv, readFlags, {"-in", "-out", "-ascii"});
+  if (!run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 1}, {"-out", 1}})) return LUM_TOOL_OK;
+  std::string mesh = run.outputMeshName(kCorners.suffix);
+  LumObjectPtr object = run.openInputMesh();
+  if (!object || !run.outputAllowed(mesh)) return LUM_TOOL_FAILED;
+  // Another dimension than 2 or 3 is left alone and nothing is written.
+  if (lum_DetectCorners(object.get(), nullptr) != LUM_SUCCESS) {
+    lum_Printf("%s\n", kCorners.farewell);
+    return LUM_TOOL_OK;
+  }
+  return finish(run, object.get(), mesh, kCorners, true);
+}
+
+int runAddListCorners(int argc, char **argv, int *readFlags) {
+  if (!startTool(kListCorners.launch, argc, 3, kListCorners.usage)) return LUM_TOOL_OK;
+  ToolRun run(argc, argv, readFlags, {"-in", "-idx", "-out", "-ascii"});
+  if (!run.requiredPresent({"-in"})) return LUM_TOOL_OK;
+  if (!run.has("-idx")) {
+    lum_Printf("%s", lumMsgArgumentMissing);
+    return LUM_TOOL_OK;
+  }
+  if (!run.valuesPresent({{"-in", 1}, {"-idx", 1}, {"-out", 1}})) return LUM_TOOL_OK;
+  ToolRanges ranges;
+  if (!parseToolRanges(run.value("-idx"), "-idx", &ranges)) return LUM_TOOL_FAILED;
+  std::string mesh = run.outputMeshName(kListCorners.suffix);
+  LumObjectPtr object = run.openInputMesh();
+  if (!object || !run.outputAllowed(mesh)) return LUM_TOOL_FAILED;
+  // Ranges are expanded once the vertex count is known: none reaches beyond the last vertex.
+  std::vector<int> list = expandToolRanges(ranges, object->Ver.nbr, "-idx");
+  printGivenValues(list);
+  if (lum_AddCorners(object.get(), static_cast<int>(list.size()), list.data()) == -1)
+    lum_Printf(" Error during add list corners \n");
+  return finish(run, object.get(), mesh, kListCorners, false);
+}
+
+int runChangeRef(int argc, char **argv, int *readFlags) {
+  if (!startTool(kChangeRef.launch, argc, 3, kChangeRef.usage)) return LUM_TOOL_OK;
+  ToolRun run(argc, argv, readFlags, {"-in", "-out", "-typ", "-from", "-to", "-ascii"});
+  if (!run.requiredPresent({"-in", "-typ", "-from", "-to"}) ||
+      !run.valuesPresent({{"-in", 1}, {"-out", 1}, {"-typ", 1}, {"-from", 1}, {"-to", 1}}))
+    return LUM_TOOL_OK;
+  int typ = lum_Str2Typ(run.value("-typ"));
+  if (typ == -1) return LUM_TOOL_BAD_TYPE;
+  int newRef = 0;
+  ToolRanges ranges;
+  if (!parseToolInteger(run.value("-to"), "-to", &newRef) ||
+      !parseToolRanges(run.value("-from"), "-from", &ranges))
+    return LUM_TOOL_FAILED;
+  std::string mesh = run.outputMeshName(kChangeRef.suffix);
+  LumObjectPtr object = run.openInputMesh();
+  if (!object || !run.outputAllowed(mesh)) return LUM_TOOL_FAILED;
+  // Only references the elements carry are listed: a wide range costs no more than the elements.
+  std::vector<int> refs = presentReferences(object.get(), typ, ranges);
+  lum_Printf("  List of references to modify: ");
+  for (int ref : refs) lum_Printf("%d ", ref);
+  lum_Printf("\n");
+  if (!refs.empty() &&
+      lum_ModifyObjRefsByRef(object.get(), typ, static_cast<int>(refs.size()), refs.data(), newRef) != 0)
+    lum_Printf(" Error during ref modifications \n");
+  return finish(run, object.get(), mesh, kChangeRef, false);
+}

@@ -243,6 +243,20 @@ LumObjectPtr ToolRun::newObject() const {
   return owned;
 }
 
+LumObjectPtr ToolRun::openInputMesh() {
+  LumObjectPtr object = newObject();
+  if (!object || !readMesh(object.get(), value("-in"))) return nullptr;
+  return object;
+}
+
+std::string ToolRun::outputMeshName(const char *suffix) const {
+  return meshOutputName(value("-in"), has("-out") ? value("-out") : nullptr, suffix, has("-ascii"));
+}
+
+void ToolRun::addInputCandidates(const std::string &name) {
+  for (const char *extension : {"", ".solb", ".sol"}) addInput(name + extension);
+}
+
 bool ToolRun::readMesh(LumObject *object, const std::string &name) {
   int code = lum_OpenMesh(object, name.c_str(), &status_);
   if (code != LUM_SUCCESS) {
@@ -270,10 +284,16 @@ int ToolRun::readSolution(LumObject *object, const std::string &name, bool requi
 
 bool ToolRun::outputAllowed(const std::string &output) const {
   for (const std::string &input : inputs_)
-    if (input == output || lum_SameFile(input.c_str(), output.c_str())) {
+    if (lum_SameFile(input.c_str(), output.c_str())) {
       lum_Printf("  ERROR: the output %s would overwrite the input %s \n", output.c_str(), input.c_str());
       return false;
     }
+  return true;
+}
+
+bool ToolRun::outputsAllowed(std::initializer_list<std::string> outputs) const {
+  for (const std::string &output : outputs)
+    if (!output.empty() && !outputAllowed(output)) return false;
   return true;
 }
 

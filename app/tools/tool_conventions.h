@@ -66,6 +66,9 @@ std::vector<int> expandToolRanges(const ToolRanges &ranges, int maxValue, const 
 // Prints "  %d given values:", " %d" per value, " \n".
 void printGivenValues(const std::vector<int> &values);
 
+// True (after a message) when the axis is too short to give a direction.
+bool toolAxisIsZero(const double axis[3]);
+
 // Reads the next blank-separated token of `file` as a base-10 integer into *value: 1 when the whole token was
 // converted, 0 otherwise (the MISSING message at end of file, the READING message when characters remain; the
 // converted prefix stays stored).
@@ -101,10 +104,17 @@ public:
   // Reads the vertex solution and prints its statistics: 1 read, 0 no solution file (when `required` is
   // false), -1 the file exists but cannot be read or does not fit the mesh.
   int readSolution(LumObject *object, const std::string &name, bool required);
+  // The "-in" mesh read into a new object; null when it cannot be made or read.
+  LumObjectPtr openInputMesh();
+  // The mesh output name of the "-in" value, "-out" and "-ascii" with the tool's suffix.
+  std::string outputMeshName(const char *suffix) const;
   // Remembers a file the run reads, so that no output overwrites it.
   void addInput(const std::string &name) { inputs_.push_back(name); }
-  // False (after a message) when `output` is one of the files read.
+  // The same for a solution name and the names its reader also tries (".solb", ".sol" appended).
+  void addInputCandidates(const std::string &name);
+  // False (after a message) when an output is one of the files read; empty names are skipped.
   bool outputAllowed(const std::string &output) const;
+  bool outputsAllowed(std::initializer_list<std::string> outputs) const;
   bool writeMesh(LumObject *object, const std::string &name);
   bool writeSolution(LumObject *object, const std::string &name);
 

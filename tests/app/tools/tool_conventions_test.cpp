@@ -35,8 +35,9 @@ TEST(ToolNames, OutputNamesFollowTheSuffixAndCutRules) {
 }
 
 TEST(ToolNames, SolutionNamesOfNamesWithoutMesh) {
-  EXPECT_EQ(binarySolutionName("res.sol"), "res.sol");
-  EXPECT_EQ(binarySolutionName("res.solb"), "res.solb");
+  EXPECT_EQ(binarySolutionName("res.sol"), "res.solb");
+  EXPECT_EQ(binarySolutionName("res.sol.meshb"), "res.sol");
+  EXPECT_EQ(binarySolutionName("res.solb.meshb"), "res.solb");
   EXPECT_EQ(binarySolutionName("res"), "res.solb");
   EXPECT_EQ(binarySolutionName("dir.sol/res"), "dir.sol/res.solb");
 }
@@ -102,10 +103,11 @@ TEST(ToolValues, NumbersMustBeWhole) {
     bool ok = parseToolReal(c.text, "-sca", &value);
     std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(ok, c.ok) << c.text;
-    if (c.ok)
+    if (c.ok) {
       EXPECT_EQ(value, c.value);
-    else
+    } else {
       EXPECT_NE(output.find("-sca"), std::string::npos) << output;
+    }
   }
   int to = 0;
   EXPECT_TRUE(parseToolInteger("7.9", "-to", &to));

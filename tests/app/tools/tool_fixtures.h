@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -101,17 +102,39 @@ inline ToolResult runTool(Runner runner, const std::vector<std::string> &args) {
   return {code, testing::internal::GetCapturedStdout()};
 }
 
+// The mesh of a file that must exist under that very name.
 inline LumObjectPtr readMesh(const std::string &path) {
   LumObject *object = nullptr;
   lum_NewInterface(&object);
   LumObjectPtr owned(object);
+  EXPECT_TRUE(std::filesystem::exists(path)) << path;
   LumStatus status{};
   testing::internal::CaptureStdout();
   int code = lum_OpenMesh(object, path.c_str(), &status);
-  if (code == LUM_SUCCESS) code = std::filesystem::exists(path) ? code : LUM_FAILURE;
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(code, LUM_SUCCESS) << path << ": " << status.message;
   return owned;
+}
+
+// Value of component c of vertex v in the k-th vertex field (from 1).
+inline double vertexValue(const LumObject *object, int k, int v, int c = 0) {
+  const LumSolution *field = object->Ver.sol;
+  for (int i = 1; field && i < k; i++) field = field->next;
+  if (!field) {
+    ADD_FAILURE() << "no vertex field " << k;
+    return 0;
+  }
+  return field->values[v * lum_GetSolutionSize(object->dim, field->fieldTyp, 1) + c];
+}
+
+inline int vertexFieldCount(const LumObject *object) {
+  int n = 0;
+  for (const LumSolution *field = object->Ver.sol; field; field = field->next) n++;
+  return n;
+}
+
+inline Point vertexAt(const LumObject *object, int v) {
+  return {object->crdVer[3 * v], object->crdVer[3 * v + 1], object->crdVer[3 * v + 2]};
 }
 
 inline void readSolution(LumObject *object, const std::string &path) {
@@ -122,7 +145,8 @@ inline void readSolution(LumObject *object, const std::string &path) {
   EXPECT_EQ(code, LUM_SUCCESS) << path << ": " << status.message;
 }
 
-// A fresh folder per test, under the test temporary folder.
+// A fresh folder per test, under the test temporary folder, made the working folder so that the tools'
+// default names are the plain ones.
 class ToolTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -133,8 +157,13 @@ protected:
     dir_ = std::filesystem::path(testing::TempDir()) / ("lumtools_" + name);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(dir_);
+  }
   std::string path(const std::string &name) const { return (dir_ / name).string(); }
   bool exists(const std::string &name) const { return std::filesystem::exists(dir_ / name); }
   // Names of the files in the folder.
@@ -145,12 +174,21 @@ protected:
     std::sort(names.begin(), names.end());
     return names;
   }
-  // cube6.mesh and cube6.sol in the folder.
-  void writeCube(const std::string &base = "cube6") {
+  // cube6.mesh and cube6.sol in the folder, or cube6.meshb and cube6.solb.
+  void writeCube(const std::string &base = "cube6", bool binary = false) {
     std::vector<Point> v = cubeVertices();
     writeMeshText(path(base + ".mesh"), v, cubeTets(v));
     writeSolText(path(base + ".sol"), v);
+    if (binary) {
+      LumObjectPtr object = readMesh(path(base + ".mesh"));
+      readSolution(object.get(), path(base + ".sol"));
+      LumStatus status{};
+      ASSERT_EQ(lum_WriteMesh(object.get(), path(base + ".meshb").c_str(), &status), LUM_SUCCESS);
+      ASSERT_EQ(lum_WriteSolution(object.get(), path(base + ".solb").c_str(), -1, &status), LUM_SUCCESS);
+      std::filesystem::remove(path(base + ".mesh"));
+      std::filesystem::remove(path(base + ".sol"));
+    }
   }
 
-  std::filesystem::path dir_;
+  std::filesystem::path dir_, previous_;
 };
