@@ -1,0 +1,162 @@
+// The menu bar, its actions and the context menu of a main window.
+//
+// One table lists the menus' actions in order with their texts, shortcuts and slots. A row whose slot is
+// null is an action whose work is not part of the window yet: it is shown but triggers nothing.
+#include "gui/mesh_viewer_widget.h"
+
+#include "lummsh/core/core.h"
+#include "scene/scene_window.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+using W = LumMeshViewerWidget;
+using ActionMember = QAction *W::*;
+using Slot = void (W::*)();
+
+enum MenuId { File, Tools, State, Utilities, Filters, Help, Context };
+
+struct ActionRow {
+  MenuId menu;
+  ActionMember member; // null: the recent-files submenu at this place of the File menu
+  const char *text;
+  QKeySequence shortcut;
+  Slot slot;
+};
+
+const char *const MenuTitles[] = {"&File", "&Tools", "&State", "&Utilities", "&Filters", "&Help"};
+
+QKeySequence alt(Qt::Key key) {
+  return QKeySequence(Qt::ALT | key);
+}
+
+const std::vector<ActionRow> &actionRows() {
+  static const std::vector<ActionRow> rows = {
+      {File, &W::openMeshAct, "&Open Mesh File", QKeySequence::Open, nullptr},
+      {File, nullptr, "Recent Files...", {}, nullptr},
+      {File, &W::openSolutionAct, "&Open Solution File", {}, nullptr},
+      {File, &W::saveImageAct, "&Save Image (screenshot)", QKeySequence::Save, nullptr},
+      {File, &W::saveMeshAct, "&Write Mesh file", {}, nullptr},
+      {File, &W::saveSolAct, "&Write Solution file", {}, nullptr},
+      {File, &W::saveMeshSolAct, "&Write Mesh and Solution files", {}, nullptr},
+      {File, &W::preferencesAct, "&Open Preferences", {}, &W::openMenuPreferences},
+      {Tools, &W::windowSizeAct, "&Set Window Size", {}, &W::setWindowSize},
+      {Tools, &W::cutPlaneAct, "&Cut Plane Visualization", alt(Qt::Key_F1), &W::openMenuCutplane},
+      {Tools, &W::viewAct, "&Modify View", alt(Qt::Key_F2), &W::openMenuView},
+      {Tools, &W::meshAct, "&Mesh Visualization", alt(Qt::Key_F3), &W::openMenuMesh},
+      {Tools, &W::solAct, "&Solution Visualization", alt(Qt::Key_F4), &W::openMenuSol},
+      {Tools, &W::modifMeshAct, "&Mesh Modifications", alt(Qt::Key_F5), &W::openMenuModifMesh},
+      {Tools, &W::modifSolAct, "&Solution Modifications", {}, &W::openMenuModifSol},
+      {Tools, &W::specialAct, "&Other Specific Parameters", {}, &W::openMenuSpecial},
+      {Tools, &W::localModifAct, "&Local Mesh Modifications", alt(Qt::Key_F7), &W::openLocalMeshModifWidget},
+      {State, &W::loadStateAct, "&Load State file", {}, nullptr},
+      {State, &W::stateManagerAct, "&State Manager", alt(Qt::Key_F6), &W::openMenuState},
+      {State, &W::writeStateAct, "&Write State file", {}, nullptr},
+      {Utilities, &W::movieAct, "&Launch Movie Mode", {}, nullptr},
+      {Utilities, &W::checkSurfAct, "&Launch Surface Reconstruction Mode", {}, nullptr},
+      {Utilities, &W::seqStateAct, "&Launch State Sequences Mode", {}, nullptr},
+      {Utilities, &W::plotLineAct, "&Plot Over Line Menu", {}, &W::openMenuPlotLine},
+      {Utilities, &W::allSolutionsAct, "&Non Stationary Solutions Menu", {}, &W::openMenuAllSolutions},
+      {Utilities, &W::setBBAct, "&Set Same Bounding Box when several views", {}, nullptr},
+      {Utilities, &W::setBBVisibleAct, "&Set Bounding Box to visible elements", {}, nullptr},
+      {Filters, &W::qualityAct, "&Quality", {}, &W::openMenuQal},
+      {Filters, &W::jacobianAct, "&Jacobian", {}, &W::openMenuJac},
+      {Filters, &W::filterSolAct, "&Solution", {}, &W::openMenuFilSol},
+      {Help, &W::helpLinkAct, "&Link Website", {}, nullptr},
+      {Help, &W::helpShortcutsAct, "&Shortcuts List", {}, &W::openMenuHelpShortcuts},
+      {Help, &W::helpStateAct, "&Help keywords State Manager", {}, &W::openMenuHelpState},
+      {Context, &W::miniMeshAct, "&Mini Mesh", {}, nullptr},
+      {Context, &W::bigMeshAct, "&Mesh", {}, nullptr},
+      {Context, &W::discardUnpickedAct, "&Discard Unpicked", {}, &W::discardUnpicked},
+      {Context, &W::showVerticesNumbersAct, "&Show Vertices numbers", {}, &W::showVerticesNumbers},
+      {Context, &W::updateMeshAct, "&Update (reload) Mesh", {}, nullptr},
+      {Context, &W::drawPickedNormalsAct, "&Draw Normals Picked", {}, &W::drawPickedNormals},
+      {Context, &W::saveCappingMeshAct, "&Save Capping Mesh", {}, nullptr},
+  };
+  return rows;
+}
+
+} // namespace
+
+void LumMeshViewerWidget::createActions() {
+  for (const ActionRow &row : actionRows()) {
+    if (!row.member) continue;
+    QAction *action = new QAction(tr(row.text), nullptr);
+    action->setShortcut(row.shortcut);
+    if (row.slot) connect(action, &QAction::triggered, this, row.slot);
+    this->*row.member = action;
+  }
+  bigMeshAct->setEnabled(false);
+  saveCappingMeshAct->setEnabled(false);
+  for (QAction *&recent : recentFileActs) {
+    recent = new QAction(this);
+    recent->setVisible(false);
+  }
+}
+
+void LumMeshViewerWidget::createMenus() {
+  menuBar = new QMenuBar;
+  QMenu *menus[Context] = {};
+  for (int m = File; m < Context; ++m) menus[m] = menuBar->addMenu(tr(MenuTitles[m]));
+  fileMenu = menus[File];
+  toolsMenu = menus[Tools];
+  stateMenu = menus[State];
+  utilitiesMenu = menus[Utilities];
+  filtersMenu = menus[Filters];
+  helpMenu = menus[Help];
+  for (const ActionRow &row : actionRows()) {
+    if (row.menu == Context) continue;
+    if (row.member) {
+      menus[row.menu]->addAction(this->*row.member);
+      continue;
+    }
+    recentFilesMenu = menus[row.menu]->addMenu(tr(row.text));
+    for (QAction *recent : recentFileActs) recentFilesMenu->addAction(recent);
+  }
+}
+
+void LumMeshViewerWidget::deleteContextMenu() {
+  delete contextMenu;
+  contextMenu = nullptr;
+}
+
+void LumMeshViewerWidget::contextMenuEvent(QContextMenuEvent *event) {
+  deleteContextMenu();
+  contextMenu = new QMenu(this);
+  const bool picked = !viewer->pickedObjects.isEmpty();
+  miniMeshAct->setEnabled(picked);
+  contextMenu->addAction(miniMeshAct);
+  contextMenu->addAction(bigMeshAct);
+  for (QAction *action : {discardUnpickedAct, showVerticesNumbersAct, updateMeshAct}) {
+    action->setEnabled(true);
+    contextMenu->addAction(action);
+  }
+  drawPickedNormalsAct->setEnabled(picked);
+  contextMenu->addAction(drawPickedNormalsAct);
+  if (viewer->getUseCutPlane()) saveCappingMeshAct->setEnabled(viewer->capping);
+  contextMenu->addAction(saveCappingMeshAct);
+  contextMenu->exec(event->globalPos());
+  deleteContextMenu();
+}
+
+void LumMeshViewerWidget::discardUnpicked() {
+  bool &flag = viewer->renderOptions.DiscardUnPicked;
+  flag = !flag;
+  lum_Printf(flag ? " Set discard unpicked to true\n" : " Set discard unpicked to false\n");
+  viewer->renderNow();
+}
+
+void LumMeshViewerWidget::showVerticesNumbers() {
+  viewer->AllNumPntOn = !viewer->AllNumPntOn;
+  lum_Printf(" Set show vertices numbers to %d \n", viewer->AllNumPntOn ? 1 : 0);
+  viewer->renderNow();
+}
+
+void LumMeshViewerWidget::drawPickedNormals() {
+  viewer->renderOptions.DrawPickedNormals = !viewer->renderOptions.DrawPickedNormals;
+}

@@ -1,0 +1,139 @@
+#include "gui/mesh_viewer_widget.h"
+
+#include "lummsh/core/core.h"
+#include "scene/scene_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QStringList>
+
+static const char *const WelcomeLine = "Lumoq 4: viewer and toolbox for curved finite-element meshes, "
+                                       "by the Lumoq 4 developers";
+
+LumMeshViewerWidget::LumMeshViewerWidget(const QSurfaceFormat &format, int index, int count)
+    : QWidget(nullptr), index(index), windowCount(count) {
+  viewer = new LumViewerWindow(format);
+  viewer->windowNumber = index;
+
+  setWindowTitle("Lumoq 4");
+  show();
+  // The windows of a run spread from x = 0 to x = 800.
+  if (count > 1) move(static_cast<int>(800.0 * (index - 1) / (count - 1)), y());
+
+  createActions();
+  createMenus();
+  setFocus();
+
+  mainLayout = new QGridLayout;
+  viewerContainer = QWidget::createWindowContainer(viewer, this);
+  viewer->container = viewerContainer;
+  viewerContainer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  terminal.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // Until the bottom bar has its controls, its place keeps the bar's height.
+  bottomBar.setFixedHeight(20);
+  mainLayout->addWidget(menuBar, 0, 0);
+  mainLayout->addWidget(viewerContainer, 1, 0);
+  mainLayout->addWidget(&terminal, 2, 0);
+  mainLayout->addWidget(&bottomBar, 3, 0);
+  mainLayout->setContentsMargins(0, 0, 0, 0);
+  mainLayout->setRowMinimumHeight(1, 160);
+  setLayout(mainLayout);
+
+  terminal.setPlainText(WelcomeLine);
+  terminal.resize(800, 100);
+  bottomBar.resize(800, 20);
+  resizeViewer(800, 600);
+  setMinimumHeight(20);
+  setMinimumWidth(20);
+
+  resetWidgetPointers();
+  createPanels();
+
+  show();
+  viewerContainer->setAcceptDrops(true);
+  setAcceptDrops(true);
+
+  viewer->waitOpenGLinitDone();
+  viewer->show();
+  lum_Printf("\n  Setting up the scene %5.2f s \n", viewer->startTime.elapsed() / 1000.0);
+}
+
+// The viewer and the panel windows stay alive until the program ends.
+LumMeshViewerWidget::~LumMeshViewerWidget() = default;
+
+QString lumLastPathComponent(const QString &path) {
+  const QStringList parts = path.split('/', Qt::SkipEmptyParts);
+  return parts.isEmpty() ? QString() : parts.last();
+}
+
+void LumMeshViewerWidget::setTitle(const char *path) {
+  QString name = lumLastPathComponent(QString::fromLocal8Bit(path ? path : ""));
+  if (name.isEmpty()) name = "Lumoq 4";
+  setWindowTitle(QStringLiteral("[%1] ").arg(index) + name);
+}
+
+void LumMeshViewerWidget::resizeViewer(int width, int height) {
+  if (viewerContainer) viewerContainer->resize(width, height);
+  if (viewer) viewer->resize(width, height);
+  resize(width, height + terminal.height() + bottomBar.height() + 20);
+}
+
+bool lumParseWindowSize(const QString &text, int *width, int *height) {
+  static const QRegularExpression sizePattern("([0-9]+) *x *([0-9]+)");
+  const QRegularExpressionMatch match = sizePattern.match(text);
+  if (!match.hasMatch()) return false;
+  bool okWidth = false, okHeight = false;
+  const int w = match.captured(1).toInt(&okWidth, 10);
+  const int h = match.captured(2).toInt(&okHeight, 10);
+  if (!okWidth || !okHeight || w < 1 || h < 1) return false;
+  *width = w;
+  *height = h;
+  return true;
+}
+
+bool LumMeshViewerWidget::applyWindowSize(const QString &text) {
+  int width = 0, height = 0;
+  if (!lumParseWindowSize(text, &width, &height)) return false;
+  resizeViewer(width, height);
+  forOtherWindows([&](LumMeshViewerWidget *w) { w->resizeViewer(width, height); });
+  return true;
+}
+
+void LumMeshViewerWidget::setWindowSize() {
+  bool ok = false;
+  const QString proposed = QStringLiteral("%1 x %2").arg(viewer->width()).arg(viewer->height());
+  const QString text =
+      QInputDialog::getText(this, "Window Size", "Enter size:", QLineEdit::Normal, proposed, &ok);
+  if (ok) applyWindowSize(text);
+}
+
+void linkViewerWidgets(LumMeshViewerWidget *first, LumMeshViewerWidget *second) {
+  first->nextWidget = second;
+  second->prevWidget = first;
+  first->viewer->nextLinked = second->viewer;
+  second->viewer->previousLinked = first->viewer;
+}
+
+void LumMeshViewerWidget::keyPressEvent(QKeyEvent *event) {
+  QCoreApplication::sendEvent(viewer, event);
+}
+
+void LumMeshViewerWidget::closeEvent(QCloseEvent *event) {
+  if (prevWidget) prevWidget->nextWidget = nextWidget;
+  if (nextWidget) nextWidget->prevWidget = prevWidget;
+  prevWidget = nextWidget = nullptr;
+  if (viewer->previousLinked) viewer->previousLinked->nextLinked = viewer->nextLinked;
+  if (viewer->nextLinked) viewer->nextLinked->previousLinked = viewer->previousLinked;
+  viewer->previousLinked = viewer->nextLinked = nullptr;
+  --windowCount;
+  resetWidgetPointers();
+  closePanels();
+  viewer->close();
+  if (windowCount <= 0) lum_Printf("\n  Thank you for using Lumoq 4\n");
+  event->accept();
+}

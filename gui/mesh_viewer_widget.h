@@ -1,0 +1,174 @@
+// LumMeshViewerWidget: the main window of one mesh.
+//
+// From top to bottom: the menu bar, the viewer (a scene window embedded through a window container), the
+// terminal pane and the bottom bar. The window owns seventeen top-level panel windows, built once by
+// `createPanels` and shown by their opener slots, and the settings store of the preferences, the recent
+// files and the terminal height.
+//
+// The windows of a run are numbered 1 to N and linked both ways (`prevWidget`, `nextWidget`), their viewers
+// in parallel (`previousLinked`, `nextLinked` of the scene window); `linkViewerWidgets` links a pair. An
+// action repeated in the other windows visits every later window, then every earlier one. Closing a window
+// unlinks it. Each window keeps its own copy of the number of windows the run opened (`windowCount`);
+// closing a window decrements only that copy and prints the farewell when it drops below one, so a run of
+// one window says goodbye and a run of several does not. Windows and viewers are never deleted before the
+// program ends.
+#pragma once
+
+#include "gui/terminal.h"
+
+#include <QRect>
+#include <QSettings>
+#include <QString>
+#include <QSurfaceFormat>
+#include <QWidget>
+
+class LumSceneWindow;
+class QAction;
+class QGridLayout;
+class QMenu;
+class QMenuBar;
+
+// The viewer type of a main window.
+using LumViewerWindow = LumSceneWindow;
+
+class LumMeshViewerWidget : public QWidget {
+  Q_OBJECT
+public:
+  LumMeshViewerWidget(const QSurfaceFormat &format, int index, int count);
+  ~LumMeshViewerWidget() override;
+
+  // The title "[index] name" with the last non-empty '/'-separated component of `path`.
+  void setTitle(const char *path);
+  // Gives the viewer area width x height and fits the window around it.
+  void resizeViewer(int width, int height);
+  // Applies a size text ("1024 x 768") to this window and every linked one; false when the text holds
+  // no size, which changes nothing.
+  bool applyWindowSize(const QString &text);
+  // Opens panel 1..7 of the bottom bar's menu (cut plane, view, mesh, solution, mesh modifications,
+  // solution modifications, local mesh modifications).
+  void openPanel(int id);
+  void createPanels();
+  void closePanels();
+  void resetWidgetPointers();
+  void createActions();
+  void createMenus();
+  void deleteContextMenu();
+
+  int index = 0;
+  LumViewerWindow *viewer = nullptr; // never deleted by the window
+  LumTerm terminal;
+  QWidget bottomBar; // the bottom bar's place; its controls come with the bottom bar itself
+  LumMeshViewerWidget *prevWidget = nullptr, *nextWidget = nullptr;
+  QSettings settings;
+  // The number of windows of the run as this window counts them (see above).
+  int windowCount = 1;
+
+  // The seventeen panel windows, top-level and parentless.
+  QWidget *preferencesPanel = nullptr, *cutPlanePanel = nullptr, *viewPanel = nullptr, *meshPanel = nullptr,
+          *statePanel = nullptr, *solutionPanel = nullptr, *qualityPanel = nullptr, *jacobianPanel = nullptr,
+          *specificPanel = nullptr, *solFilterPanel = nullptr, *meshModifPanel = nullptr,
+          *solModifPanel = nullptr, *localModifPanel = nullptr, *plotLinePanel = nullptr,
+          *helpStatePanel = nullptr, *helpShortcutsPanel = nullptr, *allSolsPanel = nullptr;
+
+  QWidget *viewerContainer = nullptr;
+  QGridLayout *mainLayout = nullptr;
+  QMenu *contextMenu = nullptr;
+  QMenuBar *menuBar = nullptr;
+  QMenu *fileMenu = nullptr, *recentFilesMenu = nullptr, *toolsMenu = nullptr, *stateMenu = nullptr,
+        *utilitiesMenu = nullptr, *filtersMenu = nullptr, *helpMenu = nullptr;
+
+  // Menu actions, in menu order.
+  QAction *openMeshAct = nullptr, *openSolutionAct = nullptr, *saveImageAct = nullptr, *saveMeshAct = nullptr,
+          *saveSolAct = nullptr, *saveMeshSolAct = nullptr, *preferencesAct = nullptr;
+  QAction *windowSizeAct = nullptr, *cutPlaneAct = nullptr, *viewAct = nullptr, *meshAct = nullptr,
+          *solAct = nullptr, *modifMeshAct = nullptr, *modifSolAct = nullptr, *specialAct = nullptr,
+          *localModifAct = nullptr;
+  QAction *loadStateAct = nullptr, *stateManagerAct = nullptr, *writeStateAct = nullptr;
+  QAction *movieAct = nullptr, *checkSurfAct = nullptr, *seqStateAct = nullptr, *plotLineAct = nullptr,
+          *allSolutionsAct = nullptr, *setBBAct = nullptr, *setBBVisibleAct = nullptr;
+  QAction *qualityAct = nullptr, *jacobianAct = nullptr, *filterSolAct = nullptr;
+  QAction *helpLinkAct = nullptr, *helpShortcutsAct = nullptr, *helpStateAct = nullptr;
+  // Context actions.
+  QAction *miniMeshAct = nullptr, *bigMeshAct = nullptr, *discardUnpickedAct = nullptr,
+          *showVerticesNumbersAct = nullptr, *updateMeshAct = nullptr, *drawPickedNormalsAct = nullptr,
+          *saveCappingMeshAct = nullptr;
+  static constexpr int MaxRecentFiles = 30;
+  QAction *recentFileActs[MaxRecentFiles] = {};
+
+  QString currentFile;
+
+public slots:
+  // Asks for a viewer size ("Window Size") and applies it to every window.
+  void setWindowSize();
+
+  // Panel builders: each fills its panel window (for now, its title).
+  void preferences();
+  void cutplane();
+  void viewWidget();
+  void meshWidget();
+  void stateWidget();
+  void solWidget();
+  void qalWidget();
+  void jacWidget();
+  void specWidget();
+  void solFilWidget();
+  void modifMeshWidget();
+  void modifSolWidget();
+  void localMeshModifWidget();
+  void plotLineWidget();
+  void helpStateWidget();
+  void helpshortcutsWidget();
+  void allSolsWidgets();
+
+  // Panel openers: show the panel, or warn that it was not built.
+  void openMenuPreferences();
+  void openMenuCutplane();
+  void openMenuView();
+  void openMenuMesh();
+  void openMenuState();
+  void openMenuSol();
+  void openMenuQal();
+  void openMenuJac();
+  void openMenuSpecial();
+  void openMenuFilSol();
+  void openMenuModifMesh();
+  void openMenuModifSol();
+  void openLocalMeshModifWidget();
+  void openMenuPlotLine();
+  void openMenuHelpState();
+  void openMenuHelpShortcuts();
+  void openMenuAllSolutions();
+
+  // One-step actions of the context menu.
+  void discardUnpicked();
+  void showVerticesNumbers();
+  void drawPickedNormals();
+
+protected:
+  void keyPressEvent(QKeyEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+  // Creates a parentless panel window, stores it and runs its builder.
+  void buildPanel(QWidget *LumMeshViewerWidget::*member, void (LumMeshViewerWidget::*builder)());
+  // "[index] title" on a panel window.
+  void titlePanel(QWidget *panel, const char *title);
+  // Shows a panel window, or prints `missing` when it was not built.
+  void showPanel(QWidget *panel, const char *missing);
+  // The windows linked to this one: every later one, then every earlier one.
+  template <class Fn> void forOtherWindows(Fn fn) {
+    for (LumMeshViewerWidget *w = nextWidget; w; w = w->nextWidget) fn(w);
+    for (LumMeshViewerWidget *w = prevWidget; w; w = w->prevWidget) fn(w);
+  }
+};
+
+// Makes `second` follow `first` in the window list and in the viewer list.
+void linkViewerWidgets(LumMeshViewerWidget *first, LumMeshViewerWidget *second);
+
+// The width and height of a size text: the first "W x H" anywhere in it (blanks around the x optional).
+// False when there is none or a number is 0 or does not fit an int.
+bool lumParseWindowSize(const QString &text, int *width, int *height);
+
+// The last non-empty '/'-separated component of a path; empty when there is none.
+QString lumLastPathComponent(const QString &path);

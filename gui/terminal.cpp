@@ -1,0 +1,53 @@
+#include "gui/terminal.h"
+
+#include "lummsh/core/core.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSize>
+
+LumTerm::LumTerm(QWidget *parent) : QTextEdit(parent) {
+  QSettings settings;
+  setReadOnly(true);
+  scrollBar = new QScrollBar(Qt::Vertical);
+  setVerticalScrollBar(scrollBar); // the text area takes ownership
+  freeAction = new QAction(this);
+  termHeight = settings.value("Terminal height", 100).toInt();
+  setFixedHeight(termHeight);
+  auto *box = new QVBoxLayout(this);
+  box->setContentsMargins(0, 0, 0, 0);
+}
+
+void LumTerm::setFree(bool free) {
+  if (free) {
+    freeAction->setText(tr("Lock Terminal"));
+    setMinimumHeight(termHeight);
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    setMaximumHeight(screen ? screen->geometry().height() : QWIDGETSIZE_MAX);
+  } else {
+    freeAction->setText(tr("Free Terminal"));
+    setFixedHeight(termHeight);
+  }
+}
+
+LumTermTool::LumTermTool(const QString &title, QWidget *parent) : QWidget(parent, Qt::Window) {
+  setWindowTitle(title);
+  QSettings settings;
+  resize(settings.value("size", QSize(600, 600)).toSize());
+  layout = new QVBoxLayout(this);
+  layout->setContentsMargins(5, 10, 5, 10);
+  layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
+}
+
+LumTermTool::~LumTermTool() {
+  lum_Printf("destroy LumTermTool \n");
+  delete widget;
+}
+
+void LumTermTool::setWidget(QWidget *w) {
+  widget = w;
+  layout->insertWidget(0, w, 0);
+}

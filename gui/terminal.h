@@ -1,0 +1,42 @@
+// The terminal pane of a main window and the stand-alone window that can hold one.
+//
+// `LumTerm` is a read-only text area between the scene and the bottom bar. Others write into it with
+// `setPlainText` (the welcome line) and `append` (file notices, picking reports). Its height comes from the
+// persisted setting "Terminal height" (default 100), which the pane reads and never writes.
+#pragma once
+
+#include <QString>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+
+class QAction;
+class QScrollBar;
+
+class LumTerm : public QTextEdit {
+  Q_OBJECT
+public:
+  explicit LumTerm(QWidget *parent = nullptr);
+  // true: the user may enlarge the pane up to the screen height; false: the height is fixed again.
+  void setFree(bool free);
+
+  QScrollBar *scrollBar = nullptr;
+  QAction *freeAction = nullptr; // its text names the mode the action would switch to
+  int termHeight = 0;
+
+public slots:
+  void setTermPosition() {}
+};
+
+// A top-level window holding one widget, normally a terminal; sized from the setting "size".
+class LumTermTool : public QWidget {
+  Q_OBJECT
+public:
+  LumTermTool(const QString &title, QWidget *parent = nullptr);
+  ~LumTermTool() override;
+  // Takes ownership of `w` and puts it at the top of the layout.
+  void setWidget(QWidget *w);
+
+  QWidget *widget = nullptr;
+  QVBoxLayout *layout = nullptr;
+};
