@@ -1,0 +1,437 @@
+// The viewer's construction, scene lifecycle (clear, rebuild, open, reload), parameter file and the forwards
+// to the main window.
+#include "viewer/mesh_viewer.h"
+
+#include "lummsh/core/core.h"
+#include "lummsh/io/mesh_io.h"
+#include "lummsh/object/mesh_object.h"
+#include "lummsh/topology/topology.h"
+#include "render/draw_object_types.h"
+#include "render/draw_types.h"
+
+#include <QCursor>
+#include <QWidget>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+namespace {
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// The eight surface-to-volume arrays, freed and nulled together.
+int *LumMeshViewer::*const kSrf2Vol[8] = {&LumMeshViewer::srf2VolTri,   &LumMeshViewer::srf2VolQua,
+                                          &LumMeshViewer::srf2VolTriP2, &LumMeshViewer::srf2VolQuaQ2,
+                                          &LumMeshViewer::srf2VolTriP3, &LumMeshViewer::srf2VolQuaQ3,
+                                          &LumMeshViewer::srf2VolTriP4, &LumMeshViewer::srf2VolQuaQ4};
+
+double secondsSince(const QElapsedTimer &clock, qint64 startMs) {
+  return static_cast<double>(clock.elapsed() - startMs) / 1000.0;
+}
+} // namespace
+
+LumMeshViewer::LumMeshViewer(const QSurfaceFormat &format, bool hidden) : LumSceneWindow(format) {
+  jacMin = solMin = qualMin = qualMean = kInf;
+  jacMax = solMax = qualMax = -kInf;
+  sizeText = 24;
+  displayTime = false;
+  scrollingOn = true;
+  propKeys = propViews = propClip = propCent = propBb = propSol = 1;
+  propPick = 0;
+  playInterval = 0;
+  vecTrianglesBuilt = volumeObjectsBuilt = false;
+  container = nullptr;
+  initPalettePosition();
+  resize(800, 600);
+  if (!hidden) {
+    show();
+    waitOpenGLinitDone();
+    lum_Printf("\n  Setting up the window scene %5.2f s \n", startTime.elapsed() / 1000.0);
+  }
+  solutionTime = 0;
+  solutionIteration = 0;
+  nbrVertexFields = vertexFieldIndex = nbrElementFields = elementFieldIndex = 1;
+  jacobianKind = 0;
+  vecComp = 0;
+  ModeVecArrow = 2;
+  ModeVerNorArrow = ModeAllNorArrow = 1;
+  layerBound = 1;
+  clipOn = false;
+  layerMode = false;
+  allocateFieldNames(1, 1);
+  connect(this, SIGNAL(pickingDone(LumDrawObject *)), this, SLOT(reportPicking(LumDrawObject *)));
+  connect(this, SIGNAL(eltpickingDone(LumDrawObject *)), this, SLOT(setEltPicking(LumDrawObject *)));
+  connect(this, SIGNAL(clickNumPnt()), this, SLOT(checkNumPnt()));
+  connect(this, SIGNAL(edgpickingDone(LumDrawObject *)), this, SLOT(setEdgPicking(LumDrawObject *)));
+  connect(this, SIGNAL(doCenterScene(LumDrawObject *)), this, SLOT(centerScene(LumDrawObject *)));
+  connect(this, SIGNAL(showSceneCenter()), this, SLOT(performShowCenter()));
+  connect(this, SIGNAL(computeMeshJacobian()), this, SLOT(performJacobianComputation()));
+  connect(this, SIGNAL(computeMeshJacobianMinimal()), this, SLOT(performJacobianMinMax()));
+  connect(this, SIGNAL(showPlaneCenter()), this, SLOT(performShowPlaneCenter()));
+}
+
+LumMeshViewer::~LumMeshViewer() {
+  terminal = nullptr;
+  bottom = nullptr;
+  // The drawables leave the scene before they are deleted with the viewer's other arrays.
+  clearScene();
+  freeFieldNames();
+  if (mesh) lum_FreeInterface(&mesh);
+}
+
+void LumMeshViewer::allocateFieldNames(int nbrVertexNames, int nbrElementNames) {
+  freeFieldNames();
+  const size_t slot = LUM_SOLUTION_NAME_SIZE;
+  vertexFieldNames = static_cast<char *>(calloc((std::max(nbrVertexNames, 0) + 1) * slot, 1));
+  elementFieldNames = static_cast<char *>(calloc((std::max(nbrElementNames, 0) + 1) * slot, 1));
+}
+
+void LumMeshViewer::freeFieldNames() {
+  free(vertexFieldNames);
+  free(elementFieldNames);
+  vertexFieldNames = elementFieldNames = nullptr;
+}
+
+LumViewerHost *LumMeshViewer::mainWindow() const {
+  return bottom ? bottom->mainWindow() : nullptr;
+}
+
+void LumMeshViewer::disconnectBottomWidgets() {
+  if (bottom) bottom->disconnectWidgets();
+}
+
+void LumMeshViewer::connectBottomWidgets() {
+  if (bottom) bottom->connectWidgets();
+}
+
+void LumMeshViewer::updateBottomObject() {
+  if (bottom) bottom->setObject(mesh);
+}
+
+void LumMeshViewer::printTerminal(const char *text) {
+  if (terminal && text) terminal->appendText(text);
+}
+
+void LumMeshViewer::resizeWindow(int width, int height) {
+  if (LumViewerHost *host = mainWindow()) {
+    host->resizeViewer(width, height);
+    return;
+  }
+  if (container) container->resize(width, height);
+  resize(width, height);
+}
+
+void LumMeshViewer::showContextMenu() {
+  if (LumViewerHost *host = mainWindow()) host->contextMenuAt(QCursor::pos());
+}
+
+void LumMeshViewer::closeContextMenu() {
+  if (LumViewerHost *host = mainWindow()) host->deleteContextMenu();
+}
+
+void LumMeshViewer::performShowCenter() {
+  if (!sceneCenterObj) return;
+  sceneCenterObj->visible = !sceneCenterObj->visible;
+  renderNow();
+}
+
+LumDrawObject *LumMeshViewer::newSceneObject(int drawType, int ref) {
+  LumDrawObject *obj = LumCreateDrawObject(drawType, ref);
+  if (!obj) return nullptr;
+  ownedObjects.emplace_back(obj);
+  addObject(obj);
+  return obj;
+}
+
+int *LumMeshViewer::keepNodes(std::vector<int> &&nodes) {
+  nodeArrays.push_back(std::move(nodes));
+  return nodeArrays.back().data();
+}
+
+LumDrawObject **LumMeshViewer::keepList(std::vector<LumDrawObject *> &&list) {
+  objectLists.push_back(std::move(list));
+  return objectLists.back().data();
+}
+
+void LumMeshViewer::clearScene() {
+  resetDimension();
+  // Removing an object releases its buffer's OpenGL objects and forgets it in every index, map and list.
+  for (int type = LUM_DRAW_MIN; type <= LUM_DRAW_MAX; type++) {
+    auto it = objects.constFind(type);
+    if (it == objects.constEnd()) continue;
+    const QList<LumDrawObject *> filed = it.value().values();
+    for (LumDrawObject *obj : filed) removeObject(obj);
+  }
+  // Buffers of objects filed under no draw type of the index.
+  for (LumDrawObject *obj : buffers.keys()) removeObject(obj);
+  objects.clear();
+  drawList.clear();
+  buffers.clear();
+  pickedObjects.clear();
+  hiddenObjects.clear();
+  highlightedObjects.clear();
+  pickTable.clear();
+  for (QMap<int, LumDrawObject *> *map :
+       {&edgeObjects, &cutTriangleObjects, &cutQuadObjects, &planeTriangleObjects, &planeQuadObjects,
+        &srfTriangleObjects, &srfQuadObjects, &surfaceObjects, &customTriangleObjects, &customQuadObjects,
+        &customEdgeObjects, &polygonObjects})
+    map->clear();
+  // Nothing refers to the viewer's drawables any more: they go, with the arrays they pointed into.
+  ownedObjects.clear();
+  nodeArrays.clear();
+  objectLists.clear();
+  sceneCenterObj = cutPlaneMarkerObj = planeCenterObj = nullptr;
+
+  pickedEntity = 0;
+  pickedEntityType = -1;
+  centeredEntity = centeredEntityType = -1;
+  pickedEdgeVer1 = pickedEdgeVer2 = -1;
+  checkSurface = 0;
+
+  clipOn = false;
+  DisPntOn = false;
+  renderOptions.MetOn = false;
+  metricGlyphsBuilt = false;
+  pickMode = 1;
+
+  for (int *LumMeshViewer::*array : kSrf2Vol) {
+    free(this->*array);
+    this->*array = nullptr;
+  }
+  freeFieldNames();
+  for (const RefSlot &slot : refSlots()) {
+    lum_FreeRefEntitiesArray(this->*slot.list);
+    this->*slot.list = nullptr;
+    this->*slot.count = 0;
+  }
+  releaseRefTextures();
+  resetDisplayedVertices();
+}
+
+void LumMeshViewer::rebuildScene(LumObject *object, bool verbose) {
+  if (verbose) {
+    lum_Printf("\n  Clearing scene \n");
+    clearScene();
+    lum_Printf("\n");
+  } else {
+    clearScene();
+  }
+  lum_displayObject(object, verbose);
+  renderNow();
+  invalidatePrograms();
+  renderNow();
+}
+
+void LumMeshViewer::newPalettes(bool paletteSet, const float paletteLevels[5], bool jacPaletteSet,
+                                const float jacPaletteLevels[5]) {
+  // Palette levels from the file that decrease are refused with a warning: the colour-map palette stays.
+  if (paletteSet && !lum_CheckPaletteLevels("palette", paletteLevels)) paletteSet = false;
+  if (jacPaletteSet && !lum_CheckPaletteLevels("jacobianpalette", jacPaletteLevels)) jacPaletteSet = false;
+  auto make = [this](bool set, const float *levels, int nbrSub, const std::vector<float> &user) {
+    const int nbrUser = static_cast<int>(user.size());
+    const float *values = user.empty() ? nullptr : user.data();
+    if (nbrUser == 0)
+      return set ? std::make_unique<LumDrawPalette>(levels, colormap, nbrSub, true)
+                 : std::make_unique<LumDrawPalette>(colormap, nbrSub);
+    return set ? std::make_unique<LumDrawPalette>(levels, nbrUser, values, colormap, values != nullptr)
+               : std::make_unique<LumDrawPalette>(colormap, nbrUser, values);
+  };
+  // The scene forgets the old palettes before they go.
+  for (LumDrawPalette *old : {ownSolutionPalette.get(), ownJacobianPalette.get(), ownValuePalette.get()})
+    if (old && buffers.contains(old)) removeObject(old);
+  ownSolutionPalette = make(paletteSet, paletteLevels, nbrSubIso, usrIso);
+  ownJacobianPalette = make(jacPaletteSet, jacPaletteLevels, nbrJacSubIso, jacUsrIso);
+  ownValuePalette = std::make_unique<LumDrawPalette>(colormap, 0);
+  solutionPalette = ownSolutionPalette.get();
+  jacobianPalette = ownJacobianPalette.get();
+  valuePalette = ownValuePalette.get();
+}
+
+LumObject *LumMeshViewer::displayMesh(const char *meshFile, const char *solFile, bool resetView) {
+  updateContext();
+  clearScene();
+  if (mesh) lum_FreeInterface(&mesh);
+  warpApplied = false;
+  LumStatus status{};
+  const int code = lum_NewInterface(&mesh);
+  if (code != LUM_SUCCESS) lum_Printf(" lum_NewInterface  status %d \n", code);
+  if (!mesh) return nullptr;
+
+  const qint64 start = startTime.elapsed();
+  const int opened = lum_OpenMesh(mesh, meshFile, &status);
+  lum_Printf("  Open mesh done in    %5.2f s \n", secondsSince(startTime, start));
+  if (opened == LUM_SUCCESS) {
+    lum_Printf("  %%%% %s OPENED\n", status.detail[0] ? status.detail : status.message);
+    const std::string line = std::string("Mesh File ") + (meshFile ? meshFile : "") + " OPENED";
+    printTerminal(line.c_str());
+    meshFileName = meshFile ? meshFile : "";
+  } else {
+    lum_Printf(" lum_OpenMesh failed error %3d : %s\n", opened, status.message);
+  }
+
+  lum_PrintMeshInfo(mesh, &status);
+  if (windowCount == 1 && lum_GetNumberOfHOEntities(mesh, &status) <= 99) renderOptions.TessLevel = 125;
+
+  int nbrVer = 0;
+  lum_GetNumberOfEntities(mesh, LUM_TYP_VER, &nbrVer, &status);
+  if (LumViewerHost *host = mainWindow()) host->setCurrentFile(meshFile ? meshFile : "");
+
+  if (nbrVer >= 1) {
+    const qint64 solStart = startTime.elapsed();
+    const int solOpened = lum_OpenSolution(mesh, solFile, &status);
+    if (solOpened != LUM_SUCCESS) {
+      lum_Printf("  lum_OpenSolution failed error %3d : %s", solOpened, status.message);
+    } else {
+      lum_Printf("  Open solution in     %5.2f s \n", secondsSince(startTime, solStart));
+      lum_Printf("  %%%% %s OPENED\n", status.detail[0] ? status.detail : status.message);
+      const std::string line = std::string("Sol. File ") + (solFile ? solFile : "") + " OPENED";
+      printTerminal(line.c_str());
+      solFileName = solFile ? solFile : "";
+      solutionTime = mesh->time;
+      solutionIteration = mesh->iteration;
+    }
+    lum_PrintVertexSolutionRanges(mesh, vecComp, &status);
+    lum_PrintSolutionInfo(mesh, &status);
+    setSolutionDegree(lum_GetMaxSolutionDegree(mesh));
+
+    int paletteSet = 0, jacPaletteSet = 0;
+    float paletteLevels[5] = {0, 0, 0, 0, 0}, jacPaletteLevels[5] = {0, 0, 0, 0, 0};
+    std::string name = meshFileName;
+    ReadParameterFile(name.data(), &paletteSet, paletteLevels, &jacPaletteSet, jacPaletteLevels,
+                      renderOptions, true);
+    newPalettes(paletteSet == 1, paletteLevels, jacPaletteSet == 1, jacPaletteLevels);
+
+    lum_displayObject(mesh, true);
+    if (resetView) {
+      resetCamera();
+      useCutPlane = false;
+      const double centre[3] = {0.5 * (boundingBox[0] + boundingBox[1]),
+                                0.5 * (boundingBox[2] + boundingBox[3]),
+                                0.5 * (boundingBox[4] + boundingBox[5])};
+      setSceneAndPlaneCenter(centre);
+    }
+    renderNow();
+  } else {
+    lum_Printf(" displayMesh : Mesh with no vertices\n");
+  }
+  lum_Printf("  Total time to render %5.2f s \n", secondsSince(startTime, start));
+  return mesh;
+}
+
+// Runs capping or clipping again when the cut plane is in use.
+void LumMeshViewer::rerunCut() {
+  if (!getUseCutPlane()) return;
+  if (capping)
+    updateCapping();
+  else
+    updateClipping();
+}
+
+void LumMeshViewer::reloadMesh() {
+  const std::string meshCopy = meshFileName, solCopy = solFileName;
+  float plane[4];
+  std::copy(cutPlaneEquation, cutPlaneEquation + 4, plane);
+  lum_Printf("\n  Clearing scene \n");
+  clearScene();
+  lum_Printf("\n  Re-Loading mesh file: %s\n", meshCopy.c_str());
+  if (mesh) lum_FreeObjectArrays(mesh);
+  displayMesh(meshCopy.c_str(), solCopy.c_str(), false);
+  setCutPlaneEquation(plane[0], plane[1], plane[2], plane[3]);
+  rerunCut();
+}
+
+void LumMeshViewer::rebuildKeepingCutPlane() {
+  float plane[4];
+  std::copy(cutPlaneEquation, cutPlaneEquation + 4, plane);
+  clearScene();
+  lum_displayObject(mesh, false);
+  setCutPlaneEquation(plane[0], plane[1], plane[2], plane[3]);
+  rerunCut();
+}
+
+void LumMeshViewer::runSurfaceReconstructionMode() {
+  updateContext();
+  float plane[4];
+  std::copy(cutPlaneEquation, cutPlaneEquation + 4, plane);
+  lum_Printf("  Launching Surface Reconstruction Mode. This may take a while\n \n");
+  const clock_t start = clock();
+  checksurfMesh(mesh, nullptr, nullptr, 0, 1);
+  lum_Printf("  Total time to reconstruct the surface and add it %5.2f s \n",
+             static_cast<double>(clock() - start) / CLOCKS_PER_SEC);
+  lum_Printf("\n  Clearing scene [%d]\n", windowNumber);
+  clearScene();
+  lum_Printf("\n");
+  lum_displayObject(mesh, true);
+  setCutPlaneEquation(plane[0], plane[1], plane[2], plane[3]);
+  rerunCut();
+  invalidatePrograms();
+  renderNow();
+}
+
+void LumMeshViewer::ReadParameterFile(char *meshFileName, int *paletteSet, float *paletteLevels,
+                                      int *jacPaletteSet, float *jacPaletteLevels, LumRenderOption &options,
+                                      bool verbose) {
+  // The record starts from the current state, so that a keyword that does not occur changes nothing.
+  LumParameterFile p;
+  p.usrCutPlanes = usrCutPlanes;
+  p.usrCapPlanes = usrCapPlanes;
+  p.nbrSubIso = nbrSubIso;
+  p.nbrJacSubIso = nbrJacSubIso;
+  p.usrIso = usrIso;
+  p.jacUsrIso = jacUsrIso;
+  for (int i = 0; i < 4; i++) {
+    p.paletteCorners[2 * i] = paletteCorners[i][0];
+    p.paletteCorners[2 * i + 1] = paletteCorners[i][1];
+  }
+  p.vertexFieldIndex = vertexFieldIndex;
+  p.elementFieldIndex = elementFieldIndex;
+  p.checkSurface = checkSurface;
+  p.scrollingOn = scrollingOn;
+  p.warpField = warpField;
+  p.warpScale = warpScale;
+  p.colormap = colormap;
+  p.refColors = refColorStore;
+  p.isosurfaceValues = isosurfaceValues;
+  p.isosurfaceField = isosurfaceField;
+
+  const int read = lum_ReadParameterFile(meshFileName ? meshFileName : "", &p, verbose);
+  if (read != LUM_SUCCESS) return;
+
+  usrCutPlanes = p.usrCutPlanes;
+  usrCapPlanes = p.usrCapPlanes;
+  nbrSubIso = p.nbrSubIso;
+  nbrJacSubIso = p.nbrJacSubIso;
+  usrIso = p.usrIso;
+  jacUsrIso = p.jacUsrIso;
+  if (paletteSet) *paletteSet = p.paletteSet;
+  if (jacPaletteSet) *jacPaletteSet = p.jacPaletteSet;
+  if (paletteLevels) std::copy(p.paletteLevels, p.paletteLevels + 5, paletteLevels);
+  if (jacPaletteLevels) std::copy(p.jacPaletteLevels, p.jacPaletteLevels + 5, jacPaletteLevels);
+  if (p.paletteLayoutChanged)
+    for (int i = 0; i < 4; i++) {
+      paletteCorners[i][0] = p.paletteCorners[2 * i];
+      paletteCorners[i][1] = p.paletteCorners[2 * i + 1];
+    }
+  vertexFieldIndex = p.vertexFieldIndex;
+  elementFieldIndex = p.elementFieldIndex;
+  if (p.fixedBoundingBox) {
+    std::copy(p.boundingBox, p.boundingBox + 6, boundingBox);
+    fixedBoundingBox = true;
+  }
+  checkSurface = p.checkSurface;
+  scrollingOn = p.scrollingOn;
+  warpField = p.warpField;
+  warpScale = p.warpScale;
+  colormap = p.colormap;
+  refColorStore = p.refColors;
+  options.refColors = LumRefColorTable{static_cast<int>(refColorStore.size() / 3),
+                                       refColorStore.empty() ? nullptr : refColorStore.data()};
+  isosurfaceValues = p.isosurfaceValues;
+  isosurfaceField = p.isosurfaceField;
+  if (warpField > 0)
+    if (LumViewerHost *host = mainWindow()) host->setwarpithSolBox();
+}
+
+const char *LumMeshViewer::colormapName() const {
+  return lum_ColormapName(colormap);
+}

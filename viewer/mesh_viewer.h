@@ -1,0 +1,251 @@
+// LumMeshViewer: the scene window of one mesh.
+//
+// The viewer owns the displayed LumObject and turns it into draw objects of its LumSceneWindow base: for
+// every element kind, degree and reference one drawable, plus one drawable of the same draw type with
+// reference -1 (the all-references object) that carries the geometry and the field of the whole kind and
+// lists the others as sub-objects. Every rebuild goes through clearScene, then lum_displayObject.
+//
+// Ownership: the viewer owns `mesh`, every drawable it creates (deleted when it leaves the scene), the node
+// arrays and sub-object lists those drawables point into, the reference groupings, the surface-to-volume
+// arrays and its three palettes. It does not own the terminal pane, the bottom bar nor the main window: it
+// reaches them through the three small interfaces below, which the main-window layer implements, so that the
+// viewer never includes that layer. Console output goes through lum_Printf.
+#pragma once
+
+#include "lummsh/object/mesh_object.h"
+#include "scene/scene_window.h"
+#include "viewer/parameter_file.h"
+
+#include <QPoint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class LumViewerHost;
+
+// The terminal pane of the main window: appends one text (one or several lines) in its fixed-pitch font.
+class LumViewerTerminal {
+public:
+  virtual ~LumViewerTerminal() = default;
+  virtual void appendText(const char *text) = 0;
+};
+
+// The bottom bar of the main window: field boxes and typed picks on the displayed object.
+class LumViewerBottom {
+public:
+  virtual ~LumViewerBottom() = default;
+  virtual void connectWidgets() = 0;
+  virtual void disconnectWidgets() = 0;
+  virtual void setObject(LumObject *object) = 0;
+  // The main window that holds the bar, or null.
+  virtual LumViewerHost *mainWindow() = 0;
+};
+
+// What the viewer asks of its main window.
+class LumViewerHost {
+public:
+  virtual ~LumViewerHost() = default;
+  virtual void setCurrentFile(const char *fileName) = 0;
+  virtual void resizeViewer(int width, int height) = 0;
+  // Opens the context menu at a global cursor position.
+  virtual void contextMenuAt(const QPoint &globalPos) = 0;
+  virtual void deleteContextMenu() = 0;
+  // Ticks the warp box (a warp field was asked for).
+  virtual void checkWarpCrdBox() = 0;
+  // Refills the warp-vector combo.
+  virtual void setwarpithSolBox() = 0;
+};
+
+// The draw type of a mesh kind (EntTyp), or -1 for kinds that have none.
+int LumMsh2DrawType(int kind);
+
+class LumMeshViewer : public LumSceneWindow {
+  Q_OBJECT
+public:
+  // A hidden viewer neither shows itself nor waits for its OpenGL context.
+  LumMeshViewer(const QSurfaceFormat &format, bool hidden);
+  ~LumMeshViewer() override;
+
+  void setTerminal(LumViewerTerminal *pane) { terminal = pane; }
+  void setWidget(LumViewerBottom *bar) { bottom = bar; }
+  void disconnectBottomWidgets();
+  void connectBottomWidgets();
+  void updateBottomObject();
+  // The main window, reached through the bottom bar; null without one.
+  LumViewerHost *mainWindow() const;
+
+  // Scene lifecycle.
+  void clearScene();
+  void rebuildScene(LumObject *object, bool verbose);
+  LumObject *displayMesh(const char *meshFile, const char *solFile, bool resetView);
+  void reloadMesh();
+  void rebuildKeepingCutPlane();
+  void runSurfaceReconstructionMode();
+  // Builds the scene of `object` and adopts it as `mesh` (a different previous mesh is freed).
+  LumObject *lum_displayObject(LumObject *object, bool verbose);
+
+  // Scene fixtures.
+  void createCenterMarkers();
+  void setSceneAndPlaneCenter(const double point[3]);
+  void fitBoundingBoxToVisible();
+  void addBoxAndPlaneObjects();
+  void printMeshTermInfo(LumObject *object, LumStatus *status);
+  void printTerminal(const char *text);
+
+  // Builders: one family of drawables per kind (see the file comment). Each returns its number of valid
+  // elements. `srf2Vol` is the kind's surface-to-volume array or null.
+  int addCornerObjects(int nbrVer, const double *xyz, const double *box, int nbrEnt, bool verbose,
+                       LumStatus *status);
+  int addRidgeObjects(int nbrVer, const double *xyz, const double *box, int nbrEnt, bool verbose,
+                      LumStatus *status);
+  int addEdgeObjects(int nbrVer, const double *xyz, const double *box, int kind, int nbrEnt, bool verbose,
+                     LumStatus *status);
+  int addTriangleObjects(int nbrVer, const double *xyz, const double *box, int nbrEnt, const int *srf2Vol,
+                         bool verbose, LumStatus *status);
+  int addSurfaceObjects(int nbrVer, const double *xyz, const double *box, int kind, int nbrEnt,
+                        const int *srf2Vol, bool verbose, LumStatus *status);
+  int addVecTriangleObjects(int nbrVer, const double *xyz, const double *box, int nbrEnt, bool verbose,
+                            LumStatus *status);
+  int addVolumeObjectsLst(int nbrVer, const double *xyz, const double *box, int nbrEnt, bool verbose,
+                          LumStatus *status);
+
+  // The keyword of the current colour map.
+  const char *colormapName() const;
+
+  // Hook overrides.
+  void resizeWindow(int width, int height) override;
+  void updateEdgeVisibility() override;
+  void setVecTriangleObjects() override;
+  void setVolumeObjects() override;
+  void showContextMenu() override;
+  void closeContextMenu() override;
+  void resetDisplayedVertices() override;
+
+  int nbrUsrCutPlanes() const { return static_cast<int>(usrCutPlanes.size()); }
+  int nbrUsrCapPlanes() const { return static_cast<int>(usrCapPlanes.size()); }
+  int nbrUsrIso() const { return static_cast<int>(usrIso.size()); }
+  int nbrJacUsrIso() const { return static_cast<int>(jacUsrIso.size()); }
+  int nbrIsosurfaces() const { return static_cast<int>(isosurfaceValues.size()); }
+  int nbrSolFiles() const { return static_cast<int>(solFileList.size()); }
+
+  // Data model.
+  LumObject *mesh = nullptr;
+  LumViewerTerminal *terminal = nullptr;
+  LumViewerBottom *bottom = nullptr;
+  LumDrawObject *sceneCenterObj = nullptr;
+  std::string meshFileName, solFileName;
+  // Per surface element, the volume element whose face it is: six ints per record, n + 1 records, malloc'd.
+  int *srf2VolTri = nullptr, *srf2VolQua = nullptr, *srf2VolTriP2 = nullptr, *srf2VolQuaQ2 = nullptr,
+      *srf2VolTriP3 = nullptr, *srf2VolQuaQ3 = nullptr, *srf2VolTriP4 = nullptr, *srf2VolQuaQ4 = nullptr;
+  bool srfNoticeGiven = false;
+  bool userPlaneOn = false;
+  std::vector<LumPlane> usrCutPlanes, usrCapPlanes;
+  int nbrSubIso = 9, nbrJacSubIso = 9;
+  std::vector<float> usrIso, jacUsrIso;
+  std::vector<double> isosurfaceValues;
+  int isosurfaceField = 0;
+  int colormap = 0;
+  int pickedEntity = 0;
+  int pickedEntityType = -1;
+  int centeredEntity = -1, centeredEntityType = -1;
+  int checkSurface = 0;
+  int pickedEdgeVer1 = -1, pickedEdgeVer2 = -1;
+  LumDrawObject *cutPlaneMarkerObj = nullptr;
+  LumDrawObject *planeCenterObj = nullptr;
+  // Groupings by reference of the surface and edge kinds (lum_FreeRefEntitiesArray), with their sizes.
+  RefEntityList *refListTri = nullptr, *refListTriP2 = nullptr, *refListTriP3 = nullptr,
+                *refListTriP4 = nullptr, *refListQua = nullptr, *refListQuaQ2 = nullptr,
+                *refListQuaQ3 = nullptr, *refListQuaQ4 = nullptr, *refListEdg = nullptr,
+                *refListEdgP2 = nullptr, *refListEdgP3 = nullptr, *refListEdgP4 = nullptr;
+  int nbrRefTri = 0, nbrRefTriP2 = 0, nbrRefTriP3 = 0, nbrRefTriP4 = 0, nbrRefQua = 0, nbrRefQuaQ2 = 0,
+      nbrRefQuaQ3 = 0, nbrRefQuaQ4 = 0, nbrRefEdg = 0, nbrRefEdgP2 = 0, nbrRefEdgP3 = 0, nbrRefEdgP4 = 0;
+  std::vector<std::string> solFileList;
+  int curSolFile = -1;
+  double jacMin, jacMax, solMin, solMax, qualMin, qualMax, qualMean; // set by the constructor
+  int jacobianState = -1;
+  int qualityState = -1;
+  std::vector<double> tetQuality;
+  int prefPickSol = 0, prefPickAng = 0, prefPickMet = 0, prefPickVerElt = 0;
+  // The number of windows opened at start (the main window list sets it).
+  int windowCount = 1;
+  bool fixedBoundingBox = false;   // the parameter file gave the scene box
+  bool warpApplied = false;        // the coordinates are warped by a vector field
+  bool numberingQualityOn = false; // print the numbering quality after each build
+
+public slots:
+  // Slots of the picking, centring, quality and labelling operations; the constructor connects the
+  // scene window's signals to them.
+  virtual void reportPicking(LumDrawObject *) {}
+  virtual void setEltPicking(LumDrawObject *) {}
+  virtual void setEdgPicking(LumDrawObject *) {}
+  void performShowCenter();
+  virtual void performShowPlaneCenter() {}
+  virtual void performJacobianComputation() {}
+  virtual void performJacobianMinMax() {}
+  virtual void performQuality() {}
+  virtual void performQualityMinMax() {}
+  virtual void centerScene(LumDrawObject *, double *) {}
+  void centerScene(LumDrawObject *obj) { centerScene(obj, nullptr); }
+  virtual void checkNumPnt() {}
+  // Reads the parameter file of `meshFileName` into the viewer (see parameter_file.h). Each palette flag
+  // is written only when its keyword occurs; the levels arrays hold five floats.
+  void ReadParameterFile(char *meshFileName, int *paletteSet, float *paletteLevels, int *jacPaletteSet,
+                         float *jacPaletteLevels, LumRenderOption &options, bool verbose);
+
+protected:
+  // Camera seams: the scene box becomes the view's box, and the view goes back to its start.
+  virtual void applySceneBox(const double box[6]);
+  virtual void resetCamera() {}
+  // Faces made from volume elements: surface reconstruction, user cut and capping planes, isosurfaces,
+  // slice planes, tessellated polygons. Each returns its number of faces.
+  virtual int reconstructSurface() { return 0; }
+  virtual int addUserCutPlane(int /*plane*/, int /*degree*/) { return 0; }
+  virtual int addCappingPlane(int /*plane*/, int /*degree*/) { return 0; }
+  virtual int addIsosurface(int /*field*/, double /*level*/, int /*plane*/) { return 0; }
+  virtual int addUserPlaneObjects(int /*plane*/, int /*degree*/) { return 0; }
+  virtual int addPolygonObjects(int /*nbrVer*/, const double * /*xyz*/, const double * /*box*/) { return 0; }
+  // The vertices of the visible surface and edge elements in order of first appearance, into `mesh`.
+  void collectDisplayedVertices();
+
+  // A new drawable of `drawType` and `ref` (deleted with the scene), added to the scene.
+  LumDrawObject *newSceneObject(int drawType, int ref);
+  // The solution companion of an all-references object: the one in the map, else a new one.
+  LumDrawSolution *solutionCompanion(LumDrawObject *obj);
+  // Keeps a node array or a sub-object list alive until the next clearScene.
+  int *keepNodes(std::vector<int> &&nodes);
+  LumDrawObject **keepList(std::vector<LumDrawObject *> &&list);
+
+  // The field-name tables of the scene window: n + 1 slots of LUM_SOLUTION_NAME_SIZE characters each.
+  void allocateFieldNames(int nbrVertexNames, int nbrElementNames);
+  void freeFieldNames();
+  // Capping or clipping again, when the cut plane is in use.
+  void rerunCut();
+
+  // The twelve groupings of the surface and edge kinds, with their kind.
+  struct RefSlot {
+    int kind;
+    RefEntityList *LumMeshViewer::*list;
+    int LumMeshViewer::*count;
+  };
+  static const RefSlot (&refSlots())[12];
+
+private:
+  struct Build;
+  // The shared pass of every builder: grouping, per-reference drawables, the packed node array.
+  int buildKind(Build &b);
+  LumDrawObject *newAllReferencesObject(Build &b);
+  // The kind's displayed field as values per element (malloc'd, element e at e * perElement), or null.
+  double *elementValues(int kind, int nbrEnt, const int *nodes, int k, const int *srf2Vol, bool shortError,
+                        int *perElement, LumStatus *status);
+  void attachSolution(LumDrawObject *all, const Build &b, const double *values, int perElement);
+  void reportInvalid(const Build &b, bool oneLine, const char *name);
+  void newPalettes(bool paletteSet, const float paletteLevels[5], bool jacPaletteSet,
+                   const float jacPaletteLevels[5]);
+
+  std::vector<std::unique_ptr<LumDrawObject>> ownedObjects;
+  std::vector<std::vector<int>> nodeArrays;
+  std::vector<std::vector<LumDrawObject *>> objectLists;
+  std::vector<int> displayedVertices; // the list `mesh` points to
+  std::vector<int> refColorStore;     // the reference colours the render options point into
+  std::unique_ptr<LumDrawPalette> ownSolutionPalette, ownJacobianPalette, ownValuePalette;
+};

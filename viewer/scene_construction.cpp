@@ -1,0 +1,341 @@
+// Scene construction: the whole scene of a mesh object (box, palettes, markers, fields, planes, every
+// element kind, the vertex cloud), and the small fixtures it uses.
+#include "viewer/mesh_viewer.h"
+
+#include "lummsh/core/core.h"
+#include "lummsh/io/mesh_io.h"
+#include "lummsh/object/mesh_object.h"
+#include "render/draw_object_types.h"
+#include "render/draw_types.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace {
+// Per degree d = 1..4: the surface kinds (triangle, quadrilateral) and the volume kinds (tetrahedron,
+// pyramid, prism, hexahedron).
+const int kSurfaceKinds[4][2] = {{5, 7}, {13, 14}, {20, 21}, {27, 28}};
+const int kVolumeKinds[4][4] = {{8, 9, 10, 11}, {15, 17, 18, 16}, {22, 24, 25, 23}, {29, 31, 32, 30}};
+const int kEdgeKinds[4] = {3, 12, 19, 26};
+
+int countOf(LumObject *mesh, int kind) {
+  LumStatus status{};
+  int n = 0;
+  lum_GetNumberOfEntities(mesh, kind, &n, &status);
+  return n;
+}
+} // namespace
+
+void LumMeshViewer::applySceneBox(const double box[6]) {
+  std::copy(box, box + 6, boundingBox);
+  double largest = 0;
+  for (int c = 0; c < 3; c++) {
+    boxCenter[c] = 0.5 * (box[2 * c] + box[2 * c + 1]);
+    largest = std::max(largest, box[2 * c + 1] - box[2 * c]);
+  }
+  extent = largest > 0 ? largest : 1.0;
+  scale = 1.0 / extent;
+  // The cut plane goes through the centre of the box.
+  cutPlaneEquation[3] =
+      -static_cast<float>(cutPlaneEquation[0] * boxCenter[0] + cutPlaneEquation[1] * boxCenter[1] +
+                          cutPlaneEquation[2] * boxCenter[2]);
+}
+
+LumObject *LumMeshViewer::lum_displayObject(LumObject *object, bool verbose) {
+  if (object != mesh) {
+    if (mesh) lum_FreeInterface(&mesh);
+    mesh = object;
+  }
+  LumStatus status{};
+  int nbrVer = 0;
+  const double *xyz = mesh ? lum_GetCoordinatesArray(mesh, &nbrVer, &status) : nullptr;
+  if (!mesh || nbrVer < 1 || !xyz) {
+    lum_Printf(" lum_displayObject : Mesh with no vertices\n");
+    if (mesh && numberingQualityOn) lum_PrintNumberingQuality(mesh, &status);
+    return mesh;
+  }
+  updateContext();
+
+  // The scene box: the parameter file's when it gave one, else that of the surface and edge elements.
+  double box[6];
+  std::copy(boundingBox, boundingBox + 6, box);
+  if (lum_GetSurfaceBoundingBox(mesh, box, fixedBoundingBox ? 1 : 0, &status) == LUM_SUCCESS && verbose)
+    lum_Printf("  x:[%lg %lg] y:[%lg %lg] z:[%lg %lg]\n", box[0], box[1], box[2], box[3], box[4], box[5]);
+  int dim = 3;
+  lum_GetDimension(mesh, &dim, &status);
+  setDimension(dim);
+  applySceneBox(box);
+
+  createCenterMarkers();
+  addBoxAndPlaneObjects();
+
+  if (!ownSolutionPalette) newPalettes(false, nullptr, false, nullptr);
+  setSolutionPalette(ownSolutionPalette.get());
+  setJacobianPalette(ownJacobianPalette.get());
+  setValuePalette(ownValuePalette.get());
+  float corners[12];
+  for (int i = 0; i < 4; i++)
+    for (int c = 0; c < 3; c++) corners[3 * i + c] = paletteCorners[i][c];
+  attachData(ownSolutionPalette.get(), 4, corners, 1, paletteCornerOrder, nullptr, nullptr);
+
+  // Fields: a displayed field beyond the count falls back to the first.
+  const int nbrVerFields = lum_GetNumberOfVertexSolutions(mesh);
+  const int nbrEltFields = lum_GetMaxNumberOfElementSolutions(mesh);
+  struct FieldCount {
+    int count;
+    int *index;
+    const char *where;
+  };
+  for (const FieldCount &f : {FieldCount{nbrVerFields, &vertexFieldIndex, "  Solution at vertices: \n"},
+                              FieldCount{nbrEltFields, &elementFieldIndex, "  Solution at elements: \n"}}) {
+    if (f.count > 0 && *f.index > f.count) {
+      *f.index = 1;
+      lum_Printf("%s", f.where);
+      lum_Printf("  Warning: wrong displayfield given (larger than the number of fields) \n");
+      lum_Printf("  Display Solution Field %d instead\n", *f.index);
+      lum_Printf("  Note that the first field is displayed with displayfield equal to 1\n");
+    }
+  }
+  nbrVertexFields = nbrVerFields;
+  nbrElementFields = nbrEltFields;
+  allocateFieldNames(nbrVerFields, nbrEltFields);
+  lum_GetVertexSolutionNames(mesh, vertexFieldNames);
+  lum_GetElementSolutionNames(mesh, elementFieldNames);
+  if (nbrVerFields > 0)
+    curSol = 1;
+  else if (nbrEltFields > 0)
+    curSol = 2;
+
+  int total = 0;
+  if (checkSurface) {
+    total += reconstructSurface();
+    srfNoticeGiven = true;
+  }
+
+  int volumes[4] = {0, 0, 0, 0};
+  bool anyVolume = false;
+  for (int d = 0; d < 4; d++) {
+    for (int kind : kVolumeKinds[d]) volumes[d] += countOf(mesh, kind);
+    anyVolume = anyVolume || volumes[d] > 0;
+  }
+  if (!checkSurface && !srfNoticeGiven && anyVolume) {
+    lum_Printf("  %%%% WARNING: the surface reconstruction is not active.\n");
+    printTerminal("WARNING: the surface reconstruction is not active.\nMake sure that no surface entity is "
+                  "missing in the mesh/solution files\nIf it is the case, you may launch the surface "
+                  "reconstruction mode from utilities");
+  }
+  srfNoticeGiven = true;
+
+  for (int i = 0; i < nbrUsrCutPlanes(); i++)
+    for (int d = 1; d <= 4; d++)
+      if (volumes[d - 1] > 0) total += addUserCutPlane(i + 2, d);
+  if (volumes[0] > 0)
+    for (int j = 0; j < nbrUsrCapPlanes(); j++) total += addCappingPlane(nbrUsrCutPlanes() + j + 2, 1);
+  if (nbrIsosurfaces() > 0) {
+    lum_Printf("Field used to create isosurfaces: %d \n", isosurfaceField);
+    if (volumes[0] > 0)
+      for (int k = 0; k < nbrIsosurfaces(); k++)
+        total += addIsosurface(isosurfaceField, isosurfaceValues[k],
+                               nbrUsrCutPlanes() + k + 2 + nbrUsrCapPlanes());
+  }
+  if (userPlaneOn)
+    for (int d = 1; d <= 4; d++)
+      if (volumes[d - 1] > 0) total += addUserPlaneObjects(nbrUsrCutPlanes() + 10, d);
+
+  const qint64 start = startTime.elapsed();
+  int *const srf2Vol[4][2] = {{srf2VolTri, srf2VolQua},
+                              {srf2VolTriP2, srf2VolQuaQ2},
+                              {srf2VolTriP3, srf2VolQuaQ3},
+                              {srf2VolTriP4, srf2VolQuaQ4}};
+  total += addTriangleObjects(nbrVer, xyz, box, countOf(mesh, 5), srf2Vol[0][0], verbose, &status);
+  for (int shape = 0; shape < 2; shape++)
+    for (int d = shape == 0 ? 2 : 1; d <= 4; d++) {
+      const int kind = kSurfaceKinds[d - 1][shape];
+      total += addSurfaceObjects(nbrVer, xyz, box, kind, countOf(mesh, kind), srf2Vol[d - 1][shape], verbose,
+                                 &status);
+    }
+  if (total == 0) renderOptions.EdgeOn = true;
+  for (int kind : kEdgeKinds)
+    total += addEdgeObjects(nbrVer, xyz, box, kind, countOf(mesh, kind), verbose, &status);
+  total += addPolygonObjects(nbrVer, xyz, box);
+  if (verbose) lum_Printf("\n  Add Objects done in  %5.2f s \n", (startTime.elapsed() - start) / 1000.0);
+
+  // The vertex cloud.
+  if (LumDrawObject *cloud = newSceneObject(0, 0))
+    attachData(cloud, nbrVer, xyz + 3, 0, nullptr, nullptr, box);
+
+  if (total == 0) {
+    lum_Printf("  %% No surface entities found !\n");
+    printTerminal("No surface entities found !\n");
+  }
+  addCornerObjects(nbrVer, xyz, box, countOf(mesh, LUM_TYP_COR), verbose, &status);
+  addRidgeObjects(nbrVer, xyz, box, countOf(mesh, LUM_TYP_RID), verbose, &status);
+
+  if (bottom) {
+    bottom->connectWidgets();
+    bottom->setObject(mesh);
+  }
+  if (warpField >= 1 && !warpApplied)
+    if (LumViewerHost *host = mainWindow()) host->checkWarpCrdBox();
+  if (numberingQualityOn) lum_PrintNumberingQuality(mesh, &status);
+  return mesh;
+}
+
+void LumMeshViewer::createCenterMarkers() {
+  LumDrawObject **markers[3] = {&sceneCenterObj, &cutPlaneMarkerObj, &planeCenterObj};
+  for (LumDrawObject **marker : markers) {
+    *marker = newSceneObject(10, 1);
+    if (*marker) (*marker)->visible = false;
+  }
+}
+
+void LumMeshViewer::setSceneAndPlaneCenter(const double point[3]) {
+  std::copy(point, point + 3, planeCenter);
+  setSceneCenter(point, boundingBox);
+  moveCutPlaneMarker(point, boundingBox);
+  if (planeCenterObj) attachData(planeCenterObj, point, boundingBox);
+}
+
+void LumMeshViewer::addBoxAndPlaneObjects() {
+  newSceneObject(31, 0);
+  newSceneObject(30, 0);
+}
+
+void LumMeshViewer::collectDisplayedVertices() {
+  displayedVertices.clear();
+  if (!mesh) return;
+  LumStatus status{};
+  int nbrVer = 0;
+  lum_GetCoordinatesArray(mesh, &nbrVer, &status);
+  std::vector<char> seen(static_cast<size_t>(nbrVer) + 1, 0);
+  // The groupings kept by the builders list the valid elements of each reference in the order of the
+  // per-reference drawables of the kind's all-references object.
+  for (const RefSlot &slot : refSlots()) {
+    const RefEntityList *groups = this->*slot.list;
+    if (!groups) continue;
+    const int d = lum_Typ2Deg(slot.kind);
+    LumDrawObject *all = slot.kind == 3 || slot.kind == 12 || slot.kind == 19 || slot.kind == 26
+                             ? edgeObjects.value(slot.kind + 4 * d, nullptr)
+                             : surfaceObjects.value(slot.kind + 85 * d - 340, nullptr);
+    LumDrawObject **list = all ? all->getObjectsList() : nullptr;
+    int nbrEnt = 0, k = 0;
+    const int *nodes = lum_GetIndicesArray(mesh, slot.kind, &nbrEnt, &k, &status);
+    if (!nodes || !list) continue;
+    for (int g = 0; g < this->*slot.count && g < all->getNbrObjects(); g++) {
+      if (!list[g] || !list[g]->visible) continue;
+      for (int i = 0; i < groups[g].nbrEnt; i++) {
+        const int *n = nodes + static_cast<size_t>(groups[g].lstEnt[i]) * k;
+        for (int j = 0; j < k; j++)
+          if (n[j] >= 1 && n[j] <= nbrVer && !seen[n[j]]) {
+            seen[n[j]] = 1;
+            displayedVertices.push_back(n[j]);
+          }
+      }
+    }
+  }
+  mesh->nbrVerDisplay = static_cast<int>(displayedVertices.size());
+  mesh->lstVerDisplay = displayedVertices.empty() ? nullptr : displayedVertices.data();
+}
+
+void LumMeshViewer::resetDisplayedVertices() {
+  displayedVertices.clear();
+  if (mesh) {
+    mesh->nbrVerDisplay = 0;
+    mesh->lstVerDisplay = nullptr;
+  }
+}
+
+void LumMeshViewer::fitBoundingBoxToVisible() {
+  if (!mesh) return;
+  LumStatus status{};
+  int nbrVer = 0;
+  const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
+  if (mesh->nbrVerDisplay <= 0 || !mesh->lstVerDisplay) collectDisplayedVertices();
+  if (!xyz || mesh->nbrVerDisplay <= 0 || !mesh->lstVerDisplay) {
+    lum_Printf("\n  No visible surface or edge element found, can't update bouding box \n");
+    return;
+  }
+  double box[6];
+  for (int c = 0; c < 3; c++) {
+    box[2 * c] = std::numeric_limits<double>::infinity();
+    box[2 * c + 1] = -std::numeric_limits<double>::infinity();
+  }
+  for (int i = 0; i < mesh->nbrVerDisplay; i++) {
+    const int v = mesh->lstVerDisplay[i];
+    if (v < 1 || v > nbrVer) continue;
+    for (int c = 0; c < 3; c++) {
+      box[2 * c] = std::min(box[2 * c], xyz[3 * v + c]);
+      box[2 * c + 1] = std::max(box[2 * c + 1], xyz[3 * v + c]);
+    }
+  }
+  lum_Printf("  New bounding box:\n");
+  lum_Printf("  x:[%lg %lg] y:[%lg %lg] z:[%lg %lg]\n", box[0], box[1], box[2], box[3], box[4], box[5]);
+  applySceneBox(box);
+  resetCamera();
+  const double centre[3] = {boxCenter[0], boxCenter[1], boxCenter[2]};
+  setSceneAndPlaneCenter(centre);
+  renderNow();
+}
+
+void LumMeshViewer::printMeshTermInfo(LumObject *object, LumStatus *status) {
+  if (!object) {
+    lum_Printf("printMeshTermInfo: no object found!");
+    return;
+  }
+  struct Line {
+    int kind;
+    const char *label;
+  };
+  static const Line kLines[] = {{1, "Vertices"},
+                                {2, "Corners"},
+                                {130, "Normals"},
+                                {3, "Edges"},
+                                {4, "Ridges"},
+                                {12, "P2-Edges"},
+                                {19, "P3-Edges"},
+                                {26, "P4-Edges"},
+                                {5, "Triangles"},
+                                {13, "P2-Triangles"},
+                                {20, "P3-Triangles"},
+                                {27, "P4-Triangles"},
+                                {7, "Quadrilaterals"},
+                                {14, "Q2-Quadrilaterals"},
+                                {21, "Q3-Quadrilaterals"},
+                                {28, "Q4-Quadrilaterals"},
+                                {8, "Tetrahedra"},
+                                {15, "P2-Tetrahedra"},
+                                {22, "P3-Tetrahedra"},
+                                {29, "P4-Tetrahedra"},
+                                {10, "Prisms"},
+                                {18, "P2-Prisms"},
+                                {25, "P3-Prisms"},
+                                {32, "P4-Prisms"},
+                                {11, "Hexahedra"},
+                                {16, "Q2-Hexahedra"},
+                                {23, "Q3-Hexahedra"},
+                                {30, "Q4-Hexahedra"},
+                                {9, "Pyramids"},
+                                {17, "P2-Pyramids"},
+                                {24, "P3-Pyramids"},
+                                {31, "P4-Pyramids"}};
+  int dim = 0;
+  lum_GetDimension(object, &dim, status);
+  char line[128];
+  snprintf(line, sizeof line, "  Dimension %d  \n", dim);
+  std::string text = line;
+  for (const Line &l : kLines) {
+    int n = 0;
+    if (l.kind == 130) {
+      lum_GetNormalsArray(object, &n, status);
+    } else {
+      lum_GetNumberOfEntities(object, l.kind, &n, status);
+    }
+    if (n <= 0) continue;
+    // "Number Of " and the label padded to one column, as "  Number Of Vertices           %12d \n".
+    snprintf(line, sizeof line, "  Number Of %-19s%12d \n", l.label, n);
+    text += line;
+  }
+  printTerminal(text.c_str());
+}
