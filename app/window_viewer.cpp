@@ -4,6 +4,7 @@
 #include "gui/mesh_viewer_widget.h"
 #include "lummsh/core/core.h"
 #include "scene/scene_window.h"
+#include "viewer/mesh_viewer.h"
 
 void LumWindowViewer::missing(const char *operation) {
   if (reported_.insert(operation).second)

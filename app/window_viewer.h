@@ -1,10 +1,10 @@
 // The viewer of one main window as the start-ups and the batch modes use it.
 //
-// LumWindowViewer forwards each operation to the window's viewer. The operations that the scene window
-// offers (rendering, the context, the start-up timer) are called directly; those of the mesh viewer
-// (opening meshes, solutions and state files, screenshots, merged bounding boxes) are reported on the console
-// as not available until the window holds a mesh viewer, once per operation, so that a run never passes
-// silently over a mesh it did not open.
+// LumWindowViewer forwards each operation to the window's viewer: the scene window's own (rendering, the
+// context, the start-up timer) and, when the window holds a mesh viewer, the mesh viewer's (scene, mesh and
+// solution). An operation this build cannot carry out (state files, solution lists, screenshots, merged
+// bounding boxes, or any mesh operation while the window holds a bare scene window) is reported on the
+// console once, so that a run never passes silently over a file it did not open or write.
 #pragma once
 
 #include "app/batch_modes.h"
@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+class LumMeshViewer;
 class LumMeshViewerWidget;
 
 class LumWindowViewer : public LumBatchViewer {
@@ -42,6 +43,7 @@ public:
   LumMeshViewerWidget *window() const { return window_; }
 
 private:
+  LumMeshViewer *meshViewer() const;
   void missing(const char *operation);
   LumMeshViewerWidget *window_;
   std::set<std::string> reported_;
