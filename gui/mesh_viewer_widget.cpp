@@ -41,6 +41,10 @@ LumMeshViewerWidget::LumMeshViewerWidget(const QSurfaceFormat &format, int index
   mainLayout->addWidget(&terminal, 2, 0);
   mainLayout->addWidget(&bottomBar, 3, 0);
   mainLayout->setContentsMargins(0, 0, 0, 0);
+  // The 20 pixels that resizeViewer adds are the menu bar's: no spacing between rows, so that the viewer
+  // keeps the size asked for.
+  mainLayout->setSpacing(0);
+  menuBar->setFixedHeight(20);
   mainLayout->setRowMinimumHeight(1, 160);
   setLayout(mainLayout);
 

@@ -1,0 +1,309 @@
+// The main window: window list, titles, sizes, panels, menus and context menu.
+#include "gl_test_harness.h"
+#include "gui/mesh_viewer_widget.h"
+#include "gui_fixtures.h"
+#include "render/draw_object.h"
+#include "scene/scene_window.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <vector>
+
+using guitest::GuiTest;
+
+namespace {
+
+// The windows of one run, numbered 1..count and linked in order, as the program's start-up makes them.
+// They are closed, never deleted, as in the program.
+std::vector<LumMeshViewerWidget *> openRun(int count, std::string *console = nullptr) {
+  std::vector<LumMeshViewerWidget *> run;
+  testing::internal::CaptureStdout();
+  for (int i = 1; i <= count; ++i)
+    run.push_back(new LumMeshViewerWidget(lumtest::surfaceFormat(0), i, count));
+  for (int i = 1; i < count; ++i) linkViewerWidgets(run[i - 1], run[i]);
+  const std::string out = testing::internal::GetCapturedStdout();
+  if (console) *console = out;
+  return run;
+}
+
+void closeQuietly(const std::vector<LumMeshViewerWidget *> &run) {
+  testing::internal::CaptureStdout();
+  for (LumMeshViewerWidget *w : run) w->close();
+  testing::internal::GetCapturedStdout();
+}
+
+int occurrences(const std::string &text, const std::string &what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+} // namespace
+
+TEST_F(GuiTest, WindowsOfARunSpreadAcrossTheScreen) {
+  std::string console;
+  const auto run = openRun(3, &console);
+  EXPECT_EQ(occurrences(console, "\n  Setting up the scene "), 3) << console;
+  const int expectedX[] = {0, 400, 800};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(run[i]->x(), expectedX[i]) << "window " << i + 1;
+    EXPECT_EQ(run[i]->height(), 740) << "window " << i + 1; // 600 + terminal 100 + bottom bar 20 + 20
+    EXPECT_EQ(run[i]->viewer->windowNumber, i + 1);
+    EXPECT_EQ(run[i]->viewer->container, run[i]->viewerContainer);
+  }
+  EXPECT_EQ(run[0]->windowTitle(), "Lumoq 4");
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, TitleIsTheLastNonEmptyPathComponent) {
+  const auto run = openRun(2);
+  struct Case {
+    const char *path;
+    const char *title;
+  } cases[] = {{"/data/run/wing.meshb", "[2] wing.meshb"},
+               {"/data/run/", "[2] run"},
+               {"b.meshb", "[2] b.meshb"},
+               {"run.mesh.d//a.meshb", "[2] a.meshb"}};
+  for (const Case &c : cases) {
+    run[1]->setTitle(c.path);
+    EXPECT_EQ(run[1]->windowTitle(), c.title) << c.path;
+  }
+  run[0]->setTitle("a.meshb");
+  EXPECT_EQ(run[0]->windowTitle(), "[1] a.meshb");
+  run[0]->setTitle("/");
+  EXPECT_EQ(run[0]->windowTitle(), "[1] Lumoq 4");
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, ClosingTheMiddleWindowRelinksBothLists) {
+  const auto run = openRun(3);
+  testing::internal::CaptureStdout();
+  run[1]->close();
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(run[0]->nextWidget, run[2]);
+  EXPECT_EQ(run[2]->prevWidget, run[0]);
+  EXPECT_EQ(run[0]->viewer->nextLinked, run[2]->viewer);
+  EXPECT_EQ(run[2]->viewer->previousLinked, run[0]->viewer);
+  EXPECT_EQ(run[0]->prevWidget, nullptr);
+  EXPECT_EQ(run[2]->nextWidget, nullptr);
+  EXPECT_EQ(run[1]->windowCount, 2);
+  EXPECT_FALSE(run[1]->viewer->isVisible());
+  EXPECT_EQ(console.find("Thank you"), std::string::npos) << "several windows: no farewell";
+  testing::internal::CaptureStdout();
+  run[0]->close();
+  run[2]->close();
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("Thank you"), std::string::npos);
+}
+
+TEST_F(GuiTest, ClosingTheOnlyWindowSaysGoodbye) {
+  const auto run = openRun(1);
+  run[0]->viewerContainer->move(0, 0);
+  testing::internal::CaptureStdout();
+  run[0]->close();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n  Thank you for using Lumoq 4\n");
+}
+
+TEST(WindowSizeText, FirstSizeAnywhereInTheText) {
+  struct Case {
+    const char *text;
+    bool accepted;
+    int width, height;
+  } cases[] = {{"1024 x 768", true, 1024, 768},
+               {"1024x768", true, 1024, 768},
+               {"size 1024 x 768", true, 1024, 768},
+               {"1024  x  768 then 10x10", true, 1024, 768},
+               {"1024", false, 0, 0},
+               {"1024 X 768", false, 0, 0},
+               {"", false, 0, 0},
+               {"0 x 768", false, 0, 0},
+               {"99999999999 x 768", false, 0, 0}};
+  for (const Case &c : cases) {
+    int w = -1, h = -1;
+    EXPECT_EQ(lumParseWindowSize(c.text, &w, &h), c.accepted) << c.text;
+    if (c.accepted) {
+      EXPECT_EQ(w, c.width) << c.text;
+      EXPECT_EQ(h, c.height) << c.text;
+    }
+  }
+}
+
+TEST_F(GuiTest, WindowSizeReachesEveryLinkedViewer) {
+  const auto run = openRun(3);
+  EXPECT_FALSE(run[1]->applyWindowSize("1024"));
+  for (LumMeshViewerWidget *w : run) EXPECT_EQ(w->height(), 740);
+  ASSERT_TRUE(run[1]->applyWindowSize("1024 x 768"));
+  for (LumMeshViewerWidget *w : run) {
+    EXPECT_EQ(w->viewer->width(), 1024);
+    EXPECT_EQ(w->viewer->height(), 768);
+    EXPECT_EQ(w->width(), 1024);
+    EXPECT_EQ(w->height(), 768 + 100 + 20 + 20);
+  }
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, TerminalHeightSettingShapesNewWindows) {
+  QSettings().setValue("Terminal height", 150);
+  const auto run = openRun(1);
+  EXPECT_EQ(run[0]->terminal.height(), 150);
+  EXPECT_EQ(run[0]->height(), 600 + 150 + 20 + 20);
+  closeQuietly(run);
+}
+
+// Every menu of the bar with its actions and shortcuts, in order; "Recent Files... >" is the submenu.
+TEST_F(GuiTest, MenusMatchTheGoldenList) {
+  const std::vector<std::string> golden = {
+      "&File: &Open Mesh File [Ctrl+O]",
+      "&File: Recent Files... >",
+      "&File: &Open Solution File",
+      "&File: &Save Image (screenshot) [Ctrl+S]",
+      "&File: &Write Mesh file",
+      "&File: &Write Solution file",
+      "&File: &Write Mesh and Solution files",
+      "&File: &Open Preferences",
+      "&Tools: &Set Window Size",
+      "&Tools: &Cut Plane Visualization [Alt+F1]",
+      "&Tools: &Modify View [Alt+F2]",
+      "&Tools: &Mesh Visualization [Alt+F3]",
+      "&Tools: &Solution Visualization [Alt+F4]",
+      "&Tools: &Mesh Modifications [Alt+F5]",
+      "&Tools: &Solution Modifications",
+      "&Tools: &Other Specific Parameters",
+      "&Tools: &Local Mesh Modifications [Alt+F7]",
+      "&State: &Load State file",
+      "&State: &State Manager [Alt+F6]",
+      "&State: &Write State file",
+      "&Utilities: &Launch Movie Mode",
+      "&Utilities: &Launch Surface Reconstruction Mode",
+      "&Utilities: &Launch State Sequences Mode",
+      "&Utilities: &Plot Over Line Menu",
+      "&Utilities: &Non Stationary Solutions Menu",
+      "&Utilities: &Set Same Bounding Box when several views",
+      "&Utilities: &Set Bounding Box to visible elements",
+      "&Filters: &Quality",
+      "&Filters: &Jacobian",
+      "&Filters: &Solution",
+      "&Help: &Link Website",
+      "&Help: &Shortcuts List",
+      "&Help: &Help keywords State Manager",
+  };
+  const auto run = openRun(1);
+  std::vector<std::string> seen;
+  for (QAction *menuAction : run[0]->menuBar->actions()) {
+    const QString menu = menuAction->text();
+    for (QAction *a : menuAction->menu()->actions()) {
+      QString line = menu + ": " + a->text();
+      if (a->menu())
+        line += " >";
+      else if (!a->shortcut().isEmpty())
+        line += " [" + a->shortcut().toString(QKeySequence::PortableText) + "]";
+      EXPECT_TRUE(a->icon().isNull()) << line.toStdString();
+      seen.push_back(line.toStdString());
+    }
+  }
+  EXPECT_EQ(seen, golden);
+  ASSERT_NE(run[0]->recentFilesMenu, nullptr);
+  EXPECT_EQ(run[0]->recentFilesMenu->actions().size(), LumMeshViewerWidget::MaxRecentFiles);
+  for (QAction *recent : run[0]->recentFilesMenu->actions()) EXPECT_FALSE(recent->isVisible());
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, MenuActionsOpenTheirPanels) {
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  struct Case {
+    QAction *action;
+    QWidget *panel;
+    const char *title;
+  } cases[] = {{w->cutPlaneAct, w->cutPlanePanel, "[1] Cut Plane Visualization"},
+               {w->viewAct, w->viewPanel, "[1] Modify View"},
+               {w->stateManagerAct, w->statePanel, "[1] Options State Manager"},
+               {w->localModifAct, w->localModifPanel, "[1] Local Mesh Modifications "},
+               {w->allSolutionsAct, w->allSolsPanel, "[1] Non stationary solutions"},
+               {w->filterSolAct, w->solFilterPanel, "[1] Solution"},
+               {w->preferencesAct, w->preferencesPanel, "Preferences"}};
+  for (const Case &c : cases) {
+    ASSERT_NE(c.panel, nullptr) << c.title;
+    EXPECT_EQ(c.panel->windowTitle(), c.title);
+    EXPECT_EQ(c.panel->parent(), nullptr) << c.title;
+    EXPECT_FALSE(c.panel->isVisible()) << c.title;
+    c.action->trigger();
+    EXPECT_TRUE(c.panel->isVisible()) << c.title;
+  }
+  closeQuietly(run);
+  for (const Case &c : cases) EXPECT_FALSE(c.panel->isVisible()) << "closing the window closes " << c.title;
+}
+
+TEST_F(GuiTest, PanelMenuOpensByNumberAndWarnsOtherwise) {
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  w->openPanel(2);
+  EXPECT_TRUE(w->viewPanel->isVisible());
+  testing::internal::CaptureStdout();
+  w->openPanel(9);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "%% Warning: Unknown menu to open \n");
+  w->viewPanel = nullptr; // a panel that was never built
+  testing::internal::CaptureStdout();
+  w->openMenuView();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "%Warning Widget View does not exist \n");
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, ContextMenuEnablesActionsFromPickAndCapping) {
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  EXPECT_FALSE(w->bigMeshAct->isEnabled());
+  EXPECT_FALSE(w->saveCappingMeshAct->isEnabled());
+
+  // Opens the context menu, records the enabled state of each action in it, closes it.
+  auto enabledStates = [w] {
+    QStringList states;
+    QTimer::singleShot(50, [w, &states] {
+      ASSERT_NE(w->contextMenu, nullptr);
+      for (QAction *a : w->contextMenu->actions()) states << a->text() + (a->isEnabled() ? "+" : "-");
+      w->contextMenu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), w->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(w, &event);
+    EXPECT_EQ(w->contextMenu, nullptr) << "the menu is deleted when it returns";
+    return states.join(' ');
+  };
+
+  EXPECT_EQ(enabledStates(), "&Mini Mesh- &Mesh- &Discard Unpicked+ &Show Vertices numbers+ "
+                             "&Update (reload) Mesh+ &Draw Normals Picked- &Save Capping Mesh-");
+  LumDrawObject picked(0, 1);
+  w->viewer->pickedObjects.append(&picked);
+  w->viewer->useCutPlane = true;
+  w->viewer->capping = true;
+  EXPECT_EQ(enabledStates(), "&Mini Mesh+ &Mesh- &Discard Unpicked+ &Show Vertices numbers+ "
+                             "&Update (reload) Mesh+ &Draw Normals Picked+ &Save Capping Mesh+");
+  w->viewer->capping = false;
+  EXPECT_TRUE(enabledStates().endsWith("&Save Capping Mesh-"));
+  w->viewer->capping = true;
+  enabledStates();
+  w->viewer->useCutPlane = false; // the cut plane off leaves the capping action as it was
+  w->viewer->capping = false;
+  EXPECT_TRUE(enabledStates().endsWith("&Save Capping Mesh+"));
+  w->viewer->pickedObjects.clear();
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, ContextActionsFlipTheirFlags) {
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  testing::internal::CaptureStdout();
+  w->discardUnpickedAct->trigger();
+  w->discardUnpickedAct->trigger();
+  w->showVerticesNumbersAct->trigger();
+  EXPECT_EQ(
+      testing::internal::GetCapturedStdout(),
+      " Set discard unpicked to true\n Set discard unpicked to false\n Set show vertices numbers to 1 \n");
+  EXPECT_FALSE(w->viewer->renderOptions.DiscardUnPicked);
+  EXPECT_TRUE(w->viewer->AllNumPntOn);
+  w->drawPickedNormalsAct->trigger();
+  EXPECT_TRUE(w->viewer->renderOptions.DrawPickedNormals);
+  closeQuietly(run);
+}
