@@ -4,13 +4,26 @@
 #include "app/tools/tools.h"
 
 #include "lummsh/io/mesh_io.h"
+#include "lummsh/rmf/rmf.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-// Field indices beyond this bound cannot name a field of a solution line; ranges are cut there.
-constexpr int kMaxFieldIndex = 1 << 16;
+// The number of vertex fields of a solution file (tried as named, then with ".solb" and ".sol"), so that an
+// index range stops at the last field; -1 when no such file opens (the read then says why).
+int vertexFieldsInFile(const std::string &name) {
+  for (const char *extension : {"", ".solb", ".sol"}) {
+    int version = 0, dim = 0;
+    int64_t file = RmfOpenForReading((name + extension).c_str(), &version, &dim, nullptr);
+    if (!file) continue;
+    int count = RmfGetNumberOfFieldTypes(file, RmfSolAtVertices);
+    RmfCloseFile(file);
+    return count;
+  }
+  return -1;
+}
 
 // True when both objects hold vertex fields of the same kinds in the same order.
 bool sameVertexFields(const LumObject *a, const LumObject *b) {
@@ -60,6 +73,12 @@ int runConcatenate(int argc, char **argv, int *readFlags) {
   for (int i = first + 1; i < last; i++) {
     LumObjectPtr next = run.newObject();
     if (!next || !run.readMesh(next.get(), argv[i])) return LUM_TOOL_FAILED;
+    // A mesh of another dimension would lose its z or its vector components in the joined one.
+    if (next->Ver.nbr > 0 && next->dim != object->dim) {
+      lum_Printf("  ERROR: %s is of dimension %d, %s of dimension %d \n", argv[i], next->dim, argv[first],
+                 object->dim);
+      return LUM_TOOL_FAILED;
+    }
     int nextSolution = run.readSolution(next.get(), argv[i], false);
     if (nextSolution < 0) return LUM_TOOL_FAILED;
     // A solution is written only when every file brings fields of the same kinds as the first one.
@@ -74,14 +93,8 @@ int runConcatenate(int argc, char **argv, int *readFlags) {
     }
   }
   if (!run.outputsAllowed({mesh, solution ? solName : ""})) return LUM_TOOL_FAILED;
-  if (!run.writeMesh(object.get(), mesh)) return LUM_TOOL_FAILED;
-  lum_PrintMeshInfo(object.get(), run.status());
-  if (solution) {
-    if (!run.writeSolution(object.get(), solName)) return LUM_TOOL_FAILED;
-    lum_PrintSolutionInfo(object.get(), run.status());
-  }
-  lum_Printf("  Thank you for using the concatenation of meshes of Lumoq 4\n");
-  return LUM_TOOL_OK;
+  return run.writeAndFinish(object.get(), mesh, solution ? solName : "",
+                            "  Thank you for using the concatenation of meshes of Lumoq 4");
 }
 
 void usageConcatenateSol() {
@@ -111,10 +124,8 @@ int runConcatenateSol(int argc, char **argv, int *readFlags) {
     return LUM_TOOL_FAILED;
   }
   metricsToObjectOrder(object.get());
-  if (!run.writeSolution(object.get(), output)) return LUM_TOOL_FAILED;
-  lum_PrintSolutionInfo(object.get(), run.status());
-  lum_Printf("  Thank you for using the concatenation of solutions of Lumoq 4\n");
-  return LUM_TOOL_OK;
+  return run.writeAndFinish(object.get(), "", output,
+                            "  Thank you for using the concatenation of solutions of Lumoq 4");
 }
 
 void usageExtractFields() {
@@ -131,34 +142,27 @@ int runExtractFields(int argc, char **argv, int *readFlags) {
   if (!startTool("  Launching the extraction of solutions fields ", argc, 3, usageExtractFields))
     return LUM_TOOL_OK;
   ToolRun run(argc, argv, readFlags, {"-in", "-idx", "-out", "-ascii"});
-  if (!run.requiredPresent({"-in"})) return LUM_TOOL_OK;
-  if (!run.has("-idx")) {
-    lum_Printf("%s", lumMsgArgumentMissing);
-    return LUM_TOOL_OK;
-  }
-  if (!run.valuesPresent({{"-in", 1}, {"-idx", 1}, {"-out", 1}})) return LUM_TOOL_OK;
   ToolRanges ranges;
-  if (!parseToolRanges(run.value("-idx"), "-idx", &ranges)) return LUM_TOOL_FAILED;
-  std::vector<int> fields = expandToolRanges(ranges, kMaxFieldIndex, "-idx");
+  int code = LUM_TOOL_OK;
+  if (!run.indexList(&ranges, &code)) return code;
+  const char *input = run.value("-in");
+  std::vector<int> fields = expandToolRanges(ranges, std::max(vertexFieldsInFile(input), 0), "-idx");
   printGivenValues(fields);
 
   LumObjectPtr object = run.newObject();
   if (!object) return LUM_TOOL_FAILED;
-  const char *input = run.value("-in");
   std::string output =
       (run.has("-out") ? cutFileNameAt(run.value("-out"), ".sol") : cutFileNameAt(input, ".sol") + ".o") +
       (run.has("-ascii") ? ".sol" : ".solb");
   run.addInputCandidates(input);
   if (!run.outputAllowed(output)) return LUM_TOOL_FAILED;
-  int code = lum_OpenSolutionFields(object.get(), input, static_cast<int>(fields.size()), fields.data(),
-                                    run.status());
+  code = lum_OpenSolutionFields(object.get(), input, static_cast<int>(fields.size()), fields.data(),
+                                run.status());
   if (code != LUM_SUCCESS) {
     lum_Printf("  lum_OpenSolution failed error %3d : %s\n", code, run.status()->message);
     return LUM_TOOL_FAILED;
   }
   metricsToObjectOrder(object.get());
-  if (!run.writeSolution(object.get(), output)) return LUM_TOOL_FAILED;
-  lum_PrintSolutionInfo(object.get(), run.status());
-  lum_Printf("  Thank you for using the extraction of solutions fields of Lumoq 4\n");
-  return LUM_TOOL_OK;
+  return run.writeAndFinish(object.get(), "", output,
+                            "  Thank you for using the extraction of solutions fields of Lumoq 4");
 }

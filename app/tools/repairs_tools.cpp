@@ -110,65 +110,70 @@ void usageChangeRef() {
   printToolLines({"  "});
 }
 
-int runMergeVertices(int argc, char **argv, int *readFlags) {
-  if (!startTool(kMerge.launch, argc, 3, kMerge.usage)) return LUM_TOOL_OK;
-  ToolRun run(argc, argv, readFlags, {"-in", "-out", "-dist", "-ascii"});
-  if (!run.requiredPresent({"-in"}, " \n") || !run.valuesPresent({{"-in", 1}, {"-out", 1}, {"-dist", 1}}))
+namespace {
+
+// What a repair did: write the mesh (with or without the statistics, which some operations print), leave it
+// unwritten, or fail.
+enum class Repaired { Write, WriteWithInfo, NoWrite, Failed };
+
+// The run of the tools that take one mesh and options "-in", "-out", "-ascii" (and "-dist").
+template <typename Operation>
+int runMeshRepair(int argc, char **argv, int *readFlags, const MeshRepair &tool, bool withDistance,
+                  Operation operate) {
+  if (!startTool(tool.launch, argc, 3, tool.usage)) return LUM_TOOL_OK;
+  ToolRun run = withDistance ? ToolRun(argc, argv, readFlags, {"-in", "-out", "-dist", "-ascii"})
+                             : ToolRun(argc, argv, readFlags, {"-in", "-out", "-ascii"});
+  if (!run.requiredPresent({"-in"}, withDistance ? " \n" : "\n") ||
+      !run.valuesPresent({{"-in", 1}, {"-out", 1}, {"-dist", 1}}))
     return LUM_TOOL_OK;
-  double dist = 0;
-  if (run.has("-dist") && !run.reals("-dist", 1, &dist)) return LUM_TOOL_FAILED;
-  std::string mesh = run.outputMeshName(kMerge.suffix);
+  std::string mesh = run.outputMeshName(tool.suffix);
   LumObjectPtr object = run.openInputMesh();
   if (!object || !run.outputAllowed(mesh)) return LUM_TOOL_FAILED;
-  // The operation prints its counts and the statistics; nothing is written when no vertex merged.
-  if (mergeVertices(object.get(), nullptr, dist) < 1) {
-    lum_Printf("%s\n", kMerge.farewell);
+  switch (operate(run, object.get())) {
+  case Repaired::Failed:
+    return LUM_TOOL_FAILED;
+  case Repaired::NoWrite:
+    lum_Printf("%s\n", tool.farewell);
     return LUM_TOOL_OK;
+  case Repaired::Write:
+    return finish(run, object.get(), mesh, tool, false);
+  case Repaired::WriteWithInfo:
+    break;
   }
-  return finish(run, object.get(), mesh, kMerge, false);
+  return finish(run, object.get(), mesh, tool, true);
+}
+
+} // namespace
+
+int runMergeVertices(int argc, char **argv, int *readFlags) {
+  return runMeshRepair(argc, argv, readFlags, kMerge, true, [](ToolRun &run, LumObject *object) {
+    double dist = 0;
+    if (run.has("-dist") && !run.reals("-dist", 1, &dist)) return Repaired::Failed;
+    // The operation prints its counts and the statistics; nothing is written when no vertex merged.
+    return mergeVertices(object, nullptr, dist) < 1 ? Repaired::NoWrite : Repaired::Write;
+  });
 }
 
 int runAddEdges(int argc, char **argv, int *readFlags) {
-  if (!startTool(kEdges.launch, argc, 3, kEdges.usage)) return LUM_TOOL_OK;
-  ToolRun run(argc, argv, readFlags, {"-in", "-out", "-ascii"});
-  if (!run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 1}, {"-out", 1}})) return LUM_TOOL_OK;
-  std::string mesh = run.outputMeshName(kEdges.suffix);
-  LumObjectPtr object = run.openInputMesh();
-  if (!object || !run.outputAllowed(mesh)) return LUM_TOOL_FAILED;
-  if (object->Ver.nbr < 1) {
-    lum_Printf("%s\n", kEdges.farewell);
-    return LUM_TOOL_OK;
-  }
-  if (lum_AddBoundaryEdges(object.get(), nullptr) != LUM_SUCCESS) return LUM_TOOL_FAILED;
-  return finish(run, object.get(), mesh, kEdges, true);
+  return runMeshRepair(argc, argv, readFlags, kEdges, false, [](ToolRun &, LumObject *object) {
+    if (object->Ver.nbr < 1) return Repaired::NoWrite;
+    return lum_AddBoundaryEdges(object, nullptr) == LUM_SUCCESS ? Repaired::WriteWithInfo : Repaired::Failed;
+  });
 }
 
 int runAddCorners(int argc, char **argv, int *readFlags) {
-  if (!startTool(kCorners.launch, argc, 3, kCorners.usage)) return LUM_TOOL_OK;
-  ToolRun run(argc, argv, readFlags, {"-in", "-out", "-ascii"});
-  if (!run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 1}, {"-out", 1}})) return LUM_TOOL_OK;
-  std::string mesh = run.outputMeshName(kCorners.suffix);
-  LumObjectPtr object = run.openInputMesh();
-  if (!object || !run.outputAllowed(mesh)) return LUM_TOOL_FAILED;
   // Another dimension than 2 or 3 is left alone and nothing is written.
-  if (lum_DetectCorners(object.get(), nullptr) != LUM_SUCCESS) {
-    lum_Printf("%s\n", kCorners.farewell);
-    return LUM_TOOL_OK;
-  }
-  return finish(run, object.get(), mesh, kCorners, true);
+  return runMeshRepair(argc, argv, readFlags, kCorners, false, [](ToolRun &, LumObject *object) {
+    return lum_DetectCorners(object, nullptr) == LUM_SUCCESS ? Repaired::WriteWithInfo : Repaired::NoWrite;
+  });
 }
 
 int runAddListCorners(int argc, char **argv, int *readFlags) {
   if (!startTool(kListCorners.launch, argc, 3, kListCorners.usage)) return LUM_TOOL_OK;
   ToolRun run(argc, argv, readFlags, {"-in", "-idx", "-out", "-ascii"});
-  if (!run.requiredPresent({"-in"})) return LUM_TOOL_OK;
-  if (!run.has("-idx")) {
-    lum_Printf("%s", lumMsgArgumentMissing);
-    return LUM_TOOL_OK;
-  }
-  if (!run.valuesPresent({{"-in", 1}, {"-idx", 1}, {"-out", 1}})) return LUM_TOOL_OK;
   ToolRanges ranges;
-  if (!parseToolRanges(run.value("-idx"), "-idx", &ranges)) return LUM_TOOL_FAILED;
+  int code = LUM_TOOL_OK;
+  if (!run.indexList(&ranges, &code)) return code;
   std::string mesh = run.outputMeshName(kListCorners.suffix);
   LumObjectPtr object = run.openInputMesh();
   if (!object || !run.outputAllowed(mesh)) return LUM_TOOL_FAILED;

@@ -56,14 +56,8 @@ int runCheckSurf(int argc, char **argv, int *readFlags) {
   if (!run.outputsAllowed({names.mesh, names.solution})) return LUM_TOOL_FAILED;
 
   checksurfMesh(object.get(), names.mesh.c_str(), nullptr, 0, 0);
-  if (!run.writeMesh(object.get(), names.mesh)) return LUM_TOOL_FAILED;
-  lum_PrintMeshInfo(object.get(), run.status());
-  if (solution) {
-    if (!run.writeSolution(object.get(), names.solution)) return LUM_TOOL_FAILED;
-    lum_PrintSolutionInfo(object.get(), run.status());
-  }
-  lum_Printf("  Thank you for using the surface reconstruction mode of Lumoq 4\n");
-  return LUM_TOOL_OK;
+  return run.writeAndFinish(object.get(), names.mesh, names.solution,
+                            "  Thank you for using the surface reconstruction mode of Lumoq 4");
 }
 
 void usageMiniMesh() {
@@ -105,12 +99,8 @@ int runMiniMesh(int argc, char **argv, int *readFlags) {
     return LUM_TOOL_FAILED;
   }
   checksurfMesh(object.get(), names.mesh.c_str(), solution ? names.solution.c_str() : nullptr, 0, 0);
-  if (!run.writeMesh(object.get(), names.mesh)) return LUM_TOOL_FAILED;
-  lum_PrintMeshInfo(object.get(), run.status());
-  if (solution && lum_GetMaxNumberOfElementSolutions(object.get()) >= 1) {
-    if (!run.writeSolution(object.get(), names.solution)) return LUM_TOOL_FAILED;
-    lum_PrintSolutionInfo(object.get(), run.status());
-  }
-  lum_Printf("  Thank you for using the minimesh mode of Lumoq 4\n");
-  return LUM_TOOL_OK;
+  // Vertex fields alone give no solution file: only element fields made by the completion do.
+  bool elementFields = solution && lum_GetMaxNumberOfElementSolutions(object.get()) >= 1;
+  return run.writeAndFinish(object.get(), names.mesh, elementFields ? names.solution : "",
+                            "  Thank you for using the minimesh mode of Lumoq 4");
 }

@@ -1,13 +1,16 @@
 #include "app/tools/tool_conventions.h"
 
 #include "lummsh/core/core.h"
+#include "lummsh/editing/editing.h"
 #include "lummsh/io/mesh_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 const char *const lumMsgMissingArguments = "  ERROR: missing arguments";
 const char *const lumMsgArgumentMissing = "Argument missing, please check your command \n";
@@ -39,9 +42,7 @@ std::string meshOutputName(const std::string &input, const char *out, const char
 }
 
 std::string binarySolutionName(const std::string &meshName) {
-  std::string name = cutFileNameAt(meshName, fileNameHolds(meshName, ".mesh") ? ".mesh" : ".sol");
-  if (!fileNameHolds(name, ".sol")) name += ".solb";
-  return name;
+  return CappingSolutionName(meshName);
 }
 
 namespace {
@@ -143,11 +144,11 @@ std::vector<int> expandToolRanges(const ToolRanges &ranges, int maxValue, const 
       values.push_back(first);
       continue;
     }
-    if (last > maxValue) {
-      lum_Printf("  %%%% %s: range %d-%d cut at %d \n", option, first, last, maxValue);
-      last = maxValue;
-    }
-    for (long long v = first; v <= last; v++) values.push_back(static_cast<int>(v));
+    if (first > last) continue;
+    int low = std::max(first, 1), high = std::min(last, maxValue);
+    if (low != first || high != last)
+      lum_Printf("  %%%% %s: range %d-%d cut to %d-%d \n", option, first, last, low, high);
+    for (long long v = low; v <= high; v++) values.push_back(static_cast<int>(v));
   }
   return values;
 }
@@ -217,6 +218,19 @@ bool ToolRun::requiredPresent(std::initializer_list<const char *> required, cons
   return true;
 }
 
+bool ToolRun::indexList(ToolRanges *ranges, int *code) const {
+  *code = LUM_TOOL_OK;
+  if (!requiredPresent({"-in"})) return false;
+  if (!has("-idx")) {
+    lum_Printf("%s", lumMsgArgumentMissing);
+    return false;
+  }
+  if (!valuesPresent({{"-in", 1}, {"-idx", 1}, {"-out", 1}})) return false;
+  if (parseToolRanges(value("-idx"), "-idx", ranges)) return true;
+  *code = LUM_TOOL_FAILED;
+  return false;
+}
+
 bool ToolRun::reals(const char *option, int count, double *values) const {
   for (int k = 0; k < count; k++)
     if (!parseToolReal(value(option, k), option, &values[k])) return false;
@@ -257,6 +271,18 @@ void ToolRun::addInputCandidates(const std::string &name) {
   for (const char *extension : {"", ".solb", ".sol"}) addInput(name + extension);
 }
 
+// The readers open the first of these names that exists; the name is taken from the path rather than from
+// the status, whose detail is cut for long paths.
+void ToolRun::addOpenedInput(const std::string &name, std::initializer_list<const char *> extensions) {
+  for (const char *extension : extensions) {
+    struct stat info;
+    if (stat((name + extension).c_str(), &info) == 0) {
+      addInput(name + extension);
+      return;
+    }
+  }
+}
+
 bool ToolRun::readMesh(LumObject *object, const std::string &name) {
   int code = lum_OpenMesh(object, name.c_str(), &status_);
   if (code != LUM_SUCCESS) {
@@ -264,7 +290,7 @@ bool ToolRun::readMesh(LumObject *object, const std::string &name) {
     return false;
   }
   lum_Printf("  %%%% %s OPENED\n", status_.detail);
-  addInput(status_.detail);
+  addOpenedInput(name, {"", ".meshb", ".mesh"});
   lum_PrintMeshInfo(object, &status_);
   return true;
 }
@@ -277,7 +303,7 @@ int ToolRun::readSolution(LumObject *object, const std::string &name, bool requi
     return missing && !required ? 0 : -1;
   }
   lum_Printf("  %%%% %s OPENED\n", status_.detail);
-  addInput(status_.detail);
+  addOpenedInput(cutFileNameAt(name, ".mesh"), {"", ".solb", ".sol"});
   lum_PrintSolutionInfo(object, &status_);
   return 1;
 }
@@ -317,4 +343,18 @@ bool ToolRun::writeSolution(LumObject *object, const std::string &name) {
   }
   lum_Printf("  %%%% Solution written in %s\n", status_.detail);
   return true;
+}
+
+int ToolRun::writeAndFinish(LumObject *object, const std::string &mesh, const std::string &solution,
+                            const char *farewell) {
+  if (!mesh.empty()) {
+    if (!writeMesh(object, mesh)) return LUM_TOOL_FAILED;
+    lum_PrintMeshInfo(object, &status_);
+  }
+  if (!solution.empty()) {
+    if (!writeSolution(object, solution)) return LUM_TOOL_FAILED;
+    lum_PrintSolutionInfo(object, &status_);
+  }
+  lum_Printf("%s\n", farewell);
+  return LUM_TOOL_OK;
 }

@@ -60,8 +60,8 @@ bool parseToolInteger(const char *text, const char *option, int *value);
 // message names the option and the result is false.
 using ToolRanges = std::vector<std::pair<int, int>>;
 bool parseToolRanges(const char *text, const char *option, ToolRanges *ranges);
-// The values of the ranges in order. A range that reaches beyond `maxValue` is cut there with a message;
-// single values are kept as given (the operation reports those out of range).
+// The values of the ranges in order. A range that reaches below 1 or beyond `maxValue` is cut with a
+// message; single values are kept as given (the operation reports those out of range).
 std::vector<int> expandToolRanges(const ToolRanges &ranges, int maxValue, const char *option);
 // Prints "  %d given values:", " %d" per value, " \n".
 void printGivenValues(const std::vector<int> &values);
@@ -94,6 +94,9 @@ public:
   bool valuesPresent(std::initializer_list<std::pair<const char *, int>> options) const;
   // The first absent option of `required` is reported with "  ERROR: %s is missing" + `tail`; false then.
   bool requiredPresent(std::initializer_list<const char *> required, const char *tail = "\n") const;
+  // The "-in", "-idx" [, "-out"] checks of the list tools and the "-idx" list: false when the run stops, with
+  // its exit code in *code.
+  bool indexList(ToolRanges *ranges, int *code) const;
   // `count` reals after the option.
   bool reals(const char *option, int count, double *values) const;
 
@@ -117,6 +120,10 @@ public:
   bool outputsAllowed(std::initializer_list<std::string> outputs) const;
   bool writeMesh(LumObject *object, const std::string &name);
   bool writeSolution(LumObject *object, const std::string &name);
+  // The end of a run: the mesh written and its statistics printed (unless the name is empty), the same for
+  // the solution, then the farewell line; the exit code.
+  int writeAndFinish(LumObject *object, const std::string &mesh, const std::string &solution,
+                     const char *farewell);
 
   LumStatus *status() { return &status_; }
 
@@ -126,5 +133,7 @@ private:
   int *readFlags_;
   std::vector<std::pair<std::string, int>> index_;
   std::vector<std::string> inputs_;
+  void addOpenedInput(const std::string &name, std::initializer_list<const char *> extensions);
+
   LumStatus status_{};
 };

@@ -169,12 +169,6 @@ int runDuplicate(int argc, char **argv, int *readFlags) {
       return LUM_TOOL_FAILED;
     }
   }
-  if (!run.writeMesh(object.get(), mesh)) return LUM_TOOL_FAILED;
-  lum_PrintMeshInfo(object.get(), run.status());
-  if (solution) {
-    if (!run.writeSolution(object.get(), solName)) return LUM_TOOL_FAILED;
-    lum_PrintSolutionInfo(object.get(), run.status());
-  }
-  lum_Printf("  Thank you for using the duplication of meshes of Lumoq 4\n");
-  return LUM_TOOL_OK;
+  return run.writeAndFinish(object.get(), mesh, solution ? solName : "",
+                            "  Thank you for using the duplication of meshes of Lumoq 4");
 }

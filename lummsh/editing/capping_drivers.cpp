@@ -47,7 +47,8 @@ int capAndWrite(LumObject *obj, const char *outName, int connected, const Sectio
   }
   LumObject *R = result.object;
   if (R->Ver.nbr < 1) return LUM_SUCCESS;
-  WriteEditedMesh(R, outName);
+  // A mesh that cannot be written is not followed by its solution; either failure is the result.
+  if (WriteEditedMesh(R, outName) != LUM_SUCCESS) return LUM_FAILURE;
   lum_PrintMeshInfo(R, &status);
   if (!R->Ver.sol) return LUM_SUCCESS;
   std::string solName = CappingSolutionName(outName);
@@ -57,7 +58,7 @@ int capAndWrite(LumObject *obj, const char *outName, int connected, const Sectio
   else
     lum_Printf("  %%%% Solution written in %s\n", status.detail);
   lum_PrintSolutionInfo(R, &status);
-  return LUM_SUCCESS;
+  return rc == LUM_SUCCESS ? LUM_SUCCESS : LUM_FAILURE;
 }
 
 // A solution file named like the mesh file would replace it: refused before anything is cut.

@@ -11,9 +11,9 @@
 
 #include <string>
 
-// 0 (also when nothing is cut, then nothing is written); 2 when no object can be made or when the solution
-// file would overwrite the mesh file. With connected set, each section's references become its connected
-// component numbers.
+// 0 (also when nothing is cut, then nothing is written); 2 when no object can be made, when the solution
+// file would overwrite the mesh file, or when the mesh or the solution cannot be written. With connected
+// set, each section's references become its connected component numbers.
 int lum_CappingByPlaneAndWrite(LumObject *obj, const char *outName, const double plane[4], int connected);
 // The same for the cylinder of the radius about the axis through the centre; the axis is normalised on a
 // copy when it is longer than 1e-8.

@@ -33,6 +33,14 @@ TEST_F(ConcatenationTools, ConcatenateAppendsTheMeshesAndTheirSolutions) {
   EXPECT_DOUBLE_EQ(vertexValue(mesh.get(), 2, 16, 0), 2.0);
 }
 
+TEST_F(ConcatenationTools, ConcatenateOfOneFileCopiesIt) {
+  writeCube("a");
+  ToolResult r = runTool(runConcatenate, {"-concatenate", "-in", "a.mesh", "-out", "x"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(readMesh(path("x.meshb"))->Tet.nbr, 6);
+  EXPECT_TRUE(exists("x.solb"));
+}
+
 TEST_F(ConcatenationTools, ConcatenateWritesTheMeshAloneWhenASolutionIsMissing) {
   writeCube("a");
   std::vector<Point> v = cubeVertices();
@@ -42,6 +50,15 @@ TEST_F(ConcatenationTools, ConcatenateWritesTheMeshAloneWhenASolutionIsMissing) 
   EXPECT_NE(r.output.find("Warning"), std::string::npos) << r.output;
   EXPECT_EQ(readMesh(path("a.merge.mesh"))->Ver.nbr, 16);
   EXPECT_FALSE(exists("a.merge.solb"));
+}
+
+TEST_F(ConcatenationTools, ConcatenateRefusesMeshesOfAnotherDimension) {
+  writeCube("a");
+  writeSquareText(path("s.mesh"));
+  ToolResult r = runTool(runConcatenate, {"-concatenate", "-in", "a.mesh", "s.mesh"});
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("  ERROR: s.mesh is of dimension 2, a.mesh of dimension 3 \n"), std::string::npos);
+  EXPECT_FALSE(exists("a.merge.meshb"));
 }
 
 TEST_F(ConcatenationTools, ConcatenateSolPutsTheFirstFileFirst) {
@@ -77,6 +94,9 @@ TEST_F(ConcatenationTools, ExtractFieldsCutsHugeRangesAndReportsMissingFields) {
       runTool(runExtractFields, {"-extractfields", "-in", "five.sol", "-idx", "7,1-2000000000", "-ascii"});
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_NE(r.output.find("field 7 > number of fields 5"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("  %% -idx: range 1-2000000000 cut to 1-5 \n  6 given values: 7 1 2 3 4 5 \n"),
+            std::string::npos)
+      << r.output;
   EXPECT_TRUE(exists("five.o.sol"));
 }
 

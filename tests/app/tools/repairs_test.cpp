@@ -72,11 +72,7 @@ TEST_F(RepairTools, ChangeRefRefusesAnUnknownType) {
 
 TEST_F(RepairTools, AddEdgesAndCornersOfAPlanarSquare) {
   // Two triangles of a unit square: four boundary edges; the corners where edge references meet.
-  {
-    std::ofstream out(path("square.mesh"));
-    out << "MeshVersionFormatted 2\nDimension 2\nVertices\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
-        << "Edges\n4\n1 2 1\n2 3 1\n3 4 2\n4 1 2\nTriangles\n2\n1 2 3 0\n1 3 4 0\nEnd\n";
-  }
+  writeSquareText(path("square.mesh"));
   ToolResult r = runTool(runAddCorners, {"-addcorners", "-in", "square.mesh"});
   EXPECT_EQ(r.code, 0) << r.output;
   LumObjectPtr mesh = readMesh(path("square.c.meshb"));
@@ -84,4 +80,60 @@ TEST_F(RepairTools, AddEdgesAndCornersOfAPlanarSquare) {
   r = runTool(runAddEdges, {"-addedges", "-in", "square.mesh", "-Out", "x"});
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(readMesh(path("square.e.meshb"))->Edg.nbr, 4);
+}
+
+// The option scan of every tool: exact names, the last occurrence wins, flags anywhere, values checked.
+TEST_F(RepairTools, OptionScanRules) {
+  writeSquareText(path("wing.mesh"));
+  struct Case {
+    std::vector<std::string> args;
+    const char *written; // the one file written, or null
+    const char *message;
+  };
+  const Case cases[] = {
+      {{"-in", "wing.mesh", "-Out", "b"}, "wing.e.meshb", ""},
+      {{"-in", "wing"}, "wing.e.meshb", "  %% wing.mesh OPENED\n"},
+      {{"-out", "first", "-in", "wing.mesh", "-out", "second"}, "second.meshb", ""},
+      {{"-ascii", "-in", "wing.mesh"}, "wing.e.mesh", ""},
+      {{"-in", "wing.mesh", "-out", "res.mesh"}, "res.meshb", ""},
+      {{"-in", "wing.mesh", "-out"}, nullptr, "Argument missing, please check your command \n"},
+      {{"-out", "x", "-ascii"}, nullptr, "  ERROR: -in is missing\n"},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> args = {"-addedges"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ToolResult r = runTool(runAddEdges, args);
+    std::string label = testing::PrintToString(c.args);
+    EXPECT_EQ(r.code, 0) << label << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << label << r.output;
+    std::vector<std::string> expected = {"wing.mesh"};
+    if (c.written) expected.push_back(c.written);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files(), expected) << label;
+    if (c.written) std::filesystem::remove(path(c.written));
+  }
+}
+
+// Names are not held in fixed buffers: a long path works as any other, and one beyond what the file
+// library takes is refused by the reader, with no file written.
+TEST_F(RepairTools, LongPaths) {
+  struct Case {
+    int folders;
+    int code;
+  };
+  for (Case c : {Case{4, 0}, Case{6, 1}}) {
+    std::string folder;
+    for (int i = 0; i < c.folders; i++) folder += std::string(200, static_cast<char>('a' + i)) + "/";
+    std::filesystem::create_directories(path(folder));
+    writeSquareText(path(folder + "run.mesh"));
+    ToolResult r = runTool(runAddEdges, {"-addedges", "-in", folder + "run.mesh"});
+    EXPECT_EQ(r.code, c.code) << folder.size() << r.output;
+    EXPECT_EQ(exists(folder + "run.e.meshb"), c.code == 0) << folder.size();
+    if (c.code) continue;
+    std::string before = readText(path(folder + "run.mesh"));
+    r = runTool(runAddEdges,
+                {"-addedges", "-in", folder + "run.mesh", "-out", folder + "run.mesh", "-ascii"});
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_EQ(readText(path(folder + "run.mesh")), before);
+  }
 }

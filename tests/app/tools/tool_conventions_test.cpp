@@ -130,7 +130,12 @@ TEST(ToolValues, RangeListsExpandWithinTheirBound) {
   std::vector<int> cut = expandToolRanges(ranges, 8, "-idx");
   std::string output = testing::internal::GetCapturedStdout();
   EXPECT_EQ(cut.size(), 8u);
-  EXPECT_NE(output.find("cut at 8"), std::string::npos) << output;
+  EXPECT_EQ(output, "  %% -idx: range 1-2000000000 cut to 1-8 \n");
+  ASSERT_TRUE(parseToolRanges("-2000000000-2,3-1,5", "-idx", &ranges));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(expandToolRanges(ranges, 8, "-idx"), (std::vector<int>{1, 2, 5}));
+  output = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(output, "  %% -idx: range -2000000000-2 cut to 1-2 \n");
   for (const char *bad : {"1,x", "2-", "1-2-3", "", " , "}) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(parseToolRanges(bad, "-idx", &ranges)) << bad;

@@ -58,6 +58,13 @@ inline void writeMeshText(const std::string &path, const std::vector<Point> &ver
   out << "End\n";
 }
 
+// Two triangles of the unit square in 2-D; its four edges carry references 1, 1, 2, 2.
+inline void writeSquareText(const std::string &path) {
+  std::ofstream out(path);
+  out << "MeshVersionFormatted 2\nDimension 2\nVertices\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
+      << "Edges\n4\n1 2 1\n2 3 1\n3 4 2\n4 1 2\nTriangles\n2\n1 2 3 0\n1 3 4 0\nEnd\n";
+}
+
 // The vertex solution u = x + y + z followed by the vector (x, y, z).
 inline void writeSolText(const std::string &path, const std::vector<Point> &vertices,
                          bool withVector = true) {
@@ -91,14 +98,14 @@ struct ToolResult {
 
 using Runner = int (*)(int, char **, int *);
 
-inline ToolResult runTool(Runner runner, const std::vector<std::string> &args) {
+inline ToolResult runTool(Runner runner, const std::vector<std::string> &args, int *readFlags = nullptr) {
   std::vector<std::string> words = {"lumoq4"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char *> argv;
   for (std::string &w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   testing::internal::CaptureStdout();
-  int code = runner(static_cast<int>(words.size()), argv.data(), nullptr);
+  int code = runner(static_cast<int>(words.size()), argv.data(), readFlags);
   return {code, testing::internal::GetCapturedStdout()};
 }
 

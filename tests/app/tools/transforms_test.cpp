@@ -1,5 +1,7 @@
 #include "tool_fixtures.h"
 
+#include <memory>
+
 using TransformTools = ToolTest;
 
 TEST_F(TransformTools, ScalingAndTranslationApplyInTheOrderGiven) {
@@ -97,4 +99,16 @@ TEST_F(TransformTools, DuplicateWithAngleLastIsAnArgumentError) {
   EXPECT_NE(r.output.find("NbrAngles 0 \nArgument missing, please check your command \n"), std::string::npos)
       << r.output;
   EXPECT_EQ(files().size(), 2u);
+}
+
+TEST_F(TransformTools, ReadFlagsChooseTheKeywordsRead) {
+  writeCube();
+  std::unique_ptr<int, decltype(&free)> flags(NewKeywordReadFlags(), &free);
+  flags.get()[RmfTetrahedra] = 0;
+  ToolResult r = runTool(runTransform, {"-transform", "-in", "cube6.mesh"}, flags.get());
+  EXPECT_EQ(r.code, 0) << r.output;
+  LumObjectPtr mesh = readMesh(path("cube6.o.meshb"));
+  EXPECT_EQ(mesh->Ver.nbr, 8);
+  EXPECT_EQ(mesh->Tet.nbr, 0);
+  EXPECT_EQ(flags.get()[RmfTetrahedra], 0) << "the caller's flags stay as they were";
 }

@@ -117,3 +117,16 @@ TEST(CappingDrivers, SolutionThatWouldOverwriteTheMeshIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CappingDrivers, MeshThatCannotBeWrittenIsAFailure) {
+  ScratchDir dir;
+  Volumes mesh;
+  const double plane[4] = {0, 0, 1, -0.5};
+  const std::string name = dir / "missing-folder/res.meshb";
+  printed([&] { EXPECT_EQ(lum_CappingByPlaneAndWrite(mesh.object, name.c_str(), plane, 0), LUM_FAILURE); });
+  EXPECT_FALSE(exists(name));
+}
+
+} // namespace

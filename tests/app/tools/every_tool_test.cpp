@@ -1,0 +1,160 @@
+// What every tool shares: its usage, a run on the intact cube, and the refusals: an input it cannot read, an
+// output that names one of its inputs, an output it cannot write (a message, exit code 1, no file written).
+#include "tool_fixtures.h"
+
+namespace {
+
+struct ToolCall {
+  const char *name;
+  Runner runner;
+  std::vector<std::string> args;
+};
+
+const std::vector<ToolCall> &toolCalls() {
+  static const std::vector<ToolCall> calls = {
+      {"checksurf", runCheckSurf, {"-checksurf", "-in", "cube6.meshb"}},
+      {"minimesh", runMiniMesh, {"-minimesh", "-in", "cube6.meshb", "-typ", "Ver", "-num", "1", "-lvl", "1"}},
+      {"capping", runCapping, {"-capping", "-in", "cube6.meshb", "-plane", "0", "0", "1", "-0.5"}},
+      {"rad",
+       runRadialDistance,
+       {"-rad", "-in", "cube6.meshb", "-axis", "0", "0", "1", "-cent", "0", "0", "0", "-dist", "0.5"}},
+      {"transform", runTransform, {"-transform", "-in", "cube6.meshb", "-sca", "2", "2", "2"}},
+      {"rotate",
+       runRotate,
+       {"-rotate", "-in", "cube6.meshb", "-axis", "0", "0", "1", "-cent", "0", "0", "0", "-angle", "90"}},
+      {"duplicate",
+       runDuplicate,
+       {"-duplicate", "-in", "cube6.meshb", "-axis", "0", "0", "1", "-cent", "0", "0", "0", "-angle", "90"}},
+      {"concatenate", runConcatenate, {"-concatenate", "-in", "cube6.meshb", "cube6.meshb"}},
+      {"concatenatesol", runConcatenateSol, {"-concatenatesol", "-in", "cube6.solb", "cube6.solb"}},
+      {"extractfields", runExtractFields, {"-extractfields", "-in", "cube6.solb", "-idx", "1"}},
+      {"mergevertices", runMergeVertices, {"-mergevertices", "-in", "cube6.meshb", "-dist", "2"}},
+      {"addedges", runAddEdges, {"-addedges", "-in", "cube6.meshb"}},
+      {"addcorners", runAddCorners, {"-addcorners", "-in", "cube6.meshb"}},
+      {"addlistcorners", runAddListCorners, {"-addlistcorners", "-in", "cube6.meshb", "-idx", "5"}},
+      {"changeref",
+       runChangeRef,
+       {"-changeref", "-in", "cube6.meshb", "-typ", "Tet", "-from", "1", "-to", "2"}},
+  };
+  return calls;
+}
+
+// The "-out" value that names the tool's own input.
+std::string outputNamingInput(const ToolCall &call) {
+  return call.args[2].find(".sol") != std::string::npos ? "cube6.solb" : "cube6.meshb";
+}
+
+} // namespace
+
+class EveryTool : public ToolTest, public testing::WithParamInterface<ToolCall> {};
+
+TEST_P(EveryTool, RunsOnTheIntactCube) {
+  writeCube("cube6", true);
+  ToolResult r = runTool(GetParam().runner, GetParam().args);
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_GT(files().size(), 2u) << r.output;
+}
+
+TEST_P(EveryTool, TruncatedInputStopsWithExitCodeOne) {
+  writeCube("cube6", true);
+  truncateFile(path("cube6.meshb"));
+  truncateFile(path("cube6.solb"));
+  ToolResult r = runTool(GetParam().runner, GetParam().args);
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("failed error"), std::string::npos) << r.output;
+  EXPECT_EQ(files(), (std::vector<std::string>{"cube6.meshb", "cube6.solb"}));
+}
+
+TEST_P(EveryTool, OutputNamingTheInputIsRefused) {
+  writeCube("cube6", true);
+  std::string mesh = readText(path("cube6.meshb")), sol = readText(path("cube6.solb"));
+  std::vector<std::string> args = GetParam().args;
+  args.insert(args.end(), {"-out", outputNamingInput(GetParam())});
+  ToolResult r = runTool(GetParam().runner, args);
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("would overwrite the input"), std::string::npos) << r.output;
+  EXPECT_EQ(files(), (std::vector<std::string>{"cube6.meshb", "cube6.solb"}));
+  EXPECT_EQ(readText(path("cube6.meshb")), mesh);
+  EXPECT_EQ(readText(path("cube6.solb")), sol);
+}
+
+TEST_P(EveryTool, OutputThatCannotBeWrittenIsAFailure) {
+  writeCube("cube6", true);
+  std::vector<std::string> args = GetParam().args;
+  args.insert(args.end(), {"-out", "missing-folder/x"});
+  ToolResult r = runTool(GetParam().runner, args);
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("failed error"), std::string::npos) << r.output;
+  EXPECT_EQ(files(), (std::vector<std::string>{"cube6.meshb", "cube6.solb"}));
+}
+
+// Alone on the line, the option prints the launch line, the error and the usage; the usage lines put "is" in
+// one column.
+TEST_P(EveryTool, TooFewArgumentsPrintTheUsage) {
+  const std::string option = GetParam().args[0];
+  ToolResult r = runTool(GetParam().runner, {option});
+  EXPECT_EQ(r.code, 0);
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = r.output.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(r.output.substr(start, end - start));
+  ASSERT_GE(lines.size(), 5u) << r.output;
+  EXPECT_EQ(lines[0].rfind("  Launching the ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1], "  ERROR: missing arguments");
+  EXPECT_EQ(lines[2].rfind("  The format is lumoq4 " + option + " -in ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3].rfind("  where -in ", 0), 0u) << lines[3];
+  size_t column = lines[3].find(" is ");
+  for (size_t i = 4; i < lines.size() && lines[i].rfind("        -", 0) == 0; i++)
+    EXPECT_EQ(lines[i].find(" is "), column) << lines[i];
+  EXPECT_EQ(lines.back(), "  ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, EveryTool, testing::ValuesIn(toolCalls()),
+                         [](const testing::TestParamInfo<ToolCall> &info) {
+                           return std::string(info.param.name);
+                         });
+
+using OutputFiles = ToolTest;
+
+// The files each tool writes with "-ascii" or a given "-out": the mesh follows "-ascii", the solution
+// follows it only where the tool says so.
+TEST_F(OutputFiles, NamesOnDisk) {
+  struct Case {
+    Runner runner;
+    std::vector<std::string> args;
+    std::vector<std::string> written;
+  };
+  const std::string cube = "cube6.meshb";
+  const Case cases[] = {
+      {runCapping,
+       {"-capping", "-in", cube, "-plane", "0", "0", "1", "-0.5", "-ascii"},
+       {"cube6.capping.mesh", "cube6.capping.solb"}},
+      {runDuplicate,
+       {"-duplicate", "-in", cube, "-axis", "0", "0", "1", "-cent", "0", "0", "0", "-angle", "90", "-ascii"},
+       {"cube6.merge.mesh", "cube6.merge.solb"}},
+      {runConcatenate,
+       {"-concatenate", "-in", cube, cube, "-ascii"},
+       {"cube6.merge.mesh", "cube6.merge.solb"}},
+      {runCheckSurf, {"-checksurf", "-in", cube, "-ascii"}, {"cube6.surfOK.mesh", "cube6.surfOK.sol"}},
+      {runCheckSurf,
+       {"-checksurf", "-in", cube, "-sol", "cube6.solb"},
+       {"cube6.surfOK.meshb", "cube6.surfOK.solb"}},
+      {runTransform, {"-transform", "-in", cube, "-ascii"}, {"cube6.o.mesh"}},
+      {runExtractFields, {"-extractfields", "-in", "cube6.solb", "-idx", "1", "-ascii"}, {"cube6.o.sol"}},
+      {runConcatenateSol,
+       {"-concatenatesol", "-in", "cube6.solb", "cube6.solb", "-out", "res.sol"},
+       {"res.sol"}},
+      {runConcatenateSol,
+       {"-concatenatesol", "-in", "cube6.solb", "cube6.solb", "-out", "res"},
+       {"res.solb"}},
+  };
+  writeCube("cube6", true);
+  for (const Case &c : cases) {
+    ToolResult r = runTool(c.runner, c.args);
+    EXPECT_EQ(r.code, 0) << r.output;
+    std::vector<std::string> expected = c.written;
+    expected.insert(expected.end(), {"cube6.meshb", "cube6.solb"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files(), expected) << testing::PrintToString(c.args);
+    for (const std::string &name : c.written) std::filesystem::remove(path(name));
+  }
+}
