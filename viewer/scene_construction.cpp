@@ -157,6 +157,8 @@ LumObject *LumMeshViewer::lum_displayObject(LumObject *object, bool verbose) {
                                  &status);
     }
   if (total == 0) renderOptions.EdgeOn = true;
+  // Edges alone are no surface: the notice below is given on the faces counted so far.
+  const int faces = total;
   for (int kind : kEdgeKinds)
     total += addEdgeObjects(nbrVer, xyz, box, kind, countOf(mesh, kind), verbose, &status);
   total += addPolygonObjects(nbrVer, xyz, box);
@@ -166,7 +168,7 @@ LumObject *LumMeshViewer::lum_displayObject(LumObject *object, bool verbose) {
   if (LumDrawObject *cloud = newSceneObject(0, 0))
     attachData(cloud, nbrVer, xyz + 3, 0, nullptr, nullptr, box);
 
-  if (total == 0) {
+  if (faces == 0) {
     lum_Printf("  %% No surface entities found !\n");
     printTerminal("No surface entities found !\n");
   }

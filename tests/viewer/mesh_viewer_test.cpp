@@ -1,0 +1,355 @@
+// The mesh viewer in a real window: scene construction from small mesh files and objects, the builders'
+// per-reference and all-references objects, their console lines, and the scene lifecycle.
+#include "viewer/mesh_viewer.h"
+
+#include "gl_test_harness.h"
+#include "lummsh/core/core.h"
+#include "lummsh/object/mesh_object.h"
+#include "render/draw_types.h"
+#include "viewer_fixtures.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A terminal pane that keeps what it is given.
+struct RecordingTerminal : LumViewerTerminal {
+  std::string text;
+  void appendText(const char *t) override { text += t; }
+};
+
+int occurrences(const std::string &text, const std::string &word) {
+  int n = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) n++;
+  return n;
+}
+
+// An ASCII mesh: vertices (x y z ref) and element blocks (keyword, node lists each ending with its ref).
+struct MeshText {
+  std::ostringstream out;
+  explicit MeshText(int dim = 3) { out << "MeshVersionFormatted 2\nDimension " << dim << "\n"; }
+  MeshText &block(const char *keyword, const std::vector<std::vector<double>> &rows) {
+    out << keyword << "\n" << rows.size() << "\n";
+    for (const auto &row : rows) {
+      for (double v : row) out << v << " ";
+      out << "\n";
+    }
+    return *this;
+  }
+  std::string text() const { return out.str() + "End\n"; }
+};
+
+const std::vector<std::vector<double>> kSquare = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}};
+
+// Gives an object `n` elements of `kind` (k nodes each, then the reference), in the object's own arrays.
+void addElements(LumObject *object, EntTyp kind, const std::vector<std::vector<int>> &elements) {
+  LumEntityArrays &arrays = lum_Arrays(object, *lum_KindOfTyp(kind));
+  const size_t n = elements.size(), k = elements.empty() ? 1 : elements[0].size() - 1;
+  arrays.nbr = arrays.max = static_cast<int>(n);
+  arrays.nod = lum_NewArray<int>((n + 1) * k);
+  arrays.ref = lum_NewArray<int>(n + 1);
+  for (size_t e = 0; e < n; e++) {
+    for (size_t j = 0; j < k; j++) arrays.nod[(e + 1) * k + j] = elements[e][j];
+    arrays.ref[e + 1] = elements[e][k];
+  }
+}
+
+// An in-memory object with the given vertices and one element kind (node lists 1-based, reference last).
+LumObject *makeObject(const std::vector<std::vector<double>> &vertices, EntTyp kind,
+                      const std::vector<std::vector<int>> &elements) {
+  LumObject *object = nullptr;
+  lum_NewInterface(&object);
+  object->dim = 3;
+  const size_t n = vertices.size();
+  object->Ver.nbr = object->Ver.max = static_cast<int>(n);
+  object->crdVer = lum_NewArray<double>(3 * (n + 1));
+  object->Ver.ref = lum_NewArray<int>(n + 1);
+  for (size_t i = 0; i < n; i++)
+    for (int c = 0; c < 3; c++) object->crdVer[3 * (i + 1) + c] = vertices[i][c];
+  addElements(object, kind, elements);
+  return object;
+}
+
+class MeshViewer : public InTempDir {
+protected:
+  void SetUp() override {
+    InTempDir::SetUp();
+    viewer = std::make_unique<LumMeshViewer>(lumtest::surfaceFormat(0), true);
+    viewer->setTerminal(&terminal);
+    ASSERT_TRUE(lumtest::openWindow(*viewer, 256, 256, 0));
+  }
+  void TearDown() override {
+    viewer.reset();
+    InTempDir::TearDown();
+  }
+  // Opens a mesh written from `text` (and a solution when given) and returns the console output.
+  std::string open(const std::string &text, const std::string &solution = "") {
+    writeFile("m.mesh", text);
+    if (!solution.empty()) writeFile("m.sol", solution);
+    return capturedOutput(
+        [&] { viewer->displayMesh("m.mesh", solution.empty() ? "none.sol" : "m.sol", true); });
+  }
+  std::string display(LumObject *object) {
+    return capturedOutput([&] {
+      viewer->clearScene();
+      viewer->lum_displayObject(object, true);
+    });
+  }
+
+  RecordingTerminal terminal;
+  std::unique_ptr<LumMeshViewer> viewer;
+};
+
+const int kAllTrianglesKey = 5 + 85 * 1 - 340;
+
+TEST_F(MeshViewer, TwoTriangleReferencesGiveTwoObjectsAndTheAllReferencesObject) {
+  const std::string out =
+      open(MeshText().block("Vertices", kSquare).block("Triangles", {{1, 2, 3, 1}, {1, 3, 4, 2}}).text());
+  EXPECT_NE(
+      out.find("  Number of references list created        Triangle          2 [        1,         2] \n"),
+      std::string::npos)
+      << out;
+  LumDrawObject *one = viewer->findObject(7, 1), *two = viewer->findObject(7, 2);
+  ASSERT_TRUE(one && two);
+  EXPECT_EQ(one->firstElement, 0);
+  EXPECT_EQ(two->firstElement, 1);
+  EXPECT_EQ(one->nbrElements, 1);
+  EXPECT_EQ(two->nbrElements, 1);
+  LumDrawObject *all = viewer->surfaceObjects.value(kAllTrianglesKey, nullptr);
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(all->ref, -1);
+  EXPECT_EQ(all->drawType, 7);
+  EXPECT_EQ(all->nbrElements, 2);
+  ASSERT_EQ(all->getNbrObjects(), 2);
+  EXPECT_EQ(all->getObjectsList()[0], one);
+  EXPECT_EQ(all->getObjectsList()[1], two);
+  EXPECT_EQ(viewer->nbrRefTri, 2);
+  ASSERT_NE(viewer->refListTri, nullptr);
+  EXPECT_EQ(viewer->refListTri[1].ref, 2);
+  EXPECT_NE(terminal.text.find("Mesh File m.mesh OPENED"), std::string::npos);
+
+  // Shaded in reference colours, the two references are drawn in two colours, neither the background.
+  viewer->renderOptions.RenMod = 5;
+  viewer->refreshRefTextures();
+  // A plane that keeps every point: llvmpipe clips against the written clip distance even while the
+  // frame leaves it disabled.
+  const float keepAll[4] = {0, 0, 0, -1};
+  std::copy(keepAll, keepAll + 4, viewer->cutPlaneEquation);
+  const QImage frame = lumtest::grabFrame(*viewer);
+  lumtest::saveFrame(frame, "viewer_two_references.png");
+  const QColor lower = lumtest::pixelAt(frame, *viewer, 160, 160),
+               upper = lumtest::pixelAt(frame, *viewer, 96, 96);
+  EXPECT_NE(lower.rgb(), upper.rgb());
+  EXPECT_FALSE(lumtest::colorNear(lower, 1, 1, 1, 8));
+  EXPECT_FALSE(lumtest::colorNear(upper, 1, 1, 1, 8));
+}
+
+TEST_F(MeshViewer, EdgesOnlyMeshTurnsEdgesOnAndSaysNoSurface) {
+  viewer->renderOptions.EdgeOn = false;
+  const std::string out =
+      open(MeshText().block("Vertices", kSquare).block("Edges", {{1, 2, 3}, {2, 3, 3}, {3, 4, 5}}).text());
+  EXPECT_TRUE(viewer->renderOptions.EdgeOn);
+  EXPECT_NE(out.find("  % No surface entities found !\n"), std::string::npos) << out;
+  EXPECT_NE(terminal.text.find("No surface entities found !\n"), std::string::npos);
+  EXPECT_TRUE(viewer->surfaceObjects.isEmpty());
+  LumDrawObject *all = viewer->edgeObjects.value(3 + 4 * 1, nullptr);
+  ASSERT_NE(all, nullptr);
+  ASSERT_EQ(all->getNbrObjects(), 2);
+  EXPECT_TRUE(all->getObjectsList()[0]->visible);
+  EXPECT_EQ(viewer->nbrRefEdg, 2);
+}
+
+TEST_F(MeshViewer, EdgeVisibilityFollowsEdgeOn) {
+  LumObject *object = makeObject(kSquare, LUM_TYP_TRI, {{1, 2, 3, 1}});
+  addElements(object, LUM_TYP_EDG, {{1, 2, 4}});
+  viewer->renderOptions.EdgeOn = false;
+  display(object);
+  LumDrawObject *edge = viewer->findObject(3, 4);
+  ASSERT_NE(edge, nullptr);
+  EXPECT_FALSE(edge->visible);
+  viewer->renderOptions.EdgeOn = true;
+  viewer->updateEdgeVisibility();
+  EXPECT_TRUE(edge->visible);
+}
+
+TEST_F(MeshViewer, ElevenInvalidTrianglesPrintTenLinesAndAnEllipsis) {
+  std::vector<std::vector<int>> triangles = {{1, 2, 3, 1}};
+  for (int i = 0; i < 11; i++) triangles.push_back({1, 2, 99, 1});
+  const std::string out = display(makeObject(kSquare, LUM_TYP_TRI, triangles));
+  EXPECT_NE(out.find(" Triangle : 11 topologically invalid entities are filtered !\n"), std::string::npos)
+      << out;
+  EXPECT_EQ(occurrences(out, " INVALID Triangle "), 10);
+  EXPECT_NE(out.find(" INVALID Triangle          2 : [        1         2        99] \n"), std::string::npos);
+  EXPECT_NE(out.find(" ... \n"), std::string::npos);
+  LumDrawObject *all = viewer->surfaceObjects.value(kAllTrianglesKey, nullptr);
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(all->nbrElements, 1);
+}
+
+TEST_F(MeshViewer, TetrahedraWithoutSurfaceWarnOnce) {
+  const std::vector<std::vector<double>> vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  LumObject *object = makeObject(vertices, LUM_TYP_TET, {{1, 2, 3, 4, 1}});
+  const std::string warning = "  %% WARNING: the surface reconstruction is not active.\n";
+  const std::string first = display(object), second = display(object);
+  EXPECT_EQ(occurrences(first, "WARNING: the surface reconstruction is not active."), 1) << first;
+  EXPECT_EQ(occurrences(second, "WARNING: the surface reconstruction is not active."), 0) << second;
+  EXPECT_EQ(occurrences(terminal.text, "WARNING: the surface reconstruction is not active.\nMake sure"), 1);
+  EXPECT_TRUE(viewer->srfNoticeGiven);
+  EXPECT_EQ(viewer->mesh, object);
+}
+
+TEST_F(MeshViewer, DisplayFieldBeyondTheFieldsFallsBackToTheFirst) {
+  writeFile("default.lumoq", "displayfield 3\n");
+  const std::string out =
+      open(MeshText().block("Vertices", kSquare).block("Triangles", {{1, 2, 3, 1}}).text(),
+           "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n4\n2 1 1\n0 1\n1 2\n2 3\n3 4\nEnd\n");
+  EXPECT_NE(out.find("  Solution at vertices: \n"
+                     "  Warning: wrong displayfield given (larger than the number of fields) \n"
+                     "  Display Solution Field 1 instead\n"
+                     "  Note that the first field is displayed with displayfield equal to 1\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(viewer->vertexFieldIndex, 1);
+  EXPECT_EQ(viewer->nbrVertexFields, 2);
+  EXPECT_EQ(viewer->curSol, 1);
+  // The all-references triangles carry the field through their companion.
+  LumDrawObject *all = viewer->surfaceObjects.value(kAllTrianglesKey, nullptr);
+  ASSERT_NE(all, nullptr);
+  EXPECT_NE(viewer->solutionObjects.value(all, nullptr), nullptr);
+}
+
+TEST_F(MeshViewer, TessLevelIs125OnlyForOneWindowAndFewCurvedElements) {
+  struct Case {
+    int windows;
+    int curved;
+    int expected;
+  } cases[] = {{1, 0, 125}, {1, 99, 125}, {1, 100, 4}, {2, 1, 4}};
+  for (const Case &c : cases) {
+    viewer->windowCount = c.windows;
+    viewer->renderOptions.TessLevel = 4;
+    std::vector<std::vector<double>> triangles;
+    for (int i = 0; i < c.curved; i++) triangles.push_back({1, 2, 3, 4, 4, 4, 1});
+    MeshText mesh;
+    mesh.block("Vertices", kSquare).block("Triangles", {{1, 2, 3, 1}});
+    if (c.curved) mesh.block("TrianglesP2", triangles);
+    open(mesh.text());
+    EXPECT_EQ(viewer->renderOptions.TessLevel, c.expected)
+        << c.windows << " windows, " << c.curved << " curved";
+  }
+}
+
+TEST_F(MeshViewer, MissingMeshFileSaysSoAndBuildsNothing) {
+  const std::string out = capturedOutput([&] { viewer->displayMesh("absent.mesh", "absent.sol", true); });
+  const size_t failed = out.find(" lum_OpenMesh failed error   2 : ");
+  const size_t none = out.find(" displayMesh : Mesh with no vertices\n");
+  EXPECT_NE(failed, std::string::npos) << out;
+  ASSERT_NE(none, std::string::npos) << out;
+  EXPECT_LT(failed, none);
+  EXPECT_NE(out.find("  Total time to render ", none), std::string::npos);
+  EXPECT_TRUE(viewer->objects.isEmpty());
+}
+
+TEST_F(MeshViewer, ClearSceneTwiceLeavesAnEmptyResetScene) {
+  open(MeshText().block("Vertices", kSquare).block("Triangles", {{1, 2, 3, 1}, {1, 3, 4, 2}}).text());
+  viewer->pickedEntity = 3;
+  viewer->pickedEntityType = 7;
+  viewer->checkSurface = 1;
+  viewer->clearScene();
+  viewer->clearScene();
+  EXPECT_TRUE(viewer->objects.isEmpty());
+  EXPECT_TRUE(viewer->buffers.isEmpty());
+  EXPECT_TRUE(viewer->surfaceObjects.isEmpty());
+  EXPECT_TRUE(viewer->solutionObjects.isEmpty());
+  EXPECT_EQ(viewer->pickedEntity, 0);
+  EXPECT_EQ(viewer->pickedEntityType, -1);
+  EXPECT_EQ(viewer->checkSurface, 0);
+  EXPECT_EQ(viewer->refListTri, nullptr);
+  EXPECT_EQ(viewer->sceneCenterObj, nullptr);
+  EXPECT_NE(viewer->mesh, nullptr);
+  viewer->performShowCenter(); // no marker: nothing happens
+}
+
+TEST_F(MeshViewer, RebuildingKeepsTheSceneTheSameSize) {
+  open(MeshText().block("Vertices", kSquare).block("Triangles", {{1, 2, 3, 1}, {1, 3, 4, 2}}).text(),
+       "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n4\n1 1\n0\n1\n2\n3\nEnd\n");
+  const int buffers = viewer->buffers.size(), companions = viewer->solutionObjects.size();
+  for (int i = 0; i < 50; i++) capturedOutput([&] { viewer->rebuildScene(viewer->mesh, false); });
+  EXPECT_EQ(viewer->buffers.size(), buffers);
+  EXPECT_EQ(viewer->solutionObjects.size(), companions);
+  EXPECT_EQ(companions, 1);
+}
+
+TEST_F(MeshViewer, VectorTrianglesKeepTheTrianglesEntry) {
+  open(MeshText().block("Vertices", kSquare).block("Triangles", {{1, 2, 3, 1}, {1, 3, 4, 2}}).text(),
+       "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n4\n1 2\n1 0 0\n0 1 0\n0 0 1\n1 1 1\nEnd\n");
+  LumDrawObject *triangles = viewer->surfaceObjects.value(kAllTrianglesKey, nullptr);
+  ASSERT_NE(triangles, nullptr);
+  const std::string out = capturedOutput([&] { viewer->setVecTriangleObjects(); });
+  EXPECT_NE(out.find("vector solution, use all the vector \n"), std::string::npos) << out;
+  EXPECT_TRUE(viewer->vecTrianglesBuilt);
+  EXPECT_EQ(viewer->surfaceObjects.value(kAllTrianglesKey, nullptr), triangles);
+  LumDrawObject *vectors = viewer->surfaceObjects.value(131 + 85 - 340, nullptr);
+  ASSERT_NE(vectors, nullptr);
+  EXPECT_EQ(vectors->drawType, 65);
+  EXPECT_EQ(vectors->ref, -1);
+}
+
+TEST_F(MeshViewer, VectorTrianglesSkipAScalarField) {
+  open(MeshText().block("Vertices", kSquare).block("Triangles", {{1, 2, 3, 1}}).text(),
+       "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n4\n1 1\n0\n1\n2\n3\nEnd\n");
+  const std::string out = capturedOutput([&] { viewer->setVecTriangleObjects(); });
+  EXPECT_NE(out.find("scalar solution, skip \n"), std::string::npos) << out;
+  EXPECT_FALSE(viewer->vecTrianglesBuilt);
+  EXPECT_EQ(viewer->findObject(65, -1), nullptr);
+}
+
+TEST_F(MeshViewer, CornersAllInvalidGiveNoAllReferencesObject) {
+  LumObject *object = makeObject(kSquare, LUM_TYP_TRI, {{1, 2, 3, 1}});
+  addElements(object, LUM_TYP_COR, {{50, 3}, {60, 3}});
+  display(object);
+  EXPECT_NE(viewer->findObject(1, 3), nullptr);
+  EXPECT_EQ(viewer->findObject(1, -1), nullptr);
+}
+
+TEST_F(MeshViewer, VolumeObjectsAreBuiltOnce) {
+  const std::vector<std::vector<double>> vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  display(makeObject(vertices, LUM_TYP_TET, {{1, 2, 3, 4, 1}, {1, 2, 3, 4, 2}}));
+  const std::string first = capturedOutput([&] { viewer->setVolumeObjects(); });
+  EXPECT_EQ(
+      first,
+      "setVolumeObjects \naddVolumeObjectsLst \nnbrEnt = 2 \nnbrRef = 2 \nattachData vol \nupdateVao Tetra \n"
+      "addVolumeObjectsLst done\n");
+  ASSERT_NE(viewer->findObject(66, -1), nullptr);
+  EXPECT_EQ(viewer->findObject(66, -1)->getNbrObjects(), 2);
+  EXPECT_EQ(capturedOutput([&] { viewer->setVolumeObjects(); }), "setVolumeObjects \n");
+}
+
+TEST_F(MeshViewer, TerminalSummaryListsTheKindsPresent) {
+  LumObject *object = makeObject(kSquare, LUM_TYP_TRI, {{1, 2, 3, 1}, {1, 3, 4, 1}});
+  LumStatus status{};
+  viewer->printMeshTermInfo(object, &status);
+  EXPECT_EQ(terminal.text, "  Dimension 3  \n"
+                           "  Number Of Vertices           " +
+                               std::string("           4 \n") + "  Number Of Triangles          " +
+                               "           2 \n");
+  lum_FreeInterface(&object);
+}
+
+TEST(MeshKindDrawType, TableIsTheInverseOfTheDrawTypeTable) {
+  EXPECT_EQ(LumMsh2DrawType(5), 7);
+  EXPECT_EQ(LumMsh2DrawType(26), 36);
+  EXPECT_EQ(LumMsh2DrawType(83), 47);
+  EXPECT_EQ(LumMsh2DrawType(6), -1);
+  EXPECT_EQ(LumMsh2DrawType(133), -1);
+  EXPECT_EQ(LumMsh2DrawType(-2), -1);
+  // The element kinds come back through the draw-type table; the faces of cuts have no mesh kind there.
+  for (int kind = 0; kind <= 32; kind++) {
+    const int type = LumMsh2DrawType(kind);
+    if (type < 0) continue;
+    EXPECT_EQ(capturedOutput([&] { EXPECT_EQ(LumDraw2MshType(type), kind) << kind; }), "");
+  }
+}
+
+} // namespace
