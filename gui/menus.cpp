@@ -5,7 +5,6 @@
 #include "gui/mesh_viewer_widget.h"
 
 #include "lummsh/core/core.h"
-#include "scene/scene_window.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -58,12 +57,12 @@ const std::vector<ActionRow> &actionRows() {
       {State, &W::stateManagerAct, "&State Manager", alt(Qt::Key_F6), &W::openMenuState},
       {State, &W::writeStateAct, "&Write State file", {}, nullptr},
       {Utilities, &W::movieAct, "&Launch Movie Mode", {}, nullptr},
-      {Utilities, &W::checkSurfAct, "&Launch Surface Reconstruction Mode", {}, nullptr},
+      {Utilities, &W::checkSurfAct, "&Launch Surface Reconstruction Mode", {}, &W::checkSurf},
       {Utilities, &W::seqStateAct, "&Launch State Sequences Mode", {}, nullptr},
       {Utilities, &W::plotLineAct, "&Plot Over Line Menu", {}, &W::openMenuPlotLine},
       {Utilities, &W::allSolutionsAct, "&Non Stationary Solutions Menu", {}, &W::openMenuAllSolutions},
       {Utilities, &W::setBBAct, "&Set Same Bounding Box when several views", {}, nullptr},
-      {Utilities, &W::setBBVisibleAct, "&Set Bounding Box to visible elements", {}, nullptr},
+      {Utilities, &W::setBBVisibleAct, "&Set Bounding Box to visible elements", {}, &W::setBBVisible},
       {Filters, &W::qualityAct, "&Quality", {}, &W::openMenuQal},
       {Filters, &W::jacobianAct, "&Jacobian", {}, &W::openMenuJac},
       {Filters, &W::filterSolAct, "&Solution", {}, &W::openMenuFilSol},
@@ -71,10 +70,10 @@ const std::vector<ActionRow> &actionRows() {
       {Help, &W::helpShortcutsAct, "&Shortcuts List", {}, &W::openMenuHelpShortcuts},
       {Help, &W::helpStateAct, "&Help keywords State Manager", {}, &W::openMenuHelpState},
       {Context, &W::miniMeshAct, "&Mini Mesh", {}, nullptr},
-      {Context, &W::bigMeshAct, "&Mesh", {}, nullptr},
+      {Context, &W::bigMeshAct, "&Mesh", {}, &W::bigMesh},
       {Context, &W::discardUnpickedAct, "&Discard Unpicked", {}, &W::discardUnpicked},
       {Context, &W::showVerticesNumbersAct, "&Show Vertices numbers", {}, &W::showVerticesNumbers},
-      {Context, &W::updateMeshAct, "&Update (reload) Mesh", {}, nullptr},
+      {Context, &W::updateMeshAct, "&Update (reload) Mesh", {}, &W::updateMesh},
       {Context, &W::drawPickedNormalsAct, "&Draw Normals Picked", {}, &W::drawPickedNormals},
       {Context, &W::saveCappingMeshAct, "&Save Capping Mesh", {}, nullptr},
   };
@@ -125,6 +124,11 @@ void LumMeshViewerWidget::deleteContextMenu() {
   contextMenu = nullptr;
 }
 
+void LumMeshViewerWidget::contextMenuAt(const QPoint &globalPos) {
+  QContextMenuEvent event(QContextMenuEvent::Mouse, mapFromGlobal(globalPos), globalPos);
+  contextMenuEvent(&event);
+}
+
 void LumMeshViewerWidget::contextMenuEvent(QContextMenuEvent *event) {
   deleteContextMenu();
   contextMenu = new QMenu(this);
@@ -142,6 +146,26 @@ void LumMeshViewerWidget::contextMenuEvent(QContextMenuEvent *event) {
   contextMenu->addAction(saveCappingMeshAct);
   contextMenu->exec(event->globalPos());
   deleteContextMenu();
+}
+
+void LumMeshViewerWidget::checkSurf() {
+  viewer->runSurfaceReconstructionMode();
+}
+
+void LumMeshViewerWidget::setBBVisible() {
+  viewer->fitBoundingBoxToVisible();
+  forOtherWindows([](LumMeshViewerWidget *w) { w->viewer->fitBoundingBoxToVisible(); });
+}
+
+// Back from the mini mesh to the whole mesh, keeping the cut plane; the next frame shows it.
+void LumMeshViewerWidget::bigMesh() {
+  bigMeshAct->setEnabled(false);
+  viewer->layerMode = false;
+  viewer->rebuildKeepingCutPlane();
+}
+
+void LumMeshViewerWidget::updateMesh() {
+  viewer->reloadMesh();
 }
 
 void LumMeshViewerWidget::discardUnpicked() {

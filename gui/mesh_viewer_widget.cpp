@@ -1,7 +1,6 @@
 #include "gui/mesh_viewer_widget.h"
 
 #include "lummsh/core/core.h"
-#include "scene/scene_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -16,9 +15,10 @@ static const char *const WelcomeLine = "Lumoq 4: viewer and toolbox for curved f
                                        "by the Lumoq 4 developers";
 
 LumMeshViewerWidget::LumMeshViewerWidget(const QSurfaceFormat &format, int index, int count)
-    : QWidget(nullptr), index(index), windowCount(count) {
-  viewer = new LumViewerWindow(format);
+    : QWidget(nullptr), index(index) {
+  viewer = new LumMeshViewer(format, true);
   viewer->windowNumber = index;
+  viewer->windowCount = count;
 
   setWindowTitle("Lumoq 4");
   show();
@@ -34,8 +34,6 @@ LumMeshViewerWidget::LumMeshViewerWidget(const QSurfaceFormat &format, int index
   viewer->container = viewerContainer;
   viewerContainer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   terminal.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  // Until the bottom bar has its controls, its place keeps the bar's height.
-  bottomBar.setFixedHeight(20);
   mainLayout->addWidget(menuBar, 0, 0);
   mainLayout->addWidget(viewerContainer, 1, 0);
   mainLayout->addWidget(&terminal, 2, 0);
@@ -50,6 +48,8 @@ LumMeshViewerWidget::LumMeshViewerWidget(const QSurfaceFormat &format, int index
 
   terminal.setPlainText(WelcomeLine);
   terminal.resize(800, 100);
+  viewer->setTerminal(&terminal);
+  viewer->setWidget(&bottomBar);
   bottomBar.resize(800, 20);
   resizeViewer(800, 600);
   setMinimumHeight(20);
@@ -116,6 +116,10 @@ void LumMeshViewerWidget::setWindowSize() {
   if (ok) applyWindowSize(text);
 }
 
+void LumMeshViewerWidget::setCurrentFile(const char *fileName) {
+  currentFile = QString::fromLocal8Bit(fileName ? fileName : "");
+}
+
 void linkViewerWidgets(LumMeshViewerWidget *first, LumMeshViewerWidget *second) {
   first->nextWidget = second;
   second->prevWidget = first;
@@ -134,10 +138,10 @@ void LumMeshViewerWidget::closeEvent(QCloseEvent *event) {
   if (viewer->previousLinked) viewer->previousLinked->nextLinked = viewer->nextLinked;
   if (viewer->nextLinked) viewer->nextLinked->previousLinked = viewer->previousLinked;
   viewer->previousLinked = viewer->nextLinked = nullptr;
-  --windowCount;
+  --viewer->windowCount;
   resetWidgetPointers();
   closePanels();
   viewer->close();
-  if (windowCount <= 0) lum_Printf("\n  Thank you for using Lumoq 4\n");
+  if (viewer->windowCount <= 0) lum_Printf("\n  Thank you for using Lumoq 4\n");
   event->accept();
 }

@@ -8,13 +8,15 @@
 // The windows of a run are numbered 1 to N and linked both ways (`prevWidget`, `nextWidget`), their viewers
 // in parallel (`previousLinked`, `nextLinked` of the scene window); `linkViewerWidgets` links a pair. An
 // action repeated in the other windows visits every later window, then every earlier one. Closing a window
-// unlinks it. Each window keeps its own copy of the number of windows the run opened (`windowCount`);
-// closing a window decrements only that copy and prints the farewell when it drops below one, so a run of
-// one window says goodbye and a run of several does not. Windows and viewers are never deleted before the
-// program ends.
+// unlinks it. Each viewer keeps its own copy of the number of windows the run opened (`windowCount`);
+// closing a window decrements only its viewer's copy and prints the farewell when it drops below one, so a
+// run of one window says goodbye and a run of several does not. Windows and viewers are never deleted before
+// the program ends.
 #pragma once
 
+#include "gui/bottom_bar.h"
 #include "gui/terminal.h"
+#include "viewer/mesh_viewer.h"
 
 #include <QRect>
 #include <QSettings>
@@ -22,16 +24,12 @@
 #include <QSurfaceFormat>
 #include <QWidget>
 
-class LumSceneWindow;
 class QAction;
 class QGridLayout;
 class QMenu;
 class QMenuBar;
 
-// The viewer type of a main window.
-using LumViewerWindow = LumSceneWindow;
-
-class LumMeshViewerWidget : public QWidget {
+class LumMeshViewerWidget : public QWidget, public LumViewerHost {
   Q_OBJECT
 public:
   LumMeshViewerWidget(const QSurfaceFormat &format, int index, int count);
@@ -40,7 +38,12 @@ public:
   // The title "[index] name" with the last non-empty '/'-separated component of `path`.
   void setTitle(const char *path);
   // Gives the viewer area width x height and fits the window around it.
-  void resizeViewer(int width, int height);
+  void resizeViewer(int width, int height) override;
+  // What else the viewer asks of its window.
+  void setCurrentFile(const char *fileName) override;
+  void contextMenuAt(const QPoint &globalPos) override;
+  void checkWarpCrdBox() override {}
+  void setwarpithSolBox() override {}
   // Applies a size text ("1024 x 768") to this window and every linked one; false when the text holds
   // no size, which changes nothing.
   bool applyWindowSize(const QString &text);
@@ -52,16 +55,14 @@ public:
   void resetWidgetPointers();
   void createActions();
   void createMenus();
-  void deleteContextMenu();
+  void deleteContextMenu() override;
 
   int index = 0;
-  LumViewerWindow *viewer = nullptr; // never deleted by the window
+  LumMeshViewer *viewer = nullptr; // never deleted by the window
   LumTerm terminal;
-  QWidget bottomBar; // the bottom bar's place; its controls come with the bottom bar itself
+  LumBottom bottomBar;
   LumMeshViewerWidget *prevWidget = nullptr, *nextWidget = nullptr;
   QSettings settings;
-  // The number of windows of the run as this window counts them (see above).
-  int windowCount = 1;
 
   // The seventeen panel windows, top-level and parentless.
   QWidget *preferencesPanel = nullptr, *cutPlanePanel = nullptr, *viewPanel = nullptr, *meshPanel = nullptr,
@@ -139,7 +140,11 @@ public slots:
   void openMenuHelpShortcuts();
   void openMenuAllSolutions();
 
-  // One-step actions of the context menu.
+  // One-step actions of the menus and the context menu.
+  void checkSurf();
+  void setBBVisible();
+  void bigMesh();
+  void updateMesh();
   void discardUnpicked();
   void showVerticesNumbers();
   void drawPickedNormals();

@@ -3,6 +3,8 @@
 #include "lummsh/core/core.h"
 
 #include <QAction>
+#include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
@@ -19,6 +21,13 @@ LumTerm::LumTerm(QWidget *parent) : QTextEdit(parent) {
   setFixedHeight(termHeight);
   auto *box = new QVBoxLayout(this);
   box->setContentsMargins(0, 0, 0, 0);
+}
+
+void LumTerm::appendText(const char *text) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPixelSize(13);
+  setFont(font);
+  append(QString::fromLocal8Bit(text));
 }
 
 void LumTerm::setFree(bool free) {

@@ -5,6 +5,8 @@
 // persisted setting "Terminal height" (default 100), which the pane reads and never writes.
 #pragma once
 
+#include "viewer/mesh_viewer.h"
+
 #include <QString>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -13,10 +15,12 @@
 class QAction;
 class QScrollBar;
 
-class LumTerm : public QTextEdit {
+class LumTerm : public QTextEdit, public LumViewerTerminal {
   Q_OBJECT
 public:
   explicit LumTerm(QWidget *parent = nullptr);
+  // The viewer's lines: appended in a fixed-pitch font of pixel size 13.
+  void appendText(const char *text) override;
   // true: the user may enlarge the pane up to the screen height; false: the height is fixed again.
   void setFree(bool free);
 

@@ -8,8 +8,10 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <vector>
 
@@ -90,7 +92,8 @@ TEST_F(GuiTest, ClosingTheMiddleWindowRelinksBothLists) {
   EXPECT_EQ(run[2]->viewer->previousLinked, run[0]->viewer);
   EXPECT_EQ(run[0]->prevWidget, nullptr);
   EXPECT_EQ(run[2]->nextWidget, nullptr);
-  EXPECT_EQ(run[1]->windowCount, 2);
+  EXPECT_EQ(run[1]->viewer->windowCount, 2);
+  EXPECT_EQ(run[0]->viewer->windowCount, 3);
   EXPECT_FALSE(run[1]->viewer->isVisible());
   EXPECT_EQ(console.find("Thank you"), std::string::npos) << "several windows: no farewell";
   testing::internal::CaptureStdout();
@@ -305,5 +308,44 @@ TEST_F(GuiTest, ContextActionsFlipTheirFlags) {
   EXPECT_TRUE(w->viewer->AllNumPntOn);
   w->drawPickedNormalsAct->trigger();
   EXPECT_TRUE(w->viewer->renderOptions.DrawPickedNormals);
+  closeQuietly(run);
+}
+
+// The viewer reaches its window only through the bottom bar: the opened file, the terminal lines, the size
+// asked by the scene and the context menu all land in the window that holds it.
+TEST_F(GuiTest, ViewerTalksToItsWindowThroughTheBottomBar) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("tri.mesh");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("MeshVersionFormatted 2\nDimension 3\nVertices 3\n0 0 0 0\n1 0 0 0\n0 1 0 0\n"
+               "Triangles 1\n1 2 3 7\nEnd\n");
+  }
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  EXPECT_EQ(w->bottomBar.parentWidget(), w);
+  EXPECT_EQ(w->viewer->mainWindow(), static_cast<LumViewerHost *>(w));
+
+  testing::internal::CaptureStdout();
+  ASSERT_NE(w->viewer->displayMesh(path.toLocal8Bit().constData(), "", true), nullptr);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(w->currentFile, path);
+  EXPECT_TRUE(w->terminal.toPlainText().contains("Mesh File " + path + " OPENED"))
+      << w->terminal.toPlainText().toStdString();
+  EXPECT_TRUE(w->terminal.toPlainText().startsWith("Lumoq 4")) << "the welcome line stays first";
+
+  w->viewer->resizeWindow(640, 480);
+  EXPECT_EQ(w->width(), 640);
+  EXPECT_EQ(w->height(), 480 + 100 + 20 + 20);
+
+  bool opened = false;
+  QTimer::singleShot(50, [w, &opened] {
+    opened = w->contextMenu != nullptr;
+    if (opened) w->contextMenu->close();
+  });
+  w->viewer->showContextMenu();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(w->contextMenu, nullptr);
   closeQuietly(run);
 }
