@@ -1,10 +1,8 @@
 // The viewer of one main window as the start-ups and the batch modes use it.
 //
-// LumWindowViewer forwards each operation to the window's viewer: the scene window's own (rendering, the
-// context, the start-up timer) and, when the window holds a mesh viewer, the mesh viewer's (scene, mesh and
-// solution). An operation this build cannot carry out (state files, solution lists, screenshots, merged
-// bounding boxes, or any mesh operation while the window holds a bare scene window) is reported on the
-// console once, so that a run never passes silently over a file it did not open or write.
+// LumWindowViewer forwards each operation to the window's mesh viewer. An operation this build cannot carry
+// out yet (state files, solution lists, screenshots, merged bounding boxes) is reported on the console once,
+// so that a run never passes silently over a file it did not open or write.
 #pragma once
 
 #include "app/batch_modes.h"
@@ -12,7 +10,6 @@
 #include <set>
 #include <string>
 
-class LumMeshViewer;
 class LumMeshViewerWidget;
 
 class LumWindowViewer : public LumBatchViewer {
@@ -43,7 +40,6 @@ public:
   LumMeshViewerWidget *window() const { return window_; }
 
 private:
-  LumMeshViewer *meshViewer() const;
   void missing(const char *operation);
   LumMeshViewerWidget *window_;
   std::set<std::string> reported_;
