@@ -1,8 +1,10 @@
 // The start-ups that open windows, run as the built executable. They need a display (Xvfb in ./test.sh).
 #include "run_lumoq4.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +38,35 @@ TEST_F(WindowStartUp, SecondWindowWithoutItsSolutionIsSkipped) {
   const Lumoq4Run r = run("-in a.meshb b.meshb -0 -sol s.solb");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(occurrences(r.out, "  Setting up the scene "), 1) << r.out;
+}
+
+TEST_F(WindowStartUp, ExampleOpensWithItsField) {
+  const std::string example = std::string(LUM_SOURCE_DIR) + "/examples/pipe_elbow";
+  const Lumoq4Run r = run("-in " + example + ".meshb -sol " + example + ".solb -0");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("  %% " + example + ".meshb OPENED\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  %% " + example + ".solb OPENED\n"), std::string::npos);
+  EXPECT_NE(r.out.find("  Number Of P2-Tetrahedra                4 608 \n"), std::string::npos);
+}
+
+TEST_F(WindowStartUp, ImagesListOpensTheMeshOnceForTwoPictures) {
+  const std::string example = std::string(LUM_SOURCE_DIR) + "/examples/pipe_elbow";
+  char pattern[] = "/tmp/lum_images_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  const std::string list = dir + "/list.txt";
+  const std::string line = example + ".meshb " + example + ".solb " + dir + "/view.state ";
+  FILE *file = std::fopen(list.c_str(), "w");
+  ASSERT_TRUE(file);
+  std::fprintf(file, "%s%s/one.png\n%s%s/two.png\n", line.c_str(), dir.c_str(), line.c_str(), dir.c_str());
+  std::fclose(file);
+  const Lumoq4Run r = run("-images " + list);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(occurrences(r.out, "  Open mesh done in "), 1) << r.out;
+  EXPECT_EQ(occurrences(r.out, "  Total time to launch the images generator "), 1);
+  std::remove(list.c_str());
+  std::remove((dir + "/one.png").c_str());
+  std::remove((dir + "/two.png").c_str());
+  rmdir(dir.c_str());
 }
 
 TEST_F(WindowStartUp, BatchModeWithoutItsListFailsWithoutABox) {
