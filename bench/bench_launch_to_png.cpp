@@ -162,14 +162,8 @@ void ReadMeshAndField(benchmark::State &state) {
   Fixture &f = fixture();
   if (!f.ready) return state.SkipWithError("the surface could not be written");
   for (auto _ : state) {
-    LumObject *mesh = nullptr;
-    LumStatus status{};
-    lum_NewInterface(&mesh);
-    if (lum_OpenMesh(mesh, (f.dir / "surface.meshb").c_str(), &status) != LUM_SUCCESS ||
-        lum_OpenSolution(mesh, (f.dir / "surface.solb").c_str(), &status) != LUM_SUCCESS) {
-      lum_FreeInterface(&mesh);
-      return state.SkipWithError(status.message);
-    }
+    LumObject *mesh = readSurface(f, state);
+    if (!mesh) return;
     benchmark::DoNotOptimize(mesh->TriP2.nod);
     lum_FreeInterface(&mesh);
   }
