@@ -65,7 +65,7 @@ int runConcatenate(int argc, char **argv, int *readFlags) {
     return LUM_TOOL_OK;
   }
 
-  std::string mesh = run.outputMeshName(".merge"), solName = binarySolutionName(mesh);
+  std::string mesh = run.outputMeshName(toolSuffix("-concatenate")), solName = binarySolutionName(mesh);
   LumObjectPtr object = run.openInputMesh();
   if (!object) return LUM_TOOL_FAILED;
   int solution = run.readSolution(object.get(), argv[first], false);
@@ -110,8 +110,8 @@ int runConcatenateSol(int argc, char **argv, int *readFlags) {
   ToolRun run(argc, argv, readFlags, {"-in", "-out", "-ascii"});
   if (!run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 2}, {"-out", 1}})) return LUM_TOOL_OK;
   const char *file1 = run.value("-in", 0), *file2 = run.value("-in", 1);
-  std::string base =
-      run.has("-out") ? cutFileNameAt(run.value("-out"), ".mesh") : cutFileNameAt(file1, ".sol") + ".merge";
+  std::string base = run.has("-out") ? cutFileNameAt(run.value("-out"), ".mesh")
+                                     : cutFileNameAt(file1, ".sol") + toolSuffix("-concatenatesol");
   std::string output = binarySolutionName(base + ".meshb");
   LumObjectPtr object = run.newObject();
   if (!object) return LUM_TOOL_FAILED;
@@ -151,9 +151,9 @@ int runExtractFields(int argc, char **argv, int *readFlags) {
 
   LumObjectPtr object = run.newObject();
   if (!object) return LUM_TOOL_FAILED;
-  std::string output =
-      (run.has("-out") ? cutFileNameAt(run.value("-out"), ".sol") : cutFileNameAt(input, ".sol") + ".o") +
-      (run.has("-ascii") ? ".sol" : ".solb");
+  std::string output = (run.has("-out") ? cutFileNameAt(run.value("-out"), ".sol")
+                                        : cutFileNameAt(input, ".sol") + toolSuffix("-extractfields")) +
+                       (run.has("-ascii") ? ".sol" : ".solb");
   run.addInputCandidates(input);
   if (!run.outputAllowed(output)) return LUM_TOOL_FAILED;
   code = lum_OpenSolutionFields(object.get(), input, static_cast<int>(fields.size()), fields.data(),

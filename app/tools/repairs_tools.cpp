@@ -18,7 +18,7 @@ const char *const kOutputLines[] = {
 
 // The fixed texts of one tool.
 struct MeshRepair {
-  const char *launch, *farewell, *suffix;
+  const char *launch, *farewell, *option;
   void (*usage)();
 };
 
@@ -31,18 +31,19 @@ int finish(ToolRun &run, LumObject *object, const std::string &mesh, const MeshR
 }
 
 const MeshRepair kMerge = {"  Launching the merge of duplicated vertices ",
-                           "  Thank you for using the merge of duplicated vertices of Lumoq 4", ".merge",
-                           usageMergeVertices};
+                           "  Thank you for using the merge of duplicated vertices of Lumoq 4",
+                           "-mergevertices", usageMergeVertices};
 const MeshRepair kEdges = {"  Launching the addition of edges ",
-                           "  Thank you for using the addition of edges of Lumoq 4", ".e", usageAddEdges};
+                           "  Thank you for using the addition of edges of Lumoq 4", "-addedges",
+                           usageAddEdges};
 const MeshRepair kCorners = {"  Launching the addition of corners ",
-                             "  Thank you for using the addition of corners of Lumoq 4", ".c",
+                             "  Thank you for using the addition of corners of Lumoq 4", "-addcorners",
                              usageAddCorners};
 const MeshRepair kListCorners = {"  Launching the addition of list of points as corners ",
                                  "  Thank you for using the addition of list of points as corners of Lumoq 4",
-                                 ".c", usageAddListCorners};
+                                 "-addlistcorners", usageAddListCorners};
 const MeshRepair kChangeRef = {"  Launching the references modification",
-                               "  Thank you for using the references modification of Lumoq 4", ".r",
+                               "  Thank you for using the references modification of Lumoq 4", "-changeref",
                                usageChangeRef};
 
 // The references of the elements of a kind that fall in the ranges, in the order of the ranges, each once.
@@ -126,7 +127,7 @@ int runMeshRepair(int argc, char **argv, int *readFlags, const MeshRepair &tool,
   if (!run.requiredPresent({"-in"}, withDistance ? " \n" : "\n") ||
       !run.valuesPresent({{"-in", 1}, {"-out", 1}, {"-dist", 1}}))
     return LUM_TOOL_OK;
-  std::string mesh = run.outputMeshName(tool.suffix);
+  std::string mesh = run.outputMeshName(toolSuffix(tool.option));
   LumObjectPtr object = run.openInputMesh();
   if (!object || !run.outputAllowed(mesh)) return LUM_TOOL_FAILED;
   switch (operate(run, object.get())) {
@@ -174,7 +175,7 @@ int runAddListCorners(int argc, char **argv, int *readFlags) {
   ToolRanges ranges;
   int code = LUM_TOOL_OK;
   if (!run.indexList(&ranges, &code)) return code;
-  std::string mesh = run.outputMeshName(kListCorners.suffix);
+  std::string mesh = run.outputMeshName(toolSuffix(kListCorners.option));
   LumObjectPtr object = run.openInputMesh();
   if (!object || !run.outputAllowed(mesh)) return LUM_TOOL_FAILED;
   // Ranges are expanded once the vertex count is known: none reaches beyond the last vertex.
@@ -198,7 +199,7 @@ int runChangeRef(int argc, char **argv, int *readFlags) {
   if (!parseToolInteger(run.value("-to"), "-to", &newRef) ||
       !parseToolRanges(run.value("-from"), "-from", &ranges))
     return LUM_TOOL_FAILED;
-  std::string mesh = run.outputMeshName(kChangeRef.suffix);
+  std::string mesh = run.outputMeshName(toolSuffix(kChangeRef.option));
   LumObjectPtr object = run.openInputMesh();
   if (!object || !run.outputAllowed(mesh)) return LUM_TOOL_FAILED;
   // Only references the elements carry are listed: a wide range costs no more than the elements.

@@ -56,7 +56,7 @@ int runCapping(int argc, char **argv, int *readFlags) {
     return LUM_TOOL_FAILED;
   }
   int connected = run.has("-connected") ? 1 : 0;
-  return runSection(run, ".capping", "  Thank you for using the capping mode of Lumoq 4",
+  return runSection(run, toolSuffix("-capping"), "  Thank you for using the capping mode of Lumoq 4",
                     [&](LumObject *object, const char *name) {
                       return lum_CappingByPlaneAndWrite(object, name, plane, connected);
                     });
@@ -84,7 +84,7 @@ int runRadialDistance(int argc, char **argv, int *readFlags) {
   if (!run.reals("-axis", 3, axis) || !run.reals("-cent", 3, centre) || !run.reals("-dist", 1, &radius))
     return LUM_TOOL_FAILED;
   if (toolAxisIsZero(axis)) return LUM_TOOL_FAILED;
-  return runSection(run, ".rad", "  Thank you for using the radial distance mode of Lumoq 4",
+  return runSection(run, toolSuffix("-rad"), "  Thank you for using the radial distance mode of Lumoq 4",
                     [&](LumObject *object, const char *name) {
                       return lum_CappingByRadialDistanceAndWrite(object, name, axis, centre, radius);
                     });

@@ -47,7 +47,7 @@ int runCheckSurf(int argc, char **argv, int *readFlags) {
   ToolRun run(argc, argv, readFlags, {"-in", "-sol", "-out", "-ascii"});
   if (!run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 1}, {"-sol", 1}, {"-out", 1}}))
     return LUM_TOOL_OK;
-  SurfaceNames names = surfaceNames(run, ".surfOK");
+  SurfaceNames names = surfaceNames(run, toolSuffix("-checksurf"));
   LumObjectPtr object = run.openInputMesh();
   if (!object) return LUM_TOOL_FAILED;
   int solution = readToolSolution(run, object.get());
@@ -87,13 +87,18 @@ int runMiniMesh(int argc, char **argv, int *readFlags) {
   if (typ == -1) return LUM_TOOL_BAD_TYPE;
   if (level < 1) level = 1;
 
-  SurfaceNames names = surfaceNames(run, ".o");
+  SurfaceNames names = surfaceNames(run, toolSuffix("-minimesh"));
   LumObjectPtr object = run.openInputMesh();
   if (!object) return LUM_TOOL_FAILED;
   int solution = readToolSolution(run, object.get());
   if (solution < 0) return LUM_TOOL_FAILED;
   if (!run.outputsAllowed({names.mesh, solution ? names.solution : ""})) return LUM_TOOL_FAILED;
 
+  // The level array the extraction makes stays with its caller.
+  struct Levels {
+    LumObject *object;
+    ~Levels() { lum_FreeMiniMeshLevels(object); }
+  } levels{object.get()};
   if (lum_ExtractMiniMesh(object.get(), typ, index, level, run.status()) != LUM_SUCCESS) {
     lum_Printf("  ERROR: %s", run.status()->message);
     return LUM_TOOL_FAILED;

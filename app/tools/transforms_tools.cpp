@@ -78,7 +78,7 @@ int runTransform(int argc, char **argv, int *readFlags) {
     steps.push_back(step);
   }
 
-  std::string mesh = run.outputMeshName(".o");
+  std::string mesh = run.outputMeshName(toolSuffix("-transform"));
   LumObjectPtr object = run.openInputMesh();
   if (!object) return LUM_TOOL_FAILED;
   bool explicitSol = run.has("-sol");
@@ -113,7 +113,7 @@ int runRotate(int argc, char **argv, int *readFlags) {
     return LUM_TOOL_OK;
   double axis[3], centre[3], degrees = 0;
   if (!run.reals("-angle", 1, &degrees) || !readAxisAndCentre(run, axis, centre)) return LUM_TOOL_FAILED;
-  std::string mesh = run.outputMeshName(".merge");
+  std::string mesh = run.outputMeshName(toolSuffix("-rotate"));
   LumObjectPtr object = run.openInputMesh();
   if (!object) return LUM_TOOL_FAILED;
   rotateByDegrees(object.get(), axis, centre, degrees);
@@ -152,7 +152,7 @@ int runDuplicate(int argc, char **argv, int *readFlags) {
   double axis[3], centre[3];
   if (!readAxisAndCentre(run, axis, centre)) return LUM_TOOL_FAILED;
 
-  std::string mesh = run.outputMeshName(".merge"), solName = binarySolutionName(mesh);
+  std::string mesh = run.outputMeshName(toolSuffix("-duplicate")), solName = binarySolutionName(mesh);
   bool explicitSol = run.has("-sol");
   std::string solInput = explicitSol ? run.value("-sol") : run.value("-in");
   LumObjectPtr object = run.openInputMesh();

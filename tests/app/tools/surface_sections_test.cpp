@@ -77,12 +77,26 @@ TEST_F(SectionTools, CappingCutsAtTheHalfHeightWithInterpolatedFields) {
   }
 }
 
-TEST_F(SectionTools, CappingWithThreePlaneValuesIsAnArgumentError) {
+TEST_F(SectionTools, CappingPlaneArgumentsAreChecked) {
   writeCube();
-  ToolResult r = runTool(runCapping, {"-capping", "-in", "cube6.mesh", "-plane", "0", "0", "1"});
-  EXPECT_EQ(r.code, 0);
-  EXPECT_NE(r.output.find("Argument missing, please check your command \n"), std::string::npos);
-  EXPECT_EQ(files().size(), 2u);
+  struct Case {
+    std::vector<std::string> plane;
+    int code;
+    const char *message;
+  };
+  const Case cases[] = {
+      {{"0", "0", "1"}, 0, "Argument missing, please check your command \n"},
+      {{"0", "0", "abc", "1"}, 1, "  ERROR: invalid value abc for -plane \n"},
+      {{"0", "0", "0", "1"}, 1, "  ERROR: -plane 0 0 0 1 has no normal \n"},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> args = {"-capping", "-in", "cube6.mesh", "-plane"};
+    args.insert(args.end(), c.plane.begin(), c.plane.end());
+    ToolResult r = runTool(runCapping, args);
+    EXPECT_EQ(r.code, c.code) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_EQ(files().size(), 2u);
+  }
 }
 
 TEST_F(SectionTools, RadialDistanceNormalisesTheAxisAndRefusesAZeroOne) {
