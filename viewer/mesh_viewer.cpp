@@ -296,7 +296,7 @@ LumObject *LumMeshViewer::displayMesh(const char *meshFile, const char *solFile,
 
     int paletteSet = 0, jacPaletteSet = 0;
     float paletteLevels[5] = {0, 0, 0, 0, 0}, jacPaletteLevels[5] = {0, 0, 0, 0, 0};
-    std::string name = meshFileName;
+    std::string name = meshFile ? meshFile : "";
     ReadParameterFile(name.data(), &paletteSet, paletteLevels, &jacPaletteSet, jacPaletteLevels,
                       renderOptions, true);
     newPalettes(paletteSet == 1, paletteLevels, jacPaletteSet == 1, jacPaletteLevels);

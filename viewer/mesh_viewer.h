@@ -23,7 +23,8 @@
 
 class LumViewerHost;
 
-// The terminal pane of the main window: appends one text (one or several lines) in its fixed-pitch font.
+// The terminal pane of the main window: appends one text (one or several lines) in its fixed-pitch font of
+// pixel size 13, set on the pane at every call.
 class LumViewerTerminal {
 public:
   virtual ~LumViewerTerminal() = default;
@@ -238,6 +239,9 @@ private:
   double *elementValues(int kind, int nbrEnt, const int *nodes, int k, const int *srf2Vol, bool shortError,
                         int *perElement, LumStatus *status);
   void attachSolution(LumDrawObject *all, const Build &b, const double *values, int perElement);
+  void attachNodes(LumDrawObject *all, Build &b, int nbrVer, const double *xyz, const int *srf2Vol,
+                   const double *box);
+  void printReferences(const Build &b, int nbrRef);
   void reportInvalid(const Build &b, bool oneLine, const char *name);
   void newPalettes(bool paletteSet, const float paletteLevels[5], bool jacPaletteSet,
                    const float jacPaletteLevels[5]);
