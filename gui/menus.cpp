@@ -4,10 +4,14 @@
 // null is an action whose work is not part of the window yet: it is shown but triggers nothing.
 #include "gui/mesh_viewer_widget.h"
 
+#include "gui/message_box.h"
 #include "lummsh/core/core.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -56,9 +60,9 @@ const std::vector<ActionRow> &actionRows() {
       {State, &W::loadStateAct, "&Load State file", {}, nullptr},
       {State, &W::stateManagerAct, "&State Manager", alt(Qt::Key_F6), &W::openMenuState},
       {State, &W::writeStateAct, "&Write State file", {}, nullptr},
-      {Utilities, &W::movieAct, "&Launch Movie Mode", {}, nullptr},
+      {Utilities, &W::movieAct, "&Launch Movie Mode", {}, &W::movie},
       {Utilities, &W::checkSurfAct, "&Launch Surface Reconstruction Mode", {}, &W::checkSurf},
-      {Utilities, &W::seqStateAct, "&Launch State Sequences Mode", {}, nullptr},
+      {Utilities, &W::seqStateAct, "&Launch State Sequences Mode", {}, &W::seqState},
       {Utilities, &W::plotLineAct, "&Plot Over Line Menu", {}, &W::openMenuPlotLine},
       {Utilities, &W::allSolutionsAct, "&Non Stationary Solutions Menu", {}, &W::openMenuAllSolutions},
       {Utilities, &W::setBBAct, "&Set Same Bounding Box when several views", {}, nullptr},
@@ -146,6 +150,28 @@ void LumMeshViewerWidget::contextMenuEvent(QContextMenuEvent *event) {
   contextMenu->addAction(saveCappingMeshAct);
   contextMenu->exec(event->globalPos());
   deleteContextMenu();
+}
+
+void LumMeshViewerWidget::movie() {
+  if (!movieLauncher) return;
+  viewer->updateContext();
+  if (movieLauncher(viewer, "lumoq.state") == 1)
+    LumMessage("Please specify your sequence of meshes and solution in a file named \"lumoq.movie\" ",
+               QMessageBox::Warning, Qt::PlainText);
+}
+
+std::string lumSequenceListName(const QString &chosenFile) {
+  return QFileInfo(chosenFile).fileName().toLocal8Bit().toStdString();
+}
+
+void LumMeshViewerWidget::seqState() {
+  const QString chosen = QFileDialog::getOpenFileName(this, "Choose a sequence file name",
+                                                      QDir::currentPath(), "Sequence (*.seq)");
+  if (chosen.isEmpty() || !sequenceLauncher) return;
+  viewer->updateContext();
+  if (sequenceLauncher(viewer, lumSequenceListName(chosen)) == 1)
+    LumMessage("Please specify your sequence of state in a file named \"lumoq.seq\" ", QMessageBox::Warning,
+               Qt::PlainText);
 }
 
 void LumMeshViewerWidget::checkSurf() {

@@ -132,6 +132,10 @@ void LumMeshViewerWidget::keyPressEvent(QKeyEvent *event) {
 }
 
 void LumMeshViewerWidget::closeEvent(QCloseEvent *event) {
+  // Qt also sends the event to a window closed before: it leaves the lists and counts once.
+  event->accept();
+  if (closed) return;
+  closed = true;
   if (prevWidget) prevWidget->nextWidget = nextWidget;
   if (nextWidget) nextWidget->prevWidget = prevWidget;
   prevWidget = nextWidget = nullptr;
@@ -143,5 +147,4 @@ void LumMeshViewerWidget::closeEvent(QCloseEvent *event) {
   closePanels();
   viewer->close();
   if (viewer->windowCount <= 0) lum_Printf("\n  Thank you for using Lumoq 4\n");
-  event->accept();
 }

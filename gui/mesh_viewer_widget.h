@@ -23,6 +23,8 @@
 #include <QString>
 #include <QSurfaceFormat>
 #include <QWidget>
+#include <functional>
+#include <string>
 
 class QAction;
 class QGridLayout;
@@ -97,6 +99,12 @@ public:
   QAction *recentFileActs[MaxRecentFiles] = {};
 
   QString currentFile;
+  // The batch modes of the Utilities menu live with the program's entry point, which hands them to each
+  // window it creates: each runs its mode on the viewer with a list or state name and returns 1 when its
+  // list cannot be opened (the window then shows the message box). Unset, the actions do nothing.
+  using BatchLauncher = std::function<int(LumMeshViewer *viewer, const std::string &name)>;
+  BatchLauncher movieLauncher, sequenceLauncher;
+  bool closed = false; // closeEvent has unlinked the window
 
 public slots:
   // Asks for a viewer size ("Window Size") and applies it to every window.
@@ -141,6 +149,8 @@ public slots:
   void openMenuAllSolutions();
 
   // One-step actions of the menus and the context menu.
+  void movie();
+  void seqState();
   void checkSurf();
   void setBBVisible();
   void bigMesh();
@@ -174,6 +184,10 @@ void linkViewerWidgets(LumMeshViewerWidget *first, LumMeshViewerWidget *second);
 // The width and height of a size text: the first "W x H" anywhere in it (blanks around the x optional).
 // False when there is none or a number is 0 or does not fit an int.
 bool lumParseWindowSize(const QString &text, int *width, int *height);
+
+// The name handed to the sequence mode for a chosen file: its name without the folder (the mode opens it from
+// the current folder).
+std::string lumSequenceListName(const QString &chosenFile);
 
 // The last non-empty '/'-separated component of a path; empty when there is none.
 QString lumLastPathComponent(const QString &path);

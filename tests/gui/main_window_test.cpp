@@ -5,12 +5,17 @@
 #include "render/draw_object.h"
 #include "scene/scene_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QInputDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <vector>
@@ -107,7 +112,9 @@ TEST_F(GuiTest, ClosingTheOnlyWindowSaysGoodbye) {
   run[0]->viewerContainer->move(0, 0);
   testing::internal::CaptureStdout();
   run[0]->close();
+  run[0]->close(); // a second close neither counts again nor says goodbye twice
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n  Thank you for using Lumoq 4\n");
+  EXPECT_EQ(run[0]->viewer->windowCount, 0);
 }
 
 TEST(WindowSizeText, FirstSizeAnywhereInTheText) {
@@ -145,6 +152,33 @@ TEST_F(GuiTest, WindowSizeReachesEveryLinkedViewer) {
     EXPECT_EQ(w->width(), 1024);
     EXPECT_EQ(w->height(), 768 + 100 + 20 + 20);
   }
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, WindowSizeDialogProposesTheViewerSize) {
+  const auto run = openRun(2);
+  struct Seen {
+    QString title, label, proposed;
+  } seen;
+  auto answer = [&seen](const QString &text, bool accept) {
+    QTimer::singleShot(50, [&seen, text, accept] {
+      auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      seen = {dialog->windowTitle(), dialog->labelText(), dialog->textValue()};
+      dialog->setTextValue(text);
+      accept ? dialog->accept() : dialog->reject();
+    });
+  };
+  answer("640x480", false);
+  run[0]->setWindowSize();
+  EXPECT_EQ(seen.title, "Window Size");
+  EXPECT_EQ(seen.label, "Enter size:");
+  EXPECT_EQ(seen.proposed, "800 x 600");
+  EXPECT_EQ(run[1]->viewer->width(), 800) << "a cancelled dialog changes nothing";
+  answer("640x480", true);
+  run[0]->setWindowSize();
+  EXPECT_EQ(run[1]->viewer->width(), 640);
+  EXPECT_EQ(run[1]->viewer->height(), 480);
   closeQuietly(run);
 }
 
@@ -347,5 +381,61 @@ TEST_F(GuiTest, ViewerTalksToItsWindowThroughTheBottomBar) {
   w->viewer->showContextMenu();
   EXPECT_TRUE(opened);
   EXPECT_EQ(w->contextMenu, nullptr);
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, MovieActionRunsTheModeAndShowsTheBoxOnlyWhenTheListIsMissing) {
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  w->movieAct->trigger(); // no launcher handed over: nothing happens
+  std::vector<std::string> names;
+  int result = 0;
+  w->movieLauncher = [&](LumMeshViewer *viewer, const std::string &name) {
+    EXPECT_EQ(viewer, w->viewer);
+    names.push_back(name);
+    return result;
+  };
+  QString boxText;
+  auto closeBox = [&boxText] {
+    QTimer::singleShot(50, [&boxText] {
+      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        boxText = box->text();
+        box->buttons().first()->click();
+      }
+    });
+  };
+  closeBox();
+  w->movieAct->trigger();
+  lumtest::processEvents(150); // the closer finds no box
+  EXPECT_EQ(boxText, "") << "a mode that ran shows no box";
+  result = 1;
+  closeBox();
+  w->movieAct->trigger();
+  EXPECT_EQ(boxText, "Please specify your sequence of meshes and solution in a file named \"lumoq.movie\" ");
+  EXPECT_EQ(names, (std::vector<std::string>{"lumoq.state", "lumoq.state"}));
+  closeQuietly(run);
+}
+
+TEST(SequenceListName, IsTheChosenFileWithoutItsFolder) {
+  EXPECT_EQ(lumSequenceListName("/tmp/runs/a.seq"), "a.seq");
+  EXPECT_EQ(lumSequenceListName("b.seq"), "b.seq");
+  EXPECT_EQ(lumSequenceListName("/tmp/run.d/views.v2.seq"), "views.v2.seq");
+}
+
+// Keys pressed on the window reach the scene window, which runs the key commands.
+TEST_F(GuiTest, KeysGoToTheViewer) {
+  struct KeyRecorder : QObject {
+    std::vector<int> keys;
+    bool eventFilter(QObject *, QEvent *event) override {
+      if (event->type() == QEvent::KeyPress) keys.push_back(static_cast<QKeyEvent *>(event)->key());
+      return false;
+    }
+  } recorder;
+  const auto run = openRun(1);
+  run[0]->viewer->installEventFilter(&recorder);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, "r");
+  QCoreApplication::sendEvent(run[0], &press);
+  EXPECT_EQ(recorder.keys, std::vector<int>{Qt::Key_R});
+  run[0]->viewer->removeEventFilter(&recorder);
   closeQuietly(run);
 }
