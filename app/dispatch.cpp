@@ -1,0 +1,141 @@
+// The dispatch of lumoq4 on its first argument.
+#include "app/dispatch.h"
+
+#include "app/help_texts.h"
+#include "app/mode_table.h"
+#include "app/tools/tool_conventions.h"
+#include "app/tools/tools_two.h"
+#include "lummsh/core/core.h"
+#include "scene/scene_window.h"
+
+#include <cstring>
+
+namespace {
+
+LumStartRequest exitWith(int code) {
+  LumStartRequest request;
+  request.exitCode = code;
+  return request;
+}
+
+LumStartRequest startKind(LumStartKind kind) {
+  LumStartRequest request;
+  request.kind = kind;
+  return request;
+}
+
+// The modes that this build does not carry: a clear refusal instead of a silent success.
+LumStartRequest refuseMissingMode(const char *option) {
+  lum_Printf("  ERROR: the mode %s is not available in this build of Lumoq 4\n", option);
+  return exitWith(1);
+}
+
+// A mode named alone: banner, launch line, the error and the usage.
+LumStartRequest reportMissingArguments(const LumMode &mode) {
+  LumSceneWindow::printBanner();
+  lum_Printf("%s\n", mode.launchLine);
+  lum_Printf("%s\n", lumMsgMissingArguments);
+  mode.usage();
+  return exitWith(0);
+}
+
+LumStartRequest startMovie(int argc, char **argv) {
+  LumStartRequest request = startKind(LumStartKind::Movie);
+  const int state = lumOptionValueIndex(argc, argv, "-state");
+  if (state >= argc) {
+    lumPrintArgumentMissing();
+    return exitWith(0);
+  }
+  request.stateName = state ? lumStateFileName(argv[state], nullptr) : "lumoq.state";
+  return request;
+}
+
+LumStartRequest startSequence(int argc, char **argv) {
+  LumStartRequest request = startKind(LumStartKind::Sequence);
+  LumWindowArgs &window = request.window;
+  window.in = lumOptionValueIndex(argc, argv, "-in");
+  window.sol = lumOptionValueIndex(argc, argv, "-sol");
+  const int nameSeq = lumOptionValueIndex(argc, argv, "-nameseq");
+  if (!window.in) {
+    lum_Printf("  ERROR: -in is missing\n");
+    return exitWith(0);
+  }
+  if (!window.sol) window.sol = window.in;
+  if (window.in >= argc || nameSeq >= argc || window.sol >= argc) {
+    lumPrintArgumentMissing();
+    return exitWith(0);
+  }
+  window.nbrWindows = 1;
+  request.listName = nameSeq ? argv[nameSeq] : "lumoq.seq";
+  return request;
+}
+
+LumStartRequest startImages(int argc, char **argv) {
+  const int list = lumOptionValueIndex(argc, argv, "-images");
+  if (list >= argc) {
+    lumPrintArgumentMissing();
+    return exitWith(0);
+  }
+  LumStartRequest request = startKind(LumStartKind::Images);
+  request.listName = argv[list];
+  return request;
+}
+
+bool isDemo(const char *option) {
+  return !std::strcmp(option, "-demo") || !std::strcmp(option, "-demofull") || !std::strcmp(option, "-poly");
+}
+
+LumStartRequest dispatchAlone(const char *option) {
+  if (!std::strcmp(option, "-help") || !std::strcmp(option, "-h")) {
+    printHelp();
+    return exitWith(0);
+  }
+  if (!std::strcmp(option, "-helpmodes")) {
+    printModesHelp();
+    return exitWith(0);
+  }
+  if (!std::strcmp(option, "-movie")) {
+    LumStartRequest request = startKind(LumStartKind::Movie);
+    request.stateName = "lumoq.state";
+    return request;
+  }
+  if (isDemo(option)) return refuseMissingMode(option);
+  if (const LumMode *mode = lumFindMode(option)) return reportMissingArguments(*mode);
+  return exitWith(printCheckInput());
+}
+
+} // namespace
+
+LumStartRequest lumDispatch(int argc, char **argv) {
+  if (argc < 2) return startKind(LumStartKind::EmptyWindow);
+  const char *option = argv[1];
+  if (argc == 2) return dispatchAlone(option);
+  if (!std::strcmp(option, "-in")) {
+    LumStartRequest request = startKind(LumStartKind::Windows);
+    if (!lumReadWindowArgs(argc, argv, &request.window)) return exitWith(0);
+    return request;
+  }
+  const LumMode *mode = lumFindMode(option);
+  if (!mode) return exitWith(printCheckInput());
+  switch (mode->start) {
+  case LumModeStart::Runner:
+    LumSceneWindow::printBanner();
+    return exitWith(mode->runner(argc, argv, nullptr));
+  case LumModeStart::Movie:
+    return startMovie(argc, argv);
+  case LumModeStart::Sequence:
+    return startSequence(argc, argv);
+  case LumModeStart::Images:
+    return startImages(argc, argv);
+  case LumModeStart::Convert:
+    LumSceneWindow::printBanner();
+    return exitWith(runConvert(argc, argv, mode->usage));
+  case LumModeStart::Solana:
+    LumSceneWindow::printBanner();
+    return exitWith(runSolana(argc, argv, mode->usage));
+  case LumModeStart::NormalsVerEdg:
+    LumSceneWindow::printBanner();
+    return exitWith(runNormalsVerEdg(argc, argv, mode->usage));
+  }
+  return exitWith(printCheckInput());
+}

@@ -1,0 +1,14 @@
+// lumoq4: the entry point. The mode is chosen from the arguments before any GUI application object exists,
+// so that the help texts and the command-line tools run with no display; only the window and batch
+// rendering modes create the application.
+#include "app/dispatch.h"
+#include "app/window_startup.h"
+
+#include <clocale>
+
+int main(int argc, char **argv) {
+  std::setlocale(LC_ALL, "C");
+  LumStartRequest request = lumDispatch(argc, argv);
+  if (request.kind == LumStartKind::Exit) return request.exitCode;
+  return lumRunWindowStart(request, argc, argv);
+}

@@ -1,0 +1,146 @@
+// The start-ups of lumoq4 that need a window.
+#include "app/window_startup.h"
+
+#include "app/batch_modes.h"
+#include "app/help_texts.h"
+#include "app/window_viewer.h"
+#include "gui/mesh_viewer_widget.h"
+#include "lummsh/core/core.h"
+#include "scene/scene_window.h"
+
+#include <QApplication>
+#include <QSurfaceFormat>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// One surface format for every window: OpenGL 4.5 core, 24-bit depth, 16 samples.
+QSurfaceFormat surfaceFormat() {
+  QSurfaceFormat format;
+  format.setVersion(4, 5);
+  format.setProfile(QSurfaceFormat::CoreProfile);
+  format.setDepthBufferSize(24);
+  format.setSamples(16);
+  return format;
+}
+
+// Without a display the application object cannot be made; say so instead of aborting.
+bool displayAvailable() {
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM")) return true;
+  lum_Printf("  ERROR: no display: the windows and the batch rendering modes need one (set DISPLAY, or start "
+             "Xvfb)\n");
+  return false;
+}
+
+bool fileReadable(const std::string &name) {
+  FILE *file = std::fopen(name.c_str(), "r");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
+// A main window with its viewer; both live until the process ends, as every window of a run.
+struct Window {
+  LumMeshViewerWidget *widget;
+  std::unique_ptr<LumWindowViewer> viewer;
+};
+
+Window newWindow(const QSurfaceFormat &format, int index, int count) {
+  auto *widget = new LumMeshViewerWidget(format, index, count);
+  return {widget, std::make_unique<LumWindowViewer>(widget)};
+}
+
+int runWindows(QApplication &app, const QSurfaceFormat &format, const LumWindowArgs &args, int argc,
+               char **argv) {
+  std::vector<Window> windows;
+  windows.push_back(newWindow(format, 1, args.nbrWindows));
+  Window &first = windows.front();
+  first.widget->setTitle(argv[args.in]);
+  first.viewer->displayMesh(argv[args.in], argv[args.sol]);
+  // One test of the state file decides for every window.
+  const bool applyState = fileReadable(args.stateName);
+  if (applyState) first.viewer->readStateFile(args.stateName);
+  first.viewer->renderNow();
+  lum_Printf("  Total time to initialize all and render %5.2f s \n", first.viewer->elapsedSeconds());
+  if (args.sols) first.viewer->readSolutionList(argv[args.sols]);
+
+  for (int k = 2; k <= args.nbrWindows; k++) {
+    const int mesh = args.in + k - 1, solution = args.sol + k - 1;
+    if (mesh >= argc || solution >= argc) continue;
+    windows.push_back(newWindow(format, k, args.nbrWindows));
+    Window &w = windows.back();
+    w.widget->setTitle(argv[mesh]);
+    w.viewer->updateContext();
+    w.viewer->displayMesh(argv[mesh], argv[solution]);
+    if (applyState) w.viewer->readStateFile(args.stateName);
+    w.viewer->renderNow();
+  }
+  for (size_t i = 1; i < windows.size(); i++) linkViewerWidgets(windows[i - 1].widget, windows[i].widget);
+
+  LumWindowViewer &last = *windows.back().viewer;
+  double box[6];
+  if (args.nbrWindows > 1 && last.propagatesBoundingBox() && last.mergeLinkedBoundingBoxes(box)) {
+    lum_Printf(" \n");
+    lum_Printf("  Set new bounding box:\n");
+    lum_Printf("  x:[%lg %lg] y:[%lg %lg] z:[%lg %lg]\n", box[0], box[1], box[2], box[3], box[4], box[5]);
+    const double center[3] = {(box[0] + box[1]) * 0.5, (box[2] + box[3]) * 0.5, (box[4] + box[5]) * 0.5};
+    for (Window &w : windows) w.viewer->resetViewAt(center);
+  }
+  if (args.zero) {
+    if (args.sols) last.playAllSolutions();
+    lum_Printf("\n  Thank you for using Lumoq 4\n");
+    last.window()->viewer->close();
+    return 0;
+  }
+  app.exec();
+  return 0;
+}
+
+} // namespace
+
+int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
+  if (!displayAvailable()) return 1;
+  QApplication app(argc, argv);
+  // Qt sets the numeric locale from the environment: numbers are read and written with a point.
+  std::setlocale(LC_ALL, "C");
+  const QSurfaceFormat format = surfaceFormat();
+  switch (request.kind) {
+  case LumStartKind::EmptyWindow: {
+    Window w = newWindow(format, 1, 1);
+    w.viewer->printTerminal("Please use File > Open to open a mesh / solution");
+    app.exec();
+    return 0;
+  }
+  case LumStartKind::Windows:
+    return runWindows(app, format, request.window, argc, argv);
+  case LumStartKind::Movie: {
+    usageMovie();
+    Window w = newWindow(format, 1, 1);
+    const int rc = launchMovieMode(*w.viewer, request.stateName);
+    lum_Printf("  Thank you for using the movie mode of Lumoq 4\n");
+    return rc;
+  }
+  case LumStartKind::Sequence: {
+    Window w = newWindow(format, 1, 1);
+    w.widget->setTitle(argv[request.window.in]);
+    w.viewer->displayMesh(argv[request.window.in], argv[request.window.sol]);
+    const int rc = launchSequenceMode(*w.viewer, request.listName);
+    lum_Printf("  Thank you for using the state sequences mode of Lumoq 4\n");
+    return rc;
+  }
+  case LumStartKind::Images: {
+    Window w = newWindow(format, 1, 1);
+    w.widget->setTitle(request.listName.c_str());
+    const int rc = launchImagesGenerator(*w.viewer, request.listName);
+    lum_Printf("  Thank you for using the images generator mode of Lumoq 4\n");
+    return rc;
+  }
+  case LumStartKind::Exit:
+    break;
+  }
+  return request.exitCode;
+}

@@ -1,0 +1,55 @@
+// The viewer of one main window as the start-ups and the batch modes use it.
+#include "app/window_viewer.h"
+
+#include "gui/mesh_viewer_widget.h"
+#include "lummsh/core/core.h"
+#include "viewer/mesh_viewer.h"
+
+void LumWindowViewer::missing(const char *operation) {
+  if (reported_.insert(operation).second)
+    lum_Printf("  ## ERROR: %s is not part of this build of Lumoq 4\n", operation);
+}
+
+// What the mesh viewer does.
+void LumWindowViewer::clearScene() {
+  window_->viewer->clearScene();
+}
+void LumWindowViewer::displayMesh(const std::string &mesh, const std::string &solution) {
+  window_->viewer->displayMesh(mesh.c_str(), solution.c_str(), true);
+}
+void LumWindowViewer::updateContext() {
+  window_->viewer->updateContext();
+}
+void LumWindowViewer::renderNow() {
+  window_->viewer->renderNow();
+}
+double LumWindowViewer::elapsedSeconds() {
+  return window_->viewer->startTime.elapsed() / 1000.0;
+}
+void LumWindowViewer::printTerminal(const char *text) {
+  window_->viewer->printTerminal(text);
+}
+void LumWindowViewer::resetViewAt(const double center[3]) {
+  window_->viewer->setSceneAndPlaneCenter(center);
+}
+
+// What it does not do yet: state files, solution lists, screenshots, merged bounding boxes.
+void LumWindowViewer::readStateFile(const std::string &) {
+  missing("Reading a state file");
+}
+void LumWindowViewer::applyRequestedWarp() {}
+void LumWindowViewer::loadSolution(const std::string &) {
+  missing("Loading a solution alone");
+}
+void LumWindowViewer::requestScreenshot(const std::string &) {
+  missing("Saving a picture");
+}
+void LumWindowViewer::readSolutionList(const std::string &) {
+  missing("Reading a list of solutions");
+}
+void LumWindowViewer::playAllSolutions() {
+  missing("Playing a list of solutions");
+}
+bool LumWindowViewer::mergeLinkedBoundingBoxes(double *) {
+  return false;
+}

@@ -1,0 +1,46 @@
+// The viewer of one main window as the start-ups and the batch modes use it.
+//
+// LumWindowViewer forwards each operation to the window's mesh viewer. An operation this build cannot carry
+// out yet (state files, solution lists, screenshots, merged bounding boxes) is reported on the console once,
+// so that a run never passes silently over a file it did not open or write.
+#pragma once
+
+#include "app/batch_modes.h"
+
+#include <set>
+#include <string>
+
+class LumMeshViewerWidget;
+
+class LumWindowViewer : public LumBatchViewer {
+public:
+  explicit LumWindowViewer(LumMeshViewerWidget *window) : window_(window) {}
+
+  void clearScene() override;
+  void displayMesh(const std::string &mesh, const std::string &solution) override;
+  void readStateFile(const std::string &state) override;
+  void applyRequestedWarp() override;
+  void loadSolution(const std::string &solution) override;
+  void updateContext() override;
+  void renderNow() override;
+  void requestScreenshot(const std::string &image) override;
+  double elapsedSeconds() override;
+
+  void readSolutionList(const std::string &list);
+  void playAllSolutions();
+  // A line in the window's terminal pane.
+  void printTerminal(const char *text);
+  // Gives every linked viewer the union of their boxes; true, with the common box, when a box changed.
+  bool mergeLinkedBoundingBoxes(double box[6]);
+  // Resets the camera, then moves the scene and plane centre to `center`.
+  void resetViewAt(const double center[3]);
+  // The copy of the preference "Prop Bb Pref" (on by default).
+  bool propagatesBoundingBox() const { return true; }
+
+  LumMeshViewerWidget *window() const { return window_; }
+
+private:
+  void missing(const char *operation);
+  LumMeshViewerWidget *window_;
+  std::set<std::string> reported_;
+};

@@ -1,0 +1,94 @@
+// The start-ups that open windows, run as the built executable. They need a display (Xvfb in ./test.sh).
+#include "run_lumoq4.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+int occurrences(const std::string &text, const std::string &part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
+
+class WindowStartUp : public testing::Test {
+protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  }
+  // The display is kept; software OpenGL as everywhere in the tests.
+  static Lumoq4Run run(const std::string &args) { return runLumoq4(args, "LIBGL_ALWAYS_SOFTWARE=1", "/tmp"); }
+};
+
+TEST_F(WindowStartUp, TwoWindowsWithTheExitFlagSetUpBothScenesAndSayGoodbye) {
+  const Lumoq4Run r = run("-in a.meshb b.meshb -sol a.solb b.solb -0");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(occurrences(r.out, "  Setting up the scene "), 2) << r.out;
+  EXPECT_EQ(occurrences(r.out, "  Total time to initialize all and render "), 1);
+  const std::string farewell = "\n  Thank you for using Lumoq 4\n";
+  ASSERT_GE(r.out.size(), farewell.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - farewell.size()), farewell);
+}
+
+TEST_F(WindowStartUp, SecondWindowWithoutItsSolutionIsSkipped) {
+  // The solution of window 2 would be the argument after s.solb: there is none.
+  const Lumoq4Run r = run("-in a.meshb b.meshb -0 -sol s.solb");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(occurrences(r.out, "  Setting up the scene "), 1) << r.out;
+}
+
+TEST_F(WindowStartUp, ExampleOpensWithItsField) {
+  const std::string example = std::string(LUM_SOURCE_DIR) + "/examples/pipe_elbow";
+  const Lumoq4Run r = run("-in " + example + ".meshb -sol " + example + ".solb -0");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("  %% " + example + ".meshb OPENED\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  %% " + example + ".solb OPENED\n"), std::string::npos);
+  EXPECT_NE(r.out.find("  Number Of P2-Tetrahedra                4 608 \n"), std::string::npos);
+}
+
+TEST_F(WindowStartUp, ImagesListOpensTheMeshOnceForTwoPictures) {
+  const std::string example = std::string(LUM_SOURCE_DIR) + "/examples/pipe_elbow";
+  char pattern[] = "/tmp/lum_images_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  const std::string list = dir + "/list.txt";
+  const std::string line = example + ".meshb " + example + ".solb " + dir + "/view.state ";
+  FILE *file = std::fopen(list.c_str(), "w");
+  ASSERT_TRUE(file);
+  std::fprintf(file, "%s%s/one.png\n%s%s/two.png\n", line.c_str(), dir.c_str(), line.c_str(), dir.c_str());
+  std::fclose(file);
+  const Lumoq4Run r = run("-images " + list);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(occurrences(r.out, "  Open mesh done in "), 1) << r.out;
+  EXPECT_EQ(occurrences(r.out, "  Total time to launch the images generator "), 1);
+  std::remove(list.c_str());
+  std::remove((dir + "/one.png").c_str());
+  std::remove((dir + "/two.png").c_str());
+  rmdir(dir.c_str());
+}
+
+TEST_F(WindowStartUp, BatchModeWithoutItsListFailsWithoutABox) {
+  const Lumoq4Run images = run("-images /nonexistent/list.txt");
+  EXPECT_EQ(images.exitCode, 1);
+  EXPECT_NE(
+      images.out.find("  opening /nonexistent/list.txt file \n  no file /nonexistent/list.txt found \n"),
+      std::string::npos);
+  EXPECT_NE(images.out.find("  Thank you for using the images generator mode of Lumoq 4\n"),
+            std::string::npos);
+  const Lumoq4Run movie = run("-movie"); // no lumoq.movie in /tmp
+  EXPECT_EQ(movie.exitCode, 1);
+  EXPECT_NE(movie.out.find("  no file lumoq.movie found \n"), std::string::npos);
+}
+
+TEST(WindowStartUpWithoutDisplay, WindowModesRefuseCleanly) {
+  for (const char *args : {"", "-in a.meshb", "-images list.txt"}) {
+    SCOPED_TRACE(args);
+    const Lumoq4Run r = runLumoq4(std::string(args) + "", "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("  ERROR: no display: "), std::string::npos) << r.out;
+  }
+}
+
+} // namespace
