@@ -1,16 +1,21 @@
 # Sanitizer builds run by test.sh after the main suite: each adds its own step here.
 
-# The parallel-loop tests once more under ThreadSanitizer, in a build folder of their own.
+# The parallel-loop tests, and the mesh-side tests that split long reads and conversions between threads,
+# once more under ThreadSanitizer in a build folder of their own. LUM_IDLE_CORES makes the splits use threads
+# however busy the machine is.
 lum_tsan_parallel_loops() {
-  echo "ThreadSanitizer: parallel-loop tests"
+  echo "ThreadSanitizer: parallel loops, threaded reads and conversions"
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUM_SANITIZE=thread \
     -DLUM_BUILD_BENCH=OFF -DLUM_BUILD_GUI=OFF >/dev/null
-  cmake --build build-tsan -j"$(nproc)" --target test_parallel
+  cmake --build build-tsan -j"$(nproc)" --target test_parallel test_lummsh
   # Address-space randomisation off: ThreadSanitizer cannot map its shadow with the widest settings.
   local norandom=()
   setarch "$(uname -m)" -R true 2>/dev/null && norandom=(setarch "$(uname -m)" -R)
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     "${norandom[@]}" build-tsan/tests/test_parallel
+  LUM_IDLE_CORES=4 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "${norandom[@]}" \
+    build-tsan/tests/test_lummsh --gtest_brief=1 \
+    --gtest_filter='BlockTransfer.*:LagrangeToBezier.*:BezierKernels.*:CutLists.*'
 }
 
 # One clang build with AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's coverage serves two

@@ -49,15 +49,6 @@ struct FreeBlock {
 constexpr int PARALLEL_ELEMENTS = 65536;
 constexpr int PARTS = 4;
 
-// Cores the rest of the machine leaves idle (by the one-minute load average), at least 1: threads beyond
-// them would only wait for a core, and make the call slower than one thread.
-int idleCores() {
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  double load = 0.0;
-  if (getloadavg(&load, 1) != 1) return cores;
-  return std::clamp(cores - static_cast<int>(std::ceil(load)), 1, cores);
-}
-
 // A contiguous range of elements [first, last) with its own bitsets and batch room. The list check fills
 // `vertices` and `others` with the nodes the part lists as vertices and as other nodes; before the
 // conversion `vertices` is replaced by the part's starting `written` bits.
@@ -104,7 +95,7 @@ void runPartsPar(int32_t first, int32_t last, int32_t, void *arg) {
 // converting, the nodes it converts first), so the outcome does not depend on how the parts are run.
 void runParts(Parts &run) {
   const int32_t n = static_cast<int32_t>(run.parts->size());
-  const int32_t threads = std::min(n, static_cast<int32_t>(idleCores()));
+  const int32_t threads = std::min(n, static_cast<int32_t>(lum_IdleCores()));
   if (threads > 1) {
     if (ParContext *ctx = ParInit(threads)) {
       const int32_t set = ParNewItemSet(ctx, n);

@@ -3,6 +3,7 @@
 
 #include "lummsh/core/arrays.h"
 #include "lummsh/core/bezier_kernel.h"
+#include "lummsh/core/cores.h"
 #include "lummsh/core/guard.h"
 #include "lummsh/core/hash_table.h"
 #include "lummsh/core/keyword_codes.h"

@@ -335,7 +335,7 @@ int ChainEdgesFromPoint(const double P[3], int nVer, const double *crd, int nEdg
   if (!buildBalls(nVer, crd, nEdg, edges, ball, list, pos, nEnds, ends,
                   "WARNING2: a vertex belongs to more than 2 edges !! \nContact Hotline \n"))
     return 0;
-  Chainer chainer{nVer, crd, edges, *ball, *list, *pos, *nEnds, *ends};
+  Chainer chainer{nVer, crd, edges, *ball, *list, *pos, *nEnds, *ends, {}};
   chainer.grid.build(crd, *ends, *nEnds);
   chainer.walk(P);
   return 0;
@@ -346,7 +346,7 @@ int ChainSectionEdges(int nVer, const double *crd, int nEdg, const int *edges, i
   if (!buildBalls(nVer, crd, nEdg, edges, ball, list, pos, nEnds, ends,
                   "WARNING: a vertex belongs to more than 2 edges !! \nContact Hotline \n"))
     return 0;
-  Chainer chainer{nVer, crd, edges, *ball, *list, *pos, *nEnds, *ends};
+  Chainer chainer{nVer, crd, edges, *ball, *list, *pos, *nEnds, *ends, {}};
   chainer.grid.build(crd, *ends, *nEnds);
   return chainer.walkSections();
 }

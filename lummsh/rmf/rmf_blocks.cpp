@@ -331,15 +331,6 @@ void readChunksInParallel(RmfFile *file, const std::vector<Run> &runs, const std
   }
 }
 
-// Cores the rest of the machine leaves idle (by the one-minute load average), at least 1: threads beyond
-// them would only wait for a core, and make the read slower than one thread.
-int64_t idleCores() {
-  const int64_t cores = std::max(1u, std::thread::hardware_concurrency());
-  double load = 0.0;
-  if (getloadavg(&load, 1) != 1) return cores;
-  return std::clamp(cores - static_cast<int64_t>(std::ceil(load)), int64_t(1), cores);
-}
-
 void readBinaryBlock(RmfFile *file, const std::vector<Run> &runs, int64_t lineBytes, int64_t dataPosition,
                      int64_t first, int64_t last, int mapType, const void *map, RmfBlockCallback callback,
                      void *user) {
@@ -353,7 +344,8 @@ void readBinaryBlock(RmfFile *file, const std::vector<Run> &runs, int64_t lineBy
   const int64_t shares = std::min(chunks / PARALLEL_CHUNKS, READ_THREADS);
   if (!callback && mapType != 10 && mapType != 11 && shares > 1 && CHUNK_LINES * lineBytes <= PARALLEL_BUFFER)
     return readChunksInParallel(file, runs, sizes, lineBytes, dataPosition + (first - 1) * lineBytes, lines,
-                                static_cast<int>(shares), static_cast<int>(std::min(shares, idleCores())));
+                                static_cast<int>(shares),
+                                static_cast<int>(std::min(shares, static_cast<int64_t>(lum_IdleCores()))));
 
   size_t bufferBytes = static_cast<size_t>(std::min(lines, CHUNK_LINES) * lineBytes);
   // Two chunk buffers, read into before they are looked at: no need to clear them.

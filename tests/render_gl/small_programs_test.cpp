@@ -137,10 +137,11 @@ TEST_F(SmallPrograms, ColourBarOfOneColourHasABlackBorderAndThreeTicks) {
       const bool black = lumtest::colorNear(c, 0, 0, 0, 8);
       if (black && !inRun) ++runs;
       inRun = black;
-      if (!black)
+      if (!black) {
         EXPECT_TRUE(lumtest::colorNear(c, 0, 1, 0) || lumtest::colorNear(c, 0.25, 0.25, 0.25, 2) ||
                     c.red() < 8)
             << x << ", " << y << ": " << c.name().toStdString();
+      }
     }
     return runs;
   };

@@ -115,7 +115,9 @@ TEST_F(LineTools, PlotAcrossElementsInterpolatesAndASingleElementGivesItsTwoRows
     ToolResult r = runTool(runPlotLine, args);
     EXPECT_EQ(r.code, 0) << r.output;
     auto rows = tableRows(readText(path("cut.dat")));
-    if (c.rows) EXPECT_EQ(rows.size(), c.rows);
+    if (c.rows) {
+      EXPECT_EQ(rows.size(), c.rows);
+    }
     ASSERT_GE(rows.size(), 2u);
     double previous = -1;
     for (const auto &row : rows) {

@@ -55,7 +55,8 @@ TEST(AllocationFailure, HookFailsTheNthAllocationOnly) {
   int *kept = lum_NewArray<int>(2);
   ASSERT_NE(kept, nullptr);
   kept[0] = 7;
-  EXPECT_FALSE(lum_ResizeArray(kept, 2, SIZE_MAX / 2));
+  const volatile size_t huge = SIZE_MAX / 2; // opaque, so the compiler does not check the unreachable fill
+  EXPECT_FALSE(lum_ResizeArray(kept, 2, huge));
   EXPECT_EQ(kept[0], 7);
   free(kept);
 }
