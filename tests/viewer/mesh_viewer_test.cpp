@@ -135,8 +135,7 @@ TEST_F(MeshViewer, TwoTriangleReferencesGiveTwoObjectsAndTheAllReferencesObject)
   viewer->refreshRefTextures();
   // A plane that keeps every point: llvmpipe clips against the written clip distance even while the
   // frame leaves it disabled.
-  const float keepAll[4] = {0, 0, 0, -1};
-  std::copy(keepAll, keepAll + 4, viewer->cutPlaneEquation);
+  viewer->trackball.setPlaneEquation(QVector4D(0, 0, 0, -1));
   const QImage frame = lumtest::grabFrame(*viewer);
   lumtest::saveFrame(frame, "viewer_two_references.png");
   const QColor lower = lumtest::pixelAt(frame, *viewer, 160, 160),
@@ -386,8 +385,7 @@ TEST_F(MeshViewer, ReloadRestoresThePlaneAndRerunsCappingWhenItIsOn) {
     ASSERT_TRUE(lumtest::openWindow(cut, 128, 128, 0));
     const std::string out = capturedOutput([&] {
       cut.displayMesh("m.mesh", "none.sol", true);
-      const float plane[4] = {0, 1, 0, -0.25f};
-      std::copy(plane, plane + 4, cut.cutPlaneEquation);
+      cut.trackball.setPlaneEquation(QVector4D(0, 1, 0, -0.25f));
       cut.useCutPlane = true;
       cut.capping = c.capping;
       cut.reloadMesh();
