@@ -37,8 +37,10 @@ double LumSceneWindow::pixelRatio() const {
   return forcedPixelRatio > 0 ? forcedPixelRatio : devicePixelRatio();
 }
 
+// With the cut plane off the shaders get a plane that keeps every point: some drivers (llvmpipe) clip
+// against the written clip distance even while clipping is disabled.
 QVector4D LumSceneWindow::planeEquation() const {
-  return trackball.planeEquation();
+  return useCutPlane ? trackball.planeEquation() : QVector4D(0, 0, 0, -1);
 }
 
 void LumSceneWindow::setSurfaceUniforms(LumRenderOption o, GlslProgram &p) {
