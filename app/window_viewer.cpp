@@ -35,8 +35,13 @@ void LumWindowViewer::resetViewAt(const double center[3]) {
   window_->viewer->resetView();
   window_->viewer->setSceneAndPlaneCenter(center);
 }
+// The batch modes have just drawn the scene: one more frame, read back at its end, is the picture (a
+// frame of a big curved mesh costs seconds under a software renderer).
 void LumWindowViewer::requestScreenshot(const std::string &image) {
-  window_->viewer->requestScreenshot(image.c_str());
+  LumMeshViewer *viewer = window_->viewer;
+  viewer->screenshotName = image;
+  viewer->screenshotRequested = true;
+  viewer->renderNow();
 }
 bool LumWindowViewer::mergeLinkedBoundingBoxes(double box[6]) {
   LumMeshViewer *viewer = window_->viewer;

@@ -53,6 +53,9 @@ void LumSceneWindow::setSurfaceUniforms(LumRenderOption o, GlslProgram &p) {
   p.setUniform("LineOn", o.LineOn);
   p.setUniform("TransOn", o.TransOn);
   p.setUniform("TessOn", o.TessOn);
+  // Device pixels of the viewport: curved faces are cut no finer than the screen can show.
+  p.setUniform("ViewportPixels",
+               QVector2D(static_cast<float>(width() * d), static_cast<float>(height() * d)));
   p.setUniform("LineSurfOn", o.LineSurfOn);
   p.setUniform("HideSurfOn", o.HideSurfOn);
   p.setUniform("HideSolSurfOn", o.HideSolSurfOn);
