@@ -23,7 +23,8 @@ void LumWindowViewer::updateContext() {
   window_->viewer->updateContext();
 }
 void LumWindowViewer::renderNow() {
-  window_->viewer->renderNow();
+  // In the batch modes every frame asked for is followed by a picture, which draws the same scene.
+  if (!foldFramesIntoPictures_) window_->viewer->renderNow();
 }
 double LumWindowViewer::elapsedSeconds() {
   return window_->viewer->startTime.elapsed() / 1000.0;

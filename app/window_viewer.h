@@ -38,9 +38,12 @@ public:
   bool propagatesBoundingBox() const { return true; }
 
   LumMeshViewerWidget *window() const { return window_; }
+  // When on (batch modes), `renderNow` draws nothing: the picture that follows it draws the frame once.
+  void foldFramesIntoPictures(bool on) { foldFramesIntoPictures_ = on; }
 
 private:
   void missing(const char *operation);
   LumMeshViewerWidget *window_;
   std::set<std::string> reported_;
+  bool foldFramesIntoPictures_ = false;
 };
