@@ -120,6 +120,7 @@ int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
   case LumStartKind::Movie: {
     usageMovie();
     Window w = newWindow(format, 1, 1);
+    w.viewer->foldFramesIntoPictures(true);
     const int rc = launchMovieMode(*w.viewer, request.stateName);
     lum_Printf("  Thank you for using the movie mode of Lumoq 4\n");
     return rc;
@@ -128,6 +129,7 @@ int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
     Window w = newWindow(format, 1, 1);
     w.widget->setTitle(argv[request.window.in]);
     w.viewer->displayMesh(argv[request.window.in], argv[request.window.sol]);
+    w.viewer->foldFramesIntoPictures(true);
     const int rc = launchSequenceMode(*w.viewer, request.listName);
     lum_Printf("  Thank you for using the state sequences mode of Lumoq 4\n");
     return rc;
@@ -135,6 +137,7 @@ int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
   case LumStartKind::Images: {
     Window w = newWindow(format, 1, 1);
     w.widget->setTitle(request.listName.c_str());
+    w.viewer->foldFramesIntoPictures(true);
     const int rc = launchImagesGenerator(*w.viewer, request.listName);
     lum_Printf("  Thank you for using the images generator mode of Lumoq 4\n");
     return rc;

@@ -5,6 +5,8 @@
 #include "lummsh/core/core.h"
 #include "viewer/mesh_viewer.h"
 
+#include <algorithm>
+
 void LumWindowViewer::missing(const char *operation) {
   if (reported_.insert(operation).second)
     lum_Printf("  ## ERROR: %s is not part of this build of Lumoq 4\n", operation);
@@ -21,7 +23,8 @@ void LumWindowViewer::updateContext() {
   window_->viewer->updateContext();
 }
 void LumWindowViewer::renderNow() {
-  window_->viewer->renderNow();
+  // In the batch modes every frame asked for is followed by a picture, which draws the same scene.
+  if (!foldFramesIntoPictures_) window_->viewer->renderNow();
 }
 double LumWindowViewer::elapsedSeconds() {
   return window_->viewer->startTime.elapsed() / 1000.0;
@@ -30,10 +33,25 @@ void LumWindowViewer::printTerminal(const char *text) {
   window_->viewer->printTerminal(text);
 }
 void LumWindowViewer::resetViewAt(const double center[3]) {
+  window_->viewer->resetView();
   window_->viewer->setSceneAndPlaneCenter(center);
 }
+// The batch modes have just drawn the scene: one more frame, read back at its end, is the picture (a
+// frame of a big curved mesh costs seconds under a software renderer).
+void LumWindowViewer::requestScreenshot(const std::string &image) {
+  LumMeshViewer *viewer = window_->viewer;
+  viewer->screenshotName = image;
+  viewer->screenshotRequested = true;
+  viewer->renderNow();
+}
+bool LumWindowViewer::mergeLinkedBoundingBoxes(double box[6]) {
+  LumMeshViewer *viewer = window_->viewer;
+  const bool changed = viewer->mergeLinkedBoundingBoxes();
+  std::copy(viewer->boundingBox, viewer->boundingBox + 6, box);
+  return changed;
+}
 
-// What it does not do yet: state files, solution lists, screenshots, merged bounding boxes.
+// What it does not do yet: state files, solution lists.
 void LumWindowViewer::readStateFile(const std::string &) {
   missing("Reading a state file");
 }
@@ -41,15 +59,9 @@ void LumWindowViewer::applyRequestedWarp() {}
 void LumWindowViewer::loadSolution(const std::string &) {
   missing("Loading a solution alone");
 }
-void LumWindowViewer::requestScreenshot(const std::string &) {
-  missing("Saving a picture");
-}
 void LumWindowViewer::readSolutionList(const std::string &) {
   missing("Reading a list of solutions");
 }
 void LumWindowViewer::playAllSolutions() {
   missing("Playing a list of solutions");
-}
-bool LumWindowViewer::mergeLinkedBoundingBoxes(double *) {
-  return false;
 }

@@ -1,7 +1,7 @@
 // The viewer of one main window as the start-ups and the batch modes use it.
 //
 // LumWindowViewer forwards each operation to the window's mesh viewer. An operation this build cannot carry
-// out yet (state files, solution lists, screenshots, merged bounding boxes) is reported on the console once,
+// out yet (state files, solution lists) is reported on the console once,
 // so that a run never passes silently over a file it did not open or write.
 #pragma once
 
@@ -38,9 +38,12 @@ public:
   bool propagatesBoundingBox() const { return true; }
 
   LumMeshViewerWidget *window() const { return window_; }
+  // When on (batch modes), `renderNow` draws nothing: the picture that follows it draws the frame once.
+  void foldFramesIntoPictures(bool on) { foldFramesIntoPictures_ = on; }
 
 private:
   void missing(const char *operation);
   LumMeshViewerWidget *window_;
   std::set<std::string> reported_;
+  bool foldFramesIntoPictures_ = false;
 };

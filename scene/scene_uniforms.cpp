@@ -38,8 +38,10 @@ double LumSceneWindow::pixelRatio() const {
   return forcedPixelRatio > 0 ? forcedPixelRatio : devicePixelRatio();
 }
 
+// With the cut plane off the shaders get a plane that keeps every point: some drivers (llvmpipe) clip
+// against the written clip distance even while clipping is disabled.
 QVector4D LumSceneWindow::planeEquation() const {
-  return trackball.planeEquation();
+  return useCutPlane ? trackball.planeEquation() : QVector4D(0, 0, 0, -1);
 }
 
 QVector4D LumSceneWindow::clipPlaneUniform() const {
@@ -57,6 +59,9 @@ void LumSceneWindow::setSurfaceUniforms(LumRenderOption o, GlslProgram &p) {
   p.setUniform("LineOn", o.LineOn);
   p.setUniform("TransOn", o.TransOn);
   p.setUniform("TessOn", o.TessOn);
+  // Device pixels of the viewport: curved faces are cut no finer than the screen can show.
+  p.setUniform("ViewportPixels",
+               QVector2D(static_cast<float>(width() * d), static_cast<float>(height() * d)));
   p.setUniform("LineSurfOn", o.LineSurfOn);
   p.setUniform("HideSurfOn", o.HideSurfOn);
   p.setUniform("HideSolSurfOn", o.HideSolSurfOn);

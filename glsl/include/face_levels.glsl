@@ -16,6 +16,50 @@ vec3 net[(DEG + 1) * (DEG + 1)];
 
 float level(float d) { return flatnessLevel(d, 32.0); }
 
+// Screen caps: no cell smaller than kCellPixels on the screen, where a finer cut cannot change a pixel. A
+// control polygon bounds its curve, so its projected length bounds the curve's length in pixels. An edge's
+// cap depends on that edge alone, so that two faces sharing it cut it alike. Off (32) when the tessellation
+// itself is drawn, when the viewport is unknown, or when a point is behind the eye.
+uniform mat4 MVP;
+uniform vec2 ViewportPixels;
+uniform bool TessOn;
+const float kCellPixels = 2.0;
+
+bool screenCapOn() { return !TessOn && ViewportPixels.x > 0.0 && ViewportPixels.y > 0.0; }
+
+bool toPixels(vec3 p, out vec2 q) {
+  vec4 c = MVP * vec4(p, 1.0);
+  q = c.xy / max(c.w, 1e-6) * 0.5 * ViewportPixels;
+  return c.w > 1e-6;
+}
+
+float capOf(float pixels) { return clamp(ceil(pixels / kCellPixels), 1.0, 32.0); }
+
+float edgeCap(vec3 e[DEG + 1]) {
+  if (!screenCapOn()) return 32.0;
+  vec2 a, b;
+  if (!toPixels(e[0], a)) return 32.0;
+  float length_ = 0.0;
+  for (int k = 1; k <= DEG; k++) {
+    if (!toPixels(e[k], b)) return 32.0;
+    length_ += length(b - a);
+    a = b;
+  }
+  return capOf(length_);
+}
+
+// The cap of the inner levels: the diagonal of the box of the whole projected net.
+float patchCap() {
+  if (!screenCapOn()) return 32.0;
+  vec2 lo = vec2(1e30), hi = vec2(-1e30), q;
+  for (int s = 0; s < NODES; s++) {
+    if (!toPixels(gl_in[s].gl_Position.xyz, q)) return 32.0;
+    lo = min(lo, q);
+    hi = max(hi, q);
+  }
+  return capOf(length(hi - lo));
+}
+
 #ifdef TRIANGLE
 vec3 P(int i, int j) { return net[i * (DEG + 1) + j]; }
 
@@ -29,7 +73,8 @@ void main() {
     e1[k] = P(k, 0);         // v = 0: P00n to Pn00
     e2[k] = P(DEG - k, k);   // w = 0: Pn00 to P0n0
   }
-  float t0 = level(edgeMeasure(e0)), t1 = level(edgeMeasure(e1)), t2 = level(edgeMeasure(e2));
+  float t0 = min(level(edgeMeasure(e0)), edgeCap(e0)), t1 = min(level(edgeMeasure(e1)), edgeCap(e1)),
+        t2 = min(level(edgeMeasure(e2)), edgeCap(e2));
   float inner = max(t0, max(t1, t2));
 #if DEG > 2
   vec3 c0 = P(DEG, 0), c1 = P(0, DEG), c2 = P(0, 0);
@@ -45,7 +90,7 @@ void main() {
   gl_TessLevelOuter[0] = t0;
   gl_TessLevelOuter[1] = t1;
   gl_TessLevelOuter[2] = t2;
-  gl_TessLevelInner[0] = min(inner, 32.0);
+  gl_TessLevelInner[0] = min(inner, patchCap());
 }
 
 #else
@@ -65,8 +110,8 @@ void main() {
   float t1 = level(SolOn != 0 ? max(twist, warp) : warp);
   bool field = IsoOn != 0 || SolOn != 0 || JacOn || JacIsoOn;
   for (int k = 0; k < 4; k++) gl_TessLevelOuter[k] = field ? t0 : 1.0;
-  gl_TessLevelInner[0] = t1;
-  gl_TessLevelInner[1] = t1;
+  gl_TessLevelInner[0] = min(t1, patchCap());
+  gl_TessLevelInner[1] = min(t1, patchCap());
 #else
   vec3 e0[DEG + 1], e1[DEG + 1], e2[DEG + 1], e3[DEG + 1], d1[DEG + 1], d2[DEG + 1];
   for (int k = 0; k <= DEG; k++) {
@@ -85,6 +130,10 @@ void main() {
   float m[4] = float[](edgeMeasure(e0), edgeMeasure(e1), edgeMeasure(e2), edgeMeasure(e3));
   float t[4];
   for (int k = 0; k < 4; k++) t[k] = (m[k] <= 1e-6 && field) ? level(twist) : level(m[k]);
+  t[0] = min(t[0], edgeCap(e0));
+  t[1] = min(t[1], edgeCap(e1));
+  t[2] = min(t[2], edgeCap(e2));
+  t[3] = min(t[3], edgeCap(e3));
   // Interior points against the bilinear interpolation of the corners.
   float interior = 0.0;
   for (int i = 1; i < DEG; i++)
@@ -98,8 +147,9 @@ void main() {
   if (SolOn != 0) face = max(face, twist);
   float tf = level(face);
   for (int k = 0; k < 4; k++) gl_TessLevelOuter[k] = t[k];
-  gl_TessLevelInner[0] = min(max(tf, max(t[1], t[3])), 32.0);
-  gl_TessLevelInner[1] = min(max(tf, max(t[0], t[2])), 32.0);
+  float cap = patchCap();
+  gl_TessLevelInner[0] = min(max(tf, max(t[1], t[3])), cap);
+  gl_TessLevelInner[1] = min(max(tf, max(t[0], t[2])), cap);
 #endif
 }
 #endif

@@ -1,6 +1,8 @@
 // The start-ups that open windows, run as the built executable. They need a display (Xvfb in ./test.sh).
 #include "run_lumoq4.h"
 
+#include <QFile>
+#include <QImage>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -63,9 +65,49 @@ TEST_F(WindowStartUp, ImagesListOpensTheMeshOnceForTwoPictures) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(occurrences(r.out, "  Open mesh done in "), 1) << r.out;
   EXPECT_EQ(occurrences(r.out, "  Total time to launch the images generator "), 1);
+  for (const char *name : {"/one.png", "/two.png"}) {
+    const QImage picture(QString::fromStdString(dir + name));
+    ASSERT_FALSE(picture.isNull()) << name;
+    // The colour bar across the top runs from blue to red.
+    const int barY = picture.height() * 5 / 100;
+    const QColor left = picture.pixelColor(picture.width() / 10, barY),
+                 right = picture.pixelColor(picture.width() * 9 / 10, barY);
+    EXPECT_GT(left.blue(), 150) << name;
+    EXPECT_LT(left.red(), 100) << name;
+    EXPECT_GT(right.red(), 150) << name;
+    EXPECT_LT(right.blue(), 100) << name;
+    // The elbow fills the middle of the picture with shaded faces; the corners stay background.
+    const QColor middle = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    EXPECT_NE(middle.rgb(), qRgb(255, 255, 255)) << name;
+    EXPECT_LT(middle.lightness(), 250) << name;
+    EXPECT_EQ(picture.pixelColor(2, picture.height() - 3).rgb(), qRgb(255, 255, 255)) << name;
+  }
   std::remove(list.c_str());
   std::remove((dir + "/one.png").c_str());
   std::remove((dir + "/two.png").c_str());
+  rmdir(dir.c_str());
+}
+
+TEST_F(WindowStartUp, MovieLineWithTheMeshAloneWritesAJpegNamedAfterIt) {
+  char pattern[] = "/tmp/lum_movie_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  const std::string mesh = dir + "/wing.meshb";
+  ASSERT_TRUE(
+      QFile::copy(QString(LUM_SOURCE_DIR) + "/examples/pipe_elbow.meshb", QString::fromStdString(mesh)));
+  FILE *file = std::fopen((dir + "/lumoq.movie").c_str(), "w");
+  ASSERT_TRUE(file);
+  std::fprintf(file, "wing.meshb\n");
+  std::fclose(file);
+  const Lumoq4Run r = runLumoq4("-movie", "LIBGL_ALWAYS_SOFTWARE=1", dir);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  const std::string jpeg = dir + "/wing.meshb.jpg";
+  EXPECT_NE(r.out.find("  Screen shot done in file : wing.meshb.jpg \n"), std::string::npos) << r.out;
+  QFile picture(QString::fromStdString(jpeg));
+  ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(picture.read(2) == QByteArray("\xff\xd8", 2));
+  picture.close();
+  for (const char *name : {"/wing.meshb.jpg", "/wing.meshb", "/lumoq.movie"})
+    std::remove((dir + name).c_str());
   rmdir(dir.c_str());
 }
 

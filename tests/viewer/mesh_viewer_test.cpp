@@ -443,3 +443,61 @@ TEST(MeshKindDrawType, TableIsTheInverseOfTheDrawTypeTable) {
 }
 
 } // namespace
+
+namespace {
+// An n x n grid of square cells split in two P2 triangles on [0, 1]^2, the middle nodes lifted by `bulge`
+// times the cell size: every element is strongly curved.
+LumObject *bulgedGrid(int n, double bulge) {
+  const int side = 2 * n + 1;
+  std::vector<std::vector<double>> vertices;
+  for (int j = 0; j < side; j++)
+    for (int i = 0; i < side; i++)
+      vertices.push_back(
+          {double(i) / (side - 1), double(j) / (side - 1), (i % 2 || j % 2) ? bulge / n : 0.0});
+  auto at = [side](int i, int j) { return j * side + i + 1; };
+  std::vector<std::vector<int>> triangles;
+  for (int j = 0; j < n; j++)
+    for (int i = 0; i < n; i++) {
+      const int x = 2 * i, y = 2 * j;
+      triangles.push_back(
+          {at(x, y), at(x + 2, y), at(x, y + 2), at(x + 1, y), at(x + 1, y + 1), at(x, y + 1), 1});
+      triangles.push_back({at(x + 2, y), at(x + 2, y + 2), at(x, y + 2), at(x + 2, y + 1), at(x + 1, y + 2),
+                           at(x + 1, y + 1), 1});
+    }
+  return makeObject(vertices, lum_TypTriP2(), triangles);
+}
+
+// Primitives of one frame, and the frame.
+GLuint framePrimitives(LumMeshViewer &viewer, QImage *frame) {
+  viewer.updateContext();
+  GLuint query = 0, count = 0;
+  viewer.gl->glGenQueries(1, &query);
+  viewer.gl->glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+  *frame = lumtest::grabFrame(viewer);
+  viewer.updateContext();
+  viewer.gl->glEndQuery(GL_PRIMITIVES_GENERATED);
+  viewer.gl->glGetQueryObjectuiv(query, GL_QUERY_RESULT, &count);
+  viewer.gl->glDeleteQueries(1, &query);
+  return count;
+}
+} // namespace
+
+// Elements a few pixels wide are cut no finer than the screen shows, and without cracks between them; drawn
+// with its tessellation visible, the same mesh keeps the full cut.
+TEST_F(MeshViewer, CurvedFacesAreCutNoFinerThanThePixels) {
+  const int n = 24;
+  display(bulgedGrid(n, 0.3));
+  viewer->renderOptions.TessLevel = 4;
+  QImage capped, full;
+  const GLuint cappedCount = framePrimitives(*viewer, &capped);
+  viewer->renderOptions.TessOn = true;
+  const GLuint fullCount = framePrimitives(*viewer, &full);
+  lumtest::saveFrame(capped, "viewer_screen_capped.png");
+  EXPECT_GE(cappedCount, 2u * n * n);
+  EXPECT_LT(2 * cappedCount, fullCount) << cappedCount << " " << fullCount;
+  // The grid (drawn in the upper right quarter of the picture) is covered: no background shows through
+  // between the faces.
+  for (int y = 20; y < 108; y += 4)
+    for (int x = 148; x < 236; x += 4)
+      EXPECT_FALSE(lumtest::colorNear(capped.pixelColor(x, y), 1, 1, 1, 8)) << x << " " << y;
+}
