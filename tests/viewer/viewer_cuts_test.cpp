@@ -1,0 +1,337 @@
+// Cuts of a volume mesh in a real window: clipping and capping by the interactive plane, capping planes,
+// user cut planes and the interactive user plane, isosurfaces, polyhedra; their keys, groups, fields and
+// console lines, and that repeated updates do not pile up objects.
+#include "viewer/mesh_viewer.h"
+
+#include "gl_test_harness.h"
+#include "lummsh/core/core.h"
+#include "lummsh/object/mesh_object.h"
+#include "render/buffer_object.h"
+#include "render/draw_types.h"
+#include "viewer_fixtures.h"
+
+#include <QVector4D>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The unit cube: 8 vertices, x fastest.
+const std::vector<std::vector<double>> kCube = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
+                                                {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+// Six tetrahedra around the diagonal 1-8, each crossing x = 0.5; references 1, 1, 1, 2, 2, 2.
+const std::vector<std::vector<int>> kCubeTets = {{1, 2, 4, 8, 1}, {1, 4, 3, 8, 1}, {1, 3, 7, 8, 1},
+                                                 {1, 7, 5, 8, 2}, {1, 5, 6, 8, 2}, {1, 6, 2, 8, 2}};
+
+void addElements(LumObject *object, EntTyp kind, const std::vector<std::vector<int>> &elements) {
+  LumEntityArrays &arrays = lum_Arrays(object, *lum_KindOfTyp(kind));
+  const size_t n = elements.size(), k = elements[0].size() - 1;
+  arrays.nbr = arrays.max = static_cast<int>(n);
+  arrays.nod = lum_NewArray<int>((n + 1) * k);
+  arrays.ref = lum_NewArray<int>(n + 1);
+  for (size_t e = 0; e < n; e++) {
+    for (size_t j = 0; j < k; j++) arrays.nod[(e + 1) * k + j] = elements[e][j];
+    arrays.ref[e + 1] = elements[e][k];
+  }
+}
+
+LumObject *makeObject(const std::vector<std::vector<double>> &vertices) {
+  LumObject *object = nullptr;
+  lum_NewInterface(&object);
+  object->dim = 3;
+  const size_t n = vertices.size();
+  object->Ver.nbr = object->Ver.max = static_cast<int>(n);
+  object->crdVer = lum_NewArray<double>(3 * (n + 1));
+  object->Ver.ref = lum_NewArray<int>(n + 1);
+  for (size_t i = 0; i < n; i++)
+    for (int c = 0; c < 3; c++) object->crdVer[3 * (i + 1) + c] = vertices[i][c];
+  return object;
+}
+
+// A scalar field on `arrays` (vertices or elements): nbrNod values per entity, entity e's at e * nbrNod.
+void addScalarField(LumEntityArrays &arrays, int degree, int nbrNod, const std::vector<double> &values) {
+  LumSolution *sol = lum_NewSolution();
+  sol->ownsValues = 1;
+  sol->dim = 3;
+  sol->nbrEnt = arrays.nbr;
+  sol->fieldTyp = LUM_SCALAR;
+  sol->degree = degree;
+  sol->nbrNod = nbrNod;
+  sol->values = lum_NewArray<double>(values.size());
+  std::copy(values.begin(), values.end(), sol->values);
+  arrays.sol = sol;
+}
+
+// The cube mesh with a vertex field equal to x.
+LumObject *cubeWithVertexField() {
+  LumObject *object = makeObject(kCube);
+  addElements(object, 8, kCubeTets);
+  std::vector<double> x(9, 0);
+  for (int v = 1; v <= 8; v++) x[v] = kCube[v - 1][0];
+  addScalarField(object->Ver, 1, 1, x);
+  return object;
+}
+
+// The six P2 tetrahedra of the cube, mid-edge nodes at the edge midpoints pushed out to the unit sphere
+// around the cube's centre scaled by `bulge` (0 straight).
+LumObject *curvedCube(double bulge) {
+  std::vector<std::vector<double>> vertices = kCube;
+  std::vector<std::vector<int>> tets;
+  static const int edges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+  for (const auto &tet : kCubeTets) {
+    std::vector<int> row(tet.begin(), tet.begin() + 4);
+    for (const auto &e : edges) {
+      std::vector<double> m(3);
+      double r = 0;
+      for (int c = 0; c < 3; c++) {
+        m[c] = 0.5 * (kCube[tet[e[0]] - 1][c] + kCube[tet[e[1]] - 1][c]);
+        r += (m[c] - 0.5) * (m[c] - 0.5);
+      }
+      r = std::sqrt(r);
+      for (int c = 0; c < 3 && r > 0.3; c++)
+        m[c] = 0.5 + (m[c] - 0.5) * (1 + bulge * (0.5 * std::sqrt(3.0) / r - 1));
+      vertices.push_back(m);
+      row.push_back(static_cast<int>(vertices.size()));
+    }
+    row.push_back(tet[4]);
+    tets.push_back(row);
+  }
+  LumObject *object = makeObject(vertices);
+  addElements(object, 15, tets);
+  return object;
+}
+
+// The viewer with its per-plane builders open to the tests.
+struct CutViewer : LumMeshViewer {
+  using LumMeshViewer::addCappingPlane;
+  using LumMeshViewer::addIsosurface;
+  using LumMeshViewer::addUserCutPlane;
+  using LumMeshViewer::LumMeshViewer;
+};
+
+class ViewerCuts : public InTempDir {
+protected:
+  void SetUp() override {
+    InTempDir::SetUp();
+    viewer = std::make_unique<CutViewer>(lumtest::surfaceFormat(0), true);
+    ASSERT_TRUE(lumtest::openWindow(*viewer, 256, 256, 0));
+  }
+  void TearDown() override {
+    viewer.reset();
+    InTempDir::TearDown();
+  }
+  std::string show(LumObject *object) {
+    return capturedOutput([&] {
+      viewer->clearScene();
+      viewer->lum_displayObject(object, false);
+    });
+  }
+  void setPlane(double a, double b, double c, double d) {
+    viewer->trackball.setPlaneEquation(QVector4D(a, b, c, d));
+  }
+  // The degree of the field on an object's buffer (values per face give it).
+  int fieldDegree(LumDrawObject *obj) {
+    LumBufferObject *buffer = viewer->buffers.value(obj, nullptr);
+    return buffer ? buffer->solDeg : -1;
+  }
+
+  std::unique_ptr<CutViewer> viewer;
+};
+
+TEST_F(ViewerCuts, ClippingFilesTwoReferencesAndTheAllReferencesObject) {
+  show(cubeWithVertexField());
+  setPlane(1, 0, 0, -0.5);
+  viewer->updateClipping();
+  EXPECT_TRUE(viewer->clipOn);
+  EXPECT_EQ(viewer->cutTriangleObjects.keys(), QList<int>({-12, 4, 20}));
+  LumDrawObject *one = viewer->cutTriangleObjects.value(4), *two = viewer->cutTriangleObjects.value(20);
+  LumDrawObject *all = viewer->cutTriangleObjects.value(-12);
+  EXPECT_EQ(one->ref, 1);
+  EXPECT_EQ(two->ref, 2);
+  EXPECT_EQ(one->firstElement, 0);
+  EXPECT_EQ(one->nbrElements, 12); // all four faces of three tetrahedra
+  EXPECT_EQ(two->firstElement, 12);
+  EXPECT_EQ(all->nbrElements, 24);
+  EXPECT_TRUE(all->volSurf && one->volSurf && one->visible);
+  EXPECT_EQ(all->drawType, 40);
+  EXPECT_EQ(fieldDegree(all), 1);
+  EXPECT_TRUE(viewer->cutQuadObjects.isEmpty());
+}
+
+TEST_F(ViewerCuts, APlaneMissingTheMeshLeavesBothCutMapsEmpty) {
+  show(cubeWithVertexField());
+  for (bool capping : {false, true}) {
+    setPlane(1, 0, 0, -5);
+    capping ? viewer->updateCapping() : viewer->updateClipping();
+    EXPECT_TRUE(viewer->cutTriangleObjects.isEmpty()) << capping;
+    EXPECT_TRUE(viewer->cutQuadObjects.isEmpty()) << capping;
+  }
+}
+
+TEST_F(ViewerCuts, TheMiniMeshFlagStopsClippingAndCapping) {
+  show(cubeWithVertexField());
+  viewer->layerMode = true;
+  setPlane(1, 0, 0, -0.5);
+  viewer->updateClipping();
+  viewer->updateCapping();
+  EXPECT_TRUE(viewer->cutTriangleObjects.isEmpty());
+  EXPECT_FALSE(viewer->clipOn);
+}
+
+TEST_F(ViewerCuts, RepeatedUpdatesKeepObjectsAndBuffersFlat) {
+  show(cubeWithVertexField());
+  setPlane(1, 0, 0, -0.5);
+  viewer->updateClipping();
+  const int buffers = viewer->buffers.size();
+  for (int i = 0; i < 200; i++) {
+    setPlane(1, 0, 0, -0.3 - 0.002 * i);
+    (i % 2 ? viewer->updateCapping() : viewer->updateClipping());
+  }
+  viewer->updateClipping();
+  EXPECT_EQ(viewer->buffers.size(), buffers);
+  EXPECT_EQ(viewer->cutTriangleObjects.size(), 3);
+}
+
+TEST_F(ViewerCuts, CappingWithAVertexFieldCarriesThreeValuesPerTriangle) {
+  show(cubeWithVertexField());
+  setPlane(1, 0, 0, -0.5);
+  viewer->updateCapping();
+  LumDrawObject *all = viewer->cutTriangleObjects.value(-12, nullptr);
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(viewer->cutTriangleObjects.value(4)->ref, 1);
+  EXPECT_EQ(viewer->cutTriangleObjects.value(20)->ref, 2);
+  EXPECT_GT(all->nbrElements, 0);
+  EXPECT_EQ(fieldDegree(all), 1);
+}
+
+TEST_F(ViewerCuts, CappingWithADegreeTwoElementFieldCarriesSixValuesPerTriangle) {
+  LumObject *object = makeObject(kCube);
+  addElements(object, 8, kCubeTets);
+  // Element field of degree 2: 10 nodes per tetrahedron, value = node position in the element.
+  std::vector<double> values(7 * 10, 0);
+  for (size_t i = 10; i < values.size(); i++) values[i] = static_cast<double>(i % 10);
+  addScalarField(lum_Arrays(object, *lum_KindOfTyp(8)), 2, 10, values);
+  show(object);
+  viewer->curSol = 2;
+  viewer->elementFieldIndex = 1;
+  setPlane(1, 0, 0, -0.5);
+  viewer->updateCapping();
+  LumDrawObject *all = viewer->cutTriangleObjects.value(-12, nullptr);
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(fieldDegree(all), 2);
+}
+
+TEST_F(ViewerCuts, CurvedTetrahedraAreCappedWithoutFieldAndDegreeThreeIsRefused) {
+  show(curvedCube(1.0));
+  setPlane(1, 0, 0, -0.5);
+  viewer->updateCapping();
+  LumDrawObject *triangles = viewer->cutTriangleObjects.value(4 * (2 - 4), nullptr);
+  LumDrawObject *quads = viewer->cutQuadObjects.value(4 * (2 - 4), nullptr);
+  ASSERT_TRUE(triangles || quads);
+  for (LumDrawObject *all : {triangles, quads})
+    if (all) {
+      EXPECT_TRUE(all->drawType == 41 || all->drawType == 45);
+      EXPECT_EQ(viewer->solutionObjects.value(all, nullptr), nullptr);
+    }
+
+  LumObject *p3 = makeObject(kCube);
+  std::vector<std::vector<int>> tets;
+  for (const auto &t : kCubeTets) {
+    std::vector<int> row(t.begin(), t.begin() + 4);
+    row.resize(20, t[0]);
+    row.push_back(t[4]);
+    tets.push_back(row);
+  }
+  addElements(p3, 22, tets);
+  show(p3);
+  const std::string out = capturedOutput([&] { viewer->updateCapping(); });
+  EXPECT_NE(out.find(std::string("Capping not done for element ") + lum_Typ2Name(22) + " of degree > 1 \n"),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(viewer->cutTriangleObjects.isEmpty());
+}
+
+TEST_F(ViewerCuts, UserCutPlanesGetDisjointPlaneIndices) {
+  show(cubeWithVertexField());
+  viewer->usrCutPlanes = {{1, 0, 0, -0.5}, {0, 1, 0, -0.5}};
+  EXPECT_GT(viewer->addUserCutPlane(2, 1), 0);
+  EXPECT_GT(viewer->addUserCutPlane(3, 1), 0);
+  // All-references keys k + 4 (d - 4 (p + 1)) for p = 2 and 3.
+  LumDrawObject *first = viewer->planeTriangleObjects.value(4 * (1 - 12), nullptr);
+  LumDrawObject *second = viewer->planeTriangleObjects.value(4 * (1 - 16), nullptr);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->drawType, 49);
+  // The six tetrahedra all cross both planes: their skin is the cube's 12 boundary triangles.
+  EXPECT_EQ(first->nbrElements, 12);
+  EXPECT_EQ(second->nbrElements, 12);
+  // Two groups per plane, none shared.
+  int perReference = 0;
+  for (auto it = viewer->planeTriangleObjects.begin(); it != viewer->planeTriangleObjects.end(); ++it)
+    if (it.value()->ref >= 0) perReference++;
+  EXPECT_EQ(perReference, 4);
+
+  viewer->usrCutPlanes = {{1, 0, 0, -7}};
+  EXPECT_EQ(viewer->addUserCutPlane(2, 1), 0);
+}
+
+TEST_F(ViewerCuts, TheInteractiveUserPlaneStaysClearOfCappingPlanesAndIsosurfaces) {
+  show(cubeWithVertexField());
+  viewer->usrCapPlanes.assign(5, LumPlane{1, 0, 0, -0.5});
+  viewer->isosurfaceValues.assign(4, 0.5);
+  EXPECT_GE(viewer->userPlaneIndex(), 0 + 5 + 4 + 2);
+  viewer->usrCapPlanes.clear();
+  viewer->isosurfaceValues.clear();
+  EXPECT_EQ(viewer->userPlaneIndex(), 10);
+  viewer->updateUserPlane();
+  EXPECT_TRUE(viewer->userPlaneOn);
+  EXPECT_NE(viewer->planeTriangleObjects.value(4 * (1 - 4 * 11), nullptr), nullptr);
+  const int count = viewer->planeTriangleObjects.size();
+  viewer->updateUserPlane();
+  EXPECT_EQ(viewer->planeTriangleObjects.size(), count);
+}
+
+TEST_F(ViewerCuts, CappingPlanesPublishSectionsUnderTheirPlaneIndex) {
+  show(cubeWithVertexField());
+  viewer->usrCapPlanes = {{1, 0, 0, -0.5}, {1, 0, 0, -9}};
+  EXPECT_GT(viewer->addCappingPlane(2, 1), 0);
+  EXPECT_EQ(viewer->addCappingPlane(3, 1), 0);
+  LumDrawObject *all = viewer->planeTriangleObjects.value(4 * (1 - 12), nullptr);
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(fieldDegree(all), 1);
+  EXPECT_EQ(viewer->planeTriangleObjects.value(4 * (1 - 16), nullptr), nullptr);
+}
+
+TEST_F(ViewerCuts, IsosurfacesPrintTheirTimingAndCount) {
+  show(cubeWithVertexField());
+  std::string out = capturedOutput([&] { EXPECT_EQ(viewer->addIsosurface(1, 7.0, 2), 0); });
+  EXPECT_EQ(out.find("lum_GetVolumeIsosurfacesByTypPar done in  0.00 s\n"), 0u) << out;
+  EXPECT_NE(out.find("lum_GetSurfaceMeshIsosurfacesFromVolumeByTyp done in "), std::string::npos);
+  EXPECT_TRUE(viewer->planeTriangleObjects.isEmpty());
+
+  int made = 0;
+  out = capturedOutput([&] { made = viewer->addIsosurface(1, 0.5, 2); });
+  EXPECT_GT(made, 0);
+  char expected[80];
+  snprintf(expected, sizeof expected, "Isosurface %15.7e: %15d triangles \n", 0.5, made);
+  EXPECT_NE(out.find(expected), std::string::npos) << out;
+  // A second level under its own plane index keeps the first one's objects.
+  LumDrawObject *first = viewer->planeTriangleObjects.value(4 * (1 - 12), nullptr);
+  viewer->addIsosurface(1, 0.25, 3);
+  EXPECT_EQ(viewer->planeTriangleObjects.value(4 * (1 - 12), nullptr), first);
+  EXPECT_NE(viewer->planeTriangleObjects.value(4 * (1 - 16), nullptr), nullptr);
+}
+
+TEST(ViewerCutKeys, PlaneGroupKeysDoNotCollide) {
+  // Plane 2 with three groups and plane 3 with two: their slots never meet.
+  std::vector<int> keySlots;
+  for (int g = 0; g < 3; g++) keySlots.push_back(LumMeshViewer::planeGroupSlot(2, g));
+  for (int g = 0; g < 2; g++) keySlots.push_back(LumMeshViewer::planeGroupSlot(3, g));
+  std::sort(keySlots.begin(), keySlots.end());
+  EXPECT_EQ(std::adjacent_find(keySlots.begin(), keySlots.end()), keySlots.end());
+}
+
+} // namespace
