@@ -6,6 +6,7 @@
 #include "gl_test_harness.h"
 #include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
+#include "lummsh/topology/topology.h"
 #include "render/buffer_object.h"
 #include "render/draw_types.h"
 #include "viewer_fixtures.h"
@@ -110,6 +111,7 @@ struct CutViewer : LumMeshViewer {
   using LumMeshViewer::addIsosurface;
   using LumMeshViewer::addUserCutPlane;
   using LumMeshViewer::LumMeshViewer;
+  using LumMeshViewer::reconstructSurface;
 };
 
 class ViewerCuts : public InTempDir {
@@ -323,6 +325,74 @@ TEST_F(ViewerCuts, IsosurfacesPrintTheirTimingAndCount) {
   viewer->addIsosurface(1, 0.25, 3);
   EXPECT_EQ(viewer->planeTriangleObjects.value(4 * (1 - 12), nullptr), first);
   EXPECT_NE(viewer->planeTriangleObjects.value(4 * (1 - 16), nullptr), nullptr);
+}
+
+TEST_F(ViewerCuts, ReconstructionGivesOneSurfaceObjectPerVolumeReference) {
+  show(cubeWithVertexField());
+  const std::string out = capturedOutput([&] { viewer->reconstructSurface(); });
+  EXPECT_NE(out.find("  Surface reconstruction in progress\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  Surface reconstruction done in "), std::string::npos) << out;
+  EXPECT_EQ(viewer->srfTriangleObjects.keys(), QList<int>({-12, 4, 20}));
+  LumDrawObject *all = viewer->srfTriangleObjects.value(-12);
+  EXPECT_EQ(all->drawType, 57);
+  EXPECT_EQ(all->nbrElements, 12); // the cube's boundary
+  EXPECT_EQ(viewer->srfTriangleObjects.value(4)->ref, 1);
+  EXPECT_EQ(viewer->srfTriangleObjects.value(20)->ref, 2);
+  int nbrFac = 0, *nodes = nullptr, *links = nullptr;
+  ASSERT_EQ(viewer->getSurfaceObjectFaces(all, &nbrFac, &nodes, &links), 1);
+  EXPECT_EQ(nbrFac, 12);
+  // Every face is a face of the tetrahedron its link names, on the cube's boundary.
+  for (int f = 0; f < nbrFac; f++) {
+    EXPECT_EQ(links[3 * f], 8);
+    bool onBoundary = false;
+    for (int axis = 0; axis < 3; axis++)
+      for (double side : {0.0, 1.0}) {
+        bool all3 = true;
+        for (int c = 0; c < 3; c++) all3 = all3 && kCube[nodes[3 * f + c] - 1][axis] == side;
+        onBoundary = onBoundary || all3;
+      }
+    EXPECT_TRUE(onBoundary) << f;
+  }
+  free(nodes);
+  free(links);
+}
+
+TEST_F(ViewerCuts, ReconstructionOfTetrahedraAndHexahedraUsesKindIndicesZeroAndThree) {
+  std::vector<std::vector<double>> vertices = kCube;
+  for (const auto &v : kCube) vertices.push_back({v[0] + 1, v[1], v[2]});
+  LumObject *object = makeObject(vertices);
+  addElements(object, 8, kCubeTets);
+  addElements(object, 11, {{9, 10, 12, 11, 13, 14, 16, 15, 3}});
+  show(object);
+  capturedOutput([&] { viewer->reconstructSurface(); });
+  EXPECT_NE(viewer->srfTriangleObjects.value(0 + 4 * (1 - 4), nullptr), nullptr);
+  LumDrawObject *quads = viewer->srfQuadObjects.value(3 + 4 * (1 - 4), nullptr);
+  ASSERT_NE(quads, nullptr);
+  EXPECT_EQ(quads->drawType, 61);
+  EXPECT_EQ(quads->nbrElements, 6);
+  EXPECT_NE(viewer->srfQuadObjects.value(3 + 4 * 1, nullptr), nullptr);
+}
+
+TEST_F(ViewerCuts, ReconstructedCurvedFacesHaveSixNodesInTheirElementsFaceOrder) {
+  LumObject *object = curvedCube(0.0);
+  show(object);
+  capturedOutput([&] { viewer->reconstructSurface(); });
+  LumDrawObject *all = viewer->srfTriangleObjects.value(0 + 4 * (2 - 4), nullptr);
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(all->drawType, 58);
+  int nbrFac = 0, *nodes = nullptr, *links = nullptr;
+  ASSERT_EQ(viewer->getSurfaceObjectFaces(all, &nbrFac, &nodes, &links), 1);
+  EXPECT_EQ(nbrFac, 12);
+  LumStatus status{};
+  for (int f = 0; f < nbrFac; f++) {
+    int count = 0, face[32];
+    lum_GetIthEntityFace(viewer->mesh, links[3 * f + 1], links[3 * f], links[3 * f + 2], &count, face,
+                         &status);
+    ASSERT_EQ(count, 6);
+    for (int j = 0; j < 6; j++) EXPECT_EQ(nodes[6 * f + j], face[j]);
+  }
+  free(nodes);
+  free(links);
 }
 
 TEST(ViewerCutKeys, PlaneGroupKeysDoNotCollide) {
