@@ -289,6 +289,14 @@ public:
   // A surface-face object's face nodes (malloc'd, face count x nodes per face) and links (three ints per
   // face, malloc'd) from its surface-to-volume links; 0 for an object without them.
   int getSurfaceObjectFaces(LumDrawObject *obj, int *nbrFac, int **nodes, int **links);
+  // Element layers around a picked element, chosen volume elements and the shrink rebuild.
+  void resetLayers();
+  void increaseLayer() override;
+  void decreaseLayer() override;
+  void displayLayers();
+  int showSurfaceElements(int kind, int count, const int *elements, int reference);
+  int showVolumeElements(int kind, int count, const int *elements, int reference);
+  void updateShrink() override;
   // The plane index of the interactive user plane: after every capping plane and isosurface.
   int userPlaneIndex() const;
   // Plane-object keys: injective in (plane, kind, degree, group) for groups below kPlaneGroupSlots.

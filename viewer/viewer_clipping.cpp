@@ -159,7 +159,7 @@ LumDrawObject *LumMeshViewer::publishFaceSet(FaceSet &set) {
     for (int i = 0; i < nbrRef; i++) {
       const FaceSet::Group &g = set.groups[i];
       int groupKey = 0;
-      const bool filed = faceSetKey(set.k, set.d, set.p, i, &groupKey);
+      const bool filed = faceSetKey(set.k, set.d, set.p, set.firstGroupKey + i, &groupKey);
       LumDrawObject *obj = filed ? map.value(groupKey, nullptr) : nullptr;
       if (!obj) {
         obj = newSceneObject(set.drawType, g.ref);
@@ -170,7 +170,7 @@ LumDrawObject *LumMeshViewer::publishFaceSet(FaceSet &set) {
       obj->firstElement = first;
       obj->nbrElements = g.valid;
       obj->visible = true;
-      obj->volSurf = true;
+      obj->volSurf = set.volSurf;
       list.push_back(obj);
       first += g.valid;
       if (g.invalid > 0 && set.groupMsg) lum_Printf(set.groupMsg, volumeKindName(set.volKind), g.invalid);
@@ -186,7 +186,7 @@ LumDrawObject *LumMeshViewer::publishFaceSet(FaceSet &set) {
     kept = std::move(list);
     all->setObjectsList(static_cast<int>(kept.size()), kept.empty() ? nullptr : kept.data());
     all->visible = true;
-    all->volSurf = true;
+    all->volSurf = set.volSurf;
     if (set.flat)
       attachData(all, mesh, valid * 3, set.corners.empty() ? nullptr : set.corners.data(), set.links,
                  set.box);
@@ -199,9 +199,8 @@ LumDrawObject *LumMeshViewer::publishFaceSet(FaceSet &set) {
   return all;
 }
 
-// The face field of faces of volume elements, carried from the displayed field: face 0 first.
-static Owned<double> faceField(LumMeshViewer &v, int k, int d, bool quads, int nbrFaces, const int *nodes,
-                               int nodesPerFace, const int *links, int *perFace, LumStatus *status) {
+Owned<double> lumcut::faceField(LumMeshViewer &v, int k, int d, bool quads, int nbrFaces, const int *nodes,
+                                int nodesPerFace, const int *links, int *perFace, LumStatus *status) {
   *perFace = 0;
   LumObject *mesh = v.mesh;
   int count = 0, fieldTyp = 0, iteration = 0, degree = 0, nbrNod = 0;

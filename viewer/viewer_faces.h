@@ -45,6 +45,12 @@ struct SectionField {
 SectionField sectionField(LumObject *mesh, int curSol, int vertexField, int elementField, int vecComp,
                           int volKind, int solKind, LumStatus *status);
 
+// The displayed field of the viewer on faces of volume elements of kind index k and degree d (node lists
+// packed, links three ints per face, both in face order): face 0's block first, perFace values per face.
+// Null without a field, or after "error\n" for a field of the wrong size.
+Owned<double> faceField(LumMeshViewer &v, int k, int d, bool quads, int nbrFaces, const int *nodes,
+                        int nodesPerFace, const int *links, int *perFace, LumStatus *status);
+
 } // namespace lumcut
 
 // A set of faces grouped by reference, valid faces first in group order, ready for publishing.
@@ -54,7 +60,9 @@ struct LumMeshViewer::FaceSet {
   };
   QMap<int, LumDrawObject *> *map = nullptr;
   int drawType = 0, k = 0, d = 1;
-  int p = -1; // plane index, or -1 for the keys of the cut maps
+  int p = -1;            // plane index, or -1 for the keys of the cut maps
+  int firstGroupKey = 0; // group i is filed under the slot firstGroupKey + i (cut-map keys)
+  bool volSurf = true;   // faces of volume elements
   int volKind = 0;
   const char *groupMsg = nullptr, *totalMsg = nullptr;
   std::vector<Group> groups;

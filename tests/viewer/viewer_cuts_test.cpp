@@ -395,6 +395,84 @@ TEST_F(ViewerCuts, ReconstructedCurvedFacesHaveSixNodesInTheirElementsFaceOrder)
   free(links);
 }
 
+// Faces shown by the layered display (custom triangles of degree 1, all references).
+int layerFaces(LumMeshViewer &v) {
+  LumDrawObject *all = v.customTriangleObjects.value(4 * (1 - 4), nullptr);
+  return all ? all->nbrElements : 0;
+}
+
+TEST_F(ViewerCuts, LayersGrowAndShrinkAroundAPickedTetrahedron) {
+  show(cubeWithVertexField());
+  viewer->resetLayers();
+  LumObject *mesh = viewer->mesh;
+  ASSERT_NE(mesh->levelVer, nullptr);
+  for (int j = 0; j < 4; j++) mesh->levelVer[kCubeTets[1][j]] = 1;
+  mesh->miniMeshLevel = 1;
+  viewer->layerMode = true;
+  viewer->displayLayers();
+  EXPECT_EQ(layerFaces(*viewer), 4);
+  // Every tetrahedron touches the picked one: one layer more takes all six, and the last reference group
+  // (tetrahedra 4 to 6) stays on screen with its 8 outer faces.
+  struct Step {
+    bool grow;
+    int faces;
+  };
+  for (const Step &step : {Step{true, 8}, Step{false, 4}, Step{false, 4}}) {
+    step.grow ? viewer->increaseLayer() : viewer->decreaseLayer();
+    EXPECT_EQ(layerFaces(*viewer), step.faces) << step.grow;
+  }
+}
+
+TEST_F(ViewerCuts, ChosenVolumeElementsShowTheirOuterFacesOnly) {
+  std::vector<std::vector<double>> vertices = kCube;
+  vertices.push_back({0.5, 2, 0.5});
+  LumObject *object = makeObject(vertices);
+  std::vector<std::vector<int>> tets = kCubeTets;
+  tets.push_back({3, 8, 7, 9, 3}); // shares the face 3 7 8 with element 3
+  addElements(object, 8, tets);
+  show(object);
+  const int chosen[2] = {3, 7};
+  EXPECT_EQ(viewer->showVolumeElements(8, 2, chosen, 0), 2);
+  EXPECT_EQ(layerFaces(*viewer), 6);
+  LumDrawObject *group = viewer->customTriangleObjects.value(4 * 1 + 16 * 0, nullptr);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->drawType, 69);
+  EXPECT_TRUE(group->volSurf);
+  // A new set replaces the faces of the previous one.
+  const int one[1] = {1};
+  viewer->showVolumeElements(8, 1, one, 0);
+  EXPECT_EQ(layerFaces(*viewer), 4);
+  EXPECT_EQ(viewer->customTriangleObjects.size(), 2);
+}
+
+TEST_F(ViewerCuts, ShrinkUpdateKeepsHiddenObjectsAndCapping) {
+  show(cubeWithVertexField());
+  setPlane(1, 0, 0, -0.5);
+  viewer->useCutPlane = true;
+  viewer->capping = true;
+  viewer->updateCapping();
+  LumDrawObject *cut = viewer->findObject(40, 1);
+  ASSERT_NE(cut, nullptr);
+  cut->visible = false;
+  viewer->hiddenObjects.push_back(cut);
+  viewer->renderOptions.ShrinkSiz = 0.8;
+  capturedOutput([&] { viewer->updateShrink(); });
+  LumDrawObject *again = viewer->findObject(40, 1);
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->visible);
+  EXPECT_TRUE(viewer->hiddenObjects.contains(again));
+  EXPECT_NE(viewer->cutTriangleObjects.value(-12, nullptr), nullptr);
+  double plane[4];
+  viewer->getCutPlaneEquation(plane);
+  EXPECT_DOUBLE_EQ(plane[3], -0.5);
+
+  viewer->layerMode = true;
+  const int before = viewer->buffers.size();
+  viewer->updateShrink();
+  EXPECT_EQ(viewer->buffers.size(), before);
+  EXPECT_EQ(viewer->findObject(40, 1), again);
+}
+
 TEST(ViewerCutKeys, PlaneGroupKeysDoNotCollide) {
   // Plane 2 with three groups and plane 3 with two: their slots never meet.
   std::vector<int> keySlots;
