@@ -206,7 +206,7 @@ protected:
   virtual int addCappingPlane(int plane, int degree);
   virtual int addIsosurface(int field, double level, int plane);
   virtual int addUserPlaneObjects(int plane, int degree);
-  virtual int addPolygonObjects(int /*nbrVer*/, const double * /*xyz*/, const double * /*box*/) { return 0; }
+  virtual int addPolygonObjects(int nbrVer, const double *xyz, const double *box);
   // The vertices of the visible surface and edge elements in order of first appearance, into `mesh`.
   void collectDisplayedVertices();
 

@@ -180,3 +180,16 @@ int LumMeshViewer::addPolyhedraFromNum(int count, const int *polyhedra) {
   updateContext();
   return publishPolyhedra(count, polyhedra, 81, 3);
 }
+
+// The boundary polygons of the mesh, all of them, under kind 1.
+int LumMeshViewer::addPolygonObjects(int /*nbrVer*/, const double *xyz, const double * /*box*/) {
+  RmfPolygonTables *tables = mesh ? mesh->polygons : nullptr;
+  if (!tables || tables->NmbBndHdr < 1 || !xyz) return 0;
+  int nbrTri = 0, *tri = nullptr, *flags = nullptr, *origins = nullptr;
+  double *points = nullptr, *normals = nullptr;
+  lum_CreateTessellationPolygons(tables, 1, xyz, &nbrTri, &tri, &points, &flags, &origins, &normals, 0,
+                                 nullptr, nullptr);
+  Owned<int> ownTri(tri), ownFlags(flags), ownOrigins(origins);
+  Owned<double> ownPoints(points), ownNormals(normals);
+  return addTessellatedPolygon(83, 1, nbrTri, tri, points, flags, origins, normals);
+}

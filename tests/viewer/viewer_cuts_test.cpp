@@ -6,6 +6,7 @@
 #include "gl_test_harness.h"
 #include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
+#include "lummsh/rmf/rmf.h"
 #include "lummsh/topology/topology.h"
 #include "render/buffer_object.h"
 #include "render/draw_types.h"
@@ -471,6 +472,71 @@ TEST_F(ViewerCuts, ShrinkUpdateKeepsHiddenObjectsAndCapping) {
   viewer->updateShrink();
   EXPECT_EQ(viewer->buffers.size(), before);
   EXPECT_EQ(viewer->findObject(40, 1), again);
+}
+
+// Polygon tables in memory: items given as (reference, entries); headers point at their first entry.
+void fillItems(const std::vector<std::pair<int, std::vector<int>>> &items, int *count, int **headers,
+               int *nbrEntries, int **entries) {
+  *count = static_cast<int>(items.size());
+  *headers = static_cast<int *>(calloc(2 * items.size() + 2, sizeof(int)));
+  size_t total = 0;
+  for (const auto &item : items) total += item.second.size();
+  *nbrEntries = static_cast<int>(total);
+  *entries = static_cast<int *>(calloc(total + 1, sizeof(int)));
+  int at = 1;
+  for (size_t i = 0; i < items.size(); i++) {
+    (*headers)[2 * (i + 1)] = at;
+    (*headers)[2 * (i + 1) + 1] = items[i].first;
+    for (int e : items[i].second) (*entries)[at++] = e;
+  }
+}
+
+RmfPolygonTables *polygonTables(int nbrVer, const std::vector<std::pair<int, std::vector<int>>> &boundary,
+                                const std::vector<std::pair<int, std::vector<int>>> &inner,
+                                const std::vector<std::pair<int, std::vector<int>>> &polyhedra) {
+  auto *t = static_cast<RmfPolygonTables *>(calloc(1, sizeof(RmfPolygonTables)));
+  t->NmbVer = nbrVer;
+  fillItems(boundary, &t->NmbBndHdr, &t->BndHdr, &t->NmbBndVer, &t->BndVer);
+  fillItems(inner, &t->NmbInrHdr, &t->InrHdr, &t->NmbInrVer, &t->InrVer);
+  fillItems(polyhedra, &t->NmbVolHdr, &t->VolHdr, &t->NmbVolFac, &t->VolFac);
+  return t;
+}
+
+TEST_F(ViewerCuts, BoundaryPolygonsOfTwoReferencesGetTheirKeys) {
+  LumObject *object = cubeWithVertexField();
+  object->polygons = polygonTables(8, {{1, {1, 2, 4, 3}}, {2, {5, 7, 8, 6}}}, {}, {});
+  show(object);
+  EXPECT_EQ(viewer->polygonObjects.keys(), QList<int>({-11, 5, 21}));
+  LumDrawObject *all = viewer->polygonObjects.value(-11);
+  EXPECT_EQ(all->drawType, 83);
+  EXPECT_EQ(all->nbrElements, 4);
+  EXPECT_EQ(viewer->polygonObjects.value(5)->ref, 1);
+  EXPECT_EQ(viewer->polygonObjects.value(21)->ref, 2);
+  EXPECT_EQ(viewer->addTessellatedPolygon(83, 1, 0, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  const std::string out = capturedOutput(
+      [&] { viewer->addTessellatedPolygon(7, 1, 1, nullptr, nullptr, nullptr, nullptr, nullptr); });
+  EXPECT_EQ(out, " Error addTessellatedPolygon: lumDrawTyp should be equal to 83 or 84 or 81\n");
+}
+
+TEST_F(ViewerCuts, PolyhedraNamingAVertexOutsideTheMeshAreSkipped) {
+  LumObject *object = cubeWithVertexField();
+  // Polyhedron 1: the tetrahedron 1 2 3 5; polyhedron 2 has a face naming vertex 0.
+  object->polygons =
+      polygonTables(8, {}, {{1, {1, 3, 2}}, {1, {1, 2, 5}}, {1, {2, 3, 5}}, {1, {1, 5, 3}}, {2, {0, 6, 8}}},
+                    {{1, {1, 2, 3, 4}}, {2, {1, 5}}});
+  show(object);
+  const int both[2] = {1, 2};
+  int made = 0;
+  capturedOutput([&] { made = viewer->addPolyhedraFromNum(2, both); });
+  EXPECT_EQ(made, 4);
+  LumDrawObject *all = viewer->polygonObjects.value(3 - 12, nullptr);
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(all->drawType, 81);
+  EXPECT_EQ(all->nbrElements, 4);
+  // Nothing that counts: nothing is shown (the tessellation would otherwise cover every polyhedron).
+  const int bad[1] = {2};
+  capturedOutput([&] { made = viewer->addPolyhedraFromNum(1, bad); });
+  EXPECT_EQ(made, 0);
 }
 
 TEST(ViewerCutKeys, PlaneGroupKeysDoNotCollide) {
