@@ -285,6 +285,28 @@ int LumMeshViewer::publishFaces(const FaceInput &in, LumStatus *status) {
   return valid;
 }
 
+// All faces of the elements of one kind crossed by a plane, as the mesh side hands them out; freed with the
+// record. Empty when the kind has no element or none is crossed.
+struct CrossedFaces {
+  int nbrEnt = 0, nbr[2] = {0, 0}, perFace[2] = {0, 0};
+  int *nodes[2] = {nullptr, nullptr}, *links[2] = {nullptr, nullptr};
+  CrossedFaces(LumObject *mesh, const double plane[4], int kind, LumStatus *status) {
+    lum_GetNumberOfEntities(mesh, kind, &nbrEnt, status);
+    if (nbrEnt < 1) return;
+    int nbrCut = 0, *cut = nullptr;
+    lum_GetCutEntitiesPar(mesh, plane, kind, &nbrCut, &cut, status);
+    Owned<int> cutList(cut);
+    if (nbrCut < 1) return;
+    lum_GetFacesOfEntities(mesh, kind, nbrCut, cut, &nbr[0], &nodes[0], &links[0], &perFace[0], &nbr[1],
+                           &nodes[1], &links[1], &perFace[1], status);
+  }
+  ~CrossedFaces() {
+    for (int q = 0; q < 2; q++) free(nodes[q]), free(links[q]);
+  }
+  CrossedFaces(const CrossedFaces &) = delete;
+  CrossedFaces &operator=(const CrossedFaces &) = delete;
+};
+
 void LumMeshViewer::updateClipping() {
   if (!mesh || layerMode) return;
   if (!clipOn) updateMatrices();
@@ -296,27 +318,16 @@ void LumMeshViewer::updateClipping() {
   LumStatus status{};
   for (int d = 1; d <= 4; d++)
     for (int k = 0; k < 4; k++) {
-      const int kind = kVolKinds[d - 1][k];
-      int nbrEnt = 0;
-      lum_GetNumberOfEntities(mesh, kind, &nbrEnt, &status);
-      if (nbrEnt < 1) continue;
-      int nbrCut = 0, *cut = nullptr;
-      lum_GetCutEntitiesPar(mesh, plane, kind, &nbrCut, &cut, &status);
-      Owned<int> cutList(cut);
-      if (nbrCut < 1) continue;
-      int nbrTri = 0, *triNodes = nullptr, *triLinks = nullptr, nodesPerTri = 0;
-      int nbrQua = 0, *quaNodes = nullptr, *quaLinks = nullptr, nodesPerQua = 0;
-      lum_GetFacesOfEntities(mesh, kind, nbrCut, cut, &nbrTri, &triNodes, &triLinks, &nodesPerTri, &nbrQua,
-                             &quaNodes, &quaLinks, &nodesPerQua, &status);
+      CrossedFaces faces(mesh, plane, kVolKinds[d - 1][k], &status);
       for (int quads = 0; quads < 2; quads++) {
         FaceInput in;
         in.k = k;
         in.d = d;
         in.quads = quads;
-        in.nbrFaces = quads ? nbrQua : nbrTri;
-        in.nodes = quads ? &quaNodes : &triNodes;
-        in.links = quads ? &quaLinks : &triLinks;
-        in.nodesPerFace = quads ? nodesPerQua : nodesPerTri;
+        in.nbrFaces = faces.nbr[quads];
+        in.nodes = &faces.nodes[quads];
+        in.links = &faces.links[quads];
+        in.nodesPerFace = faces.perFace[quads];
         in.map = quads ? &cutQuadObjects : &cutTriangleObjects;
         in.drawType = kCutDrawTypes[d - 1][quads];
         in.groupMsg = " Clipping %s: %d topologically invalid entities are filtered !\n";
@@ -325,10 +336,6 @@ void LumMeshViewer::updateClipping() {
         in.box = boundingBox;
         publishFaces(in, &status);
       }
-      free(triNodes);
-      free(triLinks);
-      free(quaNodes);
-      free(quaLinks);
     }
   if (jacobianState == 3) updateClippingJacobian();
   if (mesh->polygons) updateClippingPolyhedra();
@@ -343,13 +350,9 @@ void LumMeshViewer::updateClippingJacobian() {
   for (int d = 1; d <= 4; d++)
     for (int k = 0; k < 4; k++) {
       const int kind = kVolKinds[d - 1][k];
-      int nbrEnt = 0;
-      lum_GetNumberOfEntities(mesh, kind, &nbrEnt, &status);
-      if (nbrEnt < 1) continue;
-      int nbrCut = 0, *cut = nullptr;
-      lum_GetCutEntitiesPar(mesh, plane, kind, &nbrCut, &cut, &status);
-      Owned<int> cutList(cut);
-      if (nbrCut < 1) continue;
+      CrossedFaces faces(mesh, plane, kind, &status);
+      if (faces.nbr[0] + faces.nbr[1] < 1) continue;
+      const int nbrEnt = faces.nbrEnt;
       int count = 0, fieldTyp = 0, iteration = 0, degree = 0, nbrNod = 0;
       double time = 0;
       const double *jac = lum_GetJacobiansArray(mesh, kind, 1, &count, &fieldTyp, &iteration, &time, &degree,
@@ -359,18 +362,14 @@ void LumMeshViewer::updateClippingJacobian() {
         lum_Printf("error\n");
         continue;
       }
-      int nbrTri = 0, *triNodes = nullptr, *triLinks = nullptr, nodesPerTri = 0;
-      int nbrQua = 0, *quaNodes = nullptr, *quaLinks = nullptr, nodesPerQua = 0;
-      lum_GetFacesOfEntities(mesh, kind, nbrCut, cut, &nbrTri, &triNodes, &triLinks, &nodesPerTri, &nbrQua,
-                             &quaNodes, &quaLinks, &nodesPerQua, &status);
       for (int quads = 0; quads < 2; quads++) {
-        const int nbrFaces = quads ? nbrQua : nbrTri;
-        int **nodes = quads ? &quaNodes : &triNodes, **links = quads ? &quaLinks : &triLinks;
+        const int nbrFaces = faces.nbr[quads];
+        int **nodes = &faces.nodes[quads], **links = &faces.links[quads];
         if (nbrFaces < 1 || !*nodes || !*links) continue;
         RefEntityList *records = nullptr;
         int *refs = nullptr, nbrRef = 0;
         lum_GroupFacesByReference(mesh, kind, kFaceKinds[d - 1][quads], &records, &refs, nbrFaces, nodes,
-                                  links, quads ? nodesPerQua : nodesPerTri, &nbrRef, &status);
+                                  links, faces.perFace[quads], &nbrRef, &status);
         int valid = 0;
         for (int i = 0; records && i < nbrRef; i++) valid += records[i].nbrEnt;
         lum_FreeRefEntitiesArray(records);
@@ -392,9 +391,5 @@ void LumMeshViewer::updateClippingJacobian() {
         attachData(static_cast<LumDrawJacobian *>(companion), all, jacobianPalette, values.get() + perFace,
                    valid, perFace);
       }
-      free(triNodes);
-      free(triLinks);
-      free(quaNodes);
-      free(quaLinks);
     }
 }

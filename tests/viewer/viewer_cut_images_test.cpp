@@ -7,6 +7,7 @@
 #include "lummsh/object/mesh_object.h"
 #include "lummsh/topology/topology.h"
 #include "viewer_fixtures.h"
+#include "volume_fixtures.h"
 
 #include <QQuaternion>
 #include <QVector4D>
@@ -17,24 +18,8 @@ namespace {
 
 LumObject *tetObject(const std::vector<std::vector<double>> &vertices, EntTyp kind,
                      const std::vector<std::vector<int>> &tets) {
-  LumObject *object = nullptr;
-  lum_NewInterface(&object);
-  object->dim = 3;
-  const size_t n = vertices.size();
-  object->Ver.nbr = object->Ver.max = static_cast<int>(n);
-  object->crdVer = lum_NewArray<double>(3 * (n + 1));
-  object->Ver.ref = lum_NewArray<int>(n + 1);
-  for (size_t i = 0; i < n; i++)
-    for (int c = 0; c < 3; c++) object->crdVer[3 * (i + 1) + c] = vertices[i][c];
-  LumEntityArrays &arrays = lum_Arrays(object, *lum_KindOfTyp(kind));
-  const size_t k = tets[0].size() - 1;
-  arrays.nbr = arrays.max = static_cast<int>(tets.size());
-  arrays.nod = lum_NewArray<int>((tets.size() + 1) * k);
-  arrays.ref = lum_NewArray<int>(tets.size() + 1);
-  for (size_t e = 0; e < tets.size(); e++) {
-    for (size_t j = 0; j < k; j++) arrays.nod[(e + 1) * k + j] = tets[e][j];
-    arrays.ref[e + 1] = tets[e][k];
-  }
+  LumObject *object = volumefixtures::makeObject(vertices);
+  volumefixtures::addElements(object, kind, tets);
   return object;
 }
 

@@ -11,6 +11,7 @@
 #include "render/buffer_object.h"
 #include "render/draw_types.h"
 #include "viewer_fixtures.h"
+#include "volume_fixtures.h"
 
 #include <QVector4D>
 #include <algorithm>
@@ -28,44 +29,7 @@ const std::vector<std::vector<double>> kCube = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0},
 const std::vector<std::vector<int>> kCubeTets = {{1, 2, 4, 8, 1}, {1, 4, 3, 8, 1}, {1, 3, 7, 8, 1},
                                                  {1, 7, 5, 8, 2}, {1, 5, 6, 8, 2}, {1, 6, 2, 8, 2}};
 
-void addElements(LumObject *object, EntTyp kind, const std::vector<std::vector<int>> &elements) {
-  LumEntityArrays &arrays = lum_Arrays(object, *lum_KindOfTyp(kind));
-  const size_t n = elements.size(), k = elements[0].size() - 1;
-  arrays.nbr = arrays.max = static_cast<int>(n);
-  arrays.nod = lum_NewArray<int>((n + 1) * k);
-  arrays.ref = lum_NewArray<int>(n + 1);
-  for (size_t e = 0; e < n; e++) {
-    for (size_t j = 0; j < k; j++) arrays.nod[(e + 1) * k + j] = elements[e][j];
-    arrays.ref[e + 1] = elements[e][k];
-  }
-}
-
-LumObject *makeObject(const std::vector<std::vector<double>> &vertices) {
-  LumObject *object = nullptr;
-  lum_NewInterface(&object);
-  object->dim = 3;
-  const size_t n = vertices.size();
-  object->Ver.nbr = object->Ver.max = static_cast<int>(n);
-  object->crdVer = lum_NewArray<double>(3 * (n + 1));
-  object->Ver.ref = lum_NewArray<int>(n + 1);
-  for (size_t i = 0; i < n; i++)
-    for (int c = 0; c < 3; c++) object->crdVer[3 * (i + 1) + c] = vertices[i][c];
-  return object;
-}
-
-// A scalar field on `arrays` (vertices or elements): nbrNod values per entity, entity e's at e * nbrNod.
-void addScalarField(LumEntityArrays &arrays, int degree, int nbrNod, const std::vector<double> &values) {
-  LumSolution *sol = lum_NewSolution();
-  sol->ownsValues = 1;
-  sol->dim = 3;
-  sol->nbrEnt = arrays.nbr;
-  sol->fieldTyp = LUM_SCALAR;
-  sol->degree = degree;
-  sol->nbrNod = nbrNod;
-  sol->values = lum_NewArray<double>(values.size());
-  std::copy(values.begin(), values.end(), sol->values);
-  arrays.sol = sol;
-}
+using namespace volumefixtures;
 
 // The cube mesh with a vertex field equal to x.
 LumObject *cubeWithVertexField() {
@@ -162,6 +126,28 @@ TEST_F(ViewerCuts, ClippingFilesTwoReferencesAndTheAllReferencesObject) {
   EXPECT_EQ(all->drawType, 40);
   EXPECT_EQ(fieldDegree(all), 1);
   EXPECT_TRUE(viewer->cutQuadObjects.isEmpty());
+}
+
+TEST_F(ViewerCuts, ClippingCarriesTheJacobianWhenItIsDisplayed) {
+  LumObject *object = cubeWithVertexField();
+  LumSolution *jac = lum_NewSolution();
+  jac->ownsValues = 1;
+  jac->dim = 3;
+  jac->nbrEnt = 6;
+  jac->fieldTyp = LUM_SCALAR;
+  jac->degree = 0;
+  jac->nbrNod = 1;
+  jac->values = lum_NewArray<double>(7);
+  for (int e = 1; e <= 6; e++) jac->values[e] = e;
+  LumStatus status{};
+  lum_SetJacobian(object, 8, jac, &status);
+  show(object);
+  viewer->jacobianState = 3;
+  setPlane(1, 0, 0, -0.5);
+  viewer->updateClipping();
+  LumDrawObject *all = viewer->cutTriangleObjects.value(-12, nullptr);
+  ASSERT_NE(all, nullptr);
+  EXPECT_NE(viewer->jacobianObjects.value(all, nullptr), nullptr);
 }
 
 TEST_F(ViewerCuts, APlaneMissingTheMeshLeavesBothCutMapsEmpty) {
