@@ -115,15 +115,22 @@ void LumMeshViewer::dropObjects(const QList<LumDrawObject *> &dropped) {
       ownedObjects.end());
 }
 
-void LumMeshViewer::dropCutObjects() {
-  QList<LumDrawObject *> all = cutTriangleObjects.values() + cutQuadObjects.values();
-  for (int type = 39; type <= 48; type++) {
+void LumMeshViewer::dropTypeRange(int first, int last,
+                                  std::initializer_list<QMap<int, LumDrawObject *> *> maps) {
+  QList<LumDrawObject *> all;
+  for (QMap<int, LumDrawObject *> *map : maps) {
+    all += map->values();
+    map->clear();
+  }
+  for (int type = first; type <= last; type++) {
     auto it = objects.constFind(type);
     if (it != objects.constEnd()) all += it.value().values();
   }
-  cutTriangleObjects.clear();
-  cutQuadObjects.clear();
   dropObjects(all);
+}
+
+void LumMeshViewer::dropCutObjects() {
+  dropTypeRange(39, 48, {&cutTriangleObjects, &cutQuadObjects});
 }
 
 void LumMeshViewer::dropMapObjects(QMap<int, LumDrawObject *> &map) {

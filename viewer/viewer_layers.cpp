@@ -159,15 +159,7 @@ int LumMeshViewer::showVolumeElements(int kind, int count, const int *elements, 
                              &nbrQua, &quaNodes, &quaLinks, &nodesPerQua, &status);
   if (nbrTri + nbrQua > 0) {
     // The faces of the previous set go, with their objects and companions.
-    QList<LumDrawObject *> old = customTriangleObjects.values() + customQuadObjects.values();
-    for (int type = 67; type <= 82; type++) {
-      auto it = objects.constFind(type);
-      if (it != objects.constEnd()) old += it.value().values();
-    }
-    customTriangleObjects.clear();
-    customQuadObjects.clear();
-    customEdgeObjects.clear();
-    dropObjects(old);
+    dropTypeRange(67, 82, {&customTriangleObjects, &customQuadObjects, &customEdgeObjects});
   }
   int nbrVer = 0;
   const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
