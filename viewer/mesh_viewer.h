@@ -339,6 +339,10 @@ private:
   int publishFaces(const FaceInput &in, LumStatus *status);
   // The faces of the listed polyhedra that name only mesh vertices, tessellated and published.
   int publishPolyhedra(int count, const int *polyhedra, int drawType, int kind);
+  // The first Jacobian of volume kind index k, degree d, carried onto faces of its elements (links in face
+  // order) and attached to `all`; false when there is none or it does not fit.
+  bool attachFaceJacobian(LumDrawObject *all, int k, int d, bool quads, int nbrFaces, const int *links,
+                          LumStatus *status);
   // Sub-object lists of the all-references objects made by the cut operations.
   std::map<LumDrawObject *, std::vector<LumDrawObject *>> cutLists;
   // --- end of cuts and sections ---

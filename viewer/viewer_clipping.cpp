@@ -349,6 +349,35 @@ void LumMeshViewer::updateClipping() {
   refreshRefTextures();
 }
 
+bool LumMeshViewer::attachFaceJacobian(LumDrawObject *all, int k, int d, bool quads, int nbrFaces,
+                                       const int *links, LumStatus *status) {
+  const int kind = kVolKinds[d - 1][k];
+  int nbrEnt = 0, count = 0, fieldTyp = 0, iteration = 0, degree = 0, nbrNod = 0;
+  double time = 0;
+  lum_GetNumberOfEntities(mesh, kind, &nbrEnt, status);
+  const double *jac =
+      lum_GetJacobiansArray(mesh, kind, 1, &count, &fieldTyp, &iteration, &time, &degree, &nbrNod, status);
+  if (!jac) return false;
+  if (count != nbrEnt) {
+    lum_Printf("error\n");
+    return false;
+  }
+  if (!all || nbrFaces < 1 || !links) return false;
+  Owned<double> values(lum_GetCreatedSurfaceSolutionFromVolumeSolution(
+      degree, kVolSolKinds[d - 1][k], jac, kFaceKinds[d - 1][quads], nbrFaces, links, status));
+  if (!values) return false;
+  const int perFace = lum_SolTyp2NbrNod(kFaceSolKinds[d - 1][quads], degree);
+  LumDrawObject *companion = jacobianObjects.value(all, nullptr);
+  if (!companion) {
+    companion = new LumDrawJacobian(0);
+    ownedObjects.emplace_back(companion);
+    addObject(companion);
+  }
+  attachData(static_cast<LumDrawJacobian *>(companion), all, jacobianPalette, values.get() + perFace,
+             nbrFaces, perFace);
+  return true;
+}
+
 void LumMeshViewer::updateClippingJacobian() {
   if (!mesh) return;
   double plane[4];
@@ -358,45 +387,21 @@ void LumMeshViewer::updateClippingJacobian() {
     for (int k = 0; k < 4; k++) {
       const int kind = kVolKinds[d - 1][k];
       CrossedFaces faces(mesh, plane, kind, &status);
-      if (faces.nbr[0] + faces.nbr[1] < 1) continue;
-      const int nbrEnt = faces.nbrEnt;
-      int count = 0, fieldTyp = 0, iteration = 0, degree = 0, nbrNod = 0;
-      double time = 0;
-      const double *jac = lum_GetJacobiansArray(mesh, kind, 1, &count, &fieldTyp, &iteration, &time, &degree,
-                                                &nbrNod, &status);
-      if (!jac) continue;
-      if (count != nbrEnt) {
-        lum_Printf("error\n");
-        continue;
-      }
       for (int quads = 0; quads < 2; quads++) {
-        const int nbrFaces = faces.nbr[quads];
-        int **nodes = &faces.nodes[quads], **links = &faces.links[quads];
-        if (nbrFaces < 1 || !*nodes || !*links) continue;
+        if (faces.nbr[quads] < 1 || !faces.nodes[quads] || !faces.links[quads]) continue;
         RefEntityList *records = nullptr;
         int *refs = nullptr, nbrRef = 0;
-        lum_GroupFacesByReference(mesh, kind, kFaceKinds[d - 1][quads], &records, &refs, nbrFaces, nodes,
-                                  links, faces.perFace[quads], &nbrRef, &status);
+        lum_GroupFacesByReference(mesh, kind, kFaceKinds[d - 1][quads], &records, &refs, faces.nbr[quads],
+                                  &faces.nodes[quads], &faces.links[quads], faces.perFace[quads], &nbrRef,
+                                  &status);
         int valid = 0;
         for (int i = 0; records && i < nbrRef; i++) valid += records[i].nbrEnt;
         lum_FreeRefEntitiesArray(records);
         free(refs);
-        QMap<int, LumDrawObject *> &map = quads ? cutQuadObjects : cutTriangleObjects;
-        LumDrawObject *all = map.value(k + 4 * (d - 4), nullptr);
-        if (!all || valid < 1) continue;
         // The faces are in group order now: the carried values follow them.
-        Owned<double> values(lum_GetCreatedSurfaceSolutionFromVolumeSolution(
-            degree, kVolSolKinds[d - 1][k], jac, kFaceKinds[d - 1][quads], valid, *links, &status));
-        if (!values) continue;
-        const int perFace = lum_SolTyp2NbrNod(kFaceSolKinds[d - 1][quads], degree);
-        LumDrawObject *companion = jacobianObjects.value(all, nullptr);
-        if (!companion) {
-          companion = new LumDrawJacobian(0);
-          ownedObjects.emplace_back(companion);
-          addObject(companion);
-        }
-        attachData(static_cast<LumDrawJacobian *>(companion), all, jacobianPalette, values.get() + perFace,
-                   valid, perFace);
+        QMap<int, LumDrawObject *> &map = quads ? cutQuadObjects : cutTriangleObjects;
+        attachFaceJacobian(map.value(k + 4 * (d - 4), nullptr), k, d, quads, valid, faces.links[quads],
+                           &status);
       }
     }
 }

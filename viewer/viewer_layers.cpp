@@ -209,7 +209,29 @@ int LumMeshViewer::showVolumeElements(int kind, int count, const int *elements, 
     set.values = field.get();
     set.perFace = values;
     set.saveLevels = false;
-    publishFaceSet(set);
+    LumDrawObject *all = publishFaceSet(set);
+    if (jacobianState == 3) attachFaceJacobian(all, k, d, quads, valid, *links, &status);
+    if (qualityState == 3 && all && valid > 0) {
+      // Each face shows the value of its volume element; only element values of kind 1 exist.
+      if (valueKind != 1) {
+        lum_Printf("showVolumeElements: print values, case %d not done yet \n ", valueKind);
+      } else if (const double *values = lum_GetValuesArrray(mesh, kind, &status)) {
+        int nbrEnt = 0;
+        lum_GetNumberOfEntities(mesh, kind, &nbrEnt, &status);
+        std::vector<double> faceValues;
+        for (int f = 0; f < valid; f++) {
+          const int e = (*links)[3 * f + 1];
+          faceValues.push_back(e >= 1 && e <= nbrEnt ? values[e] : 0.0);
+        }
+        LumDrawObject *companion = valueObjects.value(all, nullptr);
+        if (!companion) {
+          companion = new LumDrawValue(0);
+          ownedObjects.emplace_back(companion);
+          addObject(companion);
+        }
+        attachData(static_cast<LumDrawValue *>(companion), all, valuePalette, faceValues.data(), valid, 1);
+      }
+    }
   }
   free(triNodes);
   free(triLinks);

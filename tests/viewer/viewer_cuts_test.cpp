@@ -425,6 +425,16 @@ TEST_F(ViewerCuts, ChosenVolumeElementsShowTheirOuterFacesOnly) {
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(group->drawType, 69);
   EXPECT_TRUE(group->volSurf);
+  // Quality colouring: each face shows its tetrahedron's value.
+  double *quality = lum_NewArray<double>(8);
+  for (int e = 1; e <= 7; e++) quality[e] = 0.1 * e;
+  LumStatus status{};
+  lum_SetValues(viewer->mesh, 8, quality, &status);
+  viewer->qualityState = 3;
+  viewer->valueKind = 1;
+  viewer->showVolumeElements(8, 2, chosen, 0);
+  EXPECT_NE(viewer->valueObjects.value(viewer->customTriangleObjects.value(4 * (1 - 4)), nullptr), nullptr);
+  viewer->qualityState = -1;
   // A new set replaces the faces of the previous one.
   const int one[1] = {1};
   viewer->showVolumeElements(8, 1, one, 0);
