@@ -283,10 +283,11 @@ public:
                             const int *locIdx, const int *polInfo, const double *normals);
   int addPolyhedraFromNum(int count, const int *polyhedra);
   // The boundary faces of the volume elements of one degree, into the surface-face maps; the link arrays of
-  // the degree's triangle and quadrilateral surface kinds are filled by the mesh side. Returns the face count.
+  // the degree's triangle and quadrilateral surface kinds are filled by the mesh side. Returns the face
+  // count.
   int addReconstructedSurface(int nbrVer, const double *xyz, const int counts[4], const int volKinds[4],
-                              const int solKinds[4], int triKind, int quaKind, int *triSrf2Vol, int *quaSrf2Vol,
-                              LumStatus *status);
+                              const int solKinds[4], int triKind, int quaKind, int *triSrf2Vol,
+                              int *quaSrf2Vol, LumStatus *status);
   // A surface-face object's face nodes (malloc'd, face count x nodes per face) and links (three ints per
   // face, malloc'd) from its surface-to-volume links; 0 for an object without them.
   int getSurfaceObjectFaces(LumDrawObject *obj, int *nbrFac, int **nodes, int **links);
