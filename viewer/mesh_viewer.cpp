@@ -178,6 +178,7 @@ void LumMeshViewer::clearScene() {
     map->clear();
   // Nothing refers to the viewer's drawables any more: they go, with the arrays they pointed into.
   ownedObjects.clear();
+  cutLists.clear();
   nodeArrays.clear();
   objectLists.clear();
   sceneCenterObj = cutPlaneMarkerObj = planeCenterObj = nullptr;

@@ -17,6 +17,8 @@
 #include "viewer/parameter_file.h"
 
 #include <QPoint>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,12 +202,12 @@ protected:
   void resetCamera() { resetView(); }
   // Faces made from volume elements: surface reconstruction, user cut and capping planes, isosurfaces,
   // slice planes, tessellated polygons. Each returns its number of faces.
-  virtual int reconstructSurface() { return 0; }
-  virtual int addUserCutPlane(int /*plane*/, int /*degree*/) { return 0; }
-  virtual int addCappingPlane(int /*plane*/, int /*degree*/) { return 0; }
-  virtual int addIsosurface(int /*field*/, double /*level*/, int /*plane*/) { return 0; }
-  virtual int addUserPlaneObjects(int /*plane*/, int /*degree*/) { return 0; }
-  virtual int addPolygonObjects(int /*nbrVer*/, const double * /*xyz*/, const double * /*box*/) { return 0; }
+  virtual int reconstructSurface();
+  virtual int addUserCutPlane(int plane, int degree);
+  virtual int addCappingPlane(int plane, int degree);
+  virtual int addIsosurface(int field, double level, int plane);
+  virtual int addUserPlaneObjects(int plane, int degree);
+  virtual int addPolygonObjects(int nbrVer, const double *xyz, const double *box);
   // The vertices of the visible surface and edge elements in order of first appearance, into `mesh`.
   void collectDisplayedVertices();
 
@@ -248,6 +250,103 @@ private:
   void reportInvalid(const Build &b, bool oneLine, const char *name);
   void newPalettes(bool paletteSet, const float paletteLevels[5], bool jacPaletteSet,
                    const float jacPaletteLevels[5]);
+
+  // --- Cuts and sections: clipping, capping and capping planes, user planes, isosurfaces, reconstruction,
+  // polygons and polyhedra, element layers and shrink ---
+public:
+  void updateClipping() override;
+  void updateClippingJacobian();
+  void updateClippingPolyhedra();
+  void updateCapping() override;
+  void updateUserPlane() override;
+  // Capping planes, user cut planes and the interactive user plane of one degree: `counts`, `volKinds` and
+  // `solKinds` are the four volume kinds of the degree (tetrahedron, pyramid, prism, hexahedron).
+  int addCappingPlane(const double box[6], const double plane[4], int p, int degree, const int counts[4],
+                      const int volKinds[4], const int solKinds[4], int drawKind, int faceKind,
+                      LumStatus *status);
+  int updateCappingPlane(const double box[6], const double plane[4], int p, int degree, const int counts[4],
+                         const int volKinds[4], const int solKinds[4], int drawKind, int faceKind,
+                         LumStatus *status);
+  int addUserCutPlane(int nbrVer, const double *xyz, const double box[6], const double plane[4], int p,
+                      int degree, const int counts[4], const int volKinds[4], const int solKinds[4],
+                      int triKind, int quaKind, int triFaceKind, int quaFaceKind, LumStatus *status);
+  int addUserPlaneObjects(int nbrVer, const double *xyz, const double box[6], int p, int degree,
+                          const int counts[4], const int volKinds[4], const int solKinds[4], int triKind,
+                          int quaKind, int triFaceKind, int quaFaceKind, LumStatus *status);
+  int addIsosurface(const double box[6], int field, double level, int p, int degree, const int counts[4],
+                    const int volKinds[4], const int solKinds[4], int drawKind, int faceKind,
+                    LumStatus *status);
+  // Tessellated polygons (draw type 81, 83 or 84) grouped by reference, into `polygonObjects`: per triangle t
+  // (0-based) its mesh vertices at 3t, corners at 9t, boundary flags at 3t, (polygon, parent, reference) at
+  // 3t; polygon normals at 3p (p 1-based). Returns the triangle count, 0 when nothing was built.
+  int addTessellatedPolygon(int drawType, int kind, int nbrTri, const int *verIdx, const double *crd,
+                            const int *locIdx, const int *polInfo, const double *normals);
+  int addPolyhedraFromNum(int count, const int *polyhedra);
+  // The boundary faces of the volume elements of one degree, into the surface-face maps; the link arrays of
+  // the degree's triangle and quadrilateral surface kinds are filled by the mesh side. Returns the face
+  // count.
+  int addReconstructedSurface(int nbrVer, const double *xyz, const int counts[4], const int volKinds[4],
+                              const int solKinds[4], int triKind, int quaKind, int *triSrf2Vol,
+                              int *quaSrf2Vol, LumStatus *status);
+  // A surface-face object's face nodes (malloc'd, face count x nodes per face) and links (three ints per
+  // face, malloc'd) from its surface-to-volume links; 0 for an object without them.
+  int getSurfaceObjectFaces(LumDrawObject *obj, int *nbrFac, int **nodes, int **links);
+  // Element layers around a picked element, chosen volume elements and the shrink rebuild.
+  void resetLayers();
+  void increaseLayer() override;
+  void decreaseLayer() override;
+  void displayLayers();
+  int showSurfaceElements(int kind, int count, const int *elements, int reference);
+  int showVolumeElements(int kind, int count, const int *elements, int reference);
+  void updateShrink() override;
+  // The plane index of the interactive user plane: after every capping plane and isosurface.
+  int userPlaneIndex() const;
+  // Plane-object keys: injective in (plane, kind, degree, group) for groups below kPlaneGroupSlots.
+  static constexpr int kPlaneGroupSlots = 1 << 16;
+  static int planeGroupSlot(int p, int group) { return p * kPlaneGroupSlots + group; }
+  // The largest number of reference groups met by the cut operations.
+  int maxRefGroups = 0;
+
+private:
+  struct FaceSet;
+  // Face-set publishing: per-reference objects and the all-references object of one face kind, with their
+  // geometry and field; returns the all-references object.
+  LumDrawObject *publishFaceSet(FaceSet &set);
+  // Removes an object made by the cut operations from the scene, with its companions, and frees it.
+  void dropObjects(const QList<LumDrawObject *> &dropped);
+  // The objects of the maps and of the draw types first..last: removed and freed; the maps emptied.
+  void dropTypeRange(int first, int last, std::initializer_list<QMap<int, LumDrawObject *> *> maps);
+  // The objects of both cut maps and of the cut draw types: removed and freed.
+  void dropCutObjects();
+  // The cut objects of one map: all removed and freed.
+  void dropMapObjects(QMap<int, LumDrawObject *> &map);
+  // Section faces of one kind: grouped, published, with their field evaluated at the section vertices.
+  int publishSection(struct CutFaceArrays &faces, int k, int degree, int volKind, int solKind, int p,
+                     QMap<int, LumDrawObject *> *map, int drawType, const char *groupMsg, bool saveLevels,
+                     bool keepGeometry, const double *box, LumStatus *status);
+  // Curved sections of degree-2 tetrahedra into the cut maps, geometry only.
+  void publishCurvedSection(struct CutFaceArrays &faces, const double *box, LumStatus *status);
+  // Capping planes and their refresh: one pass, `keepGeometry` set for the refresh.
+  int cappingPlanePass(const double box[6], const double plane[4], int p, int degree, const int counts[4],
+                       const int volKinds[4], const int solKinds[4], int drawKind, bool keepGeometry,
+                       LumStatus *status);
+  // User cut planes (plane given) and the interactive user plane (no plane): the outer faces of the crossed
+  // elements, or of all elements.
+  int userPlanePass(const double *plane, const double box[6], int p, int degree, const int counts[4],
+                    const int volKinds[4], const int triKind, int quaKind, LumStatus *status);
+  // Faces of volume elements (node lists and FacesLink triples from the mesh side): grouped by the reference
+  // of their element, their field derived, published. Returns the valid face count.
+  struct FaceInput;
+  int publishFaces(const FaceInput &in, LumStatus *status);
+  // The faces of the listed polyhedra that name only mesh vertices, tessellated and published.
+  int publishPolyhedra(int count, const int *polyhedra, int drawType, int kind);
+  // The first Jacobian of volume kind index k, degree d, carried onto faces of its elements (links in face
+  // order) and attached to `all`; false when there is none or it does not fit.
+  bool attachFaceJacobian(LumDrawObject *all, int k, int d, bool quads, int nbrFaces, const int *links,
+                          LumStatus *status);
+  // Sub-object lists of the all-references objects made by the cut operations.
+  std::map<LumDrawObject *, std::vector<LumDrawObject *>> cutLists;
+  // --- end of cuts and sections ---
 
   std::vector<std::unique_ptr<LumDrawObject>> ownedObjects;
   std::vector<std::vector<int>> nodeArrays;

@@ -1,0 +1,118 @@
+// Pictures of cuts: a clipped unit cube and the capped curved ball, rendered and kept under the test
+// artifacts; the checks look at what a user would see (cut faces drawn where the mesh is).
+#include "viewer/mesh_viewer.h"
+
+#include "gl_test_harness.h"
+#include "lummsh/core/core.h"
+#include "lummsh/object/mesh_object.h"
+#include "lummsh/topology/topology.h"
+#include "viewer_fixtures.h"
+#include "volume_fixtures.h"
+
+#include <QQuaternion>
+#include <QVector4D>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+LumObject *tetObject(const std::vector<std::vector<double>> &vertices, EntTyp kind,
+                     const std::vector<std::vector<int>> &tets) {
+  LumObject *object = volumefixtures::makeObject(vertices);
+  volumefixtures::addElements(object, kind, tets);
+  return object;
+}
+
+// The unit ball as eight curved tetrahedra of degree 2 (one per octant, around the centre): mid-edge nodes
+// of the boundary edges lie on the sphere.
+LumObject *curvedBall() {
+  std::vector<std::vector<double>> v = {{0, 0, 0},  {1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
+                                        {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  std::vector<std::vector<int>> tets;
+  const LumLocalLists &edges = lumElementEdgeTables[LUM_TET][2];
+  for (int sx : {0, 1})
+    for (int sy : {0, 1})
+      for (int sz : {0, 1}) {
+        std::vector<int> row = {1, 2 + sx, 4 + sy, 6 + sz};
+        // Positive orientation: flip two vertices when an odd number of axes are negative.
+        if ((sx + sy + sz) % 2) std::swap(row[2], row[3]);
+        row.resize(10);
+        for (int j = 0; j < 6; j++) {
+          const int *local = edges.nodes + edges.first[j];
+          const auto &a = v[row[local[0]] - 1], &b = v[row[local[1]] - 1];
+          std::vector<double> m = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+          const double r = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+          if (row[local[0]] != 1 && row[local[1]] != 1)
+            for (double &c : m) c /= r;
+          v.push_back(m);
+          row[local[2]] = static_cast<int>(v.size());
+        }
+        row.push_back(1 + sx);
+        tets.push_back(row);
+      }
+  return tetObject(v, 15, tets);
+}
+
+// The viewer with its scene-box set-up open to the test.
+struct BoxViewer : LumMeshViewer {
+  using LumMeshViewer::applySceneBox;
+  using LumMeshViewer::LumMeshViewer;
+};
+
+class CutImages : public InTempDir {
+protected:
+  void SetUp() override {
+    InTempDir::SetUp();
+    viewer = std::make_unique<BoxViewer>(lumtest::surfaceFormat(0), true);
+    ASSERT_TRUE(lumtest::openWindow(*viewer, 400, 400, 0));
+  }
+  void TearDown() override {
+    viewer.reset();
+    InTempDir::TearDown();
+  }
+  // Shows `object`, turns the view, cuts it with the plane and returns the frame, kept as `name`.
+  QImage cut(LumObject *object, const double box[6], const QVector4D &plane, bool capping, const char *name,
+             const QQuaternion &view) {
+    capturedOutput([&] {
+      viewer->clearScene();
+      viewer->lum_displayObject(object, false);
+      viewer->applySceneBox(box);
+      viewer->trackball.setRotation(view);
+      viewer->trackball.setPlaneEquation(plane);
+      viewer->useCutPlane = true;
+      viewer->trackball.mode = 1;
+      viewer->capping = capping;
+      capping ? viewer->updateCapping() : viewer->updateClipping();
+    });
+    QImage frame = lumtest::grabFrame(*viewer);
+    frame.save(QString::fromStdString(lumtest::artifactPath(name)));
+    return frame;
+  }
+  // The share of pixels that differ from the corner's background colour.
+  static double covered(const QImage &frame) {
+    const QRgb background = frame.pixel(0, 0);
+    long n = 0;
+    for (int y = 0; y < frame.height(); y++)
+      for (int x = 0; x < frame.width(); x++) n += frame.pixel(x, y) != background;
+    return static_cast<double>(n) / (frame.width() * frame.height());
+  }
+
+  std::unique_ptr<BoxViewer> viewer;
+};
+
+TEST_F(CutImages, ClippedCubeAndCappedCurvedBall) {
+  LumObject *cube = tetObject(
+      {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}}, 8,
+      {{1, 2, 4, 8, 1}, {1, 4, 3, 8, 1}, {1, 3, 7, 8, 1}, {1, 7, 5, 8, 2}, {1, 5, 6, 8, 2}, {1, 6, 2, 8, 2}});
+  const double cubeBox[6] = {0, 1, 0, 1, 0, 1}, ballBox[6] = {-1, 1, -1, 1, -1, 1};
+  const QImage clipped = cut(cube, cubeBox, QVector4D(1, 0, 0, -0.5), false, "clipped_cube.png",
+                             QQuaternion::fromEulerAngles(25, -35, 0));
+  EXPECT_GT(covered(clipped), 0.05);
+  // Seen along the plane's normal, the cap is a disc whose rim follows the curved sphere.
+  const QImage capped = cut(curvedBall(), ballBox, QVector4D(1, 0, 0, -0.2), true, "capped_curved_ball.png",
+                            QQuaternion::fromEulerAngles(0, 90, 0));
+  EXPECT_GT(covered(capped), 0.05);
+  EXPECT_FALSE(viewer->cutTriangleObjects.isEmpty() && viewer->cutQuadObjects.isEmpty());
+}
+
+} // namespace

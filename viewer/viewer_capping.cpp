@@ -1,0 +1,220 @@
+// Capping: the section of the volume mesh by the interactive plane (straight elements and curved degree-2
+// tetrahedra) and by the capping planes of the parameter file. Sections are published as flat triangles with
+// the displayed field evaluated inside each cut element at the section vertices.
+#include "viewer/viewer_faces.h"
+
+#include "lummsh/bezier/bezier.h"
+#include "lummsh/core/core.h"
+#include "lummsh/object/mesh_object.h"
+#include "lummsh/sections/sections.h"
+
+#include <algorithm>
+#include <numeric>
+
+using namespace lumcut;
+
+namespace {
+const char *const kCappingGroupLine = " Capping %s: %d topologically invalid entities are filtered !\n";
+const char *const kPlaneGroupLine = " Clipping %s: %d topologically invalid entities are filtered !\n";
+
+// The sections of the elements of `kind` crossed by `plane`, from `cut` (degree-1 kinds, or kind 15 curved).
+CutFaceArrays sectionOf(LumObject *mesh, const double plane[4], int kind, bool curved, LumStatus *status) {
+  CutFaceArrays f{};
+  int nbrCut = 0, *cut = nullptr;
+  lum_GetCutEntitiesPar(mesh, plane, kind, &nbrCut, &cut, status);
+  Owned<int> cutList(cut);
+  if (nbrCut < 1) return f;
+  auto section = curved ? lum_CappingHighOrder : lum_Cappingtet;
+  section(mesh, plane, kind, nbrCut, cut, &f.nbrCutTriFac, &f.crdCutTriFac, &f.locCutTriFac, &f.lnkCutTriFac,
+          &f.nbrCutQuaFac, &f.crdCutQuaFac, &f.locCutQuaFac, &f.lnkCutQuaFac, status);
+  return f;
+}
+} // namespace
+
+int LumMeshViewer::publishSection(CutFaceArrays &f, int k, int degree, int volKind, int solKind, int p,
+                                  QMap<int, LumDrawObject *> *map, int drawType, const char *groupMsg,
+                                  bool saveLevels, bool keepGeometry, const double *box, LumStatus *status) {
+  const int n = f.nbrCutTriFac;
+  if (n < 1 || !f.crdCutTriFac || !f.lnkCutTriFac || !f.locCutTriFac) return 0;
+  RefEntityList *records = nullptr;
+  int *refs = nullptr, *verIdx = nullptr, nbrRef = 0;
+  CutFaceLink *grpLnk = nullptr;
+  lum_GroupCutFacesByReference(mesh, volKind, 5, &records, &refs, n, &verIdx, &grpLnk, f.lnkCutTriFac,
+                               f.locCutTriFac, 3, &nbrRef, status);
+  Owned<int> ownRefs(refs), ownIdx(verIdx);
+  Owned<CutFaceLink> ownLinks(grpLnk);
+  FaceSet set;
+  set.setGroups(records, nbrRef);
+  lum_FreeRefEntitiesArray(records);
+  if (maxRefGroups < nbrRef) maxRefGroups = nbrRef;
+  const int valid = set.validCount();
+  if (valid < 1 || !verIdx) return 0;
+  static const double tags[3][2] = {{1, 0}, {0, 1}, {0, 0}};
+  set.flat = true;
+  set.corners.reserve(static_cast<size_t>(valid) * 15);
+  for (size_t i = 0; i < static_cast<size_t>(valid) * 3; i++) {
+    const double *pt = f.crdCutTriFac + 3 * (static_cast<size_t>(verIdx[i]) + 3);
+    set.corners.insert(set.corners.end(), {pt[0], pt[1], pt[2], tags[i % 3][0], tags[i % 3][1]});
+  }
+  // The field inside each cut element; an element field is evaluated per element only on a mesh without
+  // vertex fields, where the evaluation reads it by element.
+  SectionField field;
+  if (curSol == 1 || (curSol == 2 && !mesh->Ver.sol))
+    field =
+        sectionField(mesh, curSol, vertexFieldIndex, elementFieldIndex, vecComp, volKind, solKind, status);
+  Owned<double> values;
+  if (field.scalars) {
+    double *triVal = nullptr, *quaVal = nullptr;
+    lum_EvaluateValue(mesh, field.perElement, field.scalars.get(), field.degree, field.degree, valid,
+                      f.locCutTriFac, reinterpret_cast<const int *>(f.lnkCutTriFac), &triVal, 0, nullptr,
+                      nullptr, &quaVal, status);
+    free(quaVal);
+    values.reset(triVal);
+    if (triVal) set.perFace = (field.degree + 1) * (field.degree + 2) / 2;
+  }
+  set.map = map;
+  set.drawType = drawType;
+  set.k = k;
+  set.d = degree;
+  set.p = p;
+  set.volKind = volKind;
+  set.groupMsg = groupMsg;
+  set.nbrGiven = n;
+  set.links = reinterpret_cast<const int *>(grpLnk);
+  set.box = box;
+  set.values = values.get();
+  set.saveLevels = saveLevels;
+  set.keepGeometry = keepGeometry;
+  publishFaceSet(set);
+  return valid;
+}
+
+void LumMeshViewer::publishCurvedSection(CutFaceArrays &f, const double *box, LumStatus *status) {
+  const int *elementRefs = lum_GetReferenceArray(mesh, 15, status);
+  int nbrEnt = 0;
+  lum_GetNumberOfEntities(mesh, 15, &nbrEnt, status);
+  for (int quads = 0; quads < 2; quads++) {
+    const int n = quads ? f.nbrCutQuaFac : f.nbrCutTriFac;
+    const int nv = quads ? 9 : 6;
+    const double *crd = quads ? f.crdCutQuaFac : f.crdCutTriFac;
+    const CutFaceLink *lnk = quads ? f.lnkCutQuaFac : f.lnkCutTriFac;
+    if (n < 1 || !crd || !lnk) continue;
+    // Faces 1..n ordered by the reference of their element, in face order within a reference.
+    std::vector<int> refs(n + 1, 0), order(n);
+    for (int t = 1; t <= n; t++) {
+      const int e = lnk[t].idx;
+      refs[t] = elementRefs && e >= 1 && e <= nbrEnt ? elementRefs[e] : 0;
+    }
+    std::iota(order.begin(), order.end(), 1);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return refs[a] < refs[b]; });
+    FaceSet set;
+    std::vector<double> xyz;
+    std::vector<int> nodes, links;
+    xyz.reserve(static_cast<size_t>(n) * nv * 3);
+    nodes.reserve(static_cast<size_t>(n) * nv);
+    links.reserve(static_cast<size_t>(n) * 3);
+    for (int q = 0; q < n; q++) {
+      const int t = order[q];
+      if (set.groups.empty() || set.groups.back().ref != refs[t]) set.groups.push_back({refs[t], 0, 0});
+      set.groups.back().valid++;
+      for (int c = 0; c < nv; c++) {
+        const double *pt = crd + 3 * (static_cast<size_t>(t) * nv + c);
+        xyz.insert(xyz.end(), pt, pt + 3);
+        nodes.push_back(q * nv + c + 1);
+      }
+      links.insert(links.end(), {lnk[t].typ, lnk[t].idx, 1000});
+    }
+    if (maxRefGroups < static_cast<int>(set.groups.size()))
+      maxRefGroups = static_cast<int>(set.groups.size());
+    set.map = quads ? &cutQuadObjects : &cutTriangleObjects;
+    set.drawType = quads ? 45 : 41;
+    set.k = 0;
+    set.d = 2;
+    set.volKind = 15;
+    set.groupMsg = kCappingGroupLine;
+    set.nbrGiven = n;
+    set.nbrVer = n * nv;
+    set.xyz = xyz.data();
+    set.nodes = nodes.data();
+    set.links = links.data();
+    set.box = box;
+    publishFaceSet(set);
+  }
+}
+
+void LumMeshViewer::updateCapping() {
+  if (!mesh || layerMode) return;
+  clipOn = true;
+  updateContext();
+  double plane[4];
+  getCutPlaneEquation(plane);
+  dropCutObjects();
+  LumStatus status{};
+  for (int k = 0; k < 4; k++) {
+    const int kind = kVolKinds[0][k];
+    int nbrEnt = 0;
+    lum_GetNumberOfEntities(mesh, kind, &nbrEnt, &status);
+    if (nbrEnt < 1) continue;
+    CutFaceArrays f = sectionOf(mesh, plane, kind, false, &status);
+    publishSection(f, k, 1, kind, kVolSolKinds[0][k], -1, &cutTriangleObjects, 40, kCappingGroupLine, false,
+                   false, boundingBox, &status);
+    lum_FreeCutFaceArrays(&f);
+  }
+  for (int d = 2; d <= 4; d++)
+    for (int k = 0; k < 4; k++) {
+      const int kind = kVolKinds[d - 1][k];
+      int nbrEnt = 0;
+      lum_GetNumberOfEntities(mesh, kind, &nbrEnt, &status);
+      if (nbrEnt < 1) continue;
+      if (kind != 15) {
+        lum_Printf("Capping not done for element %s of degree > 1 \n", lum_Typ2Name(kind));
+        continue;
+      }
+      CutFaceArrays f = sectionOf(mesh, plane, kind, true, &status);
+      publishCurvedSection(f, boundingBox, &status);
+      lum_FreeCutFaceArrays(&f);
+    }
+  refreshRefTextures();
+}
+
+int LumMeshViewer::cappingPlanePass(const double box[6], const double plane[4], int p, int degree,
+                                    const int counts[4], const int volKinds[4], const int solKinds[4],
+                                    int drawKind, bool keepGeometry, LumStatus *status) {
+  if (!mesh || degree != 1) return 0;
+  int total = 0;
+  for (int k = 0; k < 4; k++) {
+    if (counts[k] < 1) continue;
+    CutFaceArrays f = sectionOf(mesh, plane, volKinds[k], false, status);
+    publishSection(f, k, degree, volKinds[k], solKinds[k], p, &planeTriangleObjects,
+                   LumMsh2DrawType(drawKind), kPlaneGroupLine, true, keepGeometry, box, status);
+    total += f.nbrCutTriFac;
+    lum_FreeCutFaceArrays(&f);
+  }
+  return total;
+}
+
+int LumMeshViewer::addCappingPlane(const double box[6], const double plane[4], int p, int degree,
+                                   const int counts[4], const int volKinds[4], const int solKinds[4],
+                                   int drawKind, int /*faceKind*/, LumStatus *status) {
+  return cappingPlanePass(box, plane, p, degree, counts, volKinds, solKinds, drawKind, false, status);
+}
+
+int LumMeshViewer::updateCappingPlane(const double box[6], const double plane[4], int p, int degree,
+                                      const int counts[4], const int volKinds[4], const int solKinds[4],
+                                      int drawKind, int /*faceKind*/, LumStatus *status) {
+  return cappingPlanePass(box, plane, p, degree, counts, volKinds, solKinds, drawKind, true, status);
+}
+
+// Capping plane j of the parameter file, under plane index p = number of user cut planes + j + 2.
+int LumMeshViewer::addCappingPlane(int p, int degree) {
+  const int j = p - nbrUsrCutPlanes() - 2;
+  if (!mesh || j < 0 || j >= nbrUsrCapPlanes() || degree < 1 || degree > 4) return 0;
+  const LumPlane &q = usrCapPlanes[j];
+  const double plane[4] = {q.a, q.b, q.c, q.d};
+  LumStatus status{};
+  int counts[4];
+  for (int k = 0; k < 4; k++) lum_GetNumberOfEntities(mesh, kVolKinds[degree - 1][k], &counts[k], &status);
+  return addCappingPlane(boundingBox, plane, p, degree, counts, kVolKinds[degree - 1],
+                         kVolSolKinds[degree - 1], kUsrCutKinds[degree - 1][0], kFaceKinds[degree - 1][0],
+                         &status);
+}
