@@ -132,10 +132,13 @@ void LumSceneWindow::drawCheckedFaces(int drawType, GlslProgram &p) {
 
 void LumSceneWindow::render() {
   updatePanels();
+  setBoundingBox(boundingBox);
   const double r = devicePixelRatio();
   const int w = width(), h = height();
+  trackball.setWindowSize(w, h);
   if (showStartupInfo && windowNumber == 1) {
     printBanner();
+    printGLInfo(false);
     showStartupInfo = false;
   }
   solutionShown = solutionAttached;
@@ -147,6 +150,7 @@ void LumSceneWindow::render() {
   else
     setBackgroundColor();
   gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  updateMatrices();
   pickCounter = 1;
   pickTable.clear();
 
@@ -181,11 +185,11 @@ void LumSceneWindow::render() {
     }
     program(21);
     const QList<LumDrawObject *> planes = objectsOfType(kCutPlane);
-    if (renderOptions.ShowCut && cutPlaneMode && !planes.isEmpty()) {
+    if (renderOptions.ShowCut && trackball.mode == 2 && !planes.isEmpty()) {
       const QVector4D e = planeEquation();
       const float plane[4] = {e.x(), e.y(), e.z(), e.w()};
       drawOutline(planes.first(), kPlaneColour, plane);
-    } else if (!cutPlaneMode) {
+    } else if (trackball.mode == 1) {
       static const int triSlots[4] = {9, 17, 18, 19}, quadSlots[4] = {10, 11, 12, 13};
       drawTypedFamily(0, kCutTriangles.types, triSlots);
       drawTypedFamily(1, kCutQuads.types, quadSlots);
@@ -265,4 +269,8 @@ void LumSceneWindow::render() {
   }
   if (useCutPlane) gl->glDisable(GL_CLIP_DISTANCE0);
   gl->glFinish();
+  if (screenshotRequested) {
+    takeScreenshot(screenshotName.empty() ? nullptr : screenshotName.c_str());
+    screenshotRequested = false;
+  }
 }

@@ -38,7 +38,7 @@ double LumSceneWindow::pixelRatio() const {
 }
 
 QVector4D LumSceneWindow::planeEquation() const {
-  return QVector4D(cutPlaneEquation[0], cutPlaneEquation[1], cutPlaneEquation[2], cutPlaneEquation[3]);
+  return trackball.planeEquation();
 }
 
 void LumSceneWindow::setSurfaceUniforms(LumRenderOption o, GlslProgram &p) {

@@ -81,7 +81,7 @@ void LumSceneWindow::init(const char *windowName, bool exitIfNoGL4) {
   useCutPlane = false;
   BboxOn = displayVectorArrows = false;
   screenshotRequested = false;
-  screenshotName = nullptr;
+  screenshotName.clear();
 }
 
 void LumSceneWindow::render(QPainter *) {

@@ -2,9 +2,12 @@
 //
 // The window adds the scene to `OpenGLWindow`: the registry of drawables and their GPU buffers
 // (scene_registry.cpp), the attachment of geometry to them (scene_attach.cpp), the display options and the
-// frame (scene_frame.cpp). It knows nothing of meshes: the mesh viewer derives from it and fills in the
-// virtual hooks, which the frame, the keyboard and the mouse call at fixed points. The hooks' defaults do
-// nothing (two print a line), so a bare scene window draws its registered objects and nothing else.
+// frame (scene_frame.cpp), the camera and trackball (scene_view.cpp, camera.h), mouse, picking and keys
+// (scene_mouse.cpp, scene_picking.cpp, scene_keys.cpp), and screenshots, timers and the copies along
+// linked windows (scene_screenshots.cpp). It knows nothing of meshes: the mesh viewer derives from it and
+// fills in the virtual hooks, which the frame, the keyboard and the mouse call at fixed points. The hooks'
+// defaults do nothing (two print a line), so a bare scene window draws its registered objects and nothing
+// else.
 //
 // Ownership: the window owns its member objects, never the drawables nor their GPU buffers. Removing an
 // object releases its buffer's OpenGL objects; the creator of the drawable decides what becomes of it.
@@ -18,6 +21,7 @@
 #include "render/opengl_window.h"
 #include "render/palette.h"
 #include "render/render_option.h"
+#include "scene/camera.h"
 
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
@@ -33,9 +37,15 @@
 #include <memory>
 #include <string>
 
+class QKeyEvent;
+class QMouseEvent;
 class QOpenGLFunctions_4_0_Core;
+class QWheelEvent;
 class QWidget;
 struct LumObject;
+
+// The identifier of a pixel read back from the picking framebuffer (bytes R, G, B, A).
+unsigned lumDecodePickPixel(const unsigned char rgba[4]);
 
 // An index by draw type and reference: draw type -> (reference -> objects). The inner hashes are
 // multi-hashes: among entries with equal reference the most recently filed is found first.
@@ -307,7 +317,6 @@ public:
   bool useCutPlane = false;
   bool BboxOn = false, displayVectorArrows = false;
   bool screenshotRequested = false;
-  char *screenshotName = nullptr;
   QFileSystemWatcher fileWatcher;
   // When both are set (>= 0) they replace the context's version in `initialize` (tests of the too-old path).
   int forcedMajorVersion = -1, forcedMinorVersion = -1;
@@ -315,12 +324,82 @@ public:
   int paletteCornerOrder[4] = {1, 2, 3, 4};
   // When positive, replaces the device pixel ratio in the uniforms (tests of high-density screens).
   double forcedPixelRatio = 0;
-  // The cut plane a x + b y + c z + d = 0 handed to the shaders, and whether the mouse moves the plane
-  // (true) or the scene (false), until the trackball provides them.
-  float cutPlaneEquation[4] = {1, 0, 0, 0};
-  bool cutPlaneMode = false;
   // Palettes the field attachment made for drawables given none, per drawable and field kind.
   QHash<LumDrawObject *, std::shared_ptr<LumDrawPalette>> ownPalettes[3];
+
+  // --- View, input, picking, screenshots, timers and linked windows ---
+  // Camera and trackball (scene_view.cpp).
+  void updateMatrices();
+  // An empty box (some minimum above its maximum) leaves the derived values as they are.
+  void setBoundingBox(const double box[6]);
+  void computeBoundingBox(bool enable);
+  void initBoundingBox(const double box[6]);
+  void setRotationCenter(const double c[3]);
+  void storePlaneCenter(const double p[3]);
+  void resetView();
+  void resetCutPlane();
+  void getCutPlaneEquation(double out[4]) const;
+  // Mouse (scene_mouse.cpp): what a press and a double click do in one window.
+  void pressBody(QMouseEvent *event);
+  void doubleClickBody(QMouseEvent *event);
+  // Picking (scene_picking.cpp).
+  bool createPickingFramebuffer();
+  void performPicking(int x, int y, int *id, int mode);
+  LumDrawObject *pickElementSingle(int x, int y, int id);
+  LumDrawObject *pickElementToggle(int x, int y, int id);
+  LumDrawObject *pickElementInfo(int x, int y, int id);
+  LumDrawObject *pickEdge(int x, int y, int id);
+  void hidePickedEdgeMarkers();
+  // The end of every decoding: colours rebuilt, highlights cleared; returns `result`.
+  LumDrawObject *finishPick(LumDrawObject *result);
+  void clearHighlights();
+  void showHiddenObjects();
+  // Keyboard (scene_keys.cpp); `primary` is false when the key is repeated in a linked window.
+  void processKey(QKeyEvent *event, bool primary);
+  void processKeyLinked(QKeyEvent *event);
+  // The solution step of the keys (programs rebuilt with the solution define once one is attached);
+  // whether a solution is shown afterwards.
+  bool showSolution();
+  bool stepSolution(int step);
+  // "s" and "S": hide the last picked object, show the last hidden one (with the faces of the same volume
+  // element); false when nothing changed.
+  bool hideLastPicked();
+  bool showLastHidden();
+  // Screenshots, timers, OpenGL report, linked windows (scene_screenshots.cpp).
+  void requestScreenshot(const char *name);
+  void takeScreenshot(const char *name);
+  void tickFrameTimer();
+  void toggleSolPlayAll();
+  void printGLInfo(bool extensions);
+  void syncLinkedCutPlane();
+  void syncLinkedPlaneCenter();
+  bool mergeLinkedBoundingBoxes();
+  // The linked windows in propagation order: along previousLinked, then along nextLinked.
+  QVector<LumSceneWindow *> linkedWindows() const;
+
+  LumCamera camera;
+  LumTrackball trackball;
+  // The mesh was cut with a plane that has changed since.
+  bool clipStale = false;
+  // The picking framebuffer, re-created at every pick, and its size in device pixels (also the size of
+  // the last screenshot).
+  LumGlFramebuffer pickFramebuffer;
+  LumGlTexture pickTexture;
+  LumGlRenderbuffer pickDepthBuffer;
+  int pickWidth = 0, pickHeight = 0;
+  // When valid, replaces the device-pixel size of the picking framebuffer (tests of an incomplete one).
+  QSize forcedPickSize;
+  // File of the next screenshot; empty for a name from the time.
+  std::string screenshotName;
+
+protected:
+  void wheelEvent(QWheelEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  // --- end of view, input, picking, screenshots, timers and linked windows ---
 
 signals:
   void multiPickingDone(QList<LumDrawObject *> objects);
@@ -335,7 +414,7 @@ signals:
   void clickNumPnt();
 
 public slots:
-  void animate() {}
+  void animate();
   virtual void animateSolPlayAll() {}
 
 private:

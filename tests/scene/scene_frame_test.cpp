@@ -5,6 +5,7 @@
 #include "render/palette.h"
 #include "scene/scene_window.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -34,12 +35,12 @@ TEST(SceneFrame, CurvedSurfaceWithFieldIsDrawnCurvedAndColoured) {
   scene.attachData(&solution, tri.get(), &palette, values, 1, 6, false);
   // A plane that keeps every point: the curved-face stages of llvmpipe clip against the written clip
   // distance even while the frame leaves GL_CLIP_DISTANCE0 disabled.
-  scene.cutPlaneEquation[0] = 0;
-  scene.cutPlaneEquation[3] = -1;
+  scene.trackball.setPlaneEquation(QVector4D(0, 0, 0, -1));
   scene.renderOptions.SolOn = 1;
   scene.renderOptions.IsoOn = 2;
   scene.renderOptions.LineOn = false;
-  scene.renderOptions.ModelViewMatrix.scale(2.0f); // scene units (half the box) to NDC
+  // Scene units (half the box) to NDC: the scene plane lies 3 units in front of the eye.
+  scene.fovy = 2 * std::atan(1.0 / 6.0) * 180 / M_PI;
   const QImage frame = lumtest::grabFrame(scene);
   lumtest::saveFrame(frame, "scene_curved_p2_field.png");
   auto ndc = [&](double x, double y) {
@@ -103,6 +104,8 @@ TEST(SceneFrame, PickPointOnTriangle) {
   const double corners[9] = {-1, -1, 0, 1, -1, 0, -1, 1, 0};
   scene.attachData(tri.get(), 3, corners, nullptr, box);
   scene.scale = 1.0; // scene units = mesh units
+  scene.renderOptions.ModelViewMatrix.setToIdentity();
+  scene.renderOptions.ProjectionMatrix.setToIdentity();
   const float a[3] = {-0.5f, -0.5f, 0}, b[3] = {0.5f, -0.5f, 0}, c[3] = {-0.5f, 0.5f, 0}; // buffer frame
   const QVector3D centre = scene.pickPointOnTriangle(stray.get(), 10, 10, a, b, c);
   EXPECT_NEAR(centre.x(), -1.0f / 6, 1e-6);

@@ -1,0 +1,148 @@
+// Mouse input: a press starts a trackball drag or, with a modifier, picks; a move drives the trackball and
+// carries the view or the cut plane along the linked windows; presses and double clicks are replayed on
+// the linked windows while picking propagates.
+#include "scene/scene_window.h"
+
+#include <QMouseEvent>
+
+namespace {
+QPoint pixelOf(const QMouseEvent *event) {
+  return QPoint(qRound(event->localPos().x()), qRound(event->localPos().y()));
+}
+} // namespace
+
+QVector<LumSceneWindow *> LumSceneWindow::linkedWindows() const {
+  QVector<LumSceneWindow *> walk;
+  for (LumSceneWindow *w = previousLinked; w && w != this; w = w->previousLinked) walk.append(w);
+  for (LumSceneWindow *w = nextLinked; w && w != this; w = w->nextLinked) walk.append(w);
+  return walk;
+}
+
+void LumSceneWindow::pressBody(QMouseEvent *event) {
+  updateContext();
+  const QPoint p = pixelOf(event);
+  const int x = p.x(), y = p.y();
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  const Qt::MouseButtons buttons = event->buttons();
+  const bool left = buttons & Qt::LeftButton, middle = buttons & Qt::MiddleButton;
+  int id = 0;
+  // Element report (Shift or Alt with the middle button): no selection, only the signal.
+  auto report = [&]() {
+    pickMode = 1;
+    performPicking(x, y, &id, 1);
+    if (id == 0) return;
+    if (LumDrawObject *o = pickElementInfo(x, y, id)) emit eltpickingDone(o);
+  };
+  if (mods & Qt::ShiftModifier) {
+    if (left) {
+      if (pickMode != 1) pickedObjects.clear();
+      pickMode = 1;
+      performPicking(x, y, &id, 1);
+      if (LumDrawObject *o = pickElementSingle(x, y, id)) emit pickingDone(o);
+    } else if (middle) {
+      report();
+    }
+    return;
+  }
+  if (mods & Qt::AltModifier) {
+    if (left) {
+      pickMode = 3;
+      performPicking(x, y, &id, 3);
+      if (LumDrawObject *o = pickEdge(x, y, id)) {
+        emit pickingDone(o);
+        if (swapEdgeOn) swapPickedEdge();
+        if (splitEdgeOn) splitPickedEdge();
+        if (collapseEdgeOn) collapsePickedEdge();
+      }
+    } else if (middle) {
+      report();
+    }
+    return;
+  }
+  if (mods & Qt::MetaModifier) {
+    showContextMenu();
+    return;
+  }
+  if (mods & Qt::ControlModifier) {
+    if (pickMode != 1) pickedObjects.clear();
+    pickMode = 1;
+    performPicking(x, y, &id, 1);
+    if (LumDrawObject *o = pickElementToggle(x, y, id)) emit pickingDone(o);
+    return;
+  }
+  if (buttons & Qt::RightButton) showContextMenu();
+  if (left) closeContextMenu();
+  trackball.push(event->localPos(), useCutPlane);
+  renderNow();
+}
+
+void LumSceneWindow::doubleClickBody(QMouseEvent *event) {
+  updateContext();
+  const QPoint p = pixelOf(event);
+  int id = 0;
+  pickMode = 1;
+  performPicking(p.x(), p.y(), &id, 1);
+  if (LumDrawObject *o = pickElementSingle(p.x(), p.y(), id)) emit pickingDone(o);
+}
+
+// The press or double click in this window, then, while picking propagates, in every linked window.
+static void pressHereAndLinked(LumSceneWindow *self, void (LumSceneWindow::*body)(QMouseEvent *),
+                               QMouseEvent *event) {
+  (self->*body)(event);
+  if (!self->propPick) return;
+  for (LumSceneWindow *w : self->linkedWindows()) {
+    (w->*body)(event);
+    w->renderNow();
+  }
+}
+
+void LumSceneWindow::mousePressEvent(QMouseEvent *event) {
+  pressHereAndLinked(this, &LumSceneWindow::pressBody, event);
+}
+
+void LumSceneWindow::mouseDoubleClickEvent(QMouseEvent *event) {
+  pressHereAndLinked(this, &LumSceneWindow::doubleClickBody, event);
+}
+
+void LumSceneWindow::mouseReleaseEvent(QMouseEvent *) {
+  trackball.stop(useCutPlane);
+  renderNow();
+}
+
+void LumSceneWindow::mouseMoveEvent(QMouseEvent *event) {
+  const QPoint p = pixelOf(event);
+  mouseX = p.x();
+  mouseY = p.y();
+  bool viewChanged = false, planeChanged = false;
+  QVector3D shift;
+  if (useCutPlane && trackball.mode == 2)
+    trackball.movePlane(event->localPos(), event->buttons(), fovy, navigationDimension, extent, &shift,
+                        &planeChanged);
+  else
+    trackball.move(event->localPos(), event->buttons(), fovy, navigationDimension, &viewChanged);
+  if (trackball.isPressed()) renderNow();
+  if (viewChanged && propViews) {
+    // The view travels outwards: each window takes the view of its neighbour towards this one.
+    for (LumSceneWindow *w = previousLinked; w && w != this; w = w->previousLinked) {
+      w->trackball.setRotation(w->nextLinked->trackball.rotation());
+      w->trackball.setTranslation(w->nextLinked->trackball.translation());
+      w->renderNow();
+    }
+    for (LumSceneWindow *w = nextLinked; w && w != this; w = w->nextLinked) {
+      w->trackball.setRotation(w->previousLinked->trackball.rotation());
+      w->trackball.setTranslation(w->previousLinked->trackball.translation());
+      w->renderNow();
+    }
+  }
+  if (planeChanged && propClip) {
+    double e[4];
+    getCutPlaneEquation(e);
+    for (LumSceneWindow *w : linkedWindows()) {
+      const QVector3D move = shift * static_cast<float>(w->extent);
+      w->trackball.setPlaneTranslation(w->trackball.planeTranslation() + move);
+      w->trackball.setPlaneCenter(w->trackball.planeCenter() + move);
+      w->setCutPlaneEquation(e[0], e[1], e[2], e[3]);
+      w->renderNow();
+    }
+  }
+}

@@ -1,0 +1,198 @@
+// Small services around the frame: screenshots, the automatic rotation and its frame-rate measurement, the
+// solution play-all timer, the OpenGL report, and the copies of cut plane and box along linked windows.
+#include "scene/scene_window.h"
+
+#include "lummsh/core/core.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_4_0_Core>
+#include <algorithm>
+#include <ctime>
+#include <stb/stb_image_write.h>
+#include <string>
+#include <sys/time.h>
+#include <vector>
+
+namespace {
+// Wall-clock seconds.
+double wallClock() {
+  timeval tv;
+  gettimeofday(&tv, nullptr);
+  return tv.tv_sec + tv.tv_usec / 1000000.0;
+}
+
+// The rows of an image of `height` rows of `rowBytes` each, in reverse order.
+std::vector<unsigned char> flipped(const std::vector<unsigned char> &pixels, int rowBytes, int height) {
+  std::vector<unsigned char> out(pixels.size());
+  for (int row = 0; row < height; row++)
+    std::copy_n(pixels.begin() + static_cast<size_t>(height - 1 - row) * rowBytes, rowBytes,
+                out.begin() + static_cast<size_t>(row) * rowBytes);
+  return out;
+}
+} // namespace
+
+void LumSceneWindow::requestScreenshot(const char *fileName) {
+  renderNow();
+  if (fileName) screenshotName = fileName;
+  screenshotRequested = true;
+  renderNow();
+}
+
+void LumSceneWindow::takeScreenshot(const char *fileName) {
+  const double r = devicePixelRatio();
+  const int w = static_cast<int>(geometry().width() * r), h = static_cast<int>(geometry().height() * r);
+  pickWidth = w;
+  pickHeight = h;
+  std::vector<unsigned char> pixels(static_cast<size_t>(std::max(w, 0)) * std::max(h, 0) * 4);
+  if (gl && !pixels.empty()) gl->glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  std::string file =
+      fileName ? std::string(fileName)
+               : "screenshot_" + std::to_string(static_cast<long>(time(nullptr) & 0xffffffffL)) + ".jpg";
+  const int stride = 4 * w;
+  if (file.find(".png") != std::string::npos) {
+    // Bottom row first in memory: start at the last row and step backwards.
+    const unsigned char *last =
+        pixels.empty() ? nullptr : pixels.data() + static_cast<size_t>(h - 1) * stride;
+    if (!last || !stbi_write_png(file.c_str(), w, h, 4, last, -stride))
+      lum_ErrPrintf("ERROR: could not write png screenshot file %s\n", file.c_str());
+  } else if (file.find(".bmp") != std::string::npos) {
+    const std::vector<unsigned char> rows = flipped(pixels, stride, h);
+    if (rows.empty() || !stbi_write_bmp(file.c_str(), w, h, 4, rows.data()))
+      lum_ErrPrintf("ERROR: could not write bmp screenshot file %s\n", file.c_str());
+  } else {
+    if (file.find(".jpg") == std::string::npos && file.find(".jpeg") == std::string::npos) file += ".jpg";
+    const std::vector<unsigned char> rows = flipped(pixels, stride, h);
+    if (rows.empty() || !stbi_write_jpg(file.c_str(), w, h, 4, rows.data(), 100))
+      lum_ErrPrintf("ERROR: could not write jpg screenshot file %s\n", file.c_str());
+  }
+  lum_Printf("\n  Screen shot done in file : %s \n", file.c_str());
+}
+
+void LumSceneWindow::tickFrameTimer() {
+  if (!timingOn) return;
+  const double now = wallClock();
+  if (lastFrameTime == -1.0) {
+    frameDelta = 0;
+    framesPerSecond = 0;
+    framesSinceRefresh = 0;
+    lastFrameTime = lastRefreshTime = now;
+    return;
+  }
+  framesSinceRefresh++;
+  frameDelta = now - lastFrameTime;
+  lastFrameTime = now;
+  totalTime += frameDelta;
+  if (now - lastRefreshTime >= refreshInterval) {
+    framesPerSecond = framesSinceRefresh / (now - lastRefreshTime);
+    lastRefreshTime = now;
+    framesSinceRefresh = 0;
+  }
+}
+
+void LumSceneWindow::animate() {
+  tickFrameTimer();
+  trackball.spin(framesPerSecond);
+  renderNow();
+}
+
+void LumSceneWindow::toggleSolPlayAll() {
+  playAllOn = !playAllOn;
+  // The timer runs only while playing: a stopped timer costs nothing.
+  if (!playAllOn) {
+    disconnect(&playAllTimer, &QTimer::timeout, this, &LumSceneWindow::animateSolPlayAll);
+    playAllTimer.stop();
+    return;
+  }
+  connect(&playAllTimer, &QTimer::timeout, this, &LumSceneWindow::animateSolPlayAll, Qt::UniqueConnection);
+  playAllTimer.setInterval(playInterval);
+  playAllTimer.start();
+}
+
+void LumSceneWindow::printGLInfo(bool extensions) {
+  if (!gl || !context) return;
+  auto text = [this](GLenum name) {
+    const GLubyte *s = gl->glGetString(name);
+    return s ? reinterpret_cast<const char *>(s) : "";
+  };
+  GLint major = 0, minor = 0;
+  gl->glGetIntegerv(GL_MAJOR_VERSION, &major);
+  gl->glGetIntegerv(GL_MINOR_VERSION, &minor);
+  const QSurfaceFormat format = context->format();
+  lum_Printf("  GL   Vendor        : %s\n", text(GL_VENDOR));
+  lum_Printf("  GL   Renderer      : %s\n", text(GL_RENDERER));
+  lum_Printf("  GL   Version       : %s\n", text(GL_VERSION));
+  lum_Printf("  GL   Version       : %d.%d\n", major, minor);
+  lum_Printf("  GLSL Version       : %s\n", text(GL_SHADING_LANGUAGE_VERSION));
+  lum_Printf("  Depth buffer       : %d bits\n", format.depthBufferSize());
+  lum_Printf("  Retina pixel ratio : %3.1f \n", devicePixelRatio());
+  if (!extensions) return;
+  GLint count = 0;
+  gl->glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint i = 0; i < count; i++) {
+    const GLubyte *s = gl->glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+    lum_Printf("%s\n", s ? reinterpret_cast<const char *>(s) : "");
+  }
+}
+
+namespace {
+// What a linked window receives of the plane of the window the user edited.
+enum class PlaneSync { Equation, Center };
+} // namespace
+
+static void syncLinkedPlane(LumSceneWindow *self, PlaneSync kind) {
+  if (!self->propClip) return;
+  self->updateContext();
+  double e[4];
+  self->getCutPlaneEquation(e);
+  const QVector3D c = self->trackball.planeCenter();
+  const double centre[3] = {c.x(), c.y(), c.z()};
+  for (LumSceneWindow *w : self->linkedWindows()) {
+    w->updateContext();
+    if (kind == PlaneSync::Equation)
+      w->updateCutPlaneObject(e[0], e[1], e[2], e[3]);
+    else
+      w->setCutPlaneEquation(e[0], e[1], e[2], e[3]);
+    w->useCutPlane = true;
+    if (w->capping)
+      w->updateCapping();
+    else
+      w->updateClipping();
+    if (kind == PlaneSync::Center) w->setPlaneCenter(centre);
+    const QVector3D own = w->trackball.planeCenter();
+    const double ownCentre[3] = {own.x(), own.y(), own.z()};
+    w->moveCutPlaneMarker(ownCentre, nullptr);
+    w->renderNow();
+  }
+}
+
+void LumSceneWindow::syncLinkedCutPlane() {
+  syncLinkedPlane(this, PlaneSync::Equation);
+}
+
+void LumSceneWindow::syncLinkedPlaneCenter() {
+  syncLinkedPlane(this, PlaneSync::Center);
+}
+
+bool LumSceneWindow::mergeLinkedBoundingBoxes() {
+  const QVector<LumSceneWindow *> walk = linkedWindows();
+  double merged[6];
+  std::copy(boundingBox, boundingBox + 6, merged);
+  bool changed = false;
+  for (LumSceneWindow *w : walk) {
+    for (int i = 0; i < 6; i += 2) {
+      if (w->boundingBox[i] != merged[i]) changed = true;
+      merged[i] = std::min(merged[i], w->boundingBox[i]);
+      if (w->boundingBox[i + 1] > merged[i + 1]) {
+        changed = true;
+        merged[i + 1] = w->boundingBox[i + 1];
+      }
+    }
+  }
+  setBoundingBox(merged);
+  renderNow();
+  for (LumSceneWindow *w : walk) {
+    w->setBoundingBox(merged);
+    w->renderNow();
+  }
+  return changed;
+}
