@@ -329,8 +329,8 @@ void LumMeshViewer::rerunCut() {
 
 void LumMeshViewer::reloadMesh() {
   const std::string meshCopy = meshFileName, solCopy = solFileName;
-  float plane[4];
-  std::copy(cutPlaneEquation, cutPlaneEquation + 4, plane);
+  double plane[4];
+  getCutPlaneEquation(plane);
   lum_Printf("\n  Clearing scene \n");
   clearScene();
   lum_Printf("\n  Re-Loading mesh file: %s\n", meshCopy.c_str());
@@ -341,8 +341,8 @@ void LumMeshViewer::reloadMesh() {
 }
 
 void LumMeshViewer::rebuildKeepingCutPlane() {
-  float plane[4];
-  std::copy(cutPlaneEquation, cutPlaneEquation + 4, plane);
+  double plane[4];
+  getCutPlaneEquation(plane);
   clearScene();
   lum_displayObject(mesh, false);
   setCutPlaneEquation(plane[0], plane[1], plane[2], plane[3]);
@@ -351,8 +351,8 @@ void LumMeshViewer::rebuildKeepingCutPlane() {
 
 void LumMeshViewer::runSurfaceReconstructionMode() {
   updateContext();
-  float plane[4];
-  std::copy(cutPlaneEquation, cutPlaneEquation + 4, plane);
+  double plane[4];
+  getCutPlaneEquation(plane);
   lum_Printf("  Launching Surface Reconstruction Mode. This may take a while\n \n");
   const clock_t start = clock();
   checksurfMesh(mesh, nullptr, nullptr, 0, 1);

@@ -38,9 +38,9 @@ void LumMeshViewer::applySceneBox(const double box[6]) {
   extent = largest > 0 ? largest : 1.0;
   scale = 1.0 / extent;
   // The cut plane goes through the centre of the box.
-  cutPlaneEquation[3] =
-      -static_cast<float>(cutPlaneEquation[0] * boxCenter[0] + cutPlaneEquation[1] * boxCenter[1] +
-                          cutPlaneEquation[2] * boxCenter[2]);
+  QVector4D plane = trackball.planeEquation();
+  plane[3] = -static_cast<float>(plane[0] * boxCenter[0] + plane[1] * boxCenter[1] + plane[2] * boxCenter[2]);
+  trackball.setPlaneEquation(plane);
 }
 
 LumObject *LumMeshViewer::lum_displayObject(LumObject *object, bool verbose) {

@@ -135,8 +135,7 @@ TEST_F(MeshViewer, TwoTriangleReferencesGiveTwoObjectsAndTheAllReferencesObject)
   viewer->refreshRefTextures();
   // A plane that keeps every point: llvmpipe clips against the written clip distance even while the
   // frame leaves it disabled.
-  const float keepAll[4] = {0, 0, 0, -1};
-  std::copy(keepAll, keepAll + 4, viewer->cutPlaneEquation);
+  viewer->trackball.setPlaneEquation(QVector4D(0, 0, 0, -1));
   const QImage frame = lumtest::grabFrame(*viewer);
   lumtest::saveFrame(frame, "viewer_two_references.png");
   const QColor lower = lumtest::pixelAt(frame, *viewer, 160, 160),
