@@ -76,14 +76,17 @@ const LumMeshViewer::RefSlot (&LumMeshViewer::refSlots())[12] {
 
 // One build of a kind: what the builder asks for, and what the shared pass gives back.
 struct LumMeshViewer::Build {
-  int kind = 0;     // EntTyp read from the mesh
-  int drawType = 0; // of every drawable made
-  int nbrEnt = 0;
+  Build(int kind, int drawType, int nbrEnt, LumStatus *status)
+      : kind(kind), drawType(drawType), nbrEnt(nbrEnt), status(status) {}
+
+  int kind;     // EntTyp read from the mesh
+  int drawType; // of every drawable made
+  int nbrEnt;
   bool keepGrouping = false; // into the viewer's member for the kind
   bool visible = true;       // of the per-reference drawables
   // Ridges: the grouping checks edge numbers, and the node lists are the two vertices of each edge.
   bool ridges = false;
-  LumStatus *status = nullptr;
+  LumStatus *status;
 
   const int *meshNodes = nullptr; // the kind's node array, element e at e * k
   int k = 0;                      // its nodes per element
@@ -292,6 +295,20 @@ void LumMeshViewer::attachSolution(LumDrawObject *all, const Build &b, const dou
              perElement, false);
 }
 
+// The geometry of an all-references drawable: every vertex, and the packed node lists kept until the next
+// clearScene.
+void LumMeshViewer::attachNodes(LumDrawObject *all, Build &b, int nbrVer, const double *xyz,
+                                const int *srf2Vol, const double *box) {
+  if (!all) return;
+  const int valid = static_cast<int>(b.order.size());
+  attachData(all, nbrVer, xyz + 3, valid, valid ? keepNodes(std::move(b.nodes)) : nullptr, srf2Vol, box);
+}
+
+void LumMeshViewer::printReferences(const Build &b, int nbrRef) {
+  lum_Printf("  Number of references list created %16s %9d [%9d, %9d] \n", LumDrawTyp2Name(b.drawType),
+             nbrRef, b.minRef, b.maxRef);
+}
+
 // Five doubles per corner of every listed triangle: x, y, z and the corner's two barycentric tags.
 static std::vector<double> triangleCorners(const double *xyz, const std::vector<int> &nodes) {
   static const double tags[3][2] = {{1, 0}, {0, 1}, {0, 0}};
@@ -307,12 +324,8 @@ static std::vector<double> triangleCorners(const double *xyz, const std::vector<
 int LumMeshViewer::addSurfaceObjects(int nbrVer, const double *xyz, const double *box, int kind, int nbrEnt,
                                      const int *srf2Vol, bool verbose, LumStatus *status) {
   if (nbrEnt <= 0) return 0;
-  Build b;
-  b.kind = kind;
-  b.drawType = LumMsh2DrawType(kind);
-  b.nbrEnt = nbrEnt;
+  Build b(kind, LumMsh2DrawType(kind), nbrEnt, status);
   b.keepGrouping = true;
-  b.status = status;
   const int valid = buildKind(b);
   if (!b.meshNodes) return 0;
   int perElement = 0;
@@ -320,12 +333,10 @@ int LumMeshViewer::addSurfaceObjects(int nbrVer, const double *xyz, const double
   const int nbrRef = static_cast<int>(b.list.size());
   LumDrawObject *all = newAllReferencesObject(b);
   if (all) {
-    attachData(all, nbrVer, xyz + 3, valid, valid ? keepNodes(std::move(b.nodes)) : nullptr, srf2Vol, box);
+    attachNodes(all, b, nbrVer, xyz, srf2Vol, box);
     insertSurfaceObject(lum_Typ2Deg(kind), kind, -1, all);
   }
-  if (verbose)
-    lum_Printf("  Number of references list created %16s %9d [%9d, %9d] \n", LumDrawTyp2Name(b.drawType),
-               nbrRef, b.minRef, b.maxRef);
+  if (verbose) printReferences(b, nbrRef);
   attachSolution(all, b, values.get(), perElement);
   reportInvalid(b, false, LumDrawTyp2Name(b.drawType));
   return valid;
@@ -335,12 +346,8 @@ int LumMeshViewer::addTriangleObjects(int nbrVer, const double *xyz, const doubl
                                       const int *srf2Vol, bool verbose, LumStatus *status) {
   (void)nbrVer;
   if (nbrEnt <= 0) return 0;
-  Build b;
-  b.kind = LUM_TYP_TRI;
-  b.drawType = 7;
-  b.nbrEnt = nbrEnt;
+  Build b(LUM_TYP_TRI, 7, nbrEnt, status);
   b.keepGrouping = true;
-  b.status = status;
   const int valid = buildKind(b);
   if (!b.meshNodes) return 0;
   int perElement = 0;
@@ -352,9 +359,7 @@ int LumMeshViewer::addTriangleObjects(int nbrVer, const double *xyz, const doubl
     attachData(all, mesh, 3 * valid, corners.data(), srf2Vol, box);
     insertSurfaceObject(1, LUM_TYP_TRI, -1, all);
   }
-  if (verbose)
-    lum_Printf("  Number of references list created %16s %9d [%9d, %9d] \n", LumDrawTyp2Name(7), nbrRef,
-               b.minRef, b.maxRef);
+  if (verbose) printReferences(b, nbrRef);
   attachSolution(all, b, values.get(), perElement);
   reportInvalid(b, false, LumDrawTyp2Name(7));
   return valid;
@@ -363,24 +368,18 @@ int LumMeshViewer::addTriangleObjects(int nbrVer, const double *xyz, const doubl
 int LumMeshViewer::addEdgeObjects(int nbrVer, const double *xyz, const double *box, int kind, int nbrEnt,
                                   bool verbose, LumStatus *status) {
   if (nbrEnt <= 0) return 0;
-  Build b;
-  b.kind = kind;
-  b.drawType = LumMsh2DrawType(kind);
-  b.nbrEnt = nbrEnt;
+  Build b(kind, LumMsh2DrawType(kind), nbrEnt, status);
   b.keepGrouping = true;
   b.visible = renderOptions.EdgeOn;
-  b.status = status;
   const int valid = buildKind(b);
   if (!b.meshNodes) return 0;
   const int nbrRef = static_cast<int>(b.list.size());
   LumDrawObject *all = newAllReferencesObject(b);
   if (all) {
-    attachData(all, nbrVer, xyz + 3, valid, valid ? keepNodes(std::move(b.nodes)) : nullptr, nullptr, box);
+    attachNodes(all, b, nbrVer, xyz, nullptr, box);
     insertEdgeObject(lum_Typ2Deg(kind), kind, 0, all);
   }
-  if (verbose)
-    lum_Printf("  Number of references list created %16s %9d [%9d, %9d] \n", LumDrawTyp2Name(b.drawType),
-               nbrRef, b.minRef, b.maxRef);
+  if (verbose) printReferences(b, nbrRef);
   reportInvalid(b, false, LumDrawTyp2Name(b.drawType));
   return valid;
 }
@@ -389,15 +388,11 @@ int LumMeshViewer::addCornerObjects(int nbrVer, const double *xyz, const double 
                                     bool verbose, LumStatus *status) {
   (void)verbose;
   if (nbrEnt <= 0) return 0;
-  Build b;
-  b.kind = LUM_TYP_COR;
-  b.drawType = 1;
-  b.nbrEnt = nbrEnt;
-  b.status = status;
+  Build b(LUM_TYP_COR, 1, nbrEnt, status);
   const int valid = buildKind(b);
   if (valid > 0) {
     LumDrawObject *all = newAllReferencesObject(b);
-    if (all) attachData(all, nbrVer, xyz + 3, valid, keepNodes(std::move(b.nodes)), nullptr, box);
+    if (all) attachNodes(all, b, nbrVer, xyz, nullptr, box);
   }
   reportInvalid(b, false, LumDrawTyp2Name(1));
   return valid;
@@ -407,17 +402,12 @@ int LumMeshViewer::addRidgeObjects(int nbrVer, const double *xyz, const double *
                                    LumStatus *status) {
   (void)verbose;
   if (nbrEnt <= 0) return 0;
-  Build b;
-  b.kind = LUM_TYP_RID;
-  b.drawType = 2;
-  b.nbrEnt = nbrEnt;
+  Build b(LUM_TYP_RID, 2, nbrEnt, status);
   b.ridges = true;
-  b.status = status;
   const int valid = buildKind(b);
   if (!b.meshNodes) return 0;
   LumDrawObject *all = newAllReferencesObject(b);
-  if (all)
-    attachData(all, nbrVer, xyz + 3, valid, valid ? keepNodes(std::move(b.nodes)) : nullptr, nullptr, box);
+  if (all) attachNodes(all, b, nbrVer, xyz, nullptr, box);
   reportInvalid(b, false, LumDrawTyp2Name(2));
   return valid;
 }
@@ -426,11 +416,7 @@ int LumMeshViewer::addVecTriangleObjects(int nbrVer, const double *xyz, const do
                                          bool verbose, LumStatus *status) {
   (void)verbose;
   if (nbrEnt <= 0) return 0;
-  Build b;
-  b.kind = LUM_TYP_TRI;
-  b.drawType = 65;
-  b.nbrEnt = nbrEnt;
-  b.status = status;
+  Build b(LUM_TYP_TRI, 65, nbrEnt, status);
   const int valid = buildKind(b);
   if (!b.meshNodes) return 0;
   std::vector<double> corners = triangleCorners(xyz, b.nodes);
@@ -491,11 +477,7 @@ int LumMeshViewer::addVolumeObjectsLst(int nbrVer, const double *xyz, const doub
     lum_Printf("addVolumeObjectsLst done\n");
     return 0;
   }
-  Build b;
-  b.kind = LUM_TYP_TET;
-  b.drawType = 66;
-  b.nbrEnt = nbrEnt;
-  b.status = status;
+  Build b(LUM_TYP_TET, 66, nbrEnt, status);
   const int valid = buildKind(b);
   lum_Printf("nbrRef = %d \n", static_cast<int>(b.list.size()));
   if (!b.meshNodes) return 0;
@@ -503,8 +485,7 @@ int LumMeshViewer::addVolumeObjectsLst(int nbrVer, const double *xyz, const doub
   Values values(elementValues(LUM_TYP_TET, nbrEnt, b.meshNodes, b.k, nullptr, false, &perElement, status));
   LumDrawObject *all = newAllReferencesObject(b);
   lum_Printf("attachData vol \n");
-  if (all)
-    attachData(all, nbrVer, xyz + 3, valid, valid ? keepNodes(std::move(b.nodes)) : nullptr, nullptr, box);
+  if (all) attachNodes(all, b, nbrVer, xyz, nullptr, box);
   attachSolution(all, b, values.get(), perElement);
   reportInvalid(b, true, LumDrawTyp2Name(14));
   lum_Printf("addVolumeObjectsLst done\n");

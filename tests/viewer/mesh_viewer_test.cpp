@@ -336,6 +336,79 @@ TEST_F(MeshViewer, TerminalSummaryListsTheKindsPresent) {
   lum_FreeInterface(&object);
 }
 
+TEST_F(MeshViewer, BoxFitsTheVisibleElements) {
+  LumObject *object = makeObject({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {10, 10, 5}, {11, 10, 5}, {10, 11, 5}},
+                                 LUM_TYP_TRI, {{1, 2, 3, 1}, {4, 5, 6, 2}});
+  display(object);
+  EXPECT_DOUBLE_EQ(viewer->boundingBox[1], 11);
+  viewer->findObject(7, 2)->visible = false;
+  const std::string out = capturedOutput([&] { viewer->fitBoundingBoxToVisible(); });
+  EXPECT_EQ(out, "  New bounding box:\n  x:[0 1] y:[0 1] z:[0 0]\n");
+  EXPECT_DOUBLE_EQ(viewer->boundingBox[1], 1);
+  EXPECT_DOUBLE_EQ(viewer->boundingBox[5], 0);
+  EXPECT_EQ(object->nbrVerDisplay, 3);
+  viewer->findObject(7, 1)->visible = false;
+  viewer->resetDisplayedVertices();
+  EXPECT_EQ(capturedOutput([&] { viewer->fitBoundingBoxToVisible(); }),
+            "\n  No visible surface or edge element found, can't update bouding box \n");
+}
+
+TEST_F(MeshViewer, SceneCentreMarkerToggles) {
+  open(MeshText().block("Vertices", kSquare).block("Triangles", {{1, 2, 3, 1}}).text());
+  ASSERT_NE(viewer->sceneCenterObj, nullptr);
+  EXPECT_FALSE(viewer->sceneCenterObj->visible);
+  viewer->performShowCenter();
+  EXPECT_TRUE(viewer->sceneCenterObj->visible);
+  emit viewer->showSceneCenter(); // the scene window's signal reaches the same slot
+  EXPECT_FALSE(viewer->sceneCenterObj->visible);
+}
+
+// A viewer that records the cut operations a reload runs again.
+class CutRecordingViewer : public LumMeshViewer {
+public:
+  using LumMeshViewer::LumMeshViewer;
+  void setCutPlaneEquation(double a, double b, double c, double d) override { restored = {a, b, c, d}; }
+  void updateCapping() override { cappings++; }
+  void updateClipping() override { clippings++; }
+  std::vector<double> restored;
+  int cappings = 0, clippings = 0;
+};
+
+TEST_F(MeshViewer, ReloadRestoresThePlaneAndRerunsCappingWhenItIsOn) {
+  writeFile("m.mesh", MeshText().block("Vertices", kSquare).block("Triangles", {{1, 2, 3, 1}}).text());
+  struct Case {
+    bool capping;
+    int cappings, clippings;
+  } cases[] = {{true, 1, 0}, {false, 0, 1}};
+  for (const Case &c : cases) {
+    CutRecordingViewer cut(lumtest::surfaceFormat(0), true);
+    ASSERT_TRUE(lumtest::openWindow(cut, 128, 128, 0));
+    const std::string out = capturedOutput([&] {
+      cut.displayMesh("m.mesh", "none.sol", true);
+      cut.trackball.setPlaneEquation(QVector4D(0, 1, 0, -0.25f));
+      cut.useCutPlane = true;
+      cut.capping = c.capping;
+      cut.reloadMesh();
+    });
+    EXPECT_NE(out.find("\n  Re-Loading mesh file: m.mesh\n"), std::string::npos) << out;
+    EXPECT_EQ(cut.restored, (std::vector<double>{0, 1, 0, -0.25}));
+    EXPECT_EQ(cut.cappings, c.cappings);
+    EXPECT_EQ(cut.clippings, c.clippings);
+  }
+}
+
+TEST(MeshViewerWindow, HiddenViewerPrintsNoSetUpTime) {
+  std::unique_ptr<LumMeshViewer> viewer;
+  EXPECT_EQ(
+      capturedOutput([&] { viewer = std::make_unique<LumMeshViewer>(lumtest::surfaceFormat(0), true); }), "");
+  EXPECT_FALSE(viewer->isVisible());
+  EXPECT_EQ(viewer->size(), QSize(800, 600));
+  EXPECT_EQ(viewer->pickedEntityType, -1);
+  EXPECT_EQ(viewer->nbrSubIso, 9);
+  viewer->clearScene(); // on an empty viewer only the state is reset
+  EXPECT_TRUE(viewer->objects.isEmpty());
+}
+
 TEST(MeshKindDrawType, TableIsTheInverseOfTheDrawTypeTable) {
   EXPECT_EQ(LumMsh2DrawType(5), 7);
   EXPECT_EQ(LumMsh2DrawType(26), 36);
