@@ -78,6 +78,12 @@ void LumMeshViewer::loadSolution(const char *fileName) {
   // The field numbers stay within the new counts.
   if (vertexFieldIndex > nbrVer || vertexFieldIndex < 1) vertexFieldIndex = 1;
   if (elementFieldIndex > nbrElt || elementFieldIndex < 1) elementFieldIndex = 1;
+  if (nbrVer == 0 && nbrElt == 0) {
+    // Without any field left, the surfaces lose the colouring of the fields just freed.
+    for (LumDrawObject *all : surfaceObjects)
+      if (all && all->ref == -1 && solutionObjects.contains(all))
+        attachData(solutionCompanion(all), all, nullptr, nullptr, all->nbrElements, 0, true);
+  }
   updateSolution(0);
   if (bottom) {
     bottom->connectWidgets();
