@@ -296,7 +296,7 @@ LumObject *LumMeshViewer::displayMesh(const char *meshFile, const char *solFile,
 
     int paletteSet = 0, jacPaletteSet = 0;
     float paletteLevels[5] = {0, 0, 0, 0, 0}, jacPaletteLevels[5] = {0, 0, 0, 0, 0};
-    std::string name = meshFileName;
+    std::string name = meshFile ? meshFile : "";
     ReadParameterFile(name.data(), &paletteSet, paletteLevels, &jacPaletteSet, jacPaletteLevels,
                       renderOptions, true);
     newPalettes(paletteSet == 1, paletteLevels, jacPaletteSet == 1, jacPaletteLevels);
@@ -304,6 +304,7 @@ LumObject *LumMeshViewer::displayMesh(const char *meshFile, const char *solFile,
     lum_displayObject(mesh, true);
     if (resetView) {
       resetCamera();
+      resetCutPlane();
       useCutPlane = false;
       const double centre[3] = {0.5 * (boundingBox[0] + boundingBox[1]),
                                 0.5 * (boundingBox[2] + boundingBox[3]),

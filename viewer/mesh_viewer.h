@@ -24,7 +24,8 @@
 
 class LumViewerHost;
 
-// The terminal pane of the main window: appends one text (one or several lines) in its fixed-pitch font.
+// The terminal pane of the main window: appends one text (one or several lines) in its fixed-pitch font of
+// pixel size 13, set on the pane at every call.
 class LumViewerTerminal {
 public:
   virtual ~LumViewerTerminal() = default;
@@ -265,9 +266,10 @@ public slots:
                          float *jacPaletteLevels, LumRenderOption &options, bool verbose);
 
 protected:
-  // Camera seams: the scene box becomes the view's box, and the view goes back to its start.
-  virtual void applySceneBox(const double box[6]);
-  virtual void resetCamera() { resetView(); }
+  // The scene box becomes the view's box (centre, scale, cut plane through its centre); the view goes back
+  // to its start.
+  void applySceneBox(const double box[6]);
+  void resetCamera() { resetView(); }
   // Faces made from volume elements: surface reconstruction, user cut and capping planes, isosurfaces,
   // slice planes, tessellated polygons. Each returns its number of faces.
   virtual int reconstructSurface() { return 0; }

@@ -29,18 +29,8 @@ int countOf(LumObject *mesh, int kind) {
 } // namespace
 
 void LumMeshViewer::applySceneBox(const double box[6]) {
-  std::copy(box, box + 6, boundingBox);
-  double largest = 0;
-  for (int c = 0; c < 3; c++) {
-    boxCenter[c] = 0.5 * (box[2 * c] + box[2 * c + 1]);
-    largest = std::max(largest, box[2 * c + 1] - box[2 * c]);
-  }
-  extent = largest > 0 ? largest : 1.0;
-  scale = 1.0 / extent;
-  // The cut plane goes through the centre of the box.
-  QVector4D plane = trackball.planeEquation();
-  plane[3] = -static_cast<float>(plane[0] * boxCenter[0] + plane[1] * boxCenter[1] + plane[2] * boxCenter[2]);
-  trackball.setPlaneEquation(plane);
+  initBoundingBox(box);
+  setBoundingBox(box);
 }
 
 LumObject *LumMeshViewer::lum_displayObject(LumObject *object, bool verbose) {
