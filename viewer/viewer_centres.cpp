@@ -4,20 +4,63 @@
 
 #include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
+#include "lummsh/rmf/rmf.h"
 #include "render/draw_types.h"
+
+#include <unordered_set>
+#include <vector>
+
+namespace {
+// Draw types of boundary polygons and of polyhedra (two of them), which have no node array.
+constexpr int kPolygonType = 83, kCustomPolygonType = 81, kPolyhedronType = 84;
+
+// The distinct vertices of boundary polygon `i` (polyhedron false) or of polyhedron `i`, in order of first
+// appearance.
+std::vector<int> polygonVertices(RmfPolygonTables *tables, int i, bool polyhedron) {
+  std::vector<int> vertices;
+  if (!tables) return vertices;
+  int entries[RMF_MAX_POLYGON_ENTRIES];
+  if (!polyhedron) {
+    const int n = RmfGetBoundaryPolygon(tables, i, entries);
+    vertices.assign(entries, entries + n);
+    return vertices;
+  }
+  int faces[RMF_MAX_POLYGON_ENTRIES];
+  const int nbrFaces = RmfGetPolyhedronFaces(tables, i, faces);
+  std::unordered_set<int> seen;
+  for (int f = 0; f < nbrFaces; f++) {
+    const int n = RmfGetInnerPolygon(tables, faces[f], entries);
+    for (int j = 0; j < n; j++)
+      if (seen.insert(entries[j]).second) vertices.push_back(entries[j]);
+  }
+  return vertices;
+}
+} // namespace
 
 bool LumMeshViewer::pickedEntityCenter(LumDrawObject *object, double centre[3]) {
   if (!mesh || !object || pickedEntity < 1) return false;
-  // Polygons and polyhedra have no node array of their own; they are not centred on.
-  const int kind = LumDraw2MshType(pickedEntityType);
-  if (kind <= 0) return false;
   LumStatus status{};
-  int nbrEnt = 0, k = 0, nbrVer = 0;
-  const int *nodes = lum_GetIndicesArray(mesh, kind, &nbrEnt, &k, &status);
+  int nbrVer = 0;
   const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
-  if (!nodes || !xyz || k < 1 || pickedEntity > nbrEnt) return false;
-  // Every node of the element, high-order nodes included.
-  const int *n = nodes + static_cast<size_t>(pickedEntity) * k;
+  if (!xyz) return false;
+  std::vector<int> list;
+  const int *n = nullptr;
+  int k = 0;
+  if (object->drawType == kPolygonType || object->drawType == kCustomPolygonType ||
+      object->drawType == kPolyhedronType) {
+    // Each vertex once; a polygon without vertices has no centre.
+    list = polygonVertices(mesh->polygons, pickedEntity, object->drawType != kPolygonType);
+    n = list.data();
+    k = static_cast<int>(list.size());
+  } else {
+    const int kind = LumDraw2MshType(pickedEntityType);
+    if (kind <= 0) return false;
+    int nbrEnt = 0;
+    const int *nodes = lum_GetIndicesArray(mesh, kind, &nbrEnt, &k, &status);
+    if (!nodes || k < 1 || pickedEntity > nbrEnt) return false;
+    // Every node of the element, high-order nodes included.
+    n = nodes + static_cast<size_t>(pickedEntity) * k;
+  }
   double sum[3] = {0, 0, 0};
   int used = 0;
   for (int j = 0; j < k; j++) {

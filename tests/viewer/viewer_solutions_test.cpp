@@ -297,3 +297,36 @@ TEST_F(ViewerSolutions, ASolutionThatFailsToOpenClearsTheSurfaceColouring) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewerSolutions, PolygonAndPolyhedronCentresCountEachVertexOnce) {
+  // A square polygon, and a polyhedron whose two faces are the same triangle in both orders.
+  writeFile("poly.mesh",
+            "MeshVersionFormatted 3\nDimension 3\nVertices\n4\n0 0 0 1\n1 0 0 1\n1 1 0 1\n0 1 0 1\n"
+            "BoundaryPolygonHeaders\n1\n1 5\nBoundaryPolygonVertices\n4\n1 2 3 4\n"
+            "InnerPolygonHeaders\n1\n1 0\nInnerPolygonVertices\n3\n1 2 3\n"
+            "PolyhedraHeaders\n1\n1 3\nPolyhedraFaces\n2\n1 -1\nEnd\n");
+  capturedOutput([&] { viewer->displayMesh("poly.mesh", "none.sol", true); });
+  ASSERT_NE(viewer->mesh->polygons, nullptr);
+  struct Case {
+    int drawType;
+    double centre[3];
+  } cases[] = {{83, {0.5, 0.5, 0}}, {84, {2.0 / 3, 1.0 / 3, 0}}, {81, {2.0 / 3, 1.0 / 3, 0}}};
+  for (const Case &c : cases) {
+    std::unique_ptr<LumDrawObject> object(LumCreateDrawObject(c.drawType, -1));
+    ASSERT_NE(object, nullptr);
+    viewer->pickedEntity = 1;
+    viewer->pickedEntityType = c.drawType;
+    double out[3] = {-1, -1, -1};
+    viewer->centerPlaneOnPicking(object.get(), out);
+    for (int k = 0; k < 3; k++) EXPECT_NEAR(out[k], c.centre[k], 1e-12) << c.drawType << " " << k;
+    // An entity beyond the count leaves the output alone.
+    viewer->pickedEntity = 2;
+    double untouched[3] = {-1, -1, -1};
+    viewer->centerPlaneOnPicking(object.get(), untouched);
+    EXPECT_EQ(untouched[0], -1) << c.drawType;
+  }
+}
+
+} // namespace
