@@ -8,6 +8,7 @@
 #include "viewer_fixtures.h"
 
 #include <QQuaternion>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -327,6 +328,37 @@ TEST_F(ViewerSolutions, PolygonAndPolyhedronCentresCountEachVertexOnce) {
     viewer->centerPlaneOnPicking(object.get(), untouched);
     EXPECT_EQ(untouched[0], -1) << c.drawType;
   }
+}
+
+} // namespace
+
+namespace {
+
+// The lattice points of a triangle of degree d in node order, mapped onto (0,0), (1,0), (0,1).
+std::vector<std::array<double, 2>> triangleNodes(int d) {
+  const int *order = DefaultNodeOrdering(LUM_TRI, d);
+  std::vector<std::array<double, 2>> points;
+  for (int i = 0; i < (d + 1) * (d + 2) / 2; i++)
+    points.push_back({static_cast<double>(order[3 * i + 1]) / d, static_cast<double>(order[3 * i + 2]) / d});
+  return points;
+}
+
+TEST_F(ViewerSolutions, ACubicFieldOnAP2TriangleSetsThePaletteToItsMaximumBetweenNodes) {
+  // f = 4.5 x (1 - x): 1 at the nodes x = 1/3 and 2/3, 1.125 at x = 1/2, where there is no node.
+  std::string mesh = "MeshVersionFormatted 2\nDimension 3\nVertices\n6\n";
+  for (const auto &p : triangleNodes(2)) mesh += std::to_string(p[0]) + " " + std::to_string(p[1]) + " 0 0\n";
+  writeFile("p2.mesh", mesh + "TrianglesP2\n1\n1 2 3 4 5 6 1\nEnd\n");
+  std::string sol = "MeshVersionFormatted 2\nDimension 3\nHOSolAtTrianglesP2\n1\n1 1\n3 10\n";
+  for (const auto &p : triangleNodes(3)) sol += std::to_string(4.5 * p[0] * (1 - p[0])) + " ";
+  writeFile("p3.sol", sol + "\nEnd\n");
+  capturedOutput([&] { viewer->displayMesh("p2.mesh", "p3.sol", true); });
+  viewer->renderOptions.SolOn = 1;
+  viewer->renderOptions.LineOn = false;
+  capturedOutput([&] { viewer->updateSolution(0); });
+  ASSERT_NE(viewer->solutionPalette, nullptr);
+  // The palette reaches beyond the largest nodal value, up to the field's maximum.
+  EXPECT_GT(viewer->solutionPalette->levels[4], 1.1f);
+  EXPECT_LT(viewer->solutionPalette->levels[4], 1.2f);
 }
 
 } // namespace
