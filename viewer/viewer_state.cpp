@@ -14,6 +14,59 @@
 #include <QQuaternion>
 
 namespace {
+// The display options a state file holds, as pairs of the record's field and the option's, one table per
+// type; `toState` copies the options into the record, otherwise the record into the options.
+template <typename T> struct OptionPair {
+  T LumStateFile::*state;
+  T LumRenderOption::*option;
+};
+const OptionPair<bool> kFlags[] = {
+    {&LumStateFile::showCut, &LumRenderOption::ShowCut},
+    {&LumStateFile::lineOn, &LumRenderOption::LineOn},
+    {&LumStateFile::tessOn, &LumRenderOption::TessOn},
+    {&LumStateFile::edgeOn, &LumRenderOption::EdgeOn},
+    {&LumStateFile::palOn, &LumRenderOption::PalOn},
+    {&LumStateFile::textOn, &LumRenderOption::TextOn},
+    {&LumStateFile::lineSurfOn, &LumRenderOption::LineSurfOn},
+    {&LumStateFile::hideSurfOn, &LumRenderOption::HideSurfOn},
+    {&LumStateFile::hideSolSurfOn, &LumRenderOption::HideSolSurfOn},
+    {&LumStateFile::hideSolVolOn, &LumRenderOption::HideSolVolOn},
+    {&LumStateFile::cutoffBelowOn, &LumRenderOption::CutoffBelowOn},
+    {&LumStateFile::cutoffAboveOn, &LumRenderOption::CutoffAboveOn},
+    {&LumStateFile::cutoffDiscardOn, &LumRenderOption::CutoffDiscardOn},
+    {&LumStateFile::transOn, &LumRenderOption::TransOn},
+};
+const OptionPair<int> kInts[] = {
+    {&LumStateFile::renMod, &LumRenderOption::RenMod},
+    {&LumStateFile::renEdgMod, &LumRenderOption::RenEdgMod},
+    {&LumStateFile::solOn, &LumRenderOption::SolOn},
+    {&LumStateFile::isoOn, &LumRenderOption::IsoOn},
+};
+const OptionPair<int8_t> kBytes[] = {{&LumStateFile::tessLevel, &LumRenderOption::TessLevel},
+                                     {&LumStateFile::shaMod, &LumRenderOption::ShaMod}};
+const OptionPair<float> kFloats[] = {{&LumStateFile::wireSiz, &LumRenderOption::WireSiz},
+                                     {&LumStateFile::isoSiz, &LumRenderOption::IsoSiz}};
+const OptionPair<double> kDoubles[] = {{&LumStateFile::cutoffBelowVal, &LumRenderOption::CutoffBelowVal},
+                                       {&LumStateFile::cutoffAboveVal, &LumRenderOption::CutoffAboveVal}};
+
+template <typename T, size_t N>
+void copyPairs(const OptionPair<T> (&pairs)[N], LumStateFile &s, LumRenderOption &o, bool toState) {
+  for (const OptionPair<T> &p : pairs) {
+    if (toState)
+      s.*p.state = o.*p.option;
+    else
+      o.*p.option = s.*p.state;
+  }
+}
+
+void copyOptions(LumStateFile &s, LumRenderOption &o, bool toState) {
+  copyPairs(kFlags, s, o, toState);
+  copyPairs(kInts, s, o, toState);
+  copyPairs(kBytes, s, o, toState);
+  copyPairs(kFloats, s, o, toState);
+  copyPairs(kDoubles, s, o, toState);
+}
+
 // Whether the mesh holds any field.
 bool hasFields(LumObject *mesh) {
   return mesh && (lum_GetNumberOfVertexSolutions(mesh) > 0 || lum_GetMaxNumberOfElementSolutions(mesh) > 0);
@@ -22,7 +75,7 @@ bool hasFields(LumObject *mesh) {
 
 LumStateFile LumMeshViewer::currentState() {
   LumStateFile s;
-  const LumRenderOption &o = renderOptions;
+  copyOptions(s, renderOptions, true);
   const QRect g = geometry();
   s.windowWidth = g.width();
   s.windowHeight = g.height();
@@ -37,17 +90,7 @@ LumStateFile LumMeshViewer::currentState() {
   s.fovy = fovy;
   getCutPlaneEquation(s.cutPlane);
   s.useCutPlane = useCutPlane;
-  s.showCut = o.ShowCut;
   s.capping = capping;
-  s.lineOn = o.LineOn;
-  s.tessOn = o.TessOn;
-  s.tessLevel = o.TessLevel;
-  s.edgeOn = o.EdgeOn;
-  s.renMod = o.RenMod;
-  s.renEdgMod = o.RenEdgMod;
-  s.solOn = o.SolOn;
-  s.isoOn = o.IsoOn;
-  s.palOn = o.PalOn;
   s.hasPalette = solutionPalette != nullptr;
   s.usePalette = solutionPalette && solutionPalette->userFixed;
   if (solutionPalette)
@@ -58,22 +101,8 @@ LumStateFile LumMeshViewer::currentState() {
   s.nbrElementFields = nbrElementFields;
   s.elementFieldIndex = elementFieldIndex;
   s.hasSolution = hasFields(mesh);
-  s.isoSiz = o.IsoSiz;
   s.colormap = colormap;
   s.vecComp = vecComp;
-  s.textOn = o.TextOn;
-  s.lineSurfOn = o.LineSurfOn;
-  s.hideSurfOn = o.HideSurfOn;
-  s.hideSolSurfOn = o.HideSolSurfOn;
-  s.hideSolVolOn = o.HideSolVolOn;
-  s.cutoffBelowOn = o.CutoffBelowOn;
-  s.cutoffBelowVal = o.CutoffBelowVal;
-  s.cutoffAboveOn = o.CutoffAboveOn;
-  s.cutoffAboveVal = o.CutoffAboveVal;
-  s.cutoffDiscardOn = o.CutoffDiscardOn;
-  s.transOn = o.TransOn;
-  s.shaMod = o.ShaMod;
-  s.wireSiz = o.WireSiz;
   s.useBoundingBox = useBoundingBox;
   for (int i = 0; i < 6; i++) s.boundingBox[i] = boundingBox[i];
   for (LumDrawObject *obj : hiddenObjects) s.hiddenObjects.push_back({obj->drawType, obj->ref});
@@ -118,6 +147,7 @@ void LumMeshViewer::readStateFile(const char *name, bool verbose) {
 
 void LumMeshViewer::applyState(LumStateFile &s, bool fromFile) {
   LumRenderOption &o = renderOptions;
+  copyOptions(s, o, false);
   const int previousColormap = colormap;
   if (!fromFile || s.seen[LumStateWindowSize]) {
     if (fromFile && container)
@@ -142,34 +172,10 @@ void LumMeshViewer::applyState(LumStateFile &s, bool fromFile) {
     updateCutPlaneObject(s.cutPlane[0], s.cutPlane[1], s.cutPlane[2], s.cutPlane[3]);
   else if (!fromFile)
     setCutPlaneEquation(s.cutPlane[0], s.cutPlane[1], s.cutPlane[2], s.cutPlane[3]);
-  o.ShowCut = s.showCut;
   if (solutionPalette) solutionPalette->userFixed = s.usePalette;
   curSol = s.curSol;
   vertexFieldIndex = s.vertexFieldIndex;
   elementFieldIndex = s.elementFieldIndex;
-  o.SolOn = s.solOn;
-  o.IsoOn = s.isoOn;
-  o.PalOn = s.palOn;
-  o.TextOn = s.textOn;
-  o.LineOn = s.lineOn;
-  o.EdgeOn = s.edgeOn;
-  o.RenMod = s.renMod;
-  o.RenEdgMod = s.renEdgMod;
-  o.TessOn = s.tessOn;
-  o.TessLevel = s.tessLevel;
-  o.LineSurfOn = s.lineSurfOn;
-  o.HideSurfOn = s.hideSurfOn;
-  o.HideSolSurfOn = s.hideSolSurfOn;
-  o.HideSolVolOn = s.hideSolVolOn;
-  o.CutoffBelowOn = s.cutoffBelowOn;
-  o.CutoffAboveOn = s.cutoffAboveOn;
-  o.CutoffBelowVal = s.cutoffBelowVal;
-  o.CutoffAboveVal = s.cutoffAboveVal;
-  o.CutoffDiscardOn = s.cutoffDiscardOn;
-  o.TransOn = s.transOn;
-  o.ShaMod = s.shaMod;
-  o.WireSiz = s.wireSiz;
-  o.IsoSiz = s.isoSiz;
   vecComp = s.vecComp;
   colormap = s.colormap;
   useBoundingBox = s.useBoundingBox;
