@@ -195,6 +195,13 @@ TEST_F(ViewerSolutions, ScaleSolDoublesTheFieldOnceAndRefreshesDoNotScaleAgain) 
   writeFile("plain.state", "CurSol 1\n");
   capturedOutput([&] { viewer->readStateFile("plain.state", false); });
   EXPECT_DOUBLE_EQ(vertexValue(1, 4), 6);
+  // Both requests again: the values of the file, less the shift, times the factor.
+  writeFile("both.state", "subsol 1 scalesol 2\n");
+  const std::string out = capturedOutput([&] { viewer->readStateFile("both.state", false); });
+  EXPECT_NE(out.find("  A solution subtract has already done, reload the solution \n"), std::string::npos)
+      << out;
+  EXPECT_DOUBLE_EQ(vertexValue(1, 4), 4);
+  EXPECT_DOUBLE_EQ(vertexValue(2, 4), 30);
 }
 
 TEST_F(ViewerSolutions, RefreshKeepsTheViewWithoutFiles) {
@@ -359,6 +366,122 @@ TEST_F(ViewerSolutions, ACubicFieldOnAP2TriangleSetsThePaletteToItsMaximumBetwee
   // The palette reaches beyond the largest nodal value, up to the field's maximum.
   EXPECT_GT(viewer->solutionPalette->levels[4], 1.1f);
   EXPECT_LT(viewer->solutionPalette->levels[4], 1.2f);
+}
+
+} // namespace
+
+namespace {
+
+// A main window that records what the viewer asks of its panels, reached through a bottom bar.
+struct RecordingHost : LumViewerHost, LumMeshViewer::Panels {
+  void setCurrentFile(const char *) override {}
+  void resizeViewer(int, int) override {}
+  void contextMenuAt(const QPoint &) override {}
+  void deleteContextMenu() override {}
+  void checkWarpCrdBox() override {}
+  void setwarpithSolBox() override {}
+  void updateWidgetClip() override { calls += "clip "; }
+  void updateWidgetState() override { calls += "state "; }
+  void updateWidgetSol() override { calls += "sol "; }
+  void redoWarpCrd() override { calls += "redo-warp "; }
+  void applyWarpCrd() override { calls += "warp "; }
+  void applycolormap(int index) override { calls += "colormap " + std::to_string(index) + " "; }
+  void setFieldBoxes(int vertexField, int elementField) override { boxes = {vertexField, elementField}; }
+  std::string calls;
+  std::pair<int, int> boxes{-1, -1};
+};
+
+struct RecordingBottom : LumViewerBottom {
+  explicit RecordingBottom(LumViewerHost *h) : host(h) {}
+  void connectWidgets() override { connected++; }
+  void disconnectWidgets() override {}
+  void setObject(LumObject *o) override { object = o; }
+  LumViewerHost *mainWindow() override { return host; }
+  LumViewerHost *host;
+  LumObject *object = nullptr;
+  int connected = 0;
+};
+
+TEST_F(ViewerSolutions, PanelsAndFieldBoxesFollowTheViewer) {
+  RecordingHost host;
+  RecordingBottom bar(&host);
+  viewer->setWidget(&bar);
+  capturedOutput([&] { viewer->loadSolution("s1.sol"); });
+  EXPECT_EQ(bar.object, viewer->mesh);
+  EXPECT_EQ(bar.connected, 1);
+  EXPECT_EQ(host.boxes, std::make_pair(1, 0));
+  viewer->updateSolution(+1);
+  EXPECT_EQ(host.boxes, std::make_pair(2, 0));
+
+  struct Case {
+    int solOn, isoOn, curSol;
+    std::pair<int, int> boxes;
+  } cases[] = {{1, 0, 1, {2, 0}}, {0, 2, 2, {0, 1}}, {1, 0, 0, {0, 0}}, {0, 0, 1, {0, 0}}};
+  for (const Case &c : cases) {
+    viewer->renderOptions.SolOn = c.solOn;
+    viewer->renderOptions.IsoOn = c.isoOn;
+    viewer->curSol = c.curSol;
+    viewer->syncSolutionWidgets();
+    EXPECT_EQ(host.boxes, c.boxes) << c.solOn << c.isoOn << c.curSol;
+  }
+  viewer->curSol = 1;
+
+  host.calls.clear();
+  viewer->updatePanels();
+  EXPECT_EQ(host.calls, "clip state sol ");
+
+  // A state file with another colour map has the main window apply it; the warp asked for is applied once.
+  writeFile("map.state", "Colormap\ncoolwarm\n");
+  host.calls.clear();
+  capturedOutput([&] { viewer->readStateFile("map.state", false); });
+  EXPECT_NE(host.calls.find("colormap 3 "), std::string::npos) << host.calls;
+  host.calls.clear();
+  viewer->warpField = 1;
+  viewer->applyRequestedWarp();
+  viewer->warpApplied = true;
+  viewer->applyRequestedWarp();
+  EXPECT_EQ(host.calls, "warp ");
+  viewer->setWidget(nullptr);
+}
+
+// Records the cut operations the viewer runs.
+class CutRecorder : public LumMeshViewer {
+public:
+  using LumMeshViewer::LumMeshViewer;
+  void updateCapping() override { calls += "capping "; }
+  void updateClipping() override { calls += "clipping "; }
+  std::string calls;
+};
+
+TEST_F(ViewerSolutions, AStateWithoutSolutionCapsOrClipsAndFieldChangesWaitForThePlane) {
+  CutRecorder cut(lumtest::surfaceFormat(0), true);
+  ASSERT_TRUE(lumtest::openWindow(cut, 128, 128, 0));
+  capturedOutput([&] { cut.displayMesh("m.mesh", "none.sol", true); });
+  struct Case {
+    const char *text;
+    const char *calls;
+  } cases[] = {{"UseCutPlane 1 Capping 1\n", "capping "},
+               {"UseCutPlane 1 Capping 0\n", "clipping "},
+               {"UseCutPlane 0 Capping 1\n", ""}};
+  for (const Case &c : cases) {
+    writeFile("cut.state", c.text);
+    cut.calls.clear();
+    capturedOutput([&] { cut.readStateFile("cut.state", false); });
+    EXPECT_EQ(cut.calls, c.calls) << c.text;
+  }
+
+  // With a field, a change while the plane is off only marks the cut objects; with the plane on they follow.
+  capturedOutput([&] { cut.loadSolution("s0.sol"); });
+  cut.useCutPlane = false;
+  cut.calls.clear();
+  cut.updateSolution(+1);
+  EXPECT_EQ(cut.calls, "");
+  EXPECT_TRUE(cut.cutRefreshPending);
+  cut.useCutPlane = true;
+  cut.capping = false;
+  cut.updateSolution(-1);
+  EXPECT_EQ(cut.calls, "clipping ");
+  EXPECT_FALSE(cut.cutRefreshPending);
 }
 
 } // namespace
