@@ -198,7 +198,7 @@ TEST_F(ViewerSolutions, ScaleSolDoublesTheFieldOnceAndRefreshesDoNotScaleAgain) 
   // Both requests again: the values of the file, less the shift, times the factor.
   writeFile("both.state", "subsol 1 scalesol 2\n");
   const std::string out = capturedOutput([&] { viewer->readStateFile("both.state", false); });
-  EXPECT_NE(out.find("  A solution subtract has already done, reload the solution \n"), std::string::npos)
+  EXPECT_NE(out.find("  A solution scaling has already done, reload the solution \n"), std::string::npos)
       << out;
   EXPECT_DOUBLE_EQ(vertexValue(1, 4), 4);
   EXPECT_DOUBLE_EQ(vertexValue(2, 4), 30);
