@@ -219,9 +219,10 @@ public:
   void readStateFile(const char *name, bool verbose);
   // Rebuilds the scene from `mesh` keeping the view (held in memory).
   void refreshThroughStateFile();
-  // The view as a state record, and its application (the final steps of a reading).
+  // The view as a state record, and its application with the final steps of a reading. `fromFile`: the
+  // record was read from a file, so only what the file gave moves the window, the plane and the field values.
   LumStateFile currentState();
-  void applyState(LumStateFile &state, bool applyFieldRequests);
+  void applyState(LumStateFile &state, bool fromFile);
   // "scalesol" and "subsol" requests, kept from one state file to the next.
   bool scaleSolRequested = false, subSolRequested = false;
   double solScale = 1, solShift = 0;
