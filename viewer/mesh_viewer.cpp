@@ -369,66 +369,54 @@ void LumMeshViewer::runSurfaceReconstructionMode() {
   renderNow();
 }
 
+// Copies `a` into `b`, or `b` into `a`.
+template <class T> static void exchange(T &a, T &b, bool aToB) {
+  if (aToB)
+    b = a;
+  else
+    a = b;
+}
+
+void LumMeshViewer::exchangeParameters(LumParameterFile &p, bool toRecord) {
+  exchange(usrCutPlanes, p.usrCutPlanes, toRecord);
+  exchange(usrCapPlanes, p.usrCapPlanes, toRecord);
+  exchange(nbrSubIso, p.nbrSubIso, toRecord);
+  exchange(nbrJacSubIso, p.nbrJacSubIso, toRecord);
+  exchange(usrIso, p.usrIso, toRecord);
+  exchange(jacUsrIso, p.jacUsrIso, toRecord);
+  if (toRecord || p.paletteLayoutChanged)
+    for (int i = 0; i < 4; i++)
+      for (int c = 0; c < 2; c++) exchange(paletteCorners[i][c], p.paletteCorners[2 * i + c], toRecord);
+  exchange(vertexFieldIndex, p.vertexFieldIndex, toRecord);
+  exchange(elementFieldIndex, p.elementFieldIndex, toRecord);
+  exchange(checkSurface, p.checkSurface, toRecord);
+  exchange(scrollingOn, p.scrollingOn, toRecord);
+  exchange(warpField, p.warpField, toRecord);
+  exchange(warpScale, p.warpScale, toRecord);
+  exchange(colormap, p.colormap, toRecord);
+  exchange(refColorStore, p.refColors, toRecord);
+  exchange(isosurfaceValues, p.isosurfaceValues, toRecord);
+  exchange(isosurfaceField, p.isosurfaceField, toRecord);
+}
+
 void LumMeshViewer::ReadParameterFile(char *meshFileName, int *paletteSet, float *paletteLevels,
                                       int *jacPaletteSet, float *jacPaletteLevels, LumRenderOption &options,
                                       bool verbose) {
   // The record starts from the current state, so that a keyword that does not occur changes nothing.
   LumParameterFile p;
-  p.usrCutPlanes = usrCutPlanes;
-  p.usrCapPlanes = usrCapPlanes;
-  p.nbrSubIso = nbrSubIso;
-  p.nbrJacSubIso = nbrJacSubIso;
-  p.usrIso = usrIso;
-  p.jacUsrIso = jacUsrIso;
-  for (int i = 0; i < 4; i++) {
-    p.paletteCorners[2 * i] = paletteCorners[i][0];
-    p.paletteCorners[2 * i + 1] = paletteCorners[i][1];
-  }
-  p.vertexFieldIndex = vertexFieldIndex;
-  p.elementFieldIndex = elementFieldIndex;
-  p.checkSurface = checkSurface;
-  p.scrollingOn = scrollingOn;
-  p.warpField = warpField;
-  p.warpScale = warpScale;
-  p.colormap = colormap;
-  p.refColors = refColorStore;
-  p.isosurfaceValues = isosurfaceValues;
-  p.isosurfaceField = isosurfaceField;
-
-  const int read = lum_ReadParameterFile(meshFileName ? meshFileName : "", &p, verbose);
-  if (read != LUM_SUCCESS) return;
-
-  usrCutPlanes = p.usrCutPlanes;
-  usrCapPlanes = p.usrCapPlanes;
-  nbrSubIso = p.nbrSubIso;
-  nbrJacSubIso = p.nbrJacSubIso;
-  usrIso = p.usrIso;
-  jacUsrIso = p.jacUsrIso;
+  exchangeParameters(p, true);
+  if (lum_ReadParameterFile(meshFileName ? meshFileName : "", &p, verbose) != LUM_SUCCESS) return;
+  exchangeParameters(p, false);
   if (paletteSet) *paletteSet = p.paletteSet;
   if (jacPaletteSet) *jacPaletteSet = p.jacPaletteSet;
   if (paletteLevels) std::copy(p.paletteLevels, p.paletteLevels + 5, paletteLevels);
   if (jacPaletteLevels) std::copy(p.jacPaletteLevels, p.jacPaletteLevels + 5, jacPaletteLevels);
-  if (p.paletteLayoutChanged)
-    for (int i = 0; i < 4; i++) {
-      paletteCorners[i][0] = p.paletteCorners[2 * i];
-      paletteCorners[i][1] = p.paletteCorners[2 * i + 1];
-    }
-  vertexFieldIndex = p.vertexFieldIndex;
-  elementFieldIndex = p.elementFieldIndex;
   if (p.fixedBoundingBox) {
     std::copy(p.boundingBox, p.boundingBox + 6, boundingBox);
     fixedBoundingBox = true;
   }
-  checkSurface = p.checkSurface;
-  scrollingOn = p.scrollingOn;
-  warpField = p.warpField;
-  warpScale = p.warpScale;
-  colormap = p.colormap;
-  refColorStore = p.refColors;
   options.refColors = LumRefColorTable{static_cast<int>(refColorStore.size() / 3),
                                        refColorStore.empty() ? nullptr : refColorStore.data()};
-  isosurfaceValues = p.isosurfaceValues;
-  isosurfaceField = p.isosurfaceField;
   if (warpField > 0)
     if (LumViewerHost *host = mainWindow()) host->setwarpithSolBox();
 }

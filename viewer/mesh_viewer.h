@@ -293,6 +293,8 @@ protected:
   // The field-name tables of the scene window: n + 1 slots of LUM_SOLUTION_NAME_SIZE characters each.
   void allocateFieldNames(int nbrVertexNames, int nbrElementNames);
   void freeFieldNames();
+  // The viewer's state that the parameter file fills, copied into the record or back from it.
+  void exchangeParameters(LumParameterFile &p, bool toRecord);
   // Capping or clipping again, when the cut plane is in use.
   void rerunCut();
 

@@ -219,6 +219,24 @@ TEST_F(MeshViewer, DisplayFieldBeyondTheFieldsFallsBackToTheFirst) {
   EXPECT_NE(viewer->solutionObjects.value(all, nullptr), nullptr);
 }
 
+TEST_F(MeshViewer, ParameterFileFillsTheViewerAndItsPalettes) {
+  writeFile("m.lumoq", "colormap viridis\nisolines 2 0.5 1.5\nnumberofsubisolines 4\n"
+                       "cutplaneequation 1 0 0 1 -0.5\npalette 0 1 2 3 4\n");
+  open(MeshText().block("Vertices", kSquare).block("Triangles", {{1, 2, 3, 1}}).text());
+  EXPECT_EQ(viewer->colormap, 6);
+  EXPECT_STREQ(viewer->colormapName(), "viridis");
+  EXPECT_EQ(viewer->nbrSubIso, 4);
+  EXPECT_EQ(viewer->usrIso, (std::vector<float>{0.5f, 1.5f}));
+  ASSERT_EQ(viewer->nbrUsrCutPlanes(), 1);
+  EXPECT_DOUBLE_EQ(viewer->usrCutPlanes[0].d, -0.5);
+  ASSERT_NE(viewer->solutionPalette, nullptr);
+  EXPECT_EQ(viewer->solutionPalette->colormap, 6);
+  EXPECT_EQ(viewer->solutionPalette->nbrUsrIso, 2);
+  EXPECT_TRUE(viewer->solutionPalette->userFixed);
+  EXPECT_FLOAT_EQ(viewer->solutionPalette->levels[4], 4);
+  EXPECT_EQ(viewer->jacobianPalette->nbrUsrIso, 0);
+}
+
 TEST_F(MeshViewer, TessLevelIs125OnlyForOneWindowAndFewCurvedElements) {
   struct Case {
     int windows;
