@@ -87,6 +87,12 @@ TEST_F(ViewerSolutions, ListFileCountsOnlyLinesWithAToken) {
   out = capturedOutput([&] { viewer->readSolutionList("empty.txt"); });
   EXPECT_EQ(out, "");
   EXPECT_EQ(viewer->nbrSolFiles(), 3);
+
+  // Names are kept to 255 characters; the rest of an overlong line never counts as a further file.
+  writeFile("long.txt", std::string(300, 'a') + " " + std::string(600, 'b') + "\nlast.sol\n");
+  out = capturedOutput([&] { viewer->readSolutionList("long.txt"); });
+  EXPECT_EQ(out, "  Successfully open long.txt and 2 files will be used \n");
+  EXPECT_EQ(viewer->solFileList, (std::vector<std::string>{std::string(255, 'a'), "last.sol"}));
 }
 
 TEST_F(ViewerSolutions, SequenceStepsMoveThroughTheList) {
@@ -208,6 +214,10 @@ TEST_F(ViewerSolutions, RefreshKeepsTheViewWithoutFiles) {
   writeFile("tmp_save_0.state", "keep me");
   viewer->trackball.setTranslation(QVector3D(0.2f, 0, 0));
   viewer->renderOptions.RenMod = 5;
+  LumDrawObject *hidden = viewer->findObject(7, 2);
+  ASSERT_NE(hidden, nullptr);
+  hidden->visible = false;
+  viewer->hiddenObjects.append(hidden);
   const auto before = std::distance(std::filesystem::directory_iterator("."), {});
   capturedOutput([&] { viewer->refreshThroughStateFile(); });
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), before);
@@ -215,6 +225,10 @@ TEST_F(ViewerSolutions, RefreshKeepsTheViewWithoutFiles) {
   EXPECT_EQ(viewer->trackball.translation(), QVector3D(0.2f, 0, 0));
   EXPECT_EQ(viewer->renderOptions.RenMod, 5);
   EXPECT_NE(viewer->findObject(7, 1), nullptr);
+  // The rebuilt object of the hidden reference is hidden in its turn.
+  ASSERT_EQ(viewer->hiddenObjects.size(), 1);
+  EXPECT_EQ(viewer->hiddenObjects[0], viewer->findObject(7, 2));
+  EXPECT_FALSE(viewer->findObject(7, 2)->visible);
 }
 
 TEST_F(ViewerSolutions, CutPlaneFromPointAndNormalAndItsCentreInTheBox) {
