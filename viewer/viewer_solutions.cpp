@@ -24,8 +24,8 @@ std::string firstToken(const char *line) {
   return std::string(p, std::min(static_cast<size_t>(e - p), kListName));
 }
 
-// The first tokens of the lines of `file`, lines longer than kListLine characters read in pieces: only the
-// piece at the start of a line counts.
+// The first tokens of the lines of `file`. A line longer than kListLine characters is read in several
+// reads; only the first of them can give a name.
 std::vector<std::string> listTokens(FILE *file) {
   std::vector<std::string> names;
   char buffer[kListLine + 1];
