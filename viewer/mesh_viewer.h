@@ -15,6 +15,7 @@
 #include "lummsh/object/mesh_object.h"
 #include "scene/scene_window.h"
 #include "viewer/parameter_file.h"
+#include "viewer/state_file.h"
 
 #include <QPoint>
 #include <initializer_list>
@@ -175,6 +176,78 @@ public:
   bool warpApplied = false;        // the coordinates are warped by a vector field
   bool numberingQualityOn = false; // print the numbering quality after each build
 
+  // --- Solution fields and sequences, state files, centres and the cut plane ---
+  // What the viewer asks of the main window's panels and colour and warp controls, besides LumViewerHost;
+  // a main window that implements it is found by a cast of mainWindow().
+  class Panels {
+  public:
+    virtual ~Panels() = default;
+    virtual void updateWidgetClip() = 0;
+    virtual void updateWidgetState() = 0;
+    virtual void updateWidgetSol() = 0;
+    virtual void redoWarpCrd() = 0;
+    virtual void applyWarpCrd() = 0;
+    virtual void applycolormap(int index) = 0;
+    // Sets the bottom bar's vertex-field and element-field boxes (index 0: no field).
+    virtual void setFieldBoxes(int vertexField, int elementField) = 0;
+  };
+  Panels *panels() const;
+
+  // Solutions (viewer_solutions.cpp).
+  void loadSolution(const char *fileName);
+  void readSolutionList(const char *listFileName);
+  void applyRequestedWarp();
+  void playAllSolutions() override;
+  void previousSolution() override;
+  void nextSolution() override;
+  void animateSolPlayAll() override;
+  void updateSolution(int step) override;
+  void syncSolutionWidgets() override;
+  void updatePanels() override;
+  // Moves the displayed field by `step` and refreshes every coloured object; false when the field did not
+  // change (a step out of range) and nothing was refreshed.
+  bool updateSolutionObjects(int step);
+  // Refreshes the field of the all-references surface object of `kind`; the values come from the vertex
+  // field, the kind's element field, or the volume fields through `srf2Vol`.
+  int updateSurfaceSolution(int nbrVer, int kind, int nbrEnt, const int *srf2Vol, LumStatus *status);
+  bool miniMeshOn = false;
+  bool warpRequested() const { return warpField >= 1; }
+  // The cut objects still need a refresh: the field changed while the cut plane was off.
+  bool cutRefreshPending = false;
+
+  // State files (viewer_state.cpp).
+  int saveState(const char *name, bool verbose) override;
+  int writeStateFile(const char *name, bool verbose);
+  void readStateFile(const char *name, bool verbose);
+  // Rebuilds the scene from `mesh` keeping the view (held in memory).
+  void refreshThroughStateFile();
+  // The view as a state record, and its application with the final steps of a reading. `fromFile`: the
+  // record was read from a file, so only what the file gave moves the window, the plane and the field values.
+  LumStateFile currentState();
+  void applyState(LumStateFile &state, bool fromFile);
+  // "scalesol" and "subsol" requests, kept from one state file to the next.
+  bool scaleSolRequested = false, subSolRequested = false;
+  double solScale = 1, solShift = 0;
+
+  // Centres and markers (viewer_centres.cpp).
+  void setSceneCenter(const double *point, const double *box) override;
+  void moveCutPlaneMarker(const double *point, const double *box) override;
+  void movePlaneCenterMarker(const double *point, const double *box);
+  void centerPlaneOnPicking(LumDrawObject *object, double out[3]);
+  void setPlaneCenter(const double *point) override;
+  // The centre of the entity `pickedEntity` of `object`'s draw type (mean of its distinct nodes), stored
+  // in the object; false when there is none.
+  bool pickedEntityCenter(LumDrawObject *object, double centre[3]);
+
+  // Cut plane (viewer_cut_plane.cpp).
+  void setCutPlane(const double *point, const double *normal) override;
+  void setCutPlaneEquation(double a, double b, double c, double d) override;
+  void updateCutPlaneObject(double a, double b, double c, double d) override;
+  // The mean of the points where the plane a x + b y + c z + d = 0 crosses the twelve edges of `box`
+  // (xmin, xmax, ymin, ymax, zmin, zmax), or the origin when it crosses none.
+  static void planeBoxCenter(const double box[6], const double plane[4], double centre[3]);
+  // --- end of solution fields, state files, centres and the cut plane ---
+
 public slots:
   // Slots of the picking, centring, quality and labelling operations; the constructor connects the
   // scene window's signals to them.
@@ -182,12 +255,12 @@ public slots:
   virtual void setEltPicking(LumDrawObject *) {}
   virtual void setEdgPicking(LumDrawObject *) {}
   void performShowCenter();
-  virtual void performShowPlaneCenter() {}
+  virtual void performShowPlaneCenter();
   virtual void performJacobianComputation() {}
   virtual void performJacobianMinMax() {}
   virtual void performQuality() {}
   virtual void performQualityMinMax() {}
-  virtual void centerScene(LumDrawObject *, double *) {}
+  virtual void centerScene(LumDrawObject *object, double *box);
   void centerScene(LumDrawObject *obj) { centerScene(obj, nullptr); }
   virtual void checkNumPnt() {}
   // Reads the parameter file of `meshFileName` into the viewer (see parameter_file.h). Each palette flag

@@ -1,0 +1,59 @@
+// Refresh of the field shown on the surface-element objects: the geometry stays, only the values of the
+// all-references object of each surface kind are replaced, in the group order its geometry was built in.
+#include "viewer/mesh_viewer.h"
+
+#include "lummsh/core/core.h"
+#include "lummsh/object/mesh_object.h"
+#include "render/draw_object_types.h"
+#include "render/draw_types.h"
+
+#include <cstdlib>
+#include <vector>
+
+int LumMeshViewer::updateSurfaceSolution(int /*nbrVer*/, int kind, int nbrEnt, const int *srf2Vol,
+                                         LumStatus *status) {
+  if (nbrEnt < 1 || !mesh) return 0;
+  const int key = kind + 85 * lum_Typ2Deg(kind) - 340;
+  LumDrawObject *all = surfaceObjects.value(key, nullptr);
+  if (!all) {
+    lum_Printf("warning compobj not found key %d \n", key);
+    return 0;
+  }
+  // The groups the geometry was built from: valid elements per reference, in the sub-object order.
+  const RefEntityList *groups = nullptr;
+  int nbrGroups = 0;
+  for (const RefSlot &slot : refSlots())
+    if (slot.kind == kind) {
+      groups = this->*slot.list;
+      nbrGroups = this->*slot.count;
+    }
+  int count = 0, k = 0;
+  const int *nodes = lum_GetIndicesArray(mesh, kind, &count, &k, status);
+  if (!nodes || !groups) return 0;
+
+  int perElement = 0;
+  double *values = elementValues(kind, nbrEnt, nodes, k, srf2Vol, false, &perElement, status);
+  std::vector<double> joined;
+  int nbrInvalid = 0;
+  bool complete = values && perElement > 0;
+  for (int g = 0; g < nbrGroups && complete; g++) {
+    nbrInvalid += groups[g].nbrBad;
+    for (int i = 0; i < groups[g].nbrEnt; i++) {
+      const double *v = values + static_cast<size_t>(groups[g].lstEnt[i]) * perElement;
+      joined.insert(joined.end(), v, v + perElement);
+    }
+  }
+  free(values);
+  LumDrawSolution *companion = solutionCompanion(all);
+  const int nbrValid = perElement > 0 ? static_cast<int>(joined.size()) / perElement : 0;
+  if (!complete || nbrValid == 0) {
+    // No values: the object loses its colouring rather than showing the previous field.
+    attachData(companion, all, nullptr, nullptr, all->nbrElements, 0, true);
+    return 0;
+  }
+  attachData(companion, all, solutionPalette, joined.data(), nbrValid, perElement, true);
+  if (nbrInvalid > 0)
+    lum_Printf(" %s: %d topologically invalid entities are filtered !\n",
+               LumDrawTyp2Name(LumMsh2DrawType(kind)), nbrInvalid);
+  return nbrValid;
+}

@@ -1,0 +1,247 @@
+// Solution fields and sequences: opening a solution into the displayed mesh, switching the displayed field
+// and refreshing every coloured object, reading a list of solution files and stepping through it, and the
+// hooks that keep the main window's widgets in step with the viewer.
+#include "viewer/mesh_viewer.h"
+
+#include "lummsh/core/core.h"
+#include "lummsh/io/mesh_io.h"
+#include "lummsh/object/mesh_object.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+// Longest line of a list file read at once, and longest file name kept.
+constexpr size_t kListLine = 511, kListName = 255;
+
+// The first white-space separated token of a line, cut to kListName characters; empty when none.
+std::string firstToken(const char *line) {
+  const char *p = line;
+  while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\v' || *p == '\f') p++;
+  const char *e = p;
+  while (*e && !strchr(" \t\r\n\v\f", *e)) e++;
+  return std::string(p, std::min(static_cast<size_t>(e - p), kListName));
+}
+
+// The first tokens of the lines of `file`. A line longer than kListLine characters is read in several
+// reads; only the first of them can give a name.
+std::vector<std::string> listTokens(FILE *file) {
+  std::vector<std::string> names;
+  char buffer[kListLine + 1];
+  bool lineStart = true;
+  while (fgets(buffer, sizeof buffer, file)) {
+    const size_t n = strlen(buffer);
+    const bool complete = n > 0 && buffer[n - 1] == '\n';
+    if (lineStart) {
+      std::string token = firstToken(buffer);
+      if (!token.empty()) names.push_back(std::move(token));
+    }
+    lineStart = complete;
+  }
+  return names;
+}
+} // namespace
+
+LumMeshViewer::Panels *LumMeshViewer::panels() const {
+  return dynamic_cast<Panels *>(mainWindow());
+}
+
+void LumMeshViewer::loadSolution(const char *fileName) {
+  if (!mesh) return;
+  LumStatus status{};
+  lum_FreeAllSolutions(mesh);
+  const qint64 start = startTime.elapsed();
+  const int opened = lum_OpenSolution(mesh, fileName, &status);
+  if (opened == LUM_SUCCESS) {
+    lum_Printf("  Open solution in     %5.2f s \n", (startTime.elapsed() - start) / 1000.0);
+    lum_Printf("  %%%% %s OPENED\n", status.detail[0] ? status.detail : status.message);
+    const std::string line = std::string("Solution File ") + (fileName ? fileName : "") + " OPENED";
+    printTerminal(line.c_str());
+    solFileName = fileName ? fileName : "";
+  } else {
+    lum_Printf("  lum_OpenSolution failed error %3d : %s\n", opened, status.message);
+  }
+  lum_PrintSolutionInfo(mesh, &status);
+  setSolutionDegree(lum_GetMaxSolutionDegree(mesh));
+  const int nbrVer = lum_GetNumberOfVertexSolutions(mesh);
+  const int nbrElt = lum_GetMaxNumberOfElementSolutions(mesh);
+  nbrVertexFields = nbrVer;
+  nbrElementFields = nbrElt;
+  allocateFieldNames(nbrVer, nbrElt);
+  if (nbrVer > 0)
+    curSol = 1;
+  else if (nbrElt > 0)
+    curSol = 2;
+  lum_GetVertexSolutionNames(mesh, vertexFieldNames);
+  lum_GetElementSolutionNames(mesh, elementFieldNames);
+  // The field numbers stay within the new counts.
+  if (vertexFieldIndex > nbrVer || vertexFieldIndex < 1) vertexFieldIndex = 1;
+  if (elementFieldIndex > nbrElt || elementFieldIndex < 1) elementFieldIndex = 1;
+  if (nbrVer == 0 && nbrElt == 0) {
+    // Without any field left, the surfaces lose the colouring of the fields just freed.
+    for (LumDrawObject *all : surfaceObjects)
+      if (all && all->ref == -1 && solutionObjects.contains(all))
+        attachData(solutionCompanion(all), all, nullptr, nullptr, all->nbrElements, 0, true);
+  }
+  updateSolution(0);
+  if (bottom) {
+    bottom->connectWidgets();
+    bottom->setObject(mesh);
+    if (warpApplied)
+      if (Panels *p = panels()) p->redoWarpCrd();
+  }
+}
+
+void LumMeshViewer::updateSolution(int step) {
+  if (!mesh || miniMeshOn) return;
+  updateSolutionObjects(step);
+}
+
+bool LumMeshViewer::updateSolutionObjects(int step) {
+  updateContext();
+  Panels *p = bottom ? panels() : nullptr;
+  if (curSol == 1) {
+    const int n = vertexFieldIndex + step;
+    if (n < 1 || n > nbrVertexFields) return false;
+    vertexFieldIndex = n;
+    if (p) p->setFieldBoxes(n, 0);
+  } else if (curSol == 2) {
+    const int n = elementFieldIndex + step;
+    if (n < 1 || n > nbrElementFields) return false;
+    elementFieldIndex = n;
+    if (p) p->setFieldBoxes(0, n);
+  } else {
+    return false;
+  }
+  LumStatus status{};
+  int nbrVer = 0;
+  lum_GetNumberOfEntities(mesh, LUM_TYP_VER, &nbrVer, &status);
+  if (nbrVer < 1) return false;
+  solutionTime = mesh->time;
+  solutionIteration = mesh->iteration;
+  if (solutionPalette) solutionPalette->reset();
+
+  // Faces made from volume elements carry the new field when they are rebuilt.
+  int volumes[4] = {0, 0, 0, 0};
+  static const int kVolumes[4][4] = {{8, 9, 10, 11}, {15, 16, 17, 18}, {22, 23, 24, 25}, {29, 30, 31, 32}};
+  for (int d = 0; d < 4; d++)
+    for (int kind : kVolumes[d]) {
+      int n = 0;
+      lum_GetNumberOfEntities(mesh, kind, &n, &status);
+      volumes[d] += n;
+    }
+  for (int i = 0; i < nbrUsrCutPlanes(); i++)
+    for (int d = 1; d <= 4; d++)
+      if (volumes[d - 1] > 0) addUserCutPlane(i + 2, d);
+  if (volumes[0] > 0)
+    for (int j = 0; j < nbrUsrCapPlanes(); j++) addCappingPlane(nbrUsrCutPlanes() + j + 2, 1);
+  if (nbrIsosurfaces() > 0) {
+    lum_Printf("Field used to create isosurfaces: %d \n", isosurfaceField);
+    if (volumes[0] > 0)
+      for (int k = 0; k < nbrIsosurfaces(); k++)
+        addIsosurface(isosurfaceField, isosurfaceValues[k], nbrUsrCutPlanes() + k + 2 + nbrUsrCapPlanes());
+  }
+  if (userPlaneOn)
+    for (int d = 1; d <= 4; d++)
+      if (volumes[d - 1] > 0) addUserPlaneObjects(nbrUsrCutPlanes() + 10, d);
+
+  // Surface elements: triangles P1..P4, then quadrilaterals Q1..Q4.
+  const struct {
+    int kind;
+    int *LumMeshViewer::*srf2Vol;
+  } surfaces[8] = {{5, &LumMeshViewer::srf2VolTri},    {13, &LumMeshViewer::srf2VolTriP2},
+                   {20, &LumMeshViewer::srf2VolTriP3}, {27, &LumMeshViewer::srf2VolTriP4},
+                   {7, &LumMeshViewer::srf2VolQua},    {14, &LumMeshViewer::srf2VolQuaQ2},
+                   {21, &LumMeshViewer::srf2VolQuaQ3}, {28, &LumMeshViewer::srf2VolQuaQ4}};
+  for (const auto &s : surfaces) {
+    int nbrEnt = 0;
+    lum_GetNumberOfEntities(mesh, s.kind, &nbrEnt, &status);
+    updateSurfaceSolution(nbrVer, s.kind, nbrEnt, this->*s.srf2Vol, &status);
+  }
+
+  if (!useCutPlane) {
+    cutRefreshPending = true;
+    return true;
+  }
+  if (capping)
+    updateCapping();
+  else
+    updateClipping();
+  cutRefreshPending = false;
+  return true;
+}
+
+void LumMeshViewer::readSolutionList(const char *listFileName) {
+  const char *name = listFileName ? listFileName : "";
+  FILE *file = listFileName ? fopen(listFileName, "r") : nullptr;
+  if (!file) {
+    lum_Printf("  no file %s found \n", name);
+    return;
+  }
+  std::vector<std::string> names = listTokens(file);
+  fclose(file);
+  if (names.empty()) return;
+  lum_Printf("  Successfully open %s and %d files will be used \n", name, static_cast<int>(names.size()));
+  solFileList = std::move(names);
+  curSolFile = 0;
+  if (!renderOptions.IsoOn && !renderOptions.SolOn) renderOptions.SolOn = 1;
+}
+
+void LumMeshViewer::playAllSolutions() {
+  const int n = nbrSolFiles();
+  if (n <= 0) return;
+  if (curSolFile < 0 || curSolFile >= n - 1) curSolFile = 0;
+  for (int i = curSolFile; i < n; i++) {
+    loadSolution(solFileList[i].c_str());
+    curSolFile = i;
+    renderNow();
+  }
+}
+
+void LumMeshViewer::animateSolPlayAll() {
+  const int n = nbrSolFiles();
+  curSolFile = curSolFile >= 0 && curSolFile < n - 1 ? curSolFile + 1 : 0;
+  if (n > 0) loadSolution(solFileList[curSolFile].c_str());
+  renderNow();
+}
+
+void LumMeshViewer::previousSolution() {
+  const int n = nbrSolFiles();
+  if (curSolFile <= 0 || curSolFile > n) return;
+  curSolFile--;
+  if (n > 0) loadSolution(solFileList[curSolFile].c_str());
+  renderNow();
+}
+
+void LumMeshViewer::nextSolution() {
+  const int n = nbrSolFiles();
+  if (curSolFile >= n - 1) return;
+  curSolFile = curSolFile < 0 ? 0 : curSolFile + 1;
+  loadSolution(solFileList[curSolFile].c_str());
+  renderNow();
+}
+
+void LumMeshViewer::syncSolutionWidgets() {
+  if (!bottom) return;
+  Panels *p = panels();
+  if (!p) return;
+  if (renderOptions.IsoOn || renderOptions.SolOn)
+    p->setFieldBoxes(curSol == 1 ? vertexFieldIndex : 0, curSol == 2 ? elementFieldIndex : 0);
+  else
+    p->setFieldBoxes(0, 0);
+}
+
+void LumMeshViewer::updatePanels() {
+  if (!bottom) return;
+  if (Panels *p = panels()) {
+    p->updateWidgetClip();
+    p->updateWidgetState();
+    p->updateWidgetSol();
+  }
+}
+
+void LumMeshViewer::applyRequestedWarp() {
+  if (!warpRequested() || warpApplied) return;
+  if (Panels *p = panels()) p->applyWarpCrd();
+}

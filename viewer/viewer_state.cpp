@@ -1,0 +1,251 @@
+// The viewer's side of state files: the view gathered into a `LumStateFile` record for writing, a file read
+// into that record and applied (the final steps), and the rebuild of the scene that keeps the view.
+//
+// A rebuild keeps the view in memory, never in a file: nothing is written into the working directory, an
+// unwritable directory loses nothing and a rebuild is never skipped. Solution scaling and subtraction are
+// applied only for the "scalesol" and "subsol" keywords of the file being read, so that no later refresh
+// changes the field values again.
+#include "viewer/mesh_viewer.h"
+
+#include "lummsh/core/core.h"
+#include "lummsh/editing/editing.h"
+#include "lummsh/object/mesh_object.h"
+
+#include <QQuaternion>
+
+namespace {
+// The display options a state file holds, as pairs of the record's field and the option's, one table per
+// type; `toState` copies the options into the record, otherwise the record into the options.
+template <typename T> struct OptionPair {
+  T LumStateFile::*state;
+  T LumRenderOption::*option;
+};
+const OptionPair<bool> kFlags[] = {
+    {&LumStateFile::showCut, &LumRenderOption::ShowCut},
+    {&LumStateFile::lineOn, &LumRenderOption::LineOn},
+    {&LumStateFile::tessOn, &LumRenderOption::TessOn},
+    {&LumStateFile::edgeOn, &LumRenderOption::EdgeOn},
+    {&LumStateFile::palOn, &LumRenderOption::PalOn},
+    {&LumStateFile::textOn, &LumRenderOption::TextOn},
+    {&LumStateFile::lineSurfOn, &LumRenderOption::LineSurfOn},
+    {&LumStateFile::hideSurfOn, &LumRenderOption::HideSurfOn},
+    {&LumStateFile::hideSolSurfOn, &LumRenderOption::HideSolSurfOn},
+    {&LumStateFile::hideSolVolOn, &LumRenderOption::HideSolVolOn},
+    {&LumStateFile::cutoffBelowOn, &LumRenderOption::CutoffBelowOn},
+    {&LumStateFile::cutoffAboveOn, &LumRenderOption::CutoffAboveOn},
+    {&LumStateFile::cutoffDiscardOn, &LumRenderOption::CutoffDiscardOn},
+    {&LumStateFile::transOn, &LumRenderOption::TransOn},
+};
+const OptionPair<int> kInts[] = {
+    {&LumStateFile::renMod, &LumRenderOption::RenMod},
+    {&LumStateFile::renEdgMod, &LumRenderOption::RenEdgMod},
+    {&LumStateFile::solOn, &LumRenderOption::SolOn},
+    {&LumStateFile::isoOn, &LumRenderOption::IsoOn},
+};
+const OptionPair<int8_t> kBytes[] = {{&LumStateFile::tessLevel, &LumRenderOption::TessLevel},
+                                     {&LumStateFile::shaMod, &LumRenderOption::ShaMod}};
+const OptionPair<float> kFloats[] = {{&LumStateFile::wireSiz, &LumRenderOption::WireSiz},
+                                     {&LumStateFile::isoSiz, &LumRenderOption::IsoSiz}};
+const OptionPair<double> kDoubles[] = {{&LumStateFile::cutoffBelowVal, &LumRenderOption::CutoffBelowVal},
+                                       {&LumStateFile::cutoffAboveVal, &LumRenderOption::CutoffAboveVal}};
+
+template <typename T, size_t N>
+void copyPairs(const OptionPair<T> (&pairs)[N], LumStateFile &s, LumRenderOption &o, bool toState) {
+  for (const OptionPair<T> &p : pairs) {
+    if (toState)
+      s.*p.state = o.*p.option;
+    else
+      o.*p.option = s.*p.state;
+  }
+}
+
+void copyOptions(LumStateFile &s, LumRenderOption &o, bool toState) {
+  copyPairs(kFlags, s, o, toState);
+  copyPairs(kInts, s, o, toState);
+  copyPairs(kBytes, s, o, toState);
+  copyPairs(kFloats, s, o, toState);
+  copyPairs(kDoubles, s, o, toState);
+}
+
+// Whether the mesh holds any field.
+bool hasFields(LumObject *mesh) {
+  return mesh && (lum_GetNumberOfVertexSolutions(mesh) > 0 || lum_GetMaxNumberOfElementSolutions(mesh) > 0);
+}
+} // namespace
+
+LumStateFile LumMeshViewer::currentState() {
+  LumStateFile s;
+  copyOptions(s, renderOptions, true);
+  const QRect g = geometry();
+  s.windowWidth = g.width();
+  s.windowHeight = g.height();
+  for (int c = 0; c < 3; c++) s.rotationCenter[c] = rotationCenter[c];
+  const QQuaternion q = trackball.rotation();
+  s.rotation[0] = q.scalar();
+  s.rotation[1] = q.x();
+  s.rotation[2] = q.y();
+  s.rotation[3] = q.z();
+  const QVector3D t = trackball.translation();
+  for (int c = 0; c < 3; c++) s.translation[c] = t[c];
+  s.fovy = fovy;
+  getCutPlaneEquation(s.cutPlane);
+  s.useCutPlane = useCutPlane;
+  s.capping = capping;
+  s.hasPalette = solutionPalette != nullptr;
+  s.usePalette = solutionPalette && solutionPalette->userFixed;
+  if (solutionPalette)
+    for (int i = 0; i < 5; i++) s.palette[i] = solutionPalette->levels[i];
+  s.curSol = curSol;
+  s.nbrVertexFields = nbrVertexFields;
+  s.vertexFieldIndex = vertexFieldIndex;
+  s.nbrElementFields = nbrElementFields;
+  s.elementFieldIndex = elementFieldIndex;
+  s.hasSolution = hasFields(mesh);
+  s.colormap = colormap;
+  s.vecComp = vecComp;
+  s.useBoundingBox = useBoundingBox;
+  for (int i = 0; i < 6; i++) s.boundingBox[i] = boundingBox[i];
+  for (LumDrawObject *obj : hiddenObjects) s.hiddenObjects.push_back({obj->drawType, obj->ref});
+  s.scaleSolRequested = scaleSolRequested;
+  s.subSolRequested = subSolRequested;
+  s.solScale = solScale;
+  s.solShift = solShift;
+  return s;
+}
+
+int LumMeshViewer::saveState(const char *name, bool verbose) {
+  if (!name || !mesh) return LUM_FAILURE;
+  LumStatus status{};
+  int nbrVer = 0;
+  lum_GetNumberOfEntities(mesh, LUM_TYP_VER, &nbrVer, &status);
+  if (nbrVer < 1) return LUM_FAILURE;
+  return writeStateFile(name, verbose);
+}
+
+int LumMeshViewer::writeStateFile(const char *name, bool verbose) {
+  renderNow();
+  return lum_WriteStateFile(name, currentState(), verbose);
+}
+
+void LumMeshViewer::readStateFile(const char *name, bool verbose) {
+  if (!mesh || mesh->dim < 2) return;
+  updateContext();
+  showHiddenObjects();
+  LumStateFile s = currentState();
+  s.hiddenObjects.clear();
+  s.reloadSolution = false;
+  if (lum_ReadStateFile(name, &s, verbose) != LUM_SUCCESS) return;
+  if (s.reloadSolution && !solFileName.empty()) {
+    // A second request works on the values as the file gave them.
+    const std::string file = solFileName;
+    const int field = s.curSol == 1 ? s.vertexFieldIndex : s.elementFieldIndex;
+    loadSolution(file.c_str());
+    if (s.curSol == 1) s.vertexFieldIndex = field;
+  }
+  applyState(s, true);
+}
+
+void LumMeshViewer::applyState(LumStateFile &s, bool fromFile) {
+  LumRenderOption &o = renderOptions;
+  copyOptions(s, o, false);
+  const int previousColormap = colormap;
+  if (!fromFile || s.seen[LumStateWindowSize]) {
+    if (fromFile && container)
+      resizeWindow(s.windowWidth, s.windowHeight);
+    else if (fromFile)
+      resize(s.windowWidth, s.windowHeight);
+  }
+  setRotationCenter(s.rotationCenter);
+  const double *q = s.rotation;
+  if (q[0] == 0 && q[1] == 0 && q[2] == 0 && q[3] == 0)
+    lum_Printf("  %%%% Warning the rotation 0 0 0 0 is no rotation, the view keeps its rotation \n");
+  else
+    trackball.setRotation(QQuaternion(static_cast<float>(q[0]), static_cast<float>(q[1]),
+                                      static_cast<float>(q[2]), static_cast<float>(q[3])));
+  trackball.setTranslation(QVector3D(static_cast<float>(s.translation[0]),
+                                     static_cast<float>(s.translation[1]),
+                                     static_cast<float>(s.translation[2])));
+  fovy = s.fovy;
+  useCutPlane = s.useCutPlane;
+  capping = s.capping;
+  if (fromFile && s.seen[LumStateCutPlaneEquation])
+    updateCutPlaneObject(s.cutPlane[0], s.cutPlane[1], s.cutPlane[2], s.cutPlane[3]);
+  else if (!fromFile)
+    setCutPlaneEquation(s.cutPlane[0], s.cutPlane[1], s.cutPlane[2], s.cutPlane[3]);
+  if (solutionPalette) solutionPalette->userFixed = s.usePalette;
+  curSol = s.curSol;
+  vertexFieldIndex = s.vertexFieldIndex;
+  elementFieldIndex = s.elementFieldIndex;
+  vecComp = s.vecComp;
+  colormap = s.colormap;
+  useBoundingBox = s.useBoundingBox;
+
+  // Final steps. 1: scaling and subtraction, for the keywords of this file only.
+  scaleSolRequested = s.scaleSolRequested;
+  subSolRequested = s.subSolRequested;
+  solScale = s.solScale;
+  solShift = s.solShift;
+  const bool scale = fromFile && s.seen[LumStateScaleSol], shift = fromFile && s.seen[LumStateSubSol];
+  if (curSol == 1 && (scale || shift)) {
+    const int i = vertexFieldIndex;
+    LumStatus status{};
+    if (i < 0 || i > nbrVertexFields)
+      lum_Printf(scale && shift ? "  Warning invalid field to subtract and scale, %d / %d fields \n"
+                 : scale        ? "  Warning invalid field to scale, %d / %d fields \n"
+                                : "  Warning invalid field to subtract, %d / %d fields \n",
+                 i, nbrVertexFields);
+    else if (scale && shift)
+      lum_SubtractAndScaleVertexSolution(mesh, i, solShift, solScale, &status);
+    else if (scale)
+      lum_ScaleVertexSolution(mesh, i, solScale, &status);
+    else
+      lum_SubtractVertexSolution(mesh, i, solShift, &status);
+  }
+  // 3: the field boxes follow.
+  const bool loaded = hasFields(mesh);
+  if ((o.SolOn || o.IsoOn) && (nbrVertexFields > 0 || nbrElementFields > 0)) syncSolutionWidgets();
+  // 4, 5: palette levels and box, only when the file gave them.
+  if (solutionPalette && s.paletteApplies) {
+    float levels[5];
+    for (int i = 0; i < 5; i++) levels[i] = static_cast<float>(s.palette[i]);
+    solutionPalette->setUserLevels(levels);
+  }
+  if (s.boundingBoxApplies) setBoundingBox(s.boundingBox);
+  // 6: the cut objects or every coloured object again.
+  if (!loaded) {
+    if (getUseCutPlane()) {
+      if (capping)
+        updateCapping();
+      else
+        updateClipping();
+    }
+  } else {
+    updateSolution(0);
+  }
+  // 7: the main window applies a new colour map.
+  if (colormap != previousColormap && loaded)
+    if (Panels *p = panels()) p->applycolormap(colormap + 1);
+  // 8: hidden objects, complete entries with a known draw type only.
+  for (const LumHiddenObject &h : s.hiddenObjects) {
+    if (h.drawType == -1) break;
+    LumDrawObject *obj = findObject(h.drawType, h.ref);
+    if (!obj) continue;
+    hiddenObjects.append(obj);
+    obj->visible = false;
+  }
+  refreshRefTextures();
+  resetDisplayedVertices();
+  updateEdgeVisibility();
+  renderNow();
+}
+
+void LumMeshViewer::refreshThroughStateFile() {
+  if (!mesh) return;
+  LumStateFile s = currentState();
+  const double centre[3] = {planeCenter[0], planeCenter[1], planeCenter[2]};
+  clearScene();
+  lum_displayObject(mesh, false);
+  applyState(s, false);
+  setPlaneCenter(centre);
+  renderNow();
+}
