@@ -2,15 +2,9 @@
 #include "app/window_viewer.h"
 
 #include "gui/mesh_viewer_widget.h"
-#include "lummsh/core/core.h"
 #include "viewer/mesh_viewer.h"
 
 #include <algorithm>
-
-void LumWindowViewer::missing(const char *operation) {
-  if (reported_.insert(operation).second)
-    lum_Printf("  ## ERROR: %s is not part of this build of Lumoq 4\n", operation);
-}
 
 // What the mesh viewer does.
 void LumWindowViewer::clearScene() {
@@ -51,17 +45,18 @@ bool LumWindowViewer::mergeLinkedBoundingBoxes(double box[6]) {
   return changed;
 }
 
-// What it does not do yet: state files, solution lists.
-void LumWindowViewer::readStateFile(const std::string &) {
-  missing("Reading a state file");
+void LumWindowViewer::readStateFile(const std::string &state) {
+  window_->viewer->readStateFile(state.c_str(), true);
 }
-void LumWindowViewer::applyRequestedWarp() {}
-void LumWindowViewer::loadSolution(const std::string &) {
-  missing("Loading a solution alone");
+void LumWindowViewer::applyRequestedWarp() {
+  window_->viewer->applyRequestedWarp();
 }
-void LumWindowViewer::readSolutionList(const std::string &) {
-  missing("Reading a list of solutions");
+void LumWindowViewer::loadSolution(const std::string &solution) {
+  window_->viewer->loadSolution(solution.c_str());
+}
+void LumWindowViewer::readSolutionList(const std::string &list) {
+  window_->viewer->readSolutionList(list.c_str());
 }
 void LumWindowViewer::playAllSolutions() {
-  missing("Playing a list of solutions");
+  window_->viewer->playAllSolutions();
 }

@@ -1,13 +1,10 @@
 // The viewer of one main window as the start-ups and the batch modes use it.
 //
-// LumWindowViewer forwards each operation to the window's mesh viewer. An operation this build cannot carry
-// out yet (state files, solution lists) is reported on the console once,
-// so that a run never passes silently over a file it did not open or write.
+// LumWindowViewer forwards each operation to the window's mesh viewer.
 #pragma once
 
 #include "app/batch_modes.h"
 
-#include <set>
 #include <string>
 
 class LumMeshViewerWidget;
@@ -42,8 +39,6 @@ public:
   void foldFramesIntoPictures(bool on) { foldFramesIntoPictures_ = on; }
 
 private:
-  void missing(const char *operation);
   LumMeshViewerWidget *window_;
-  std::set<std::string> reported_;
   bool foldFramesIntoPictures_ = false;
 };

@@ -129,7 +129,11 @@ void LumSceneWindow::attachField(int kindIndex, LumDrawObject *field, LumDrawObj
       LumPackValues(values, nbrEntities, nullptr, valuesPerEntity));
   if (!packed) return;
   buffer->*row.degree = degree;
-  if (kind == FieldKind::Solution && solutionDegree < degree) solutionDegree = degree;
+  // Programs read the field at the highest degree attached: a higher one rebuilds them.
+  if (kind == FieldKind::Solution && solutionDegree < degree) {
+    solutionDegree = degree;
+    invalidatePrograms();
+  }
   if (degree > 1)
     LagrangeToBezier(packed->nbrValues, degree, packed->values, 1, nbrEntities, packed->index,
                      valuesPerEntity);
