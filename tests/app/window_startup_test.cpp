@@ -57,6 +57,11 @@ TEST_F(WindowStartUp, ImagesListOpensTheMeshOnceForTwoPictures) {
   const std::string dir = mkdtemp(pattern);
   const std::string list = dir + "/list.txt";
   const std::string line = example + ".meshb " + example + ".solb " + dir + "/view.state ";
+  // The state of both lines shows the field.
+  FILE *state = std::fopen((dir + "/view.state").c_str(), "w");
+  ASSERT_TRUE(state);
+  std::fputs("SolOn\n1\nEnd\n", state);
+  std::fclose(state);
   FILE *file = std::fopen(list.c_str(), "w");
   ASSERT_TRUE(file);
   std::fprintf(file, "%s%s/one.png\n%s%s/two.png\n", line.c_str(), dir.c_str(), line.c_str(), dir.c_str());
@@ -83,6 +88,7 @@ TEST_F(WindowStartUp, ImagesListOpensTheMeshOnceForTwoPictures) {
     EXPECT_EQ(picture.pixelColor(2, picture.height() - 3).rgb(), qRgb(255, 255, 255)) << name;
   }
   std::remove(list.c_str());
+  std::remove((dir + "/view.state").c_str());
   std::remove((dir + "/one.png").c_str());
   std::remove((dir + "/two.png").c_str());
   rmdir(dir.c_str());
