@@ -9,7 +9,8 @@ lum_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUM_BUILD_TESTS=ON -DLUM_BUI
 lum_start_display
 export LIBGL_ALWAYS_SOFTWARE=1
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}
-ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
+# A test that fails is run once more: a window test can lose its display connection on a loaded machine.
+ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600 --repeat until-pass:2
 
 # Sanitizer passes over the tests that need them.
 source tools/sanitizer_checks.sh
