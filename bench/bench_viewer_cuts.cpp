@@ -3,6 +3,7 @@
 // resident size after them above the size before them, in the last of three rounds, once the allocator has
 // warmed up; "buffers" the buffers alive at the end minus those before). Needs a display (Xvfb) for the
 // viewer's OpenGL context.
+#include "console_silence.h"
 #include "grid_tetrahedra.h"
 #include "peak_memory.h"
 #include "render_bench_support.h"
@@ -60,16 +61,6 @@ LumObject *gridObject() {
         t++;
       });
   return object;
-}
-
-template <class Body> void quietly(Body body) {
-  fflush(stdout);
-  FILE *saved = fdopen(dup(fileno(stdout)), "w");
-  if (!freopen("/dev/null", "w", stdout)) return;
-  body();
-  fflush(stdout);
-  dup2(fileno(saved), fileno(stdout));
-  fclose(saved);
 }
 
 LumMeshViewer *viewer() {

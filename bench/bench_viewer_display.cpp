@@ -5,6 +5,7 @@
 // Two meshes, written once to a private temporary folder: a grid of cubes split into six P1 tetrahedra each
 // with its skin as triangles (the skin is what is drawn), and a grid of P2 triangles with a scalar field at
 // the vertices. Needs a display (Xvfb) for the viewer's OpenGL context.
+#include "console_silence.h"
 #include "grid_tetrahedra.h"
 #include "peak_memory.h"
 #include "render_bench_support.h"
@@ -131,17 +132,6 @@ const Case &meshCase(int which) {
     }
   }
   return c;
-}
-
-// Runs `body` quietly (the viewer's console lines go to /dev/null).
-template <class Body> void quietly(Body body) {
-  fflush(stdout);
-  FILE *saved = fdopen(dup(fileno(stdout)), "w");
-  if (!freopen("/dev/null", "w", stdout)) return;
-  body();
-  fflush(stdout);
-  dup2(fileno(saved), fileno(stdout));
-  fclose(saved);
 }
 
 void BM_DisplayMesh(benchmark::State &state) {

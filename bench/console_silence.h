@@ -23,3 +23,9 @@ struct Silence {
   Silence(const Silence &) = delete;
   Silence &operator=(const Silence &) = delete;
 };
+
+// Runs `body` with standard output silenced.
+template <class Body> void quietly(Body body) {
+  Silence silence;
+  body();
+}

@@ -7,6 +7,7 @@
 #include "lummsh/object/mesh_object.h"
 #include "render/draw_types.h"
 #include "viewer_fixtures.h"
+#include "volume_fixtures.h"
 
 #include <sstream>
 #include <string>
@@ -43,31 +44,12 @@ struct MeshText {
 
 const std::vector<std::vector<double>> kSquare = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}};
 
-// Gives an object `n` elements of `kind` (k nodes each, then the reference), in the object's own arrays.
-void addElements(LumObject *object, EntTyp kind, const std::vector<std::vector<int>> &elements) {
-  LumEntityArrays &arrays = lum_Arrays(object, *lum_KindOfTyp(kind));
-  const size_t n = elements.size(), k = elements.empty() ? 1 : elements[0].size() - 1;
-  arrays.nbr = arrays.max = static_cast<int>(n);
-  arrays.nod = lum_NewArray<int>((n + 1) * k);
-  arrays.ref = lum_NewArray<int>(n + 1);
-  for (size_t e = 0; e < n; e++) {
-    for (size_t j = 0; j < k; j++) arrays.nod[(e + 1) * k + j] = elements[e][j];
-    arrays.ref[e + 1] = elements[e][k];
-  }
-}
+using volumefixtures::addElements;
 
 // An in-memory object with the given vertices and one element kind (node lists 1-based, reference last).
 LumObject *makeObject(const std::vector<std::vector<double>> &vertices, EntTyp kind,
                       const std::vector<std::vector<int>> &elements) {
-  LumObject *object = nullptr;
-  lum_NewInterface(&object);
-  object->dim = 3;
-  const size_t n = vertices.size();
-  object->Ver.nbr = object->Ver.max = static_cast<int>(n);
-  object->crdVer = lum_NewArray<double>(3 * (n + 1));
-  object->Ver.ref = lum_NewArray<int>(n + 1);
-  for (size_t i = 0; i < n; i++)
-    for (int c = 0; c < 3; c++) object->crdVer[3 * (i + 1) + c] = vertices[i][c];
+  LumObject *object = volumefixtures::makeObject(vertices);
   addElements(object, kind, elements);
   return object;
 }

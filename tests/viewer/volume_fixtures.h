@@ -12,7 +12,7 @@ namespace volumefixtures {
 // Gives `object` the elements of `kind`: each row its nodes (1-based), then its reference.
 inline void addElements(LumObject *object, EntTyp kind, const std::vector<std::vector<int>> &elements) {
   LumEntityArrays &arrays = lum_Arrays(object, *lum_KindOfTyp(kind));
-  const size_t n = elements.size(), k = elements[0].size() - 1;
+  const size_t n = elements.size(), k = elements.empty() ? 1 : elements[0].size() - 1;
   arrays.nbr = arrays.max = static_cast<int>(n);
   arrays.nod = lum_NewArray<int>((n + 1) * k);
   arrays.ref = lum_NewArray<int>(n + 1);
