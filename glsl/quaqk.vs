@@ -4,4 +4,10 @@
 
 layout(location = 0) in vec3 VertexPosition;
 
-void main() { gl_Position = vec4(scenePosition(VertexPosition), 1.0); }
+// The vertex number: patches are drawn element by element, k control points each.
+out int VVertex;
+
+void main() {
+  gl_Position = vec4(scenePosition(VertexPosition), 1.0);
+  VVertex = gl_VertexID;
+}

@@ -21,10 +21,16 @@ public:
   const bool patches;
 };
 
-// Indexed faces drawn as patches of k control points, with palettes, colours and picking.
+// Faces drawn as patches of k control points, with palettes, colours and picking. The control points are
+// uploaded element by element (no index buffer), so that the vertex stage knows the element of each patch
+// from its vertex number: some software rasterizers number tessellated patches per batch, and the field
+// and pick lookups cannot rely on gl_PrimitiveID there.
 class LumBufferFaces : public LumBufferIndexed {
 public:
   LumBufferFaces(const char *name, int k) : LumBufferIndexed(name, k, true) {}
+  using LumBufferObject::updateVao;
+  void updateVao(QOpenGLFunctions_4_0_Core *gl, int nbrVertices, const float *xyz, int nbrElements,
+                 const int *elementNodes) override;
   using LumBufferObject::render;
   int render(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, GlslProgram *program,
              std::vector<LumPickEntry> &pickList, unsigned *nextPickId,

@@ -6,11 +6,37 @@
 #include "render/render_option.h"
 
 #include <QOpenGLFunctions_4_0_Core>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 void LumBufferIndexed::updateVao(QOpenGLFunctions_4_0_Core *gl, int vertices, const float *xyz, int elements,
                                  const int *elementNodes) {
   uploadIndexed(gl, vertices, xyz, elements, elementNodes, k, patches ? k : 0);
+}
+
+void LumBufferFaces::updateVao(QOpenGLFunctions_4_0_Core *gl, int vertices, const float *xyz, int elements,
+                               const int *elementNodes) {
+  if (!gl) return;
+  if (!xyz || !elementNodes || vertices < 1 || elements < 1 || !fitsDevice(gl, 4LL * elements, k)) {
+    discard(gl);
+    return;
+  }
+  const size_t corners = static_cast<size_t>(elements) * k;
+  std::vector<float> expanded(3 * corners);
+  for (size_t i = 0; i < corners; i++) {
+    const int v = elementNodes[i];
+    if (v < 0 || v >= vertices) {
+      lum_Printf("  ## ERROR: %s: node %d of element %zu is not among the %d vertices\n", className, v, i / k,
+                 vertices);
+      discard(gl);
+      return;
+    }
+    std::copy(xyz + 3 * static_cast<size_t>(v), xyz + 3 * static_cast<size_t>(v) + 3, &expanded[3 * i]);
+  }
+  nbrVertices = vertices;
+  nbrElements = elements;
+  uploadPositions(gl, static_cast<int>(corners), expanded.data(), nullptr, -1);
 }
 
 int LumBufferFaces::render(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, GlslProgram *program,
@@ -21,7 +47,7 @@ int LumBufferFaces::render(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, Gl
   bindPaletteUniforms(gl, program, &unit);
   bindColoursAndPicking(obj, gl, options, program, &unit, pickList, nextPickId);
   gl->glPatchParameteri(GL_PATCH_VERTICES, k);
-  gl->glDrawElements(GL_PATCHES, k * nbrElements, GL_UNSIGNED_INT, nullptr);
+  gl->glDrawArrays(GL_PATCHES, 0, k * nbrElements);
   return endDraw(obj, gl, unit);
 }
 

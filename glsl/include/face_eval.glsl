@@ -17,13 +17,15 @@ layout(triangles, equal_spacing, ccw) in;
 layout(quads, equal_spacing, ccw) in;
 #endif
 
+patch in int PatchElement;
+
 #ifdef GEOMETRY_STAGE
 out EDGE_TYPE GEdgeDistance;
 out vec2 GBarycentric;
 out vec3 GPosition;
 out vec3 GNormal;
 out vec3 RPosition;
-out int GElement; // the patch, for the geometry stage's primitive id
+out int GElement; // the element of the patch, for the geometry stage's primitive id
 #else
 EDGE_INTERP out EDGE_TYPE FEdgeDistance;
 EDGE_INTERP out EDGE_TYPE FTessDistance;
@@ -70,7 +72,7 @@ void main() {
   GPosition = eye;
   GNormal = n;
   RPosition = p;
-  GElement = gl_PrimitiveID;
+  GElement = PatchElement;
 #else
   FEdgeDistance = edges;
   FTessDistance = edges;

@@ -5,6 +5,10 @@
 #include "flatness.glsl"
 
 layout(vertices = NODES) out;
+// The element of the patch from the number of its first control point (patches are drawn element by
+// element), for the field and pick lookups of the later stages.
+in int VVertex[];
+patch out int PatchElement;
 
 uniform int SolOn;
 uniform int IsoOn;
@@ -66,6 +70,7 @@ vec3 P(int i, int j) { return net[i * (DEG + 1) + j]; }
 void main() {
   gl_out[gl_InvocationID].gl_Position = gl_in[gl_InvocationID].gl_Position;
   if (gl_InvocationID != 0) return;
+  PatchElement = VVertex[0] / NODES;
   for (int s = 0; s < NODES; s++) net[ORDER[s].x * (DEG + 1) + ORDER[s].y] = gl_in[s].gl_Position.xyz;
   vec3 e0[DEG + 1], e1[DEG + 1], e2[DEG + 1];
   for (int k = 0; k <= DEG; k++) {
@@ -99,6 +104,7 @@ vec3 P(int i, int j) { return net[i + (DEG + 1) * j]; }
 void main() {
   gl_out[gl_InvocationID].gl_Position = gl_in[gl_InvocationID].gl_Position;
   if (gl_InvocationID != 0) return;
+  PatchElement = VVertex[0] / NODES;
   for (int s = 0; s < NODES; s++) net[ORDER[s].x + (DEG + 1) * ORDER[s].y] = gl_in[s].gl_Position.xyz;
   vec3 c00 = P(0, 0), cn0 = P(DEG, 0), cnn = P(DEG, DEG), c0n = P(0, DEG);
   // Twist (only when a field varies across the element) and warp.

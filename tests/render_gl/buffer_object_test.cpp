@@ -138,7 +138,7 @@ TEST_F(Buffers, PolygonFlagsKeepTheirLowByteAndAReuploadReplacesThem) {
   EXPECT_EQ(buffer.polyBuf.get(), 0u);
 }
 
-TEST_F(Buffers, IndexedKindsUploadTheirIndicesAndDrawPatchesOfTheirSize) {
+TEST_F(Buffers, IndexedKindsUploadTheirNodesAndDrawPatchesOfTheirSize) {
   struct Case {
     int drawType;
     int k;
@@ -150,8 +150,14 @@ TEST_F(Buffers, IndexedKindsUploadTheirIndicesAndDrawPatchesOfTheirSize) {
     ASSERT_NE(buffer, nullptr);
     IndexedMesh mesh(10, c.k);
     buffer->updateVao(gl, 8, mesh.xyz.data(), 10, mesh.nodes.data());
-    EXPECT_EQ(bufferBytes(buffer->vbo[0]), 96);
-    EXPECT_EQ(bufferBytes(buffer->vbo[1], GL_ELEMENT_ARRAY_BUFFER), 10 * c.k * 4);
+    if (dynamic_cast<LumBufferFaces *>(buffer.get())) {
+      // Faces: the control points of each element in turn, no index buffer.
+      EXPECT_EQ(bufferBytes(buffer->vbo[0]), 10 * c.k * 12);
+      EXPECT_FALSE(buffer->vbo[1]);
+    } else {
+      EXPECT_EQ(bufferBytes(buffer->vbo[0]), 96);
+      EXPECT_EQ(bufferBytes(buffer->vbo[1], GL_ELEMENT_ARRAY_BUFFER), 10 * c.k * 4);
+    }
     obj->nbrElements = 10;
     EXPECT_EQ(draw(*buffer, *obj), 10);
     GLint patch = 0;
@@ -160,6 +166,16 @@ TEST_F(Buffers, IndexedKindsUploadTheirIndicesAndDrawPatchesOfTheirSize) {
     gl->glGetError(); // patches drawn without tessellation stages: no picture, only the state is checked
     buffer->releaseBuffers(gl);
   }
+}
+
+// A face naming a vertex that does not exist uploads nothing.
+TEST_F(Buffers, FaceNodeOutsideTheVerticesUploadsNothing) {
+  std::unique_ptr<LumDrawObject> obj(LumCreateDrawObject(8, 1));
+  std::unique_ptr<LumBufferObject> buffer(LumCreateBufferObject(obj.get()));
+  IndexedMesh mesh(2, 6);
+  mesh.nodes[7] = 8;
+  buffer->updateVao(gl, 8, mesh.xyz.data(), 2, mesh.nodes.data());
+  EXPECT_FALSE(buffer->hasData(gl));
 }
 
 TEST_F(Buffers, SubObjectsGetConsecutivePickIdentifiers) {

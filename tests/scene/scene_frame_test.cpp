@@ -5,12 +5,13 @@
 #include "render/palette.h"
 #include "scene/scene_window.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 using DrawPtr = std::unique_ptr<LumDrawObject>;
@@ -56,6 +57,60 @@ TEST(SceneFrame, CurvedSurfaceWithFieldIsDrawnCurvedAndColoured) {
   EXPECT_TRUE(background(ndc(-0.95, -0.95)));
   EXPECT_FALSE(background(ndc(-0.6, -0.6)));
   EXPECT_NE(ndc(-0.6, -0.6).rgb(), ndc(0.0, -0.2).rgb()) << "the field colours the face";
+}
+
+// A field on many curved patches is read at each patch's own element: a grid of 24 x 24 squares, two P2
+// triangles each, with the field x constant on every element, runs from the low colour on the left to the
+// high colour on the right. (Software rasterizers that number tessellated patches per batch once showed the
+// first elements' values everywhere.)
+TEST(SceneFrame, FieldOnManyCurvedPatchesFollowsItsElements) {
+  LumSceneWindow scene(false);
+  ASSERT_TRUE(lumtest::openWindow(scene, 240, 240, 0));
+  DrawPtr tri(LumCreateDrawObject(8, 1));
+  LumDrawSolution solution(0);
+  LumDrawPalette palette;
+  scene.addObject(tri.get());
+  scene.addToDrawList(tri.get());
+  scene.setSolutionPalette(&palette);
+  constexpr int n = 24, side = 2 * n + 1;
+  std::vector<double> xyz;
+  for (int j = 0; j < side; j++)
+    for (int i = 0; i < side; i++)
+      xyz.insert(xyz.end(), {-0.9 + 1.8 * i / (side - 1), -0.9 + 1.8 * j / (side - 1), 0});
+  auto node = [](int i, int j) { return j * side + i + 1; };
+  std::vector<int> nodes;
+  std::vector<double> values;
+  for (int j = 0; j < n; j++)
+    for (int i = 0; i < n; i++) {
+      const int a = node(2 * i, 2 * j), b = node(2 * i + 2, 2 * j), c = node(2 * i + 2, 2 * j + 2),
+                d = node(2 * i, 2 * j + 2);
+      nodes.insert(nodes.end(),
+                   {a, b, c, node(2 * i + 1, 2 * j), node(2 * i + 2, 2 * j + 1), node(2 * i + 1, 2 * j + 1)});
+      nodes.insert(nodes.end(),
+                   {a, c, d, node(2 * i + 1, 2 * j + 1), node(2 * i + 1, 2 * j + 2), node(2 * i, 2 * j + 1)});
+      values.insert(values.end(), 12, (i + 0.5) / n);
+    }
+  const double box[6] = {-1, 1, -1, 1, -1, 1};
+  scene.attachData(tri.get(), side * side, xyz.data(), 2 * n * n, nodes.data(), nullptr, box);
+  scene.boxCenter[0] = scene.boxCenter[1] = scene.boxCenter[2] = 0;
+  scene.scale = 0.5;
+  scene.curSol = 1;
+  scene.attachData(&solution, tri.get(), &palette, values.data(), 2 * n * n, 6, false);
+  scene.trackball.setPlaneEquation(QVector4D(0, 0, 0, -1));
+  scene.renderOptions.SolOn = 1;
+  scene.renderOptions.LineOn = false;
+  scene.fovy = 2 * std::atan(1.0 / 6.0) * 180 / M_PI;
+  const QImage frame = lumtest::grabFrame(scene);
+  auto at = [&](double x, double y) {
+    return lumtest::pixelAt(frame, scene, static_cast<int>((x + 1) / 2 * 240),
+                            static_cast<int>((1 - y) / 2 * 240));
+  };
+  for (double y : {-0.7, 0.0, 0.7}) {
+    const QColor left = at(-0.85, y), right = at(0.85, y);
+    EXPECT_GT(left.blue(), left.red() + 100) << "y " << y << ": " << left.name().toStdString();
+    EXPECT_GT(right.red(), right.blue() + 100) << "y " << y << ": " << right.name().toStdString();
+    EXPECT_EQ(at(-0.3, y).rgb(), at(-0.3, -y).rgb()) << "the field does not depend on y";
+  }
 }
 } // namespace
 
