@@ -278,7 +278,8 @@ void LumSceneWindow::render() {
   if (useCutPlane) gl->glDisable(GL_CLIP_DISTANCE0);
   drawOverlays();
   gl->glFinish();
-  if (screenshotRequested) {
+  // A pick pass draws identifier colours: a pending screenshot waits for the next normal frame.
+  if (screenshotRequested && !picking) {
     takeScreenshot(screenshotName.empty() ? nullptr : screenshotName.c_str());
     screenshotRequested = false;
   }

@@ -128,6 +128,23 @@ TEST_F(SceneScreenshots, PngIsTopRowFirst) {
   EXPECT_TRUE(QFile::exists("frame.png"));
 }
 
+// A screenshot pending during a pick pass is taken on the next normal frame, never of the identifier colours.
+TEST_F(SceneScreenshots, PickPassLeavesThePendingScreenshotToTheNextFrame) {
+  ShotWindow shot;
+  ASSERT_TRUE(shot.open(80, 60));
+  shot.scene.screenshotName = "after_pick.png";
+  shot.scene.screenshotRequested = true;
+  shot.scene.picking = true;
+  shot.scene.renderNow();
+  EXPECT_FALSE(QFile::exists("after_pick.png"));
+  EXPECT_TRUE(shot.scene.screenshotRequested);
+  shot.scene.picking = false;
+  shot.scene.renderNow();
+  QImage image("after_pick.png");
+  ASSERT_FALSE(image.isNull());
+  EXPECT_TRUE(white(image.pixel(40, 57))) << "background, not the pick pass's black";
+}
+
 // Runs in a child process of this program started with QT_SCALE_FACTOR=2 (below).
 TEST_F(SceneScreenshots, ScaledDisplayChild) {
   if (qgetenv("QT_SCALE_FACTOR") != "2") GTEST_SKIP() << "runs under QT_SCALE_FACTOR=2 only";
