@@ -6,8 +6,7 @@
 #include "console_silence.h"
 #include "grid_tetrahedra.h"
 #include "peak_memory.h"
-#include "render_bench_support.h"
-#include "viewer/mesh_viewer.h"
+#include "viewer_bench_support.h"
 
 #include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
@@ -66,15 +65,7 @@ LumObject *gridObject() {
 LumMeshViewer *viewer() {
   static std::unique_ptr<LumMeshViewer> window;
   if (!window) {
-    lumbench::glContext();
-    window = std::make_unique<LumMeshViewer>(QSurfaceFormat::defaultFormat(), true);
-    QSurfaceFormat format;
-    format.setVersion(4, 5);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    window->setFormat(format);
-    window->show();
-    window->waitOpenGLinitDone();
+    window = lumbench::openViewer();
     quietly([&] { window->lum_displayObject(gridObject(), false); });
   }
   return window.get();

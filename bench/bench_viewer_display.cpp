@@ -8,8 +8,7 @@
 #include "console_silence.h"
 #include "grid_tetrahedra.h"
 #include "peak_memory.h"
-#include "render_bench_support.h"
-#include "viewer/mesh_viewer.h"
+#include "viewer_bench_support.h"
 
 #include "lummsh/core/core.h"
 
@@ -100,15 +99,7 @@ std::string writeP2Triangles(int n, std::string *solution) {
 LumMeshViewer *viewer() {
   static std::unique_ptr<LumMeshViewer> window;
   if (!window) {
-    lumbench::glContext(); // the application
-    window = std::make_unique<LumMeshViewer>(QSurfaceFormat::defaultFormat(), true);
-    QSurfaceFormat format;
-    format.setVersion(4, 5);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    window->setFormat(format);
-    window->show();
-    window->waitOpenGLinitDone();
+    window = lumbench::openViewer();
   }
   return window.get();
 }
