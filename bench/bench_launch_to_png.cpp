@@ -63,7 +63,9 @@ struct Fixture {
                                  field.data(), &status) == LUM_SUCCESS &&
             lum_WriteSolution(mesh, (dir / "surface.solb").c_str(), -1, &status) == LUM_SUCCESS;
     lum_FreeInterface(&mesh);
-    std::ofstream(dir / "images.txt") << "surface.meshb surface.solb none.state surface.png\n";
+    // The view of the picture: 1024 x 768, the field in colour.
+    std::ofstream(dir / "surface.state") << "WindowSize\n" << kWidth << " " << kHeight << "\nSolOn\n1\nEnd\n";
+    std::ofstream(dir / "images.txt") << "surface.meshb surface.solb surface.state surface.png\n";
   }
   ~Fixture() {
     if (!dir.empty() && !std::getenv("LUM_BENCH_KEEP")) fs::remove_all(dir);
