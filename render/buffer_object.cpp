@@ -100,13 +100,19 @@ bool LumBufferObject::fitsDevice(QOpenGLFunctions_4_0_Core *gl, long long texels
   return true;
 }
 
-void LumBufferObject::uploadIndexed(QOpenGLFunctions_4_0_Core *gl, int vertices, const float *xyz,
-                                    int elements, const int *elementNodes, int k, int patchSize) {
-  if (!gl) return;
+bool LumBufferObject::acceptsElements(QOpenGLFunctions_4_0_Core *gl, int vertices, const float *xyz,
+                                      int elements, const int *elementNodes, int patchSize) {
+  if (!gl) return false;
   if (!xyz || !elementNodes || vertices < 1 || elements < 1 || !fitsDevice(gl, 4LL * elements, patchSize)) {
     discard(gl);
-    return;
+    return false;
   }
+  return true;
+}
+
+void LumBufferObject::uploadIndexed(QOpenGLFunctions_4_0_Core *gl, int vertices, const float *xyz,
+                                    int elements, const int *elementNodes, int k, int patchSize) {
+  if (!acceptsElements(gl, vertices, xyz, elements, elementNodes, patchSize)) return;
   nbrVertices = vertices;
   nbrElements = elements;
   uploadPositions(gl, vertices, xyz, elementNodes, 1LL * k * elements);

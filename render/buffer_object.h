@@ -125,6 +125,10 @@ protected:
   // False, with a console message, when `texels` floats of one texture buffer or patches of `patchSize`
   // vertices exceed the device.
   bool fitsDevice(QOpenGLFunctions_4_0_Core *gl, long long texels, int patchSize);
+  // Whether an element upload has positions, node lists and elements that fit the device; otherwise
+  // discards the data (`patchSize` as for uploadIndexed).
+  bool acceptsElements(QOpenGLFunctions_4_0_Core *gl, int nbrVertices, const float *xyz, int nbrElements,
+                       const int *elementNodes, int patchSize);
   // The upload of the indexed kinds: `k` indices per element into 3-float positions; `patchSize` is k for
   // patches and 0 for other primitives. Without positions, indices or elements it discards the data.
   void uploadIndexed(QOpenGLFunctions_4_0_Core *gl, int nbrVertices, const float *xyz, int nbrElements,

@@ -17,11 +17,7 @@ void LumBufferIndexed::updateVao(QOpenGLFunctions_4_0_Core *gl, int vertices, co
 
 void LumBufferFaces::updateVao(QOpenGLFunctions_4_0_Core *gl, int vertices, const float *xyz, int elements,
                                const int *elementNodes) {
-  if (!gl) return;
-  if (!xyz || !elementNodes || vertices < 1 || elements < 1 || !fitsDevice(gl, 4LL * elements, k)) {
-    discard(gl);
-    return;
-  }
+  if (!acceptsElements(gl, vertices, xyz, elements, elementNodes, k)) return;
   const size_t corners = static_cast<size_t>(elements) * k;
   std::vector<float> expanded(3 * corners);
   for (size_t i = 0; i < corners; i++) {
