@@ -95,7 +95,8 @@ void runPartsPar(int32_t first, int32_t last, int32_t, void *arg) {
 // converting, the nodes it converts first), so the outcome does not depend on how the parts are run.
 void runParts(Parts &run) {
   const int32_t n = static_cast<int32_t>(run.parts->size());
-  const int32_t threads = std::min(n, static_cast<int32_t>(lum_IdleCores()));
+  // The idle-core estimate reads the load average: asked only when there is more than one part.
+  const int32_t threads = n > 1 ? std::min(n, static_cast<int32_t>(lum_IdleCores())) : 1;
   if (threads > 1) {
     if (ParContext *ctx = ParInit(threads)) {
       const int32_t set = ParNewItemSet(ctx, n);
