@@ -49,8 +49,23 @@ struct Window {
   std::unique_ptr<LumWindowViewer> viewer;
 };
 
+// Runs a batch mode from the window's menu on that window, drawing only the pictures.
+template <typename Mode> int runFromMenu(LumMeshViewerWidget *widget, Mode mode) {
+  LumWindowViewer viewer(widget);
+  viewer.foldFramesIntoPictures(true);
+  const int rc = mode(viewer);
+  viewer.foldFramesIntoPictures(false);
+  return rc;
+}
+
 Window newWindow(const QSurfaceFormat &format, int index, int count) {
   auto *widget = new LumMeshViewerWidget(format, index, count);
+  widget->movieLauncher = [widget](LumMeshViewer *, const std::string &stateName) {
+    return runFromMenu(widget, [&](LumBatchViewer &v) { return launchMovieMode(v, stateName); });
+  };
+  widget->sequenceLauncher = [widget](LumMeshViewer *, const std::string &listName) {
+    return runFromMenu(widget, [&](LumBatchViewer &v) { return launchSequenceMode(v, listName); });
+  };
   return {widget, std::make_unique<LumWindowViewer>(widget)};
 }
 
@@ -128,8 +143,8 @@ int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
   case LumStartKind::Sequence: {
     Window w = newWindow(format, 1, 1);
     w.widget->setTitle(argv[request.window.in]);
-    w.viewer->displayMesh(argv[request.window.in], argv[request.window.sol]);
     w.viewer->foldFramesIntoPictures(true);
+    w.viewer->displayMesh(argv[request.window.in], argv[request.window.sol]);
     const int rc = launchSequenceMode(*w.viewer, request.listName);
     lum_Printf("  Thank you for using the state sequences mode of Lumoq 4\n");
     return rc;

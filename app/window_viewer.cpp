@@ -17,8 +17,12 @@ void LumWindowViewer::updateContext() {
   window_->viewer->updateContext();
 }
 void LumWindowViewer::renderNow() {
-  // In the batch modes every frame asked for is followed by a picture, which draws the same scene.
-  if (!foldFramesIntoPictures_) window_->viewer->renderNow();
+  window_->viewer->renderNow();
+}
+// In the batch modes every frame asked for (the viewer's own ones included) is followed by a picture, which
+// draws the same scene: only the pictures are drawn.
+void LumWindowViewer::foldFramesIntoPictures(bool on) {
+  window_->viewer->framesHeld = on;
 }
 double LumWindowViewer::elapsedSeconds() {
   return window_->viewer->startTime.elapsed() / 1000.0;
@@ -36,7 +40,10 @@ void LumWindowViewer::requestScreenshot(const std::string &image) {
   LumMeshViewer *viewer = window_->viewer;
   viewer->screenshotName = image;
   viewer->screenshotRequested = true;
+  const bool held = viewer->framesHeld;
+  viewer->framesHeld = false;
   viewer->renderNow();
+  viewer->framesHeld = held;
 }
 bool LumWindowViewer::mergeLinkedBoundingBoxes(double box[6]) {
   LumMeshViewer *viewer = window_->viewer;

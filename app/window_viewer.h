@@ -35,10 +35,9 @@ public:
   bool propagatesBoundingBox() const { return true; }
 
   LumMeshViewerWidget *window() const { return window_; }
-  // When on (batch modes), `renderNow` draws nothing: the picture that follows it draws the frame once.
-  void foldFramesIntoPictures(bool on) { foldFramesIntoPictures_ = on; }
+  // When on (batch modes), no frame is drawn but the pictures': each picture draws its frame once.
+  void foldFramesIntoPictures(bool on);
 
 private:
   LumMeshViewerWidget *window_;
-  bool foldFramesIntoPictures_ = false;
 };

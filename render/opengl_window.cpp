@@ -66,7 +66,7 @@ bool OpenGLWindow::makeContextCurrent() {
 }
 
 void OpenGLWindow::renderFrame(bool swap) {
-  if (!makeContextCurrent()) return;
+  if (!makeContextCurrent() || framesHeld) return;
   render();
   if (swap) context->swapBuffers(this);
   if (animating) renderLater();

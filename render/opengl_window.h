@@ -32,6 +32,8 @@ public:
   bool updatePending = false;
   bool animating = false;
   bool swapAfterRender = true;
+  // While set, a frame asked for only makes the context current: batch runs draw once, for the picture.
+  bool framesHeld = false;
   QOpenGLPaintDevice *device = nullptr;
   QOpenGLContext *context = nullptr;
 

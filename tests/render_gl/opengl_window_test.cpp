@@ -119,6 +119,26 @@ TEST(OpenGLWindow, AnimationKeepsOneRequestPending) {
   EXPECT_FALSE(window.updatePending);
 }
 
+// Batch runs hold frames: asked-for frames, update requests and exposes draw nothing, yet the context is
+// made current so that uploads can follow; released, the next frame draws.
+TEST(OpenGLWindow, HeldFramesOnlyMakeTheContextCurrent) {
+  lumtest::HookWindow window;
+  ASSERT_TRUE(lumtest::openWindow(window));
+  lumtest::processEvents(100);
+  window.framesHeld = true;
+  const int before = window.renderCount;
+  window.context->doneCurrent();
+  window.renderNow();
+  EXPECT_EQ(QOpenGLContext::currentContext(), window.context);
+  window.renderLater();
+  window.resize(window.width() + 10, window.height());
+  lumtest::processEvents(200);
+  EXPECT_EQ(window.renderCount, before);
+  window.framesHeld = false;
+  window.renderNow();
+  EXPECT_EQ(window.renderCount, before + 1);
+}
+
 // The base render() clears and paints through a device it makes on first use.
 class PlainWindow : public OpenGLWindow {
 public:
