@@ -52,9 +52,9 @@ struct Window {
 // Runs a batch mode from the window's menu on that window, drawing only the pictures.
 template <typename Mode> int runFromMenu(LumMeshViewerWidget *widget, Mode mode) {
   LumWindowViewer viewer(widget);
-  viewer.foldFramesIntoPictures(true);
+  viewer.holdFrames(true);
   const int rc = mode(viewer);
-  viewer.foldFramesIntoPictures(false);
+  viewer.holdFrames(false);
   return rc;
 }
 
@@ -75,10 +75,13 @@ int runWindows(QApplication &app, const QSurfaceFormat &format, const LumWindowA
   windows.push_back(newWindow(format, 1, args.nbrWindows));
   Window &first = windows.front();
   first.widget->setTitle(argv[args.in]);
+  // Each window draws once, with its state applied: a frame of a big curved mesh takes seconds.
+  first.viewer->holdFrames(true);
   first.viewer->displayMesh(argv[args.in], argv[args.sol]);
   // One test of the state file decides for every window.
   const bool applyState = fileReadable(args.stateName);
   if (applyState) first.viewer->readStateFile(args.stateName);
+  first.viewer->holdFrames(false);
   first.viewer->renderNow();
   lum_Printf("  Total time to initialize all and render %5.2f s \n", first.viewer->elapsedSeconds());
   if (args.sols) first.viewer->readSolutionList(argv[args.sols]);
@@ -90,8 +93,10 @@ int runWindows(QApplication &app, const QSurfaceFormat &format, const LumWindowA
     Window &w = windows.back();
     w.widget->setTitle(argv[mesh]);
     w.viewer->updateContext();
+    w.viewer->holdFrames(true);
     w.viewer->displayMesh(argv[mesh], argv[solution]);
     if (applyState) w.viewer->readStateFile(args.stateName);
+    w.viewer->holdFrames(false);
     w.viewer->renderNow();
   }
   for (size_t i = 1; i < windows.size(); i++) linkViewerWidgets(windows[i - 1].widget, windows[i].widget);
@@ -135,7 +140,7 @@ int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
   case LumStartKind::Movie: {
     usageMovie();
     Window w = newWindow(format, 1, 1);
-    w.viewer->foldFramesIntoPictures(true);
+    w.viewer->holdFrames(true);
     const int rc = launchMovieMode(*w.viewer, request.stateName);
     lum_Printf("  Thank you for using the movie mode of Lumoq 4\n");
     return rc;
@@ -143,7 +148,7 @@ int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
   case LumStartKind::Sequence: {
     Window w = newWindow(format, 1, 1);
     w.widget->setTitle(argv[request.window.in]);
-    w.viewer->foldFramesIntoPictures(true);
+    w.viewer->holdFrames(true);
     w.viewer->displayMesh(argv[request.window.in], argv[request.window.sol]);
     const int rc = launchSequenceMode(*w.viewer, request.listName);
     lum_Printf("  Thank you for using the state sequences mode of Lumoq 4\n");
@@ -152,7 +157,7 @@ int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
   case LumStartKind::Images: {
     Window w = newWindow(format, 1, 1);
     w.widget->setTitle(request.listName.c_str());
-    w.viewer->foldFramesIntoPictures(true);
+    w.viewer->holdFrames(true);
     const int rc = launchImagesGenerator(*w.viewer, request.listName);
     lum_Printf("  Thank you for using the images generator mode of Lumoq 4\n");
     return rc;

@@ -20,8 +20,8 @@ void LumWindowViewer::renderNow() {
   window_->viewer->renderNow();
 }
 // In the batch modes every frame asked for (the viewer's own ones included) is followed by a picture, which
-// draws the same scene: only the pictures are drawn.
-void LumWindowViewer::foldFramesIntoPictures(bool on) {
+// draws the same scene; a start-up draws once after its state file.
+void LumWindowViewer::holdFrames(bool on) {
   window_->viewer->framesHeld = on;
 }
 double LumWindowViewer::elapsedSeconds() {

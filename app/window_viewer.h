@@ -35,8 +35,8 @@ public:
   bool propagatesBoundingBox() const { return true; }
 
   LumMeshViewerWidget *window() const { return window_; }
-  // When on (batch modes), no frame is drawn but the pictures': each picture draws its frame once.
-  void foldFramesIntoPictures(bool on);
+  // While on, no frame is drawn but the pictures' (each draws its frame once): batch modes and start-ups.
+  void holdFrames(bool on);
 
 private:
   LumMeshViewerWidget *window_;
