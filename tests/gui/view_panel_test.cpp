@@ -15,25 +15,11 @@
 #include <limits>
 #include <vector>
 
+using guitest::closeQuietly;
 using guitest::GuiTest;
+using guitest::openRun;
 
 namespace {
-
-std::vector<LumMeshViewerWidget *> openRun(int count) {
-  std::vector<LumMeshViewerWidget *> run;
-  testing::internal::CaptureStdout();
-  for (int i = 1; i <= count; ++i)
-    run.push_back(new LumMeshViewerWidget(lumtest::surfaceFormat(0), i, count));
-  for (int i = 1; i < count; ++i) linkViewerWidgets(run[i - 1], run[i]);
-  testing::internal::GetCapturedStdout();
-  return run;
-}
-
-void closeQuietly(const std::vector<LumMeshViewerWidget *> &run) {
-  testing::internal::CaptureStdout();
-  for (LumMeshViewerWidget *w : run) w->close();
-  testing::internal::GetCapturedStdout();
-}
 
 // Types `text` into a field that is cleared first and finishes the editing with Return; returns the console.
 std::string type(QLineEdit *field, const QString &text) {
