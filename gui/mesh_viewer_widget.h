@@ -196,6 +196,8 @@ public:
   QLumPushButton *viewx1 = nullptr, *viewx2 = nullptr, *viewy1 = nullptr, *viewy2 = nullptr,
                  *viewz1 = nullptr, *viewz2 = nullptr;
   DoubleRangeSlider *nearFarSlider = nullptr;
+  // A panel refresh runs in some window of the list: renders wait for the next frame.
+  bool refreshingPanels = false;
 
   // The panel refreshes the viewer runs at the start of every frame. Only the view panel's controls are
   // written so far; the hooks of panels not built yet do nothing.
@@ -255,7 +257,6 @@ private:
   void rotateAllWindows(const QQuaternion &q);
   // Renders a viewer now, or on the next frame while a panel refresh runs inside a frame.
   void renderViewer(LumMeshViewer *target);
-  bool refreshingPanels = false;
 };
 
 // Makes `second` follow `first` in the window list and in the viewer list.

@@ -5,6 +5,7 @@
 #include "gui/range_slider.h"
 #include "gui_fixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -261,6 +262,22 @@ TEST_F(GuiTest, TranslationFovyAndPresetsReachTheLinkedWindows) {
     EXPECT_EQ(field->text(), "0") << "the frame after the reset shows the translation";
   for (LumMeshViewerWidget *w : run) EXPECT_TRUE(w->viewer->trackball.translation().isNull()) << w->index;
   EXPECT_EQ(middle->viewer->rotationCenter[1], 7);
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, RefreshRunsTheBoxSlotsAndLeavesTheirFramesForLater) {
+  const auto run = openRun(2);
+  for (LumMeshViewerWidget *w : run) w->updateWidgetState();
+  QCoreApplication::processEvents();
+  // The field of view changed without the box (the wheel): the refresh sets the box, whose slot repeats the
+  // value in the linked window. Frames asked for inside the refresh wait for the event loop.
+  run[0]->viewer->fovy = 50;
+  run[0]->updateWidgetState();
+  EXPECT_EQ(run[1]->viewer->fovy, 50);
+  EXPECT_DOUBLE_EQ(run[1]->FovyBox->value(), 50);
+  EXPECT_TRUE(run[0]->viewer->updatePending);
+  EXPECT_TRUE(run[1]->viewer->updatePending);
+  EXPECT_FALSE(run[0]->refreshingPanels || run[1]->refreshingPanels);
   closeQuietly(run);
 }
 
