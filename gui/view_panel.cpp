@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -25,9 +26,11 @@ const double kPi = 3.141592653589793, kHalfPi = 1.5707963267948966;
 // The slider's range: the square roots of 0.1 and 40.1.
 const double kNearFarMinimum = 0.31622776601683794, kNearFarMaximum = 6.332456079595025;
 
-// A number typed in a field: a decimal comma is accepted; a text that does not convert reads as 0.
+// A number typed in a field: a decimal comma is accepted; a text that does not convert reads as 0, and so do
+// "nan" and "inf", which would leave the view blank.
 double fieldValue(const QLineEdit *field) {
-  return field->text().replace(",", ".").toDouble();
+  const double v = field->text().replace(",", ".").toDouble();
+  return std::isfinite(v) ? v : 0;
 }
 
 QString formatReal(double v) {

@@ -133,8 +133,18 @@ TEST_F(GuiTest, TypedValuesReachTheScene) {
   EXPECT_EQ(v->trackball.rotation_, QQuaternion(0.5f, 0.5f, 0, 0));
   type(w->Trans2Edi, "-0,25");
   EXPECT_EQ(v->trackball.translation().y(), -0.25f);
-  type(w->Trans1Edi, "abc"); // not a number: 0
-  EXPECT_EQ(v->trackball.translation().x(), 0.0f);
+  struct NotANumber {
+    QLineEdit *field;
+    const char *text;
+  } notNumbers[] = {
+      {w->Trans1Edi, "abc"}, {w->Trans1Edi, "nan"}, {w->Trans3Edi, "-inf"}, {w->Center2Edi, "NaN"}};
+  for (const NotANumber &c : notNumbers) {
+    type(c.field, "1");
+    type(c.field, c.text);
+    EXPECT_EQ(v->trackball.translation().x(), 0.0f) << c.text;
+    EXPECT_EQ(v->trackball.translation().z(), 0.0f) << c.text;
+    EXPECT_EQ(v->rotationCenter[1], 0) << c.text;
+  }
   type(w->Center1Edi, "2");
   EXPECT_EQ(v->rotationCenter[0], 2);
   w->uAxisBox->setValue(-0.3);
