@@ -18,6 +18,7 @@
 #include "gui/terminal.h"
 #include "viewer/mesh_viewer.h"
 
+#include <QQuaternion>
 #include <QRect>
 #include <QSettings>
 #include <QString>
@@ -25,13 +26,18 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QGridLayout;
 class QMenu;
 class QMenuBar;
+class QLumDoubleSpinBox;
+class QLumLineEdit;
+class QLumPushButton;
+class DoubleRangeSlider;
 
-class LumMeshViewerWidget : public QWidget, public LumViewerHost {
+class LumMeshViewerWidget : public QWidget, public LumViewerHost, public LumMeshViewer::Panels {
   Q_OBJECT
 public:
   LumMeshViewerWidget(const QSurfaceFormat &format, int index, int count);
@@ -176,6 +182,81 @@ private:
     for (LumMeshViewerWidget *w = nextWidget; w; w = w->nextWidget) fn(w);
     for (LumMeshViewerWidget *w = prevWidget; w; w = w->prevWidget) fn(w);
   }
+
+  // --- View panel (view_panel.cpp): the camera of the scene, shown and edited ---
+public:
+  QLumLineEdit *WindowSize1Edi = nullptr, *WindowSize2Edi = nullptr;
+  QLumLineEdit *Center1Edi = nullptr, *Center2Edi = nullptr, *Center3Edi = nullptr;
+  QLumLineEdit *Rot1Edi = nullptr, *Rot2Edi = nullptr, *Rot3Edi = nullptr, *Rot4Edi = nullptr;
+  QLumDoubleSpinBox *Ang1Edi = nullptr, *Ang2Edi = nullptr, *Ang3Edi = nullptr; // pitch, yaw, roll (degrees)
+  QLumLineEdit *Trans1Edi = nullptr, *Trans2Edi = nullptr, *Trans3Edi = nullptr;
+  QLumDoubleSpinBox *FovyBox = nullptr;
+  QLumDoubleSpinBox *uAxisBox = nullptr, *vAxisBox = nullptr, *lenAxisBox = nullptr;
+  QLumPushButton *updAnglesViewBox = nullptr, *resetTransBox = nullptr;
+  QLumPushButton *viewx1 = nullptr, *viewx2 = nullptr, *viewy1 = nullptr, *viewy2 = nullptr,
+                 *viewz1 = nullptr, *viewz2 = nullptr;
+  DoubleRangeSlider *nearFarSlider = nullptr;
+  // A panel refresh runs in some window of the list: renders wait for the next frame.
+  bool refreshingPanels = false;
+
+  // The panel refreshes the viewer runs at the start of every frame. Only the view panel's controls are
+  // written so far; the hooks of panels not built yet do nothing.
+  void updateWidgetState() override;
+  void updateWidgetClip() override {}
+  void updateWidgetSol() override {}
+  void redoWarpCrd() override {}
+  void applyWarpCrd() override {}
+  void applycolormap(int) override {}
+  void setFieldBoxes(int, int) override {}
+
+  // The connections of the panel controls to this window's slots, made once by createPanels after every
+  // builder has run; controls that were not built are skipped.
+  struct PanelConnection {
+    QObject *control;
+    const char *signal;
+    const char *slot;
+  };
+  std::vector<PanelConnection> panelConnections() const;
+  void connectPanels();
+  void disconnectPanels();
+
+public slots:
+  void setWindowSizeState();
+  void setCenter();
+  void setRot();
+  void setAng1(double value);
+  void setAng2(double value);
+  void setAng3(double value);
+  void setUpdateAnglesView();
+  void setTrans();
+  void resetTrans();
+  void setFovy(double value);
+  void setviewx1();
+  void setviewx2();
+  void setviewy1();
+  void setviewy2();
+  void setviewz1();
+  void setviewz2();
+  void setnearPlane(double value);
+  void setfarPlane(double value);
+  void setuAxis(double value);
+  void setvAxis(double value);
+  void setlengthAxis(double value);
+  // Gives every linked window (not this one) the rotation q and renders it.
+  void propagateViewxyz(QQuaternion q);
+
+private:
+  void appendViewConnections(std::vector<PanelConnection> &rows) const;
+  void resetViewPanelPointers();
+  // Writes the angle boxes back rounded to single precision, `changed` (0..2) taking `value`.
+  void roundAngleBoxes(int changed, double value);
+  // Preset view `preset` (0..5: x+, x-, y+, y-, z+, z-): angles into the boxes, rotation here and in every
+  // linked window.
+  void setPresetView(int preset);
+  // Rotation q here, then in every linked window.
+  void rotateAllWindows(const QQuaternion &q);
+  // Renders a viewer now, or on the next frame while a panel refresh runs inside a frame.
+  void renderViewer(LumMeshViewer *target);
 };
 
 // Makes `second` follow `first` in the window list and in the viewer list.

@@ -46,6 +46,25 @@ void LumMeshViewerWidget::buildPanel(QWidget *LumMeshViewerWidget::*member,
 
 void LumMeshViewerWidget::createPanels() {
   for (const PanelRow &row : PanelBuildOrder) buildPanel(row.member, row.builder);
+  disconnectPanels();
+  connectPanels();
+}
+
+// The panels' rows, panel by panel.
+std::vector<LumMeshViewerWidget::PanelConnection> LumMeshViewerWidget::panelConnections() const {
+  std::vector<PanelConnection> rows;
+  appendViewConnections(rows);
+  return rows;
+}
+
+void LumMeshViewerWidget::connectPanels() {
+  for (const PanelConnection &row : panelConnections())
+    if (row.control) connect(row.control, row.signal, this, row.slot);
+}
+
+void LumMeshViewerWidget::disconnectPanels() {
+  for (const PanelConnection &row : panelConnections())
+    if (row.control) disconnect(row.control, row.signal, this, row.slot);
 }
 
 void LumMeshViewerWidget::closePanels() {
@@ -53,8 +72,9 @@ void LumMeshViewerWidget::closePanels() {
     if (this->*row.member) (this->*row.member)->close();
 }
 
-// No panel has controls yet: nothing to forget.
-void LumMeshViewerWidget::resetWidgetPointers() {}
+void LumMeshViewerWidget::resetWidgetPointers() {
+  resetViewPanelPointers();
+}
 
 void LumMeshViewerWidget::titlePanel(QWidget *panel, const char *title) {
   panel->setWindowTitle(QString::asprintf(title, index));
@@ -77,9 +97,6 @@ void LumMeshViewerWidget::preferences() {
 }
 void LumMeshViewerWidget::cutplane() {
   titlePanel(cutPlanePanel, "[%d] Cut Plane Visualization");
-}
-void LumMeshViewerWidget::viewWidget() {
-  titlePanel(viewPanel, "[%d] Modify View");
 }
 void LumMeshViewerWidget::meshWidget() {
   titlePanel(meshPanel, "[%d] Mesh Visualization");

@@ -149,11 +149,16 @@ QQuaternion LumTrackball::planeRotation() const {
 
 std::array<double, 3> quaternionToEuler(const double q[4]) {
   const double w = q[0], x = q[1], y = q[2], z = q[3];
-  const double aboutX = std::atan2(2 * (w * x + y * z), 1 - 2 * (x * x + y * y));
   const double s = 2 * (w * y - z * x);
-  const double aboutY = std::fabs(s) >= 1 ? std::copysign(M_PI / 2, s) : std::asin(s);
+  // At (and within rounding of) the gimbal lock both atan2 below read rounding noise: only the difference
+  // (pitch +pi/2) or the sum (pitch -pi/2) of the turns about z and x is defined. It is read from the
+  // half-angle terms that stay well defined there, and the turn about x is taken as 0.
+  const double kLock = 1 - 1e-12;
+  if (s >= kLock) return {0.0, M_PI / 2, 2 * std::atan2(z - x, w + y)};
+  if (s <= -kLock) return {0.0, -M_PI / 2, 2 * std::atan2(z + x, w - y)};
+  const double aboutX = std::atan2(2 * (w * x + y * z), 1 - 2 * (x * x + y * y));
   const double aboutZ = std::atan2(2 * (w * z + x * y), 1 - 2 * (y * y + z * z));
-  return {aboutX, aboutY, aboutZ};
+  return {aboutX, std::asin(s), aboutZ};
 }
 
 std::array<double, 4> quaternionFromEuler(double a1, double a2, double a3) {

@@ -2,6 +2,8 @@
 // values, the rotation centre, the view and cut-plane resets, and the wheel zoom.
 #include "scene/scene_window.h"
 
+#include "lummsh/core/core.h"
+
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -95,6 +97,21 @@ void LumSceneWindow::setRotationCenter(const double c[3]) {
     normalised[i] = static_cast<float>((c[i] - boxCenter[i]) * scale);
   }
   trackball.setCenter(normalised);
+}
+
+bool LumSceneWindow::setSceneRotation(const QQuaternion &q) {
+  const float c[4] = {q.scalar(), q.x(), q.y(), q.z()};
+  if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0) {
+    lum_Printf("  %%%% Warning the rotation 0 0 0 0 is no rotation, the view keeps its rotation \n");
+    return false;
+  }
+  if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2]) || !std::isfinite(c[3])) {
+    lum_Printf("  %%%% Warning the rotation %g %g %g %g is no rotation, the view keeps its rotation \n", c[0],
+               c[1], c[2], c[3]);
+    return false;
+  }
+  trackball.setRotation(q);
+  return true;
 }
 
 void LumSceneWindow::storePlaneCenter(const double p[3]) {

@@ -157,11 +157,8 @@ void LumMeshViewer::applyState(LumStateFile &s, bool fromFile) {
   }
   setRotationCenter(s.rotationCenter);
   const double *q = s.rotation;
-  if (q[0] == 0 && q[1] == 0 && q[2] == 0 && q[3] == 0)
-    lum_Printf("  %%%% Warning the rotation 0 0 0 0 is no rotation, the view keeps its rotation \n");
-  else
-    trackball.setRotation(QQuaternion(static_cast<float>(q[0]), static_cast<float>(q[1]),
-                                      static_cast<float>(q[2]), static_cast<float>(q[3])));
+  setSceneRotation(QQuaternion(static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2]),
+                               static_cast<float>(q[3])));
   trackball.setTranslation(QVector3D(static_cast<float>(s.translation[0]),
                                      static_cast<float>(s.translation[1]),
                                      static_cast<float>(s.translation[2])));

@@ -20,28 +20,11 @@
 #include <QTimer>
 #include <vector>
 
+using guitest::closeQuietly;
 using guitest::GuiTest;
+using guitest::openRun;
 
 namespace {
-
-// The windows of one run, numbered 1..count and linked in order, as the program's start-up makes them.
-// They are closed, never deleted, as in the program.
-std::vector<LumMeshViewerWidget *> openRun(int count, std::string *console = nullptr) {
-  std::vector<LumMeshViewerWidget *> run;
-  testing::internal::CaptureStdout();
-  for (int i = 1; i <= count; ++i)
-    run.push_back(new LumMeshViewerWidget(lumtest::surfaceFormat(0), i, count));
-  for (int i = 1; i < count; ++i) linkViewerWidgets(run[i - 1], run[i]);
-  const std::string out = testing::internal::GetCapturedStdout();
-  if (console) *console = out;
-  return run;
-}
-
-void closeQuietly(const std::vector<LumMeshViewerWidget *> &run) {
-  testing::internal::CaptureStdout();
-  for (LumMeshViewerWidget *w : run) w->close();
-  testing::internal::GetCapturedStdout();
-}
 
 int occurrences(const std::string &text, const std::string &what) {
   int n = 0;

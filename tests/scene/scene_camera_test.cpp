@@ -105,6 +105,17 @@ TEST(SceneCamera, EulerRoundTripsInBothOrders) {
   EXPECT_EQ(quaternionToEuler(lock)[1], M_PI / 2);
   const double over[4] = {0.8, 0, -0.8, 0};
   EXPECT_EQ(quaternionToEuler(over)[1], -M_PI / 2);
+  // At the lock the angles still give the rotation back (turn about x taken as 0).
+  const double locked[][3] = {
+      {0, M_PI / 2, M_PI / 2}, {0, -M_PI / 2, -M_PI / 2}, {0.4, M_PI / 2, 1.0}, {-0.3, -M_PI / 2, 2.0}};
+  for (const auto &a : locked) {
+    const std::array<double, 4> q = quaternionFromEuler(a[2], a[1], a[0]);
+    const std::array<double, 3> e = quaternionToEuler(q.data());
+    EXPECT_EQ(e[0], 0);
+    const std::array<double, 4> back = quaternionFromEuler(e[2], e[1], e[0]);
+    const double dot = back[0] * q[0] + back[1] * q[1] + back[2] * q[2] + back[3] * q[3];
+    EXPECT_NEAR(std::fabs(dot), 1, 1e-12) << a[0] << " " << a[2];
+  }
 }
 
 TEST(SceneCamera, ResetViewAndCutPlane) {

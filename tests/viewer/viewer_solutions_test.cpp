@@ -183,6 +183,9 @@ TEST_F(ViewerSolutions, StateMessagesAndAZeroRotationRefused) {
   writeFile("box.state", "Rotation\n0 0 0 0\nUseBoundingBox\n1\nBoundingBox\n0 2 0 1 0 0.5\n");
   out = capturedOutput([&] { viewer->readStateFile("box.state", true); });
   EXPECT_NE(out.find("  Opening box.state \n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  %% Warning the rotation 0 0 0 0 is no rotation, the view keeps its rotation \n"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("  Bounding box in state file  x:[0 2] y:[0 1] z:[0 0.5] \n"), std::string::npos) << out;
   EXPECT_TRUE(qFuzzyCompare(viewer->trackball.rotation(), kept));
   EXPECT_DOUBLE_EQ(viewer->boundingBox[1], 2);

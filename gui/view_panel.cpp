@@ -1,0 +1,412 @@
+// The view panel "[n] Modify View": the camera of the window's scene shown and edited. Window size, rotation
+// centre, rotation as a quaternion (w, x, y, z) and as pitch, yaw and roll in degrees, translation, field of
+// view, six preset views, the axis glyph and a near/far slider.
+//
+// The window keeps no view state of its own: every slot reads its fields when it runs, and the refresh at
+// the start of every frame (`updateWidgetState`) writes the scene's values back. Translation, field of view
+// and the rotations from angles or presets reach every linked window (later ones first, then earlier ones,
+// whatever the propagation preferences); centre, typed quaternion and axis stay in this window. A typed
+// quaternion is applied as typed, not normalised, except an all-zero one, which the scene refuses.
+#include "gui/lum_widgets.h"
+#include "gui/mesh_viewer_widget.h"
+#include "gui/range_slider.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <array>
+#include <cmath>
+
+namespace {
+
+const double kPi = 3.141592653589793, kHalfPi = 1.5707963267948966;
+// The slider's range: the square roots of 0.1 and 40.1.
+const double kNearFarMinimum = 0.31622776601683794, kNearFarMaximum = 6.332456079595025;
+
+// A number typed in a field: a decimal comma is accepted; a text that does not convert reads as 0, and so do
+// "nan" and "inf", which would leave the view blank.
+double fieldValue(const QLineEdit *field) {
+  const double v = field->text().replace(",", ".").toDouble();
+  return std::isfinite(v) ? v : 0;
+}
+
+QString formatReal(double v) {
+  return QString("%1").arg(v, 0, 'g', -1);
+}
+
+// The preset views in quarter turns (pitch about y, yaw about z, roll about x), in button order x+, x-, y+,
+// y-, z+, z-. Radians are whole multiples of the exact pi/2, degrees multiples of 90.
+const int kPresetQuarterTurns[6][3] = {{1, 1, 0}, {-1, -1, 0}, {0, 0, -1}, {0, -2, 1}, {0, -2, 2}, {0, 0, 0}};
+
+QQuaternion toSinglePrecision(const std::array<double, 4> &q) {
+  return QQuaternion(static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2]),
+                     static_cast<float>(q[3]));
+}
+
+// The rotation of pitch, yaw and roll in radians: turns about z by yaw, about y by pitch, about x by roll.
+QQuaternion rotationFromAngles(double pitch, double yaw, double roll) {
+  return toSinglePrecision(quaternionFromEuler(yaw, pitch, roll));
+}
+
+} // namespace
+
+void LumMeshViewerWidget::viewWidget() {
+  QFont font;
+  font.setPixelSize(12);
+  QGroupBox *group = new QGroupBox("View", this);
+  group->setFont(font);
+
+  auto label = [&font](const char *text, bool withFont) {
+    QLabel *l = new QLabel(text);
+    if (withFont) l->setFont(font);
+    return l;
+  };
+  auto edit = [this](const char *pattern) { return new QLumLineEdit(lumControlName(pattern, index), this); };
+  auto spin = [this, &font](const char *pattern, double lo, double hi, double step, int decimals) {
+    QLumDoubleSpinBox *box = new QLumDoubleSpinBox(lumControlName(pattern, index));
+    box->setFont(font);
+    box->setRange(lo, hi);
+    box->setSingleStep(step);
+    box->setDecimals(decimals);
+    return box;
+  };
+  auto button = [this](const char *pattern, const char *text) {
+    return new QLumPushButton(lumControlName(pattern, index), text);
+  };
+
+  WindowSize1Edi = edit("cli:WindowSize1Edi:%1");
+  WindowSize2Edi = edit("cli:WindowSize2Edi:%1");
+  WindowSize1Edi->setEnabled(false);
+  WindowSize2Edi->setEnabled(false);
+  Center1Edi = edit("cli:Center1Edi:%1");
+  Center2Edi = edit("cli:Center2Edi:%1");
+  Center3Edi = edit("cli:Center3Edi:%1");
+  Rot1Edi = edit("cli:Rot1Edi:%1");
+  Rot2Edi = edit("cli:Rot2Edi:%1");
+  Rot3Edi = edit("cli:Rot3Edi:%1");
+  Rot4Edi = edit("cli:Rot4Edi:%1");
+  Trans1Edi = edit("cli:Trans1Edi:%1");
+  Trans2Edi = edit("cli:Trans2Edi:%1");
+  Trans3Edi = edit("cli:Trans3Edi:%1");
+  QLumDoubleSpinBox **angles[3] = {&Ang1Edi, &Ang2Edi, &Ang3Edi};
+  const char *anglePatterns[3] = {"state:Ang1Edi:%1", "state:Ang2Edi:%1", "state:Ang3Edi:%1"};
+  for (int i = 0; i < 3; i++) {
+    *angles[i] = spin(anglePatterns[i], -360, 360, 10, 2);
+    (*angles[i])->setFixedSize(75, 20);
+  }
+  FovyBox = spin("state:FovyBox:%1", 1e-09, 179, 0.1 * viewer->fovy, 10);
+  uAxisBox = spin("state:uAxisBox:%1", -1, 1, 0.1, 2);
+  vAxisBox = spin("state:vAxisBox:%1", -1, 1, 0.05, 2);
+  lenAxisBox = spin("state:lenAxisBox:%1", 0, 2, 0.05, 2);
+  for (QLumDoubleSpinBox *box : {uAxisBox, vAxisBox, lenAxisBox}) box->setFixedSize(75, 20);
+  updAnglesViewBox = button("updAnglesViewBox:%1", "Update from angles");
+  resetTransBox = button("resetTransBox:%1", "Reset translation");
+  viewx1 = button("viewx1:%1", "Set View x +");
+  viewx2 = button("viewx2:%1", "Set View x -");
+  viewy1 = button("viewy1:%1", "Set View y +");
+  viewy2 = button("viewy2:%1", "Set View y -");
+  viewz1 = button("viewz1:%1", "Set View z +");
+  viewz2 = button("viewz2:%1", "Set View z -");
+  for (QLumPushButton *b : {viewx1, viewx2, viewy1, viewy2, viewz1, viewz2}) b->setFixedSize(125, 30);
+
+  nearFarSlider = new DoubleRangeSlider;
+  nearFarSlider->setMinimum(kNearFarMinimum);
+  nearFarSlider->setMaximum(kNearFarMaximum);
+  nearFarSlider->setLowerValue(viewer->zNear);
+  nearFarSlider->setUpperValue(viewer->zFar);
+
+  QGridLayout *grid = new QGridLayout;
+  auto row = [grid](int r, QLabel *title, std::initializer_list<QWidget *> cells, int first = 1) {
+    if (title) grid->addWidget(title, r, 0);
+    int column = first;
+    for (QWidget *cell : cells) grid->addWidget(cell, r, column++, Qt::AlignCenter);
+  };
+  row(0, label("WindowSize ", true), {WindowSize1Edi, WindowSize2Edi});
+  row(1, label("Center ", true), {Center1Edi, Center2Edi, Center3Edi});
+  row(2, label("Rotation ", true), {Rot1Edi, Rot2Edi, Rot3Edi, Rot4Edi});
+  row(3, nullptr, {Ang1Edi, Ang2Edi, Ang3Edi, updAnglesViewBox});
+  row(4, label("Translation ", true), {Trans1Edi, Trans2Edi, Trans3Edi, resetTransBox});
+  row(5, label("Fovy (zoom)", true), {FovyBox});
+  row(6, nullptr, {viewx1, viewy1, viewz1});
+  row(7, nullptr, {viewx2, viewy2, viewz2});
+
+  QGridLayout *planes = new QGridLayout;
+  planes->addWidget(label("Near / Far Plane", false), 0, 0);
+  planes->addWidget(nearFarSlider, 0, 1);
+  planes->addWidget(label(" ", false), 0, 2);
+
+  QGridLayout *axis = new QGridLayout;
+  axis->addWidget(label("Axis", false), 0, 0);
+  axis->addWidget(uAxisBox, 0, 1, Qt::AlignCenter);
+  axis->addWidget(vAxisBox, 0, 2, Qt::AlignCenter);
+  axis->addWidget(lenAxisBox, 0, 3, Qt::AlignCenter);
+
+  QHBoxLayout *notes = new QHBoxLayout;
+  notes->setContentsMargins(0, 0, 0, 0);
+  notes->setSpacing(5);
+  notes->addWidget(label("Notes: Center are the scene coordinates in real world, Rotation is a Quaternion, "
+                         "angles can be modifed in degrees \n and then use the button Update from angles, "
+                         "near/far planes can be changed to avoid z-fighting (very small \n elements),  Axis "
+                         "(button a) are parameters to translate the axis (u,v) and their length",
+                         false));
+
+  QVBoxLayout *inner = new QVBoxLayout;
+  inner->setContentsMargins(0, 0, 0, 0);
+  inner->setSpacing(5);
+  inner->addLayout(grid);
+  inner->addLayout(planes);
+  inner->addLayout(axis);
+  inner->addLayout(notes);
+  group->setLayout(inner);
+  group->setAlignment(Qt::AlignTop);
+
+  QVBoxLayout *outer = new QVBoxLayout;
+  outer->setContentsMargins(5, 5, 5, 5);
+  outer->setAlignment(Qt::AlignTop);
+  outer->setSpacing(1);
+  outer->setSizeConstraint(QLayout::SetFixedSize);
+  outer->addWidget(group, 0, Qt::AlignTop);
+  viewPanel->setLayout(outer);
+  viewPanel->setFixedSize(viewPanel->sizeHint());
+  titlePanel(viewPanel, "[%d] Modify View");
+}
+
+void LumMeshViewerWidget::resetViewPanelPointers() {
+  WindowSize1Edi = WindowSize2Edi = nullptr;
+  Center1Edi = Center2Edi = Center3Edi = nullptr;
+  Rot1Edi = Rot2Edi = Rot3Edi = Rot4Edi = nullptr;
+  Ang1Edi = Ang2Edi = Ang3Edi = nullptr;
+  Trans1Edi = Trans2Edi = Trans3Edi = nullptr;
+  FovyBox = uAxisBox = vAxisBox = lenAxisBox = nullptr;
+  updAnglesViewBox = resetTransBox = nullptr;
+  viewx1 = viewx2 = viewy1 = viewy2 = viewz1 = viewz2 = nullptr;
+  nearFarSlider = nullptr;
+}
+
+void LumMeshViewerWidget::appendViewConnections(std::vector<PanelConnection> &rows) const {
+  const PanelConnection view[] = {
+      {FovyBox, SIGNAL(valueChanged(double)), SLOT(setFovy(double))},
+      {WindowSize1Edi, SIGNAL(editingFinished()), SLOT(setWindowSizeState())},
+      {WindowSize2Edi, SIGNAL(editingFinished()), SLOT(setWindowSizeState())},
+      {Center1Edi, SIGNAL(editingFinished()), SLOT(setCenter())},
+      {Center2Edi, SIGNAL(editingFinished()), SLOT(setCenter())},
+      {Center3Edi, SIGNAL(editingFinished()), SLOT(setCenter())},
+      {Rot1Edi, SIGNAL(editingFinished()), SLOT(setRot())},
+      {Rot2Edi, SIGNAL(editingFinished()), SLOT(setRot())},
+      {Rot3Edi, SIGNAL(editingFinished()), SLOT(setRot())},
+      {Rot4Edi, SIGNAL(editingFinished()), SLOT(setRot())},
+      {Ang1Edi, SIGNAL(valueChanged(double)), SLOT(setAng1(double))},
+      {Ang2Edi, SIGNAL(valueChanged(double)), SLOT(setAng2(double))},
+      {Ang3Edi, SIGNAL(valueChanged(double)), SLOT(setAng3(double))},
+      {Trans1Edi, SIGNAL(editingFinished()), SLOT(setTrans())},
+      {Trans2Edi, SIGNAL(editingFinished()), SLOT(setTrans())},
+      {Trans3Edi, SIGNAL(editingFinished()), SLOT(setTrans())},
+      {viewx1, SIGNAL(clicked()), SLOT(setviewx1())},
+      {viewx2, SIGNAL(clicked()), SLOT(setviewx2())},
+      {viewy1, SIGNAL(clicked()), SLOT(setviewy1())},
+      {viewy2, SIGNAL(clicked()), SLOT(setviewy2())},
+      {viewz1, SIGNAL(clicked()), SLOT(setviewz1())},
+      {viewz2, SIGNAL(clicked()), SLOT(setviewz2())},
+      {updAnglesViewBox, SIGNAL(clicked()), SLOT(setUpdateAnglesView())},
+      {nearFarSlider, SIGNAL(lowerValueChanged(double)), SLOT(setnearPlane(double))},
+      {nearFarSlider, SIGNAL(upperValueChanged(double)), SLOT(setfarPlane(double))},
+      {resetTransBox, SIGNAL(clicked()), SLOT(resetTrans())},
+      {uAxisBox, SIGNAL(valueChanged(double)), SLOT(setuAxis(double))},
+      {vAxisBox, SIGNAL(valueChanged(double)), SLOT(setvAxis(double))},
+      {lenAxisBox, SIGNAL(valueChanged(double)), SLOT(setlengthAxis(double))},
+  };
+  rows.insert(rows.end(), std::begin(view), std::end(view));
+}
+
+void LumMeshViewerWidget::renderViewer(LumMeshViewer *target) {
+  if (refreshingPanels)
+    target->renderLater();
+  else
+    target->renderNow();
+}
+
+void LumMeshViewerWidget::updateWidgetState() {
+  if (!statePanel || !viewer) return;
+  if (!FovyBox) return; // the view panel was not built, or its window closed
+  // The boxes are written with their signals connected, so their slots run, inside this frame: their
+  // renders, here and in the linked windows, wait for the next frame.
+  std::vector<LumMeshViewerWidget *> windows{this};
+  forOtherWindows([&windows](LumMeshViewerWidget *w) { windows.push_back(w); });
+  std::vector<bool> previous;
+  for (LumMeshViewerWidget *w : windows) {
+    previous.push_back(w->refreshingPanels);
+    w->refreshingPanels = true;
+  }
+
+  WindowSize1Edi->setText(QString::number(viewer->width()));
+  WindowSize2Edi->setText(QString::number(viewer->height()));
+  QLineEdit *centre[3] = {Center1Edi, Center2Edi, Center3Edi};
+  for (int i = 0; i < 3; i++) centre[i]->setText(formatReal(viewer->rotationCenter[i]));
+  const QVector3D t = viewer->trackball.translation();
+  QLineEdit *translation[3] = {Trans1Edi, Trans2Edi, Trans3Edi};
+  for (int i = 0; i < 3; i++) translation[i]->setText(formatReal(t[i]));
+  const QQuaternion r = viewer->trackball.rotation();
+  const double q[4] = {r.scalar(), r.x(), r.y(), r.z()};
+  QLineEdit *rotation[4] = {Rot1Edi, Rot2Edi, Rot3Edi, Rot4Edi};
+  for (int i = 0; i < 4; i++) rotation[i]->setText(formatReal(q[i]));
+  // quaternionToEuler gives the turns about x (roll), y (pitch) and z (yaw).
+  const std::array<double, 3> e = quaternionToEuler(q);
+  Ang1Edi->setValue(e[1] * 180 / kPi);
+  Ang2Edi->setValue(e[2] * 180 / kPi);
+  Ang3Edi->setValue(e[0] * 180 / kPi);
+  FovyBox->setValue(viewer->fovy);
+  uAxisBox->setValue(viewer->uAxis);
+  vAxisBox->setValue(viewer->vAxis);
+  lenAxisBox->setValue(viewer->lengthAxis);
+
+  for (size_t i = 0; i < windows.size(); i++) windows[i]->refreshingPanels = previous[i];
+}
+
+void LumMeshViewerWidget::setWindowSizeState() {
+  renderViewer(viewer);
+}
+
+void LumMeshViewerWidget::setCenter() {
+  if (!Center1Edi) return;
+  const double c[3] = {fieldValue(Center1Edi), fieldValue(Center2Edi), fieldValue(Center3Edi)};
+  viewer->setRotationCenter(c);
+  viewer->setSceneAndPlaneCenter(c);
+  renderViewer(viewer);
+}
+
+void LumMeshViewerWidget::setRot() {
+  if (!Rot1Edi) return;
+  const std::array<double, 4> q = {fieldValue(Rot1Edi), fieldValue(Rot2Edi), fieldValue(Rot3Edi),
+                                   fieldValue(Rot4Edi)};
+  viewer->setSceneRotation(toSinglePrecision(q));
+  renderViewer(viewer);
+}
+
+void LumMeshViewerWidget::roundAngleBoxes(int changed, double value) {
+  QLumDoubleSpinBox *boxes[3] = {Ang1Edi, Ang2Edi, Ang3Edi};
+  double values[3];
+  for (int i = 0; i < 3; i++) {
+    if (!boxes[i]) return;
+    values[i] = i == changed ? value : boxes[i]->value();
+  }
+  for (int i = 0; i < 3; i++) boxes[i]->setValue(static_cast<float>(values[i]));
+}
+
+void LumMeshViewerWidget::setAng1(double value) {
+  roundAngleBoxes(0, value);
+}
+void LumMeshViewerWidget::setAng2(double value) {
+  roundAngleBoxes(1, value);
+}
+void LumMeshViewerWidget::setAng3(double value) {
+  roundAngleBoxes(2, value);
+}
+
+void LumMeshViewerWidget::rotateAllWindows(const QQuaternion &q) {
+  viewer->setSceneRotation(q);
+  renderViewer(viewer);
+  propagateViewxyz(q);
+}
+
+void LumMeshViewerWidget::propagateViewxyz(QQuaternion q) {
+  forOtherWindows([&q](LumMeshViewerWidget *w) {
+    w->viewer->setSceneRotation(q);
+    w->renderViewer(w->viewer);
+  });
+}
+
+void LumMeshViewerWidget::setUpdateAnglesView() {
+  if (!Ang1Edi) return;
+  const double toRadians = kPi / 180;
+  const double pitch = static_cast<float>(Ang1Edi->value()), yaw = static_cast<float>(Ang2Edi->value()),
+               roll = static_cast<float>(Ang3Edi->value());
+  rotateAllWindows(rotationFromAngles(pitch * toRadians, yaw * toRadians, roll * toRadians));
+}
+
+void LumMeshViewerWidget::setPresetView(int preset) {
+  const int *turns = kPresetQuarterTurns[preset];
+  if (Ang1Edi) {
+    Ang1Edi->setValue(90 * turns[0]);
+    Ang2Edi->setValue(90 * turns[1]);
+    Ang3Edi->setValue(90 * turns[2]);
+  }
+  rotateAllWindows(rotationFromAngles(turns[0] * kHalfPi, turns[1] * kHalfPi, turns[2] * kHalfPi));
+}
+
+void LumMeshViewerWidget::setviewx1() {
+  setPresetView(0);
+}
+void LumMeshViewerWidget::setviewx2() {
+  setPresetView(1);
+}
+void LumMeshViewerWidget::setviewy1() {
+  setPresetView(2);
+}
+void LumMeshViewerWidget::setviewy2() {
+  setPresetView(3);
+}
+void LumMeshViewerWidget::setviewz1() {
+  setPresetView(4);
+}
+void LumMeshViewerWidget::setviewz2() {
+  setPresetView(5);
+}
+
+void LumMeshViewerWidget::setTrans() {
+  if (!Trans1Edi) return;
+  const QVector3D t(static_cast<float>(fieldValue(Trans1Edi)), static_cast<float>(fieldValue(Trans2Edi)),
+                    static_cast<float>(fieldValue(Trans3Edi)));
+  viewer->trackball.setTranslation(t);
+  renderViewer(viewer);
+  forOtherWindows([&t](LumMeshViewerWidget *w) {
+    w->viewer->trackball.setTranslation(t);
+    w->renderViewer(w->viewer);
+  });
+}
+
+void LumMeshViewerWidget::resetTrans() {
+  if (!Trans1Edi || !Center1Edi) return;
+  for (QLineEdit *field : {Trans1Edi, Trans2Edi, Trans3Edi}) field->setText("0.");
+  setTrans();
+  setCenter();
+  const double c[3] = {fieldValue(Center1Edi), fieldValue(Center2Edi), fieldValue(Center3Edi)};
+  viewer->setSceneCenter(c, nullptr);
+}
+
+void LumMeshViewerWidget::setFovy(double value) {
+  viewer->fovy = value;
+  if (FovyBox) FovyBox->setSingleStep(0.1 * value);
+  renderViewer(viewer);
+  forOtherWindows([value](LumMeshViewerWidget *w) {
+    w->viewer->fovy = value;
+    if (w->FovyBox) {
+      w->FovyBox->setValue(value);
+      w->FovyBox->setSingleStep(0.1 * w->viewer->fovy);
+    }
+    w->renderViewer(w->viewer);
+  });
+}
+
+// The slider's ends only redraw: the scene keeps its near and far planes.
+void LumMeshViewerWidget::setnearPlane(double) {
+  renderViewer(viewer);
+}
+void LumMeshViewerWidget::setfarPlane(double) {
+  renderViewer(viewer);
+}
+
+void LumMeshViewerWidget::setuAxis(double value) {
+  viewer->uAxis = static_cast<float>(value);
+  renderViewer(viewer);
+}
+void LumMeshViewerWidget::setvAxis(double value) {
+  viewer->vAxis = static_cast<float>(value);
+  renderViewer(viewer);
+}
+void LumMeshViewerWidget::setlengthAxis(double value) {
+  viewer->lengthAxis = static_cast<float>(value);
+  renderViewer(viewer);
+}

@@ -1,0 +1,310 @@
+// The view panel: the camera shown after a refresh, typed values, angles and preset views, linked windows.
+#include "gl_test_harness.h"
+#include "gui/lum_widgets.h"
+#include "gui/mesh_viewer_widget.h"
+#include "gui/range_slider.h"
+#include "gui_fixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest/QTest>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using guitest::closeQuietly;
+using guitest::GuiTest;
+using guitest::openRun;
+
+namespace {
+
+// Types `text` into a field that is cleared first and finishes the editing with Return; returns the console.
+std::string type(QLineEdit *field, const QString &text) {
+  field->clear();
+  testing::internal::CaptureStdout();
+  QTest::keyClicks(field, text);
+  QTest::keyClick(field, Qt::Key_Return);
+  return testing::internal::GetCapturedStdout();
+}
+
+void expectRotation(const QQuaternion &got, const QQuaternion &want, const std::string &what) {
+  EXPECT_NEAR(got.scalar(), want.scalar(), 1e-4) << what;
+  EXPECT_NEAR(got.x(), want.x(), 1e-4) << what;
+  EXPECT_NEAR(got.y(), want.y(), 1e-4) << what;
+  EXPECT_NEAR(got.z(), want.z(), 1e-4) << what;
+}
+
+} // namespace
+
+TEST_F(GuiTest, ViewPanelControlsAreNamedByWindowAndConnected) {
+  const auto run = openRun(2);
+  LumMeshViewerWidget *w = run[1];
+  EXPECT_EQ(w->viewPanel->windowTitle(), "[2] Modify View");
+  EXPECT_EQ(w->Rot3Edi->objectName(), "cli:Rot3Edi:2");
+  EXPECT_EQ(w->Ang2Edi->objectName(), "state:Ang2Edi:2");
+  EXPECT_EQ(w->FovyBox->objectName(), "state:FovyBox:2");
+  EXPECT_EQ(w->viewz2->objectName(), "viewz2:2");
+  EXPECT_EQ(w->viewz2->text(), "Set View z -");
+  EXPECT_EQ(w->viewz2->size(), QSize(125, 30));
+  EXPECT_EQ(w->Ang1Edi->size(), QSize(75, 20));
+  EXPECT_FALSE(w->WindowSize1Edi->isEnabled());
+  EXPECT_EQ(w->Ang1Edi->minimum(), -360);
+  EXPECT_EQ(w->FovyBox->decimals(), 10);
+  EXPECT_DOUBLE_EQ(w->FovyBox->minimum(), 1e-09);
+  // Every control of the panel lives in the panel window.
+  EXPECT_TRUE(w->viewPanel->isAncestorOf(w->Trans1Edi));
+  EXPECT_TRUE(w->viewPanel->isAncestorOf(w->nearFarSlider));
+  // The slider spans the square roots of 0.1 and 40.1 with its ends on the scene's planes 1 and 5.
+  EXPECT_DOUBLE_EQ(w->nearFarSlider->minimum(), 0.31622776601683794);
+  EXPECT_DOUBLE_EQ(w->nearFarSlider->maximum(), 6.332456079595025);
+  EXPECT_DOUBLE_EQ(w->nearFarSlider->lowerValue(), 1);
+  EXPECT_DOUBLE_EQ(w->nearFarSlider->upperValue(), 5);
+  EXPECT_EQ(w->panelConnections().size(), 29u);
+  // Connecting again after a disconnection leaves one connection per row.
+  w->disconnectPanels();
+  w->FovyBox->setValue(50);
+  EXPECT_EQ(w->viewer->fovy, 30) << "disconnected";
+  w->connectPanels();
+  QSignalSpy rendered(w->FovyBox, SIGNAL(valueChanged(double)));
+  w->FovyBox->setValue(40);
+  EXPECT_EQ(w->viewer->fovy, 40);
+  EXPECT_EQ(rendered.count(), 1);
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, FieldsShowTheCameraAfterTheRefresh) {
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  LumMeshViewer *v = w->viewer;
+  v->resize(640, 480);
+  const double centre[3] = {0.25, -1, 3};
+  v->setRotationCenter(centre);
+  v->trackball.setTranslation(QVector3D(0.5f, 0, -0.125f));
+  // Pitch 30, yaw -45, roll 60 (away from the poles, where the angles are not unique).
+  const std::array<double, 4> turn = quaternionFromEuler(-M_PI / 4, M_PI / 6, M_PI / 3);
+  const QQuaternion q = QQuaternion(static_cast<float>(turn[0]), static_cast<float>(turn[1]),
+                                    static_cast<float>(turn[2]), static_cast<float>(turn[3]));
+  v->trackball.setRotation(q);
+  v->fovy = 45;
+  v->uAxis = 0.5f;
+  v->lengthAxis = 0.25f;
+  w->updateWidgetState();
+
+  EXPECT_EQ(w->WindowSize1Edi->text(), "640");
+  EXPECT_EQ(w->WindowSize2Edi->text(), "480");
+  EXPECT_EQ(w->Center1Edi->text(), "0.25");
+  EXPECT_EQ(w->Center2Edi->text(), "-1");
+  EXPECT_EQ(w->Center3Edi->text(), "3");
+  EXPECT_EQ(w->Trans1Edi->text(), "0.5");
+  EXPECT_EQ(w->Trans3Edi->text(), "-0.125");
+  EXPECT_EQ(w->Rot1Edi->text(), QString("%1").arg(double(q.scalar()), 0, 'g', -1));
+  EXPECT_EQ(w->Rot4Edi->text(), QString("%1").arg(double(q.z()), 0, 'g', -1));
+  EXPECT_DOUBLE_EQ(w->Ang1Edi->value(), 30);
+  EXPECT_DOUBLE_EQ(w->Ang2Edi->value(), -45);
+  EXPECT_DOUBLE_EQ(w->Ang3Edi->value(), 60);
+  EXPECT_DOUBLE_EQ(w->FovyBox->value(), 45);
+  EXPECT_DOUBLE_EQ(w->FovyBox->singleStep(), 4.5) << "the box's own slot ran";
+  EXPECT_DOUBLE_EQ(w->uAxisBox->value(), 0.5);
+  EXPECT_DOUBLE_EQ(w->vAxisBox->value(), -0.85);
+  EXPECT_DOUBLE_EQ(w->lenAxisBox->value(), 0.25);
+  // The refresh changed nothing in the scene.
+  EXPECT_EQ(v->fovy, 45);
+  EXPECT_EQ(v->uAxis, 0.5f);
+
+  // A window whose panel pointers are gone (closed) skips the refresh.
+  closeQuietly(run);
+  w->updateWidgetState();
+}
+
+TEST_F(GuiTest, TypedValuesReachTheScene) {
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  LumMeshViewer *v = w->viewer;
+  w->openMenuView();
+  // A quaternion that is not of unit length is applied as typed, a decimal comma read as a point.
+  type(w->Rot1Edi, "0,5");
+  type(w->Rot2Edi, "0.5");
+  type(w->Rot3Edi, "0");
+  type(w->Rot4Edi, "0");
+  EXPECT_EQ(v->trackball.rotation_, QQuaternion(0.5f, 0.5f, 0, 0));
+  type(w->Trans2Edi, "-0,25");
+  EXPECT_EQ(v->trackball.translation().y(), -0.25f);
+  struct NotANumber {
+    QLineEdit *field;
+    const char *text;
+  } notNumbers[] = {
+      {w->Trans1Edi, "abc"}, {w->Trans1Edi, "nan"}, {w->Trans3Edi, "-inf"}, {w->Center2Edi, "NaN"}};
+  for (const NotANumber &c : notNumbers) {
+    type(c.field, "1");
+    type(c.field, c.text);
+    EXPECT_EQ(v->trackball.translation().x(), 0.0f) << c.text;
+    EXPECT_EQ(v->trackball.translation().z(), 0.0f) << c.text;
+    EXPECT_EQ(v->rotationCenter[1], 0) << c.text;
+  }
+  type(w->Center1Edi, "2");
+  EXPECT_EQ(v->rotationCenter[0], 2);
+  w->uAxisBox->setValue(-0.3);
+  EXPECT_EQ(v->uAxis, -0.3f);
+  w->lenAxisBox->setValue(1.5);
+  EXPECT_EQ(v->lengthAxis, 1.5f);
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, AllZeroOrNonFiniteQuaternionIsRefused) {
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  LumMeshViewer *v = w->viewer;
+  const QQuaternion kept(0.5f, -0.5f, 0.5f, 0.5f);
+  v->trackball.setRotation(kept);
+  w->updateWidgetState();
+  for (QLineEdit *field : {w->Rot1Edi, w->Rot2Edi, w->Rot3Edi, w->Rot4Edi}) field->setText("0");
+  const std::string out = type(w->Rot1Edi, "0");
+  EXPECT_EQ(out, "  %% Warning the rotation 0 0 0 0 is no rotation, the view keeps its rotation \n");
+  EXPECT_EQ(v->trackball.rotation_, kept);
+  // The refresh of the next frame shows the rotation kept.
+  EXPECT_EQ(w->Rot1Edi->text(), "0.5");
+  // A value too small for single precision is zero too.
+  for (QLineEdit *field : {w->Rot2Edi, w->Rot3Edi, w->Rot4Edi}) field->setText("0");
+  type(w->Rot1Edi, "1e-50");
+  EXPECT_EQ(v->trackball.rotation_, kept);
+
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(v->setSceneRotation(QQuaternion(std::numeric_limits<float>::quiet_NaN(), 0, 0, 1)));
+  EXPECT_FALSE(v->setSceneRotation(QQuaternion(1, std::numeric_limits<float>::infinity(), 0, 0)));
+  const std::string nonFinite = testing::internal::GetCapturedStdout();
+  EXPECT_NE(nonFinite.find("is no rotation, the view keeps its rotation"), std::string::npos) << nonFinite;
+  EXPECT_EQ(v->trackball.rotation_, kept);
+  EXPECT_TRUE(v->setSceneRotation(QQuaternion(2, 0, 0, 0)));
+  EXPECT_EQ(v->trackball.rotation_, QQuaternion(2, 0, 0, 0));
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, PresetViewsAndAnglesGiveTheirQuaternions) {
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  LumMeshViewer *v = w->viewer;
+  const float h = 0.70710678f;
+  struct Case {
+    QPushButton *button;
+    double pitch, yaw, roll;
+    QQuaternion q;
+  } cases[] = {
+      {w->viewx1, 90, 90, 0, {0.5f, -0.5f, 0.5f, 0.5f}},
+      {w->viewx2, -90, -90, 0, {0.5f, -0.5f, -0.5f, -0.5f}},
+      {w->viewy1, 0, 0, -90, {h, -h, 0, 0}},
+      {w->viewy2, 0, -180, 90, {0, 0, -h, -h}},
+      {w->viewz1, 0, -180, 180, {0, 0, -1, 0}},
+      {w->viewz2, 0, 0, 0, {1, 0, 0, 0}},
+  };
+  for (const Case &c : cases) {
+    const std::string name = c.button->text().toStdString();
+    QTest::mouseClick(c.button, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(w->Ang1Edi->value(), c.pitch) << name;
+    EXPECT_DOUBLE_EQ(w->Ang2Edi->value(), c.yaw) << name;
+    EXPECT_DOUBLE_EQ(w->Ang3Edi->value(), c.roll) << name;
+    expectRotation(v->trackball.rotation_, c.q, name);
+    // The same angles typed and applied with "Update from angles" give the same rotation.
+    v->trackball.setRotation(QQuaternion(1, 0, 0, 0));
+    QTest::mouseClick(w->updAnglesViewBox, Qt::LeftButton);
+    expectRotation(v->trackball.rotation_, c.q, name + " from the angle boxes");
+  }
+  EXPECT_EQ(v->trackball.rotation_, QQuaternion(1, 0, 0, 0)) << "Set View z - is the identity";
+
+  // Angles typed in a box change nothing until "Update from angles".
+  w->Ang1Edi->setValue(30);
+  w->Ang2Edi->setValue(-45);
+  w->Ang3Edi->setValue(60);
+  EXPECT_EQ(v->trackball.rotation_, QQuaternion(1, 0, 0, 0));
+  QTest::mouseClick(w->updAnglesViewBox, Qt::LeftButton);
+  const QQuaternion turned = v->trackball.rotation_;
+  EXPECT_NEAR(turned.length(), 1, 1e-6);
+  // The way back gives the angles again.
+  w->Ang1Edi->setValue(0);
+  w->updateWidgetState();
+  EXPECT_NEAR(w->Ang1Edi->value(), 30, 0.01);
+  EXPECT_NEAR(w->Ang2Edi->value(), -45, 0.01);
+  EXPECT_NEAR(w->Ang3Edi->value(), 60, 0.01);
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, TranslationFovyAndPresetsReachTheLinkedWindows) {
+  const auto run = openRun(3);
+  LumMeshViewerWidget *middle = run[1];
+  for (LumMeshViewerWidget *w : run) w->updateWidgetState();
+
+  type(middle->Trans1Edi, "0,5");
+  for (LumMeshViewerWidget *w : run)
+    EXPECT_EQ(w->viewer->trackball.translation(), QVector3D(0.5f, 0, 0)) << w->index;
+
+  middle->FovyBox->setValue(60);
+  for (LumMeshViewerWidget *w : run) {
+    EXPECT_EQ(w->viewer->fovy, 60) << w->index;
+    EXPECT_DOUBLE_EQ(w->FovyBox->value(), 60) << w->index;
+    EXPECT_DOUBLE_EQ(w->FovyBox->singleStep(), 6) << w->index;
+  }
+
+  QTest::mouseClick(run[2]->viewy1, Qt::LeftButton);
+  for (LumMeshViewerWidget *w : run)
+    expectRotation(w->viewer->trackball.rotation_, QQuaternion(0.70710678f, -0.70710678f, 0, 0),
+                   "window " + std::to_string(w->index));
+
+  // Centre, typed quaternion and axis stay in their window.
+  const QQuaternion before = run[0]->viewer->trackball.rotation_;
+  type(middle->Center2Edi, "7");
+  type(middle->Rot1Edi, "3");
+  middle->vAxisBox->setValue(0.4);
+  EXPECT_EQ(middle->viewer->rotationCenter[1], 7);
+  EXPECT_EQ(middle->viewer->trackball.rotation_.scalar(), 3);
+  EXPECT_EQ(middle->viewer->vAxis, 0.4f);
+  for (LumMeshViewerWidget *w : {run[0], run[2]}) {
+    EXPECT_EQ(w->viewer->rotationCenter[1], 0) << w->index;
+    EXPECT_EQ(w->viewer->trackball.rotation_, before) << w->index;
+    EXPECT_EQ(w->viewer->vAxis, -0.85f) << w->index;
+  }
+
+  // "Reset translation" zeroes the translation everywhere, keeping the typed centre.
+  QTest::mouseClick(middle->resetTransBox, Qt::LeftButton);
+  for (QLineEdit *field : {middle->Trans1Edi, middle->Trans2Edi, middle->Trans3Edi})
+    EXPECT_EQ(field->text(), "0") << "the frame after the reset shows the translation";
+  for (LumMeshViewerWidget *w : run) EXPECT_TRUE(w->viewer->trackball.translation().isNull()) << w->index;
+  EXPECT_EQ(middle->viewer->rotationCenter[1], 7);
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, RefreshRunsTheBoxSlotsAndLeavesTheirFramesForLater) {
+  const auto run = openRun(2);
+  for (LumMeshViewerWidget *w : run) w->updateWidgetState();
+  QCoreApplication::processEvents();
+  // The field of view changed without the box (the wheel): the refresh sets the box, whose slot repeats the
+  // value in the linked window. Frames asked for inside the refresh wait for the event loop.
+  run[0]->viewer->fovy = 50;
+  run[0]->updateWidgetState();
+  EXPECT_EQ(run[1]->viewer->fovy, 50);
+  EXPECT_DOUBLE_EQ(run[1]->FovyBox->value(), 50);
+  EXPECT_TRUE(run[0]->viewer->updatePending);
+  EXPECT_TRUE(run[1]->viewer->updatePending);
+  EXPECT_FALSE(run[0]->refreshingPanels || run[1]->refreshingPanels);
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, ViewPanelScreenshot) {
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  w->updateWidgetState();
+  w->openMenuView();
+  const QImage image = w->viewPanel->grab().toImage();
+  EXPECT_GT(image.width(), 300);
+  EXPECT_GT(image.height(), 200);
+  QDir().mkpath(LUM_TEST_ARTIFACTS);
+  image.save(QString(LUM_TEST_ARTIFACTS) + "/view_panel.png");
+  // The notes end the panel, under the group's controls.
+  const QList<QLabel *> labels = w->viewPanel->findChildren<QLabel *>();
+  bool notes = false;
+  for (QLabel *l : labels) notes = notes || l->text().startsWith("Notes: Center are the scene coordinates");
+  EXPECT_TRUE(notes);
+  closeQuietly(run);
+}
