@@ -116,10 +116,6 @@ void LumMeshViewerWidget::setWindowSize() {
   if (ok) applyWindowSize(text);
 }
 
-void LumMeshViewerWidget::setCurrentFile(const char *fileName) {
-  currentFile = QString::fromLocal8Bit(fileName ? fileName : "");
-}
-
 void linkViewerWidgets(LumMeshViewerWidget *first, LumMeshViewerWidget *second) {
   first->nextWidget = second;
   second->prevWidget = first;
