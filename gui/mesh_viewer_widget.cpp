@@ -61,6 +61,7 @@ LumMeshViewerWidget::LumMeshViewerWidget(const QSurfaceFormat &format, int index
   show();
   viewerContainer->setAcceptDrops(true);
   setAcceptDrops(true);
+  viewer->installEventFilter(this);
 
   viewer->waitOpenGLinitDone();
   viewer->show();

@@ -157,6 +157,8 @@ protected:
   void dragEnterEvent(QDragEnterEvent *event) override;
   // Opens the first local file of a drop as a mesh; anything else is ignored.
   void dropEvent(QDropEvent *event) override;
+  // The scene is a window of its own: what is dragged over it comes here too.
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 public slots:
   // Asks for a viewer size ("Window Size") and applies it to every window.

@@ -73,3 +73,18 @@ void LumMeshViewerWidget::dropEvent(QDropEvent *event) {
   if (path.isEmpty()) return;
   openMeshFile(path);
 }
+
+bool LumMeshViewerWidget::eventFilter(QObject *watched, QEvent *event) {
+  if (watched != viewer) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+  case QEvent::DragEnter:
+  case QEvent::DragMove:
+    static_cast<QDragMoveEvent *>(event)->acceptProposedAction();
+    return true;
+  case QEvent::Drop:
+    dropEvent(static_cast<QDropEvent *>(event));
+    return true;
+  default:
+    return false;
+  }
+}

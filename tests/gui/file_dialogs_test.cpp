@@ -98,6 +98,45 @@ void drop(W *w, QMimeData *data) {
   QCoreApplication::sendEvent(w, &event);
 }
 
+// What a test saw of the file dialog it answered.
+struct DialogSeen {
+  QString title, directory;
+  QStringList filters;
+  bool qtDialog = false;
+  QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+  QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+};
+
+// Answers the next file dialog: types `typed` in its name field and accepts, or cancels. Looks for the dialog
+// every 50 ms, for 10 s at most, and acts at the second sighting: by then the dialog runs its own event loop,
+// which an accept ends.
+void answerFileDialog(DialogSeen *seen, const QString &typed, bool accept) {
+  auto *poll = new QTimer;
+  auto tries = std::make_shared<int>(0), sightings = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, [seen, typed, accept, poll, tries, sightings] {
+    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible() || ++*sightings < 2) {
+      if (++*tries > 200) poll->deleteLater();
+      return;
+    }
+    poll->deleteLater();
+    *seen = {dialog->windowTitle(), dialog->directory().absolutePath(),
+             dialog->nameFilters(), dialog->testOption(QFileDialog::DontUseNativeDialog),
+             dialog->acceptMode(),  dialog->fileMode()};
+    // Typed as a user would: selectFile leaves a focused name field as it is.
+    auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
+    ASSERT_NE(field, nullptr);
+    field->setText(typed);
+    QDialog *base = dialog; // QFileDialog::accept, reached through its public base
+    accept ? base->accept() : base->reject();
+    // A dialog that refused to close fails the test instead of hanging it.
+    QTimer::singleShot(3000, [open = QPointer<QDialog>(base)] {
+      if (open && open->isVisible()) open->reject();
+    });
+  });
+  poll->start(50);
+}
+
 } // namespace
 
 TEST(RecentFileList, NewestFirstWithoutDuplicatesAndAtMostThirty) {
@@ -355,49 +394,73 @@ TEST_F(GuiTest, WriteMeshDialogAsksInTheCurrentFolderAndWritesTheChosenName) {
   Window w;
   console([&] { w->openMeshFile(mesh); });
 
-  struct Seen {
-    QString title, directory;
-    QStringList filters;
-    bool qtDialog = false, save = false;
-  } seen;
-  // Looks for the dialog every 50 ms, for 10 s at most.
-  auto answer = [&seen](const QString &name, bool accept) {
-    auto *poll = new QTimer;
-    auto tries = std::make_shared<int>(0), sightings = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [&seen, name, accept, poll, tries, sightings] {
-      auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-      // Acts at the second sighting: by then the dialog runs its own event loop, which an accept ends.
-      if (!dialog || !dialog->isVisible() || ++*sightings < 2) {
-        if (++*tries > 200) poll->deleteLater();
-        return;
-      }
-      poll->deleteLater();
-      seen = {dialog->windowTitle(), dialog->directory().absolutePath(), dialog->nameFilters(),
-              dialog->testOption(QFileDialog::DontUseNativeDialog),
-              dialog->acceptMode() == QFileDialog::AcceptSave};
-      // Typed as a user would: selectFile leaves a focused name field as it is.
-      auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
-      ASSERT_NE(field, nullptr);
-      field->setText(name);
-      QDialog *base = dialog; // QFileDialog::accept, reached through its public base
-      accept ? base->accept() : base->reject();
-      // A dialog that refused to close fails the test instead of hanging it.
-      QTimer::singleShot(3000, [open = QPointer<QDialog>(base)] {
-        if (open && open->isVisible()) open->reject();
-      });
-    });
-    poll->start(50);
-  };
-  answer(folder.filePath("chosen"), true);
+  DialogSeen seen;
+  answerFileDialog(&seen, folder.filePath("chosen"), true);
   const std::string out = console([&] { w->saveMeshAct->trigger(); });
   EXPECT_EQ(seen.title, "Choose an output mesh name");
   EXPECT_EQ(seen.directory, QDir::currentPath());
   EXPECT_EQ(seen.filters, QStringList({"RMF Mesh (*.meshb *.mesh)", "All Files (*.*)"}));
   EXPECT_TRUE(seen.qtDialog);
-  EXPECT_TRUE(seen.save);
+  EXPECT_EQ(seen.acceptMode, QFileDialog::AcceptSave);
   EXPECT_TRUE(QFileInfo::exists(folder.filePath("chosen.meshb"))) << out;
 
-  answer(folder.filePath("cancelled"), false);
+  answerFileDialog(&seen, folder.filePath("cancelled"), false);
   EXPECT_EQ(console([&] { w->saveMeshAct->trigger(); }), "");
   EXPECT_FALSE(QFileInfo::exists(folder.filePath("cancelled.meshb")));
+}
+
+// Open dialogs allow several files and use the first: the state dialog with two files reads only the first.
+TEST_F(GuiTest, LoadStateDialogReadsOnlyTheFirstFileChosen) {
+  QTemporaryDir folder;
+  const QString mesh = writeText(folder, "tri.mesh", TriangleMesh);
+  Window w;
+  console([&] { w->openMeshFile(mesh); });
+  w->viewer->fovy = 21;
+  console([&] { w->writeStateFile(folder.filePath("first")); });
+  w->viewer->fovy = 25;
+  console([&] { w->writeStateFile(folder.filePath("second")); });
+  w->viewer->fovy = 40;
+
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder.path()));
+  DialogSeen seen;
+  answerFileDialog(&seen, "\"first.state\" \"second.state\"", true);
+  const std::string out = console([&] { w->loadStateAct->trigger(); });
+  QDir::setCurrent(previous);
+  EXPECT_EQ(seen.title, "Select one state file to open");
+  EXPECT_EQ(seen.directory, QFileInfo(folder.path()).canonicalFilePath());
+  EXPECT_EQ(seen.filters, QStringList({"State (*.state)"}));
+  EXPECT_TRUE(seen.qtDialog);
+  EXPECT_EQ(seen.fileMode, QFileDialog::ExistingFiles);
+  EXPECT_DOUBLE_EQ(w->viewer->fovy, 21) << out;
+  EXPECT_NE(out.find("first.state"), std::string::npos) << out;
+  EXPECT_EQ(out.find("second.state"), std::string::npos) << out;
+}
+
+// The scene is a window of its own inside the main window: a mesh dropped on it opens too.
+TEST_F(GuiTest, DropOnTheSceneOpensTheMesh) {
+  QTemporaryDir folder;
+  const QString mesh = writeText(folder, "tri.mesh", TriangleMesh);
+  Window w;
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(mesh)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w->viewer, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent event(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  console([&] { QCoreApplication::sendEvent(w->viewer, &event); });
+  EXPECT_EQ(vertexCount(w.w), 3);
+  EXPECT_EQ(w->currentFile, mesh);
+}
+
+// A file of another format goes to the same reader: its failure is printed, and the title and the recent
+// list still name it.
+TEST_F(GuiTest, OpeningAnUnreadableFileStillNamesIt) {
+  QTemporaryDir folder;
+  const QString other = writeText(folder, "wing.cgns", "not a mesh");
+  Window w;
+  const std::string out = console([&] { w->openMeshFile(other); });
+  EXPECT_NE(out.find("lum_OpenMesh failed"), std::string::npos) << out;
+  EXPECT_EQ(w->windowTitle(), "[1] wing.cgns");
+  EXPECT_EQ(storedRecentFiles(), QStringList({other}));
 }
