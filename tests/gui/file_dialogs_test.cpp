@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
@@ -463,4 +464,20 @@ TEST_F(GuiTest, OpeningAnUnreadableFileStillNamesIt) {
   EXPECT_NE(out.find("lum_OpenMesh failed"), std::string::npos) << out;
   EXPECT_EQ(w->windowTitle(), "[1] wing.cgns");
   EXPECT_EQ(storedRecentFiles(), QStringList({other}));
+}
+
+TEST_F(GuiTest, SaveImageWritesTheNextFrameInTheFormatOfItsName) {
+  QTemporaryDir folder;
+  const QString mesh = writeText(folder, "tri.mesh", TriangleMesh);
+  Window w;
+  console([&] { w->openMeshFile(mesh); });
+  for (const char *name : {"shot.png", "shot.bmp"}) {
+    w->saveImageFile(folder.filePath(name));
+    lumtest::processEvents(100);
+    const QImage image(folder.filePath(name));
+    EXPECT_FALSE(image.isNull()) << name;
+    EXPECT_EQ(image.width(), w->viewer->width()) << name;
+  }
+  const std::string out = console([&] { w->saveImageFile(folder.filePath(QString(1100, 'i') + ".png")); });
+  EXPECT_NE(out.find("refused"), std::string::npos) << out;
 }
