@@ -58,6 +58,13 @@ struct Window {
     testing::internal::GetCapturedStdout();
   }
   W *operator->() const { return w; }
+  // Opens a mesh, and a solution when one is given, without a word on the console.
+  void open(const QString &mesh, const QString &field = QString()) {
+    testing::internal::CaptureStdout();
+    w->openMeshFile(mesh);
+    if (!field.isEmpty()) w->openSolutionFile(field);
+    testing::internal::GetCapturedStdout();
+  }
 };
 
 // Runs `action` and returns what it printed.
@@ -269,10 +276,7 @@ TEST_F(GuiTest, WritersCompleteTheNameAndSayWhatTheyWrote) {
   const QString mesh = writeText(folder, "tri.mesh", TriangleMesh);
   const QString field = writeText(folder, "tri.sol", VertexField3);
   Window w;
-  console([&] {
-    w->openMeshFile(mesh);
-    w->openSolutionFile(field);
-  });
+  w.open(mesh, field);
   ASSERT_EQ(vertexCount(w.w), 3);
   const std::string dir = folder.path().toStdString() + "/";
 
@@ -318,7 +322,7 @@ TEST_F(GuiTest, FailedWritesSayWhyAndAreNotSuccesses) {
   out = console([&] { EXPECT_EQ(w->writeCappingMeshFile(folder.filePath("cap")), LUM_FAILURE); });
   EXPECT_NE(out.find("## ERROR"), std::string::npos) << out;
 
-  console([&] { w->openMeshFile(mesh); });
+  w.open(mesh);
   const QString missingFolder = folder.filePath("no/such/folder/out");
   out = console([&] { EXPECT_EQ(w->writeMeshFile(missingFolder), LUM_FAILURE); });
   EXPECT_EQ(out.rfind(" lum_WriteMesh failed error   2 : ", 0), 0u) << out;
@@ -346,10 +350,7 @@ TEST_F(GuiTest, CappingMeshIsWrittenWithItsSolution) {
   const QString mesh = writeText(folder, "tet.mesh", TetrahedronMesh);
   const QString field = writeText(folder, "tet.sol", VertexField4);
   Window w;
-  console([&] {
-    w->openMeshFile(mesh);
-    w->openSolutionFile(field);
-  });
+  w.open(mesh, field);
   ASSERT_EQ(vertexCount(w.w), 4);
   w->viewer->trackball.setPlaneEquation(QVector4D(1, 0, 0, -0.25));
   int result = -1;
@@ -364,10 +365,8 @@ TEST_F(GuiTest, StateIsWrittenAndReadBackInEveryWindowWithPropKeys) {
   const QString mesh = writeText(folder, "tri.mesh", TriangleMesh);
   Window first, second;
   linkViewerWidgets(first.w, second.w);
-  console([&] {
-    first->openMeshFile(mesh);
-    second->openMeshFile(mesh);
-  });
+  first.open(mesh);
+  second.open(mesh);
   first->viewer->fovy = 21;
   std::string out = console([&] { EXPECT_EQ(first->writeStateFile(folder.filePath("view")), LUM_SUCCESS); });
   ASSERT_TRUE(QFileInfo::exists(folder.filePath("view.state"))) << out;
@@ -393,7 +392,7 @@ TEST_F(GuiTest, WriteMeshDialogAsksInTheCurrentFolderAndWritesTheChosenName) {
   QTemporaryDir folder;
   const QString mesh = writeText(folder, "tri.mesh", TriangleMesh);
   Window w;
-  console([&] { w->openMeshFile(mesh); });
+  w.open(mesh);
 
   DialogSeen seen;
   answerFileDialog(&seen, folder.filePath("chosen"), true);
@@ -415,7 +414,7 @@ TEST_F(GuiTest, LoadStateDialogReadsOnlyTheFirstFileChosen) {
   QTemporaryDir folder;
   const QString mesh = writeText(folder, "tri.mesh", TriangleMesh);
   Window w;
-  console([&] { w->openMeshFile(mesh); });
+  w.open(mesh);
   w->viewer->fovy = 21;
   console([&] { w->writeStateFile(folder.filePath("first")); });
   w->viewer->fovy = 25;
@@ -470,7 +469,7 @@ TEST_F(GuiTest, SaveImageWritesTheNextFrameInTheFormatOfItsName) {
   QTemporaryDir folder;
   const QString mesh = writeText(folder, "tri.mesh", TriangleMesh);
   Window w;
-  console([&] { w->openMeshFile(mesh); });
+  w.open(mesh);
   for (const char *name : {"shot.png", "shot.bmp"}) {
     w->saveImageFile(folder.filePath(name));
     lumtest::processEvents(100);
