@@ -40,13 +40,13 @@ QKeySequence alt(Qt::Key key) {
 
 const std::vector<ActionRow> &actionRows() {
   static const std::vector<ActionRow> rows = {
-      {File, &W::openMeshAct, "&Open Mesh File", QKeySequence::Open, nullptr},
+      {File, &W::openMeshAct, "&Open Mesh File", QKeySequence::Open, &W::openMesh},
       {File, nullptr, "Recent Files...", {}, nullptr},
-      {File, &W::openSolutionAct, "&Open Solution File", {}, nullptr},
-      {File, &W::saveImageAct, "&Save Image (screenshot)", QKeySequence::Save, nullptr},
-      {File, &W::saveMeshAct, "&Write Mesh file", {}, nullptr},
-      {File, &W::saveSolAct, "&Write Solution file", {}, nullptr},
-      {File, &W::saveMeshSolAct, "&Write Mesh and Solution files", {}, nullptr},
+      {File, &W::openSolutionAct, "&Open Solution File", {}, &W::openSolution},
+      {File, &W::saveImageAct, "&Save Image (screenshot)", QKeySequence::Save, &W::saveImage},
+      {File, &W::saveMeshAct, "&Write Mesh file", {}, &W::saveMesh},
+      {File, &W::saveSolAct, "&Write Solution file", {}, &W::saveSol},
+      {File, &W::saveMeshSolAct, "&Write Mesh and Solution files", {}, &W::saveMeshSol},
       {File, &W::preferencesAct, "&Open Preferences", {}, &W::openMenuPreferences},
       {Tools, &W::windowSizeAct, "&Set Window Size", {}, &W::setWindowSize},
       {Tools, &W::cutPlaneAct, "&Cut Plane Visualization", alt(Qt::Key_F1), &W::openMenuCutplane},
@@ -57,9 +57,9 @@ const std::vector<ActionRow> &actionRows() {
       {Tools, &W::modifSolAct, "&Solution Modifications", {}, &W::openMenuModifSol},
       {Tools, &W::specialAct, "&Other Specific Parameters", {}, &W::openMenuSpecial},
       {Tools, &W::localModifAct, "&Local Mesh Modifications", alt(Qt::Key_F7), &W::openLocalMeshModifWidget},
-      {State, &W::loadStateAct, "&Load State file", {}, nullptr},
+      {State, &W::loadStateAct, "&Load State file", {}, &W::loadState},
       {State, &W::stateManagerAct, "&State Manager", alt(Qt::Key_F6), &W::openMenuState},
-      {State, &W::writeStateAct, "&Write State file", {}, nullptr},
+      {State, &W::writeStateAct, "&Write State file", {}, &W::writeState},
       {Utilities, &W::movieAct, "&Launch Movie Mode", {}, &W::movie},
       {Utilities, &W::checkSurfAct, "&Launch Surface Reconstruction Mode", {}, &W::checkSurf},
       {Utilities, &W::seqStateAct, "&Launch State Sequences Mode", {}, &W::seqState},
@@ -79,7 +79,7 @@ const std::vector<ActionRow> &actionRows() {
       {Context, &W::showVerticesNumbersAct, "&Show Vertices numbers", {}, &W::showVerticesNumbers},
       {Context, &W::updateMeshAct, "&Update (reload) Mesh", {}, &W::updateMesh},
       {Context, &W::drawPickedNormalsAct, "&Draw Normals Picked", {}, &W::drawPickedNormals},
-      {Context, &W::saveCappingMeshAct, "&Save Capping Mesh", {}, nullptr},
+      {Context, &W::saveCappingMeshAct, "&Save Capping Mesh", {}, &W::saveCappingMesh},
   };
   return rows;
 }
@@ -99,7 +99,9 @@ void LumMeshViewerWidget::createActions() {
   for (QAction *&recent : recentFileActs) {
     recent = new QAction(this);
     recent->setVisible(false);
+    connect(recent, &QAction::triggered, this, &W::openRecentFile);
   }
+  updateRecentFiles();
 }
 
 void LumMeshViewerWidget::createMenus() {

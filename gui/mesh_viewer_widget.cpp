@@ -61,6 +61,7 @@ LumMeshViewerWidget::LumMeshViewerWidget(const QSurfaceFormat &format, int index
   show();
   viewerContainer->setAcceptDrops(true);
   setAcceptDrops(true);
+  viewer->installEventFilter(this);
 
   viewer->waitOpenGLinitDone();
   viewer->show();
@@ -114,10 +115,6 @@ void LumMeshViewerWidget::setWindowSize() {
   const QString text =
       QInputDialog::getText(this, "Window Size", "Enter size:", QLineEdit::Normal, proposed, &ok);
   if (ok) applyWindowSize(text);
-}
-
-void LumMeshViewerWidget::setCurrentFile(const char *fileName) {
-  currentFile = QString::fromLocal8Bit(fileName ? fileName : "");
 }
 
 void linkViewerWidgets(LumMeshViewerWidget *first, LumMeshViewerWidget *second) {

@@ -22,6 +22,7 @@
 #include <QRect>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QSurfaceFormat>
 #include <QWidget>
 #include <functional>
@@ -29,6 +30,8 @@
 #include <vector>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QGridLayout;
 class QMenu;
 class QMenuBar;
@@ -111,6 +114,57 @@ public:
   using BatchLauncher = std::function<int(LumMeshViewer *viewer, const std::string &name)>;
   BatchLauncher movieLauncher, sequenceLauncher;
   bool closed = false; // closeEvent has unlinked the window
+
+public slots:
+  // Files (file_dialogs.cpp, recent_files.cpp). Each dialog slot asks for a name in Qt's own dialog, started
+  // in the current folder, and hands the first name chosen to the member below that acts on it. Names go to
+  // the file library as UTF-8 of at most MaxFileNameBytes bytes: a longer one is refused with a message.
+  void openMesh();
+  void openSolution();
+  void saveImage();
+  void saveMesh();
+  void saveSol();
+  void saveMeshSol();
+  void loadState();
+  void writeState();
+  void saveCappingMesh();
+  // Opens the file of the recent-file action that sent the signal.
+  void openRecentFile();
+
+public:
+  static constexpr int MaxFileNameBytes = 1023;
+  // What a chosen name is completed as: a name without ".mesh" gets ".meshb", without ".sol" gets ".solb",
+  // without ".state" gets ".state" (a substring anywhere in the name).
+  enum FileNameKind { MeshFileName, SolutionFileName, StateFileName };
+  static QString completeFileName(const QString &name, FileNameKind kind);
+  // The solution name written beside a mesh name: cut before its first ".mesh", completed as a solution.
+  static QString solutionNameOfMesh(const QString &meshName);
+  // The recent-file list after opening `path`: `path` first, no other copy of it, at most MaxRecentFiles.
+  static QStringList pushRecentFile(QStringList list, const QString &path);
+  // The last component of a path.
+  static QString fileNameOf(const QString &path);
+  // Makes `path` the current file and puts it first in the persisted list "recentFileList".
+  void setCurrentFile(const QString &path);
+  // Shows the persisted list in this window's recent-file actions.
+  void updateRecentFiles();
+  // Acting on a chosen name; an empty name is a cancelled dialog. The writers return LUM_SUCCESS or
+  // LUM_FAILURE, and print what they wrote or why they could not.
+  void openMeshFile(const QString &name);
+  void openSolutionFile(const QString &name);
+  void saveImageFile(const QString &name);
+  int writeMeshFile(const QString &name);
+  int writeSolutionFile(const QString &name);
+  int writeMeshAndSolutionFiles(const QString &name);
+  int writeCappingMeshFile(const QString &name);
+  void loadStateFile(const QString &name);
+  int writeStateFile(const QString &name);
+
+protected:
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  // Opens the first local file of a drop as a mesh; anything else is ignored.
+  void dropEvent(QDropEvent *event) override;
+  // The scene is a window of its own: what is dragged over it comes here too.
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 public slots:
   // Asks for a viewer size ("Window Size") and applies it to every window.
