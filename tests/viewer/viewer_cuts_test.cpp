@@ -213,6 +213,38 @@ TEST_F(ViewerCuts, CappingWithADegreeTwoElementFieldCarriesSixValuesPerTriangle)
   EXPECT_EQ(fieldDegree(all), 2);
 }
 
+TEST_F(ViewerCuts, AHexahedronsDegreeTwoElementFieldGivesSixValuesPerSectionTriangleAndNinePerQuadrilateral) {
+  // 27 nodes per hexahedron at degree 2.
+  std::vector<double> values(2 * 27, 0);
+  for (size_t i = 27; i < values.size(); i++) values[i] = static_cast<double>(i % 27);
+  struct Case {
+    bool capping;
+    QMap<int, LumDrawObject *> CutViewer::*map;
+    int drawType, nbrElements; // the all-references object of the hexahedra (kind index 3, degree 1)
+  };
+  // Capping triangulates the square section (-1: some triangles); clipping shows the hexahedron's six faces.
+  for (const Case &c :
+       {Case{true, &CutViewer::cutTriangleObjects, 40, -1}, Case{false, &CutViewer::cutQuadObjects, 44, 6}}) {
+    LumObject *object = makeObject(kCube);
+    addElements(object, 11, {{1, 2, 4, 3, 5, 6, 8, 7, 4}});
+    addScalarField(lum_Arrays(object, *lum_KindOfTyp(11)), 2, 27, values);
+    show(object);
+    viewer->curSol = 2;
+    viewer->elementFieldIndex = 1;
+    setPlane(1, 0, 0, -0.5);
+    capturedOutput([&] { c.capping ? viewer->updateCapping() : viewer->updateClipping(); });
+    LumDrawObject *all = ((*viewer).*c.map).value(3 + 4 * (1 - 4), nullptr);
+    ASSERT_NE(all, nullptr) << c.capping;
+    EXPECT_EQ(all->drawType, c.drawType);
+    if (c.nbrElements < 0)
+      EXPECT_GT(all->nbrElements, 0);
+    else
+      EXPECT_EQ(all->nbrElements, c.nbrElements);
+    // Degree 2: six values per triangle, nine per quadrilateral.
+    EXPECT_EQ(fieldDegree(all), 2) << c.capping;
+  }
+}
+
 TEST_F(ViewerCuts, CurvedTetrahedraAreCappedWithoutFieldAndDegreeThreeIsRefused) {
   show(curvedCube(1.0));
   setPlane(1, 0, 0, -0.5);
