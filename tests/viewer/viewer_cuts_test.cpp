@@ -297,6 +297,15 @@ TEST_F(ViewerCuts, UserCutPlanesGetDisjointPlaneIndices) {
 
   viewer->usrCutPlanes = {{1, 0, 0, -7}};
   EXPECT_EQ(viewer->addUserCutPlane(2, 1), 0);
+
+  // A field refresh rebuilds user planes 0 and 1 under the plane indices 2 and 3.
+  show(cubeWithVertexField());
+  viewer->usrCutPlanes = {{1, 0, 0, -0.5}, {0, 1, 0, -0.5}};
+  EXPECT_TRUE(viewer->planeTriangleObjects.isEmpty());
+  capturedOutput([&] { viewer->updateSolution(0); });
+  EXPECT_NE(viewer->planeTriangleObjects.value(4 * (1 - 12), nullptr), nullptr);
+  EXPECT_NE(viewer->planeTriangleObjects.value(4 * (1 - 16), nullptr), nullptr);
+  EXPECT_EQ(viewer->planeTriangleObjects.value(4 * (1 - 20), nullptr), nullptr);
 }
 
 TEST_F(ViewerCuts, TheInteractiveUserPlaneStaysClearOfCappingPlanesAndIsosurfaces) {
