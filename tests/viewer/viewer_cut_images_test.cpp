@@ -133,9 +133,7 @@ protected:
 };
 
 TEST_F(CutImages, ClippedCubeAndCappedCurvedBall) {
-  LumObject *cube = tetObject(
-      {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}}, 8,
-      {{1, 2, 4, 8, 1}, {1, 4, 3, 8, 1}, {1, 3, 7, 8, 1}, {1, 7, 5, 8, 2}, {1, 5, 6, 8, 2}, {1, 6, 2, 8, 2}});
+  LumObject *cube = tetObject(volumefixtures::kCube, 8, volumefixtures::kCubeTets);
   const double cubeBox[6] = {0, 1, 0, 1, 0, 1}, ballBox[6] = {-1, 1, -1, 1, -1, 1};
   const QImage clipped = cut(cube, cubeBox, QVector4D(1, 0, 0, -0.5), false, "clipped_cube.png",
                              QQuaternion::fromEulerAngles(15, -35, 0));

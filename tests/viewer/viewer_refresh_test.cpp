@@ -20,12 +20,6 @@ namespace {
 
 using namespace volumefixtures;
 
-const std::vector<std::vector<double>> kCube = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
-                                                {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
-// Six tetrahedra around the diagonal 1-8, references 1, 1, 1, 2, 2, 2; each has a face on the boundary.
-const std::vector<std::vector<int>> kCubeTets = {{1, 2, 4, 8, 1}, {1, 4, 3, 8, 1}, {1, 3, 7, 8, 1},
-                                                 {1, 7, 5, 8, 2}, {1, 5, 6, 8, 2}, {1, 6, 2, 8, 2}};
-
 // The cube's tetrahedra with the vertex field x (of `nbrVerValues` vertices) and the element field 10 e (of
 // `nbrTetValues` tetrahedra), one value per element.
 LumObject *cubeWithFields(int nbrVerValues = 8, int nbrTetValues = 6) {
@@ -229,34 +223,12 @@ TEST_F(ViewerRefresh, ChosenVolumeElementsTakeOnlyAFieldThatFits) {
   }
 }
 
-// Polygon tables in memory: items given as (reference, entries); headers point at their first entry.
-void fillItems(const std::vector<std::pair<int, std::vector<int>>> &items, int *count, int **headers,
-               int *nbrEntries, int **entries) {
-  *count = static_cast<int>(items.size());
-  *headers = static_cast<int *>(calloc(2 * items.size() + 2, sizeof(int)));
-  size_t total = 0;
-  for (const auto &item : items) total += item.second.size();
-  *nbrEntries = static_cast<int>(total);
-  *entries = static_cast<int *>(calloc(total + 1, sizeof(int)));
-  int at = 1;
-  for (size_t i = 0; i < items.size(); i++) {
-    (*headers)[2 * (i + 1)] = at;
-    (*headers)[2 * (i + 1) + 1] = items[i].first;
-    for (int e : items[i].second) (*entries)[at++] = e;
-  }
-}
-
 // The tetrahedron 1 2 3 5 of the cube as polyhedron 1 (reference 1), its four faces as inner polygons.
 LumObject *cubeWithPolyhedron() {
   LumObject *object = makeObject(kCube);
   addElements(object, 8, kCubeTets);
-  auto *t = static_cast<RmfPolygonTables *>(calloc(1, sizeof(RmfPolygonTables)));
-  t->NmbVer = 8;
-  fillItems({}, &t->NmbBndHdr, &t->BndHdr, &t->NmbBndVer, &t->BndVer);
-  fillItems({{1, {1, 3, 2}}, {1, {1, 2, 5}}, {1, {2, 3, 5}}, {1, {1, 5, 3}}}, &t->NmbInrHdr, &t->InrHdr,
-            &t->NmbInrVer, &t->InrVer);
-  fillItems({{1, {1, 2, 3, 4}}}, &t->NmbVolHdr, &t->VolHdr, &t->NmbVolFac, &t->VolFac);
-  object->polygons = t;
+  object->polygons = polygonTables(8, {}, {{1, {1, 3, 2}}, {1, {1, 2, 5}}, {1, {2, 3, 5}}, {1, {1, 5, 3}}},
+                                   {{1, {1, 2, 3, 4}}});
   return object;
 }
 
