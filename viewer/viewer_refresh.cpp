@@ -60,12 +60,14 @@ int LumMeshViewer::updateSurfaceSolution(int /*nbrVer*/, int kind, int nbrEnt, c
 }
 
 int LumMeshViewer::updateReconstructedSurfaceSolution(int degree, const int counts[4], const int volKinds[4],
-                                                      const int * /*solKinds*/, LumStatus *status) {
+                                                      const int *solKinds, LumStatus *status) {
   if (!mesh || degree < 1 || degree > 4) return 0;
   int refreshed = 0;
   for (int k = 0; k < 4; k++) {
     // The face field follows the kind tables; a kind listed out of their order is not refreshed.
-    if (counts[k] < 1 || volKinds[k] != lumcut::kVolKinds[degree - 1][k]) continue;
+    if (counts[k] < 1 || volKinds[k] != lumcut::kVolKinds[degree - 1][k] ||
+        solKinds[k] != lumcut::kVolSolKinds[degree - 1][k])
+      continue;
     for (int quads = 0; quads < 2; quads++) {
       QMap<int, LumDrawObject *> &map = quads ? srfQuadObjects : srfTriangleObjects;
       LumDrawObject *all = map.value(k + 4 * (degree - 4), nullptr);
