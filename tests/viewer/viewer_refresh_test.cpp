@@ -121,8 +121,8 @@ TEST_F(ViewerRefresh, WithoutReconstructionTheRefreshLeavesVolumeFacesAlone) {
 }
 
 // Surface triangles (the cube's boundary) over the tetrahedra, with an element field on the triangles of
-// `nbrTriValues` entities, or none.
-LumObject *cubeWithBoundary(int nbrTriValues) {
+// `nbrTriValues` entities, or none; with `loose`, one more triangle (1 2 3) that is no tetrahedron's face.
+LumObject *cubeWithBoundary(int nbrTriValues, bool loose = false) {
   LumObject *object = cubeWithFields();
   std::vector<std::vector<int>> tris;
   for (const auto &t : kCubeTets)
@@ -137,6 +137,7 @@ LumObject *cubeWithBoundary(int nbrTriValues) {
           if (on) tris.push_back({face[0], face[1], face[2], t[4]});
         }
     }
+  if (loose) tris.push_back({1, 2, 3, 1});
   addElements(object, 5, tris);
   if (nbrTriValues >= 0) {
     addScalarField(lum_Arrays(object, *lum_KindOfTyp(5)), 0, 1, std::vector<double>(tris.size() + 1, 7.0));
@@ -154,6 +155,15 @@ TEST_F(ViewerRefresh, SurfaceTrianglesTakeTheirOwnFieldOrTheirTetrahedras) {
   EXPECT_EQ(showField(2, 1), "");
   ASSERT_NE(bufferOf(all)->solPalette, nullptr);
   EXPECT_FLOAT_EQ(viewer->solutionPalette->levels[0], 10);
+  EXPECT_FLOAT_EQ(viewer->solutionPalette->levels[4], 60);
+  // A triangle without a volume element shows 0.
+  show(cubeWithBoundary(-1, true), true);
+  all = viewer->surfaceObjects.value(5 + 85 - 340, nullptr);
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(all->nbrElements, 13);
+  EXPECT_EQ(showField(2, 1), "\n%% Warning: For 1 surfaces, no volume found, values set to zero \n \n");
+  ASSERT_NE(bufferOf(all)->solPalette, nullptr);
+  EXPECT_FLOAT_EQ(viewer->solutionPalette->levels[0], 0);
   EXPECT_FLOAT_EQ(viewer->solutionPalette->levels[4], 60);
 
   // Their own field wins; of the wrong size it says so and the triangles lose their colouring.
