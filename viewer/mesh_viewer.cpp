@@ -179,6 +179,7 @@ void LumMeshViewer::clearScene() {
   // Nothing refers to the viewer's drawables any more: they go, with the arrays they pointed into.
   ownedObjects.clear();
   cutLists.clear();
+  polygonCornerVertices.clear();
   nodeArrays.clear();
   objectLists.clear();
   sceneCenterObj = cutPlaneMarkerObj = planeCenterObj = nullptr;

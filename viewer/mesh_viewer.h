@@ -313,8 +313,11 @@ private:
   // The shared pass of every builder: grouping, per-reference drawables, the packed node array.
   int buildKind(Build &b);
   LumDrawObject *newAllReferencesObject(Build &b);
+  // Which entity-count mismatches print the short "error\n"; the others print "error invalid number of
+  // solution: %d != %d \n".
+  enum CountErrors { kLongCountErrors = 0, kShortVertexError = 1, kShortElementError = 2 };
   // The kind's displayed field as values per element (malloc'd, element e at e * perElement), or null.
-  double *elementValues(int kind, int nbrEnt, const int *nodes, int k, const int *srf2Vol, bool shortError,
+  double *elementValues(int kind, int nbrEnt, const int *nodes, int k, const int *srf2Vol, int shortErrors,
                         int *perElement, LumStatus *status);
   void attachSolution(LumDrawObject *all, const Build &b, const double *values, int perElement);
   void attachNodes(LumDrawObject *all, Build &b, int nbrVer, const double *xyz, const int *srf2Vol,
@@ -420,6 +423,23 @@ private:
   // Sub-object lists of the all-references objects made by the cut operations.
   std::map<LumDrawObject *, std::vector<LumDrawObject *>> cutLists;
   // --- end of cuts and sections ---
+
+  // --- Field refresh of reconstructed surfaces, polygon normals ---
+public:
+  // Carries the displayed field to the reconstructed-surface objects (triangles and quadrilaterals) of the
+  // volume kinds of one degree that have elements: `counts`, `volKinds` and `solKinds` in the order
+  // tetrahedron, pyramid, prism, hexahedron. An object without values loses its colouring. Returns the
+  // number of faces refreshed.
+  int updateReconstructedSurfaceSolution(int degree, const int counts[4], const int volKinds[4],
+                                         const int solKinds[4], LumStatus *status);
+  // Recomputes the normals of the clipped and chosen polyhedra (polygon objects under the keys -10, -9).
+  void updateNormals() override;
+
+private:
+  // Per tessellated-polygon all-references object, the mesh vertices of its triangles (three per triangle,
+  // in the object's triangle order); kept until the object goes.
+  std::map<LumDrawObject *, std::vector<int>> polygonCornerVertices;
+  // --- end of field refresh of reconstructed surfaces, polygon normals ---
 
   std::vector<std::unique_ptr<LumDrawObject>> ownedObjects;
   std::vector<std::vector<int>> nodeArrays;

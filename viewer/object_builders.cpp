@@ -202,7 +202,7 @@ LumDrawObject *LumMeshViewer::newAllReferencesObject(Build &b) {
 }
 
 double *LumMeshViewer::elementValues(int kind, int nbrEnt, const int *nodes, int k, const int *srf2Vol,
-                                     bool shortError, int *perElement, LumStatus *status) {
+                                     int shortErrors, int *perElement, LumStatus *status) {
   *perElement = 0;
   int nbrVer = 0, count = 0, fieldTyp = 0, iteration = 0, degree = 0, nbrNod = 0;
   double time = 0;
@@ -212,7 +212,10 @@ double *LumMeshViewer::elementValues(int kind, int nbrEnt, const int *nodes, int
                                                 &iteration, &time, &degree, &nbrNod, status);
     if (!values) return nullptr;
     if (count != nbrVer) {
-      lum_Printf("error invalid number of solution: %d != %d \n", count, nbrVer);
+      if (shortErrors & kShortVertexError)
+        lum_Printf("error\n");
+      else
+        lum_Printf("error invalid number of solution: %d != %d \n", count, nbrVer);
       return nullptr;
     }
     Values spread(lum_VerSol2EltSol(mesh, values, nbrVer, fieldTyp, nodes, k, nbrEnt));
@@ -225,7 +228,7 @@ double *LumMeshViewer::elementValues(int kind, int nbrEnt, const int *nodes, int
                                               &time, &degree, &nbrNod, status);
   if (values) {
     if (count != nbrEnt) {
-      if (shortError)
+      if (shortErrors & kShortElementError)
         lum_Printf("error\n");
       else
         lum_Printf("error invalid number of solution: %d != %d \n", count, nbrEnt);
@@ -329,7 +332,8 @@ int LumMeshViewer::addSurfaceObjects(int nbrVer, const double *xyz, const double
   const int valid = buildKind(b);
   if (!b.meshNodes) return 0;
   int perElement = 0;
-  Values values(elementValues(kind, nbrEnt, b.meshNodes, b.k, srf2Vol, false, &perElement, status));
+  Values values(
+      elementValues(kind, nbrEnt, b.meshNodes, b.k, srf2Vol, kLongCountErrors, &perElement, status));
   const int nbrRef = static_cast<int>(b.list.size());
   LumDrawObject *all = newAllReferencesObject(b);
   if (all) {
@@ -351,7 +355,8 @@ int LumMeshViewer::addTriangleObjects(int nbrVer, const double *xyz, const doubl
   const int valid = buildKind(b);
   if (!b.meshNodes) return 0;
   int perElement = 0;
-  Values values(elementValues(LUM_TYP_TRI, nbrEnt, b.meshNodes, b.k, srf2Vol, true, &perElement, status));
+  Values values(
+      elementValues(LUM_TYP_TRI, nbrEnt, b.meshNodes, b.k, srf2Vol, kShortElementError, &perElement, status));
   std::vector<double> corners = triangleCorners(xyz, b.nodes);
   const int nbrRef = static_cast<int>(b.list.size());
   LumDrawObject *all = newAllReferencesObject(b);
@@ -482,7 +487,8 @@ int LumMeshViewer::addVolumeObjectsLst(int nbrVer, const double *xyz, const doub
   lum_Printf("nbrRef = %d \n", static_cast<int>(b.list.size()));
   if (!b.meshNodes) return 0;
   int perElement = 0;
-  Values values(elementValues(LUM_TYP_TET, nbrEnt, b.meshNodes, b.k, nullptr, false, &perElement, status));
+  Values values(
+      elementValues(LUM_TYP_TET, nbrEnt, b.meshNodes, b.k, nullptr, kLongCountErrors, &perElement, status));
   LumDrawObject *all = newAllReferencesObject(b);
   lum_Printf("attachData vol \n");
   if (all) attachNodes(all, b, nbrVer, xyz, nullptr, box);

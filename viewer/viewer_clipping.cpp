@@ -108,6 +108,7 @@ void LumMeshViewer::dropObjects(const QList<LumDrawObject *> &dropped) {
   for (LumDrawObject *obj : order) {
     removeObject(obj);
     cutLists.erase(obj);
+    polygonCornerVertices.erase(obj);
   }
   ownedObjects.erase(
       std::remove_if(ownedObjects.begin(), ownedObjects.end(),

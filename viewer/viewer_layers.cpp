@@ -203,9 +203,10 @@ int LumMeshViewer::showVolumeElements(int kind, int count, const int *elements, 
     set.nodes = *nodes;
     set.links = *links;
     set.box = boundingBox;
+    // The displayed field only when the mesh holds it with one entity per vertex, or per element of the kind
+    // (else "error\n"); without one the faces stay uncoloured.
     int values = 0;
-    Owned<double> field =
-        curSol ? faceField(*this, k, d, quads, valid, *nodes, perFace, *links, &values, &status) : nullptr;
+    Owned<double> field = faceField(*this, k, d, quads, valid, *nodes, perFace, *links, &values, &status);
     set.values = field.get();
     set.perFace = values;
     set.saveLevels = false;

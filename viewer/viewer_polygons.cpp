@@ -120,6 +120,8 @@ int LumMeshViewer::addTessellatedPolygon(int drawType, int kind, int nbrTri, con
     if (!sound) values.clear();
   }
   if (!values.empty()) attachData(solutionCompanion(all), all, solutionPalette, values.data(), n, 3, true);
+  // The normals are recomputed later from these vertices (updateNormals).
+  polygonCornerVertices[all] = std::move(vertices);
   return nbrTri;
 }
 

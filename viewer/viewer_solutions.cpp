@@ -1,7 +1,7 @@
 // Solution fields and sequences: opening a solution into the displayed mesh, switching the displayed field
 // and refreshing every coloured object, reading a list of solution files and stepping through it, and the
 // hooks that keep the main window's widgets in step with the viewer.
-#include "viewer/mesh_viewer.h"
+#include "viewer/viewer_faces.h"
 
 #include "lummsh/core/core.h"
 #include "lummsh/io/mesh_io.h"
@@ -122,15 +122,18 @@ bool LumMeshViewer::updateSolutionObjects(int step) {
   solutionIteration = mesh->iteration;
   if (solutionPalette) solutionPalette->reset();
 
-  // Faces made from volume elements carry the new field when they are rebuilt.
-  int volumes[4] = {0, 0, 0, 0};
-  static const int kVolumes[4][4] = {{8, 9, 10, 11}, {15, 16, 17, 18}, {22, 23, 24, 25}, {29, 30, 31, 32}};
+  // Faces made from volume elements carry the new field when they are rebuilt or refreshed.
+  int counts[4][4] = {}, volumes[4] = {0, 0, 0, 0};
   for (int d = 0; d < 4; d++)
-    for (int kind : kVolumes[d]) {
-      int n = 0;
-      lum_GetNumberOfEntities(mesh, kind, &n, &status);
-      volumes[d] += n;
+    for (int k = 0; k < 4; k++) {
+      lum_GetNumberOfEntities(mesh, lumcut::kVolKinds[d][k], &counts[d][k], &status);
+      volumes[d] += counts[d][k];
     }
+  if (checkSurface)
+    for (int d = 1; d <= 4; d++)
+      if (volumes[d - 1] > 0)
+        updateReconstructedSurfaceSolution(d, counts[d - 1], lumcut::kVolKinds[d - 1],
+                                           lumcut::kVolSolKinds[d - 1], &status);
   for (int i = 0; i < nbrUsrCutPlanes(); i++)
     for (int d = 1; d <= 4; d++)
       if (volumes[d - 1] > 0) addUserCutPlane(i + 2, d);

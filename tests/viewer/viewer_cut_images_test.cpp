@@ -11,6 +11,7 @@
 
 #include <QQuaternion>
 #include <QVector4D>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -53,10 +54,11 @@ LumObject *curvedBall() {
   return tetObject(v, 15, tets);
 }
 
-// The viewer with its scene-box set-up open to the test.
+// The viewer with its scene-box set-up and camera reset open to the test.
 struct BoxViewer : LumMeshViewer {
   using LumMeshViewer::applySceneBox;
   using LumMeshViewer::LumMeshViewer;
+  using LumMeshViewer::resetCamera;
 };
 
 class CutImages : public InTempDir {
@@ -64,25 +66,32 @@ protected:
   void SetUp() override {
     InTempDir::SetUp();
     viewer = std::make_unique<BoxViewer>(lumtest::surfaceFormat(0), true);
-    ASSERT_TRUE(lumtest::openWindow(*viewer, 400, 400, 0));
+    // A landscape window, as users' windows are.
+    ASSERT_TRUE(lumtest::openWindow(*viewer, 480, 400, 0));
   }
   void TearDown() override {
     viewer.reset();
     InTempDir::TearDown();
   }
-  // Shows `object`, turns the view, cuts it with the plane and returns the frame, kept as `name`.
+  // Shows `object` in the view a window opens on it (camera reset, scene and plane centred in the box),
+  // turns the view, cuts it with the plane and returns the frame, kept as `name`.
   QImage cut(LumObject *object, const double box[6], const QVector4D &plane, bool capping, const char *name,
              const QQuaternion &view) {
     capturedOutput([&] {
       viewer->clearScene();
       viewer->lum_displayObject(object, false);
       viewer->applySceneBox(box);
+      viewer->resetCamera();
+      const double centre[3] = {(box[0] + box[1]) / 2, (box[2] + box[3]) / 2, (box[4] + box[5]) / 2};
+      viewer->setSceneAndPlaneCenter(centre);
       viewer->trackball.setRotation(view);
       viewer->trackball.setPlaneEquation(plane);
       viewer->useCutPlane = true;
       viewer->trackball.mode = 1;
       viewer->capping = capping;
       capping ? viewer->updateCapping() : viewer->updateClipping();
+      // Without the plane's equation in the corner, every drawn pixel belongs to the mesh.
+      viewer->renderOptions.TextOn = false;
     });
     QImage frame = lumtest::grabFrame(*viewer);
     frame.save(QString::fromStdString(lumtest::artifactPath(name)));
@@ -97,22 +106,56 @@ protected:
     return static_cast<double>(n) / (frame.width() * frame.height());
   }
 
+  // True when no pixel of the frame's outer rows and columns differs from the background: the picture holds
+  // the whole of what is drawn.
+  static bool insideFrame(const QImage &frame) {
+    const QRgb background = frame.pixel(0, 0);
+    const int w = frame.width(), h = frame.height();
+    for (int x = 0; x < w; x++)
+      if (frame.pixel(x, 0) != background || frame.pixel(x, h - 1) != background) return false;
+    for (int y = 0; y < h; y++)
+      if (frame.pixel(0, y) != background || frame.pixel(w - 1, y) != background) return false;
+    return true;
+  }
+  // Distance in pixels from (cx, cy) along the unit direction (dx, dy) to the first background pixel.
+  static int reach(const QImage &frame, int cx, int cy, double dx, double dy) {
+    const QRgb background = frame.pixel(0, 0);
+    int r = 0;
+    for (;; r++) {
+      const int x = cx + static_cast<int>(std::lround(r * dx)),
+                y = cy + static_cast<int>(std::lround(r * dy));
+      if (x < 0 || y < 0 || x >= frame.width() || y >= frame.height() || frame.pixel(x, y) == background)
+        return r;
+    }
+  }
+
   std::unique_ptr<BoxViewer> viewer;
 };
 
 TEST_F(CutImages, ClippedCubeAndCappedCurvedBall) {
-  LumObject *cube = tetObject(
-      {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}}, 8,
-      {{1, 2, 4, 8, 1}, {1, 4, 3, 8, 1}, {1, 3, 7, 8, 1}, {1, 7, 5, 8, 2}, {1, 5, 6, 8, 2}, {1, 6, 2, 8, 2}});
+  LumObject *cube = tetObject(volumefixtures::kCube, 8, volumefixtures::kCubeTets);
   const double cubeBox[6] = {0, 1, 0, 1, 0, 1}, ballBox[6] = {-1, 1, -1, 1, -1, 1};
   const QImage clipped = cut(cube, cubeBox, QVector4D(1, 0, 0, -0.5), false, "clipped_cube.png",
-                             QQuaternion::fromEulerAngles(25, -35, 0));
-  EXPECT_GT(covered(clipped), 0.05);
-  // Seen along the plane's normal, the cap is a disc whose rim follows the curved sphere.
+                             QQuaternion::fromEulerAngles(15, -35, 0));
+  // The view a window opens with: the whole cube, well inside the picture.
+  EXPECT_GT(covered(clipped), 0.25);
+  EXPECT_TRUE(insideFrame(clipped));
+  // Seen along the plane's normal, the cap is a disc around the picture's centre whose rim follows the
+  // curved sphere: on the diagonals it reaches as far as on the axes, where straight chords between the
+  // axis points would stop at 1 / sqrt(2) of that.
   const QImage capped = cut(curvedBall(), ballBox, QVector4D(1, 0, 0, -0.2), true, "capped_curved_ball.png",
                             QQuaternion::fromEulerAngles(0, 90, 0));
-  EXPECT_GT(covered(capped), 0.05);
+  EXPECT_TRUE(insideFrame(capped));
   EXPECT_FALSE(viewer->cutTriangleObjects.isEmpty() && viewer->cutQuadObjects.isEmpty());
+  const int cx = capped.width() / 2, cy = capped.height() / 2;
+  const double s = std::sqrt(0.5);
+  const int axes[4] = {reach(capped, cx, cy, 1, 0), reach(capped, cx, cy, -1, 0), reach(capped, cx, cy, 0, 1),
+                       reach(capped, cx, cy, 0, -1)};
+  const int radius = *std::min_element(axes, axes + 4);
+  EXPECT_GT(radius, capped.width() / 5);
+  for (int axis : axes) EXPECT_NEAR(axis, radius, 0.05 * radius);
+  for (double dx : {-s, s})
+    for (double dy : {-s, s}) EXPECT_GT(reach(capped, cx, cy, dx, dy), 0.9 * radius) << dx << " " << dy;
 }
 
 } // namespace

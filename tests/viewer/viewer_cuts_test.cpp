@@ -22,13 +22,6 @@
 
 namespace {
 
-// The unit cube: 8 vertices, x fastest.
-const std::vector<std::vector<double>> kCube = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
-                                                {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
-// Six tetrahedra around the diagonal 1-8, each crossing x = 0.5; references 1, 1, 1, 2, 2, 2.
-const std::vector<std::vector<int>> kCubeTets = {{1, 2, 4, 8, 1}, {1, 4, 3, 8, 1}, {1, 3, 7, 8, 1},
-                                                 {1, 7, 5, 8, 2}, {1, 5, 6, 8, 2}, {1, 6, 2, 8, 2}};
-
 using namespace volumefixtures;
 
 // The cube mesh with a vertex field equal to x.
@@ -213,6 +206,38 @@ TEST_F(ViewerCuts, CappingWithADegreeTwoElementFieldCarriesSixValuesPerTriangle)
   EXPECT_EQ(fieldDegree(all), 2);
 }
 
+TEST_F(ViewerCuts, AHexahedronsDegreeTwoElementFieldGivesSixValuesPerSectionTriangleAndNinePerQuadrilateral) {
+  // 27 nodes per hexahedron at degree 2.
+  std::vector<double> values(2 * 27, 0);
+  for (size_t i = 27; i < values.size(); i++) values[i] = static_cast<double>(i % 27);
+  struct Case {
+    bool capping;
+    QMap<int, LumDrawObject *> CutViewer::*map;
+    int drawType, nbrElements; // the all-references object of the hexahedra (kind index 3, degree 1)
+  };
+  // Capping triangulates the square section (-1: some triangles); clipping shows the hexahedron's six faces.
+  for (const Case &c :
+       {Case{true, &CutViewer::cutTriangleObjects, 40, -1}, Case{false, &CutViewer::cutQuadObjects, 44, 6}}) {
+    LumObject *object = makeObject(kCube);
+    addElements(object, 11, {{1, 2, 4, 3, 5, 6, 8, 7, 4}});
+    addScalarField(lum_Arrays(object, *lum_KindOfTyp(11)), 2, 27, values);
+    show(object);
+    viewer->curSol = 2;
+    viewer->elementFieldIndex = 1;
+    setPlane(1, 0, 0, -0.5);
+    capturedOutput([&] { c.capping ? viewer->updateCapping() : viewer->updateClipping(); });
+    LumDrawObject *all = ((*viewer).*c.map).value(3 + 4 * (1 - 4), nullptr);
+    ASSERT_NE(all, nullptr) << c.capping;
+    EXPECT_EQ(all->drawType, c.drawType);
+    if (c.nbrElements < 0)
+      EXPECT_GT(all->nbrElements, 0);
+    else
+      EXPECT_EQ(all->nbrElements, c.nbrElements);
+    // Degree 2: six values per triangle, nine per quadrilateral.
+    EXPECT_EQ(fieldDegree(all), 2) << c.capping;
+  }
+}
+
 TEST_F(ViewerCuts, CurvedTetrahedraAreCappedWithoutFieldAndDegreeThreeIsRefused) {
   show(curvedCube(1.0));
   setPlane(1, 0, 0, -0.5);
@@ -265,6 +290,15 @@ TEST_F(ViewerCuts, UserCutPlanesGetDisjointPlaneIndices) {
 
   viewer->usrCutPlanes = {{1, 0, 0, -7}};
   EXPECT_EQ(viewer->addUserCutPlane(2, 1), 0);
+
+  // A field refresh rebuilds user planes 0 and 1 under the plane indices 2 and 3.
+  show(cubeWithVertexField());
+  viewer->usrCutPlanes = {{1, 0, 0, -0.5}, {0, 1, 0, -0.5}};
+  EXPECT_TRUE(viewer->planeTriangleObjects.isEmpty());
+  capturedOutput([&] { viewer->updateSolution(0); });
+  EXPECT_NE(viewer->planeTriangleObjects.value(4 * (1 - 12), nullptr), nullptr);
+  EXPECT_NE(viewer->planeTriangleObjects.value(4 * (1 - 16), nullptr), nullptr);
+  EXPECT_EQ(viewer->planeTriangleObjects.value(4 * (1 - 20), nullptr), nullptr);
 }
 
 TEST_F(ViewerCuts, TheInteractiveUserPlaneStaysClearOfCappingPlanesAndIsosurfaces) {
@@ -468,34 +502,6 @@ TEST_F(ViewerCuts, ShrinkUpdateKeepsHiddenObjectsAndCapping) {
   viewer->updateShrink();
   EXPECT_EQ(viewer->buffers.size(), before);
   EXPECT_EQ(viewer->findObject(40, 1), again);
-}
-
-// Polygon tables in memory: items given as (reference, entries); headers point at their first entry.
-void fillItems(const std::vector<std::pair<int, std::vector<int>>> &items, int *count, int **headers,
-               int *nbrEntries, int **entries) {
-  *count = static_cast<int>(items.size());
-  *headers = static_cast<int *>(calloc(2 * items.size() + 2, sizeof(int)));
-  size_t total = 0;
-  for (const auto &item : items) total += item.second.size();
-  *nbrEntries = static_cast<int>(total);
-  *entries = static_cast<int *>(calloc(total + 1, sizeof(int)));
-  int at = 1;
-  for (size_t i = 0; i < items.size(); i++) {
-    (*headers)[2 * (i + 1)] = at;
-    (*headers)[2 * (i + 1) + 1] = items[i].first;
-    for (int e : items[i].second) (*entries)[at++] = e;
-  }
-}
-
-RmfPolygonTables *polygonTables(int nbrVer, const std::vector<std::pair<int, std::vector<int>>> &boundary,
-                                const std::vector<std::pair<int, std::vector<int>>> &inner,
-                                const std::vector<std::pair<int, std::vector<int>>> &polyhedra) {
-  auto *t = static_cast<RmfPolygonTables *>(calloc(1, sizeof(RmfPolygonTables)));
-  t->NmbVer = nbrVer;
-  fillItems(boundary, &t->NmbBndHdr, &t->BndHdr, &t->NmbBndVer, &t->BndVer);
-  fillItems(inner, &t->NmbInrHdr, &t->InrHdr, &t->NmbInrVer, &t->InrVer);
-  fillItems(polyhedra, &t->NmbVolHdr, &t->VolHdr, &t->NmbVolFac, &t->VolFac);
-  return t;
 }
 
 TEST_F(ViewerCuts, BoundaryPolygonsOfTwoReferencesGetTheirKeys) {

@@ -162,6 +162,17 @@ TEST_F(ViewerSolutions, StateWrittenClearedAndReadRestoresTheView) {
 
   const LumStateFile read = viewer->currentState();
   EXPECT_EQ(lum_StateFileText(read, "date"), lum_StateFileText(written, "date"));
+  // Camera, display flags and colour map as they were written.
+  const QVector4D rotation = viewer->trackball.rotation().toVector4D(),
+                  expected = QQuaternion::fromEulerAngles(20, 30, 10).toVector4D();
+  for (int c = 0; c < 4; c++) EXPECT_NEAR(rotation[c], expected[c], 1e-5) << c;
+  EXPECT_NEAR(viewer->trackball.translation().x(), 0.1, 1e-6);
+  EXPECT_NEAR(viewer->trackball.translation().y(), -0.05, 1e-6);
+  EXPECT_DOUBLE_EQ(viewer->fovy, 25);
+  EXPECT_EQ(viewer->renderOptions.SolOn, 1);
+  EXPECT_FALSE(viewer->renderOptions.LineOn);
+  EXPECT_FLOAT_EQ(viewer->renderOptions.WireSiz, 0.5f);
+  EXPECT_EQ(viewer->colormap, 2);
   ASSERT_EQ(viewer->hiddenObjects.size(), 1);
   EXPECT_EQ(viewer->hiddenObjects[0], viewer->findObject(7, 2));
   EXPECT_FALSE(viewer->findObject(7, 2)->visible);
@@ -383,6 +394,27 @@ TEST_F(ViewerSolutions, ACubicFieldOnAP2TriangleSetsThePaletteToItsMaximumBetwee
   // The palette reaches beyond the largest nodal value, up to the field's maximum.
   EXPECT_GT(viewer->solutionPalette->levels[4], 1.1f);
   EXPECT_LT(viewer->solutionPalette->levels[4], 1.2f);
+
+  // On screen the maximum between the nodes has the palette's top colour and the nodal maximum a lower one:
+  // with the palette cut at the nodal maximum, x = 1/3 (value 1) and x = 1/2 (value 1.125) would both show
+  // the top colour.
+  viewer->renderOptions.IsoOn = 0;
+  const QImage frame = lumtest::grabFrame(*viewer);
+  lumtest::saveFrame(frame, "cubic_field_on_p2_triangle.png");
+  const QMatrix4x4 mvp = viewer->renderOptions.ProjectionMatrix * viewer->renderOptions.ModelViewMatrix;
+  auto colourAt = [&](double x, double y) {
+    const QVector3D ndc = mvp.map(QVector3D(static_cast<float>((x - viewer->boxCenter[0]) * viewer->scale),
+                                            static_cast<float>((y - viewer->boxCenter[1]) * viewer->scale),
+                                            static_cast<float>(-viewer->boxCenter[2] * viewer->scale)));
+    return lumtest::pixelAt(frame, *viewer, static_cast<int>((ndc.x() + 1) / 2 * viewer->width()),
+                            static_cast<int>((1 - ndc.y()) / 2 * viewer->height()));
+  };
+  const QColor atNode = colourAt(1.0 / 3, 0.1), atMaximum = colourAt(0.5, 0.1), low = colourAt(0.12, 0.1);
+  // Lighting shades the colours across the face: the hue tells the palette's colours apart.
+  EXPECT_LE(atMaximum.hue(), 5); // the top of the palette
+  EXPECT_GT(atNode.hue(), 10);
+  EXPECT_GT(low.hue(), atNode.hue() + 30);
+  EXPECT_NE(atMaximum.rgb(), frame.pixel(0, 0));
 }
 
 } // namespace

@@ -3,11 +3,22 @@
 #pragma once
 
 #include "lummsh/object/mesh_object.h"
+#include "lummsh/rmf/rmf.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace volumefixtures {
+
+// The unit cube: 8 vertices, x fastest.
+inline const std::vector<std::vector<double>> kCube = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
+                                                       {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+// Six tetrahedra around the diagonal 1-8, each crossing x = 0.5 and each with a face on the cube's boundary;
+// references 1, 1, 1, 2, 2, 2.
+inline const std::vector<std::vector<int>> kCubeTets = {{1, 2, 4, 8, 1}, {1, 4, 3, 8, 1}, {1, 3, 7, 8, 1},
+                                                        {1, 7, 5, 8, 2}, {1, 5, 6, 8, 2}, {1, 6, 2, 8, 2}};
 
 // Gives `object` the elements of `kind`: each row its nodes (1-based), then its reference.
 inline void addElements(LumObject *object, EntTyp kind, const std::vector<std::vector<int>> &elements) {
@@ -49,6 +60,37 @@ inline void addScalarField(LumEntityArrays &arrays, int degree, int nbrNod,
   sol->values = lum_NewArray<double>(values.size());
   std::copy(values.begin(), values.end(), sol->values);
   arrays.sol = sol;
+}
+
+// Polygon-table items given as (reference, entries); headers point at their first entry. Allocated with
+// calloc, freed with the tables.
+inline void fillItems(const std::vector<std::pair<int, std::vector<int>>> &items, int *count, int **headers,
+                      int *nbrEntries, int **entries) {
+  *count = static_cast<int>(items.size());
+  *headers = static_cast<int *>(calloc(2 * items.size() + 2, sizeof(int)));
+  size_t total = 0;
+  for (const auto &item : items) total += item.second.size();
+  *nbrEntries = static_cast<int>(total);
+  *entries = static_cast<int *>(calloc(total + 1, sizeof(int)));
+  int at = 1;
+  for (size_t i = 0; i < items.size(); i++) {
+    (*headers)[2 * (i + 1)] = at;
+    (*headers)[2 * (i + 1) + 1] = items[i].first;
+    for (int e : items[i].second) (*entries)[at++] = e;
+  }
+}
+
+// Polygon tables in memory: boundary polygons, inner polygons and polyhedra (as lists of inner polygons).
+inline RmfPolygonTables *polygonTables(int nbrVer,
+                                       const std::vector<std::pair<int, std::vector<int>>> &boundary,
+                                       const std::vector<std::pair<int, std::vector<int>>> &inner,
+                                       const std::vector<std::pair<int, std::vector<int>>> &polyhedra) {
+  auto *t = static_cast<RmfPolygonTables *>(calloc(1, sizeof(RmfPolygonTables)));
+  t->NmbVer = nbrVer;
+  fillItems(boundary, &t->NmbBndHdr, &t->BndHdr, &t->NmbBndVer, &t->BndVer);
+  fillItems(inner, &t->NmbInrHdr, &t->InrHdr, &t->NmbInrVer, &t->InrVer);
+  fillItems(polyhedra, &t->NmbVolHdr, &t->VolHdr, &t->NmbVolFac, &t->VolFac);
+  return t;
 }
 
 } // namespace volumefixtures
