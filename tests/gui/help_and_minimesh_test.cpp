@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
+#include <QVector4D>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,47 @@ TEST_F(GuiTest, MiniMeshStartsFromThePickedEntity) {
   EXPECT_FALSE(w->bigMeshAct->isEnabled());
   EXPECT_FALSE(viewer->layerMode);
   EXPECT_EQ(shownFaces(viewer), 0);
+  closeQuietly(run);
+}
+
+// A triangle of the interactive clipping names the tetrahedron it comes from: the mini mesh starts from
+// that tetrahedron's four vertices.
+TEST_F(GuiTest, MiniMeshFromAClippedFaceMarksItsTetrahedron) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("chain.mesh");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(TetChain);
+  }
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  LumMeshViewer *viewer = w->viewer;
+  testing::internal::CaptureStdout();
+  ASSERT_NE(viewer->displayMesh(path.toLocal8Bit().constData(), "", true), nullptr);
+  viewer->useCutPlane = true;
+  viewer->trackball.setPlaneEquation(QVector4D(1, 1, 1, -1.5));
+  viewer->updateClipping();
+  testing::internal::GetCapturedStdout();
+  LumDrawObject *faces = nullptr;
+  for (LumDrawObject *o : viewer->cutTriangleObjects)
+    if (o->ref != -1 && o->nbrElements > 0) faces = o;
+  ASSERT_NE(faces, nullptr) << "the plane cuts the chain";
+  faces->pickedElement = faces->nbrElements - 1;
+  int kind = -1, tet = -1, local = -1;
+  faces->getIthSurface2Volume(faces->pickedElement, &kind, &tet, &local);
+  ASSERT_EQ(kind, 8);
+  ASSERT_TRUE(tet >= 1 && tet <= 3) << tet;
+  viewer->pickedObjects.append(faces);
+
+  testing::internal::CaptureStdout();
+  w->miniMeshAct->trigger();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  std::vector<int> expected(6, 0);
+  for (int v = tet; v < tet + 4; v++) expected[v - 1] = 1; // tetrahedron t has the vertices t to t + 3
+  EXPECT_EQ(levels(viewer->mesh), expected) << "tetrahedron " << tet;
+  EXPECT_EQ(viewer->mesh->miniMeshLevel, 1);
+  EXPECT_EQ(shownFaces(viewer), 4);
   closeQuietly(run);
 }
 
