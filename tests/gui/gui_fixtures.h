@@ -1,10 +1,17 @@
-// Shared set-up of the main-window tests: settings kept in a private folder, captured console output.
+// Shared set-up of the main-window tests: settings kept in a private folder, captured console output,
+// the windows of a run.
 #pragma once
 
+#include "gl_test_harness.h"
+#include "gui/mesh_viewer_widget.h"
+
+#include <QFile>
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace guitest {
 
@@ -19,6 +26,34 @@ inline void freshSettings() {
   }();
   (void)placed;
   QSettings().clear();
+}
+
+// Writes `text` into the file `name` of `folder` and returns its path; empty when it cannot be written.
+inline QString writeTextFile(const QTemporaryDir &folder, const char *name, const char *text) {
+  const QString path = folder.filePath(name);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0) return QString();
+  return path;
+}
+
+// The windows of one run, numbered 1..count and linked in order, as the program's start-up makes them; the
+// console of their construction goes to `console` when given. They are closed, never deleted, as in the
+// program.
+inline std::vector<LumMeshViewerWidget *> openRun(int count, std::string *console = nullptr) {
+  std::vector<LumMeshViewerWidget *> run;
+  testing::internal::CaptureStdout();
+  for (int i = 1; i <= count; ++i)
+    run.push_back(new LumMeshViewerWidget(lumtest::surfaceFormat(0), i, count));
+  for (int i = 1; i < count; ++i) linkViewerWidgets(run[i - 1], run[i]);
+  const std::string out = testing::internal::GetCapturedStdout();
+  if (console) *console = out;
+  return run;
+}
+
+inline void closeQuietly(const std::vector<LumMeshViewerWidget *> &run) {
+  testing::internal::CaptureStdout();
+  for (LumMeshViewerWidget *w : run) w->close();
+  testing::internal::GetCapturedStdout();
 }
 
 class GuiTest : public ::testing::Test {

@@ -23,26 +23,11 @@
 #include <string>
 #include <vector>
 
+using guitest::closeQuietly;
 using guitest::GuiTest;
+using guitest::openRun;
 
 namespace {
-
-// Windows numbered 1..count, linked in order, as the program's start-up makes them.
-std::vector<LumMeshViewerWidget *> openRun(int count) {
-  std::vector<LumMeshViewerWidget *> run;
-  testing::internal::CaptureStdout();
-  for (int i = 1; i <= count; ++i)
-    run.push_back(new LumMeshViewerWidget(lumtest::surfaceFormat(0), i, count));
-  for (int i = 1; i < count; ++i) linkViewerWidgets(run[i - 1], run[i]);
-  testing::internal::GetCapturedStdout();
-  return run;
-}
-
-void closeQuietly(const std::vector<LumMeshViewerWidget *> &run) {
-  testing::internal::CaptureStdout();
-  for (LumMeshViewerWidget *w : run) w->close();
-  testing::internal::GetCapturedStdout();
-}
 
 // The items of an HTML list built as header, "<li>" item "</li>" ..., "</ul>".
 std::vector<std::string> listItems(const std::string &text) {
@@ -251,22 +236,32 @@ std::vector<int> levels(LumObject *mesh) {
   return std::vector<int>(mesh->levelVer + 1, mesh->levelVer + 1 + mesh->levelVer[0]);
 }
 
+// One window showing the chain of tetrahedra.
+class ChainWindow : public GuiTest {
+protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    const QString path = guitest::writeTextFile(folder, "chain.mesh", TetChain);
+    ASSERT_FALSE(path.isEmpty());
+    run = openRun(1);
+    w = run[0];
+    viewer = w->viewer;
+    testing::internal::CaptureStdout();
+    const LumObject *opened = viewer->displayMesh(path.toLocal8Bit().constData(), "", true);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(opened, nullptr);
+  }
+  void TearDown() override { closeQuietly(run); }
+
+  QTemporaryDir folder;
+  std::vector<LumMeshViewerWidget *> run;
+  LumMeshViewerWidget *w = nullptr;
+  LumMeshViewer *viewer = nullptr;
+};
+
 } // namespace
 
-TEST_F(GuiTest, MiniMeshStartsFromThePickedEntity) {
-  QTemporaryDir folder;
-  const QString path = folder.filePath("chain.mesh");
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(TetChain);
-  }
-  const auto run = openRun(1);
-  LumMeshViewerWidget *w = run[0];
-  LumMeshViewer *viewer = w->viewer;
-  testing::internal::CaptureStdout();
-  ASSERT_NE(viewer->displayMesh(path.toLocal8Bit().constData(), "", true), nullptr);
-  testing::internal::GetCapturedStdout();
+TEST_F(ChainWindow, MiniMeshStartsFromThePickedEntity) {
 
   const int tetDraw = LumMsh2DrawType(8);
   const int cutTriangle = 40;
@@ -343,24 +338,12 @@ TEST_F(GuiTest, MiniMeshStartsFromThePickedEntity) {
   EXPECT_FALSE(w->bigMeshAct->isEnabled());
   EXPECT_FALSE(viewer->layerMode);
   EXPECT_EQ(shownFaces(viewer), 0);
-  closeQuietly(run);
 }
 
 // A triangle of the interactive clipping names the tetrahedron it comes from: the mini mesh starts from
 // that tetrahedron's four vertices.
-TEST_F(GuiTest, MiniMeshFromAClippedFaceMarksItsTetrahedron) {
-  QTemporaryDir folder;
-  const QString path = folder.filePath("chain.mesh");
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(TetChain);
-  }
-  const auto run = openRun(1);
-  LumMeshViewerWidget *w = run[0];
-  LumMeshViewer *viewer = w->viewer;
+TEST_F(ChainWindow, MiniMeshFromAClippedFaceMarksItsTetrahedron) {
   testing::internal::CaptureStdout();
-  ASSERT_NE(viewer->displayMesh(path.toLocal8Bit().constData(), "", true), nullptr);
   viewer->useCutPlane = true;
   viewer->trackball.setPlaneEquation(QVector4D(1, 1, 1, -1.5));
   viewer->updateClipping();
@@ -384,7 +367,6 @@ TEST_F(GuiTest, MiniMeshFromAClippedFaceMarksItsTetrahedron) {
   EXPECT_EQ(levels(viewer->mesh), expected) << "tetrahedron " << tet;
   EXPECT_EQ(viewer->mesh->miniMeshLevel, 1);
   EXPECT_EQ(shownFaces(viewer), 4);
-  closeQuietly(run);
 }
 
 // Without a pick the action still clears the scene and enters the layer mode, and the context menu offers

@@ -20,28 +20,11 @@
 #include <QTimer>
 #include <vector>
 
+using guitest::closeQuietly;
 using guitest::GuiTest;
+using guitest::openRun;
 
 namespace {
-
-// The windows of one run, numbered 1..count and linked in order, as the program's start-up makes them.
-// They are closed, never deleted, as in the program.
-std::vector<LumMeshViewerWidget *> openRun(int count, std::string *console = nullptr) {
-  std::vector<LumMeshViewerWidget *> run;
-  testing::internal::CaptureStdout();
-  for (int i = 1; i <= count; ++i)
-    run.push_back(new LumMeshViewerWidget(lumtest::surfaceFormat(0), i, count));
-  for (int i = 1; i < count; ++i) linkViewerWidgets(run[i - 1], run[i]);
-  const std::string out = testing::internal::GetCapturedStdout();
-  if (console) *console = out;
-  return run;
-}
-
-void closeQuietly(const std::vector<LumMeshViewerWidget *> &run) {
-  testing::internal::CaptureStdout();
-  for (LumMeshViewerWidget *w : run) w->close();
-  testing::internal::GetCapturedStdout();
-}
 
 int occurrences(const std::string &text, const std::string &what) {
   int n = 0;
@@ -349,13 +332,10 @@ TEST_F(GuiTest, ContextActionsFlipTheirFlags) {
 // asked by the scene and the context menu all land in the window that holds it.
 TEST_F(GuiTest, ViewerTalksToItsWindowThroughTheBottomBar) {
   QTemporaryDir folder;
-  const QString path = folder.filePath("tri.mesh");
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("MeshVersionFormatted 2\nDimension 3\nVertices 3\n0 0 0 0\n1 0 0 0\n0 1 0 0\n"
-               "Triangles 1\n1 2 3 7\nEnd\n");
-  }
+  const QString path = guitest::writeTextFile(folder, "tri.mesh",
+                                              "MeshVersionFormatted 2\nDimension 3\nVertices 3\n0 0 0 0\n"
+                                              "1 0 0 0\n0 1 0 0\nTriangles 1\n1 2 3 7\nEnd\n");
+  ASSERT_FALSE(path.isEmpty());
   const auto run = openRun(1);
   LumMeshViewerWidget *w = run[0];
   EXPECT_EQ(w->bottomBar.parentWidget(), w);
