@@ -1,11 +1,10 @@
-// Shared set-up of the main-window tests: settings kept in a private folder, captured console output,
-// the windows of a run.
+// Shared set-up of the main-window tests: settings kept in a private folder, captured console output, the
+// windows of a run.
 #pragma once
 
 #include "gl_test_harness.h"
 #include "gui/mesh_viewer_widget.h"
 
-#include <QFile>
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
@@ -28,17 +27,13 @@ inline void freshSettings() {
   QSettings().clear();
 }
 
-// Writes `text` into the file `name` of `folder` and returns its path; empty when it cannot be written.
-inline QString writeTextFile(const QTemporaryDir &folder, const char *name, const char *text) {
-  const QString path = folder.filePath(name);
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0) return QString();
-  return path;
-}
+class GuiTest : public ::testing::Test {
+protected:
+  void SetUp() override { freshSettings(); }
+};
 
-// The windows of one run, numbered 1..count and linked in order, as the program's start-up makes them; the
-// console of their construction goes to `console` when given. They are closed, never deleted, as in the
-// program.
+// The windows of one run, numbered 1..count and linked in order, as the program's start-up makes them;
+// `console` receives what they printed. They are closed, never deleted, as in the program.
 inline std::vector<LumMeshViewerWidget *> openRun(int count, std::string *console = nullptr) {
   std::vector<LumMeshViewerWidget *> run;
   testing::internal::CaptureStdout();
@@ -55,10 +50,5 @@ inline void closeQuietly(const std::vector<LumMeshViewerWidget *> &run) {
   for (LumMeshViewerWidget *w : run) w->close();
   testing::internal::GetCapturedStdout();
 }
-
-class GuiTest : public ::testing::Test {
-protected:
-  void SetUp() override { freshSettings(); }
-};
 
 } // namespace guitest

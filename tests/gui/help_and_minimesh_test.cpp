@@ -236,12 +236,20 @@ std::vector<int> levels(LumObject *mesh) {
   return std::vector<int>(mesh->levelVer + 1, mesh->levelVer + 1 + mesh->levelVer[0]);
 }
 
+// Writes `text` into the file `name` of `folder` and returns its path; empty when it cannot be written.
+QString writeTextFile(const QTemporaryDir &folder, const char *name, const char *text) {
+  const QString path = folder.filePath(name);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0) return QString();
+  return path;
+}
+
 // One window showing the chain of tetrahedra.
 class ChainWindow : public GuiTest {
 protected:
   void SetUp() override {
     GuiTest::SetUp();
-    const QString path = guitest::writeTextFile(folder, "chain.mesh", TetChain);
+    const QString path = writeTextFile(folder, "chain.mesh", TetChain);
     ASSERT_FALSE(path.isEmpty());
     run = openRun(1);
     w = run[0];

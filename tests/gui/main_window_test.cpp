@@ -332,10 +332,13 @@ TEST_F(GuiTest, ContextActionsFlipTheirFlags) {
 // asked by the scene and the context menu all land in the window that holds it.
 TEST_F(GuiTest, ViewerTalksToItsWindowThroughTheBottomBar) {
   QTemporaryDir folder;
-  const QString path = guitest::writeTextFile(folder, "tri.mesh",
-                                              "MeshVersionFormatted 2\nDimension 3\nVertices 3\n0 0 0 0\n"
-                                              "1 0 0 0\n0 1 0 0\nTriangles 1\n1 2 3 7\nEnd\n");
-  ASSERT_FALSE(path.isEmpty());
+  const QString path = folder.filePath("tri.mesh");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("MeshVersionFormatted 2\nDimension 3\nVertices 3\n0 0 0 0\n1 0 0 0\n0 1 0 0\n"
+               "Triangles 1\n1 2 3 7\nEnd\n");
+  }
   const auto run = openRun(1);
   LumMeshViewerWidget *w = run[0];
   EXPECT_EQ(w->bottomBar.parentWidget(), w);
