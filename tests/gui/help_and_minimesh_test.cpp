@@ -377,6 +377,44 @@ TEST_F(ChainWindow, MiniMeshFromAClippedFaceMarksItsTetrahedron) {
   EXPECT_EQ(shownFaces(viewer), 4);
 }
 
+// "&Mesh" brings the whole mesh back with the cut as it was: same plane, clipping run again once the layer
+// mode is over.
+TEST_F(ChainWindow, MeshActionRestoresTheWholeMeshAndItsClipping) {
+  auto cutFaces = [this] {
+    int faces = 0;
+    for (LumDrawObject *o : viewer->cutTriangleObjects)
+      if (o->ref != -1) faces += o->nbrElements;
+    return faces;
+  };
+  testing::internal::CaptureStdout();
+  viewer->useCutPlane = true;
+  viewer->trackball.setPlaneEquation(QVector4D(1, 1, 1, -1.5));
+  viewer->updateClipping();
+  testing::internal::GetCapturedStdout();
+  const int clipped = cutFaces();
+  ASSERT_GT(clipped, 0);
+  double plane[4];
+  viewer->getCutPlaneEquation(plane);
+
+  LumDrawObject vertex(0, 0);
+  vertex.pickedElement = 0;
+  viewer->pickedObjects.append(&vertex);
+  w->miniMeshAct->trigger();
+  EXPECT_EQ(cutFaces(), 0);
+  EXPECT_GT(shownFaces(viewer), 0);
+
+  testing::internal::CaptureStdout();
+  w->bigMeshAct->trigger();
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(viewer->layerMode);
+  EXPECT_FALSE(w->bigMeshAct->isEnabled());
+  EXPECT_EQ(shownFaces(viewer), 0);
+  EXPECT_EQ(cutFaces(), clipped);
+  double kept[4];
+  viewer->getCutPlaneEquation(kept);
+  EXPECT_EQ(std::vector<double>(kept, kept + 4), std::vector<double>(plane, plane + 4));
+}
+
 // Without a pick the action still clears the scene and enters the layer mode, and the context menu offers
 // "&Mesh" from then on.
 TEST_F(GuiTest, MiniMeshWithoutPickLeavesTheMarkersAndEnablesMesh) {
