@@ -218,6 +218,12 @@ public slots:
   void discardUnpicked();
   void showVerticesNumbers();
   void drawPickedNormals();
+  // The documentation message box ("&Link Website").
+  void showhelp();
+  // Gives every linked window the box that holds all their boxes.
+  void setBB();
+  // Shows only the elements around the last pick, from level 1 (the context menu's "&Mini Mesh").
+  void miniMesh();
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;
@@ -231,6 +237,8 @@ private:
   void titlePanel(QWidget *panel, const char *title);
   // Shows a panel window, or prints `missing` when it was not built.
   void showPanel(QWidget *panel, const char *missing);
+  // Puts a rich-text label of `text` in a help window, fixes its size and titles it.
+  void fillHelpPanel(QWidget *panel, const std::string &text, const char *title);
   // The windows linked to this one: every later one, then every earlier one.
   template <class Fn> void forOtherWindows(Fn fn) {
     for (LumMeshViewerWidget *w = nextWidget; w; w = w->nextWidget) fn(w);
@@ -326,3 +334,14 @@ std::string lumSequenceListName(const QString &chosenFile);
 
 // The last non-empty '/'-separated component of a path; empty when there is none.
 QString lumLastPathComponent(const QString &path);
+
+// The HTML lists of the two help windows.
+std::string lumShortcutsHelpText();
+std::string lumStateKeywordsHelpText();
+
+// The address of the documentation web site: the setting "Documentation Address", by default the project's
+// site. The message of "&Link Website" shows it as a link whose target and text are that address.
+constexpr const char *LumDocumentationKey = "Documentation Address";
+constexpr const char *LumDefaultDocumentationAddress = "https://lumoq.org/docs";
+QString lumDocumentationAddress(const QSettings &settings);
+QString lumDocumentationMessage(const QString &address);

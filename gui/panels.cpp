@@ -131,12 +131,6 @@ void LumMeshViewerWidget::localMeshModifWidget() {
 void LumMeshViewerWidget::plotLineWidget() {
   titlePanel(plotLinePanel, "[%d] Plot Over Line");
 }
-void LumMeshViewerWidget::helpStateWidget() {
-  titlePanel(helpStatePanel, "[%d] Help Keywords State Manager");
-}
-void LumMeshViewerWidget::helpshortcutsWidget() {
-  titlePanel(helpShortcutsPanel, "[%d] Shortcuts List");
-}
 void LumMeshViewerWidget::allSolsWidgets() {
   titlePanel(allSolsPanel, "[%d] Non stationary solutions");
 }

@@ -173,9 +173,10 @@ static bool volumeCentroid(LumDrawObject *obj, LumObject *mesh, int i, const dou
   if (nodes <= 0 || !elementNodes || !xyz || index < 1 || index > nbrElements) return false;
   centre[0] = centre[1] = centre[2] = 0;
   for (int k = 0; k < nodes; k++) {
-    const int v = elementNodes[static_cast<size_t>(index - 1) * nodes + k];
+    // Node and coordinate arrays are 1-based: element e's nodes start at e x nodes, vertex v's at 3v.
+    const int v = elementNodes[static_cast<size_t>(index) * nodes + k];
     if (v < 1 || v > nbrVertices) return false;
-    for (int c = 0; c < 3; c++) centre[c] += (xyz[3 * (v - 1) + c] - frame[c]) * frame[3];
+    for (int c = 0; c < 3; c++) centre[c] += (xyz[3 * static_cast<size_t>(v) + c] - frame[c]) * frame[3];
   }
   for (int c = 0; c < 3; c++) centre[c] /= nodes;
   return true;

@@ -410,8 +410,7 @@ bool LumSceneWindow::stepSolution(int step) {
   return true;
 }
 
-// Whether a drawable's elements are faces of volume elements, and which volume element is behind one.
-static bool volumeElementOf(LumDrawObject *obj, int element, int *type, int *index) {
+bool lumVolumeElementOf(LumDrawObject *obj, int element, int *type, int *index) {
   int local = 0;
   *type = *index = -1;
   obj->getIthSurface2Volume(element, type, index, &local);
@@ -433,7 +432,7 @@ bool LumSceneWindow::hideLastPicked() {
   hide(obj);
   if (LumDrawTypFromVolume(obj->drawType)) {
     int type = -1, index = -1;
-    if (!volumeElementOf(obj, obj->pickedElement, &type, &index)) return false;
+    if (!lumVolumeElementOf(obj, obj->pickedElement, &type, &index)) return false;
     // The other faces of the same volume element hide with it.
     for (const LumPickEntry &e : pickTable) {
       LumDrawObject *other = e.obj;
@@ -462,7 +461,7 @@ bool LumSceneWindow::showLastHidden() {
     last->visible = true;
   } else {
     int type = -1, index = -1;
-    if (!volumeElementOf(last, last->pickedElement, &type, &index)) return false;
+    if (!lumVolumeElementOf(last, last->pickedElement, &type, &index)) return false;
     for (int i = hiddenObjects.size() - 1; i >= 0; i--) {
       LumDrawObject *o = hiddenObjects[i];
       if (!LumDrawTypFromVolume(o->drawType)) continue;

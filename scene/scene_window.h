@@ -54,6 +54,11 @@ unsigned lumDecodePickPixel(const unsigned char rgba[4]);
 // multi-hashes: among entries with equal reference the most recently filed is found first.
 using LumTypeRefIndex = QHash<int, QMultiHash<int, LumDrawObject *>>;
 
+// The volume element (EntTyp, 1-based number) whose face is element `element` of a drawable made from volume
+// elements; false, after printing "error with a surface element deduced from volume", when the drawable
+// cannot tell.
+bool lumVolumeElementOf(LumDrawObject *obj, int element, int *type, int *index);
+
 // One text of the 2-D overlays: pixels from the top-left corner, font 0 regular or 1 semibold, and the
 // horizontal anchor (1 the text starts at x, 0 it ends there, 0.5 centred).
 struct LumOverlayText {

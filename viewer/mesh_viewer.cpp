@@ -76,7 +76,7 @@ LumMeshViewer::~LumMeshViewer() {
   // The drawables leave the scene before they are deleted with the viewer's other arrays.
   clearScene();
   freeFieldNames();
-  if (mesh) lum_FreeInterface(&mesh);
+  freeMesh();
 }
 
 void LumMeshViewer::allocateFieldNames(int nbrVertexNames, int nbrElementNames) {
@@ -252,7 +252,7 @@ void LumMeshViewer::newPalettes(bool paletteSet, const float paletteLevels[5], b
 LumObject *LumMeshViewer::displayMesh(const char *meshFile, const char *solFile, bool resetView) {
   updateContext();
   clearScene();
-  if (mesh) lum_FreeInterface(&mesh);
+  freeMesh();
   warpApplied = false;
   LumStatus status{};
   const int code = lum_NewInterface(&mesh);

@@ -369,6 +369,8 @@ public:
   int getSurfaceObjectFaces(LumDrawObject *obj, int *nbrFac, int **nodes, int **links);
   // Element layers around a picked element, chosen volume elements and the shrink rebuild.
   void resetLayers();
+  // Frees `mesh` with its level marks, which the object does not own.
+  void freeMesh();
   void increaseLayer() override;
   void decreaseLayer() override;
   void displayLayers();

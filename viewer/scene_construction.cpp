@@ -35,7 +35,7 @@ void LumMeshViewer::applySceneBox(const double box[6]) {
 
 LumObject *LumMeshViewer::lum_displayObject(LumObject *object, bool verbose) {
   if (object != mesh) {
-    if (mesh) lum_FreeInterface(&mesh);
+    freeMesh();
     mesh = object;
   }
   LumStatus status{};

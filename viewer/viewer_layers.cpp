@@ -44,6 +44,12 @@ void LumMeshViewer::resetLayers() {
   if (mesh) lum_ResetMiniMeshLevels(mesh);
 }
 
+void LumMeshViewer::freeMesh() {
+  if (!mesh) return;
+  lum_FreeMiniMeshLevels(mesh);
+  lum_FreeInterface(&mesh);
+}
+
 void LumMeshViewer::increaseLayer() {
   if (!mesh) return;
   lum_GrowMiniMeshLevel(mesh);

@@ -75,33 +75,46 @@ int lum_ShrinkMiniMeshLevel(LumObject *obj) {
   return LUM_SUCCESS;
 }
 
-int lum_ExtractMiniMesh(LumObject *obj, int typ, int index, int nbrLevels, LumStatus *status) {
+int lum_SeedMiniMeshLevel(LumObject *obj, int typ, int index, LumStatus *status) {
   if (!obj) return lum_ReportNullObject(status);
   const int nbrVer = obj->Ver.nbr;
-  int count = 0, k = 0;
+  int count = 0, k = 1;
   const int *nodes = nullptr;
   if (typ == LUM_TYP_VER)
     count = nbrVer;
   else
     nodes = lum_GetIndicesArray(obj, typ, &count, &k, status);
-  if (index < 1 || index > count || (typ != LUM_TYP_VER && !nodes)) {
-    lum_SetStatus(status, "lum_ExtractMiniMesh: entity %d of type %d does not exist\n", index, typ);
+  if (index < 1 || index > count || (typ != LUM_TYP_VER && (!nodes || k < 1))) {
+    lum_SetStatus(status, "lum_SeedMiniMeshLevel: entity %d of type %d does not exist\n", index, typ);
     return LUM_FAILURE;
   }
+  int *level = levels(obj);
+  if (!level) {
+    lum_SetStatus(status, "lum_SeedMiniMeshLevel: not enough memory for %d levels\n", nbrVer);
+    return LUM_FAILURE;
+  }
+  if (typ == LUM_TYP_VER) {
+    level[index] = 1;
+  } else {
+    for (int m = 0; m < k; m++) {
+      const int v = nodes[static_cast<int64_t>(k) * index + m];
+      if (v >= 1 && v <= nbrVer) level[v] = 1;
+    }
+  }
+  obj->miniMeshLevel = 1;
+  return LUM_SUCCESS;
+}
+
+int lum_ExtractMiniMesh(LumObject *obj, int typ, int index, int nbrLevels, LumStatus *status) {
+  if (!obj) return lum_ReportNullObject(status);
+  const int nbrVer = obj->Ver.nbr;
   if (lum_ResetMiniMeshLevels(obj) != LUM_SUCCESS) {
     lum_SetStatus(status, "lum_ExtractMiniMesh: not enough memory for %d levels\n", nbrVer);
     return LUM_FAILURE;
   }
-  obj->miniMeshLevel = 1;
-  if (typ == LUM_TYP_VER) {
-    obj->levelVer[index] = 1;
-    lum_GrowMiniMeshLevel(obj);
-  } else {
-    for (int m = 0; m < k; m++) {
-      int v = nodes[static_cast<int64_t>(k) * index + m];
-      if (v >= 1 && v <= nbrVer) obj->levelVer[v] = 1;
-    }
-  }
+  if (lum_SeedMiniMeshLevel(obj, typ, index, status) != LUM_SUCCESS) return LUM_FAILURE;
+  // A vertex alone holds no element: its ball is the first level that shows something.
+  if (typ == LUM_TYP_VER) lum_GrowMiniMeshLevel(obj);
   for (int l = 1; l < nbrLevels; l++) lum_GrowMiniMeshLevel(obj);
   const int cur = obj->miniMeshLevel;
   const int *level = obj->levelVer;

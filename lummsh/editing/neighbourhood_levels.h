@@ -17,6 +17,10 @@ int lum_GrowMiniMeshLevel(LumObject *obj);
 int lum_ShrinkMiniMeshLevel(LumObject *obj);
 // Releases the level array.
 void lum_FreeMiniMeshLevels(LumObject *obj);
+// Gives level 1 to vertex `index` (typ LUM_TYP_VER) or to every node of element `index` of kind typ, and
+// makes 1 the current level; other marks stay as they are. 2 for a null object, an entity outside 1..count or
+// a kind without nodes (nothing marked then), or when memory runs out.
+int lum_SeedMiniMeshLevel(LumObject *obj, int typ, int index, LumStatus *status);
 // Keeps the surface and volume elements whose vertices all lie within `levels` layers around entity `index`
 // of kind typ; the others get all their nodes set to 0 (they are invalid elements afterwards). Vertices,
 // edges and corners stay. 2 for a null object or an index outside 1..count.

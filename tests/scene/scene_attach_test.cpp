@@ -1,5 +1,7 @@
 // Attaching geometry to drawables: registry check, element counts, frames, shrink, Bézier control points.
 #include "gl_test_harness.h"
+#include "lummsh/core/core.h"
+#include "lummsh/object/mesh_object.h"
 #include "render/buffer_classes.h"
 #include "render/draw_object.h"
 #include "render/geometry_pack.h"
@@ -7,6 +9,7 @@
 #include "scene/scene_window.h"
 
 #include <QOpenGLFunctions_4_0_Core>
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
@@ -94,6 +97,39 @@ TEST_F(SceneAttach, ShrinkMovesCornersTowardsTheCentroid) {
     EXPECT_EQ(records[3], 1);
     EXPECT_EQ(soup->nbrElements, 1);
   }
+}
+
+// A linked triangle shrinks towards the centroid of its volume element: the second of two tetrahedra here,
+// whose nodes and vertices are read from the 1-based arrays of the mesh object.
+TEST_F(SceneAttach, LinkedShrinkMovesCornersTowardsTheVolumeElementCentroid) {
+  LumObject *mesh = nullptr;
+  ASSERT_EQ(lum_NewInterface(&mesh), 0);
+  const double xyz[6][3] = {{0, 0, 0}, {0, 0, 0}, {0.4, 0, 0}, {0, 0.4, 0}, {0, 0, 0.4}, {0.4, 0.4, 0.4}};
+  mesh->Ver.nbr = mesh->Ver.max = 5;
+  mesh->crdVer = lum_NewArray<double>(18);
+  mesh->Ver.ref = lum_NewArray<int>(6);
+  for (int v = 1; v <= 5; v++)
+    for (int c = 0; c < 3; c++) mesh->crdVer[3 * v + c] = xyz[v][c];
+  LumEntityArrays &tets = lum_Arrays(mesh, *lum_KindOfTyp(LUM_TYP_TET));
+  const int nodes[12] = {0, 0, 0, 0, 1, 2, 3, 4, 2, 3, 4, 5};
+  tets.nbr = tets.max = 2;
+  tets.nod = lum_NewArray<int>(12);
+  tets.ref = lum_NewArray<int>(3);
+  std::copy(nodes, nodes + 12, tets.nod);
+
+  LumDrawObject *soup = add(40);
+  scene.renderOptions.ShrinkSiz = 0.5f;
+  scene.renderOptions.ShrinkMod = 2;                       // only the linked triangles
+  const double box[6] = {-0.5, 0.5, -0.5, 0.5, -0.5, 0.5}; // identity frame
+  double records[15] = {0, 0, 0, 1, 0, 0.3, 0, 0, 0, 1, 0, 0.3, 0, 0, 0};
+  const double original[15] = {0, 0, 0, 1, 0, 0.3, 0, 0, 0, 1, 0, 0.3, 0, 0, 0};
+  const int link[3] = {LUM_TYP_TET, 2, 1};
+  scene.attachData(soup, mesh, 3, records, link, box);
+  const double centroid[3] = {0.2, 0.2, 0.2};
+  for (int k = 0; k < 3; k++)
+    for (int d = 0; d < 3; d++)
+      EXPECT_NEAR(records[5 * k + d], (original[5 * k + d] + centroid[d]) / 2, 1e-12) << "corner " << k;
+  lum_FreeInterface(&mesh);
 }
 
 // A P2 triangle whose first edge node is lifted by h: its control point is lifted by 2h, the others stay,

@@ -66,6 +66,38 @@ TEST(NeighbourhoodLevels, AVertexAddedLaterStartsOutside) {
   EXPECT_EQ(strip.levels(), (std::vector<int>{1, 2, 2, 2, 0}));
 }
 
+// Seeding marks one entity's vertices with level 1 on top of the marks already there.
+TEST(NeighbourhoodLevels, SeedMarksTheEntityOnTopOfTheOtherMarks) {
+  struct Case {
+    const char *name;
+    int typ, index, result;
+    std::vector<int> levels; // with vertex 10 marked 3 beforehand
+  } cases[] = {
+      {"Vertex", LUM_TYP_VER, 4, LUM_SUCCESS, {0, 0, 0, 1, 0, 0, 0, 0, 0, 3}},
+      {"Triangle", LUM_TYP_TRI, 3, LUM_SUCCESS, {0, 0, 1, 0, 1, 1, 0, 0, 0, 3}},
+      {"TriangleAfterTheLast", LUM_TYP_TRI, 9, LUM_FAILURE, {0, 0, 0, 0, 0, 0, 0, 0, 0, 3}},
+      {"VertexZero", LUM_TYP_VER, 0, LUM_FAILURE, {0, 0, 0, 0, 0, 0, 0, 0, 0, 3}},
+      {"KindWithoutElements", LUM_TYP_TET, 1, LUM_FAILURE, {0, 0, 0, 0, 0, 0, 0, 0, 0, 3}},
+  };
+  for (const Case &c : cases) {
+    Strip strip(4);
+    LumStatus status{};
+    ASSERT_EQ(lum_ResetMiniMeshLevels(strip.object), 0);
+    strip.object->levelVer[10] = 3;
+    strip.object->miniMeshLevel = 3;
+    EXPECT_EQ(lum_SeedMiniMeshLevel(strip.object, c.typ, c.index, &status), c.result) << c.name;
+    EXPECT_EQ(strip.levels(), c.levels) << c.name;
+    EXPECT_EQ(strip.object->miniMeshLevel, c.result == LUM_SUCCESS ? 1 : 3) << c.name;
+    if (c.result != LUM_SUCCESS) {
+      EXPECT_EQ(std::string(status.message), "lum_SeedMiniMeshLevel: entity " + std::to_string(c.index) +
+                                                 " of type " + std::to_string(c.typ) + " does not exist\n")
+          << c.name;
+    }
+  }
+  LumStatus status{};
+  EXPECT_EQ(lum_SeedMiniMeshLevel(nullptr, LUM_TYP_VER, 1, &status), LUM_FAILURE);
+}
+
 struct ExtractCase {
   const char *name;
   int typ, index, levels;
