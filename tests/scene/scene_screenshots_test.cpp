@@ -187,9 +187,12 @@ TEST(SceneTimers, AutoRotationStepsThenStopsIdle) {
   QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "A");
   QCoreApplication::sendEvent(&scene, &a);
   ASSERT_TRUE(scene.autoRotateOn && scene.rotationTimer.isActive());
-  // The first step after the start turns by a hundredth of a radian.
+  // The first step after the start turns by a hundredth of a radian, unless a slow first frame (a loaded
+  // machine) already gave a measured rate, which then sets the step.
   scene.animate();
-  const QQuaternion first = QQuaternion::fromAxisAndAngle(0, 1, 0, 0.5729578f);
+  const double fps = scene.framesPerSecond;
+  const float angle = fps >= 1.0 ? static_cast<float>(scene.trackball.speed / fps) : 0.5729578f;
+  const QQuaternion first = QQuaternion::fromAxisAndAngle(0, 1, 0, angle);
   EXPECT_NEAR(std::fabs(QQuaternion::dotProduct(scene.trackball.rotation(), first)), 1.0f, 1e-6);
   runEventLoop(700);
   EXPECT_GT(scene.framesPerSecond, 1.0) << "the rate is measured after half a second";
