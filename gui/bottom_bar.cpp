@@ -115,12 +115,12 @@ LumBottom::LumBottom(QWidget *parent) : QWidget(parent) {
   for (const char *entry : kMenuEntries) selMenuBox->addItem(entry);
 }
 
-LumMeshViewerWidget *LumBottom::window() const {
+LumMeshViewerWidget *LumBottom::hostWindow() const {
   return qobject_cast<LumMeshViewerWidget *>(parentWidget());
 }
 
 LumViewerHost *LumBottom::mainWindow() {
-  return window();
+  return hostWindow();
 }
 
 void LumBottom::setObject(LumObject *mesh) {
@@ -150,7 +150,7 @@ void LumBottom::setPickBox(LumObject *mesh) {
 }
 
 void LumBottom::setVerSolutionBox(LumObject *mesh) {
-  LumMeshViewerWidget *w = window();
+  LumMeshViewerWidget *w = hostWindow();
   if (!w || !w->viewer) return;
   const int n = w->viewer->nbrVertexFields;
   nbrVerFields = n;
@@ -173,7 +173,7 @@ void LumBottom::setVerSolutionBox(LumObject *mesh) {
 }
 
 void LumBottom::setEltSolutionBox(LumObject *) {
-  LumMeshViewerWidget *w = window();
+  LumMeshViewerWidget *w = hostWindow();
   if (!w || !w->viewer) return;
   const int n = w->viewer->nbrElementFields;
   nbrEltFields = n;
@@ -212,7 +212,7 @@ void LumBottom::resetMenuBox() {
 }
 
 void LumBottom::setSolution(int location, int index) {
-  LumMeshViewerWidget *w = window();
+  LumMeshViewerWidget *w = hostWindow();
   if (!w || !w->viewer) return;
   LumMeshViewer *viewer = w->viewer;
   showField(*viewer, location, index);
@@ -235,14 +235,15 @@ void LumBottom::setPicking() {
 }
 
 void LumBottom::setMenu(int index) {
-  if (LumMeshViewerWidget *w = window()) w->openPanel(index);
+  if (LumMeshViewerWidget *w = hostWindow()) w->openPanel(index);
 }
 
+// The typed commands themselves are run by the picking code on this number and kind.
 void LumBottom::validRegExp() {
   bool ok = false;
   pickNumber = inputEdit->text().toInt(&ok, 10);
   if (!ok) pickNumber = 0;
-  if (!window()) return;
+  if (!hostWindow()) return;
   setPicking();
   setFocus();
 }

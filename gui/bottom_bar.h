@@ -68,7 +68,7 @@ public slots:
   void validRegExp();
 
 private:
-  LumMeshViewerWidget *window() const;
+  LumMeshViewerWidget *hostWindow() const;
   // Makes field `index` of `location` (1 vertices, 2 elements) current in every viewer it reaches.
   void setSolution(int location, int index);
 };

@@ -7,6 +7,10 @@
 // are applied to every linked viewer too (later ones first, then earlier ones), whose own panels are left as
 // they are. Other windows keep what they read when they were built.
 //
+// Members under other names: the renumbering-quality preference is the viewer's `numberingQualityOn`
+// (`renumInfoOn`), the time display the scene's `displayTime` (`dispTimeOn`), the text size `sizeText`
+// (`textSize`), the ellipsoid metrics `EllipsMetOn` (`EllipsoidsMetrix`).
+//
 // The store also holds "recentFileList" (recent_files.cpp), "Terminal height" (terminal.cpp) and
 // "Documentation Address" (help_windows.cpp).
 #include "gui/lum_widgets.h"
