@@ -20,8 +20,10 @@
 #include <vector>
 
 using guitest::closeQuietly;
+using guitest::console;
 using guitest::GuiTest;
 using guitest::openRun;
+using guitest::writeText;
 using W = LumMeshViewerWidget;
 
 namespace {
@@ -38,12 +40,6 @@ QList<int> entryData(const QComboBox *box) {
   return data;
 }
 
-template <class Fn> std::string console(Fn fn) {
-  testing::internal::CaptureStdout();
-  fn();
-  return testing::internal::GetCapturedStdout();
-}
-
 const char *const TriangleMesh =
     "MeshVersionFormatted 2\nDimension 3\nVertices 3\n0 0 0 0\n1 0 0 0\n0 1 0 0\n"
     "Triangles 1\n1 2 3 7\nEnd\n";
@@ -54,13 +50,13 @@ const char *const TwoVertexFields =
 const char *const OneVertexField =
     "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n3\n1 1\n0\n1\n2\nEnd\n";
 
-QString writeText(const QTemporaryDir &folder, const char *name, const char *text) {
-  const QString path = folder.filePath(name);
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name;
-  file.write(text);
-  return path;
-}
+// The triangle mesh and its two solution files, in a private folder.
+struct FieldFiles {
+  QTemporaryDir folder;
+  const QString mesh = writeText(folder, "tri.mesh", TriangleMesh);
+  const QString two = writeText(folder, "two.sol", TwoVertexFields);
+  const QString one = writeText(folder, "one.sol", OneVertexField);
+};
 
 void openQuietly(W *w, const QString &mesh, const QString &field) {
   testing::internal::CaptureStdout();
@@ -242,14 +238,12 @@ TEST_F(GuiTest, FieldEntriesNameTheKindAndTheName) {
 }
 
 TEST_F(GuiTest, ChoosingAFieldInTheBarMakesItCurrent) {
-  QTemporaryDir folder;
-  const QString mesh = writeText(folder, "tri.mesh", TriangleMesh);
-  const QString field = writeText(folder, "tri.sol", TwoVertexFields);
+  const FieldFiles files;
   const auto run = openRun(1);
   W *w = run[0];
   LumMeshViewer *v = w->viewer;
   LumBottom &bar = w->bottomBar;
-  openQuietly(w, mesh, field);
+  openQuietly(w, files.mesh, files.two);
   EXPECT_EQ(bar.object, v->mesh);
   ASSERT_EQ(bar.solVerBox->count(), 3);
   EXPECT_EQ(bar.solVerBox->itemText(2), "2 Scalar at Vertices ");
@@ -288,14 +282,11 @@ TEST_F(GuiTest, ChoosingAFieldInTheBarMakesItCurrent) {
 }
 
 TEST_F(GuiTest, FieldChoiceRepeatsInLinkedWindowsWithPropSol) {
-  QTemporaryDir folder;
-  const QString mesh = writeText(folder, "tri.mesh", TriangleMesh);
-  const QString two = writeText(folder, "two.sol", TwoVertexFields);
-  const QString one = writeText(folder, "one.sol", OneVertexField);
+  const FieldFiles files;
   const auto run = openRun(3);
-  openQuietly(run[0], mesh, two);
-  openQuietly(run[1], mesh, two);
-  openQuietly(run[2], mesh, one);
+  openQuietly(run[0], files.mesh, files.two);
+  openQuietly(run[1], files.mesh, files.two);
+  openQuietly(run[2], files.mesh, files.one);
   emit run[1]->bottomBar.solVerBox->activated(2);
   EXPECT_EQ(run[0]->viewer->vertexFieldIndex, 2);
   EXPECT_EQ(run[1]->viewer->vertexFieldIndex, 2);
@@ -311,15 +302,13 @@ TEST_F(GuiTest, FieldChoiceRepeatsInLinkedWindowsWithPropSol) {
 }
 
 TEST_F(GuiTest, MeshWithoutElementFieldsKeepsTheOldEntriesAndOneConnection) {
-  QTemporaryDir folder;
-  const QString mesh = writeText(folder, "tri.mesh", TriangleMesh);
-  const QString two = writeText(folder, "two.sol", TwoVertexFields);
+  const FieldFiles files;
   const auto run = openRun(1);
   W *w = run[0];
   LumBottom &bar = w->bottomBar;
-  openQuietly(w, mesh, two);
-  openQuietly(w, mesh, two); // a second refill must not double the connections
-  openQuietly(w, mesh, QString());
+  openQuietly(w, files.mesh, files.two);
+  openQuietly(w, files.mesh, files.two); // a second refill must not double the connections
+  openQuietly(w, files.mesh, QString());
   EXPECT_EQ(bar.nbrEltFields, 0);
   EXPECT_EQ(entries(bar.solEltBox), QStringList({"NoSolution at Elements", "1 Solution at Elements"}));
   EXPECT_EQ(entries(bar.solVerBox).size(), 3);

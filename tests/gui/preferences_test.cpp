@@ -17,6 +17,7 @@
 #include <vector>
 
 using guitest::closeQuietly;
+using guitest::console;
 using guitest::GuiTest;
 using guitest::openRun;
 using W = LumMeshViewerWidget;
@@ -77,13 +78,6 @@ const std::vector<Preference> &preferenceTable() {
 
 int stored(const char *key) {
   return QSettings().value(key, -100).toInt();
-}
-
-// Runs `fn` with the console captured; returns what it printed.
-template <class Fn> std::string console(Fn fn) {
-  testing::internal::CaptureStdout();
-  fn();
-  return testing::internal::GetCapturedStdout();
 }
 
 } // namespace
