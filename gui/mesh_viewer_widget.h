@@ -347,15 +347,16 @@ public slots:
   void setPropPickButton(int state);
   void setPropCentButton(int state);
   void setPropBbButton(int state);
-  // Index 0 (the title item) sets 24 pixels without a redraw; 1..9 set 16 to 48 pixels.
-  void setSizeText(int index);
+  // Item 0 (the title) sets 24 pixels without a redraw; items 1..9 set 16 to 48 pixels.
+  void setSizeText(int item);
 
 private:
   void appendPreferencesConnections(std::vector<PanelConnection> &rows) const;
   void resetPreferencesPointers();
-  // Stores check state `state` (2 on, 0 off) of preference `row` and applies it to the viewer, and to every
-  // linked viewer for the propagation preferences; any other state is refused with a warning.
-  void setPreference(int row, int state);
+  // Stores check state `state` (2 on, 0 off) of preference `preference` (a row of the panel's table) and
+  // applies it to the viewer, and to every linked viewer for the propagation preferences; any other state is
+  // refused with a warning.
+  void setPreference(int preference, int state);
 };
 
 // Makes `second` follow `first` in the window list and in the viewer list.

@@ -101,6 +101,10 @@ constexpr int kSizeTextDefault = 3;
 // The items of the size-text combo: the title, then 16 to 48 pixels by steps of 4.
 constexpr int kNbrSizeTexts = 10;
 constexpr int kDefaultSizeText = 24;
+// The pixel size of item 1..9.
+constexpr int sizeTextPixels(int item) {
+  return 12 + 4 * item;
+}
 
 void applyPreference(LumSceneWindow &scene, const PreferenceRow &row, int value) {
   if (row.flag)
@@ -123,7 +127,7 @@ void LumMeshViewerWidget::preferences() {
   sizeTextBox->setFixedSize(175, 20);
   sizeTextBox->addItem("Size Text", -1);
   for (int i = 1; i < kNbrSizeTexts; i++)
-    sizeTextBox->addItem(QString("Size Text: %1").arg(12 + 4 * i), i - 1);
+    sizeTextBox->addItem(QString("Size Text: %1").arg(sizeTextPixels(i)), i - 1);
 
   // A group box of one box per row in `column`, followed by the rows of `extra`.
   auto group = [this, &font](std::initializer_list<PreferenceIndex> rows, int column,
@@ -193,16 +197,16 @@ void LumMeshViewerWidget::appendPreferencesConnections(std::vector<PanelConnecti
   rows.insert(rows.end(), std::begin(preferences), std::end(preferences));
 }
 
-void LumMeshViewerWidget::setPreference(int index, int state) {
+void LumMeshViewerWidget::setPreference(int preference, int state) {
   if (state != Qt::Checked && state != Qt::Unchecked) {
     lum_Printf("%%Warning: Pref Menu: unknown check box status: %d \n", state);
     return;
   }
-  const PreferenceRow &row = kPreferences[index];
+  const PreferenceRow &row = kPreferences[preference];
   const int value = state == Qt::Checked ? 1 : 0;
   settings.setValue(row.key, value);
   // The metric glyphs are built again for the new shape.
-  if (index == kEllipsMetPref) viewer->resetMetricGlyphs();
+  if (preference == kEllipsMetPref) viewer->resetMetricGlyphs();
   applyPreference(*viewer, row, value);
   renderViewer(viewer);
   if (!row.flag) return;
@@ -263,15 +267,15 @@ void LumMeshViewerWidget::setPropBbButton(int state) {
   setPreference(kPropBbPref, state);
 }
 
-// The index is stored whatever it is, so a window built later repeats an unknown one.
-void LumMeshViewerWidget::setSizeText(int index) {
-  settings.setValue(kSizeTextKey, index);
-  if (index == 0) {
+// The item is stored whatever it is, so a window built later repeats an unknown one.
+void LumMeshViewerWidget::setSizeText(int item) {
+  settings.setValue(kSizeTextKey, item);
+  if (item == 0) {
     viewer->sizeText = kDefaultSizeText;
     return;
   }
-  if (index > 0 && index < kNbrSizeTexts)
-    viewer->sizeText = 16 + 4 * (index - 1);
+  if (item > 0 && item < kNbrSizeTexts)
+    viewer->sizeText = sizeTextPixels(item);
   else
     lum_Printf("unkwown setting size text \n");
   viewer->invalidateTextProgram();
