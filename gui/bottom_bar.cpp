@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -97,9 +98,7 @@ LumBottom::LumBottom(QWidget *parent) : QWidget(parent) {
   layout->setSizeConstraint(QLayout::SetMaximumSize);
   layout->setSpacing(1);
   layout->setContentsMargins(0, 0, 0, 0);
-  for (QWidget *w :
-       {static_cast<QWidget *>(solVerBox), static_cast<QWidget *>(solEltBox), static_cast<QWidget *>(pickBox),
-        static_cast<QWidget *>(inputEdit), static_cast<QWidget *>(selMenuBox)})
+  for (QWidget *w : std::initializer_list<QWidget *>{solVerBox, solEltBox, pickBox, inputEdit, selMenuBox})
     layout->addWidget(w, 1);
   setLayout(layout);
 
