@@ -45,6 +45,10 @@ void LumWindowViewer::requestScreenshot(const std::string &image) {
   viewer->renderNow();
   viewer->framesHeld = held;
 }
+bool LumWindowViewer::propagatesBoundingBox() const {
+  return window_->viewer->propBb != 0;
+}
+
 bool LumWindowViewer::mergeLinkedBoundingBoxes(double box[6]) {
   LumMeshViewer *viewer = window_->viewer;
   const bool changed = viewer->mergeLinkedBoundingBoxes();

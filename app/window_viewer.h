@@ -31,8 +31,8 @@ public:
   bool mergeLinkedBoundingBoxes(double box[6]);
   // Resets the camera, then moves the scene and plane centre to `center`.
   void resetViewAt(const double center[3]);
-  // The copy of the preference "Prop Bb Pref" (on by default).
-  bool propagatesBoundingBox() const { return true; }
+  // The preference "Prop Bb Pref" (on by default) as the window's viewer holds it.
+  bool propagatesBoundingBox() const;
 
   LumMeshViewerWidget *window() const { return window_; }
   // While on, no frame is drawn but the pictures' (each draws its frame once): batch modes and start-ups.

@@ -1,9 +1,253 @@
 #include "gui/bottom_bar.h"
 
+#include "gui/lum_widgets.h"
+#include "gui/mesh_viewer_widget.h"
+#include "lummsh/object/mesh_object.h"
+#include "lummsh/rmf/rmf.h"
+
+#include <QHBoxLayout>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+// The Pick entries after "Picking": an element kind of degree 1 to 4 (by shape and degree) and its draw
+// type, in the order of the combo.
+struct PickKind {
+  const char *text;
+  int shape;
+  int degree;
+  int drawType;
+};
+// clang-format off
+const PickKind kPickKinds[] = {
+    {"Edge", LUM_EDGE, 1, 3},           {"Edge P2", LUM_EDGE, 2, 4},           {"Edge P3", LUM_EDGE, 3, 5},
+    {"Edge P4", LUM_EDGE, 4, 36},
+    {"Triangle", LUM_TRI, 1, 7},        {"Triangle P2", LUM_TRI, 2, 8},        {"Triangle P3", LUM_TRI, 3, 9},
+    {"Triangle P4", LUM_TRI, 4, 37},
+    {"Quadrilateral", LUM_QUA, 1, 11},  {"Quadrilateral Q2", LUM_QUA, 2, 12},  {"Quadrilateral Q3", LUM_QUA, 3, 13},
+    {"Quadrilateral Q4", LUM_QUA, 4, 38},
+    {"Tetrahedron", LUM_TET, 1, 14},    {"Tetrahedron P2", LUM_TET, 2, 15},    {"Tetrahedron P3", LUM_TET, 3, 16},
+    {"Tetrahedron P4", LUM_TET, 4, 17},
+    {"Prism", LUM_PRI, 1, 22},          {"Prism P2", LUM_PRI, 2, 23},          {"Prism P3", LUM_PRI, 3, 24},
+    {"Prism P4", LUM_PRI, 4, 25},
+    {"Pyramid", LUM_PYR, 1, 26},        {"Pyramid P2", LUM_PYR, 2, 27},        {"Pyramid P3", LUM_PYR, 3, 28},
+    {"Pyramid P4", LUM_PYR, 4, 29},
+    {"Hexahedron", LUM_HEX, 1, 18},     {"Hexahedron Q2", LUM_HEX, 2, 19},     {"Hexahedron Q3", LUM_HEX, 3, 20},
+    {"Hexahedron Q4", LUM_HEX, 4, 21},
+};
+// clang-format on
+constexpr int kVertexDrawType = 0, kPolygonDrawType = 83, kPolyhedronDrawType = 84;
+
+// SelMenu: entry i opens panel i of the main window.
+const char *const kMenuEntries[] = {"Select a menu to open", "Cut Plane Visualization", "Modify View",
+                                    "Mesh Visualization",    "Solution Visualization",  "Mesh Modification",
+                                    "Solution Modification", "Local Mesh Modification"};
+
+int entityCount(LumObject *object, EntTyp kind) {
+  LumStatus status{};
+  int n = 0;
+  if (lum_GetNumberOfEntities(object, kind, &n, &status) != LUM_SUCCESS) return 0;
+  return n;
+}
+
+// The word of a field kind: Scalar, Vector, Metric, Matrix, else Solution.
+QString fieldKindWord(int fieldTyp) {
+  switch (fieldTyp) {
+  case LUM_SCALAR:
+    return LumBottom::tr("Scalar");
+  case LUM_VECTOR:
+    return LumBottom::tr("Vector");
+  case LUM_METRIC:
+    return LumBottom::tr("Metric");
+  case LUM_MATRIX:
+    return LumBottom::tr("Matrix");
+  default:
+    return LumBottom::tr("Solution");
+  }
+}
+
+// The field of `location` (1 vertices, 2 elements) becomes `index` in one viewer, which is then drawn.
+void showField(LumSceneWindow &scene, int location, int index) {
+  LumRenderOption &options = scene.renderOptions;
+  if (index == 0) {
+    options.SolOn = 0;
+  } else {
+    if (options.SolOn == 0) options.SolOn = 1;
+    scene.curSol = location;
+    if (scene.solutionPalette) scene.solutionPalette->userFixed = false;
+    // The viewer refuses a field outside its range and keeps its own.
+    scene.updateSolution(index - (location == 1 ? scene.vertexFieldIndex : scene.elementFieldIndex));
+    // Programs built before any field was shown lack the field code.
+    scene.showSolution();
+  }
+  scene.renderNow();
+}
+
+} // namespace
+
 LumBottom::LumBottom(QWidget *parent) : QWidget(parent) {
-  setFixedHeight(20);
+  setObjectName("Bottom Widget");
+  solVerBox = new QLumComboBox("SolVer", this);
+  solEltBox = new QLumComboBox("SolElt", this);
+  selMenuBox = new QLumComboBox("SelMenu", this);
+  pickBox = new QLumComboBox("Pick", this);
+  inputEdit = new QLumLineEdit("Input", this);
+
+  layout = new QHBoxLayout;
+  layout->setSizeConstraint(QLayout::SetMaximumSize);
+  layout->setSpacing(1);
+  layout->setContentsMargins(0, 0, 0, 0);
+  for (QWidget *w : std::initializer_list<QWidget *>{solVerBox, solEltBox, pickBox, inputEdit, selMenuBox})
+    layout->addWidget(w, 1);
+  setLayout(layout);
+
+  pickBox->setFixedSize(150, 20);
+  inputEdit->setFixedSize(75, 15);
+  solVerBox->setFixedSize(175, 20);
+  solEltBox->setFixedSize(190, 20);
+  selMenuBox->setFixedSize(190, 20);
+
+  pickBox->addItem("Picking", -1);
+  solVerBox->addItem("NoSolution at Vertices", -1);
+  solEltBox->addItem("NoSolution at Elements", -1);
+  for (const char *entry : kMenuEntries) selMenuBox->addItem(entry);
+}
+
+LumMeshViewerWidget *LumBottom::hostWindow() const {
+  return qobject_cast<LumMeshViewerWidget *>(parentWidget());
 }
 
 LumViewerHost *LumBottom::mainWindow() {
-  return dynamic_cast<LumViewerHost *>(parentWidget());
+  return hostWindow();
+}
+
+void LumBottom::setObject(LumObject *mesh) {
+  object = mesh;
+  fillWidgets(mesh);
+}
+
+void LumBottom::fillWidgets(LumObject *mesh) {
+  setPickBox(mesh);
+  setVerSolutionBox(mesh);
+  setEltSolutionBox(mesh);
+  disconnectWidgets();
+  connectWidgets();
+}
+
+void LumBottom::setPickBox(LumObject *mesh) {
+  pickBox->clear();
+  pickBox->addItem("Picking", -1);
+  if (!mesh) return;
+  if (entityCount(mesh, LUM_TYP_VER) > 0) pickBox->addItem("Vertex", kVertexDrawType);
+  for (const PickKind &k : kPickKinds)
+    if (entityCount(mesh, lum_ShapeDeg2Typ(k.shape, k.degree)) > 0) pickBox->addItem(k.text, k.drawType);
+  if (const RmfPolygonTables *polygons = mesh->polygons) {
+    if (polygons->NmbBndHdr > 0) pickBox->addItem("Polygon", kPolygonDrawType);
+    if (polygons->NmbVolHdr > 0) pickBox->addItem("Polyhedron", kPolyhedronDrawType);
+  }
+}
+
+void LumBottom::setVerSolutionBox(LumObject *mesh) {
+  LumMeshViewerWidget *w = hostWindow();
+  if (!w || !w->viewer) return;
+  const int n = w->viewer->nbrVertexFields;
+  nbrVerFields = n;
+  if (n < 1) return;
+  solVerBox->clear();
+  solVerBox->addItem("NoSolution at Vertices", -1);
+  const LumSolution *record = mesh ? mesh->Ver.sol : nullptr;
+  if (!record) return;
+  for (int i = 0; i < n; i++) {
+    const QString kind = fieldKindWord(record->fieldTyp);
+    const size_t length = strnlen(record->name, LUM_SOLUTION_NAME_SIZE);
+    if (length > 0)
+      solVerBox->addItem(QString("%1 %2 %3").arg(i + 1).arg(kind, QString::fromUtf8(record->name, length)),
+                         i);
+    else
+      solVerBox->addItem(QString("%1 %2 at Vertices ").arg(i + 1).arg(kind), i);
+    // A list shorter than the count lends its last record to the remaining fields.
+    if (record->next) record = record->next;
+  }
+}
+
+void LumBottom::setEltSolutionBox(LumObject *) {
+  LumMeshViewerWidget *w = hostWindow();
+  if (!w || !w->viewer) return;
+  const int n = w->viewer->nbrElementFields;
+  nbrEltFields = n;
+  if (n < 1) return;
+  solEltBox->clear();
+  solEltBox->addItem("NoSolution at Elements", -1);
+  for (int i = 0; i < n; i++) solEltBox->addItem(QString("%1 Solution at Elements").arg(i + 1), i);
+}
+
+// Unique connections: the viewer connects before it refills, and a connection left from an earlier mesh
+// must not run its slot twice.
+void LumBottom::connectWidgets() {
+  const auto unique = Qt::UniqueConnection;
+  if (nbrVerFields > 0) connect(solVerBox, SIGNAL(activated(int)), this, SLOT(setVerSolution(int)), unique);
+  if (nbrEltFields > 0) connect(solEltBox, SIGNAL(activated(int)), this, SLOT(setEltSolution(int)), unique);
+  connect(pickBox, SIGNAL(activated(int)), this, SLOT(setPicking()), unique);
+  connect(inputEdit, SIGNAL(returnPressed()), this, SLOT(validRegExp()), unique);
+  connect(selMenuBox, SIGNAL(activated(int)), this, SLOT(setMenu(int)), unique);
+}
+
+void LumBottom::disconnectWidgets() {
+  if (nbrVerFields > 0) disconnect(solVerBox, SIGNAL(activated(int)), this, SLOT(setVerSolution(int)));
+  if (nbrEltFields > 0) disconnect(solEltBox, SIGNAL(activated(int)), this, SLOT(setEltSolution(int)));
+  disconnect(pickBox, SIGNAL(activated(int)), this, SLOT(setPicking()));
+  disconnect(inputEdit, SIGNAL(returnPressed()), this, SLOT(validRegExp()));
+  disconnect(selMenuBox, SIGNAL(activated(int)), this, SLOT(setMenu(int)));
+}
+
+void LumBottom::showFields(int vertexField, int elementField) {
+  if (vertexField >= 0 && vertexField < solVerBox->count()) solVerBox->setCurrentIndex(vertexField);
+  if (elementField >= 0 && elementField < solEltBox->count()) solEltBox->setCurrentIndex(elementField);
+}
+
+void LumBottom::resetMenuBox() {
+  selMenuBox->setCurrentIndex(0);
+}
+
+void LumBottom::setSolution(int location, int index) {
+  LumMeshViewerWidget *w = hostWindow();
+  if (!w || !w->viewer) return;
+  LumMeshViewer *viewer = w->viewer;
+  showField(*viewer, location, index);
+  if (!viewer->propSol) return;
+  viewer->updateContext();
+  for (LumSceneWindow *s = viewer->nextLinked; s; s = s->nextLinked) showField(*s, location, index);
+  for (LumSceneWindow *s = viewer->previousLinked; s; s = s->previousLinked) showField(*s, location, index);
+}
+
+void LumBottom::setVerSolution(int index) {
+  setSolution(1, index);
+}
+
+void LumBottom::setEltSolution(int index) {
+  setSolution(2, index);
+}
+
+void LumBottom::setPicking() {
+  pickType = pickBox->currentData().toInt();
+}
+
+void LumBottom::setMenu(int index) {
+  if (LumMeshViewerWidget *w = hostWindow()) w->openPanel(index);
+}
+
+// The typed commands themselves are run by the picking code on this number and kind.
+void LumBottom::validRegExp() {
+  bool ok = false;
+  pickNumber = inputEdit->text().toInt(&ok, 10);
+  if (!ok) pickNumber = 0;
+  if (!hostWindow()) return;
+  setPicking();
+  setFocus();
+}
+
+// The viewer's hook: the bar shows the current fields.
+void LumMeshViewerWidget::setFieldBoxes(int vertexField, int elementField) {
+  bottomBar.showFields(vertexField, elementField);
 }

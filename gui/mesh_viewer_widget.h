@@ -35,6 +35,8 @@ class QDropEvent;
 class QGridLayout;
 class QMenu;
 class QMenuBar;
+class QLumCheckBox;
+class QLumComboBox;
 class QLumDoubleSpinBox;
 class QLumLineEdit;
 class QLumPushButton;
@@ -269,7 +271,7 @@ public:
   void redoWarpCrd() override {}
   void applyWarpCrd() override {}
   void applycolormap(int) override {}
-  void setFieldBoxes(int, int) override {}
+  void setFieldBoxes(int vertexField, int elementField) override; // bottom_bar.cpp
 
   // The connections of the panel controls to this window's slots, made once by createPanels after every
   // builder has run; controls that were not built are skipped.
@@ -319,6 +321,42 @@ private:
   void rotateAllWindows(const QQuaternion &q);
   // Renders a viewer now, or on the next frame while a panel refresh runs inside a frame.
   void renderViewer(LumMeshViewer *target);
+
+  // --- Preferences panel (preferences.cpp): persisted settings applied to the viewer ---
+public:
+  QLumCheckBox *solBox = nullptr, *angBox = nullptr, *scrollBox = nullptr, *axisBox = nullptr,
+               *metBox = nullptr, *ellipsMetPrefBox = nullptr, *renumInfoBox = nullptr, *verEltBox = nullptr,
+               *disTimeBox = nullptr, *propKeysBox = nullptr, *propSolBox = nullptr, *propViewsBox = nullptr,
+               *propClipBox = nullptr, *propPickBox = nullptr, *propCentBox = nullptr, *propBbBox = nullptr;
+  QLumComboBox *sizeTextBox = nullptr;
+
+public slots:
+  void setSolButton(int state);
+  void setAngButton(int state);
+  void setScrollButton(int state);
+  void setAxisButton(int state);
+  void setMetButton(int state);
+  void setellipsMetButton(int state);
+  void setrenumButton(int state);
+  void setVerEltButton(int state);
+  void setDisplayTime(int state);
+  void setPropKeysButton(int state);
+  void setPropSolButton(int state);
+  void setPropViewsButton(int state);
+  void setPropClipButton(int state);
+  void setPropPickButton(int state);
+  void setPropCentButton(int state);
+  void setPropBbButton(int state);
+  // Item 0 (the title) sets 24 pixels without a redraw; items 1..9 set 16 to 48 pixels.
+  void setSizeText(int item);
+
+private:
+  void appendPreferencesConnections(std::vector<PanelConnection> &rows) const;
+  void resetPreferencesPointers();
+  // Stores check state `state` (2 on, 0 off) of preference `preference` (a row of the panel's table) and
+  // applies it to the viewer, and to every linked viewer for the propagation preferences; any other state is
+  // refused with a warning.
+  void setPreference(int preference, int state);
 };
 
 // Makes `second` follow `first` in the window list and in the viewer list.

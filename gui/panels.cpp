@@ -53,6 +53,7 @@ void LumMeshViewerWidget::createPanels() {
 // The panels' rows, panel by panel.
 std::vector<LumMeshViewerWidget::PanelConnection> LumMeshViewerWidget::panelConnections() const {
   std::vector<PanelConnection> rows;
+  appendPreferencesConnections(rows);
   appendViewConnections(rows);
   return rows;
 }
@@ -73,6 +74,7 @@ void LumMeshViewerWidget::closePanels() {
 }
 
 void LumMeshViewerWidget::resetWidgetPointers() {
+  resetPreferencesPointers();
   resetViewPanelPointers();
 }
 
@@ -91,10 +93,6 @@ void LumMeshViewerWidget::showPanel(QWidget *panel, const char *missing) {
   panel->setFocus(Qt::OtherFocusReason);
 }
 
-// The preferences window is shared in spirit by all windows: its title has no number.
-void LumMeshViewerWidget::preferences() {
-  preferencesPanel->setWindowTitle("Preferences");
-}
 void LumMeshViewerWidget::cutplane() {
   titlePanel(cutPlanePanel, "[%d] Cut Plane Visualization");
 }
@@ -199,4 +197,5 @@ void LumMeshViewerWidget::openPanel(int id) {
     (this->*Openers[id - 1])();
   else
     lum_Printf("%%%% Warning: Unknown menu to open \n");
+  bottomBar.resetMenuBox();
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,9 +21,23 @@ class WindowStartUp : public testing::Test {
 protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    char pattern[] = "/tmp/lum_config_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    config = pattern;
   }
-  // The display is kept; software OpenGL as everywhere in the tests.
-  static Lumoq4Run run(const std::string &args) { return runLumoq4(args, "LIBGL_ALWAYS_SOFTWARE=1", "/tmp"); }
+  void TearDown() override {
+    if (!config.empty()) std::filesystem::remove_all(config);
+  }
+  // The display is kept; software OpenGL as everywhere in the tests; the settings (preferences, recent
+  // files) in a private folder instead of the user's.
+  std::string environment() const { return "LIBGL_ALWAYS_SOFTWARE=1 XDG_CONFIG_HOME='" + config + "'"; }
+  Lumoq4Run run(const std::string &args, const std::string &dir = "/tmp") const {
+    return runLumoq4(args, environment(), dir);
+  }
+  // The settings file of the program, which names no organisation.
+  std::string settingsFile() const { return config + "/Unknown Organization/lumoq4.conf"; }
+
+  std::string config;
 };
 
 TEST_F(WindowStartUp, TwoWindowsWithTheExitFlagSetUpBothScenesAndSayGoodbye) {
@@ -104,7 +119,7 @@ TEST_F(WindowStartUp, MovieLineWithTheMeshAloneWritesAJpegNamedAfterIt) {
   ASSERT_TRUE(file);
   std::fprintf(file, "wing.meshb\n");
   std::fclose(file);
-  const Lumoq4Run r = runLumoq4("-movie", "LIBGL_ALWAYS_SOFTWARE=1", dir);
+  const Lumoq4Run r = run("-movie", dir);
   EXPECT_EQ(r.exitCode, 0) << r.out;
   const std::string jpeg = dir + "/wing.meshb.jpg";
   EXPECT_NE(r.out.find("  Screen shot done in file : wing.meshb.jpg \n"), std::string::npos) << r.out;
@@ -115,6 +130,34 @@ TEST_F(WindowStartUp, MovieLineWithTheMeshAloneWritesAJpegNamedAfterIt) {
   for (const char *name : {"/wing.meshb.jpg", "/wing.meshb", "/lumoq.movie"})
     std::remove((dir + name).c_str());
   rmdir(dir.c_str());
+}
+
+TEST_F(WindowStartUp, WindowsShareOneBoundingBoxUnlessThePreferenceIsOff) {
+  char pattern[] = "/tmp/lum_boxes_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  // Neither box holds the other: the last window's box grows.
+  const char *const meshes[2][2] = {{"a.mesh", "0 5 0 0"}, {"b.mesh", "3 0 0 0"}};
+  for (const auto &m : meshes) {
+    FILE *file = std::fopen((dir + "/" + m[0]).c_str(), "w");
+    ASSERT_TRUE(file);
+    std::fprintf(file,
+                 "MeshVersionFormatted 2\nDimension 3\nVertices 3\n0 0 0 0\n1 0 0 0\n%s\n"
+                 "Triangles 1\n1 2 3 7\nEnd\n",
+                 m[1]);
+    std::fclose(file);
+  }
+  const Lumoq4Run shared = run("-in a.mesh b.mesh -0", dir);
+  EXPECT_NE(shared.out.find("  Set new bounding box:\n  x:[0 3] y:[0 5] z:[0 0]\n"), std::string::npos)
+      << shared.out;
+
+  FILE *store = std::fopen(settingsFile().c_str(), "w");
+  ASSERT_TRUE(store) << "the program keeps its settings in " << settingsFile();
+  std::fprintf(store, "[General]\nProp%%20Bb%%20Pref=0\n");
+  std::fclose(store);
+  const Lumoq4Run own = run("-in a.mesh b.mesh -0", dir);
+  EXPECT_EQ(own.exitCode, 0);
+  EXPECT_EQ(own.out.find("Set new bounding box"), std::string::npos) << own.out;
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(WindowStartUp, BatchModeWithoutItsListFailsWithoutABox) {

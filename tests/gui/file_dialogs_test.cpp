@@ -21,7 +21,9 @@
 #include <memory>
 #include <vector>
 
+using guitest::console;
 using guitest::GuiTest;
+using guitest::writeText;
 using W = LumMeshViewerWidget;
 
 namespace {
@@ -35,14 +37,6 @@ const char *const TetrahedronMesh = "MeshVersionFormatted 2\nDimension 3\nVertic
 const char *const VertexField3 = "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n3\n1 1\n0\n1\n2\nEnd\n";
 const char *const VertexField4 =
     "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n4\n1 1\n0\n1\n2\n3\nEnd\n";
-
-QString writeText(const QTemporaryDir &folder, const char *name, const char *text) {
-  const QString path = folder.filePath(name);
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name;
-  file.write(text);
-  return path;
-}
 
 // One window of its own run, closed (never deleted) by the destructor, as the program does.
 struct Window {
@@ -66,13 +60,6 @@ struct Window {
     testing::internal::GetCapturedStdout();
   }
 };
-
-// Runs `action` and returns what it printed.
-template <class Fn> std::string console(Fn action) {
-  testing::internal::CaptureStdout();
-  action();
-  return testing::internal::GetCapturedStdout();
-}
 
 int vertexCount(W *w) {
   return w->viewer->mesh ? w->viewer->mesh->Ver.nbr : -1;

@@ -5,6 +5,7 @@
 #include "gl_test_harness.h"
 #include "gui/mesh_viewer_widget.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
@@ -43,6 +44,22 @@ inline std::vector<LumMeshViewerWidget *> openRun(int count, std::string *consol
   const std::string out = testing::internal::GetCapturedStdout();
   if (console) *console = out;
   return run;
+}
+
+// Runs `action` and returns what it printed.
+template <class Fn> std::string console(Fn action) {
+  testing::internal::CaptureStdout();
+  action();
+  return testing::internal::GetCapturedStdout();
+}
+
+// Writes `text` to the file `name` of `folder`; returns its path.
+inline QString writeText(const QTemporaryDir &folder, const char *name, const char *text) {
+  const QString path = folder.filePath(name);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+  file.write(text);
+  return path;
 }
 
 inline void closeQuietly(const std::vector<LumMeshViewerWidget *> &run) {

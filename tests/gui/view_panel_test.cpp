@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -63,7 +64,12 @@ TEST_F(GuiTest, ViewPanelControlsAreNamedByWindowAndConnected) {
   EXPECT_DOUBLE_EQ(w->nearFarSlider->maximum(), 6.332456079595025);
   EXPECT_DOUBLE_EQ(w->nearFarSlider->lowerValue(), 1);
   EXPECT_DOUBLE_EQ(w->nearFarSlider->upperValue(), 5);
-  EXPECT_EQ(w->panelConnections().size(), 29u);
+  const auto rows = w->panelConnections();
+  const auto viewRows = std::count_if(rows.begin(), rows.end(), [w](const auto &row) {
+    const QWidget *control = qobject_cast<const QWidget *>(row.control);
+    return control && w->viewPanel->isAncestorOf(control);
+  });
+  EXPECT_EQ(viewRows, 29) << "the view panel's rows among every panel's";
   // Connecting again after a disconnection leaves one connection per row.
   w->disconnectPanels();
   w->FovyBox->setValue(50);
