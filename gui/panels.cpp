@@ -53,6 +53,7 @@ void LumMeshViewerWidget::createPanels() {
 // The panels' rows, panel by panel.
 std::vector<LumMeshViewerWidget::PanelConnection> LumMeshViewerWidget::panelConnections() const {
   std::vector<PanelConnection> rows;
+  appendCutPlaneConnections(rows);
   appendViewConnections(rows);
   return rows;
 }
@@ -94,9 +95,6 @@ void LumMeshViewerWidget::showPanel(QWidget *panel, const char *missing) {
 // The preferences window is shared in spirit by all windows: its title has no number.
 void LumMeshViewerWidget::preferences() {
   preferencesPanel->setWindowTitle("Preferences");
-}
-void LumMeshViewerWidget::cutplane() {
-  titlePanel(cutPlanePanel, "[%d] Cut Plane Visualization");
 }
 void LumMeshViewerWidget::meshWidget() {
   titlePanel(meshPanel, "[%d] Mesh Visualization");
