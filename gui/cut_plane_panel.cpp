@@ -46,6 +46,14 @@ bool knownState(int state) {
   return false;
 }
 
+// The point edits, P1 x, y, z, then P2 and P3.
+using EditMember = QLumLineEdit *LumMeshViewerWidget::*;
+const EditMember kPointEdits[9] = {&LumMeshViewerWidget::defPlaneP1XEdi, &LumMeshViewerWidget::defPlaneP1YEdi,
+                                   &LumMeshViewerWidget::defPlaneP1ZEdi, &LumMeshViewerWidget::defPlaneP2XEdi,
+                                   &LumMeshViewerWidget::defPlaneP2YEdi, &LumMeshViewerWidget::defPlaneP2ZEdi,
+                                   &LumMeshViewerWidget::defPlaneP3XEdi, &LumMeshViewerWidget::defPlaneP3YEdi,
+                                   &LumMeshViewerWidget::defPlaneP3ZEdi};
+
 } // namespace
 
 void LumMeshViewerWidget::cutplane() {
@@ -65,7 +73,7 @@ void LumMeshViewerWidget::cutplane() {
     if (fixed) l->setFixedSize(10, 20);
     return l;
   };
-  auto edit = [this](const char *pattern, int width, int height, const char *text) {
+  auto edit = [this](const QString &pattern, int width, int height, const char *text) {
     QLumLineEdit *e = new QLumLineEdit(lumControlName(pattern, index));
     e->setFixedSize(width, height);
     e->setText(text);
@@ -103,15 +111,11 @@ void LumMeshViewerWidget::cutplane() {
   p1Label = label("P1: X Y Z", false);
   p2Label = label("P2: X Y Z", false);
   p3Label = label("P3: X Y Z", false);
-  defPlaneP1XEdi = edit("defPlaneP1XEdi_%1", 75, 15, "");
-  defPlaneP1YEdi = edit("defPlaneP1YEdi_%1", 75, 15, "");
-  defPlaneP1ZEdi = edit("defPlaneP1ZEdi_%1", 75, 15, "");
-  defPlaneP2XEdi = edit("defPlaneP2XEdi_%1", 75, 15, "");
-  defPlaneP2YEdi = edit("defPlaneP2YEdi_%1", 75, 15, "");
-  defPlaneP2ZEdi = edit("defPlaneP2ZEdi_%1", 75, 15, "");
-  defPlaneP3XEdi = edit("defPlaneP3XEdi_%1", 75, 15, "");
-  defPlaneP3YEdi = edit("defPlaneP3YEdi_%1", 75, 15, "");
-  defPlaneP3ZEdi = edit("defPlaneP3ZEdi_%1", 75, 15, "");
+  // The nine point edits "defPlaneP<k><X|Y|Z>Edi_<n>".
+  for (int i = 0; i < 9; i++) {
+    const QString pattern = QString("defPlaneP%1%2Edi_").arg(i / 3 + 1).arg(QChar("XYZ"[i % 3])) + "%1";
+    this->*kPointEdits[i] = edit(pattern, 75, 15, "");
+  }
   defPlaneP1FillBox = button("defPlaneP1FillBox:%1", "Fill Point 1 with picked", 150, 40);
   defPlaneP2FillBox = button("defPlaneP2FillBox:%1", "Fill Point 2 with picked", 150, 40);
   defPlaneP3FillBox = button("defPlaneP3FillBox:%1", "Fill Point 3 with picked", 150, 40);
@@ -166,6 +170,19 @@ void LumMeshViewerWidget::cutplane() {
   titlePanel(cutPlanePanel, "[%d] Cut Plane Visualization");
 }
 
+LumMeshViewerWidget::DeferredRenders::DeferredRenders(LumMeshViewerWidget *window) {
+  windows.push_back(window);
+  window->forOtherWindows([this](LumMeshViewerWidget *w) { windows.push_back(w); });
+  for (LumMeshViewerWidget *w : windows) {
+    previous.push_back(w->refreshingPanels);
+    w->refreshingPanels = true;
+  }
+}
+
+LumMeshViewerWidget::DeferredRenders::~DeferredRenders() {
+  for (size_t i = 0; i < windows.size(); i++) windows[i]->refreshingPanels = previous[i];
+}
+
 void LumMeshViewerWidget::appendCutPlaneConnections(std::vector<PanelConnection> &rows) const {
   const PanelConnection cut[] = {
       {xyzBox, SIGNAL(activated(int)), SLOT(setDefaultPlanes(int))},
@@ -195,8 +212,9 @@ std::array<QLumLineEdit *, 4> LumMeshViewerWidget::coefficientEdits() const {
 }
 
 std::array<QLumLineEdit *, 9> LumMeshViewerWidget::pointEdits() const {
-  return {defPlaneP1XEdi, defPlaneP1YEdi, defPlaneP1ZEdi, defPlaneP2XEdi, defPlaneP2YEdi,
-          defPlaneP2ZEdi, defPlaneP3XEdi, defPlaneP3YEdi, defPlaneP3ZEdi};
+  std::array<QLumLineEdit *, 9> edits;
+  for (int i = 0; i < 9; i++) edits[i] = this->*kPointEdits[i];
+  return edits;
 }
 
 void LumMeshViewerWidget::writeCoefficients(const double plane[4]) {
@@ -207,16 +225,8 @@ void LumMeshViewerWidget::writeCoefficients(const double plane[4]) {
 
 void LumMeshViewerWidget::updateWidgetClip() {
   if (!cutPlanePanel || !aEdi || closed || !viewer) return;
-  // The boxes' slots run inside this frame: their renders, here and in the linked windows, wait for the
-  // next frame.
-  std::vector<LumMeshViewerWidget *> windows{this};
-  forOtherWindows([&windows](LumMeshViewerWidget *w) { windows.push_back(w); });
-  std::vector<bool> previous;
-  for (LumMeshViewerWidget *w : windows) {
-    previous.push_back(w->refreshingPanels);
-    w->refreshingPanels = true;
-  }
-
+  // The boxes' slots run inside this frame: their renders wait for the next one.
+  DeferredRenders deferred(this);
   viewer->updateContext();
   double plane[4];
   viewer->getCutPlaneEquation(plane);
@@ -227,8 +237,6 @@ void LumMeshViewerWidget::updateWidgetClip() {
   dispBox->setCheckState(checkState(viewer->renderOptions.ShowCut));
   disbBox->setCheckState(checkState(viewer->BboxOn));
   distBox->setCheckState(checkState(viewer->renderOptions.TextOn));
-
-  for (size_t i = 0; i < windows.size(); i++) windows[i]->refreshingPanels = previous[i];
 }
 
 void LumMeshViewerWidget::setParameters() {

@@ -376,6 +376,19 @@ private:
   void setDisplayFlag(int which, int state);
   // Fills point k (0..2) from the picked vertex.
   void fillPointFromPick(int k);
+  // While it lives, renders asked for in this window and the linked ones wait for the next frame (panel
+  // refreshes run inside a frame).
+  class DeferredRenders {
+  public:
+    explicit DeferredRenders(LumMeshViewerWidget *window);
+    ~DeferredRenders();
+    DeferredRenders(const DeferredRenders &) = delete;
+    DeferredRenders &operator=(const DeferredRenders &) = delete;
+
+  private:
+    std::vector<LumMeshViewerWidget *> windows;
+    std::vector<bool> previous;
+  };
 };
 
 // Makes `second` follow `first` in the window list and in the viewer list.
