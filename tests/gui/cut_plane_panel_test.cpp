@@ -492,3 +492,42 @@ TEST_F(CutPanelRun, CutPlanePanelScreenshot) {
   QDir().mkpath(LUM_TEST_ARTIFACTS);
   image.save(QString(LUM_TEST_ARTIFACTS) + "/cut_plane_panel.png");
 }
+
+TEST_F(CutPanelRun, UpdateGivesTheLinkedWindowsThePlaneWhenPropagated) {
+  open(3);
+  LumMeshViewerWidget *middle = run[1];
+  struct Case {
+    int propClip;
+    std::vector<double> others;
+  } cases[] = {{0, {0, 0, 1, -0.5}}, {1, {1, 0, 0, -3}}};
+  for (const Case &c : cases) {
+    for (LumMeshViewerWidget *w : run) {
+      w->viewer->propClip = c.propClip;
+      w->viewer->setCutPlaneEquation(0, 0, 1, -0.5);
+      w->viewer->useCutPlane = false;
+      w->updateWidgetClip();
+    }
+    type(middle->aEdi, "1");
+    type(middle->cEdi, "0");
+    type(middle->dEdi, "-3");
+    QTest::mouseClick(middle->updBox, Qt::LeftButton);
+    for (LumMeshViewerWidget *w : {run[0], run[2]}) {
+      EXPECT_EQ(equation(w->viewer), c.others) << "propagation " << c.propClip << " window " << w->index;
+      EXPECT_EQ(w->viewer->useCutPlane, c.propClip == 1) << w->index;
+    }
+  }
+  // Center to Picked gives the others the plane and its centre, here the pick.
+  LumDrawObject vertex(0, 0);
+  vertex.pickedElement = 0;
+  vertex.hasPickedPoint = true;
+  vertex.pickedPoint[0] = 5;
+  vertex.pickedPoint[1] = 0.25;
+  vertex.pickedPoint[2] = 0.75;
+  middle->viewer->pickedObjects.append(&vertex);
+  QTest::mouseClick(middle->centpBox, Qt::LeftButton);
+  for (LumMeshViewerWidget *w : run) {
+    EXPECT_EQ(equation(w->viewer), (std::vector<double>{1, 0, 0, -5})) << w->index;
+    EXPECT_EQ(w->viewer->trackball.planeCenter(), QVector3D(5, 0.25f, 0.75f)) << w->index;
+  }
+  middle->viewer->pickedObjects.clear();
+}
