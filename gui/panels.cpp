@@ -54,6 +54,7 @@ void LumMeshViewerWidget::createPanels() {
 std::vector<LumMeshViewerWidget::PanelConnection> LumMeshViewerWidget::panelConnections() const {
   std::vector<PanelConnection> rows;
   appendPreferencesConnections(rows);
+  appendCutPlaneConnections(rows);
   appendViewConnections(rows);
   return rows;
 }
@@ -93,9 +94,6 @@ void LumMeshViewerWidget::showPanel(QWidget *panel, const char *missing) {
   panel->setFocus(Qt::OtherFocusReason);
 }
 
-void LumMeshViewerWidget::cutplane() {
-  titlePanel(cutPlanePanel, "[%d] Cut Plane Visualization");
-}
 void LumMeshViewerWidget::meshWidget() {
   titlePanel(meshPanel, "[%d] Mesh Visualization");
 }

@@ -233,13 +233,7 @@ void LumMeshViewerWidget::updateWidgetState() {
   if (!FovyBox) return; // the view panel was not built, or its window closed
   // The boxes are written with their signals connected, so their slots run, inside this frame: their
   // renders, here and in the linked windows, wait for the next frame.
-  std::vector<LumMeshViewerWidget *> windows{this};
-  forOtherWindows([&windows](LumMeshViewerWidget *w) { windows.push_back(w); });
-  std::vector<bool> previous;
-  for (LumMeshViewerWidget *w : windows) {
-    previous.push_back(w->refreshingPanels);
-    w->refreshingPanels = true;
-  }
+  DeferredRenders deferred(this);
 
   WindowSize1Edi->setText(QString::number(viewer->width()));
   WindowSize2Edi->setText(QString::number(viewer->height()));
@@ -261,8 +255,6 @@ void LumMeshViewerWidget::updateWidgetState() {
   uAxisBox->setValue(viewer->uAxis);
   vAxisBox->setValue(viewer->vAxis);
   lenAxisBox->setValue(viewer->lengthAxis);
-
-  for (size_t i = 0; i < windows.size(); i++) windows[i]->refreshingPanels = previous[i];
 }
 
 void LumMeshViewerWidget::setWindowSizeState() {

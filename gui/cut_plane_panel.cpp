@@ -1,0 +1,441 @@
+// The cut-plane panel "[n] Cut Plane Visualization": the viewer's single interactive cut plane
+// a x + b y + c z + d = 0, typed as four coefficients or chosen as an axis plane through the centre of the
+// scene box, applied (Update), switched off (Reset) or inverted; capping, the plane, the box and the scene
+// text on or off; the plane moved through the picked entity; a plane through three points, typed or taken
+// from picked vertices.
+//
+// The panel holds no plane of its own: the plane lives in the scene's trackball. The coefficient edits are
+// the user's working copy, read by `setParameters` only, which keeps what it read in planeA..planeD. The
+// refresh at the start of every frame (`updateWidgetClip`) writes the current plane back into the edits,
+// reads them again and sets the four boxes from the viewer's flags; boxes wired to stateChanged then run
+// their slots when their state really changes.
+#include "gui/lum_widgets.h"
+#include "gui/mesh_viewer_widget.h"
+
+#include "lummsh/core/core.h"
+#include "lummsh/object/mesh_object.h"
+#include "render/draw_object.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+// The coefficients as the edits show them: six significant digits.
+QString formatCoefficient(double v) {
+  return QString("%1").arg(v, 0, 'g', -1);
+}
+
+// A number typed in an edit, a decimal comma read as a point; false when the text is no finite number.
+bool readNumber(const QLineEdit *edit, double *value) {
+  bool ok = false;
+  const double v = edit->text().replace(",", ".").toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return false;
+  *value = v;
+  return true;
+}
+
+// Check-box states: 2 on, 0 off; any other state is reported and ignored.
+bool knownState(int state) {
+  if (state == 0 || state == 2) return true;
+  lum_Printf("%%Warning: Cut Plane Menu: unknown check box status: %d \n", state);
+  return false;
+}
+
+// The point edits, P1 x, y, z, then P2 and P3.
+using EditMember = QLumLineEdit *LumMeshViewerWidget::*;
+const EditMember kPointEdits[9] = {&LumMeshViewerWidget::defPlaneP1XEdi, &LumMeshViewerWidget::defPlaneP1YEdi,
+                                   &LumMeshViewerWidget::defPlaneP1ZEdi, &LumMeshViewerWidget::defPlaneP2XEdi,
+                                   &LumMeshViewerWidget::defPlaneP2YEdi, &LumMeshViewerWidget::defPlaneP2ZEdi,
+                                   &LumMeshViewerWidget::defPlaneP3XEdi, &LumMeshViewerWidget::defPlaneP3YEdi,
+                                   &LumMeshViewerWidget::defPlaneP3ZEdi};
+
+} // namespace
+
+void LumMeshViewerWidget::cutplane() {
+  QFont font;
+  font.setPixelSize(12);
+  QGroupBox *group = new QGroupBox("Cut Planes (Equation ax + by + cz + d = 0)", this);
+
+  xyzBox = new QLumComboBox(lumControlName("cli:xyzBox:%1", index));
+  xyzBox->addItem(" ", -1);
+  xyzBox->addItem("x = -d", 0);
+  xyzBox->addItem("y = -d", 1);
+  xyzBox->addItem("z = -d", 2);
+  xyzBox->setFixedSize(80, 20);
+
+  auto label = [](const char *text, bool fixed) {
+    QLabel *l = new QLabel(text);
+    if (fixed) l->setFixedSize(10, 20);
+    return l;
+  };
+  auto edit = [this](const QString &pattern, int width, int height, const char *text) {
+    QLumLineEdit *e = new QLumLineEdit(lumControlName(pattern, index));
+    e->setFixedSize(width, height);
+    e->setText(text);
+    return e;
+  };
+  auto check = [this, &font](const char *pattern, const char *text) {
+    QLumCheckBox *box = new QLumCheckBox(lumControlName(pattern, index), tr(text));
+    box->setFont(font);
+    box->setFixedSize(120, 20);
+    return box;
+  };
+  auto button = [this](const char *pattern, const char *text, int width, int height) {
+    QLumPushButton *b = new QLumPushButton(lumControlName(pattern, index), text);
+    b->setFixedSize(width, height);
+    return b;
+  };
+
+  aLabel = label("a ", true);
+  bLabel = label("b ", true);
+  cLabel = label("c ", true);
+  dLabel = label("d ", true);
+  aEdi = edit("cli:aEdi:%1", 100, 20, "0");
+  bEdi = edit("cli:bEdi:%1", 100, 20, "0");
+  cEdi = edit("cli:cEdi:%1", 100, 20, "0");
+  dEdi = edit("cli:dEdi:%1", 100, 20, "0");
+  cutBox = check("cli:cutBox:%1", "Capping");
+  disbBox = check("cli:disbBox:%1", "Display Box");
+  distBox = check("cli:distBox:%1", "Display Text");
+  dispBox = check("cli:dispBox:%1", "Display Plane");
+  invBox = check("cli:invBox:%1", "Inverse Plane");
+  centpBox = button("centpBox:%1", "Center to Picked", 140, 40);
+  updBox = button("updBox:%1", "Update", 80, 40);
+  resBox = button("resBox:%1", "Reset", 80, 40);
+
+  p1Label = label("P1: X Y Z", false);
+  p2Label = label("P2: X Y Z", false);
+  p3Label = label("P3: X Y Z", false);
+  // The nine point edits "defPlaneP<k><X|Y|Z>Edi_<n>".
+  for (int i = 0; i < 9; i++) {
+    const QString pattern = QString("defPlaneP%1%2Edi_").arg(i / 3 + 1).arg(QChar("XYZ"[i % 3])) + "%1";
+    this->*kPointEdits[i] = edit(pattern, 75, 15, "");
+  }
+  defPlaneP1FillBox = button("defPlaneP1FillBox:%1", "Fill Point 1 with picked", 150, 40);
+  defPlaneP2FillBox = button("defPlaneP2FillBox:%1", "Fill Point 2 with picked", 150, 40);
+  defPlaneP3FillBox = button("defPlaneP3FillBox:%1", "Fill Point 3 with picked", 150, 40);
+  defPlaneGenerateBox = button("defPlaneGenerateBox:%1", "Def plane from 3 pts", 150, 40);
+
+  QGridLayout *grid = new QGridLayout;
+  grid->addWidget(xyzBox, 0, 1);
+  grid->addWidget(centpBox, 0, 5, Qt::AlignCenter);
+  grid->addWidget(disbBox, 1, 3);
+  grid->addWidget(aLabel, 2, 0);
+  grid->addWidget(aEdi, 2, 1);
+  grid->addWidget(distBox, 2, 3);
+  grid->addWidget(updBox, 2, 5, Qt::AlignCenter);
+  grid->addWidget(bLabel, 3, 0);
+  grid->addWidget(bEdi, 3, 1);
+  grid->addWidget(dispBox, 3, 3);
+  grid->addWidget(cLabel, 4, 0);
+  grid->addWidget(cEdi, 4, 1);
+  grid->addWidget(invBox, 4, 3);
+  grid->addWidget(resBox, 4, 5, Qt::AlignCenter);
+  grid->addWidget(dLabel, 5, 0);
+  grid->addWidget(dEdi, 5, 1);
+  grid->addWidget(cutBox, 5, 3);
+
+  QGridLayout *points = new QGridLayout;
+  QLabel *pointLabels[3] = {p1Label, p2Label, p3Label};
+  QLumPushButton *fillButtons[3] = {defPlaneP1FillBox, defPlaneP2FillBox, defPlaneP3FillBox};
+  const std::array<QLumLineEdit *, 9> coordinates = pointEdits();
+  for (int k = 0; k < 3; k++) {
+    points->addWidget(pointLabels[k], k, 0);
+    for (int c = 0; c < 3; c++) points->addWidget(coordinates[3 * k + c], k, 1 + c);
+    points->addWidget(fillButtons[k], k, 4);
+  }
+  points->addWidget(defPlaneGenerateBox, 3, 4);
+
+  QVBoxLayout *inner = new QVBoxLayout;
+  inner->setContentsMargins(0, 0, 0, 0);
+  inner->addLayout(grid);
+  inner->addLayout(points);
+  group->setLayout(inner);
+  group->setFont(font);
+  group->setFixedSize(500, 300);
+
+  QVBoxLayout *outer = new QVBoxLayout;
+  outer->setContentsMargins(5, 5, 5, 5);
+  outer->setSpacing(1);
+  outer->setAlignment(Qt::AlignTop);
+  outer->setSizeConstraint(QLayout::SetFixedSize);
+  outer->addWidget(group, 0, Qt::AlignTop);
+  cutPlanePanel->setLayout(outer);
+  cutPlanePanel->setFixedSize(cutPlanePanel->sizeHint());
+  titlePanel(cutPlanePanel, "[%d] Cut Plane Visualization");
+}
+
+LumMeshViewerWidget::DeferredRenders::DeferredRenders(LumMeshViewerWidget *window) {
+  windows.push_back(window);
+  window->forOtherWindows([this](LumMeshViewerWidget *w) { windows.push_back(w); });
+  for (LumMeshViewerWidget *w : windows) {
+    previous.push_back(w->refreshingPanels);
+    w->refreshingPanels = true;
+  }
+}
+
+LumMeshViewerWidget::DeferredRenders::~DeferredRenders() {
+  for (size_t i = 0; i < windows.size(); i++) windows[i]->refreshingPanels = previous[i];
+}
+
+void LumMeshViewerWidget::appendCutPlaneConnections(std::vector<PanelConnection> &rows) const {
+  const PanelConnection cut[] = {
+      {xyzBox, SIGNAL(activated(int)), SLOT(setDefaultPlanes(int))},
+      {aEdi, SIGNAL(editingFinished()), SLOT(setParameters())},
+      {bEdi, SIGNAL(editingFinished()), SLOT(setParameters())},
+      {cEdi, SIGNAL(editingFinished()), SLOT(setParameters())},
+      {dEdi, SIGNAL(editingFinished()), SLOT(setParameters())},
+      {updBox, SIGNAL(clicked()), SLOT(setUpdateClip())},
+      {resBox, SIGNAL(clicked()), SLOT(resetWidgetClip())},
+      {cutBox, SIGNAL(clicked(bool)), SLOT(setCapping(bool))},
+      {dispBox, SIGNAL(stateChanged(int)), SLOT(setDisplayPlane(int))},
+      {disbBox, SIGNAL(stateChanged(int)), SLOT(setDisplayBox(int))},
+      {distBox, SIGNAL(stateChanged(int)), SLOT(setDisplayText(int))},
+      {invBox, SIGNAL(stateChanged(int)), SLOT(setInversePlane(int))},
+      {centpBox, SIGNAL(clicked()), SLOT(setCenterPickedPlane())},
+      {defPlaneP1FillBox, SIGNAL(clicked()), SLOT(defPlaneP1FillPicked())},
+      {defPlaneP2FillBox, SIGNAL(clicked()), SLOT(defPlaneP2FillPicked())},
+      {defPlaneP3FillBox, SIGNAL(clicked()), SLOT(defPlaneP3FillPicked())},
+      {defPlaneGenerateBox, SIGNAL(clicked()), SLOT(defPlaneGenerate())},
+  };
+  rows.insert(rows.end(), std::begin(cut), std::end(cut));
+  for (QLumLineEdit *e : pointEdits()) rows.push_back({e, SIGNAL(returnPressed()), SLOT(validdefPlane())});
+}
+
+std::array<QLumLineEdit *, 4> LumMeshViewerWidget::coefficientEdits() const {
+  return {aEdi, bEdi, cEdi, dEdi};
+}
+
+std::array<QLumLineEdit *, 9> LumMeshViewerWidget::pointEdits() const {
+  std::array<QLumLineEdit *, 9> edits;
+  for (int i = 0; i < 9; i++) edits[i] = this->*kPointEdits[i];
+  return edits;
+}
+
+void LumMeshViewerWidget::writeCoefficients(const double plane[4]) {
+  const std::array<QLumLineEdit *, 4> edits = coefficientEdits();
+  for (int i = 0; i < 4; i++)
+    if (edits[i]) edits[i]->setText(formatCoefficient(plane[i]));
+}
+
+void LumMeshViewerWidget::updateWidgetClip() {
+  if (!cutPlanePanel || !aEdi || closed || !viewer) return;
+  // The boxes' slots run inside this frame: their renders wait for the next one.
+  DeferredRenders deferred(this);
+  viewer->updateContext();
+  double plane[4];
+  viewer->getCutPlaneEquation(plane);
+  writeCoefficients(plane);
+  setParameters();
+  auto checkState = [](bool on) { return on ? Qt::Checked : Qt::Unchecked; };
+  cutBox->setCheckState(checkState(viewer->capping));
+  dispBox->setCheckState(checkState(viewer->renderOptions.ShowCut));
+  disbBox->setCheckState(checkState(viewer->BboxOn));
+  distBox->setCheckState(checkState(viewer->renderOptions.TextOn));
+}
+
+void LumMeshViewerWidget::setParameters() {
+  if (!aEdi) return;
+  double current[4];
+  viewer->getCutPlaneEquation(current);
+  double *read[4] = {&planeA, &planeB, &planeC, &planeD};
+  const std::array<QLumLineEdit *, 4> edits = coefficientEdits();
+  for (int i = 0; i < 4; i++) {
+    double v = current[i];
+    planeCoefValid[i] = readNumber(edits[i], &v);
+    *read[i] = v;
+  }
+  viewer->setCutPlaneEquation(planeA, planeB, planeC, planeD);
+}
+
+void LumMeshViewerWidget::applyEditedPlane(bool recentre) {
+  viewer->updateContext();
+  setParameters();
+  if (recentre)
+    viewer->updateCutPlaneObject(planeA, planeB, planeC, planeD);
+  else
+    viewer->setCutPlaneEquation(planeA, planeB, planeC, planeD);
+  viewer->useCutPlane = true;
+  if (viewer->capping)
+    viewer->updateCapping();
+  else
+    viewer->updateClipping();
+  const QVector3D c = viewer->trackball.planeCenter();
+  const double centre[3] = {c.x(), c.y(), c.z()};
+  viewer->moveCutPlaneMarker(centre, nullptr);
+  renderViewer(viewer);
+  if (recentre)
+    viewer->syncLinkedCutPlane();
+  else
+    viewer->syncLinkedPlaneCenter();
+}
+
+void LumMeshViewerWidget::setUpdateClip() {
+  applyEditedPlane(true);
+}
+
+void LumMeshViewerWidget::UpdateClipWithoutModif() {
+  applyEditedPlane(false);
+}
+
+void LumMeshViewerWidget::resetWidgetClip() {
+  if (!xyzBox) return;
+  xyzBox->setCurrentIndex(0);
+  double plane[4];
+  viewer->getCutPlaneEquation(plane);
+  writeCoefficients(plane);
+  setParameters();
+  viewer->useCutPlane = false;
+  renderViewer(viewer);
+}
+
+void LumMeshViewerWidget::setDefaultPlanes(int index) {
+  if (!aEdi) return;
+  const std::array<QLumLineEdit *, 4> edits = coefficientEdits();
+  for (QLumLineEdit *e : edits) e->setText("0");
+  if (index >= 1 && index <= 3) {
+    // The axis plane through the centre of the scene box.
+    const int axis = index - 1;
+    const double *box = viewer->boundingBox;
+    edits[axis]->setText("1");
+    dEdi->setText(formatCoefficient(-(box[2 * axis] + box[2 * axis + 1]) / 2));
+    setUpdateClip();
+  } else if (index == 0) {
+    updateWidgetClip();
+    viewer->useCutPlane = false;
+    renderViewer(viewer);
+  }
+}
+
+void LumMeshViewerWidget::setCapping(bool on) {
+  viewer->capping = on;
+  setUpdateClip();
+  forOtherWindows([on](LumMeshViewerWidget *w) {
+    w->viewer->capping = on;
+    w->setUpdateClip();
+  });
+}
+
+void LumMeshViewerWidget::setDisplayFlag(int which, int state) {
+  struct Row {
+    QLumCheckBox *LumMeshViewerWidget::*box;
+    bool &(*flag)(LumMeshViewer *);
+  };
+  static const Row rows[3] = {
+      {&LumMeshViewerWidget::disbBox, [](LumMeshViewer *v) -> bool & { return v->BboxOn; }},
+      {&LumMeshViewerWidget::dispBox, [](LumMeshViewer *v) -> bool & { return v->renderOptions.ShowCut; }},
+      {&LumMeshViewerWidget::distBox, [](LumMeshViewer *v) -> bool & { return v->renderOptions.TextOn; }},
+  };
+  if (!knownState(state)) return;
+  const Row &row = rows[which];
+  row.flag(viewer) = state == 2;
+  renderViewer(viewer);
+  const Qt::CheckState check = state == 2 ? Qt::Checked : Qt::Unchecked;
+  forOtherWindows([&row, check](LumMeshViewerWidget *w) {
+    // A box whose state changes runs its own slot in that window.
+    if (QLumCheckBox *box = w->*row.box) box->setCheckState(check);
+    w->renderViewer(w->viewer);
+  });
+}
+
+void LumMeshViewerWidget::setDisplayBox(int state) {
+  setDisplayFlag(0, state);
+}
+void LumMeshViewerWidget::setDisplayPlane(int state) {
+  setDisplayFlag(1, state);
+}
+void LumMeshViewerWidget::setDisplayText(int state) {
+  setDisplayFlag(2, state);
+}
+
+void LumMeshViewerWidget::setInversePlane(int state) {
+  if (!knownState(state) || !aEdi) return;
+  // Either state flips the plane: the box is a toggle.
+  const double negated[4] = {-planeA, -planeB, -planeC, -planeD};
+  writeCoefficients(negated);
+  if (viewer->useCutPlane) setUpdateClip();
+}
+
+void LumMeshViewerWidget::setCenterPickedPlane() {
+  if (!dEdi || viewer->pickedObjects.isEmpty()) return;
+  LumDrawObject *picked = viewer->pickedObjects.last();
+  double p[3];
+  if (picked->hasPickedPoint) {
+    std::copy(picked->pickedPoint, picked->pickedPoint + 3, p);
+    viewer->setPlaneCenter(p);
+  } else {
+    viewer->centerPlaneOnPicking(picked, p);
+    // The picked entity has no centre (stale or gone): the plane stays as it is.
+    if (!picked->hasPickedPoint) return;
+  }
+  dEdi->setText(formatCoefficient(-(planeA * p[0] + planeB * p[1] + planeC * p[2])));
+  UpdateClipWithoutModif();
+}
+
+void LumMeshViewerWidget::validdefPlane() {
+  for (QLumLineEdit *e : pointEdits())
+    if (e) e->setText(e->text().replace(",", "."));
+}
+
+void LumMeshViewerWidget::fillPointFromPick(int k) {
+  if (!defPlaneP1XEdi || viewer->pickedObjects.isEmpty()) return;
+  const LumDrawObject *picked = viewer->pickedObjects.last();
+  if (picked->drawType != 0 || picked->pickedElement < 0) return;
+  const int n = picked->pickedElement + 1;
+  if (!viewer->mesh) return;
+  LumStatus status{};
+  int nbrVer = 0;
+  const double *xyz = lum_GetCoordinatesArray(viewer->mesh, &nbrVer, &status);
+  // A pick that does not name a vertex of the mesh shown now fills nothing.
+  if (!xyz || n > nbrVer) return;
+  QLabel *labels[3] = {p1Label, p2Label, p3Label};
+  labels[k]->setText(QString("%1").arg(n));
+  const std::array<QLumLineEdit *, 9> edits = pointEdits();
+  for (int c = 0; c < 3; c++)
+    edits[3 * k + c]->setText(QString::asprintf("%.17g", xyz[3 * static_cast<size_t>(n) + c]));
+}
+
+void LumMeshViewerWidget::defPlaneP1FillPicked() {
+  fillPointFromPick(0);
+}
+void LumMeshViewerWidget::defPlaneP2FillPicked() {
+  fillPointFromPick(1);
+}
+void LumMeshViewerWidget::defPlaneP3FillPicked() {
+  fillPointFromPick(2);
+}
+
+void LumMeshViewerWidget::defPlaneGenerate() {
+  if (!defPlaneP1XEdi) return;
+  const std::array<QLumLineEdit *, 9> edits = pointEdits();
+  for (QLumLineEdit *e : edits)
+    if (e->text().isEmpty()) {
+      lum_Printf("  %%%% WARNING: one field (P1 or P2 or P3) is empty \n");
+      return;
+    }
+  // A text that is no finite number counts as 0; commas are converted by validdefPlane only.
+  double x[9];
+  for (int i = 0; i < 9; i++) {
+    const double v = edits[i]->text().toDouble();
+    x[i] = std::isfinite(v) ? v : 0;
+  }
+  const double u[3] = {x[3] - x[0], x[4] - x[1], x[5] - x[2]};
+  const double v[3] = {x[6] - x[0], x[7] - x[1], x[8] - x[2]};
+  double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (length > 1e-10)
+    for (double &c : n) c /= length;
+  const double d = -(n[0] * x[0] + n[1] * x[1] + n[2] * x[2]);
+  viewer->updateCutPlaneObject(n[0], n[1], n[2], d);
+  viewer->useCutPlane = true;
+  if (viewer->capping)
+    viewer->updateCapping();
+  else
+    viewer->updateClipping();
+  renderViewer(viewer);
+}
