@@ -35,10 +35,13 @@ class QDropEvent;
 class QGridLayout;
 class QMenu;
 class QMenuBar;
+class QLumCheckBox;
+class QLumComboBox;
 class QLumDoubleSpinBox;
 class QLumLineEdit;
 class QLumPushButton;
 class DoubleRangeSlider;
+class QSlider;
 
 class LumMeshViewerWidget : public QWidget, public LumViewerHost, public LumMeshViewer::Panels {
   Q_OBJECT
@@ -265,7 +268,7 @@ public:
   // written so far; the hooks of panels not built yet do nothing.
   void updateWidgetState() override;
   void updateWidgetClip() override {}
-  void updateWidgetSol() override {}
+  void updateWidgetSol() override;
   void redoWarpCrd() override {}
   void applyWarpCrd() override {}
   void applycolormap(int) override {}
@@ -319,6 +322,54 @@ private:
   void rotateAllWindows(const QQuaternion &q);
   // Renders a viewer now, or on the next frame while a panel refresh runs inside a frame.
   void renderViewer(LumMeshViewer *target);
+
+  // --- Solutions player (solutions_player.cpp) and specific parameters (specific_panel.cpp) ---
+public:
+  QLumPushButton *allSolsLoadFilesBox = nullptr, *allSolsPrevBox = nullptr, *allSolsNextBox = nullptr,
+                 *allSolsGoTo1Box = nullptr, *allSolsPlayBox = nullptr;
+  QLumComboBox *allSolsGoToiBox = nullptr, *allSolsIntervalBox = nullptr;
+  QSlider *allSolsSlider = nullptr;
+  QLumDoubleSpinBox *lenMatrixBox = nullptr, *RGBBox1 = nullptr, *RGBBox2 = nullptr, *RGBBox3 = nullptr;
+  QLumCheckBox *discardUnpickedBox = nullptr, *ShowNumberBox = nullptr, *centerPlaneBox = nullptr,
+               *polygonSmoothNorBox = nullptr;
+  QLumPushButton *saveVisibleElementsBox = nullptr, *saveVisibleElementsCleanBox = nullptr;
+  // Reads the solution list `name` (an empty name is a cancelled dialog) and refills the number combo.
+  void allSolsLoadList(const QString &name);
+  // The frame refreshes of the two panels: the player's slider range and number combo follow the viewer's
+  // list; the specific panel's boxes follow the scene's options.
+  void updateWidgetAllSols();
+  void updateWidgetSpecific();
+
+public slots:
+  void allSolsLoadFiles();
+  void allSolsPrev();
+  void allSolsNext();
+  void allSolsGoTo1();
+  void allSolsPlay();
+  void setallSolsGoToi(int index);
+  void setallSolsInterval(int index);
+  void setallSolsSli(int value);
+  void setithAllSolBox();
+  void setlenMatrix(double value);
+  void setRGBdefault0(double value);
+  void setRGBdefault1(double value);
+  void setRGBdefault2(double value);
+  void setDiscardUnpicked(int state);
+  void setShowNumber(int state);
+  void setPolygonNormal(int state);
+  void setShowCenterPlane();
+
+private:
+  void appendAllSolsConnections(std::vector<PanelConnection> &rows) const;
+  void appendSpecificConnections(std::vector<PanelConnection> &rows) const;
+  void resetAllSolsPanelPointers();
+  void resetSpecificPanelPointers();
+  // Loads listed file `position` (0-based) when the list has it, and shows it at the next frame.
+  void allSolsShow(int position);
+  // Component `c` of the grey mode's colour.
+  void setRGBdefault(int c, double value);
+  // A check box of the specific panel: 2 sets `flag`, 0 clears it, any other state warns and keeps it.
+  void setSpecificFlag(bool &flag, int state);
 };
 
 // Makes `second` follow `first` in the window list and in the viewer list.

@@ -54,6 +54,8 @@ void LumMeshViewerWidget::createPanels() {
 std::vector<LumMeshViewerWidget::PanelConnection> LumMeshViewerWidget::panelConnections() const {
   std::vector<PanelConnection> rows;
   appendViewConnections(rows);
+  appendAllSolsConnections(rows);
+  appendSpecificConnections(rows);
   return rows;
 }
 
@@ -74,6 +76,8 @@ void LumMeshViewerWidget::closePanels() {
 
 void LumMeshViewerWidget::resetWidgetPointers() {
   resetViewPanelPointers();
+  resetAllSolsPanelPointers();
+  resetSpecificPanelPointers();
 }
 
 void LumMeshViewerWidget::titlePanel(QWidget *panel, const char *title) {
@@ -113,9 +117,6 @@ void LumMeshViewerWidget::qalWidget() {
 void LumMeshViewerWidget::jacWidget() {
   titlePanel(jacobianPanel, "[%d] Jacobian");
 }
-void LumMeshViewerWidget::specWidget() {
-  titlePanel(specificPanel, "[%d] Specific Parameters");
-}
 void LumMeshViewerWidget::solFilWidget() {
   titlePanel(solFilterPanel, "[%d] Solution");
 }
@@ -130,9 +131,6 @@ void LumMeshViewerWidget::localMeshModifWidget() {
 }
 void LumMeshViewerWidget::plotLineWidget() {
   titlePanel(plotLinePanel, "[%d] Plot Over Line");
-}
-void LumMeshViewerWidget::allSolsWidgets() {
-  titlePanel(allSolsPanel, "[%d] Non stationary solutions");
 }
 
 void LumMeshViewerWidget::openMenuPreferences() {
@@ -182,9 +180,6 @@ void LumMeshViewerWidget::openMenuHelpState() {
 }
 void LumMeshViewerWidget::openMenuHelpShortcuts() {
   showPanel(helpShortcutsPanel, "%Warning Widget Help shortcuts does not exist \n");
-}
-void LumMeshViewerWidget::openMenuAllSolutions() {
-  showPanel(allSolsPanel, "%Warning Widget All Solutions does not exist \n");
 }
 
 void LumMeshViewerWidget::openPanel(int id) {
