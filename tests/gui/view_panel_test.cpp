@@ -63,7 +63,11 @@ TEST_F(GuiTest, ViewPanelControlsAreNamedByWindowAndConnected) {
   EXPECT_DOUBLE_EQ(w->nearFarSlider->maximum(), 6.332456079595025);
   EXPECT_DOUBLE_EQ(w->nearFarSlider->lowerValue(), 1);
   EXPECT_DOUBLE_EQ(w->nearFarSlider->upperValue(), 5);
-  EXPECT_EQ(w->panelConnections().size(), 29u);
+  // The view panel's own rows, among those of every panel.
+  int viewRows = 0;
+  for (const auto &row : w->panelConnections())
+    viewRows += w->viewPanel->isAncestorOf(qobject_cast<QWidget *>(row.control));
+  EXPECT_EQ(viewRows, 29);
   // Connecting again after a disconnection leaves one connection per row.
   w->disconnectPanels();
   w->FovyBox->setValue(50);
