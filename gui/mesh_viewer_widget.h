@@ -33,6 +33,7 @@ class QAction;
 class QDragEnterEvent;
 class QDropEvent;
 class QGridLayout;
+class QGroupBox;
 class QMenu;
 class QMenuBar;
 class QLumCheckBox;
@@ -368,6 +369,9 @@ private:
   void allSolsShow(int position);
   // Component `c` of the grey mode's colour.
   void setRGBdefault(int c, double value);
+  // The panel window's outer box (margins 5, spacing 1, top-aligned, fixed size) around its one group; the
+  // window is fixed to its size hint and titled `title` with the window number.
+  void placePanelGroup(QWidget *panel, QGroupBox *group, const char *title);
   // A check box of the specific panel: 2 sets `flag`, 0 clears it, any other state warns and keeps it.
   void setSpecificFlag(bool &flag, int state);
 };

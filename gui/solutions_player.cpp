@@ -87,16 +87,7 @@ void LumMeshViewerWidget::allSolsWidgets() {
   group->setLayout(inner);
   group->setFont(font);
   group->setFixedSize(500, 180);
-
-  QVBoxLayout *outer = new QVBoxLayout;
-  outer->setContentsMargins(5, 5, 5, 5);
-  outer->setSpacing(1);
-  outer->setAlignment(Qt::AlignTop);
-  outer->setSizeConstraint(QLayout::SetFixedSize);
-  outer->addWidget(group, 0, Qt::AlignTop);
-  allSolsPanel->setLayout(outer);
-  allSolsPanel->setFixedSize(allSolsPanel->sizeHint());
-  titlePanel(allSolsPanel, "[%d] Non stationary solutions");
+  placePanelGroup(allSolsPanel, group, "[%d] Non stationary solutions");
 }
 
 void LumMeshViewerWidget::resetAllSolsPanelPointers() {

@@ -77,16 +77,19 @@ void LumMeshViewerWidget::specWidget() {
   group->setLayout(inner);
   group->setFont(font);
   group->setAlignment(Qt::AlignTop);
+  placePanelGroup(specificPanel, group, "[%d] Specific Parameters");
+}
 
+void LumMeshViewerWidget::placePanelGroup(QWidget *panel, QGroupBox *group, const char *title) {
   QVBoxLayout *outer = new QVBoxLayout;
   outer->setContentsMargins(5, 5, 5, 5);
   outer->setAlignment(Qt::AlignTop);
   outer->setSpacing(1);
   outer->setSizeConstraint(QLayout::SetFixedSize);
   outer->addWidget(group, 0, Qt::AlignTop);
-  specificPanel->setLayout(outer);
-  specificPanel->setFixedSize(specificPanel->sizeHint());
-  titlePanel(specificPanel, "[%d] Specific Parameters");
+  panel->setLayout(outer);
+  panel->setFixedSize(panel->sizeHint());
+  titlePanel(panel, title);
 }
 
 void LumMeshViewerWidget::resetSpecificPanelPointers() {

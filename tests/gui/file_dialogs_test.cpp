@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+using guitest::console;
 using guitest::GuiTest;
 using W = LumMeshViewerWidget;
 
@@ -66,13 +67,6 @@ struct Window {
     testing::internal::GetCapturedStdout();
   }
 };
-
-// Runs `action` and returns what it printed.
-template <class Fn> std::string console(Fn action) {
-  testing::internal::CaptureStdout();
-  action();
-  return testing::internal::GetCapturedStdout();
-}
 
 int vertexCount(W *w) {
   return w->viewer->mesh ? w->viewer->mesh->Ver.nbr : -1;

@@ -45,6 +45,13 @@ inline std::vector<LumMeshViewerWidget *> openRun(int count, std::string *consol
   return run;
 }
 
+// Runs `action` and returns what it printed.
+template <class Fn> std::string console(Fn action) {
+  testing::internal::CaptureStdout();
+  action();
+  return testing::internal::GetCapturedStdout();
+}
+
 inline void closeQuietly(const std::vector<LumMeshViewerWidget *> &run) {
   testing::internal::CaptureStdout();
   for (LumMeshViewerWidget *w : run) w->close();

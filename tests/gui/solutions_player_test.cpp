@@ -14,6 +14,7 @@
 #include <string>
 
 using guitest::closeQuietly;
+using guitest::console;
 using guitest::GuiTest;
 using guitest::openRun;
 
@@ -22,12 +23,6 @@ namespace {
 const char *const TriangleMesh =
     "MeshVersionFormatted 2\nDimension 3\nVertices 3\n0 0 0 0\n1 0 0 0\n0 1 0 0\n"
     "Triangles 1\n1 2 3 7\nEnd\n";
-
-template <class Fn> std::string console(Fn action) {
-  testing::internal::CaptureStdout();
-  action();
-  return testing::internal::GetCapturedStdout();
-}
 
 // A folder with a triangle mesh, twelve one-field solution files "s<k>.sol" and the list "list.txt" that
 // names them in order.
@@ -46,7 +41,7 @@ struct SolutionSeries {
     }
     list = write("list.txt", names);
   }
-  QString write(const QString &name, const QByteArray &text) {
+  QString write(const QString &name, const QByteArray &text) const {
     const QString path = folder.filePath(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -61,13 +56,20 @@ QString shown(LumMeshViewerWidget *w) {
   return QString::fromStdString(w->viewer->solFileName);
 }
 
-// A window with the series' mesh open and its list loaded.
-void openSeries(LumMeshViewerWidget *w, const SolutionSeries &series) {
-  console([&] {
-    w->openMeshFile(series.mesh);
-    w->allSolsLoadList(series.list);
-  });
-}
+// One window with the mesh of a series of `count` files open and, when `load`, the series' list loaded;
+// closed at the end.
+struct PlayerRun {
+  SolutionSeries series;
+  std::vector<LumMeshViewerWidget *> run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  explicit PlayerRun(int count, bool load = true) : series(count) {
+    console([&] {
+      w->openMeshFile(series.mesh);
+      if (load) w->allSolsLoadList(series.list);
+    });
+  }
+  ~PlayerRun() { closeQuietly(run); }
+};
 
 } // namespace
 
@@ -128,10 +130,9 @@ TEST_F(GuiTest, PlayerControlsAreNamedSizedAndConnected) {
 }
 
 TEST_F(GuiTest, ListOfTwelveFilesIsSteppedByEveryControl) {
-  SolutionSeries series(12);
-  const auto run = openRun(1);
-  LumMeshViewerWidget *w = run[0];
-  openSeries(w, series);
+  PlayerRun p(12);
+  LumMeshViewerWidget *w = p.w;
+  const SolutionSeries &series = p.series;
   ASSERT_EQ(w->viewer->nbrSolFiles(), 12);
   ASSERT_EQ(w->allSolsGoToiBox->count(), 13);
   EXPECT_EQ(w->allSolsGoToiBox->itemText(0), "Number");
@@ -171,14 +172,12 @@ TEST_F(GuiTest, ListOfTwelveFilesIsSteppedByEveryControl) {
     EXPECT_EQ(w->viewer->curSolFile, s.position) << s.control;
     EXPECT_EQ(shown(w), series.solution(s.file)) << s.control;
   }
-  closeQuietly(run);
 }
 
 TEST_F(GuiTest, ShorterListLoadsOnlyItsOwnPositions) {
-  SolutionSeries series(12);
-  const auto run = openRun(1);
-  LumMeshViewerWidget *w = run[0];
-  openSeries(w, series);
+  PlayerRun p(12);
+  LumMeshViewerWidget *w = p.w;
+  const SolutionSeries &series = p.series;
   console([&] { w->updateWidgetSol(); });
   console([&] { w->allSolsSlider->setValue(10); });
   ASSERT_EQ(shown(w), series.solution(10));
@@ -196,21 +195,18 @@ TEST_F(GuiTest, ShorterListLoadsOnlyItsOwnPositions) {
   EXPECT_EQ(w->allSolsSlider->value(), 1) << "the range forced the value in";
   EXPECT_EQ(w->viewer->curSolFile, 1) << "and its slot ran";
   EXPECT_EQ(shown(w), series.solution(8));
-  closeQuietly(run);
 }
 
 TEST_F(GuiTest, CancelledOrMissingListChangesNothing) {
-  SolutionSeries series(3);
-  const auto run = openRun(1);
-  LumMeshViewerWidget *w = run[0];
-  openSeries(w, series);
+  PlayerRun p(3);
+  LumMeshViewerWidget *w = p.w;
+  const SolutionSeries &series = p.series;
   EXPECT_EQ(console([&] { w->allSolsLoadList(QString()); }), "  no file  found \n");
   EXPECT_EQ(w->viewer->nbrSolFiles(), 3);
   EXPECT_EQ(w->allSolsGoToiBox->count(), 4);
   const QString absent = series.folder.filePath("absent.txt");
   EXPECT_EQ(console([&] { w->allSolsLoadList(absent); }), "  no file " + absent.toStdString() + " found \n");
   EXPECT_EQ(w->viewer->nbrSolFiles(), 3);
-  closeQuietly(run);
 }
 
 TEST_F(GuiTest, WithoutListTheControlsMoveThePositionAndLoadNothing) {
@@ -257,17 +253,15 @@ TEST_F(GuiTest, IntervalComboSetsTheTimerAtOnce) {
 }
 
 TEST_F(GuiTest, PlayStepsThroughTheListUntilPressedAgain) {
-  SolutionSeries series(3);
-  const auto run = openRun(1);
-  LumMeshViewerWidget *w = run[0];
-  openSeries(w, series);
+  PlayerRun p(3);
+  LumMeshViewerWidget *w = p.w;
   console([&] { w->setallSolsInterval(1); });
-  std::string out = console([&] {
+  console([&] {
     w->allSolsPlayBox->click();
     lumtest::waitFor([w] { return w->viewer->curSolFile == 2; }, 5000);
   });
   EXPECT_EQ(w->viewer->curSolFile, 2);
-  out = console([&] {
+  console([&] {
     w->allSolsPlayBox->click();
     lumtest::processEvents(200);
   });
@@ -275,7 +269,6 @@ TEST_F(GuiTest, PlayStepsThroughTheListUntilPressedAgain) {
   console([] { lumtest::processEvents(200); });
   EXPECT_EQ(w->viewer->curSolFile, stopped) << "a second press stops the play";
   EXPECT_FALSE(w->viewer->playAllOn);
-  closeQuietly(run);
 }
 
 TEST_F(GuiTest, OpeningThePlayerRefillsTheNumbers) {

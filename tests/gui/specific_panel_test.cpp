@@ -15,16 +15,11 @@
 #include <utility>
 
 using guitest::closeQuietly;
+using guitest::console;
 using guitest::GuiTest;
 using guitest::openRun;
 
 namespace {
-
-template <class Fn> std::string console(Fn action) {
-  testing::internal::CaptureStdout();
-  action();
-  return testing::internal::GetCapturedStdout();
-}
 
 // A triangle mesh file in `folder`.
 QString writeTriangle(const QTemporaryDir &folder) {
