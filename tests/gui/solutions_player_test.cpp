@@ -8,13 +8,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <functional>
 #include <string>
 
+using guitest::answerFileDialog;
 using guitest::closeQuietly;
 using guitest::console;
+using guitest::DialogSeen;
 using guitest::GuiTest;
 using guitest::openRun;
 
@@ -195,6 +199,33 @@ TEST_F(GuiTest, ShorterListLoadsOnlyItsOwnPositions) {
   EXPECT_EQ(w->allSolsSlider->value(), 1) << "the range forced the value in";
   EXPECT_EQ(w->viewer->curSolFile, 1) << "and its slot ran";
   EXPECT_EQ(shown(w), series.solution(8));
+}
+
+// Several files may be chosen: the first one is the list.
+TEST_F(GuiTest, LoadFilesDialogReadsTheFirstFileChosenAsTheList) {
+  PlayerRun p(3, false);
+  LumMeshViewerWidget *w = p.w;
+  // A second list, chosen after the first and never read.
+  p.series.write("other.txt", p.series.solution(0).toUtf8() + "\n");
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(p.series.folder.path()));
+  DialogSeen seen;
+  answerFileDialog(&seen, "\"list.txt\" \"other.txt\"", true);
+  const std::string out = console([&] { w->allSolsLoadFilesBox->click(); });
+  QDir::setCurrent(previous);
+  EXPECT_EQ(seen.title, "Select one file to open");
+  EXPECT_EQ(seen.directory, QFileInfo(p.series.folder.path()).canonicalFilePath());
+  EXPECT_EQ(seen.filters, QStringList({"All Files (*.*)"}));
+  EXPECT_TRUE(seen.qtDialog);
+  EXPECT_EQ(seen.fileMode, QFileDialog::ExistingFiles);
+  EXPECT_EQ(w->viewer->nbrSolFiles(), 3) << out;
+  EXPECT_EQ(w->allSolsGoToiBox->count(), 4);
+  EXPECT_NE(out.find("list.txt and 3 files will be used"), std::string::npos) << out;
+
+  // A cancelled dialog reads no list and keeps the one loaded.
+  answerFileDialog(&seen, "", false);
+  EXPECT_EQ(console([&] { w->allSolsLoadFilesBox->click(); }), "  no file  found \n");
+  EXPECT_EQ(w->viewer->nbrSolFiles(), 3);
 }
 
 TEST_F(GuiTest, CancelledOrMissingListChangesNothing) {
