@@ -195,7 +195,7 @@ TEST_F(GuiTest, PlaneCentresToggleInLinkedWindowsWithKeyPropagation) {
   closeQuietly(run);
 }
 
-TEST_F(GuiTest, GreyModeColourComesFromTheColourBoxes) {
+TEST_F(GuiTest, GreyModeColourAndDiscardingReachTheScreen) {
   QTemporaryDir folder;
   const QString mesh = writeTriangle(folder);
   const auto run = openRun(1);
@@ -219,6 +219,12 @@ TEST_F(GuiTest, GreyModeColourComesFromTheColourBoxes) {
   EXPECT_LT(c.green(), 20);
   EXPECT_LT(c.blue(), 20);
   lumtest::saveFrame(frame, "specific_panel_grey_red.png");
+
+  // Nothing is picked: with "Discard Unpicked" no face is drawn, and the background shows.
+  console([&] { w->discardUnpickedBox->setCheckState(Qt::Checked); });
+  console([&] { frame = lumtest::grabFrame(*v); });
+  const QColor discarded = lumtest::pixelAt(frame, *v, v->width() / 2, v->height() / 2);
+  EXPECT_TRUE(lumtest::colorNear(discarded, 1, 1, 1, 8)) << discarded.name().toStdString();
   closeQuietly(run);
 }
 
