@@ -34,6 +34,7 @@ class QAction;
 class QDragEnterEvent;
 class QDropEvent;
 class QGridLayout;
+class QGroupBox;
 class QMenu;
 class QMenuBar;
 class QLabel;
@@ -43,6 +44,7 @@ class QLumDoubleSpinBox;
 class QLumLineEdit;
 class QLumPushButton;
 class DoubleRangeSlider;
+class QSlider;
 
 class LumMeshViewerWidget : public QWidget, public LumViewerHost, public LumMeshViewer::Panels {
   Q_OBJECT
@@ -268,7 +270,7 @@ public:
   // The panel refreshes the viewer runs at the start of every frame. Only the view panel's controls are
   // written so far; the hooks of panels not built yet do nothing.
   void updateWidgetState() override;
-  void updateWidgetSol() override {}
+  void updateWidgetSol() override;
   void redoWarpCrd() override {}
   void applyWarpCrd() override {}
   void applycolormap(int) override {}
@@ -424,6 +426,56 @@ private:
     std::vector<LumMeshViewerWidget *> windows;
     std::vector<bool> previous;
   };
+  // --- Solutions player (solutions_player.cpp) and specific parameters (specific_panel.cpp) ---
+public:
+  QLumPushButton *allSolsLoadFilesBox = nullptr, *allSolsPrevBox = nullptr, *allSolsNextBox = nullptr,
+                 *allSolsGoTo1Box = nullptr, *allSolsPlayBox = nullptr;
+  QLumComboBox *allSolsGoToiBox = nullptr, *allSolsIntervalBox = nullptr;
+  QSlider *allSolsSlider = nullptr;
+  QLumDoubleSpinBox *lenMatrixBox = nullptr, *RGBBox1 = nullptr, *RGBBox2 = nullptr, *RGBBox3 = nullptr;
+  QLumCheckBox *discardUnpickedBox = nullptr, *ShowNumberBox = nullptr, *centerPlaneBox = nullptr,
+               *polygonSmoothNorBox = nullptr;
+  QLumPushButton *saveVisibleElementsBox = nullptr, *saveVisibleElementsCleanBox = nullptr;
+  // Reads the solution list `name` (an empty name is a cancelled dialog) and refills the number combo.
+  void allSolsLoadList(const QString &name);
+  // The frame refreshes of the two panels: the player's slider range and number combo follow the viewer's
+  // list; the specific panel's boxes follow the scene's options.
+  void updateWidgetAllSols();
+  void updateWidgetSpecific();
+
+public slots:
+  void allSolsLoadFiles();
+  void allSolsPrev();
+  void allSolsNext();
+  void allSolsGoTo1();
+  void allSolsPlay();
+  void setallSolsGoToi(int index);
+  void setallSolsInterval(int index);
+  void setallSolsSli(int value);
+  void setithAllSolBox();
+  void setlenMatrix(double value);
+  void setRGBdefault0(double value);
+  void setRGBdefault1(double value);
+  void setRGBdefault2(double value);
+  void setDiscardUnpicked(int state);
+  void setShowNumber(int state);
+  void setPolygonNormal(int state);
+  void setShowCenterPlane();
+
+private:
+  void appendAllSolsConnections(std::vector<PanelConnection> &rows) const;
+  void appendSpecificConnections(std::vector<PanelConnection> &rows) const;
+  void resetAllSolsPanelPointers();
+  void resetSpecificPanelPointers();
+  // Loads listed file `position` (0-based) when the list has it, and shows it at the next frame.
+  void allSolsShow(int position);
+  // Component `c` of the grey mode's colour.
+  void setRGBdefault(int c, double value);
+  // The panel window's outer box (margins 5, spacing 1, top-aligned, fixed size) around its one group; the
+  // window is fixed to its size hint and titled `title` with the window number.
+  void placePanelGroup(QWidget *panel, QGroupBox *group, const char *title);
+  // A check box of the specific panel: 2 sets `flag`, 0 clears it, any other state warns and keeps it.
+  void setSpecificFlag(bool &flag, int state);
 };
 
 // Makes `second` follow `first` in the window list and in the viewer list.

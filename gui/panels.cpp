@@ -56,6 +56,8 @@ std::vector<LumMeshViewerWidget::PanelConnection> LumMeshViewerWidget::panelConn
   appendPreferencesConnections(rows);
   appendCutPlaneConnections(rows);
   appendViewConnections(rows);
+  appendAllSolsConnections(rows);
+  appendSpecificConnections(rows);
   return rows;
 }
 
@@ -77,6 +79,8 @@ void LumMeshViewerWidget::closePanels() {
 void LumMeshViewerWidget::resetWidgetPointers() {
   resetPreferencesPointers();
   resetViewPanelPointers();
+  resetAllSolsPanelPointers();
+  resetSpecificPanelPointers();
 }
 
 void LumMeshViewerWidget::titlePanel(QWidget *panel, const char *title) {
@@ -109,9 +113,6 @@ void LumMeshViewerWidget::qalWidget() {
 void LumMeshViewerWidget::jacWidget() {
   titlePanel(jacobianPanel, "[%d] Jacobian");
 }
-void LumMeshViewerWidget::specWidget() {
-  titlePanel(specificPanel, "[%d] Specific Parameters");
-}
 void LumMeshViewerWidget::solFilWidget() {
   titlePanel(solFilterPanel, "[%d] Solution");
 }
@@ -126,9 +127,6 @@ void LumMeshViewerWidget::localMeshModifWidget() {
 }
 void LumMeshViewerWidget::plotLineWidget() {
   titlePanel(plotLinePanel, "[%d] Plot Over Line");
-}
-void LumMeshViewerWidget::allSolsWidgets() {
-  titlePanel(allSolsPanel, "[%d] Non stationary solutions");
 }
 
 void LumMeshViewerWidget::openMenuPreferences() {
@@ -178,9 +176,6 @@ void LumMeshViewerWidget::openMenuHelpState() {
 }
 void LumMeshViewerWidget::openMenuHelpShortcuts() {
   showPanel(helpShortcutsPanel, "%Warning Widget Help shortcuts does not exist \n");
-}
-void LumMeshViewerWidget::openMenuAllSolutions() {
-  showPanel(allSolsPanel, "%Warning Widget All Solutions does not exist \n");
 }
 
 void LumMeshViewerWidget::openPanel(int id) {

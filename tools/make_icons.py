@@ -3,7 +3,9 @@
 
 - triangle.png: an open section of a panel, a dark triangle pointing down;
 - triangle2.png: a closed section, the same triangle pointing right;
-- smalllumoq4.ico: the program's small icon, a blue curved triangle split into four, as a 32 x 32 ICO.
+- smalllumoq4.ico: the program's small icon, a blue curved triangle split into four, as a 32 x 32 ICO;
+- media-seek-backward-32.ico, media-seek-forward-32.ico, media-play-32.ico: the player's buttons, two
+  triangles pointing left, two pointing right, one pointing right, as 32 x 32 ICO files.
 
 Usage: make_icons.py [OUT_DIR] (default: the images/ folder next to tools/).
 """
@@ -98,6 +100,18 @@ def curved_element(size):
     return rows
 
 
+def media(triangles):
+    """A 32 x 32 media symbol: dark triangles given by their corners."""
+    return [[INK if any(inside(x, y, *t) for t in triangles) else CLEAR for x in range(32)] for y in range(32)]
+
+
+MEDIA_ICONS = {
+    'media-seek-backward-32.ico': [((15, 6), (15, 26), (3, 16)), ((28, 6), (28, 26), (16, 16))],
+    'media-seek-forward-32.ico': [((4, 6), (4, 26), (16, 16)), ((17, 6), (17, 26), (29, 16))],
+    'media-play-32.ico': [((9, 5), (9, 27), (26, 16))],
+}
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..',
                                                               'images')
@@ -111,6 +125,9 @@ def main():
             fh.write(png(SIZE, SIZE, rows))
     with open(os.path.join(out, 'smalllumoq4.ico'), 'wb') as fh:
         fh.write(ico(32, 32, curved_element(32)))
+    for name, triangles in MEDIA_ICONS.items():
+        with open(os.path.join(out, name), 'wb') as fh:
+            fh.write(ico(32, 32, media(triangles)))
 
 
 if __name__ == '__main__':

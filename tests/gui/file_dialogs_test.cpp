@@ -21,7 +21,9 @@
 #include <memory>
 #include <vector>
 
+using guitest::answerFileDialog;
 using guitest::console;
+using guitest::DialogSeen;
 using guitest::GuiTest;
 using guitest::writeText;
 using W = LumMeshViewerWidget;
@@ -91,45 +93,6 @@ QStringList visibleRecentTexts(W *w) {
 void drop(W *w, QMimeData *data) {
   QDropEvent event(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(w, &event);
-}
-
-// What a test saw of the file dialog it answered.
-struct DialogSeen {
-  QString title, directory;
-  QStringList filters;
-  bool qtDialog = false;
-  QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
-  QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
-};
-
-// Answers the next file dialog: types `typed` in its name field and accepts, or cancels. Looks for the dialog
-// every 50 ms, for 10 s at most, and acts at the second sighting: by then the dialog runs its own event loop,
-// which an accept ends.
-void answerFileDialog(DialogSeen *seen, const QString &typed, bool accept) {
-  auto *poll = new QTimer;
-  auto tries = std::make_shared<int>(0), sightings = std::make_shared<int>(0);
-  QObject::connect(poll, &QTimer::timeout, [seen, typed, accept, poll, tries, sightings] {
-    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible() || ++*sightings < 2) {
-      if (++*tries > 200) poll->deleteLater();
-      return;
-    }
-    poll->deleteLater();
-    *seen = {dialog->windowTitle(), dialog->directory().absolutePath(),
-             dialog->nameFilters(), dialog->testOption(QFileDialog::DontUseNativeDialog),
-             dialog->acceptMode(),  dialog->fileMode()};
-    // Typed as a user would: selectFile leaves a focused name field as it is.
-    auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
-    ASSERT_NE(field, nullptr);
-    field->setText(typed);
-    QDialog *base = dialog; // QFileDialog::accept, reached through its public base
-    accept ? base->accept() : base->reject();
-    // A dialog that refused to close fails the test instead of hanging it.
-    QTimer::singleShot(3000, [open = QPointer<QDialog>(base)] {
-      if (open && open->isVisible()) open->reject();
-    });
-  });
-  poll->start(50);
 }
 
 } // namespace

@@ -5,11 +5,18 @@
 #include "gl_test_harness.h"
 #include "gui/mesh_viewer_widget.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +73,45 @@ inline void closeQuietly(const std::vector<LumMeshViewerWidget *> &run) {
   testing::internal::CaptureStdout();
   for (LumMeshViewerWidget *w : run) w->close();
   testing::internal::GetCapturedStdout();
+}
+
+// What a test saw of the file dialog it answered.
+struct DialogSeen {
+  QString title, directory;
+  QStringList filters;
+  bool qtDialog = false;
+  QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+  QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+};
+
+// Answers the next file dialog: types `typed` in its name field and accepts, or cancels. Looks for the dialog
+// every 50 ms, for 10 s at most, and acts at the second sighting: by then the dialog runs its own event loop,
+// which an accept ends.
+inline void answerFileDialog(DialogSeen *seen, const QString &typed, bool accept) {
+  auto *poll = new QTimer;
+  auto tries = std::make_shared<int>(0), sightings = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, [seen, typed, accept, poll, tries, sightings] {
+    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible() || ++*sightings < 2) {
+      if (++*tries > 200) poll->deleteLater();
+      return;
+    }
+    poll->deleteLater();
+    *seen = {dialog->windowTitle(), dialog->directory().absolutePath(),
+             dialog->nameFilters(), dialog->testOption(QFileDialog::DontUseNativeDialog),
+             dialog->acceptMode(),  dialog->fileMode()};
+    // Typed as a user would: selectFile leaves a focused name field as it is.
+    auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
+    ASSERT_NE(field, nullptr);
+    field->setText(typed);
+    QDialog *base = dialog; // QFileDialog::accept, reached through its public base
+    accept ? base->accept() : base->reject();
+    // A dialog that refused to close fails the test instead of hanging it.
+    QTimer::singleShot(3000, [open = QPointer<QDialog>(base)] {
+      if (open && open->isVisible()) open->reject();
+    });
+  });
+  poll->start(50);
 }
 
 } // namespace guitest

@@ -1,0 +1,337 @@
+// The solutions player: its controls, a list of twelve solution files stepped by every control, the play
+// timer and its intervals, the refresh from the viewer's list.
+#include "gl_test_harness.h"
+#include "gui/lum_widgets.h"
+#include "gui/mesh_viewer_widget.h"
+#include "gui_fixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <functional>
+#include <string>
+
+using guitest::answerFileDialog;
+using guitest::closeQuietly;
+using guitest::console;
+using guitest::DialogSeen;
+using guitest::GuiTest;
+using guitest::openRun;
+
+namespace {
+
+const char *const TriangleMesh =
+    "MeshVersionFormatted 2\nDimension 3\nVertices 3\n0 0 0 0\n1 0 0 0\n0 1 0 0\n"
+    "Triangles 1\n1 2 3 7\nEnd\n";
+
+// A folder with a triangle mesh, twelve one-field solution files "s<k>.sol" and the list "list.txt" that
+// names them in order.
+struct SolutionSeries {
+  QTemporaryDir folder;
+  QString mesh, list;
+  explicit SolutionSeries(int count) {
+    mesh = write("m.mesh", TriangleMesh);
+    QByteArray names;
+    for (int k = 0; k < count; k++) {
+      const QByteArray value = QByteArray::number(k);
+      const QString path =
+          write(QString("s%1.sol").arg(k), "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n3\n1 1\n" +
+                                               value + "\n" + value + "\n" + value + "\nEnd\n");
+      names += path.toUtf8() + "\n";
+    }
+    list = write("list.txt", names);
+  }
+  QString write(const QString &name, const QByteArray &text) const {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return path;
+  }
+  QString solution(int k) const { return folder.filePath(QString("s%1.sol").arg(k)); }
+};
+
+// The file the viewer shows, as a path.
+QString shown(LumMeshViewerWidget *w) {
+  return QString::fromStdString(w->viewer->solFileName);
+}
+
+// One window with the mesh of a series of `count` files open and, when `load`, the series' list loaded;
+// closed at the end.
+struct PlayerRun {
+  SolutionSeries series;
+  std::vector<LumMeshViewerWidget *> run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  explicit PlayerRun(int count, bool load = true) : series(count) {
+    console([&] {
+      w->openMeshFile(series.mesh);
+      if (load) w->allSolsLoadList(series.list);
+    });
+  }
+  ~PlayerRun() { closeQuietly(run); }
+};
+
+} // namespace
+
+TEST_F(GuiTest, PlayerControlsAreNamedSizedAndConnected) {
+  const auto run = openRun(2);
+  LumMeshViewerWidget *w = run[1];
+  EXPECT_EQ(w->allSolsPanel->windowTitle(), "[2] Non stationary solutions");
+  const struct {
+    QLumPushButton *button;
+    const char *name, *text;
+    bool icon;
+  } buttons[] = {{w->allSolsLoadFilesBox, "allSolsLoadFilesBox:2", "Load Files", false},
+                 {w->allSolsPrevBox, "allSolsPrevBox:2", "Previous (F9)", true},
+                 {w->allSolsNextBox, "allSolsNextBox:2", "Next (F10)", true},
+                 {w->allSolsGoTo1Box, "allSolsGoTo1Box:2", "Go First", false},
+                 {w->allSolsPlayBox, "allSolsPlayBox:2", "Play / Stop (F8)", true}};
+  for (const auto &b : buttons) {
+    ASSERT_NE(b.button, nullptr) << b.name;
+    EXPECT_EQ(b.button->objectName(), b.name);
+    EXPECT_EQ(b.button->text(), b.text);
+    EXPECT_EQ(b.button->size(), QSize(150, 40)) << b.name;
+    EXPECT_EQ(!b.button->icon().isNull(), b.icon) << b.name << ": the icon resource loads";
+    EXPECT_TRUE(w->allSolsPanel->isAncestorOf(b.button)) << b.name;
+  }
+  EXPECT_EQ(w->allSolsGoToiBox->objectName(), "allSolsGoToiBox:2");
+  EXPECT_EQ(w->allSolsGoToiBox->size(), QSize(100, 40));
+  ASSERT_EQ(w->allSolsGoToiBox->count(), 1);
+  EXPECT_EQ(w->allSolsGoToiBox->itemText(0), "Number");
+  EXPECT_EQ(w->allSolsGoToiBox->itemData(0).toInt(), -1);
+  EXPECT_EQ(w->allSolsIntervalBox->objectName(), "allSolsIntervalBox:2");
+  EXPECT_EQ(w->allSolsIntervalBox->size(), QSize(175, 30));
+  ASSERT_EQ(w->allSolsIntervalBox->count(), 7);
+  EXPECT_EQ(w->allSolsIntervalBox->itemText(3), "Interval 0.20 sec");
+  EXPECT_EQ(w->allSolsSlider->orientation(), Qt::Horizontal);
+  EXPECT_EQ(w->allSolsSlider->minimum(), 0);
+  EXPECT_EQ(w->allSolsSlider->maximum(), 100);
+  EXPECT_EQ(w->allSolsSlider->value(), 1);
+  EXPECT_EQ(w->allSolsSlider->size(), QSize(200, 40));
+  EXPECT_TRUE(w->allSolsPanel->isAncestorOf(w->allSolsSlider));
+
+  // The player's rows: each control reaches its slot once.
+  int rows = 0;
+  for (const auto &row : w->panelConnections()) {
+    for (QObject *control :
+         {static_cast<QObject *>(w->allSolsLoadFilesBox), static_cast<QObject *>(w->allSolsPrevBox),
+          static_cast<QObject *>(w->allSolsNextBox), static_cast<QObject *>(w->allSolsGoTo1Box),
+          static_cast<QObject *>(w->allSolsPlayBox), static_cast<QObject *>(w->allSolsGoToiBox),
+          static_cast<QObject *>(w->allSolsSlider), static_cast<QObject *>(w->allSolsIntervalBox)})
+      rows += row.control == control;
+  }
+  EXPECT_EQ(rows, 8);
+  EXPECT_EQ(console([&] { w->allSolsPlayBox->click(); }), "");
+  EXPECT_TRUE(w->viewer->playAllOn) << "Play / Stop reaches allSolsPlay";
+  w->allSolsPlayBox->click();
+  EXPECT_FALSE(w->viewer->playAllOn);
+  EXPECT_EQ(console([&] { emit w->allSolsIntervalBox->activated(1); }), "in 1 \n");
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, ListOfTwelveFilesIsSteppedByEveryControl) {
+  PlayerRun p(12);
+  LumMeshViewerWidget *w = p.w;
+  const SolutionSeries &series = p.series;
+  ASSERT_EQ(w->viewer->nbrSolFiles(), 12);
+  ASSERT_EQ(w->allSolsGoToiBox->count(), 13);
+  EXPECT_EQ(w->allSolsGoToiBox->itemText(0), "Number");
+  for (int k = 0; k < 12; k++) {
+    EXPECT_EQ(w->allSolsGoToiBox->itemText(k + 1), QString::number(k));
+    EXPECT_EQ(w->allSolsGoToiBox->itemData(k + 1).toInt(), k);
+  }
+
+  // Choosing "5" loads the sixth file; the next refresh selects "5" again.
+  console([&] { emit w->allSolsGoToiBox->activated(6); });
+  EXPECT_EQ(w->viewer->curSolFile, 5);
+  EXPECT_EQ(shown(w), series.solution(5));
+  w->allSolsGoToiBox->setCurrentIndex(0);
+  console([&] { w->updateWidgetSol(); });
+  EXPECT_EQ(w->allSolsGoToiBox->currentIndex(), 6);
+  EXPECT_EQ(w->allSolsSlider->maximum(), 11) << "the refresh sets the slider's range from the list";
+
+  const struct {
+    const char *control;
+    std::function<void()> act;
+    int position; // curSolFile afterwards
+    int file;     // the file shown afterwards
+  } steps[] = {
+      {"Next", [w] { w->allSolsNextBox->click(); }, 6, 6},
+      {"Previous", [w] { w->allSolsPrevBox->click(); }, 5, 5},
+      {"Go First", [w] { w->allSolsGoTo1Box->click(); }, 0, 0},
+      {"Previous at the first file", [w] { w->allSolsPrevBox->click(); }, 0, 0},
+      {"slider 3", [w] { w->allSolsSlider->setValue(3); }, 3, 3},
+      {"slider 11", [w] { w->allSolsSlider->setValue(11); }, 11, 11},
+      {"Next at the last file", [w] { w->allSolsNextBox->click(); }, 11, 11},
+      {"number 0", [w] { emit w->allSolsGoToiBox->activated(1); }, 0, 0},
+      // The title item stands before the list: it loads nothing.
+      {"title item", [w] { emit w->allSolsGoToiBox->activated(0); }, -1, 0},
+  };
+  for (const auto &s : steps) {
+    console(s.act);
+    EXPECT_EQ(w->viewer->curSolFile, s.position) << s.control;
+    EXPECT_EQ(shown(w), series.solution(s.file)) << s.control;
+  }
+}
+
+TEST_F(GuiTest, ShorterListLoadsOnlyItsOwnPositions) {
+  PlayerRun p(12);
+  LumMeshViewerWidget *w = p.w;
+  const SolutionSeries &series = p.series;
+  console([&] { w->updateWidgetSol(); });
+  console([&] { w->allSolsSlider->setValue(10); });
+  ASSERT_EQ(shown(w), series.solution(10));
+  // A list of two files, before the next frame shortens the slider's range: positions 2 and beyond are
+  // ignored.
+  const QString list =
+      series.write("short.txt", (series.solution(7) + "\n" + series.solution(8) + "\n").toUtf8());
+  console([&] { w->allSolsLoadList(list); });
+  EXPECT_EQ(w->allSolsGoToiBox->count(), 3);
+  console([&] { w->allSolsSlider->setValue(5); });
+  EXPECT_EQ(w->viewer->curSolFile, 0);
+  EXPECT_EQ(shown(w), series.solution(10));
+  console([&] { w->updateWidgetSol(); });
+  EXPECT_EQ(w->allSolsSlider->maximum(), 1);
+  EXPECT_EQ(w->allSolsSlider->value(), 1) << "the range forced the value in";
+  EXPECT_EQ(w->viewer->curSolFile, 1) << "and its slot ran";
+  EXPECT_EQ(shown(w), series.solution(8));
+}
+
+// Several files may be chosen: the first one is the list.
+TEST_F(GuiTest, LoadFilesDialogReadsTheFirstFileChosenAsTheList) {
+  PlayerRun p(3, false);
+  LumMeshViewerWidget *w = p.w;
+  // A second list, chosen after the first and never read.
+  p.series.write("other.txt", p.series.solution(0).toUtf8() + "\n");
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(p.series.folder.path()));
+  DialogSeen seen;
+  answerFileDialog(&seen, "\"list.txt\" \"other.txt\"", true);
+  const std::string out = console([&] { w->allSolsLoadFilesBox->click(); });
+  QDir::setCurrent(previous);
+  EXPECT_EQ(seen.title, "Select one file to open");
+  EXPECT_EQ(seen.directory, QFileInfo(p.series.folder.path()).canonicalFilePath());
+  EXPECT_EQ(seen.filters, QStringList({"All Files (*.*)"}));
+  EXPECT_TRUE(seen.qtDialog);
+  EXPECT_EQ(seen.fileMode, QFileDialog::ExistingFiles);
+  EXPECT_EQ(w->viewer->nbrSolFiles(), 3) << out;
+  EXPECT_EQ(w->allSolsGoToiBox->count(), 4);
+  EXPECT_NE(out.find("list.txt and 3 files will be used"), std::string::npos) << out;
+
+  // A cancelled dialog reads no list and keeps the one loaded.
+  answerFileDialog(&seen, "", false);
+  EXPECT_EQ(console([&] { w->allSolsLoadFilesBox->click(); }), "  no file  found \n");
+  EXPECT_EQ(w->viewer->nbrSolFiles(), 3);
+}
+
+TEST_F(GuiTest, CancelledOrMissingListChangesNothing) {
+  PlayerRun p(3);
+  LumMeshViewerWidget *w = p.w;
+  const SolutionSeries &series = p.series;
+  EXPECT_EQ(console([&] { w->allSolsLoadList(QString()); }), "  no file  found \n");
+  EXPECT_EQ(w->viewer->nbrSolFiles(), 3);
+  EXPECT_EQ(w->allSolsGoToiBox->count(), 4);
+  const QString absent = series.folder.filePath("absent.txt");
+  EXPECT_EQ(console([&] { w->allSolsLoadList(absent); }), "  no file " + absent.toStdString() + " found \n");
+  EXPECT_EQ(w->viewer->nbrSolFiles(), 3);
+}
+
+TEST_F(GuiTest, WithoutListTheControlsMoveThePositionAndLoadNothing) {
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  EXPECT_EQ(console([&] { w->updateWidgetSol(); }), "");
+  EXPECT_EQ(w->allSolsSlider->maximum(), 100) << "no list, no range";
+  console([&] { w->allSolsGoTo1Box->click(); });
+  EXPECT_EQ(w->viewer->curSolFile, 0);
+  console([&] { emit w->allSolsGoToiBox->activated(0); });
+  EXPECT_EQ(w->viewer->curSolFile, -1);
+  console([&] { w->allSolsSlider->setValue(7); });
+  EXPECT_EQ(w->viewer->curSolFile, 7);
+  EXPECT_TRUE(w->viewer->solFileName.empty());
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, IntervalComboSetsTheTimerAtOnce) {
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  const struct {
+    int index, milliseconds;
+    const char *printed;
+  } cases[] = {{0, 0, "in 0 \n"},
+               {1, 50, "in 1 \n"},
+               {2, 100, "in 2 \n"},
+               {3, 200, "in 3 \n"},
+               {4, 300, "in 4 \n"},
+               {5, 500, "in 5 \n"},
+               {6, 1000, "in 6 \n"},
+               {7, 0, "in 7 \nsetallSolsInterval in 7 unknown value, interval set to 0 \n"},
+               {-1, 0, "in -1 \nsetallSolsInterval in -1 unknown value, interval set to 0 \n"}};
+  console([&] { w->allSolsPlay(); });
+  ASSERT_TRUE(w->viewer->playAllTimer.isActive());
+  for (const auto &c : cases) {
+    w->viewer->playInterval = 12345;
+    EXPECT_EQ(console([&] { w->setallSolsInterval(c.index); }), c.printed);
+    EXPECT_EQ(w->viewer->playInterval, c.milliseconds) << c.index;
+    EXPECT_EQ(w->viewer->playAllTimer.interval(), c.milliseconds)
+        << c.index << ": a running play changes speed";
+  }
+  console([&] { w->allSolsPlay(); });
+  closeQuietly(run);
+}
+
+TEST_F(GuiTest, PlayStepsThroughTheListUntilPressedAgain) {
+  PlayerRun p(3);
+  LumMeshViewerWidget *w = p.w;
+  console([&] { w->setallSolsInterval(1); });
+  console([&] {
+    w->allSolsPlayBox->click();
+    lumtest::waitFor([w] { return w->viewer->curSolFile == 2; }, 5000);
+  });
+  EXPECT_EQ(w->viewer->curSolFile, 2);
+  console([&] {
+    w->allSolsPlayBox->click();
+    lumtest::processEvents(200);
+  });
+  const int stopped = w->viewer->curSolFile;
+  console([] { lumtest::processEvents(200); });
+  EXPECT_EQ(w->viewer->curSolFile, stopped) << "a second press stops the play";
+  EXPECT_FALSE(w->viewer->playAllOn);
+}
+
+TEST_F(GuiTest, OpeningThePlayerRefillsTheNumbers) {
+  SolutionSeries series(4);
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  console([&] {
+    w->openMeshFile(series.mesh);
+    w->viewer->readSolutionList(series.list.toUtf8().constData());
+  });
+  EXPECT_EQ(w->allSolsGoToiBox->count(), 1) << "the viewer read the list without the panel";
+  EXPECT_EQ(console([&] { w->openMenuAllSolutions(); }), "");
+  EXPECT_EQ(w->allSolsGoToiBox->count(), 5);
+  EXPECT_TRUE(w->allSolsPanel->isVisible());
+
+  QWidget *panel = w->allSolsPanel;
+  w->allSolsPanel = nullptr;
+  EXPECT_EQ(console([&] { w->openMenuAllSolutions(); }), "%Warning Widget All Solutions does not exist \n");
+  w->allSolsPanel = panel;
+  closeQuietly(run);
+  EXPECT_EQ(w->allSolsSlider, nullptr) << "a closed window forgets its controls";
+  EXPECT_EQ(console([&] { w->updateWidgetSol(); }), "");
+}
+
+TEST_F(GuiTest, PlayerScreenshot) {
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  console([&] { w->openMenuAllSolutions(); });
+  const QImage image = w->allSolsPanel->grab().toImage();
+  EXPECT_GE(image.width(), 500);
+  EXPECT_GE(image.height(), 180);
+  QDir().mkpath(LUM_TEST_ARTIFACTS);
+  image.save(QString(LUM_TEST_ARTIFACTS) + "/solutions_player.png");
+  closeQuietly(run);
+}
