@@ -124,10 +124,18 @@ private:
   int nbrRef = 0;
 };
 
-// The numbers of a typed list after every `word` is removed (ParseIntRangeList), malloc'd.
+// The numbers of a typed list after every `word` is removed (ParseIntRangeList), malloc'd. A list of more
+// than kMaxTypedNumbers values is refused with a warning rather than made.
+constexpr int64_t kMaxTypedNumbers = 1 << 20;
 struct NumberList {
   NumberList(std::string text, const std::string &word) {
     for (size_t at; (at = text.find(word)) != std::string::npos;) text.erase(at, word.size());
+    const int64_t total = CountIntRangeList(text.c_str());
+    if (total > kMaxTypedNumbers) {
+      lum_Printf("  %%%% WARNING: %lld numbers typed, at most %lld are read \n",
+                 static_cast<long long>(total), static_cast<long long>(kMaxTypedNumbers));
+      return;
+    }
     values = ParseIntRangeList(text.c_str(), &count);
   }
   ~NumberList() { free(values); }
@@ -192,6 +200,12 @@ private:
   // Reference r of element `pickNumber` of mesh kind `kind` and its position in the group of r, or -1 after
   // the warning that it cannot be picked.
   int positionInGroup(int kind, int *ref);
+  // The centre of the typed entity, then element `p` of the last drawable of `table` that `accept` takes is
+  // picked (`accept` may set `p`); without one, the warning.
+  template <class Accept>
+  void pickLast(const std::vector<LumPickEntry> &table, Accept accept, const int &p, Again again);
+  // The pick table of a frame drawn now (after new faces were shown).
+  std::vector<LumPickEntry> freshTable();
   void pickElement(const std::vector<LumPickEntry> &table);
   void pickVolumeElement();
   void pickPolygon(const std::vector<LumPickEntry> &table);
@@ -259,46 +273,48 @@ int TypedPick::positionInGroup(int kind, int *ref) {
   return p;
 }
 
+template <class Accept>
+void TypedPick::pickLast(const std::vector<LumPickEntry> &table, Accept accept, const int &p, Again again) {
+  double centre[3] = {0, 0, 0};
+  viewer->entityCenter(pickType, pickType, pickNumber, centre);
+  LumDrawObject *target = lastOf(table, accept);
+  if (!target || p < 0 || p >= target->nbrElements) {
+    lum_Printf("Warning: objPick has not been found ");
+    return;
+  }
+  select(target, p, centre, again, true);
+}
+
+std::vector<LumPickEntry> TypedPick::freshTable() {
+  viewer->renderNow();
+  return viewer->pickTable;
+}
+
 void TypedPick::pickElement(const std::vector<LumPickEntry> &table) {
   int ref = 0;
   const int p = positionInGroup(LumDraw2MshType(pickType), &ref);
   if (p < 0) return;
-  double centre[3] = {0, 0, 0};
-  viewer->entityCenter(pickType, pickType, pickNumber, centre);
-  LumDrawObject *target =
-      lastOf(table, [&](LumDrawObject *o) { return o->ref == ref && o->drawType == pickType; });
-  if (!target || p >= target->nbrElements) {
-    lum_Printf("Warning: objPick has not been found ");
-    return;
-  }
-  select(target, p, centre, Again::Keep, true);
+  pickLast(
+      table, [&](LumDrawObject *o) { return o->ref == ref && o->drawType == pickType; }, p, Again::Keep);
 }
 
 void TypedPick::pickVolumeElement() {
-  viewer->renderNow();
-  const std::vector<LumPickEntry> table = viewer->pickTable;
+  const std::vector<LumPickEntry> table = freshTable();
   int ref = 0;
   if (positionInGroup(LumDraw2MshType(pickType), &ref) < 0) return;
-  double centre[3] = {0, 0, 0};
-  viewer->entityCenter(pickType, pickType, pickNumber, centre);
-  LumDrawObject *target = lastOf(table, [&](LumDrawObject *o) {
+  auto isFace = [&](LumDrawObject *o) {
     return o->ref == ref && o->drawType >= kFirstCustomFaceType && o->drawType <= kLastCustomFaceType;
-  });
-  if (!target) {
-    lum_Printf("Warning: objPick has not been found ");
-    return;
-  }
-  select(target, 0, centre, Again::Repick, true);
+  };
+  pickLast(table, isFace, 0, Again::Repick);
 }
 
 void TypedPick::pickPolygon(const std::vector<LumPickEntry> &table) {
   const RmfPolygonTables *tables = object->polygons;
   const int ref = tables ? itemReference(tables->BndHdr, tables->NmbBndHdr, pickNumber) : 0;
-  double centre[3] = {0, 0, 0};
-  viewer->entityCenter(kPolygonType, kPolygonType, pickNumber, centre);
-  // The first triangle of the typed polygon in each polygon object of its reference.
+  // The first triangle of the typed polygon in each polygon object of its reference; p ends as the one of
+  // the last object that holds the polygon, the target.
   int p = -1;
-  LumDrawObject *target = lastOf(table, [&](LumDrawObject *o) {
+  auto holdsPolygon = [&](LumDrawObject *o) {
     if (o->ref != ref || o->drawType != kPolygonType) return false;
     for (int t = 0; t < o->nbrElements; t++) {
       int parent = 0;
@@ -309,29 +325,17 @@ void TypedPick::pickPolygon(const std::vector<LumPickEntry> &table) {
       }
     }
     return false;
-  });
-  if (!target) {
-    lum_Printf("Warning: objPick has not been found ");
-    return;
-  }
-  // p belongs to the last object that holds the polygon, which is the target.
-  select(target, p, centre, Again::Keep, true);
+  };
+  pickLast(table, holdsPolygon, p, Again::Keep);
 }
 
 void TypedPick::pickPolyhedron() {
-  viewer->renderNow();
-  const std::vector<LumPickEntry> table = viewer->pickTable;
+  const std::vector<LumPickEntry> table = freshTable();
   const RmfPolygonTables *tables = object->polygons;
   const int ref = tables ? itemReference(tables->VolHdr, tables->NmbVolHdr, pickNumber) : 0;
-  double centre[3] = {0, 0, 0};
-  viewer->entityCenter(kPolyhedronType, kPolyhedronType, pickNumber, centre);
-  LumDrawObject *target =
-      lastOf(table, [&](LumDrawObject *o) { return o->ref == ref && o->drawType == kCustomPolygonType; });
-  if (!target) {
-    lum_Printf("Warning: objPick has not been found ");
-    return;
-  }
-  select(target, 0, centre, Again::Keep, true);
+  pickLast(
+      table, [&](LumDrawObject *o) { return o->ref == ref && o->drawType == kCustomPolygonType; }, 0,
+      Again::Keep);
 }
 
 void TypedPick::findElemFromNum() {
