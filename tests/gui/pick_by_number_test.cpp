@@ -41,18 +41,23 @@ const char *const kPolygonMesh = "MeshVersionFormatted 2\nDimension 3\nVertices 
 
 constexpr int kVertex = 0, kEdge = 3, kTriangle = 7, kTetrahedron = 14, kPolygon = 83, kPolyhedron = 84;
 
-// Closes the next modal message box, keeping its text.
+// Closes the modal message boxes that open while it is armed, keeping the text of the last one.
 struct BoxCloser {
-  QString text;
-  void arm() {
-    text.clear();
-    QTimer::singleShot(50, [this] {
+  BoxCloser() {
+    timer.setInterval(30);
+    QObject::connect(&timer, &QTimer::timeout, [this] {
       if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
         text = box->text();
         box->buttons().first()->click();
       }
     });
   }
+  void arm() {
+    text.clear();
+    timer.start();
+  }
+  QString text;
+  QTimer timer;
 };
 
 // One window showing a mesh written from `text`, and the bottom bar's state for the typed commands.
@@ -187,6 +192,7 @@ TEST_F(TypedPickTest, ATypedElementNumberPicksItInTheDrawableOfItsReference) {
   typed("3", kTriangle);
   LumDrawObject *top = drawable(kTriangle, 4);
   top->visible = false;
+  v->renderNow(); // a hidden drawable stays in the pick table
   const int picked = v->pickedObjects.size(), before = reportCount();
   typed("3", kTriangle);
   EXPECT_TRUE(top->visible);
@@ -393,4 +399,21 @@ TEST_F(TypedPickTest, ScreenshotOfATypedPick) {
   EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
   const QImage window = w->grab().toImage();
   window.save(QString::fromStdString(lumtest::artifactPath("pick_by_number_window.png")));
+}
+
+// Every command with every kind of the Pick combo, on a mesh that lacks some kinds: reports, warnings or
+// nothing, never a crash.
+TEST_F(TypedPickTest, EveryKindTakesEveryCommand) {
+  open(kCubeMesh);
+  BoxCloser box;
+  for (int drawType : {-1, kVertex, kEdge, kTriangle, 11, kTetrahedron, 18, kPolygon, kPolyhedron})
+    for (const char *text : {"1", "ver 3", "ref 0-9", "ref ver 2"}) {
+      box.arm();
+      typed(text, drawType);
+      lumtest::processEvents(100);
+      EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << text << " of " << drawType;
+    }
+  // The vertex ball of vertex 3 with the vertex kind picks the vertex and lists nothing else.
+  const std::string console = typed("ver 3", kVertex);
+  EXPECT_EQ(console.substr(console.find(" Ball of Vertex")), " Ball of Vertex           3:\n");
 }
