@@ -449,4 +449,12 @@ private:
   std::vector<int> displayedVertices; // the list `mesh` points to
   std::vector<int> refColorStore;     // the reference colours of the parameter file, copied into the options
   std::unique_ptr<LumDrawPalette> ownSolutionPalette, ownJacobianPalette, ownValuePalette;
+
+  // --- Picking by typed number ---
+public:
+  // The centre of entity `number` (1-based): for the polygon draw types `objectType` (83 boundary polygons,
+  // 81 and 84 polyhedra) the mean of the polygon's vertices, each polyhedron vertex once; otherwise the mean
+  // of every node of element `number` of the mesh kind of draw type `entityType`. False when there is none.
+  bool entityCenter(int objectType, int entityType, int number, double centre[3]);
+  // --- end of picking by typed number ---
 };

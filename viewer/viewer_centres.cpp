@@ -38,7 +38,14 @@ std::vector<int> polygonVertices(RmfPolygonTables *tables, int i, bool polyhedro
 } // namespace
 
 bool LumMeshViewer::pickedEntityCenter(LumDrawObject *object, double centre[3]) {
-  if (!mesh || !object || pickedEntity < 1) return false;
+  if (!object || !entityCenter(object->drawType, pickedEntityType, pickedEntity, centre)) return false;
+  for (int c = 0; c < 3; c++) object->pickedPoint[c] = centre[c];
+  object->hasPickedPoint = true;
+  return true;
+}
+
+bool LumMeshViewer::entityCenter(int objectType, int entityType, int number, double centre[3]) {
+  if (!mesh || number < 1) return false;
   LumStatus status{};
   int nbrVer = 0;
   const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
@@ -46,20 +53,19 @@ bool LumMeshViewer::pickedEntityCenter(LumDrawObject *object, double centre[3]) 
   std::vector<int> list;
   const int *n = nullptr;
   int k = 0;
-  if (object->drawType == kPolygonType || object->drawType == kCustomPolygonType ||
-      object->drawType == kPolyhedronType) {
+  if (objectType == kPolygonType || objectType == kCustomPolygonType || objectType == kPolyhedronType) {
     // Each vertex once; a polygon without vertices has no centre.
-    list = polygonVertices(mesh->polygons, pickedEntity, object->drawType != kPolygonType);
+    list = polygonVertices(mesh->polygons, number, objectType != kPolygonType);
     n = list.data();
     k = static_cast<int>(list.size());
   } else {
-    const int kind = LumDraw2MshType(pickedEntityType);
+    const int kind = LumDraw2MshType(entityType);
     if (kind <= 0) return false;
     int nbrEnt = 0;
     const int *nodes = lum_GetIndicesArray(mesh, kind, &nbrEnt, &k, &status);
-    if (!nodes || k < 1 || pickedEntity > nbrEnt) return false;
+    if (!nodes || k < 1 || number > nbrEnt) return false;
     // Every node of the element, high-order nodes included.
-    n = nodes + static_cast<size_t>(pickedEntity) * k;
+    n = nodes + static_cast<size_t>(number) * k;
   }
   double sum[3] = {0, 0, 0};
   int used = 0;
@@ -69,8 +75,7 @@ bool LumMeshViewer::pickedEntityCenter(LumDrawObject *object, double centre[3]) 
     used++;
   }
   if (used == 0) return false;
-  for (int c = 0; c < 3; c++) centre[c] = object->pickedPoint[c] = sum[c] / used;
-  object->hasPickedPoint = true;
+  for (int c = 0; c < 3; c++) centre[c] = sum[c] / used;
   return true;
 }
 

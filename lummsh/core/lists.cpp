@@ -148,13 +148,11 @@ char *NextToken(char **cursor, const char *delimiters) {
   return start;
 }
 
-int *ParseIntRangeList(const char *text, int *count) {
-  *count = 0;
-  if (!text || !*text) return nullptr;
+int64_t CountIntRangeList(const char *text) {
+  if (!text || !*text) return 0;
   char *copy = strdup(text);
-  if (!copy) return nullptr;
-
-  // First pass: the size of the result, in 64 bits, so that no huge range is ever materialised.
+  if (!copy) return 0;
+  // In 64 bits, so that no huge range is ever materialised.
   int64_t total = 0;
   char *cursor = copy;
   for (char *token; (token = NextToken(&cursor, " ,"));) {
@@ -163,17 +161,23 @@ int *ParseIntRangeList(const char *text, int *count) {
     if (r.first <= r.last) total += static_cast<int64_t>(r.last) - r.first + 1;
   }
   free(copy);
+  return total;
+}
+
+int *ParseIntRangeList(const char *text, int *count) {
+  *count = 0;
+  const int64_t total = CountIntRangeList(text);
   if (total < 1 || total >= INT_MAX) return nullptr;
 
   int *values = static_cast<int *>(malloc(static_cast<size_t>(total) * sizeof(int)));
-  copy = strdup(text);
+  char *copy = strdup(text);
   if (!values || !copy) {
     free(values);
     free(copy);
     return nullptr;
   }
   int64_t n = 0;
-  cursor = copy;
+  char *cursor = copy;
   for (char *token; (token = NextToken(&cursor, " ,"));) {
     if (!*token) continue;
     Range r = tokenRange(token);

@@ -5,6 +5,8 @@
 // final size is still open. A list is handled through its newest chunk (the head); null is the empty list.
 #pragma once
 
+#include <cstdint>
+
 constexpr int LUM_LIST_CHUNK = 1024;
 
 struct IntList {
@@ -41,6 +43,8 @@ char *NextToken(char **cursor, const char *delimiters);
 // Parses "1,2-10,150" or "3 6 8 9 10" into a new malloc'd array (caller frees); null with count 0 when
 // nothing was read or when the result would hold INT_MAX values or more.
 int *ParseIntRangeList(const char *text, int *count);
+// The number of values ParseIntRangeList would give for `text`, without making them (0 for null or empty).
+int64_t CountIntRangeList(const char *text);
 // Parses blank- or comma-separated reals into a new malloc'd array, in DoubleListToArray order.
 double *ParseDoubleList(const char *text, int *count);
 

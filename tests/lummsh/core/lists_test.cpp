@@ -58,7 +58,10 @@ TEST(ParseIntRangeList, ExamplesOfTheListSyntax) {
       {"1-3,2", {1, 2, 3, 2}},
       {"2147483646-99999999999", {2147483646, 2147483647}},
   };
-  for (const Case &c : cases) EXPECT_EQ(parseInts(c.text), c.values) << '"' << c.text << '"';
+  for (const Case &c : cases) {
+    EXPECT_EQ(parseInts(c.text), c.values) << '"' << c.text << '"';
+    EXPECT_EQ(CountIntRangeList(c.text), static_cast<int64_t>(c.values.size())) << '"' << c.text << '"';
+  }
 }
 
 TEST(ParseIntRangeList, RefusesResultsTooLargeToCount) {
@@ -66,6 +69,10 @@ TEST(ParseIntRangeList, RefusesResultsTooLargeToCount) {
   EXPECT_TRUE(parseInts("-2147483648-2147483647").empty());
   EXPECT_TRUE(parseInts("0-1500000000,0-1500000000").empty());
   EXPECT_EQ(parseInts("1-3000").size(), 3000u);
+  // The count is known without making the values.
+  EXPECT_EQ(CountIntRangeList("1-2147483647"), 2147483647);
+  EXPECT_EQ(CountIntRangeList("0-1500000000,0-1500000000"), 3000000002);
+  EXPECT_EQ(CountIntRangeList(nullptr), 0);
 }
 
 TEST(ParseIntRangeList, LeavesTheCallersTextAlone) {
