@@ -2,6 +2,7 @@
 
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
+#include "gui/pick_by_number.h"
 #include "lummsh/object/mesh_object.h"
 #include "lummsh/rmf/rmf.h"
 
@@ -237,14 +238,9 @@ void LumBottom::setMenu(int index) {
   if (LumMeshViewerWidget *w = hostWindow()) w->openPanel(index);
 }
 
-// The typed commands themselves are run by the picking code on this number and kind.
+// Return in "Input": the typed number, "ref <list>" or "ver <n>" of the chosen kind, picked as a click would.
 void LumBottom::validRegExp() {
-  bool ok = false;
-  pickNumber = inputEdit->text().toInt(&ok, 10);
-  if (!ok) pickNumber = 0;
-  if (!hostWindow()) return;
-  setPicking();
-  setFocus();
+  lumValidRegExp(this, object, inputEdit->text(), pickBox->currentData().toInt(), &pickType, &pickNumber);
 }
 
 // The viewer's hook: the bar shows the current fields.

@@ -64,7 +64,7 @@ public slots:
   void setPicking();
   // Opens panel `index` of SelMenu through the main window.
   void setMenu(int index);
-  // Return in "Input": reads the typed number and the chosen kind.
+  // Return in "Input": runs the typed pick command on the viewer.
   void validRegExp();
 
 private:

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+using guitest::BoxCloser;
 using guitest::closeQuietly;
 using guitest::console;
 using guitest::GuiTest;
@@ -352,6 +353,8 @@ TEST_F(GuiTest, PickAndInputReadTheKindAndTheNumber) {
     const char *text;
     int number;
   } typed[] = {{"12", 12}, {"0", 0}, {"-3", -3}, {"abc", 0}, {"ref 1,3-5", 0}};
+  BoxCloser box; // numbers beyond the 3 vertices are refused in a message box
+  box.arm();
   for (const Typed &t : typed) {
     bar.inputEdit->setText(t.text);
     bar.pickBox->setCurrentIndex(1);
@@ -359,6 +362,7 @@ TEST_F(GuiTest, PickAndInputReadTheKindAndTheNumber) {
     EXPECT_EQ(bar.pickNumber, t.number) << t.text;
     EXPECT_EQ(bar.pickType, 0) << t.text << ": the kind is read again at Return";
   }
+  EXPECT_TRUE(box.text.contains("Out Of Bound")) << "Return runs the typed pick, which bounds the number";
   bar.setObject(nullptr);
   closeQuietly(run);
 }

@@ -5,10 +5,12 @@
 #include "gl_test_harness.h"
 #include "gui/mesh_viewer_widget.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
 #include <QString>
@@ -113,5 +115,24 @@ inline void answerFileDialog(DialogSeen *seen, const QString &typed, bool accept
   });
   poll->start(50);
 }
+
+// Closes the modal message boxes that open while it is armed, keeping the text of the last one.
+struct BoxCloser {
+  BoxCloser() {
+    timer.setInterval(30);
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        text = box->text();
+        box->buttons().first()->click();
+      }
+    });
+  }
+  void arm() {
+    text.clear();
+    timer.start();
+  }
+  QString text;
+  QTimer timer;
+};
 
 } // namespace guitest

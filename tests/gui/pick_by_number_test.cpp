@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+using guitest::BoxCloser;
 using guitest::closeQuietly;
 using guitest::GuiTest;
 using guitest::openRun;
@@ -40,25 +41,6 @@ const char *const kPolygonMesh = "MeshVersionFormatted 2\nDimension 3\nVertices 
                                  "PolyhedraHeaders 1\n1 3\nPolyhedraFaces 2\n1 -1\nEnd\n";
 
 constexpr int kVertex = 0, kEdge = 3, kTriangle = 7, kTetrahedron = 14, kPolygon = 83, kPolyhedron = 84;
-
-// Closes the modal message boxes that open while it is armed, keeping the text of the last one.
-struct BoxCloser {
-  BoxCloser() {
-    timer.setInterval(30);
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-        text = box->text();
-        box->buttons().first()->click();
-      }
-    });
-  }
-  void arm() {
-    text.clear();
-    timer.start();
-  }
-  QString text;
-  QTimer timer;
-};
 
 // One window showing a mesh written from `text`, and the bottom bar's state for the typed commands.
 class TypedPickTest : public GuiTest {
