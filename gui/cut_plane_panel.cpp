@@ -170,17 +170,16 @@ void LumMeshViewerWidget::cutplane() {
   titlePanel(cutPlanePanel, "[%d] Cut Plane Visualization");
 }
 
-LumMeshViewerWidget::DeferredRenders::DeferredRenders(LumMeshViewerWidget *window) {
-  windows.push_back(window);
-  window->forOtherWindows([this](LumMeshViewerWidget *w) { windows.push_back(w); });
-  for (LumMeshViewerWidget *w : windows) {
-    previous.push_back(w->refreshingPanels);
-    w->refreshingPanels = true;
-  }
+// A count, not a flag: guards nest, and the window list stays the same while one lives (no allocation in a
+// frame).
+LumMeshViewerWidget::DeferredRenders::DeferredRenders(LumMeshViewerWidget *w) : window(w) {
+  window->refreshingPanels++;
+  window->forOtherWindows([](LumMeshViewerWidget *other) { other->refreshingPanels++; });
 }
 
 LumMeshViewerWidget::DeferredRenders::~DeferredRenders() {
-  for (size_t i = 0; i < windows.size(); i++) windows[i]->refreshingPanels = previous[i];
+  window->refreshingPanels--;
+  window->forOtherWindows([](LumMeshViewerWidget *other) { other->refreshingPanels--; });
 }
 
 void LumMeshViewerWidget::appendCutPlaneConnections(std::vector<PanelConnection> &rows) const {

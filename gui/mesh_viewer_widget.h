@@ -264,8 +264,9 @@ public:
   QLumPushButton *viewx1 = nullptr, *viewx2 = nullptr, *viewy1 = nullptr, *viewy2 = nullptr,
                  *viewz1 = nullptr, *viewz2 = nullptr;
   DoubleRangeSlider *nearFarSlider = nullptr;
-  // A panel refresh runs in some window of the list: renders wait for the next frame.
-  bool refreshingPanels = false;
+  // Panel refreshes running in some window of the list (see DeferredRenders): renders wait for the next
+  // frame.
+  int refreshingPanels = 0;
 
   // The panel refreshes the viewer runs at the start of every frame. Only the view panel's controls are
   // written so far; the hooks of panels not built yet do nothing.
@@ -423,8 +424,7 @@ private:
     DeferredRenders &operator=(const DeferredRenders &) = delete;
 
   private:
-    std::vector<LumMeshViewerWidget *> windows;
-    std::vector<bool> previous;
+    LumMeshViewerWidget *window;
   };
   // --- Solutions player (solutions_player.cpp) and specific parameters (specific_panel.cpp) ---
 public:

@@ -204,11 +204,9 @@ void LumMeshViewerWidget::updateWidgetSol() {
 void LumMeshViewerWidget::updateWidgetAllSols() {
   if (!allSolsSlider || !allSolsGoToiBox) return;
   // The slider's slot may run here, inside a frame: its render waits for the next frame.
-  const bool previous = refreshingPanels;
-  refreshingPanels = true;
+  DeferredRenders deferred(this);
   const int n = viewer->nbrSolFiles();
   if (n != 0) allSolsSlider->setRange(0, n - 1);
   if (viewer->curSolFile >= 0 && viewer->curSolFile + 1 < allSolsGoToiBox->count())
     allSolsGoToiBox->setCurrentIndex(viewer->curSolFile + 1);
-  refreshingPanels = previous;
 }

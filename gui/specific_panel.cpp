@@ -117,8 +117,7 @@ void LumMeshViewerWidget::appendSpecificConnections(std::vector<PanelConnection>
 void LumMeshViewerWidget::updateWidgetSpecific() {
   if (!lenMatrixBox || !discardUnpickedBox) return;
   // The boxes' slots may run here, inside a frame: their renders wait for the next frame.
-  const bool previous = refreshingPanels;
-  refreshingPanels = true;
+  DeferredRenders deferred(this);
   const LumRenderOption &o = viewer->renderOptions;
   lenMatrixBox->setValue(viewer->glyphSizeFactor);
   RGBBox1->setValue(o.RGBdefault[0]);
@@ -131,7 +130,6 @@ void LumMeshViewerWidget::updateWidgetSpecific() {
                {polygonSmoothNorBox, o.PolygonNormalOn},
                {ShowNumberBox, o.ShowNumber}};
   for (const auto &b : boxes) b.box->setCheckState(b.on ? Qt::Checked : Qt::Unchecked);
-  refreshingPanels = previous;
 }
 
 void LumMeshViewerWidget::setlenMatrix(double value) {
