@@ -58,6 +58,7 @@ std::vector<LumMeshViewerWidget::PanelConnection> LumMeshViewerWidget::panelConn
   appendViewConnections(rows);
   appendAllSolsConnections(rows);
   appendSpecificConnections(rows);
+  appendMeshConnections(rows);
   return rows;
 }
 
@@ -81,6 +82,7 @@ void LumMeshViewerWidget::resetWidgetPointers() {
   resetViewPanelPointers();
   resetAllSolsPanelPointers();
   resetSpecificPanelPointers();
+  resetMeshPanelPointers();
 }
 
 void LumMeshViewerWidget::titlePanel(QWidget *panel, const char *title) {
@@ -98,9 +100,6 @@ void LumMeshViewerWidget::showPanel(QWidget *panel, const char *missing) {
   panel->setFocus(Qt::OtherFocusReason);
 }
 
-void LumMeshViewerWidget::meshWidget() {
-  titlePanel(meshPanel, "[%d] Mesh Visualization");
-}
 void LumMeshViewerWidget::stateWidget() {
   titlePanel(statePanel, "[%d] Options State Manager");
 }
@@ -137,9 +136,6 @@ void LumMeshViewerWidget::openMenuCutplane() {
 }
 void LumMeshViewerWidget::openMenuView() {
   showPanel(viewPanel, "%Warning Widget View does not exist \n");
-}
-void LumMeshViewerWidget::openMenuMesh() {
-  showPanel(meshPanel, "%Warning Widget Mesh does not exist \n");
 }
 void LumMeshViewerWidget::openMenuState() {
   showPanel(statePanel, "%Warning Widget State does not exist \n");

@@ -457,4 +457,15 @@ public:
   // of every node of element `number` of the mesh kind of draw type `entityType`. False when there is none.
   bool entityCenter(int objectType, int entityType, int number, double centre[3]);
   // --- end of picking by typed number ---
+
+  // --- Reference selectors of the mesh panel ---
+public:
+  // The viewer's grouping by reference of the surface or edge kind of draw type `drawType` (ascending
+  // references) and its size; null and 0 for other draw types or before a build.
+  const RefEntityList *referenceGroups(int drawType, int *count) const;
+  // The mean of the node coordinates of the elements of every drawable of `drawType` and reference `ref`
+  // with elements, a vertex counted once per element that uses it (one drawable: the mean of its elements'
+  // nodes); (0, 0, 0) when there is none. Nodes outside the mesh are skipped.
+  void referenceCenter(int drawType, int ref, double centre[3]);
+  // --- end of reference selectors ---
 };

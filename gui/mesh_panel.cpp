@@ -1,0 +1,749 @@
+// The mesh panel "[n] Mesh Visualization": which entities the viewer draws and how (lines, edges, corners,
+// surfaces, volumes, vertices and their numbers, axis, bounding box, shading, colouring modes, line width,
+// shrink, tessellation, transparency, normal arrows), and the reference selectors of the "Edges" and
+// "Surfaces" sections, which list the references of one kind, hide or show them and centre the view on them.
+//
+// Check boxes, sizes and the shading and colouring modes reach the linked windows when the viewer's
+// propKeys is set, the normal-arrow modes when propSol is set; the reference selectors stay in this window.
+// The controls hold no state of their own: `updateWidgetMesh` writes the viewer's values back into them.
+#include "gui/lum_widgets.h"
+#include "gui/mesh_viewer_widget.h"
+
+#include "lummsh/core/core.h"
+#include "lummsh/object/mesh_object.h"
+#include "render/colormaps.h"
+#include "render/draw_object.h"
+#include "render/draw_types.h"
+
+#include <QColor>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const char *const kTwoBlanks = "%%Warning:  Menu: unknown check box status: %d \n";
+const char *const kOneBlank = "%%Warning: Menu: unknown check box status: %d \n";
+
+// What a check box needs besides writing its flag.
+enum class Extra {
+  None,
+  EdgeVisibility, // after writing, for states 0 and 2: the viewer shows or hides its edge drawables
+  TexturesBefore, // before writing, for states 0 and 2: per-element colours rebuilt
+  TexturesAlways, // after writing, whatever the state: per-element colours rebuilt
+};
+
+// The check boxes of the panel: the box, its flag in the viewer, the warning of an unknown state, the extra
+// step, and whether the linked windows' boxes follow (propKeys).
+struct MeshFlag {
+  QLumCheckBox *LumMeshViewerWidget::*box;
+  bool &(*flag)(LumMeshViewer &);
+  const char *warning;
+  Extra extra;
+  bool propagates;
+};
+
+#define LUM_OPTION(field) [](LumMeshViewer &v) -> bool & { return v.renderOptions.field; }
+#define LUM_SCENE(field) [](LumMeshViewer &v) -> bool & { return v.field; }
+
+enum MeshFlagId {
+  kLine,
+  kLineSurf,
+  kEdge,
+  kCorner,
+  kHideSurf,
+  kHideVol,
+  kAxis,
+  kBbox,
+  kDisPnt,
+  kSrfNumPnt,
+  kAllNumPnt,
+  kTess,
+  kTrans,
+  kTransDepth,
+  kDrawAllNormals,
+  kDrawVerNormals,
+  kNbrMeshFlags
+};
+
+const MeshFlag kMeshFlags[kNbrMeshFlags] = {
+    {&LumMeshViewerWidget::LineOnBox, LUM_OPTION(LineOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshViewerWidget::LineSurfOnBox, LUM_OPTION(LineSurfOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshViewerWidget::EdgeOnBox, LUM_OPTION(EdgeOn), kOneBlank, Extra::EdgeVisibility, true},
+    {&LumMeshViewerWidget::CornerOnBox, LUM_OPTION(CornerOn), kOneBlank, Extra::None, true},
+    {&LumMeshViewerWidget::HideSurfOnBox, LUM_OPTION(HideSurfOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshViewerWidget::HideVolOnBox, LUM_OPTION(HideVolOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshViewerWidget::AxisOnBox, LUM_OPTION(AxisOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshViewerWidget::BboxOnBox, LUM_SCENE(BboxOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshViewerWidget::DisPntBox, LUM_SCENE(DisPntOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshViewerWidget::SrfNumPntBox, LUM_SCENE(SrfNumPntOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshViewerWidget::AllNumPntBox, LUM_SCENE(AllNumPntOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshViewerWidget::TessOnBox, LUM_OPTION(TessOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshViewerWidget::TransOnBox, LUM_OPTION(TransOn), kTwoBlanks, Extra::TexturesBefore, true},
+    {&LumMeshViewerWidget::TransDepthBox, LUM_OPTION(TransDepthOn), kTwoBlanks, Extra::TexturesAlways, true},
+    {&LumMeshViewerWidget::drawAllNormalsBox, LUM_OPTION(DrawAllNormals), kOneBlank, Extra::None, false},
+    {&LumMeshViewerWidget::drawVerNormalsBox, LUM_OPTION(DrawVerNormals), kOneBlank, Extra::None, false},
+};
+
+#undef LUM_OPTION
+#undef LUM_SCENE
+
+// The kinds a type combo lists: its text, its draw type and the kind's arrays in the mesh object.
+struct KindItem {
+  const char *text;
+  int drawType;
+  LumEntityArrays LumObject::*arrays;
+};
+
+const KindItem kSurfaceKinds[] = {
+    {"Triangle", 7, &LumObject::Tri},
+    {"Triangle P2", 8, &LumObject::TriP2},
+    {"Triangle P3", 9, &LumObject::TriP3},
+    {"Triangle P4", 37, &LumObject::TriP4},
+    {"Quadrilateral", 11, &LumObject::Qua},
+    {"Quadrilateral Q2", 12, &LumObject::QuaQ2},
+    {"Quadrilateral Q3", 13, &LumObject::QuaQ3},
+    {"Quadrilateral Q4", 38, &LumObject::QuaQ4},
+};
+const KindItem kEdgeKinds[] = {
+    {"Edge", 3, &LumObject::Edg},
+    {"Edge P2", 4, &LumObject::EdgP2},
+    {"Edge P3", 5, &LumObject::EdgP3},
+    {"Edge P4", 36, &LumObject::EdgP4},
+};
+
+// One reference-selector section: its kinds, its controls and the name in its message.
+struct Section {
+  const KindItem *kinds;
+  int nbrKinds;
+  QLumComboBox *LumMeshViewerWidget::*typeBox;
+  QLumComboBox *LumMeshViewerWidget::*refBox;
+  QLumCheckBox *LumMeshViewerWidget::*hideBox;
+  const char *unknownType;
+};
+
+const Section kSections[2] = {
+    {kSurfaceKinds, 8, &LumMeshViewerWidget::meshSrfTypBox, &LumMeshViewerWidget::meshSrfRefBox,
+     &LumMeshViewerWidget::meshHideSrfBox, "changemeshSrfTyp Typ %s not taken into account... \n"},
+    {kEdgeKinds, 4, &LumMeshViewerWidget::meshEdgTypBox, &LumMeshViewerWidget::meshEdgRefBox,
+     &LumMeshViewerWidget::meshHideEdgBox, "changemeshEdgTyp Typ %s not taken into account... \n"},
+};
+const int kSurfaces = 0, kEdges = 1;
+
+// The datum of a combo's current item, -1 for none.
+int currentDatum(const QComboBox *box) {
+  if (!box || box->currentIndex() < 0) return -1;
+  const QVariant datum = box->itemData(box->currentIndex());
+  return datum.isValid() ? datum.toInt() : -1;
+}
+
+// The colouring mode of a RenMod-like field replaced in bits 1 to 3, other bits kept.
+int withMode(int field, int mode) {
+  return (field & ~(7 << 1)) | ((mode & 7) << 1);
+}
+
+float opacityOf(int percent) {
+  return percent < 0 ? 0.0f : percent > 100 ? 1.0f : static_cast<float>(percent / 100.0);
+}
+
+Qt::CheckState checkState(bool on) {
+  return on ? Qt::Checked : Qt::Unchecked;
+}
+
+} // namespace
+
+void LumMeshViewerWidget::meshWidget() {
+  QFont font;
+  font.setPixelSize(12);
+  auto box = [this, &font](const char *pattern, const char *text) {
+    QLumCheckBox *b = new QLumCheckBox(lumControlName(pattern, index), text);
+    b->setFont(font);
+    return b;
+  };
+  auto combo = [this, &font](const char *pattern, std::initializer_list<std::pair<const char *, int>> items,
+                             int width, int height) {
+    QLumComboBox *c = new QLumComboBox(lumControlName(pattern, index));
+    c->setFont(font);
+    for (const auto &item : items) c->addItem(item.first, item.second);
+    c->setFixedSize(width, height);
+    return c;
+  };
+  auto label = [&font](const char *text) {
+    QLabel *l = new QLabel(text);
+    l->setFont(font);
+    return l;
+  };
+  auto slider = [&font](int value) {
+    QSlider *s = new QSlider(Qt::Horizontal);
+    s->setFont(font);
+    s->setRange(1, 100);
+    s->setValue(value);
+    s->setFixedSize(250, 30);
+    return s;
+  };
+  auto button = [this, &font](const char *pattern, const char *text) {
+    QLumPushButton *b = new QLumPushButton(lumControlName(pattern, index), text);
+    b->setFont(font);
+    return b;
+  };
+
+  LineOnBox = box("mesh:LineOnBox:%1", "Display elements (lines)");
+  LineSurfOnBox = box("mesh:LineSurfOnBox:%1", "Display lines on surfaces");
+  EdgeOnBox = box("mesh:EdgeOnBox:%1", "Display edges");
+  CornerOnBox = box("mesh:CornerOnBox:%1", "Display corners and ridges");
+  HideSurfOnBox = box("mesh:HideSurfOnBox:%1", "Hide surface elements");
+  HideVolOnBox = box(":HideVolOnBox:%1", "Hide volume elements");
+  AxisOnBox = box(":AxisOnBox:%1", "Display axis");
+  BboxOnBox = box(":BboxOnBox:%1", "Display bounding box");
+  DisPntBox = box(":DisPntBox:%1", "Display all vertices (points)");
+  SrfNumPntBox = box(":SrfNumPntBox:%1", "Display vertices numbers of surfaces");
+  AllNumPntBox = box("AllNumPntBox:%1", "Display all vertices numbers");
+  ShaModBox = combo("ShaModBox:%1",
+                    {{"Shading", -1},
+                     {"0: Usual Shading", 0},
+                     {"1: Phong Shading", 1},
+                     {"2: Toon Shading", 2},
+                     {"3: No Shading", 3}},
+                    175, 30);
+  WireSizBox = new QLumDoubleSpinBox(lumControlName("mesh:WireSizBox:%1", index));
+  WireSizBox->setRange(0.0, 2.0);
+  WireSizBox->setSingleStep(0.025);
+  ShrinkSizBox = new QLumDoubleSpinBox(lumControlName("mesh:ShrinkSizBox:%1", index));
+  ShrinkSizBox->setRange(0.0, 1.0);
+  ShrinkSizBox->setSingleStep(0.05);
+  ShrinkModBox = combo("ShrinkModBox:%1",
+                       {{"Shrink mode", -1},
+                        {"Shrink surface and volume", 0},
+                        {"Shrink surface only", 1},
+                        {"Shrink volume only", 2}},
+                       200, 30);
+  TessOnBox = box("mesh:TessOnBox:%1", "Display HO Tessellation");
+  TessLevelBox = new QLumSpinBox(lumControlName("mesh:TessLevelBox:%1", index));
+  TessLevelBox->setRange(1, 125);
+  TransOnBox = box(":TransOnBox:%1", "Transparency");
+  TransDepthBox = box(":TransDepthBox:%1", "Test depth");
+  OpacityValueBox = new QLumSpinBox(lumControlName("mesh:OpacityValueBox:%1", index));
+  OpacityValueBox->setRange(1, 100);
+  for (QWidget *w : std::initializer_list<QWidget *>{WireSizBox, ShrinkSizBox, TessLevelBox, OpacityValueBox})
+    w->setFont(font);
+
+  meshEdgTypBox = combo("meshEdgTypBox:%1", {{"Type", -1}}, 150, 20);
+  EdgRenModBox =
+      combo("EdgRenModBox:%1",
+            {{"Edge Rendering mode", -1}, {"Edge: back", 1}, {"Edge: ref", 2}, {"Edge: grey", 3}}, 175, 30);
+  meshEdgRefBox = combo("meshEdgRefBox:%1", {{"Ref", -1}}, 100, 20);
+  meshHideEdgBox = box("mesh:meshHideEdgBox:%1", "Hide");
+  meshCenterEdgBox = button("mesh:meshCenterEdgBox:%1", "Center to ref");
+  meshSrfTypBox = combo("meshSrfTypBox:%1", {{"Type", -1}}, 150, 20);
+  RenModBox = combo("RenModBox:%1",
+                    {{"Surface / Volume Rendering mode", -1},
+                     {"Srf / Vol: off", 0},
+                     {"Srf / Vol: back", 1},
+                     {"Srf / Vol: ref", 2},
+                     {"Srf / Vol: grey", 3}},
+                    175, 30);
+  meshSrfRefBox = combo("meshSrfRefBox:%1", {{"Ref", -1}}, 100, 20);
+  meshHideSrfBox = box("mesh:meshHideSrfBox:%1", "Hide");
+  meshCenterSrfBox = button("mesh:meshCenterSrfBox:%1", "Center to ref");
+
+  drawAllNormalsBox = box("mesh:drawAllNormalsBox:%1", "Draw surface normals");
+  modeAllNormalsBox = combo("modeAllNormalsBox:%1",
+                            {{"Normals Arrows", -1}, {"0: All Unit", 0}, {"1: Element size", 1}}, 175, 20);
+  allNorArrowsSlider = slider(viewer->allNorArrowSize);
+  drawVerNormalsBox = box("mesh:drawVerNormalsBox:%1", "Draw normals at vertices from file");
+  modeVerNormalsBox = combo("modeVerNormalsBox:%1",
+                            {{"Normals Arrows", -1}, {"0: All Unit", 0}, {"1: Element size", 1}}, 175, 20);
+  verNorArrowsSlider = slider(viewer->verNorArrowSize);
+
+  // "Mesh": five grids.
+  QGridLayout *flags = new QGridLayout;
+  QLumCheckBox *pairs[6][2] = {{LineOnBox, LineSurfOnBox},    {EdgeOnBox, CornerOnBox},
+                               {HideSurfOnBox, HideVolOnBox}, {AxisOnBox, BboxOnBox},
+                               {DisPntBox, SrfNumPntBox},     {AllNumPntBox, nullptr}};
+  for (int r = 0; r < 6; r++)
+    for (int c = 0; c < 2; c++)
+      if (pairs[r][c]) flags->addWidget(pairs[r][c], r, c);
+  QGridLayout *shading = new QGridLayout;
+  shading->addWidget(ShaModBox, 0, 0);
+  QGridLayout *sizes = new QGridLayout;
+  sizes->addWidget(label("Size lines"), 0, 0, Qt::AlignRight);
+  sizes->addWidget(WireSizBox, 0, 1, Qt::AlignLeft);
+  sizes->addWidget(label("Shrink"), 0, 2, Qt::AlignRight);
+  sizes->addWidget(ShrinkSizBox, 0, 3, Qt::AlignLeft);
+  sizes->addWidget(ShrinkModBox, 0, 4);
+  QGridLayout *tessellation = new QGridLayout;
+  QLabel *tessLabel = label("Level of tessellation");
+  tessLabel->setFixedHeight(20);
+  tessellation->addWidget(TessOnBox, 0, 0, Qt::AlignLeft);
+  tessellation->addWidget(TessLevelBox, 0, 1, Qt::AlignRight);
+  tessellation->addWidget(tessLabel, 0, 2, Qt::AlignLeft);
+  QGridLayout *transparency = new QGridLayout;
+  QLabel *opacityLabel = label("Opacity percent");
+  opacityLabel->setFixedHeight(20);
+  transparency->addWidget(TransOnBox, 0, 0, Qt::AlignLeft);
+  transparency->addWidget(TransDepthBox, 0, 1, Qt::AlignRight);
+  transparency->addWidget(OpacityValueBox, 0, 2, Qt::AlignRight);
+  transparency->addWidget(opacityLabel, 0, 3, Qt::AlignLeft);
+
+  auto section = [&font](const char *title, std::initializer_list<QGridLayout *> grids, int spacing) {
+    QGroupBox *group = new QGroupBox(title);
+    group->setFont(font);
+    group->setAlignment(Qt::AlignTop);
+    QVBoxLayout *inner = new QVBoxLayout;
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(spacing);
+    for (QGridLayout *g : grids) inner->addLayout(g);
+    group->setLayout(inner);
+    return group;
+  };
+  // "Edges" and "Surfaces": type and mode, then reference, hide and centre, every cell centred.
+  auto selectorGrids = [](QWidget *type, QWidget *mode, QWidget *ref, QWidget *hide, QWidget *centre) {
+    QGridLayout *top = new QGridLayout, *bottom = new QGridLayout;
+    top->addWidget(type, 0, 0, Qt::AlignCenter);
+    top->addWidget(mode, 0, 1, Qt::AlignCenter);
+    bottom->addWidget(ref, 1, 0, Qt::AlignCenter);
+    bottom->addWidget(hide, 1, 1, Qt::AlignCenter);
+    bottom->addWidget(centre, 1, 2, Qt::AlignCenter);
+    return std::make_pair(top, bottom);
+  };
+  const auto edges =
+      selectorGrids(meshEdgTypBox, EdgRenModBox, meshEdgRefBox, meshHideEdgBox, meshCenterEdgBox);
+  const auto surfaces =
+      selectorGrids(meshSrfTypBox, RenModBox, meshSrfRefBox, meshHideSrfBox, meshCenterSrfBox);
+  QGridLayout *normals = new QGridLayout;
+  normals->addWidget(drawAllNormalsBox, 0, 0);
+  normals->addWidget(modeAllNormalsBox, 0, 1);
+  normals->addWidget(allNorArrowsSlider, 1, 0);
+  normals->addWidget(drawVerNormalsBox, 2, 0);
+  normals->addWidget(modeVerNormalsBox, 2, 1);
+  normals->addWidget(verNorArrowsSlider, 3, 0);
+
+  QVBoxLayout *outer = new QVBoxLayout;
+  outer->setContentsMargins(5, 5, 5, 5);
+  outer->setSpacing(1);
+  outer->setAlignment(Qt::AlignTop);
+  outer->addWidget(section("Mesh", {flags, shading, sizes, tessellation, transparency}, 5));
+  outer->addWidget(section("Edges", {edges.first, edges.second}, 1));
+  outer->addWidget(section("Surfaces", {surfaces.first, surfaces.second}, 1));
+  outer->addWidget(section("Normals Visualization", {normals}, 1));
+  outer->setSizeConstraint(QLayout::SetFixedSize);
+  meshPanel->setLayout(outer);
+  meshPanel->setFixedSize(meshPanel->sizeHint());
+  titlePanel(meshPanel, "[%d] Mesh Visualization");
+}
+
+void LumMeshViewerWidget::openMenuMesh() {
+  showPanel(meshPanel, "%Warning Widget Mesh does not exist \n");
+  if (!meshPanel) return;
+  // The controls show the viewer's settings at once, not only from the next frame's refresh.
+  updateWidgetMesh();
+  setmeshSrfTypBox(viewer ? viewer->mesh : nullptr);
+  setmeshEdgTypBox(viewer ? viewer->mesh : nullptr);
+}
+
+void LumMeshViewerWidget::resetMeshPanelPointers() {
+  for (const MeshFlag &f : kMeshFlags) this->*f.box = nullptr;
+  meshHideEdgBox = meshHideSrfBox = nullptr;
+  ShaModBox = ShrinkModBox = meshEdgTypBox = EdgRenModBox = meshEdgRefBox = nullptr;
+  meshSrfTypBox = RenModBox = meshSrfRefBox = modeAllNormalsBox = modeVerNormalsBox = nullptr;
+  WireSizBox = ShrinkSizBox = nullptr;
+  TessLevelBox = OpacityValueBox = nullptr;
+  allNorArrowsSlider = verNorArrowsSlider = nullptr;
+  meshCenterEdgBox = meshCenterSrfBox = nullptr;
+}
+
+void LumMeshViewerWidget::appendMeshConnections(std::vector<PanelConnection> &rows) const {
+  const PanelConnection mesh[] = {
+      {drawAllNormalsBox, SIGNAL(stateChanged(int)), SLOT(setDrawAllNormals(int))},
+      {drawVerNormalsBox, SIGNAL(stateChanged(int)), SLOT(setDrawVerNormals(int))},
+      {LineOnBox, SIGNAL(stateChanged(int)), SLOT(setLineOn(int))},
+      {EdgeOnBox, SIGNAL(stateChanged(int)), SLOT(setEdgeOn(int))},
+      {CornerOnBox, SIGNAL(stateChanged(int)), SLOT(setCornerOn(int))},
+      {HideSurfOnBox, SIGNAL(stateChanged(int)), SLOT(setHideSurfOn(int))},
+      {LineSurfOnBox, SIGNAL(stateChanged(int)), SLOT(setLineSurfOn(int))},
+      {TessOnBox, SIGNAL(stateChanged(int)), SLOT(setTessOn(int))},
+      {TransOnBox, SIGNAL(stateChanged(int)), SLOT(setTransOn(int))},
+      {AxisOnBox, SIGNAL(stateChanged(int)), SLOT(setAxisOn(int))},
+      {DisPntBox, SIGNAL(stateChanged(int)), SLOT(setDisPntOn(int))},
+      {SrfNumPntBox, SIGNAL(stateChanged(int)), SLOT(setSrfNumPntOn(int))},
+      {AllNumPntBox, SIGNAL(stateChanged(int)), SLOT(setAllNumPntOn(int))},
+      {HideVolOnBox, SIGNAL(stateChanged(int)), SLOT(setHideVolOn(int))},
+      {BboxOnBox, SIGNAL(stateChanged(int)), SLOT(setBboxOn(int))},
+      {TransDepthBox, SIGNAL(stateChanged(int)), SLOT(setTransDepthOn(int))},
+      {meshHideSrfBox, SIGNAL(stateChanged(int)), SLOT(setmeshHideSrfOn(int))},
+      {meshHideEdgBox, SIGNAL(stateChanged(int)), SLOT(setmeshHideEdgOn(int))},
+      {modeVerNormalsBox, SIGNAL(activated(int)), SLOT(setModeVerNor(int))},
+      {modeAllNormalsBox, SIGNAL(activated(int)), SLOT(setModeAllNor(int))},
+      {ShaModBox, SIGNAL(activated(int)), SLOT(setShaMod(int))},
+      {RenModBox, SIGNAL(activated(int)), SLOT(setRenMod(int))},
+      {EdgRenModBox, SIGNAL(activated(int)), SLOT(setRenEdgMod(int))},
+      {ShrinkModBox, SIGNAL(activated(int)), SLOT(setShrinkMod(int))},
+      {meshSrfTypBox, SIGNAL(activated(int)), SLOT(changemeshSrfTyp(int))},
+      {meshSrfRefBox, SIGNAL(activated(int)), SLOT(changemeshSrfRef())},
+      {meshEdgTypBox, SIGNAL(activated(int)), SLOT(changemeshEdgTyp(int))},
+      {meshEdgRefBox, SIGNAL(activated(int)), SLOT(changemeshEdgRef())},
+      {verNorArrowsSlider, SIGNAL(valueChanged(int)), SLOT(setVerNorArrowsSli(int))},
+      {allNorArrowsSlider, SIGNAL(valueChanged(int)), SLOT(setAllNorArrowsSli(int))},
+      {TessLevelBox, SIGNAL(valueChanged(int)), SLOT(setTesselOn(int))},
+      {WireSizBox, SIGNAL(valueChanged(double)), SLOT(setWireSiz(double))},
+      {ShrinkSizBox, SIGNAL(valueChanged(double)), SLOT(setShrinkSiz(double))},
+      {OpacityValueBox, SIGNAL(valueChanged(int)), SLOT(setOpacityValueOn(int))},
+      {meshCenterSrfBox, SIGNAL(clicked()), SLOT(setmeshCenterSrf())},
+      {meshCenterEdgBox, SIGNAL(clicked()), SLOT(setmeshCenterEdg())},
+  };
+  rows.insert(rows.end(), std::begin(mesh), std::end(mesh));
+}
+
+// --- Check boxes ---
+
+void LumMeshViewerWidget::setMeshFlag(int id, int state) {
+  const MeshFlag &f = kMeshFlags[id];
+  const bool known = state == 0 || state == 2;
+  if (!known) lum_Printf(f.warning, state);
+  if (f.extra == Extra::TexturesBefore && known) viewer->refreshRefTextures();
+  if (known) f.flag(*viewer) = state == 2;
+  if (f.extra == Extra::EdgeVisibility && known) viewer->updateEdgeVisibility();
+  if (f.extra == Extra::TexturesAlways) viewer->refreshRefTextures();
+  renderViewer(viewer);
+  if (!f.propagates || !viewer->propKeys) return;
+  forOtherWindows([&f, state](LumMeshViewerWidget *w) {
+    if (QLumCheckBox *linked = w->*f.box) linked->setCheckState(checkState(state == 2));
+  });
+}
+
+void LumMeshViewerWidget::setLineOn(int state) {
+  setMeshFlag(kLine, state);
+}
+void LumMeshViewerWidget::setLineSurfOn(int state) {
+  setMeshFlag(kLineSurf, state);
+}
+void LumMeshViewerWidget::setEdgeOn(int state) {
+  setMeshFlag(kEdge, state);
+}
+void LumMeshViewerWidget::setCornerOn(int state) {
+  setMeshFlag(kCorner, state);
+}
+void LumMeshViewerWidget::setHideSurfOn(int state) {
+  setMeshFlag(kHideSurf, state);
+}
+void LumMeshViewerWidget::setHideVolOn(int state) {
+  setMeshFlag(kHideVol, state);
+}
+void LumMeshViewerWidget::setAxisOn(int state) {
+  setMeshFlag(kAxis, state);
+}
+void LumMeshViewerWidget::setBboxOn(int state) {
+  setMeshFlag(kBbox, state);
+}
+void LumMeshViewerWidget::setDisPntOn(int state) {
+  setMeshFlag(kDisPnt, state);
+}
+void LumMeshViewerWidget::setSrfNumPntOn(int state) {
+  setMeshFlag(kSrfNumPnt, state);
+}
+void LumMeshViewerWidget::setAllNumPntOn(int state) {
+  setMeshFlag(kAllNumPnt, state);
+}
+void LumMeshViewerWidget::setTessOn(int state) {
+  setMeshFlag(kTess, state);
+}
+void LumMeshViewerWidget::setTransOn(int state) {
+  setMeshFlag(kTrans, state);
+}
+void LumMeshViewerWidget::setTransDepthOn(int state) {
+  setMeshFlag(kTransDepth, state);
+}
+void LumMeshViewerWidget::setDrawAllNormals(int state) {
+  setMeshFlag(kDrawAllNormals, state);
+}
+void LumMeshViewerWidget::setDrawVerNormals(int state) {
+  setMeshFlag(kDrawVerNormals, state);
+}
+
+// --- Mode combos, sizes and sliders ---
+
+void LumMeshViewerWidget::applyToViewers(bool propagate, const std::function<void(LumMeshViewer *)> &apply) {
+  apply(viewer);
+  renderViewer(viewer);
+  if (!propagate) return;
+  forOtherWindows([this, &apply](LumMeshViewerWidget *w) {
+    if (!w->viewer) return;
+    apply(w->viewer);
+    renderViewer(w->viewer);
+  });
+}
+
+void LumMeshViewerWidget::setShaMod(int index) {
+  // The title item (and no choice) fall back to the usual shading.
+  const int8_t mode = static_cast<int8_t>(index >= 1 ? index - 1 : 0);
+  applyToViewers(viewer->propKeys, [mode](LumMeshViewer *v) { v->renderOptions.ShaMod = mode; });
+}
+
+void LumMeshViewerWidget::setRenMod(int index) {
+  const int mode = index >= 1 ? index - 1 : 3;
+  applyToViewers(viewer->propKeys, [mode](LumMeshViewer *v) {
+    v->renderOptions.RenMod = withMode(v->renderOptions.RenMod, mode);
+    v->refreshRefTextures();
+  });
+}
+
+void LumMeshViewerWidget::setRenEdgMod(int index) {
+  const int mode = index >= 1 ? index : 3;
+  applyToViewers(viewer->propKeys, [mode](LumMeshViewer *v) {
+    v->renderOptions.EdgeOn = true;
+    v->renderOptions.RenEdgMod = withMode(v->renderOptions.RenEdgMod, mode);
+    v->refreshRefTextures();
+  });
+}
+
+void LumMeshViewerWidget::setShrinkMod(int index) {
+  if (index < -1 || index > 3) return;
+  applyToViewers(viewer->propKeys, [index](LumMeshViewer *v) {
+    v->updateContext();
+    if (index >= 1) v->renderOptions.ShrinkMod = index - 1;
+    v->updateShrink();
+  });
+}
+
+void LumMeshViewerWidget::setModeAllNor(int index) {
+  const int mode = index >= 1 ? index - 1 : 0;
+  refreshAllNormals();
+  applyToViewers(viewer->propSol, [mode](LumMeshViewer *v) { v->ModeAllNorArrow = mode; });
+}
+
+void LumMeshViewerWidget::setModeVerNor(int index) {
+  const int mode = index >= 1 ? index - 1 : 0;
+  refreshVerNormals();
+  applyToViewers(viewer->propSol, [mode](LumMeshViewer *v) { v->ModeVerNorArrow = mode; });
+}
+
+void LumMeshViewerWidget::setAllNorArrowsSli(int value) {
+  refreshAllNormals();
+  viewer->allNorArrowSize = value;
+  renderViewer(viewer);
+}
+
+void LumMeshViewerWidget::setVerNorArrowsSli(int value) {
+  refreshVerNormals();
+  viewer->verNorArrowSize = value;
+  renderViewer(viewer);
+}
+
+void LumMeshViewerWidget::refreshAllNormals() {
+  viewer->resetNormalArrows();
+  forOtherWindows([](LumMeshViewerWidget *w) {
+    if (w->viewer) w->viewer->resetNormalArrows();
+  });
+}
+
+void LumMeshViewerWidget::refreshVerNormals() {
+  viewer->resetVertexNormalArrows();
+  forOtherWindows([](LumMeshViewerWidget *w) {
+    if (w->viewer) w->viewer->resetVertexNormalArrows();
+  });
+}
+
+void LumMeshViewerWidget::setShrinkSiz(double value) {
+  viewer->updateContext();
+  viewer->renderOptions.ShrinkSiz = static_cast<float>(value);
+  viewer->updateShrink();
+  renderViewer(viewer);
+  if (!viewer->propKeys) return;
+  const double shrink = viewer->renderOptions.ShrinkSiz;
+  forOtherWindows([shrink](LumMeshViewerWidget *w) {
+    if (w->ShrinkSizBox) w->ShrinkSizBox->setValue(shrink);
+  });
+}
+
+void LumMeshViewerWidget::setWireSiz(double value) {
+  viewer->renderOptions.WireSiz = static_cast<float>(value);
+  renderViewer(viewer);
+  if (!viewer->propKeys) return;
+  const double width = viewer->renderOptions.WireSiz;
+  forOtherWindows([value, width](LumMeshViewerWidget *w) {
+    if (w->viewer) w->viewer->renderOptions.WireSiz = static_cast<float>(value);
+    if (w->WireSizBox) w->WireSizBox->setValue(width);
+  });
+}
+
+void LumMeshViewerWidget::setTesselOn(int value) {
+  viewer->renderOptions.TessLevel = static_cast<int8_t>(value);
+  renderViewer(viewer);
+  if (!viewer->propKeys) return;
+  const int8_t level = viewer->renderOptions.TessLevel;
+  forOtherWindows([level](LumMeshViewerWidget *w) {
+    if (w->viewer) w->viewer->renderOptions.TessLevel = level;
+    if (w->TessLevelBox) w->TessLevelBox->setValue(level);
+  });
+}
+
+void LumMeshViewerWidget::setOpacityValueOn(int percent) {
+  viewer->renderOptions.OpacityValue = opacityOf(percent);
+  viewer->refreshRefTextures();
+  renderViewer(viewer);
+  if (!viewer->propKeys) return;
+  forOtherWindows([percent](LumMeshViewerWidget *w) {
+    if (!w->viewer) return;
+    w->viewer->renderOptions.OpacityValue = opacityOf(percent);
+    w->viewer->refreshRefTextures();
+    if (w->OpacityValueBox)
+      w->OpacityValueBox->setValue(static_cast<int>(w->viewer->renderOptions.OpacityValue * 100));
+  });
+}
+
+// --- Refresh from the viewer ---
+
+void LumMeshViewerWidget::updateWidgetMesh() {
+  if (!viewer || !LineOnBox) return;
+  DeferredRenders deferred(this);
+  for (const MeshFlag &f : kMeshFlags) (this->*f.box)->setCheckState(checkState(f.flag(*viewer)));
+  const LumRenderOption &o = viewer->renderOptions;
+  WireSizBox->setValue(o.WireSiz);
+  ShrinkSizBox->setValue(o.ShrinkSiz);
+  ShrinkModBox->setCurrentIndex(o.ShrinkMod + 1);
+  TessLevelBox->setValue(o.TessLevel);
+  OpacityValueBox->setValue(static_cast<int>(o.OpacityValue * 100));
+  ShaModBox->setCurrentIndex(o.ShaMod + 1);
+  RenModBox->setCurrentIndex(((o.RenMod >> 1) & 7) + 1);
+  EdgRenModBox->setCurrentIndex((o.RenEdgMod >> 1) & 7);
+  modeAllNormalsBox->setCurrentIndex(viewer->ModeAllNorArrow + 1);
+  modeVerNormalsBox->setCurrentIndex(viewer->ModeVerNorArrow + 1);
+  allNorArrowsSlider->setValue(viewer->allNorArrowSize);
+  verNorArrowsSlider->setValue(viewer->verNorArrowSize);
+}
+
+// --- Reference selectors ---
+
+void LumMeshViewerWidget::fillTypeCombo(int s, LumObject *object) {
+  const Section &section = kSections[s];
+  QLumComboBox *typeBox = this->*section.typeBox;
+  if (!typeBox) return;
+  typeBox->clear();
+  typeBox->addItem("Type", -1);
+  if (object)
+    for (int k = 0; k < section.nbrKinds; k++)
+      if ((object->*section.kinds[k].arrays).nbr != 0)
+        typeBox->addItem(section.kinds[k].text, section.kinds[k].drawType);
+  if (typeBox->count() != 2) return;
+  typeBox->setCurrentIndex(1);
+  fillReferenceCombo(s, 1);
+}
+
+void LumMeshViewerWidget::fillReferenceCombo(int s, int index) {
+  const Section &section = kSections[s];
+  QLumComboBox *typeBox = this->*section.typeBox, *refBox = this->*section.refBox;
+  if (!typeBox || !refBox || !viewer || viewer->miniMeshOn || index == 0) return;
+  if (index < 0 || index >= typeBox->count()) return;
+  const int drawType = typeBox->itemData(index).toInt();
+  // The viewer's grouping of the chosen kind, when it is one of this section's.
+  bool listed = false;
+  for (int k = 0; k < section.nbrKinds; k++) listed = listed || section.kinds[k].drawType == drawType;
+  int nbrGroups = 0;
+  const RefEntityList *groups = listed ? viewer->referenceGroups(drawType, &nbrGroups) : nullptr;
+  if (!listed) lum_Printf(section.unknownType, LumDrawTyp2Name(drawType));
+
+  refBox->clear();
+  refBox->addItem("All Ref", -1);
+  for (int g = 0; groups && g < nbrGroups; g++) {
+    const int ref = groups[g].ref;
+    float rgb[3];
+    LumRef2Color(ref, rgb, 1.0f, &viewer->renderOptions.refColors);
+    QPixmap swatch(20, 20);
+    swatch.fill(QColor::fromRgbF(rgb[0], rgb[1], rgb[2], 1.0));
+    refBox->addItem(QIcon(swatch), QString::number(ref), ref);
+  }
+  refBox->setCurrentIndex(0);
+}
+
+void LumMeshViewerWidget::followReference(int s) {
+  const Section &section = kSections[s];
+  QLumCheckBox *hideBox = this->*section.hideBox;
+  if (!hideBox || !viewer) return;
+  const int drawType = currentDatum(this->*section.typeBox), ref = currentDatum(this->*section.refBox);
+  if (ref == -1) return;
+  for (LumDrawObject *obj : viewer->objects.value(drawType))
+    if (obj && obj->ref == ref) {
+      hideBox->setCheckState(checkState(!obj->visible));
+      return;
+    }
+}
+
+void LumMeshViewerWidget::hideReference(int s, int state) {
+  const Section &section = kSections[s];
+  QLumCheckBox *hideBox = this->*section.hideBox;
+  if (!viewer) return;
+  const bool edgeWasOn = viewer->renderOptions.EdgeOn;
+  bool visible = state == 0;
+  int kept = state == 2 ? 2 : 0;
+  if (state != 0 && state != 2) lum_Printf(kTwoBlanks, state);
+  const int drawType = currentDatum(this->*section.typeBox), ref = currentDatum(this->*section.refBox);
+  const QList<LumDrawObject *> group = viewer->objects.value(drawType).values();
+  if (ref != -1)
+    for (LumDrawObject *obj : group)
+      if (obj && obj->ref == ref) {
+        obj->visible = visible;
+        viewer->refreshRefTextures();
+      }
+  if (s == kEdges) renderViewer(viewer);
+  if (ref == -1) {
+    // Every reference of the kind; the drawables without a reference stay as they are.
+    for (LumDrawObject *obj : group)
+      if (obj && obj->ref != -1) obj->visible = visible;
+    viewer->refreshRefTextures();
+  }
+  if (s == kEdges && visible && !edgeWasOn) {
+    viewer->renderOptions.EdgeOn = true;
+    viewer->updateEdgeVisibility();
+  }
+  if (hideBox) hideBox->setCheckState(checkState(kept == 2));
+  renderViewer(viewer);
+}
+
+void LumMeshViewerWidget::centerReference(int s) {
+  const Section &section = kSections[s];
+  if (!viewer) return;
+  const int drawType = currentDatum(this->*section.typeBox), ref = currentDatum(this->*section.refBox);
+  if (ref < 0) return;
+  double centre[3];
+  viewer->referenceCenter(drawType, ref, centre);
+  viewer->setSceneAndPlaneCenter(centre);
+  renderViewer(viewer);
+}
+
+void LumMeshViewerWidget::setmeshSrfTypBox(LumObject *object) {
+  fillTypeCombo(kSurfaces, object);
+}
+void LumMeshViewerWidget::setmeshEdgTypBox(LumObject *object) {
+  fillTypeCombo(kEdges, object);
+}
+void LumMeshViewerWidget::changemeshSrfTyp(int index) {
+  fillReferenceCombo(kSurfaces, index);
+}
+void LumMeshViewerWidget::changemeshEdgTyp(int index) {
+  fillReferenceCombo(kEdges, index);
+}
+void LumMeshViewerWidget::changemeshSrfRef() {
+  followReference(kSurfaces);
+}
+void LumMeshViewerWidget::changemeshEdgRef() {
+  followReference(kEdges);
+}
+void LumMeshViewerWidget::setmeshHideSrfOn(int state) {
+  hideReference(kSurfaces, state);
+}
+void LumMeshViewerWidget::setmeshHideEdgOn(int state) {
+  hideReference(kEdges, state);
+}
+void LumMeshViewerWidget::setmeshCenterSrf() {
+  centerReference(kSurfaces);
+}
+void LumMeshViewerWidget::setmeshCenterEdg() {
+  centerReference(kEdges);
+}
