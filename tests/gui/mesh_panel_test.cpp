@@ -435,3 +435,18 @@ TEST_F(MeshPanelRun, MeshPanelScreenshot) {
   QDir().mkpath(LUM_TEST_ARTIFACTS);
   image.save(QString(LUM_TEST_ARTIFACTS) + "/mesh_panel.png");
 }
+
+TEST_F(MeshPanelRun, CentreOfADegreeTwoTriangleIsTheMeanOfItsSixNodes) {
+  open(1, "MeshVersionFormatted 2\nDimension 3\nVertices\n6\n"
+          "0 0 0 0\n6 0 0 0\n0 6 0 0\n3 0 1 0\n3 3 2 0\n0 3 3 0\n"
+          "TrianglesP2\n1\n1 2 3 4 5 6 9\nEnd\n");
+  LumMeshViewerWidget *w = run[0];
+  guitest::console([&] { w->openMenuMesh(); });
+  EXPECT_EQ(items(w->meshSrfTypBox), QStringList({"Type", "Triangle P2"}));
+  ASSERT_EQ(items(w->meshSrfRefBox), QStringList({"All Ref", "9"}));
+  w->meshSrfRefBox->setCurrentIndex(1);
+  w->setmeshCenterSrf();
+  EXPECT_NEAR(w->viewer->rotationCenter[0], 2.0, 1e-9);
+  EXPECT_NEAR(w->viewer->rotationCenter[1], 2.0, 1e-9);
+  EXPECT_NEAR(w->viewer->rotationCenter[2], 1.0, 1e-9);
+}
