@@ -199,6 +199,7 @@ void LumMeshViewerWidget::updateWidgetSol() {
   if (!viewer) return;
   updateWidgetAllSols();
   updateWidgetSpecific();
+  updateWidgetMesh();
 }
 
 void LumMeshViewerWidget::updateWidgetAllSols() {
