@@ -252,3 +252,46 @@ TEST_F(ViewerCopies, ElementExtremaOfTetrahedra) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewerCopies, EdgesHiddenByTheEdgeSettingAreNotWritten) {
+  capturedOutput([&] {
+    viewer->clearScene();
+    viewer->lum_displayObject(twoTriangles(), true);
+  });
+  ASSERT_FALSE(viewer->findObject(3, 5)->visible);
+  LumObjectPtr out = copyAndRead(false);
+  EXPECT_EQ(out->Edg.nbr, 0);
+  EXPECT_EQ(out->Tri.nbr, 2);
+}
+
+TEST_F(ViewerCopies, ExtremaOfMisfitAndNonScalarFields) {
+  LumObject *object = twoTriangles();
+  addVertexField(object, LUM_SCALAR, 1, {3, -1, 7, 7, -1, 0});
+  object->Ver.sol->nbrEnt = 4; // fewer values than vertices: said, then scanned as they are
+  LumSolution *tet = lum_NewSolution();
+  tet->ownsValues = 1;
+  tet->dim = 3;
+  tet->nbrEnt = 1;
+  tet->fieldTyp = LUM_VECTOR;
+  tet->nbrNod = 1;
+  tet->values = lum_NewArray<double>(6);
+  object->Tet.sol = tet;
+  display(object);
+  viewer->curSol = 1;
+  viewer->nbrVertexFields = 1;
+  viewer->vertexFieldIndex = 1;
+  EXPECT_EQ(capturedOutput([&] { viewer->printSolutionExtrema(); }),
+            "error\n  Extrema Solution 1 : [-1, 7]  Min vertex 2, Max vertex 3\n");
+  viewer->curSol = 2;
+  viewer->nbrVertexFields = 0;
+  viewer->solMin = 1;
+  viewer->solMax = 2;
+  EXPECT_EQ(capturedOutput([&] { viewer->printSolutionExtrema(); }),
+            "case not scalar for elements not implemented yet \n");
+  EXPECT_EQ(viewer->solMin, 1);
+  EXPECT_EQ(viewer->solMax, 2);
+}
+
+} // namespace
