@@ -1,4 +1,4 @@
-// The file dialogs' shared pieces: the dialog of a slot, the name it gives, and a reported write.
+// What the file dialogs share: the dialog of a slot, the name it gives, and a reported write.
 #pragma once
 
 #include "lummsh/core/core.h"
