@@ -4,6 +4,7 @@
 // the first name chosen to a member that acts on it; tests drive those members without a dialog. A name
 // reaches the viewer and the file library as UTF-8 of at most MaxFileNameBytes bytes: a longer one is
 // refused with a message rather than cut. A write that fails prints why and returns LUM_FAILURE.
+#include "gui/file_dialogs.h"
 #include "gui/mesh_viewer_widget.h"
 
 #include "lummsh/core/core.h"
@@ -13,15 +14,12 @@
 #include <QDir>
 #include <QFileDialog>
 
+using lumdialogs::askFileName;
+using lumdialogs::DialogMode;
+using lumdialogs::DialogRow;
+using lumdialogs::SaveMeshDialog;
+
 namespace {
-
-enum class DialogMode { Open, Save };
-
-struct DialogRow {
-  DialogMode mode;
-  const char *title;
-  const char *filter;
-};
 
 const char *const MeshFilter = "RMF Mesh (*.meshb *.mesh);;All Files (*.*)";
 const char *const SolutionFilter = "RMF Solution (*.solb *.sol);;All Files (*.*)";
@@ -34,23 +32,11 @@ const DialogRow OpenSolutionDialog = {DialogMode::Open, "Select one solution fil
                                       "RMF Solution (*.solb *.sol);;All Files (*.*)"};
 const DialogRow SaveImageDialog = {DialogMode::Save, "Choose a file name",
                                    "Image (*.png *.jpg *.jpeg *.bmp)"};
-const DialogRow SaveMeshDialog = {DialogMode::Save, "Choose an output mesh name", MeshFilter};
 const DialogRow SaveSolutionDialog = {DialogMode::Save, "Choose an output solution name", SolutionFilter};
 const DialogRow SaveMeshSolutionDialog = {
     DialogMode::Save, "Choose an output name (for mesh and solution files)", MeshSolutionFilter};
 const DialogRow LoadStateDialog = {DialogMode::Open, "Select one state file to open", StateFilter};
 const DialogRow WriteStateDialog = {DialogMode::Save, "Choose an output state name", StateFilter};
-
-// The first name chosen in the dialog of `row`, or an empty name when it was cancelled. Open dialogs allow
-// several files; Qt's save dialog asks before overwriting a file.
-QString askFileName(QWidget *parent, const DialogRow &row) {
-  const auto options = QFileDialog::DontUseNativeDialog;
-  if (row.mode == DialogMode::Save)
-    return QFileDialog::getSaveFileName(parent, row.title, QDir::currentPath(), row.filter, nullptr, options);
-  const QStringList names =
-      QFileDialog::getOpenFileNames(parent, row.title, QDir::currentPath(), row.filter, nullptr, options);
-  return names.isEmpty() ? QString() : names.first();
-}
 
 // The name as the file library takes it; false, with a message, when it is empty or too long.
 bool libraryName(const QString &name, std::string *bytes) {
@@ -80,19 +66,42 @@ const Writer SolutionWriter = {[](LumObject *mesh, const char *name, LumStatus *
                                "lum_WriteSolution", "Solution"};
 
 int writeWith(const Writer &writer, LumObject *mesh, const QString &name) {
-  std::string bytes;
-  if (!libraryName(name, &bytes)) return LUM_FAILURE;
-  LumStatus status{};
-  const int code = writer.write(mesh, bytes.c_str(), &status);
-  if (code != LUM_SUCCESS) {
-    lum_Printf(" %s failed error %3d : %s\n", writer.call, code, status.message);
-    return LUM_FAILURE;
-  }
-  lum_Printf("  %%%% %s written in %s\n", writer.what, status.detail);
-  return LUM_SUCCESS;
+  return lumdialogs::writeReported(name, writer.call, writer.what, [&](const char *bytes, LumStatus *status) {
+    return writer.write(mesh, bytes, status);
+  });
 }
 
 } // namespace
+
+namespace lumdialogs {
+
+const DialogRow SaveMeshDialog = {DialogMode::Save, "Choose an output mesh name", MeshFilter};
+
+// The first name chosen in the dialog of `row`, or an empty name when it was cancelled. Open dialogs allow
+// several files; Qt's save dialog asks before overwriting a file.
+QString askFileName(QWidget *parent, const DialogRow &row) {
+  const auto options = QFileDialog::DontUseNativeDialog;
+  if (row.mode == DialogMode::Save)
+    return QFileDialog::getSaveFileName(parent, row.title, QDir::currentPath(), row.filter, nullptr, options);
+  const QStringList names =
+      QFileDialog::getOpenFileNames(parent, row.title, QDir::currentPath(), row.filter, nullptr, options);
+  return names.isEmpty() ? QString() : names.first();
+}
+
+int writeReported(const QString &name, const char *call, const char *what, const WriteCall &write) {
+  std::string bytes;
+  if (!libraryName(name, &bytes)) return LUM_FAILURE;
+  LumStatus status{};
+  const int code = write(bytes.c_str(), &status);
+  if (code != LUM_SUCCESS) {
+    lum_Printf(" %s failed error %3d : %s\n", call, code, status.message);
+    return LUM_FAILURE;
+  }
+  lum_Printf("  %%%% %s written in %s\n", what, status.detail);
+  return LUM_SUCCESS;
+}
+
+} // namespace lumdialogs
 
 QString LumMeshViewerWidget::completeFileName(const QString &name, FileNameKind kind) {
   struct Rule {

@@ -550,6 +550,19 @@ private:
   void followReference(int section);
   void hideReference(int section, int state);
   void centerReference(int section);
+
+  // --- Saving the visible elements (save_visible.cpp) ---
+public slots:
+  // The specific panel's two buttons: ask for a mesh name and write the visible elements, with all the
+  // vertices or only those they use.
+  void saveVisibleElements();
+  void saveVisibleElementsClean();
+
+public:
+  // Acting on a chosen name (completed as a mesh name); an empty name is a cancelled dialog. LUM_SUCCESS
+  // when the file was written, else LUM_FAILURE with the writer's message printed.
+  int writeVisibleElementsFile(const QString &name, bool cleanVertices);
+  // --- end of saving the visible elements ---
 };
 
 // Makes `second` follow `first` in the window list and in the viewer list.

@@ -98,8 +98,6 @@ void LumMeshViewerWidget::resetSpecificPanelPointers() {
   saveVisibleElementsBox = saveVisibleElementsCleanBox = nullptr;
 }
 
-// The two save buttons join the file dialogs' slots saveVisibleElements and saveVisibleElementsClean once the
-// window has them.
 void LumMeshViewerWidget::appendSpecificConnections(std::vector<PanelConnection> &rows) const {
   const PanelConnection specific[] = {
       {discardUnpickedBox, SIGNAL(stateChanged(int)), SLOT(setDiscardUnpicked(int))},
@@ -110,6 +108,8 @@ void LumMeshViewerWidget::appendSpecificConnections(std::vector<PanelConnection>
       {RGBBox1, SIGNAL(valueChanged(double)), SLOT(setRGBdefault0(double))},
       {RGBBox2, SIGNAL(valueChanged(double)), SLOT(setRGBdefault1(double))},
       {RGBBox3, SIGNAL(valueChanged(double)), SLOT(setRGBdefault2(double))},
+      {saveVisibleElementsBox, SIGNAL(clicked()), SLOT(saveVisibleElements())},
+      {saveVisibleElementsCleanBox, SIGNAL(clicked()), SLOT(saveVisibleElementsClean())},
   };
   rows.insert(rows.end(), std::begin(specific), std::end(specific));
 }

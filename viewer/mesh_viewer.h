@@ -18,6 +18,7 @@
 #include "viewer/state_file.h"
 
 #include <QPoint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -468,4 +469,21 @@ public:
   // nodes); (0, 0, 0) when there is none. Nodes outside the mesh are skipped.
   void referenceCenter(int drawType, int ref, double centre[3]);
   // --- end of reference selectors ---
+  // --- Visible-element copies and solution extrema ---
+public:
+  // Write the elements of the visible references of the filed surface and edge kinds to `fileName`: the
+  // plain copy keeps the vertex numbering, the compact copy keeps only the vertices those elements use,
+  // renumbered in order of first use. Return the writer's status (0 when written, its message in `status`).
+  int copyVisibleSurface(const char *fileName, LumStatus *status);
+  int copyVisibleSurfaceCompact(const char *fileName, LumStatus *status);
+  // Prints the range of every field of the displayed location and stores that of the displayed field in
+  // `solMin` and `solMax`, which the caller resets first.
+  void printSolutionExtrema();
+
+private:
+  int writeVisibleCopy(const char *fileName, bool compact, LumStatus *status);
+  // Calls visit(reference, element) for each element of the visible sub-objects of the object filed for
+  // element kind `kind`, in sub-object then element order; false when no object is filed for the kind.
+  bool forEachVisibleElement(int kind, const std::function<void(int ref, int element)> &visit);
+  // --- end of visible-element copies and solution extrema ---
 };

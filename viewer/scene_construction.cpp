@@ -202,30 +202,19 @@ void LumMeshViewer::collectDisplayedVertices() {
   int nbrVer = 0;
   lum_GetCoordinatesArray(mesh, &nbrVer, &status);
   std::vector<char> seen(static_cast<size_t>(nbrVer) + 1, 0);
-  // The groupings kept by the builders list the valid elements of each reference in the order of the
-  // per-reference drawables of the kind's all-references object.
   for (const RefSlot &slot : refSlots()) {
-    const RefEntityList *groups = this->*slot.list;
-    if (!groups) continue;
-    const int d = lum_Typ2Deg(slot.kind);
-    LumDrawObject *all = slot.kind == 3 || slot.kind == 12 || slot.kind == 19 || slot.kind == 26
-                             ? edgeObjects.value(slot.kind + 4 * d, nullptr)
-                             : surfaceObjects.value(slot.kind + 85 * d - 340, nullptr);
-    LumDrawObject **list = all ? all->getObjectsList() : nullptr;
     int nbrEnt = 0, k = 0;
     const int *nodes = lum_GetIndicesArray(mesh, slot.kind, &nbrEnt, &k, &status);
-    if (!nodes || !list) continue;
-    for (int g = 0; g < this->*slot.count && g < all->getNbrObjects(); g++) {
-      if (!list[g] || !list[g]->visible) continue;
-      for (int i = 0; i < groups[g].nbrEnt; i++) {
-        const int *n = nodes + static_cast<size_t>(groups[g].lstEnt[i]) * k;
-        for (int j = 0; j < k; j++)
-          if (n[j] >= 1 && n[j] <= nbrVer && !seen[n[j]]) {
-            seen[n[j]] = 1;
-            displayedVertices.push_back(n[j]);
-          }
-      }
-    }
+    if (!nodes) continue;
+    forEachVisibleElement(slot.kind, [&](int, int e) {
+      if (e < 1 || e > nbrEnt) return;
+      const int *n = nodes + static_cast<size_t>(e) * k;
+      for (int j = 0; j < k; j++)
+        if (n[j] >= 1 && n[j] <= nbrVer && !seen[n[j]]) {
+          seen[n[j]] = 1;
+          displayedVertices.push_back(n[j]);
+        }
+    });
   }
   mesh->nbrVerDisplay = static_cast<int>(displayedVertices.size());
   mesh->lstVerDisplay = displayedVertices.empty() ? nullptr : displayedVertices.data();

@@ -79,11 +79,11 @@ TEST_F(GuiTest, SpecificControlsAreNamedAndConnected) {
   }
   EXPECT_TRUE(labels[0] && labels[1]);
 
-  // Eight rows: the two save buttons wait for the file dialogs' slots.
+  // Ten rows: four check boxes, four value boxes and the two save buttons.
   int rows = 0;
   for (const auto &row : w->panelConnections())
     rows += w->specificPanel->isAncestorOf(qobject_cast<QWidget *>(row.control));
-  EXPECT_EQ(rows, 8);
+  EXPECT_EQ(rows, 10);
   // The boxes reach their slots once each.
   console([&] { w->lenMatrixBox->setValue(2.5); });
   EXPECT_EQ(w->viewer->glyphSizeFactor, 2.5f);
