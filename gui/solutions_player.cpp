@@ -199,7 +199,6 @@ void LumMeshViewerWidget::updateWidgetSol() {
   if (!viewer) return;
   updateWidgetAllSols();
   updateWidgetSpecific();
-  updateWidgetMesh();
 }
 
 void LumMeshViewerWidget::updateWidgetAllSols() {
