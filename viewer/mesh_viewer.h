@@ -58,6 +58,9 @@ public:
   virtual void checkWarpCrdBox() = 0;
   // Refills the warp-vector combo.
   virtual void setwarpithSolBox() = 0;
+  // Picks entity `number` of draw type `pickType` as the bottom bar's typed pick does (the bar's pick type
+  // and number are set to them first).
+  virtual void findElemFromNum(int /*pickType*/, int /*number*/) {}
 };
 
 // The draw type of a mesh kind (EntTyp), or -1 for kinds that have none.
@@ -251,8 +254,8 @@ public:
 public slots:
   // Slots of the picking, centring, quality and labelling operations; the constructor connects the
   // scene window's signals to them.
-  virtual void reportPicking(LumDrawObject *) {}
-  virtual void setEltPicking(LumDrawObject *) {}
+  virtual void reportPicking(LumDrawObject *obj);
+  virtual void setEltPicking(LumDrawObject *obj);
   virtual void setEdgPicking(LumDrawObject *) {}
   void performShowCenter();
   virtual void performShowPlaneCenter();
@@ -449,6 +452,25 @@ private:
   std::vector<int> displayedVertices; // the list `mesh` points to
   std::vector<int> refColorStore;     // the reference colours of the parameter file, copied into the options
   std::unique_ptr<LumDrawPalette> ownSolutionPalette, ownJacobianPalette, ownValuePalette;
+
+  // --- Picking reports and element picking (viewer_picking.cpp) ---
+public:
+  // Window position (pixels, y from the top) of a mesh point under the current matrices; false when the
+  // point projects to infinity.
+  bool windowPosition(const double *point, double *x, double *y);
+  // The mesh number of element `i` of a drawable of the mesh's element kinds, read from the grouping by
+  // reference that the builders file; 0 when no group or element matches (a stale pick).
+  int groupedEntity(LumDrawObject *obj, int i);
+
+private:
+  void reportPolygonPicking(LumDrawObject *obj);
+  // Appends every face of volume element `index` of kind `type` to the highlights of the face drawables.
+  void highlightVolumeFaces(LumDrawObject *obj, int type, int index);
+  void appendMetricEigenData(std::string &text, int dim);
+  void appendJacobianRange(std::string &text, LumDrawObject *obj, int dim, bool fromVolume, int volumeKind);
+  // The volume kind and number behind reconstructed surface element `pickedEntity` of `drawType`.
+  bool reconstructedVolume(int drawType, int *kind, int *number);
+  // --- end of picking reports and element picking ---
 
   // --- Picking by typed number ---
 public:

@@ -1,0 +1,597 @@
+// Picking answers: the report of a picked entity (vertex, element, face of a volume element, polygon,
+// polyhedron) and the middle-button element pick, which hands the element vertex nearest the mouse to the
+// bottom bar's picking by number.
+//
+// A pick names element `pickedElement` of a drawable. Drawables of the mesh's element kinds file their
+// elements as the groups by reference of lum_GetEntitiesByReference, so the picked element's number is read
+// back from the same grouping; faces of volume elements carry their volume link, tessellated polygons their
+// parent. Every index taken from a drawable is checked against the array it reads: a stale pick (an object
+// rebuilt since) is refused rather than read out of range.
+#include "viewer/mesh_viewer.h"
+
+#include "lummsh/core/core.h"
+#include "lummsh/object/mesh_object.h"
+#include "lummsh/rmf/rmf.h"
+#include "lummsh/validity/validity.h"
+#include "render/draw_types.h"
+
+#include <QVector4D>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int kVertexType = 0, kTriangleType = 7, kCustomPolygonType = 81, kPolygonType = 83,
+              kPolyhedronType = 84;
+
+bool isEdgeDrawType(int t) {
+  return t == 3 || t == 4 || t == 5 || t == 36;
+}
+bool isCustomEdgeDrawType(int t) {
+  return t >= 77 && t <= 80;
+}
+
+// Appends printf-style text; the text grows with the report.
+void appendf(std::string &text, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void appendf(std::string &text, const char *format, ...) {
+  va_list args, copy;
+  va_start(args, format);
+  va_copy(copy, args);
+  const int n = vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n > 0) {
+    std::vector<char> buffer(static_cast<size_t>(n) + 1);
+    vsnprintf(buffer.data(), buffer.size(), format, args);
+    text.append(buffer.data(), static_cast<size_t>(n));
+  }
+  va_end(args);
+}
+
+// The draw type of a mesh kind, -1 outside 1 to 132.
+int drawTypeOfKind(int kind) {
+  return kind >= 1 && kind <= 132 ? LumMsh2DrawType(kind) : -1;
+}
+
+// Vertices of boundary polygon `i`, or face after face of polyhedron `i` (shared vertices repeated).
+std::vector<int> polygonEntries(RmfPolygonTables *tables, int i, bool polyhedron) {
+  std::vector<int> out;
+  if (!tables) return out;
+  int entries[RMF_MAX_POLYGON_ENTRIES];
+  if (!polyhedron) {
+    const int n = RmfGetBoundaryPolygon(tables, i, entries);
+    out.assign(entries, entries + n);
+    return out;
+  }
+  int faces[RMF_MAX_POLYGON_ENTRIES];
+  const int nbrFaces = RmfGetPolyhedronFaces(tables, i, faces);
+  for (int f = 0; f < nbrFaces; f++) {
+    const int n = RmfGetInnerPolygon(tables, faces[f], entries);
+    out.insert(out.end(), entries, entries + n);
+  }
+  return out;
+}
+
+// The groups by reference of a kind's entities; freed on scope exit unless borrowed.
+struct Grouping {
+  RefEntityList *list = nullptr;
+  int nbrRef = 0;
+  bool borrowed = false;
+  Grouping() = default;
+  Grouping(const Grouping &) = delete;
+  Grouping &operator=(const Grouping &) = delete;
+  ~Grouping() {
+    if (!borrowed) lum_FreeRefEntitiesArray(list);
+  }
+};
+
+void groupKind(LumObject *mesh, int kind, Grouping &g) {
+  LumStatus status{};
+  int nbrVer = 0, nbrEnt = 0, perEnt = 0, *refValues = nullptr;
+  lum_GetNumberOfEntities(mesh, LUM_TYP_VER, &nbrVer, &status);
+  const int *nodes = lum_GetIndicesArray(mesh, kind, &nbrEnt, &perEnt, &status);
+  const int *refs = lum_GetReferenceArray(mesh, kind, &status);
+  if (!nodes || !refs || nbrEnt < 1 || perEnt < 1) return;
+  g.list = lum_GetEntitiesByReference(kind, nbrVer, nbrEnt, nodes + perEnt,
+                                      nodes + static_cast<size_t>(nbrEnt) * perEnt, refs + 1, refs + nbrEnt,
+                                      &g.nbrRef, &refValues, &status);
+  free(refValues);
+}
+
+// The mesh number of element `i` of `obj` within the grouping: the group at the position of the last
+// visible sub-object of the object's reference, or the group of that reference; 0 when none matches.
+int entityInGroups(LumDrawObject *obj, int i, const Grouping &g) {
+  if (!g.list || g.nbrRef < 1) return 0;
+  int group = -1;
+  const int nbrObjects = obj->getNbrObjects();
+  LumDrawObject **objects = obj->getObjectsList();
+  if (nbrObjects > 0 && objects) {
+    for (int j = 0; j < nbrObjects; j++)
+      if (objects[j] && objects[j]->visible && objects[j]->ref == obj->ref) group = j;
+  } else {
+    for (int j = 0; j < g.nbrRef; j++)
+      if (g.list[j].ref == obj->ref) group = j;
+  }
+  if (group < 0 || group >= g.nbrRef) return 0;
+  const RefEntityList &r = g.list[group];
+  if (i < 0 || i >= r.nbrEnt || !r.lstEnt) return 0;
+  return r.lstEnt[i];
+}
+
+// The nodes of entity `number` of mesh kind `kind`, or empty when it does not exist.
+std::vector<int> entityNodes(LumObject *mesh, int kind, int number) {
+  LumStatus status{};
+  int nbrEnt = 0, perEnt = 0;
+  const int *nodes = kind > 0 ? lum_GetIndicesArray(mesh, kind, &nbrEnt, &perEnt, &status) : nullptr;
+  if (!nodes || perEnt < 1 || number < 1 || number > nbrEnt) return {};
+  const int *first = nodes + static_cast<size_t>(number) * perEnt;
+  return std::vector<int>(first, first + perEnt);
+}
+
+void appendCoordinates(std::string &text, const double *xyz, int v, int dim) {
+  appendf(text, " : [%le", xyz[3 * static_cast<size_t>(v)]);
+  for (int c = 1; c < dim && c < 3; c++) appendf(text, " %le", xyz[3 * static_cast<size_t>(v) + c]);
+}
+
+const char *fieldKindLabel(int fieldTyp) {
+  static const char *const labels[] = {" (Scalar):", " (Vector):", " (Metric):", " (Matrix):"};
+  return fieldTyp >= 1 && fieldTyp <= 4 ? labels[fieldTyp - 1] : "";
+}
+
+// Field `f` of solution kind `sol` at entity `e`: its values appended as one "Solution" line. Only fields of
+// degree at most `maxDegree` with at least `minNodes` nodes per entity are printed.
+void appendFieldValues(std::string &text, LumObject *mesh, int dim, int sol, int f, int e, int maxDegree,
+                       int minNodes) {
+  LumStatus status{};
+  int nbrEnt = 0, fieldTyp = 0, iteration = 0, degree = 0, nbrNod = 0;
+  double time = 0;
+  const double *values =
+      lum_GetSolutionArray(mesh, sol, f, &nbrEnt, &fieldTyp, &iteration, &time, &degree, &nbrNod, &status);
+  if (!values || degree > maxDegree || nbrNod < minNodes || e < 1 || e > nbrEnt) return;
+  const int s = lum_GetSolutionSize(dim, fieldTyp, std::max(nbrNod, 1));
+  if (s < 1) return;
+  appendf(text, " Solution %d%s", f, fieldKindLabel(fieldTyp));
+  for (int j = 0; j < s; j++) appendf(text, "   %.17g", values[static_cast<size_t>(e) * s + j]);
+  text += "\n";
+}
+
+// Jacobian field 1 of `kind` at element `e`: its values, empty when not Scalar or out of range.
+std::vector<float> jacobianValues(LumObject *mesh, int kind, int e, int *degree) {
+  LumStatus status{};
+  int nbrEnt = 0, fieldTyp = 0, iteration = 0, nbrNod = 0;
+  double time = 0;
+  *degree = 0;
+  const double *values =
+      lum_GetJacobiansArray(mesh, kind, 1, &nbrEnt, &fieldTyp, &iteration, &time, degree, &nbrNod, &status);
+  std::vector<float> v;
+  if (!values || fieldTyp != 1 || e < 1 || e > nbrEnt || nbrNod < 0) return v;
+  for (int j = 0; j < nbrNod; j++)
+    v.push_back(static_cast<float>(values[static_cast<size_t>(e) * nbrNod + j]));
+  return v;
+}
+
+void minMax(const std::vector<float> &v, float *m, float *M) {
+  *m = std::numeric_limits<float>::infinity();
+  *M = -std::numeric_limits<float>::infinity();
+  for (float x : v) {
+    if (x < *m) *m = x;
+    if (x > *M) *M = x;
+  }
+}
+
+// The surface-to-volume record array of a reconstructed surface draw type, or null.
+int *const *srf2VolOf(const LumMeshViewer &v, int drawType) {
+  switch (drawType) {
+  case 7:
+    return &v.srf2VolTri;
+  case 8:
+    return &v.srf2VolTriP2;
+  case 9:
+    return &v.srf2VolTriP3;
+  case 37:
+    return &v.srf2VolTriP4;
+  case 11:
+    return &v.srf2VolQua;
+  case 12:
+    return &v.srf2VolQuaQ2;
+  case 13:
+    return &v.srf2VolQuaQ3;
+  case 38:
+    return &v.srf2VolQuaQ4;
+  default:
+    return nullptr;
+  }
+}
+} // namespace
+
+bool LumMeshViewer::windowPosition(const double *point, double *x, double *y) {
+  float s[3];
+  for (int c = 0; c < 3; c++) s[c] = static_cast<float>((point[c] - boxCenter[c]) * scale);
+  const QVector4D clip =
+      renderOptions.ProjectionMatrix * renderOptions.ModelViewMatrix * QVector4D(s[0], s[1], s[2], 1.0f);
+  if (clip.w() == 0.0f) return false;
+  const double W = width(), H = height();
+  *x = (static_cast<double>(clip.x() / clip.w()) + 1) * 0.5 * W;
+  *y = H - (static_cast<double>(clip.y() / clip.w()) + 1) * 0.5 * H;
+  return true;
+}
+
+int LumMeshViewer::groupedEntity(LumDrawObject *obj, int i) {
+  if (!mesh || !obj) return 0;
+  const int kind = LumDraw2MshType(obj->drawType);
+  if (kind <= 0) return 0;
+  Grouping g;
+  if (obj->drawType == kTriangleType && refListTri) {
+    g.list = refListTri;
+    g.nbrRef = nbrRefTri;
+    g.borrowed = true;
+  } else {
+    groupKind(mesh, kind, g);
+  }
+  return entityInGroups(obj, i, g);
+}
+
+void LumMeshViewer::setEltPicking(LumDrawObject *obj) {
+  if (!obj || !mesh) return;
+  const int i = obj->pickedElement;
+  std::vector<int> candidates;
+  int chosen = 0;
+  if (LumDrawTypFromVolume(obj->drawType)) {
+    int type = -1, index = -1, local = -1;
+    obj->getIthSurface2Volume(i, &type, &index, &local);
+    if (type == -1 || index == -1) {
+      lum_Printf("error with a surface element deduced from volume\n");
+      return;
+    }
+    pickedEntity = index;
+    pickedEntityType = drawTypeOfKind(type);
+    candidates = entityNodes(mesh, type, index);
+  } else if (obj->drawType == kVertexType) {
+    pickedEntityType = 0;
+    chosen = i + 1;
+  } else if (obj->drawType == kPolygonType || obj->drawType == kCustomPolygonType ||
+             obj->drawType == kPolyhedronType) {
+    int parent = 0;
+    obj->getPolygonParent(i, &parent);
+    pickedEntity = parent;
+    candidates = polygonEntries(mesh->polygons, parent, obj->drawType != kPolygonType);
+  } else {
+    const int entity = groupedEntity(obj, i);
+    if (entity < 1) return;
+    pickedEntityType = obj->drawType;
+    pickedEntity = entity;
+    candidates = entityNodes(mesh, LumDraw2MshType(obj->drawType), entity);
+  }
+
+  if (obj->drawType != kVertexType) {
+    LumStatus status{};
+    int nbrVer = 0;
+    const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
+    long best = std::numeric_limits<long>::max();
+    for (int v : candidates) {
+      double x = 0, y = 0;
+      if (!xyz || v < 1 || v > nbrVer || !windowPosition(xyz + 3 * static_cast<size_t>(v), &x, &y)) continue;
+      const long dx = static_cast<long>(std::trunc(x)) - obj->pickX;
+      const long dy = static_cast<long>(std::trunc(y)) - obj->pickY;
+      const long d = dx * dx + dy * dy;
+      if (d < best) {
+        best = d;
+        chosen = v;
+      }
+    }
+    if (chosen < 1) return;
+  }
+  if (!bottom) return;
+  if (LumViewerHost *host = bottom->mainWindow()) host->findElemFromNum(0, chosen);
+}
+
+void LumMeshViewer::reportPicking(LumDrawObject *obj) {
+  if (!mesh || !obj) return;
+  LumStatus status{};
+  const int i = obj->pickedElement;
+  int dim = 3, nbrVer = 0;
+  lum_GetDimension(mesh, &dim, &status);
+  const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
+  if (obj->drawType == kPolygonType || obj->drawType == kCustomPolygonType ||
+      obj->drawType == kPolyhedronType) {
+    reportPolygonPicking(obj);
+    return;
+  }
+  if (isCustomEdgeDrawType(obj->drawType)) {
+    pickedEntityType = obj->drawType;
+    return;
+  }
+
+  const bool fromVolume = LumDrawTypFromVolume(obj->drawType);
+  int volumeKind = 0;
+  if (fromVolume) {
+    int type = -1, index = -1, local = -1;
+    obj->getIthSurface2Volume(i, &type, &index, &local);
+    if (type == -1 || index == -1) {
+      lum_Printf("error with a surface element deduced from volume\n");
+      return;
+    }
+    volumeKind = type;
+    pickedEntity = index;
+    pickedEntityType = drawTypeOfKind(type);
+    highlightVolumeFaces(obj, type, index);
+  } else if (obj->drawType == kVertexType) {
+    pickedEntityType = 0;
+    pickedEntity = i + 1;
+  } else {
+    const int entity = groupedEntity(obj, i);
+    if (entity < 1) return;
+    pickedEntityType = obj->drawType;
+    pickedEntity = entity;
+  }
+
+  const bool vertex = pickedEntityType == kVertexType;
+  std::string text;
+  std::vector<int> nodes;
+  if (vertex) {
+    if (!xyz || pickedEntity < 1 || pickedEntity > nbrVer) return;
+    appendf(text, " %-16s %9d", LumDrawTyp2Name(0), pickedEntity);
+    appendCoordinates(text, xyz, pickedEntity, dim);
+    text += "]";
+  } else {
+    nodes = entityNodes(mesh, fromVolume ? volumeKind : LumDraw2MshType(pickedEntityType), pickedEntity);
+    if (nodes.empty()) return;
+    const int corners = std::min<int>(LumDrawTyp2SizP1(pickedEntityType), static_cast<int>(nodes.size()));
+    appendf(text, " %-16s %9d", LumDrawTyp2Name(pickedEntityType), pickedEntity);
+    appendf(text, " : [%9d", nodes[0]);
+    for (int j = 1; j < corners; j++) appendf(text, " %9d", nodes[j]);
+    if (static_cast<int>(nodes.size()) > corners) {
+      appendf(text, "  \n %29s", " ");
+      for (size_t j = std::max(corners, 1); j < nodes.size(); j++) appendf(text, " %9d", nodes[j]);
+    }
+    text += "]";
+  }
+  appendf(text, "   Ref %d", obj->ref);
+  if (isEdgeDrawType(obj->drawType) && nodes.size() >= 2 && xyz) {
+    const int a = nodes[0], b = nodes[1];
+    if (a >= 1 && a <= nbrVer && b >= 1 && b <= nbrVer) {
+      double l2 = 0;
+      for (int c = 0; c < 3; c++) {
+        const double d = xyz[3 * static_cast<size_t>(b) + c] - xyz[3 * static_cast<size_t>(a) + c];
+        l2 += d * d;
+      }
+      appendf(text, "     Length %.17g", std::sqrt(l2));
+    }
+  }
+  text += "\n";
+
+  // Solution values.
+  if ((prefPickSol || renderOptions.SolOn) && solutionAttached) {
+    if (vertex) {
+      for (int f = 1; f <= nbrVertexFields; f++)
+        appendFieldValues(text, mesh, dim, LUM_SOL_VER, f, pickedEntity, std::numeric_limits<int>::max(), 0);
+    } else {
+      const SolTyp sol = lum_EntTyp2SolTyp(LumDraw2MshType(pickedEntityType), &status);
+      for (int f = 1; f <= nbrElementFields && sol; f++)
+        appendFieldValues(text, mesh, dim, sol, f, pickedEntity, 2, 1);
+    }
+  }
+
+  // Metric eigen data of a vertex.
+  if (vertex && nbrVertexFields > 0 && (prefPickMet || renderOptions.SolOn || renderOptions.MetOn))
+    appendMetricEigenData(text, dim);
+
+  // Jacobian range.
+  if (renderOptions.JacOn) appendJacobianRange(text, obj, dim, fromVolume, volumeKind);
+
+  // Quality (tetrahedra only).
+  if (renderOptions.ValOn && dim == 3) {
+    if (fromVolume) {
+      const double *q = lum_GetValuesArrray(mesh, volumeKind, &status);
+      int n = 0;
+      lum_GetNumberOfEntities(mesh, volumeKind, &n, &status);
+      if (q && pickedEntity >= 1 && pickedEntity <= n)
+        appendf(text, " Quality  (Elt %d) : %f \n", pickedEntity, q[pickedEntity]);
+    } else if (int kind = 0, n = 0; reconstructedVolume(obj->drawType, &kind, &n)) {
+      const double *q = lum_GetValuesArrray(mesh, kind, &status);
+      int count = 0;
+      lum_GetNumberOfEntities(mesh, kind, &count, &status);
+      if (q && n <= count)
+        appendf(text, " Quality (Volume element %s %9d) : %15.7e \n", LumDrawTyp2Name(drawTypeOfKind(kind)),
+                n, q[n]);
+    }
+  }
+
+  // Triangle angles.
+  if (prefPickAng && obj->drawType == kTriangleType && nodes.size() >= 3 && xyz) {
+    double p[3][3], e[3][3];
+    bool valid = true;
+    for (int j = 0; j < 3; j++) {
+      valid = valid && nodes[j] >= 1 && nodes[j] <= nbrVer;
+      for (int c = 0; c < 3 && valid; c++) p[j][c] = xyz[3 * static_cast<size_t>(nodes[j]) + c];
+    }
+    if (valid) {
+      for (int j = 0; j < 3; j++) {
+        double l = 0;
+        for (int c = 0; c < 3; c++) {
+          e[j][c] = p[(j + 1) % 3][c] - p[j][c];
+          l += e[j][c] * e[j][c];
+        }
+        l = std::sqrt(l);
+        for (int c = 0; c < 3; c++) e[j][c] = l > 0 ? e[j][c] / l : 0;
+      }
+      // e[0] = u (P1 to P2), e[1] = v (P2 to P3), e[2] = w (P3 to P1).
+      appendf(text, " %-29s", "Angle");
+      appendf(text, " %9.2f", lum_AngleOfNormals(e[0], e[2]));
+      appendf(text, " %9.2f", lum_AngleOfNormals(e[0], e[1]));
+      appendf(text, " %9.2f", lum_AngleOfNormals(e[1], e[2]));
+      text += "\n";
+    }
+  }
+
+  // The element's vertices.
+  if (prefPickVerElt && pickedEntityType != -1 && pickedEntityType != 0 && xyz) {
+    const int corners = std::min<int>(LumDrawTyp2SizP1(pickedEntityType), static_cast<int>(nodes.size()));
+    for (int j = 0; j < corners; j++) {
+      if (nodes[j] < 1 || nodes[j] > nbrVer) continue;
+      appendf(text, " Vertex %9d", nodes[j]);
+      appendCoordinates(text, xyz, nodes[j], dim);
+      text += "] \n";
+    }
+  }
+
+  lum_Printf("%s", text.c_str());
+  printTerminal(text.c_str());
+}
+
+void LumMeshViewer::appendMetricEigenData(std::string &text, int dim) {
+  for (int f = 1; f <= nbrVertexFields; f++) {
+    LumStatus status{};
+    int nbrEnt = 0, fieldTyp = 0, iteration = 0, degree = 0, nbrNod = 0;
+    double time = 0;
+    const double *values = lum_GetSolutionArray(mesh, LUM_SOL_VER, f, &nbrEnt, &fieldTyp, &iteration, &time,
+                                                &degree, &nbrNod, &status);
+    if (!values || fieldTyp != 3 || pickedEntity < 1 || pickedEntity > nbrEnt) continue;
+    const int s = lum_GetSolutionSize(dim, fieldTyp, std::max(nbrNod, 1));
+    const double *m = values + static_cast<size_t>(pickedEntity) * s;
+    if (dim == 2 && s >= 3) {
+      double val[2], vec[4];
+      Eigen2d(m, val, vec);
+      appendf(text, " EigenValues   (Metric Field %d)   %le   %le \n", f, val[0], val[1]);
+      for (int k = 0; k < 2; k++)
+        appendf(text, " EigenVector %d (Metric Field %d)   %le   %le \n", k + 1, f, vec[2 * k],
+                vec[2 * k + 1]);
+    } else if (dim != 2 && s >= 6) {
+      double val[3], vec[9];
+      Eigen3d(m, val, vec);
+      appendf(text, " EigenValues   (Metric Field %d)   %le   %le   %le \n", f, val[0], val[1], val[2]);
+      for (int k = 0; k < 3; k++)
+        appendf(text, " EigenVector %d (Metric Field %d)   %le   %le   %le \n", k + 1, f, vec[3 * k],
+                vec[3 * k + 1], vec[3 * k + 2]);
+    }
+  }
+}
+
+bool LumMeshViewer::reconstructedVolume(int drawType, int *kind, int *number) {
+  int *const *records = srf2VolOf(*this, drawType);
+  if (!records || !*records) return false;
+  LumStatus status{};
+  int nbrEnt = 0;
+  lum_GetNumberOfEntities(mesh, LumDraw2MshType(drawType), &nbrEnt, &status);
+  if (pickedEntity < 1 || pickedEntity > nbrEnt) return false;
+  const int *record = *records + 6 * static_cast<size_t>(pickedEntity);
+  *kind = record[0];
+  *number = record[1];
+  return *number > 0;
+}
+
+void LumMeshViewer::appendJacobianRange(std::string &text, LumDrawObject *obj, int dim, bool fromVolume,
+                                        int volumeKind) {
+  int degree = 0;
+  float m = 0, M = 0;
+  if (dim == 2) {
+    std::vector<float> v = jacobianValues(mesh, LumDraw2MshType(pickedEntityType), pickedEntity, &degree);
+    if (v.empty()) return;
+    minMax(v, &m, &M);
+    const float c = (m + M) * 0.5f;
+    const float levels[5] = {m, (m + c) * 0.5f, c, (c + M) * 0.5f, M};
+    std::vector<int> index(v.size());
+    for (size_t j = 0; j < index.size(); j++) index[j] = static_cast<int>(j);
+    float *refined = LumDrawObject::refinePaletteArray(levels, degree, v.data(), 1, index.data(),
+                                                       static_cast<int>(v.size()));
+    const float lo = refined ? refined[0] : levels[0], hi = refined ? refined[4] : levels[4];
+    free(refined);
+    appendf(text, " Jacobian (Elt %d) [%f %f] \n", pickedEntity, static_cast<double>(lo),
+            static_cast<double>(hi));
+  } else if (fromVolume) {
+    int fieldTyp = 0, nbrEnt = 0, iteration = 0, nbrNod = 0;
+    double time = 0;
+    LumStatus status{};
+    if (!lum_GetJacobiansArray(mesh, volumeKind, 1, &nbrEnt, &fieldTyp, &iteration, &time, &degree, &nbrNod,
+                               &status) ||
+        fieldTyp != 1)
+      return;
+    std::vector<float> v = jacobianValues(mesh, volumeKind, pickedEntity, &degree);
+    minMax(v, &m, &M);
+    appendf(text, " Jacobian (Elt %d) [%f %f] \n", pickedEntity, static_cast<double>(m),
+            static_cast<double>(M));
+  } else if (int kind = 0, n = 0; reconstructedVolume(obj->drawType, &kind, &n)) {
+    std::vector<float> v = jacobianValues(mesh, kind, n, &degree);
+    if (v.empty()) return;
+    minMax(v, &m, &M);
+    appendf(text, " Jacobian (Volume element %s %9d) [%15.7e %15.7e] \n",
+            LumDrawTyp2Name(drawTypeOfKind(kind)), n, static_cast<double>(m), static_cast<double>(M));
+  }
+}
+
+void LumMeshViewer::highlightVolumeFaces(LumDrawObject *obj, int type, int index) {
+  auto sameVolume = [type, index](LumDrawObject *o, int k) {
+    int t = -1, n = -1, l = -1;
+    o->getIthSurface2Volume(k, &t, &n, &l);
+    return t == type && n == index;
+  };
+  for (int k = 0; k < obj->nbrElements; k++)
+    if (k != obj->pickedElement && sameVolume(obj, k)) obj->highlighted.push_back(k);
+  for (const LumPickEntry &entry : pickTable) {
+    LumDrawObject *o = entry.obj;
+    if (!o || o->drawType == obj->drawType || !LumDrawTypFromVolume(o->drawType)) continue;
+    for (int k = 0; k < o->nbrElements; k++)
+      if (sameVolume(o, k)) o->highlighted.push_back(k);
+  }
+  refreshRefTextures();
+}
+
+void LumMeshViewer::reportPolygonPicking(LumDrawObject *obj) {
+  const int i = obj->pickedElement;
+  const bool polygon = obj->drawType == kPolygonType;
+  int parent = 0;
+  obj->getPolygonParent(i, &parent);
+  pickedEntityType = obj->drawType;
+  pickedEntity = parent;
+  RmfPolygonTables *tables = mesh->polygons;
+  if (!tables || parent < 1) return;
+  int entries[RMF_MAX_POLYGON_ENTRIES];
+  std::string text;
+  if (polygon) {
+    const int n = RmfGetBoundaryPolygon(tables, parent, entries);
+    if (n < 1) return;
+    appendf(text, " Polygon (%d-sides) %9d", n, parent);
+    appendf(text, " : [%9d", entries[0]);
+    for (int j = 1; j < n; j++) appendf(text, " %9d", entries[j]);
+    appendf(text, "]   Ref %d\n", obj->ref);
+  } else {
+    int faces[RMF_MAX_POLYGON_ENTRIES];
+    const int m = RmfGetPolyhedronFaces(tables, parent, faces);
+    if (m < 1) return;
+    appendf(text, " Polyhedron (%d-faces) %9d", m, parent);
+    appendf(text, " : [%9d", faces[0]);
+    for (int j = 1; j < m; j++) appendf(text, " %9d", faces[j]);
+    appendf(text, "]   Ref %d\n", obj->ref);
+    for (int q = 1; q <= m; q++) {
+      const int r = RmfGetInnerPolygon(tables, faces[q - 1], entries);
+      appendf(text, "       Face (%d-sides) %9d", r, q);
+      if (r > 0) appendf(text, " : [%9d", entries[0]);
+      for (int j = 1; j < r; j++) appendf(text, " %9d", entries[j]);
+      text += "]\n";
+    }
+  }
+  lum_Printf("%s", text.c_str());
+  printTerminal(text.c_str());
+
+  // Highlight the other triangles of the same polygon or polyhedron.
+  if (obj->highlighted.size() > 1) obj->highlighted.resize(1);
+  auto parentOf = [obj](int k) {
+    int p = 0;
+    obj->getPolygonParent(k, &p);
+    return p;
+  };
+  if (polygon) {
+    const int n = RmfGetBoundaryPolygon(tables, parent, entries);
+    for (int j = 1; j < n; j++) {
+      if (i + j < obj->nbrElements && parentOf(i + j) == parent) obj->highlighted.push_back(i + j);
+      if (i - j >= 0 && parentOf(i - j) == parent) obj->highlighted.push_back(i - j);
+    }
+  } else {
+    for (int k = 0; k < obj->nbrElements; k++)
+      if (k != i && parentOf(k) == parent) obj->highlighted.push_back(k);
+  }
+  refreshRefTextures();
+}
