@@ -256,7 +256,7 @@ public slots:
   // scene window's signals to them.
   virtual void reportPicking(LumDrawObject *obj);
   virtual void setEltPicking(LumDrawObject *obj);
-  virtual void setEdgPicking(LumDrawObject *) {}
+  virtual void setEdgPicking(LumDrawObject *obj);
   void performShowCenter();
   virtual void performShowPlaneCenter();
   virtual void performJacobianComputation() {}
@@ -461,6 +461,10 @@ public:
   // The mesh number of element `i` of a drawable of the mesh's element kinds, read from the grouping by
   // reference that the builders file; 0 when no group or element matches (a stale pick).
   int groupedEntity(LumDrawObject *obj, int i);
+  // Shows the picked edge (`degree` + 1 nodes per edge, 1-based vertex numbers into `xyz`, 3 doubles per
+  // vertex from vertex 0) with the custom-edge objects of its degree, made on first use and reused.
+  void showPickedEdge(LumDrawObject *obj, const double *xyz, int nbrVer, int degree, int nbrEdges,
+                      int nbrParentEdges, const int *edgeNodes);
 
 private:
   void reportPolygonPicking(LumDrawObject *obj);

@@ -12,6 +12,7 @@
 #include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
 #include "lummsh/rmf/rmf.h"
+#include "lummsh/topology/topology.h"
 #include "lummsh/validity/validity.h"
 #include "render/draw_types.h"
 
@@ -594,4 +595,219 @@ void LumMeshViewer::reportPolygonPicking(LumDrawObject *obj) {
       if (k != i && parentOf(k) == parent) obj->highlighted.push_back(k);
   }
   refreshRefTextures();
+}
+
+// --- Edge picking ---
+
+namespace {
+// Degree of the edges drawn for a picked draw type (0: none). The face and custom families list their
+// kinds P1 to P4 (triangles), then Q1 to Q4 (quadrilaterals).
+int edgeDegreeOfDrawType(int t) {
+  static const int plain[][2] = {{3, 1},  {7, 1},  {11, 1}, {14, 1}, {18, 1}, {22, 1}, {26, 1},
+                                 {65, 1}, {81, 1}, {83, 1}, {84, 1}, {4, 2},  {8, 2},  {12, 2},
+                                 {5, 3},  {9, 3},  {13, 3}, {36, 4}, {37, 4}, {38, 4}};
+  for (const auto &row : plain)
+    if (row[0] == t) return row[1];
+  for (int first : {40, 49, 57, 69})
+    if (t >= first && t < first + 8) return (t - first) % 4 + 1;
+  if (t >= 77 && t <= 80) return t - 76;
+  return 0;
+}
+
+// The short entity names of the edge report.
+const char *edgeReportName(int t) {
+  static const std::pair<int, const char *> names[] = {
+      {0, "Vertex "},   {1, "Corner "},   {2, "Ridge "},          {3, "Edge "},     {4, "EdgeP2 "},
+      {5, "EdgeP3 "},   {36, "EdgeP4 "},  {6, "NormalAtVertex "}, {7, "Tri "},      {8, "TriP2 "},
+      {9, "TriP3 "},    {37, "TriP4 "},   {11, "Quad "},          {12, "QuadQ2 "},  {13, "QuadQ3 "},
+      {38, "QuadrQ4 "}, {14, "Tetra "},   {15, "TetraP2 "},       {16, "TetraP3 "}, {17, "TetraP4 "},
+      {18, "Hexa "},    {19, "HexaQ2 "},  {20, "HexaQ3 "},        {21, "HexaQ4 "},  {22, "Prism "},
+      {23, "PrismP2 "}, {24, "PrismP3 "}, {25, "PrismP4 "},       {26, "Pyra "},    {27, "PyraP2 "},
+      {28, "PyraP3 "},  {29, "PyraP4 "},  {34, "Patch "},         {83, "Polygon "}, {84, "Polyhedron "}};
+  for (const auto &n : names)
+    if (n.first == t) return n.second;
+  return "Unknown ";
+}
+
+// A candidate edge: its end vertices, then its high-order nodes.
+struct EdgeNodes {
+  int node[LUM_EDGE_SLOT] = {0, 0, 0, 0, 0};
+};
+
+// Consecutive pairs of a polygon's vertex list (the closing pair not included).
+void appendSides(const int *entries, int n, std::vector<EdgeNodes> &edges) {
+  for (int j = 0; j + 1 < n; j++) {
+    EdgeNodes e;
+    e.node[0] = entries[j];
+    e.node[1] = entries[j + 1];
+    edges.push_back(e);
+  }
+}
+
+// The edges of element `index` of mesh kind `kind`; false after printing the accessor's failure.
+bool appendElementEdges(LumObject *mesh, int index, int kind, std::vector<EdgeNodes> &edges) {
+  LumStatus status{};
+  int nbrEdges = 0, nodes[12 * LUM_EDGE_SLOT] = {0};
+  if (lum_GetEntityEdges(mesh, index, kind, &nbrEdges, nodes, &status) != LUM_SUCCESS) {
+    lum_Printf("Error in lum_GetEntityEdges %s \n", status.message);
+    return false;
+  }
+  for (int j = 0; j < nbrEdges && j < 12; j++) {
+    EdgeNodes e;
+    for (int k = 0; k < LUM_EDGE_SLOT; k++) e.node[k] = nodes[j * LUM_EDGE_SLOT + k];
+    edges.push_back(e);
+  }
+  return true;
+}
+} // namespace
+
+void LumMeshViewer::setEdgPicking(LumDrawObject *obj) {
+  if (!obj || !mesh) return;
+  LumStatus status{};
+  const int i = obj->pickedElement;
+  int nbrVer = 0;
+  const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
+  const int kind = LumDraw2MshType(obj->drawType);
+  const int g = edgeDegreeOfDrawType(obj->drawType);
+  if (!xyz) return;
+
+  std::vector<EdgeNodes> edges;
+  if (LumDrawTypFromVolume(obj->drawType)) {
+    int type = -1, index = -1, local = -1;
+    obj->getIthSurface2Volume(i, &type, &index, &local);
+    if (type == -1 || index == -1) {
+      lum_Printf("error with a surface element deduced from volume\n");
+      return;
+    }
+    pickedEntity = index;
+    pickedEntityType = drawTypeOfKind(type);
+    if (!appendElementEdges(mesh, index, type, edges)) return;
+  } else if (obj->drawType == kPolygonType || obj->drawType == kCustomPolygonType ||
+             obj->drawType == kPolyhedronType) {
+    int parent = 0;
+    obj->getPolygonParent(i, &parent);
+    pickedEntityType = obj->drawType;
+    pickedEntity = parent;
+    int entries[RMF_MAX_POLYGON_ENTRIES];
+    if (obj->drawType == kPolygonType) {
+      appendSides(entries, RmfGetBoundaryPolygon(mesh->polygons, parent, entries), edges);
+    } else {
+      int faces[RMF_MAX_POLYGON_ENTRIES];
+      const int m = RmfGetPolyhedronFaces(mesh->polygons, parent, faces);
+      for (int f = 0; f < m; f++)
+        appendSides(entries, RmfGetInnerPolygon(mesh->polygons, faces[f], entries), edges);
+    }
+  } else {
+    const int entity = groupedEntity(obj, i);
+    if (entity < 1) return;
+    pickedEntityType = obj->drawType;
+    pickedEntity = entity;
+    if (!appendElementEdges(mesh, entity, kind, edges)) return;
+  }
+  if (edges.empty()) return;
+  // Polygon sides carry only their end vertices; element edges carry g + 1 nodes.
+  const bool sides = obj->drawType == kPolygonType || obj->drawType == kCustomPolygonType ||
+                     obj->drawType == kPolyhedronType;
+  const int count = sides ? 2 : std::min(std::max(g + 1, 2), LUM_EDGE_SLOT);
+  auto valid = [nbrVer](int v) { return v >= 1 && v <= nbrVer; };
+
+  // The edge whose line passes nearest the mouse on the screen; the first when none is measured.
+  size_t chosen = 0;
+  double best = 1e9;
+  for (size_t e = 0; e < edges.size(); e++) {
+    const int a = edges[e].node[0], b = edges[e].node[1];
+    double ax, ay, bx, by;
+    if (!valid(a) || !valid(b) || !windowPosition(xyz + 3 * static_cast<size_t>(a), &ax, &ay) ||
+        !windowPosition(xyz + 3 * static_cast<size_t>(b), &bx, &by))
+      continue;
+    const double length = std::hypot(bx - ax, by - ay);
+    const double d = std::fabs((obj->pickX - ax) * (by - ay) - (bx - ax) * (obj->pickY - ay)) / length;
+    if (d < best) {
+      best = d;
+      chosen = e;
+    }
+  }
+  const EdgeNodes &edge = edges[chosen];
+  for (int k = 0; k < count; k++)
+    if (!valid(edge.node[k])) return;
+
+  double centre[3] = {0, 0, 0}, length2 = 0;
+  for (int k = 0; k < count; k++)
+    for (int c = 0; c < 3; c++) centre[c] += xyz[3 * static_cast<size_t>(edge.node[k]) + c] / count;
+  for (int c = 0; c < 3; c++) {
+    const double d =
+        xyz[3 * static_cast<size_t>(edge.node[1]) + c] - xyz[3 * static_cast<size_t>(edge.node[0]) + c];
+    length2 += d * d;
+  }
+  pickedEdgeVer1 = edge.node[0];
+  pickedEdgeVer2 = edge.node[1];
+
+  std::string text;
+  appendf(text, " Edge on %-8s %9d", edgeReportName(pickedEntityType), pickedEntity);
+  appendf(text, " : [%9d", edge.node[0]);
+  for (int k = 1; k < count; k++) appendf(text, " %9d", edge.node[k]);
+  appendf(text, "]   Ref %d     Length %.17g\n", obj->ref, std::sqrt(length2));
+  lum_Printf("%s", text.c_str());
+  printTerminal(text.c_str());
+
+  const int degree = count - 1;
+  std::vector<int> edgeNodes(edge.node, edge.node + count);
+  showPickedEdge(obj, xyz, nbrVer, degree, 1, 1, edgeNodes.data());
+
+  if (degree < 1 || degree > 4) {
+    lum_Printf("CustomSrf not defined for degree %d \n", degree);
+    return;
+  }
+  LumDrawObject *marker = nullptr;
+  for (const LumPickEntry &entry : pickTable)
+    if (entry.obj && entry.obj->drawType == 76 + degree && entry.obj->ref == obj->ref) marker = entry.obj;
+  if (!marker) return;
+  if (marker->highlighted.empty())
+    marker->highlighted.push_back(0);
+  else
+    marker->highlighted[0] = 0;
+  pickedObjects.append(marker);
+  double x = 0, y = 0;
+  if (windowPosition(centre, &x, &y)) {
+    marker->pickX = static_cast<int>(std::trunc(x));
+    marker->pickY = static_cast<int>(std::trunc(y));
+  }
+  marker->pickedElement = 0;
+  marker->pickedElements.assign(1, 0);
+  marker->hasPickedPoint = true;
+  for (int c = 0; c < 3; c++) marker->pickedPoint[c] = centre[c];
+}
+
+void LumMeshViewer::showPickedEdge(LumDrawObject *obj, const double *xyz, int nbrVer, int degree,
+                                   int nbrEdges, int nbrParentEdges, const int *edgeNodes) {
+  if (degree < 1 || degree > 4) {
+    lum_Printf("CustomSrf not defined for degree %d \n", degree);
+    return;
+  }
+  const int type = 76 + degree;
+  LumDrawObject *edge = customEdgeObjects.value(4 * degree, nullptr);
+  if (!edge) {
+    edge = newSceneObject(type, obj->ref);
+    if (!edge) return;
+    insertCustomEdgeObject(degree, 0, 0, edge);
+  }
+  edge->ref = obj->ref;
+  edge->firstElement = 0;
+  edge->nbrElements = nbrEdges;
+  edge->visible = true;
+  LumDrawObject *parent = customEdgeObjects.value(4 * degree - 16, nullptr);
+  if (!parent) {
+    parent = newSceneObject(type, -1);
+    if (!parent) return;
+    addToDrawList(parent);
+    insertCustomEdgeObject(degree, 0, -1, parent);
+  }
+  parent->setObjectsList(1, keepList({edge}));
+  parent->visible = true;
+  parent->volSurf = true;
+  updateContext();
+  attachData(parent, nbrVer, xyz + 3, nbrParentEdges, edgeNodes, nullptr,
+             useBoundingBox ? boundingBox : nullptr);
+  pickedEntityType = type;
+  renderNow();
 }

@@ -280,4 +280,87 @@ TEST_F(ViewerPicking, ElementPickOnACutFaceExaminesEveryNodeOfTheVolumeElement) 
   viewer->setWidget(nullptr);
 }
 
+TEST_F(ViewerPicking, EdgePickChoosesTheEdgeWhoseLineIsNearestTheMouse) {
+  display(squareObject(5, {{1, 2, 3, 1}}));
+  plainProjection();
+  LumDrawObject *triangle = viewer->findObject(7, 1);
+  ASSERT_NE(triangle, nullptr);
+  const int W = viewer->width(), H = viewer->height();
+  // Vertices 1, 2, 3 at (W/2, H/2), (W, H/2), (W, 0). The second mouse position lies beyond the end of
+  // segment 1-2 but on its line, which is what is measured.
+  for (int x : {3 * W / 4, W / 8}) {
+    triangle->pickedElement = 0;
+    triangle->pickX = x;
+    triangle->pickY = H / 2 + 2;
+    terminal.text.clear();
+    const std::string out = capturedOutput([&] { viewer->setEdgPicking(triangle); });
+    EXPECT_EQ(out, " Edge on Tri              1 : [        1         2]   Ref 1     Length 1\n") << x;
+    EXPECT_EQ(terminal.text, out);
+    EXPECT_EQ(viewer->pickedEdgeVer1, 1);
+    EXPECT_EQ(viewer->pickedEdgeVer2, 2);
+    EXPECT_EQ(viewer->pickedEntity, 1);
+    EXPECT_EQ(viewer->pickedEntityType, 77);
+  }
+}
+
+TEST_F(ViewerPicking, EdgePickOnAP2TriangleListsTheMiddleNodeAndReusesItsHighlightObjects) {
+  const std::vector<std::vector<double>> p2 = {{0, 0, 0},   {1, 0, 0},     {0, 1, 0},
+                                               {0.5, 0, 0}, {0.5, 0.5, 0}, {0, 0.5, 0}};
+  display(squareObject(13, {{1, 2, 3, 4, 5, 6, 7}}, p2));
+  plainProjection();
+  LumDrawObject *triangle = viewer->findObject(8, 7);
+  ASSERT_NE(triangle, nullptr);
+  const int W = viewer->width(), H = viewer->height();
+  // The mouse just above the bottom side 1-2 (y = 0 at pixel row H/2).
+  triangle->pickedElement = 0;
+  triangle->pickX = 3 * W / 4;
+  triangle->pickY = H / 2 - 1;
+  EXPECT_EQ(capturedOutput([&] { viewer->setEdgPicking(triangle); }),
+            " Edge on TriP2            1 : [        1         2         4]   Ref 7     Length 1\n");
+  LumDrawObject *edge = viewer->customEdgeObjects.value(8, nullptr);
+  LumDrawObject *parent = viewer->customEdgeObjects.value(-8, nullptr);
+  ASSERT_TRUE(edge && parent);
+  EXPECT_EQ(edge->drawType, 78);
+  EXPECT_EQ(edge->ref, 7);
+  EXPECT_EQ(edge->nbrElements, 1);
+  EXPECT_EQ(parent->ref, -1);
+  ASSERT_EQ(parent->getNbrObjects(), 1);
+  EXPECT_EQ(parent->getObjectsList()[0], edge);
+  EXPECT_EQ(viewer->pickedEntityType, 78);
+
+  // A second pick of the same degree, on the left side 1-3 (x = 0 at pixel column W/2), reuses both.
+  triangle->pickX = W / 2 + 1;
+  triangle->pickY = H / 4;
+  EXPECT_EQ(capturedOutput([&] { viewer->setEdgPicking(triangle); }),
+            " Edge on TriP2            1 : [        3         1         6]   Ref 7     Length 1\n");
+  EXPECT_EQ(viewer->customEdgeObjects.value(8, nullptr), edge);
+  EXPECT_EQ(viewer->customEdgeObjects.value(-8, nullptr), parent);
+}
+
+TEST_F(ViewerPicking, EdgePickOnACutFaceCanChooseAnEdgeOffTheFace) {
+  LumObject *object = volumefixtures::makeObject(volumefixtures::kCube);
+  volumefixtures::addElements(object, 8, volumefixtures::kCubeTets);
+  display(object);
+  plainProjection();
+  auto faces = cutFaces(40, 1, {{8, 2}});
+  faces->pickedElement = 0;
+  // Tetrahedron 2 is 1 4 3 8, projected to (W/2, H/2), (W, 0), (W/2, 0), (W, 0): edge 4-8 is seen end-on
+  // and never chosen; the mouse lies 3 pixels from the line of edge 3-1.
+  faces->pickX = viewer->width() / 2 + 3;
+  faces->pickY = viewer->height() / 4;
+  const std::string out = capturedOutput([&] { viewer->setEdgPicking(faces.get()); });
+  EXPECT_EQ(out, " Edge on Tetra            2 : [        3         1]   Ref 1     Length 1\n");
+  EXPECT_EQ(viewer->pickedEntity, 2);
+
+  // Refused picks: a missing link, a stale element of a drawable of the mesh's kinds.
+  auto unlinked = cutFaces(40, 1, {{-1, -1}});
+  unlinked->pickedElement = 0;
+  EXPECT_EQ(capturedOutput([&] { viewer->setEdgPicking(unlinked.get()); }),
+            "error with a surface element deduced from volume\n");
+  std::unique_ptr<LumDrawObject> stray(LumCreateDrawObject(7, 3));
+  stray->pickedElement = 4;
+  EXPECT_EQ(capturedOutput([&] { viewer->setEdgPicking(stray.get()); }), "");
+  EXPECT_EQ(capturedOutput([&] { viewer->setEdgPicking(nullptr); }), "");
+}
+
 } // namespace
