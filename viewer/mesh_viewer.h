@@ -467,6 +467,10 @@ public:
                       int nbrParentEdges, const int *edgeNodes);
 
 private:
+  // Sets `pickedEntity` and `pickedEntityType` from a pick on a vertex, an element of the mesh's kinds or a
+  // face of a volume element (not a polygon), with `kind` the entity's mesh kind; false (after the message
+  // of a missing volume link) when the pick names no entity.
+  bool identifyPickedElement(LumDrawObject *obj, int *kind);
   void reportPolygonPicking(LumDrawObject *obj);
   // Appends every face of volume element `index` of kind `type` to the highlights of the face drawables.
   void highlightVolumeFaces(LumDrawObject *obj, int type, int index);

@@ -15,6 +15,7 @@
 #include "lummsh/topology/topology.h"
 #include "lummsh/validity/validity.h"
 #include "render/draw_types.h"
+#include "viewer/text_append.h"
 
 #include <QVector4D>
 #include <cmath>
@@ -29,27 +30,15 @@ namespace {
 constexpr int kVertexType = 0, kTriangleType = 7, kCustomPolygonType = 81, kPolygonType = 83,
               kPolyhedronType = 84;
 
+// Boundary polygons and the two polyhedron kinds: picks name a polygon or polyhedron, not a mesh element.
+bool isPolygonDrawType(int t) {
+  return t == kPolygonType || t == kCustomPolygonType || t == kPolyhedronType;
+}
 bool isEdgeDrawType(int t) {
   return t == 3 || t == 4 || t == 5 || t == 36;
 }
 bool isCustomEdgeDrawType(int t) {
   return t >= 77 && t <= 80;
-}
-
-// Appends printf-style text; the text grows with the report.
-void appendf(std::string &text, const char *format, ...) __attribute__((format(printf, 2, 3)));
-void appendf(std::string &text, const char *format, ...) {
-  va_list args, copy;
-  va_start(args, format);
-  va_copy(copy, args);
-  const int n = vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (n > 0) {
-    std::vector<char> buffer(static_cast<size_t>(n) + 1);
-    vsnprintf(buffer.data(), buffer.size(), format, args);
-    text.append(buffer.data(), static_cast<size_t>(n));
-  }
-  va_end(args);
 }
 
 // The draw type of a mesh kind, -1 outside 1 to 132.
@@ -133,8 +122,8 @@ std::vector<int> entityNodes(LumObject *mesh, int kind, int number) {
 }
 
 void appendCoordinates(std::string &text, const double *xyz, int v, int dim) {
-  appendf(text, " : [%le", xyz[3 * static_cast<size_t>(v)]);
-  for (int c = 1; c < dim && c < 3; c++) appendf(text, " %le", xyz[3 * static_cast<size_t>(v) + c]);
+  lumAppendf(text, " : [%le", xyz[3 * static_cast<size_t>(v)]);
+  for (int c = 1; c < dim && c < 3; c++) lumAppendf(text, " %le", xyz[3 * static_cast<size_t>(v) + c]);
 }
 
 const char *fieldKindLabel(int fieldTyp) {
@@ -154,8 +143,8 @@ void appendFieldValues(std::string &text, LumObject *mesh, int dim, int sol, int
   if (!values || degree > maxDegree || nbrNod < minNodes || e < 1 || e > nbrEnt) return;
   const int s = lum_GetSolutionSize(dim, fieldTyp, std::max(nbrNod, 1));
   if (s < 1) return;
-  appendf(text, " Solution %d%s", f, fieldKindLabel(fieldTyp));
-  for (int j = 0; j < s; j++) appendf(text, "   %.17g", values[static_cast<size_t>(e) * s + j]);
+  lumAppendf(text, " Solution %d%s", f, fieldKindLabel(fieldTyp));
+  for (int j = 0; j < s; j++) lumAppendf(text, "   %.17g", values[static_cast<size_t>(e) * s + j]);
   text += "\n";
 }
 
@@ -235,36 +224,51 @@ int LumMeshViewer::groupedEntity(LumDrawObject *obj, int i) {
   return entityInGroups(obj, i, g);
 }
 
-void LumMeshViewer::setEltPicking(LumDrawObject *obj) {
-  if (!obj || !mesh) return;
+bool LumMeshViewer::identifyPickedElement(LumDrawObject *obj, int *kind) {
   const int i = obj->pickedElement;
-  std::vector<int> candidates;
-  int chosen = 0;
   if (LumDrawTypFromVolume(obj->drawType)) {
     int type = -1, index = -1, local = -1;
     obj->getIthSurface2Volume(i, &type, &index, &local);
     if (type == -1 || index == -1) {
       lum_Printf("error with a surface element deduced from volume\n");
-      return;
+      return false;
     }
     pickedEntity = index;
     pickedEntityType = drawTypeOfKind(type);
-    candidates = entityNodes(mesh, type, index);
-  } else if (obj->drawType == kVertexType) {
+    *kind = type;
+    return true;
+  }
+  if (obj->drawType == kVertexType) {
     pickedEntityType = 0;
-    chosen = i + 1;
-  } else if (obj->drawType == kPolygonType || obj->drawType == kCustomPolygonType ||
-             obj->drawType == kPolyhedronType) {
+    pickedEntity = i + 1;
+    *kind = LUM_TYP_VER;
+    return true;
+  }
+  const int entity = groupedEntity(obj, i);
+  if (entity < 1) return false;
+  pickedEntityType = obj->drawType;
+  pickedEntity = entity;
+  *kind = LumDraw2MshType(obj->drawType);
+  return true;
+}
+
+void LumMeshViewer::setEltPicking(LumDrawObject *obj) {
+  if (!obj || !mesh) return;
+  const int i = obj->pickedElement;
+  std::vector<int> candidates;
+  int chosen = 0;
+  int kind = 0;
+  if (isPolygonDrawType(obj->drawType)) {
     int parent = 0;
     obj->getPolygonParent(i, &parent);
     pickedEntity = parent;
     candidates = polygonEntries(mesh->polygons, parent, obj->drawType != kPolygonType);
+  } else if (!identifyPickedElement(obj, &kind)) {
+    return;
+  } else if (obj->drawType == kVertexType) {
+    chosen = pickedEntity;
   } else {
-    const int entity = groupedEntity(obj, i);
-    if (entity < 1) return;
-    pickedEntityType = obj->drawType;
-    pickedEntity = entity;
-    candidates = entityNodes(mesh, LumDraw2MshType(obj->drawType), entity);
+    candidates = entityNodes(mesh, kind, pickedEntity);
   }
 
   if (obj->drawType != kVertexType) {
@@ -292,12 +296,10 @@ void LumMeshViewer::setEltPicking(LumDrawObject *obj) {
 void LumMeshViewer::reportPicking(LumDrawObject *obj) {
   if (!mesh || !obj) return;
   LumStatus status{};
-  const int i = obj->pickedElement;
   int dim = 3, nbrVer = 0;
   lum_GetDimension(mesh, &dim, &status);
   const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
-  if (obj->drawType == kPolygonType || obj->drawType == kCustomPolygonType ||
-      obj->drawType == kPolyhedronType) {
+  if (isPolygonDrawType(obj->drawType)) {
     reportPolygonPicking(obj);
     return;
   }
@@ -308,49 +310,31 @@ void LumMeshViewer::reportPicking(LumDrawObject *obj) {
 
   const bool fromVolume = LumDrawTypFromVolume(obj->drawType);
   int volumeKind = 0;
-  if (fromVolume) {
-    int type = -1, index = -1, local = -1;
-    obj->getIthSurface2Volume(i, &type, &index, &local);
-    if (type == -1 || index == -1) {
-      lum_Printf("error with a surface element deduced from volume\n");
-      return;
-    }
-    volumeKind = type;
-    pickedEntity = index;
-    pickedEntityType = drawTypeOfKind(type);
-    highlightVolumeFaces(obj, type, index);
-  } else if (obj->drawType == kVertexType) {
-    pickedEntityType = 0;
-    pickedEntity = i + 1;
-  } else {
-    const int entity = groupedEntity(obj, i);
-    if (entity < 1) return;
-    pickedEntityType = obj->drawType;
-    pickedEntity = entity;
-  }
+  if (!identifyPickedElement(obj, &volumeKind)) return;
+  if (fromVolume) highlightVolumeFaces(obj, volumeKind, pickedEntity);
 
   const bool vertex = pickedEntityType == kVertexType;
   std::string text;
   std::vector<int> nodes;
   if (vertex) {
     if (!xyz || pickedEntity < 1 || pickedEntity > nbrVer) return;
-    appendf(text, " %-16s %9d", LumDrawTyp2Name(0), pickedEntity);
+    lumAppendf(text, " %-16s %9d", LumDrawTyp2Name(0), pickedEntity);
     appendCoordinates(text, xyz, pickedEntity, dim);
     text += "]";
   } else {
     nodes = entityNodes(mesh, fromVolume ? volumeKind : LumDraw2MshType(pickedEntityType), pickedEntity);
     if (nodes.empty()) return;
     const int corners = std::min<int>(LumDrawTyp2SizP1(pickedEntityType), static_cast<int>(nodes.size()));
-    appendf(text, " %-16s %9d", LumDrawTyp2Name(pickedEntityType), pickedEntity);
-    appendf(text, " : [%9d", nodes[0]);
-    for (int j = 1; j < corners; j++) appendf(text, " %9d", nodes[j]);
+    lumAppendf(text, " %-16s %9d", LumDrawTyp2Name(pickedEntityType), pickedEntity);
+    lumAppendf(text, " : [%9d", nodes[0]);
+    for (int j = 1; j < corners; j++) lumAppendf(text, " %9d", nodes[j]);
     if (static_cast<int>(nodes.size()) > corners) {
-      appendf(text, "  \n %29s", " ");
-      for (size_t j = std::max(corners, 1); j < nodes.size(); j++) appendf(text, " %9d", nodes[j]);
+      lumAppendf(text, "  \n %29s", " ");
+      for (size_t j = std::max(corners, 1); j < nodes.size(); j++) lumAppendf(text, " %9d", nodes[j]);
     }
     text += "]";
   }
-  appendf(text, "   Ref %d", obj->ref);
+  lumAppendf(text, "   Ref %d", obj->ref);
   if (isEdgeDrawType(obj->drawType) && nodes.size() >= 2 && xyz) {
     const int a = nodes[0], b = nodes[1];
     if (a >= 1 && a <= nbrVer && b >= 1 && b <= nbrVer) {
@@ -359,7 +343,7 @@ void LumMeshViewer::reportPicking(LumDrawObject *obj) {
         const double d = xyz[3 * static_cast<size_t>(b) + c] - xyz[3 * static_cast<size_t>(a) + c];
         l2 += d * d;
       }
-      appendf(text, "     Length %.17g", std::sqrt(l2));
+      lumAppendf(text, "     Length %.17g", std::sqrt(l2));
     }
   }
   text += "\n";
@@ -390,14 +374,14 @@ void LumMeshViewer::reportPicking(LumDrawObject *obj) {
       int n = 0;
       lum_GetNumberOfEntities(mesh, volumeKind, &n, &status);
       if (q && pickedEntity >= 1 && pickedEntity <= n)
-        appendf(text, " Quality  (Elt %d) : %f \n", pickedEntity, q[pickedEntity]);
+        lumAppendf(text, " Quality  (Elt %d) : %f \n", pickedEntity, q[pickedEntity]);
     } else if (int kind = 0, n = 0; reconstructedVolume(obj->drawType, &kind, &n)) {
       const double *q = lum_GetValuesArrray(mesh, kind, &status);
       int count = 0;
       lum_GetNumberOfEntities(mesh, kind, &count, &status);
       if (q && n <= count)
-        appendf(text, " Quality (Volume element %s %9d) : %15.7e \n", LumDrawTyp2Name(drawTypeOfKind(kind)),
-                n, q[n]);
+        lumAppendf(text, " Quality (Volume element %s %9d) : %15.7e \n",
+                   LumDrawTyp2Name(drawTypeOfKind(kind)), n, q[n]);
     }
   }
 
@@ -420,10 +404,10 @@ void LumMeshViewer::reportPicking(LumDrawObject *obj) {
         for (int c = 0; c < 3; c++) e[j][c] = l > 0 ? e[j][c] / l : 0;
       }
       // e[0] = u (P1 to P2), e[1] = v (P2 to P3), e[2] = w (P3 to P1).
-      appendf(text, " %-29s", "Angle");
-      appendf(text, " %9.2f", lum_AngleOfNormals(e[0], e[2]));
-      appendf(text, " %9.2f", lum_AngleOfNormals(e[0], e[1]));
-      appendf(text, " %9.2f", lum_AngleOfNormals(e[1], e[2]));
+      lumAppendf(text, " %-29s", "Angle");
+      lumAppendf(text, " %9.2f", lum_AngleOfNormals(e[0], e[2]));
+      lumAppendf(text, " %9.2f", lum_AngleOfNormals(e[0], e[1]));
+      lumAppendf(text, " %9.2f", lum_AngleOfNormals(e[1], e[2]));
       text += "\n";
     }
   }
@@ -433,7 +417,7 @@ void LumMeshViewer::reportPicking(LumDrawObject *obj) {
     const int corners = std::min<int>(LumDrawTyp2SizP1(pickedEntityType), static_cast<int>(nodes.size()));
     for (int j = 0; j < corners; j++) {
       if (nodes[j] < 1 || nodes[j] > nbrVer) continue;
-      appendf(text, " Vertex %9d", nodes[j]);
+      lumAppendf(text, " Vertex %9d", nodes[j]);
       appendCoordinates(text, xyz, nodes[j], dim);
       text += "] \n";
     }
@@ -456,17 +440,17 @@ void LumMeshViewer::appendMetricEigenData(std::string &text, int dim) {
     if (dim == 2 && s >= 3) {
       double val[2], vec[4];
       Eigen2d(m, val, vec);
-      appendf(text, " EigenValues   (Metric Field %d)   %le   %le \n", f, val[0], val[1]);
+      lumAppendf(text, " EigenValues   (Metric Field %d)   %le   %le \n", f, val[0], val[1]);
       for (int k = 0; k < 2; k++)
-        appendf(text, " EigenVector %d (Metric Field %d)   %le   %le \n", k + 1, f, vec[2 * k],
-                vec[2 * k + 1]);
+        lumAppendf(text, " EigenVector %d (Metric Field %d)   %le   %le \n", k + 1, f, vec[2 * k],
+                   vec[2 * k + 1]);
     } else if (dim != 2 && s >= 6) {
       double val[3], vec[9];
       Eigen3d(m, val, vec);
-      appendf(text, " EigenValues   (Metric Field %d)   %le   %le   %le \n", f, val[0], val[1], val[2]);
+      lumAppendf(text, " EigenValues   (Metric Field %d)   %le   %le   %le \n", f, val[0], val[1], val[2]);
       for (int k = 0; k < 3; k++)
-        appendf(text, " EigenVector %d (Metric Field %d)   %le   %le   %le \n", k + 1, f, vec[3 * k],
-                vec[3 * k + 1], vec[3 * k + 2]);
+        lumAppendf(text, " EigenVector %d (Metric Field %d)   %le   %le   %le \n", k + 1, f, vec[3 * k],
+                   vec[3 * k + 1], vec[3 * k + 2]);
     }
   }
 }
@@ -500,8 +484,8 @@ void LumMeshViewer::appendJacobianRange(std::string &text, LumDrawObject *obj, i
                                                        static_cast<int>(v.size()));
     const float lo = refined ? refined[0] : levels[0], hi = refined ? refined[4] : levels[4];
     free(refined);
-    appendf(text, " Jacobian (Elt %d) [%f %f] \n", pickedEntity, static_cast<double>(lo),
-            static_cast<double>(hi));
+    lumAppendf(text, " Jacobian (Elt %d) [%f %f] \n", pickedEntity, static_cast<double>(lo),
+               static_cast<double>(hi));
   } else if (fromVolume) {
     int fieldTyp = 0, nbrEnt = 0, iteration = 0, nbrNod = 0;
     double time = 0;
@@ -512,14 +496,14 @@ void LumMeshViewer::appendJacobianRange(std::string &text, LumDrawObject *obj, i
       return;
     std::vector<float> v = jacobianValues(mesh, volumeKind, pickedEntity, &degree);
     minMax(v, &m, &M);
-    appendf(text, " Jacobian (Elt %d) [%f %f] \n", pickedEntity, static_cast<double>(m),
-            static_cast<double>(M));
+    lumAppendf(text, " Jacobian (Elt %d) [%f %f] \n", pickedEntity, static_cast<double>(m),
+               static_cast<double>(M));
   } else if (int kind = 0, n = 0; reconstructedVolume(obj->drawType, &kind, &n)) {
     std::vector<float> v = jacobianValues(mesh, kind, n, &degree);
     if (v.empty()) return;
     minMax(v, &m, &M);
-    appendf(text, " Jacobian (Volume element %s %9d) [%15.7e %15.7e] \n",
-            LumDrawTyp2Name(drawTypeOfKind(kind)), n, static_cast<double>(m), static_cast<double>(M));
+    lumAppendf(text, " Jacobian (Volume element %s %9d) [%15.7e %15.7e] \n",
+               LumDrawTyp2Name(drawTypeOfKind(kind)), n, static_cast<double>(m), static_cast<double>(M));
   }
 }
 
@@ -554,23 +538,23 @@ void LumMeshViewer::reportPolygonPicking(LumDrawObject *obj) {
   if (polygon) {
     const int n = RmfGetBoundaryPolygon(tables, parent, entries);
     if (n < 1) return;
-    appendf(text, " Polygon (%d-sides) %9d", n, parent);
-    appendf(text, " : [%9d", entries[0]);
-    for (int j = 1; j < n; j++) appendf(text, " %9d", entries[j]);
-    appendf(text, "]   Ref %d\n", obj->ref);
+    lumAppendf(text, " Polygon (%d-sides) %9d", n, parent);
+    lumAppendf(text, " : [%9d", entries[0]);
+    for (int j = 1; j < n; j++) lumAppendf(text, " %9d", entries[j]);
+    lumAppendf(text, "]   Ref %d\n", obj->ref);
   } else {
     int faces[RMF_MAX_POLYGON_ENTRIES];
     const int m = RmfGetPolyhedronFaces(tables, parent, faces);
     if (m < 1) return;
-    appendf(text, " Polyhedron (%d-faces) %9d", m, parent);
-    appendf(text, " : [%9d", faces[0]);
-    for (int j = 1; j < m; j++) appendf(text, " %9d", faces[j]);
-    appendf(text, "]   Ref %d\n", obj->ref);
+    lumAppendf(text, " Polyhedron (%d-faces) %9d", m, parent);
+    lumAppendf(text, " : [%9d", faces[0]);
+    for (int j = 1; j < m; j++) lumAppendf(text, " %9d", faces[j]);
+    lumAppendf(text, "]   Ref %d\n", obj->ref);
     for (int q = 1; q <= m; q++) {
       const int r = RmfGetInnerPolygon(tables, faces[q - 1], entries);
-      appendf(text, "       Face (%d-sides) %9d", r, q);
-      if (r > 0) appendf(text, " : [%9d", entries[0]);
-      for (int j = 1; j < r; j++) appendf(text, " %9d", entries[j]);
+      lumAppendf(text, "       Face (%d-sides) %9d", r, q);
+      if (r > 0) lumAppendf(text, " : [%9d", entries[0]);
+      for (int j = 1; j < r; j++) lumAppendf(text, " %9d", entries[j]);
       text += "]\n";
     }
   }
@@ -667,23 +651,16 @@ void LumMeshViewer::setEdgPicking(LumDrawObject *obj) {
   const int i = obj->pickedElement;
   int nbrVer = 0;
   const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
-  const int kind = LumDraw2MshType(obj->drawType);
   const int g = edgeDegreeOfDrawType(obj->drawType);
   if (!xyz) return;
 
   std::vector<EdgeNodes> edges;
-  if (LumDrawTypFromVolume(obj->drawType)) {
-    int type = -1, index = -1, local = -1;
-    obj->getIthSurface2Volume(i, &type, &index, &local);
-    if (type == -1 || index == -1) {
-      lum_Printf("error with a surface element deduced from volume\n");
+  if (!isPolygonDrawType(obj->drawType)) {
+    int entityKind = 0;
+    if (!identifyPickedElement(obj, &entityKind) ||
+        !appendElementEdges(mesh, pickedEntity, entityKind, edges))
       return;
-    }
-    pickedEntity = index;
-    pickedEntityType = drawTypeOfKind(type);
-    if (!appendElementEdges(mesh, index, type, edges)) return;
-  } else if (obj->drawType == kPolygonType || obj->drawType == kCustomPolygonType ||
-             obj->drawType == kPolyhedronType) {
+  } else {
     int parent = 0;
     obj->getPolygonParent(i, &parent);
     pickedEntityType = obj->drawType;
@@ -697,17 +674,11 @@ void LumMeshViewer::setEdgPicking(LumDrawObject *obj) {
       for (int f = 0; f < m; f++)
         appendSides(entries, RmfGetInnerPolygon(mesh->polygons, faces[f], entries), edges);
     }
-  } else {
-    const int entity = groupedEntity(obj, i);
-    if (entity < 1) return;
-    pickedEntityType = obj->drawType;
-    pickedEntity = entity;
-    if (!appendElementEdges(mesh, entity, kind, edges)) return;
   }
+
   if (edges.empty()) return;
   // Polygon sides carry only their end vertices; element edges carry g + 1 nodes.
-  const bool sides = obj->drawType == kPolygonType || obj->drawType == kCustomPolygonType ||
-                     obj->drawType == kPolyhedronType;
+  const bool sides = isPolygonDrawType(obj->drawType);
   const int count = sides ? 2 : std::min(std::max(g + 1, 2), LUM_EDGE_SLOT);
   auto valid = [nbrVer](int v) { return v >= 1 && v <= nbrVer; };
 
@@ -743,10 +714,10 @@ void LumMeshViewer::setEdgPicking(LumDrawObject *obj) {
   pickedEdgeVer2 = edge.node[1];
 
   std::string text;
-  appendf(text, " Edge on %-8s %9d", edgeReportName(pickedEntityType), pickedEntity);
-  appendf(text, " : [%9d", edge.node[0]);
-  for (int k = 1; k < count; k++) appendf(text, " %9d", edge.node[k]);
-  appendf(text, "]   Ref %d     Length %.17g\n", obj->ref, std::sqrt(length2));
+  lumAppendf(text, " Edge on %-8s %9d", edgeReportName(pickedEntityType), pickedEntity);
+  lumAppendf(text, " : [%9d", edge.node[0]);
+  for (int k = 1; k < count; k++) lumAppendf(text, " %9d", edge.node[k]);
+  lumAppendf(text, "]   Ref %d     Length %.17g\n", obj->ref, std::sqrt(length2));
   lum_Printf("%s", text.c_str());
   printTerminal(text.c_str());
 
