@@ -15,6 +15,7 @@
 #include "lummsh/topology/topology.h"
 #include "lummsh/validity/validity.h"
 #include "render/draw_types.h"
+#include "viewer/polygon_entries.h"
 #include "viewer/text_append.h"
 
 #include <QVector4D>
@@ -44,25 +45,6 @@ bool isCustomEdgeDrawType(int t) {
 // The draw type of a mesh kind, -1 outside 1 to 132.
 int drawTypeOfKind(int kind) {
   return kind >= 1 && kind <= 132 ? LumMsh2DrawType(kind) : -1;
-}
-
-// Vertices of boundary polygon `i`, or face after face of polyhedron `i` (shared vertices repeated).
-std::vector<int> polygonEntries(RmfPolygonTables *tables, int i, bool polyhedron) {
-  std::vector<int> out;
-  if (!tables) return out;
-  int entries[RMF_MAX_POLYGON_ENTRIES];
-  if (!polyhedron) {
-    const int n = RmfGetBoundaryPolygon(tables, i, entries);
-    out.assign(entries, entries + n);
-    return out;
-  }
-  int faces[RMF_MAX_POLYGON_ENTRIES];
-  const int nbrFaces = RmfGetPolyhedronFaces(tables, i, faces);
-  for (int f = 0; f < nbrFaces; f++) {
-    const int n = RmfGetInnerPolygon(tables, faces[f], entries);
-    out.insert(out.end(), entries, entries + n);
-  }
-  return out;
 }
 
 // The groups by reference of a kind's entities; freed on scope exit unless borrowed.
@@ -262,7 +244,7 @@ void LumMeshViewer::setEltPicking(LumDrawObject *obj) {
     int parent = 0;
     obj->getPolygonParent(i, &parent);
     pickedEntity = parent;
-    candidates = polygonEntries(mesh->polygons, parent, obj->drawType != kPolygonType);
+    candidates = lumPolygonEntries(mesh->polygons, parent, obj->drawType != kPolygonType);
   } else if (!identifyPickedElement(obj, &kind)) {
     return;
   } else if (obj->drawType == kVertexType) {
