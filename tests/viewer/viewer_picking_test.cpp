@@ -46,6 +46,9 @@ struct RecordingBottom : LumViewerBottom {
 
 // Square 1-2-3-4 in z = 0, with the unit cube's upper vertices above it for volume elements.
 const std::vector<std::vector<double>> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+// A P2 triangle: corners 1 2 3, then the middles of sides 1-2, 2-3, 3-1.
+const std::vector<std::vector<double>> kP2Triangle = {{0, 0, 0},   {1, 0, 0},     {0, 1, 0},
+                                                      {0.5, 0, 0}, {0.5, 0.5, 0}, {0, 0.5, 0}};
 
 class ViewerPicking : public InTempDir {
 protected:
@@ -138,9 +141,7 @@ TEST_F(ViewerPicking, ElementReportsNameTheMeshElementOfTheReferenceGroup) {
 }
 
 TEST_F(ViewerPicking, HighOrderNodesStartASecondLineAndEdgesPrintTheirLength) {
-  const std::vector<std::vector<double>> p2 = {{0, 0, 0},   {1, 0, 0},     {0, 1, 0},
-                                               {0.5, 0, 0}, {0.5, 0.5, 0}, {0, 0.5, 0}};
-  display(squareObject(13, {{1, 2, 3, 4, 5, 6, 7}}, p2));
+  display(squareObject(13, {{1, 2, 3, 4, 5, 6, 7}}, kP2Triangle));
   LumDrawObject *triangle = viewer->findObject(8, 7);
   ASSERT_NE(triangle, nullptr);
   EXPECT_EQ(report(triangle, 0), " TriangleP2               1 : [        1         2         3  \n"
@@ -304,9 +305,7 @@ TEST_F(ViewerPicking, EdgePickChoosesTheEdgeWhoseLineIsNearestTheMouse) {
 }
 
 TEST_F(ViewerPicking, EdgePickOnAP2TriangleListsTheMiddleNodeAndReusesItsHighlightObjects) {
-  const std::vector<std::vector<double>> p2 = {{0, 0, 0},   {1, 0, 0},     {0, 1, 0},
-                                               {0.5, 0, 0}, {0.5, 0.5, 0}, {0, 0.5, 0}};
-  display(squareObject(13, {{1, 2, 3, 4, 5, 6, 7}}, p2));
+  display(squareObject(13, {{1, 2, 3, 4, 5, 6, 7}}, kP2Triangle));
   plainProjection();
   LumDrawObject *triangle = viewer->findObject(8, 7);
   ASSERT_NE(triangle, nullptr);
