@@ -362,4 +362,32 @@ TEST_F(ViewerPicking, EdgePickOnACutFaceCanChooseAnEdgeOffTheFace) {
   EXPECT_EQ(capturedOutput([&] { viewer->setEdgPicking(nullptr); }), "");
 }
 
+TEST_F(ViewerPicking, PolygonAndPolyhedronReportsListTheirVerticesAndFaces) {
+  writeFile("p.mesh", "MeshVersionFormatted 2\nDimension 3\nVertices 4\n"
+                      "0 0 0 1\n1 0 0 1\n1 1 0 1\n0 1 0 1\n"
+                      "BoundaryPolygonHeaders 1\n1 5\nBoundaryPolygonVertices 4\n1 2 3 4\n"
+                      "InnerPolygonHeaders 1\n1 0\nInnerPolygonVertices 3\n1 2 3\n"
+                      "PolyhedraHeaders 1\n1 3\nPolyhedraFaces 2\n1 -1\nEnd\n");
+  capturedOutput([&] { viewer->displayMesh("p.mesh", "none.sol", true); });
+  LumDrawObject *polygon = viewer->findObject(83, 5);
+  ASSERT_NE(polygon, nullptr);
+  polygon->highlighted.assign(1, 0);
+  EXPECT_EQ(report(polygon, 0),
+            " Polygon (4-sides)         1 : [        1         2         3         4]   Ref 5\n");
+  EXPECT_EQ(polygon->highlighted, (std::vector<int>{0, 1})) << "the polygon's other triangle";
+  EXPECT_EQ(viewer->pickedEntityType, 83);
+
+  // A shown polyhedron: one tessellation triangle whose parent is polyhedron 1; its face -1 is the inner
+  // polygon 1 taken the other way.
+  std::unique_ptr<LumDrawObject> shown(LumCreateDrawObject(81, 3));
+  auto *polyhedron = dynamic_cast<LumDrawObjectWithPalette *>(shown.get());
+  ASSERT_NE(polyhedron, nullptr);
+  polyhedron->nbrElements = 1;
+  polyhedron->volIndex = {1};
+  EXPECT_EQ(report(polyhedron, 0), " Polyhedron (2-faces)         1 : [        1        -1]   Ref 3\n"
+                                   "       Face (3-sides)         1 : [        1         2         3]\n"
+                                   "       Face (3-sides)         2 : [        3         2         1]\n");
+  EXPECT_EQ(viewer->pickedEntity, 1);
+}
+
 } // namespace
