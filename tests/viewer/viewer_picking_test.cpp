@@ -390,4 +390,20 @@ TEST_F(ViewerPicking, PolygonAndPolyhedronReportsListTheirVerticesAndFaces) {
   EXPECT_EQ(viewer->pickedEntity, 1);
 }
 
+TEST_F(ViewerPicking, VertexReportPrintsTheVertexFieldsWhenAsked) {
+  writeFile("s.mesh", "MeshVersionFormatted 2\nDimension 3\nVertices 3\n0 0 0 0\n1 0 0 0\n1 1 0 0\n"
+                      "Triangles 1\n1 2 3 1\nEnd\n");
+  writeFile("s.sol", "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n3\n1 1\n0.5\n2.5\n-1\nEnd\n");
+  capturedOutput([&] { viewer->displayMesh("s.mesh", "s.sol", true); });
+  ASSERT_TRUE(viewer->solutionAttached);
+  std::unique_ptr<LumDrawObject> vertices(LumCreateDrawObject(0, 0));
+  const std::string plain =
+      " Vertex                   2 : [1.000000e+00 0.000000e+00 0.000000e+00]   Ref 0\n";
+  viewer->renderOptions.SolOn = 0;
+  viewer->prefPickSol = 0;
+  EXPECT_EQ(report(vertices.get(), 1), plain);
+  viewer->prefPickSol = 1;
+  EXPECT_EQ(report(vertices.get(), 1), plain + " Solution 1 (Scalar):   2.5\n");
+}
+
 } // namespace
