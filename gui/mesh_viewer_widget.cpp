@@ -1,4 +1,5 @@
 #include "gui/mesh_viewer_widget.h"
+#include "gui/pick_by_number.h"
 
 #include "lummsh/core/core.h"
 
@@ -80,6 +81,12 @@ void LumMeshViewerWidget::setTitle(const char *path) {
   QString name = lumLastPathComponent(QString::fromLocal8Bit(path ? path : ""));
   if (name.isEmpty()) name = "Lumoq 4";
   setWindowTitle(QStringLiteral("[%1] ").arg(index) + name);
+}
+
+void LumMeshViewerWidget::findElemFromNum(int pickType, int number) {
+  bottomBar.pickType = pickType;
+  bottomBar.pickNumber = number;
+  lumFindElemFromNum(&bottomBar, bottomBar.object, pickType, number);
 }
 
 void LumMeshViewerWidget::resizeViewer(int width, int height) {

@@ -62,6 +62,8 @@ public:
   void contextMenuAt(const QPoint &globalPos) override;
   void checkWarpCrdBox() override {}
   void setwarpithSolBox() override {}
+  // The bottom bar's typed pick of entity `number` of draw type `pickType`.
+  void findElemFromNum(int pickType, int number) override;
   // Applies a size text ("1024 x 768") to this window and every linked one; false when the text holds
   // no size, which changes nothing.
   bool applyWindowSize(const QString &text);

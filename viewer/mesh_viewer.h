@@ -59,6 +59,9 @@ public:
   virtual void checkWarpCrdBox() = 0;
   // Refills the warp-vector combo.
   virtual void setwarpithSolBox() = 0;
+  // Picks entity `number` of draw type `pickType` as the bottom bar's typed pick does (the bar's pick type
+  // and number are set to them first).
+  virtual void findElemFromNum(int /*pickType*/, int /*number*/) {}
 };
 
 // The draw type of a mesh kind (EntTyp), or -1 for kinds that have none.
@@ -252,9 +255,9 @@ public:
 public slots:
   // Slots of the picking, centring, quality and labelling operations; the constructor connects the
   // scene window's signals to them.
-  virtual void reportPicking(LumDrawObject *) {}
-  virtual void setEltPicking(LumDrawObject *) {}
-  virtual void setEdgPicking(LumDrawObject *) {}
+  virtual void reportPicking(LumDrawObject *obj);
+  virtual void setEltPicking(LumDrawObject *obj);
+  virtual void setEdgPicking(LumDrawObject *obj);
   void performShowCenter();
   virtual void performShowPlaneCenter();
   virtual void performJacobianComputation() {}
@@ -450,6 +453,33 @@ private:
   std::vector<int> displayedVertices; // the list `mesh` points to
   std::vector<int> refColorStore;     // the reference colours of the parameter file, copied into the options
   std::unique_ptr<LumDrawPalette> ownSolutionPalette, ownJacobianPalette, ownValuePalette;
+
+  // --- Picking reports and element picking (viewer_picking.cpp) ---
+public:
+  // Window position (pixels, y from the top) of a mesh point under the current matrices; false when the
+  // point projects to infinity.
+  bool windowPosition(const double *point, double *x, double *y);
+  // The mesh number of element `i` of a drawable of the mesh's element kinds, read from the grouping by
+  // reference that the builders file; 0 when no group or element matches (a stale pick).
+  int groupedEntity(LumDrawObject *obj, int i);
+  // Shows the picked edge (`degree` + 1 nodes per edge, 1-based vertex numbers into `xyz`, 3 doubles per
+  // vertex from vertex 0) with the custom-edge objects of its degree, made on first use and reused.
+  void showPickedEdge(LumDrawObject *obj, const double *xyz, int nbrVer, int degree, int nbrEdges,
+                      int nbrParentEdges, const int *edgeNodes);
+
+private:
+  // Sets `pickedEntity` and `pickedEntityType` from a pick on a vertex, an element of the mesh's kinds or a
+  // face of a volume element (not a polygon), with `kind` the entity's mesh kind; false (after the message
+  // of a missing volume link) when the pick names no entity.
+  bool identifyPickedElement(LumDrawObject *obj, int *kind);
+  void reportPolygonPicking(LumDrawObject *obj);
+  // Appends every face of volume element `index` of kind `type` to the highlights of the face drawables.
+  void highlightVolumeFaces(LumDrawObject *obj, int type, int index);
+  void appendMetricEigenData(std::string &text, int dim);
+  void appendJacobianRange(std::string &text, LumDrawObject *obj, int dim, bool fromVolume, int volumeKind);
+  // The volume kind and number behind reconstructed surface element `pickedEntity` of `drawType`.
+  bool reconstructedVolume(int drawType, int *kind, int *number);
+  // --- end of picking reports and element picking ---
 
   // --- Picking by typed number ---
 public:

@@ -6,6 +6,7 @@
 #include "lummsh/object/mesh_object.h"
 #include "lummsh/rmf/rmf.h"
 #include "render/draw_types.h"
+#include "viewer/polygon_entries.h"
 
 #include <unordered_set>
 #include <vector>
@@ -14,25 +15,15 @@ namespace {
 // Draw types of boundary polygons and of polyhedra (two of them), which have no node array.
 constexpr int kPolygonType = 83, kCustomPolygonType = 81, kPolyhedronType = 84;
 
-// The distinct vertices of boundary polygon `i` (polyhedron false) or of polyhedron `i`, in order of first
-// appearance.
+// The vertices of boundary polygon `i` (polyhedron false), or the distinct vertices of polyhedron `i` in
+// order of first appearance.
 std::vector<int> polygonVertices(RmfPolygonTables *tables, int i, bool polyhedron) {
+  std::vector<int> entries = lumPolygonEntries(tables, i, polyhedron);
+  if (!polyhedron) return entries;
   std::vector<int> vertices;
-  if (!tables) return vertices;
-  int entries[RMF_MAX_POLYGON_ENTRIES];
-  if (!polyhedron) {
-    const int n = RmfGetBoundaryPolygon(tables, i, entries);
-    vertices.assign(entries, entries + n);
-    return vertices;
-  }
-  int faces[RMF_MAX_POLYGON_ENTRIES];
-  const int nbrFaces = RmfGetPolyhedronFaces(tables, i, faces);
   std::unordered_set<int> seen;
-  for (int f = 0; f < nbrFaces; f++) {
-    const int n = RmfGetInnerPolygon(tables, faces[f], entries);
-    for (int j = 0; j < n; j++)
-      if (seen.insert(entries[j]).second) vertices.push_back(entries[j]);
-  }
+  for (int v : entries)
+    if (seen.insert(v).second) vertices.push_back(v);
   return vertices;
 }
 } // namespace

@@ -214,7 +214,8 @@ TEST_F(TypedPickTest, ATetrahedronNumberShowsItsFacesAndPicksOne) {
   EXPECT_GE(target->drawType, 69);
   EXPECT_LE(target->drawType, 76);
   EXPECT_EQ(target->ref, 6) << "the faces carry the tetrahedron's reference";
-  EXPECT_EQ(target->highlighted, std::vector<int>{0});
+  // The typed pick highlights face 0; the report it triggers adds the tetrahedron's other faces.
+  EXPECT_EQ(target->highlighted, (std::vector<int>{0, 1, 2, 3}));
   EXPECT_TRUE(target->highlightAll);
   EXPECT_EQ(v->pickedObjects.last(), target);
   expectPoint(target, 0.5, 0.75, 0.25, "tetrahedron 2");
@@ -231,7 +232,8 @@ TEST_F(TypedPickTest, PolygonsAndPolyhedraArePickedByNumber) {
   ASSERT_NE(polygon, nullptr);
   EXPECT_EQ(polygon->drawType, kPolygon);
   EXPECT_EQ(polygon->ref, 5);
-  EXPECT_EQ(polygon->highlighted, std::vector<int>{0});
+  // The typed pick highlights triangle 0; the report adds the polygon's other triangle.
+  EXPECT_EQ(polygon->highlighted, (std::vector<int>{0, 1}));
   expectPoint(polygon, 0.5, 0.5, 0, "polygon 1");
 
   typed("1", kPolyhedron);
