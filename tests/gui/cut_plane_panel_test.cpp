@@ -19,6 +19,7 @@
 
 using guitest::closeQuietly;
 using guitest::GuiTest;
+using guitest::MeshRun;
 using guitest::openRun;
 
 namespace {
@@ -59,27 +60,12 @@ void type(QLineEdit *edit, const QString &text) {
 }
 
 // Windows showing the box of tetrahedra, linked in order.
-class CutPanelRun : public GuiTest {
+class CutPanelRun : public MeshRun {
 protected:
-  void open(int count) {
-    const QString path = folder.filePath("box.mesh");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(TetBox);
-    file.close();
-    run = openRun(count);
-    testing::internal::CaptureStdout();
-    for (LumMeshViewerWidget *w : run)
-      ASSERT_NE(w->viewer->displayMesh(path.toLocal8Bit().constData(), "", true), nullptr);
-    testing::internal::GetCapturedStdout();
-  }
-  void TearDown() override { closeQuietly(run); }
+  void open(int count) { MeshRun::open(count, TetBox, "box.mesh"); }
   std::vector<QLineEdit *> coefficients(LumMeshViewerWidget *w) {
     return {w->aEdi, w->bEdi, w->cEdi, w->dEdi};
   }
-
-  QTemporaryDir folder;
-  std::vector<LumMeshViewerWidget *> run;
 };
 
 } // namespace

@@ -77,6 +77,28 @@ inline void closeQuietly(const std::vector<LumMeshViewerWidget *> &run) {
   testing::internal::GetCapturedStdout();
 }
 
+// Windows of one run, linked in order, each showing the mesh file `name` written from `text` in a private
+// folder; closed at the end of the test.
+class MeshRun : public GuiTest {
+protected:
+  void open(int count, const char *text, const char *name = "m.mesh") {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    run = openRun(count);
+    testing::internal::CaptureStdout();
+    for (LumMeshViewerWidget *w : run)
+      ASSERT_NE(w->viewer->displayMesh(path.toLocal8Bit().constData(), "", true), nullptr);
+    testing::internal::GetCapturedStdout();
+  }
+  void TearDown() override { closeQuietly(run); }
+
+  QTemporaryDir folder;
+  std::vector<LumMeshViewerWidget *> run;
+};
+
 // What a test saw of the file dialog it answered.
 struct DialogSeen {
   QString title, directory;

@@ -18,6 +18,7 @@
 
 using guitest::closeQuietly;
 using guitest::GuiTest;
+using guitest::MeshRun;
 using guitest::openRun;
 
 namespace {
@@ -54,21 +55,9 @@ const char *const TrianglesAndQuad = "MeshVersionFormatted 2\n"
                                      "2 5 4 3 7\n"
                                      "End\n";
 
-class MeshPanelRun : public GuiTest {
+class MeshPanelRun : public MeshRun {
 protected:
-  void open(int count, const char *text = TrianglesAndEdges) {
-    const QString path = folder.filePath("m.mesh");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
-    run = openRun(count);
-    testing::internal::CaptureStdout();
-    for (LumMeshViewerWidget *w : run)
-      ASSERT_NE(w->viewer->displayMesh(path.toLocal8Bit().constData(), "", true), nullptr);
-    testing::internal::GetCapturedStdout();
-  }
-  void TearDown() override { closeQuietly(run); }
+  void open(int count, const char *text = TrianglesAndEdges) { MeshRun::open(count, text); }
   // The drawables of a draw type and reference.
   std::vector<LumDrawObject *> drawables(LumMeshViewerWidget *w, int drawType, int ref) {
     std::vector<LumDrawObject *> out;
@@ -81,9 +70,6 @@ protected:
     for (int i = 0; i < box->count(); i++) out << box->itemText(i);
     return out;
   }
-
-  QTemporaryDir folder;
-  std::vector<LumMeshViewerWidget *> run;
 };
 
 } // namespace

@@ -15,12 +15,6 @@
 
 namespace {
 
-// A terminal pane that keeps what it is given.
-struct RecordingTerminal : LumViewerTerminal {
-  std::string text;
-  void appendText(const char *t) override { text += t; }
-};
-
 int occurrences(const std::string &text, const std::string &word) {
   int n = 0;
   for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) n++;
@@ -54,18 +48,8 @@ LumObject *makeObject(const std::vector<std::vector<double>> &vertices, EntTyp k
   return object;
 }
 
-class MeshViewer : public InTempDir {
+class MeshViewer : public ViewerWindow<256> {
 protected:
-  void SetUp() override {
-    InTempDir::SetUp();
-    viewer = std::make_unique<LumMeshViewer>(lumtest::surfaceFormat(0), true);
-    viewer->setTerminal(&terminal);
-    ASSERT_TRUE(lumtest::openWindow(*viewer, 256, 256, 0));
-  }
-  void TearDown() override {
-    viewer.reset();
-    InTempDir::TearDown();
-  }
   // Opens a mesh written from `text` (and a solution when given) and returns the console output.
   std::string open(const std::string &text, const std::string &solution = "") {
     writeFile("m.mesh", text);
@@ -79,9 +63,6 @@ protected:
       viewer->lum_displayObject(object, true);
     });
   }
-
-  RecordingTerminal terminal;
-  std::unique_ptr<LumMeshViewer> viewer;
 };
 
 const int kAllTrianglesKey = 5 + 85 * 1 - 340;

@@ -51,17 +51,8 @@ void addVertexField(LumObject *object, FieldTyp fieldTyp, int width, const std::
   *last = sol;
 }
 
-class ViewerCopies : public InTempDir {
+class ViewerCopies : public ViewerWindow<128> {
 protected:
-  void SetUp() override {
-    InTempDir::SetUp();
-    viewer = std::make_unique<LumMeshViewer>(lumtest::surfaceFormat(0), true);
-    ASSERT_TRUE(lumtest::openWindow(*viewer, 128, 128, 0));
-  }
-  void TearDown() override {
-    viewer.reset();
-    InTempDir::TearDown();
-  }
   // Displays the object with its edges shown (they are hidden by default).
   void display(LumObject *object) {
     capturedOutput([&] {
@@ -91,7 +82,6 @@ protected:
   static std::vector<int> refs(const LumEntityArrays &a) {
     return a.ref ? std::vector<int>(a.ref + 1, a.ref + a.nbr + 1) : std::vector<int>();
   }
-  std::unique_ptr<LumMeshViewer> viewer;
 };
 
 TEST_F(ViewerCopies, PlainCopyKeepsTheVisibleReferenceAndTheNumbering) {

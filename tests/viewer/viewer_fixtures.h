@@ -1,11 +1,16 @@
-// Shared helpers of the viewer's file tests: a private working directory and captured console output.
+// Shared helpers of the viewer tests: a private working directory, captured console output, and a viewer in
+// an open window.
 #pragma once
+
+#include "gl_test_harness.h"
+#include "viewer/mesh_viewer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 // Runs each test inside a fresh temporary directory, so that relative names ("default.lumoq") are its own.
@@ -41,3 +46,28 @@ template <typename Body> std::string capturedOutput(Body body) {
   body();
   return testing::internal::GetCapturedStdout();
 }
+
+// A terminal pane that keeps what it is given.
+struct RecordingTerminal : LumViewerTerminal {
+  std::string text;
+  void appendText(const char *t) override { text += t; }
+};
+
+// A viewer in an open window of `size` pixels, inside a private working directory, its terminal pane
+// recorded.
+template <int size> class ViewerWindow : public InTempDir {
+protected:
+  void SetUp() override {
+    InTempDir::SetUp();
+    viewer = std::make_unique<LumMeshViewer>(lumtest::surfaceFormat(0), true);
+    viewer->setTerminal(&terminal);
+    ASSERT_TRUE(lumtest::openWindow(*viewer, size, size, 0));
+  }
+  void TearDown() override {
+    viewer.reset();
+    InTempDir::TearDown();
+  }
+
+  RecordingTerminal terminal;
+  std::unique_ptr<LumMeshViewer> viewer;
+};

@@ -18,11 +18,6 @@
 
 namespace {
 
-struct RecordingTerminal : LumViewerTerminal {
-  std::string text;
-  void appendText(const char *t) override { text += t; }
-};
-
 // A main window that records the typed picks it is asked for.
 struct RecordingHost : LumViewerHost {
   std::vector<std::pair<int, int>> picks;
@@ -50,18 +45,8 @@ const std::vector<std::vector<double>> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0
 const std::vector<std::vector<double>> kP2Triangle = {{0, 0, 0},   {1, 0, 0},     {0, 1, 0},
                                                       {0.5, 0, 0}, {0.5, 0.5, 0}, {0, 0.5, 0}};
 
-class ViewerPicking : public InTempDir {
+class ViewerPicking : public ViewerWindow<256> {
 protected:
-  void SetUp() override {
-    InTempDir::SetUp();
-    viewer = std::make_unique<LumMeshViewer>(lumtest::surfaceFormat(0), true);
-    viewer->setTerminal(&terminal);
-    ASSERT_TRUE(lumtest::openWindow(*viewer, 256, 256, 0));
-  }
-  void TearDown() override {
-    viewer.reset();
-    InTempDir::TearDown();
-  }
   void display(LumObject *object) {
     capturedOutput([&] {
       viewer->clearScene();
@@ -81,9 +66,6 @@ protected:
     obj->pickedElement = element;
     return capturedOutput([&] { viewer->reportPicking(obj); });
   }
-
-  RecordingTerminal terminal;
-  std::unique_ptr<LumMeshViewer> viewer;
 };
 
 LumObject *squareObject(EntTyp kind, const std::vector<std::vector<int>> &elements,

@@ -26,19 +26,13 @@ std::string twoFields(double offset) {
   return text + "End\n";
 }
 
-class ViewerSolutions : public InTempDir {
+class ViewerSolutions : public ViewerWindow<256> {
 protected:
   void SetUp() override {
-    InTempDir::SetUp();
-    viewer = std::make_unique<LumMeshViewer>(lumtest::surfaceFormat(0), true);
-    ASSERT_TRUE(lumtest::openWindow(*viewer, 256, 256, 0));
+    ViewerWindow::SetUp();
     writeFile("m.mesh", kSquareMesh);
     for (int f = 0; f < 3; f++) writeFile("s" + std::to_string(f) + ".sol", twoFields(100 * f));
     capturedOutput([&] { viewer->displayMesh("m.mesh", "s0.sol", true); });
-  }
-  void TearDown() override {
-    viewer.reset();
-    InTempDir::TearDown();
   }
   // Value of vertex `v` (1-based) in vertex field `field`.
   double vertexValue(int field, int v) {
@@ -49,7 +43,6 @@ protected:
                                                 &time, &degree, &nbrNod, &status);
     return values && v <= n ? values[v] : -1e300;
   }
-  std::unique_ptr<LumMeshViewer> viewer;
 };
 
 TEST_F(ViewerSolutions, FieldStepsStayWithinTheFieldCount) {
