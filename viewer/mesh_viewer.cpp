@@ -2,6 +2,8 @@
 // to the main window.
 #include "viewer/mesh_viewer.h"
 
+#include "viewer/viewer_faces.h"
+
 #include "lummsh/core/core.h"
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/object/mesh_object.h"
@@ -18,12 +20,6 @@
 
 namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// The eight surface-to-volume arrays, freed and nulled together.
-int *LumMeshViewer::*const kSrf2Vol[8] = {&LumMeshViewer::srf2VolTri,   &LumMeshViewer::srf2VolQua,
-                                          &LumMeshViewer::srf2VolTriP2, &LumMeshViewer::srf2VolQuaQ2,
-                                          &LumMeshViewer::srf2VolTriP3, &LumMeshViewer::srf2VolQuaQ3,
-                                          &LumMeshViewer::srf2VolTriP4, &LumMeshViewer::srf2VolQuaQ4};
 
 double secondsSince(const QElapsedTimer &clock, qint64 startMs) {
   return static_cast<double>(clock.elapsed() - startMs) / 1000.0;
@@ -196,10 +192,11 @@ void LumMeshViewer::clearScene() {
   metricGlyphsBuilt = false;
   pickMode = 1;
 
-  for (int *LumMeshViewer::*array : kSrf2Vol) {
-    free(this->*array);
-    this->*array = nullptr;
-  }
+  for (const auto &byShape : lumcut::kSrf2VolLinks)
+    for (int *LumMeshViewer::*array : byShape) {
+      free(this->*array);
+      this->*array = nullptr;
+    }
   freeFieldNames();
   for (const RefSlot &slot : refSlots()) {
     lum_FreeRefEntitiesArray(this->*slot.list);

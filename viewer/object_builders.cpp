@@ -8,6 +8,7 @@
 // drawable the list of per-reference ones. The builders differ only in the rows of `Build` they set and in
 // how they attach geometry and values.
 #include "viewer/mesh_viewer.h"
+#include "viewer/viewer_faces.h"
 
 #include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
@@ -37,11 +38,6 @@ Values reduceToScalar(LumObject *mesh, Values values, int fieldTyp, int vecComp,
     return Values(lum_GetSolutionDeterminant(mesh, values.get(), nbrEnt, nbrNod, fieldTyp));
   return values;
 }
-
-// The volume kinds and their solution kinds for degree d = 1..4 (tetrahedron, pyramid, prism, hexahedron).
-const int kVolumeKinds[4][4] = {{8, 9, 10, 11}, {15, 17, 18, 16}, {22, 24, 25, 23}, {29, 31, 32, 30}};
-const int kVolumeSolKinds[4][4] = {
-    {105, 106, 107, 108}, {112, 113, 114, 115}, {119, 120, 121, 122}, {126, 127, 128, 129}};
 } // namespace
 
 int LumMsh2DrawType(int kind) {
@@ -253,8 +249,8 @@ double *LumMeshViewer::elementValues(int kind, int nbrEnt, const int *nodes, int
   EntTyp volTyps[4];
   int maxDegree = -1;
   for (int v = 0; v < 4; v++) {
-    solTyps[v] = kVolumeSolKinds[d - 1][v];
-    volTyps[v] = kVolumeKinds[d - 1][v];
+    solTyps[v] = lumcut::kVolSolKinds[d - 1][v];
+    volTyps[v] = lumcut::kVolKinds[d - 1][v];
     int volCount = 0;
     lum_GetNumberOfEntities(mesh, volTyps[v], &volCount, status);
     const double *vals = lum_GetSolutionArray(mesh, solTyps[v], elementFieldIndex, &count, &fieldTyp,

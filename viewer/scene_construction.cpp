@@ -2,6 +2,8 @@
 // element kind, the vertex cloud), and the small fixtures it uses.
 #include "viewer/mesh_viewer.h"
 
+#include "viewer/viewer_faces.h"
+
 #include "lummsh/core/core.h"
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/object/mesh_object.h"
@@ -14,10 +16,6 @@
 #include <string>
 
 namespace {
-// Per degree d = 1..4: the surface kinds (triangle, quadrilateral) and the volume kinds (tetrahedron,
-// pyramid, prism, hexahedron).
-const int kSurfaceKinds[4][2] = {{5, 7}, {13, 14}, {20, 21}, {27, 28}};
-const int kVolumeKinds[4][4] = {{8, 9, 10, 11}, {15, 17, 18, 16}, {22, 24, 25, 23}, {29, 31, 32, 30}};
 const int kEdgeKinds[4] = {3, 12, 19, 26};
 
 int countOf(LumObject *mesh, int kind) {
@@ -107,7 +105,7 @@ LumObject *LumMeshViewer::lum_displayObject(LumObject *object, bool verbose) {
   int volumes[4] = {0, 0, 0, 0};
   bool anyVolume = false;
   for (int d = 0; d < 4; d++) {
-    for (int kind : kVolumeKinds[d]) volumes[d] += countOf(mesh, kind);
+    for (int kind : lumcut::kVolKinds[d]) volumes[d] += countOf(mesh, kind);
     anyVolume = anyVolume || volumes[d] > 0;
   }
   if (!checkSurface && !srfNoticeGiven && anyVolume) {
@@ -135,16 +133,12 @@ LumObject *LumMeshViewer::lum_displayObject(LumObject *object, bool verbose) {
       if (volumes[d - 1] > 0) total += addUserPlaneObjects(nbrUsrCutPlanes() + 10, d);
 
   const qint64 start = startTime.elapsed();
-  int *const srf2Vol[4][2] = {{srf2VolTri, srf2VolQua},
-                              {srf2VolTriP2, srf2VolQuaQ2},
-                              {srf2VolTriP3, srf2VolQuaQ3},
-                              {srf2VolTriP4, srf2VolQuaQ4}};
-  total += addTriangleObjects(nbrVer, xyz, box, countOf(mesh, 5), srf2Vol[0][0], verbose, &status);
+  total += addTriangleObjects(nbrVer, xyz, box, countOf(mesh, 5), srf2VolTri, verbose, &status);
   for (int shape = 0; shape < 2; shape++)
     for (int d = shape == 0 ? 2 : 1; d <= 4; d++) {
-      const int kind = kSurfaceKinds[d - 1][shape];
-      total += addSurfaceObjects(nbrVer, xyz, box, kind, countOf(mesh, kind), srf2Vol[d - 1][shape], verbose,
-                                 &status);
+      const int kind = lumcut::kFaceKinds[d - 1][shape];
+      total += addSurfaceObjects(nbrVer, xyz, box, kind, countOf(mesh, kind),
+                                 this->*lumcut::kSrf2VolLinks[d - 1][shape], verbose, &status);
     }
   if (total == 0) renderOptions.EdgeOn = true;
   // Edges alone are no surface: the notice below is given on the faces counted so far.

@@ -27,6 +27,11 @@ const int kFaceKinds[4][2] = {{5, 7}, {13, 14}, {20, 21}, {27, 28}};
 const int kFaceSolKinds[4][2] = {{103, 104}, {110, 111}, {117, 118}, {124, 125}};
 const int kCutDrawTypes[4][2] = {{40, 44}, {41, 45}, {42, 46}, {43, 47}};
 const int kUsrCutKinds[4][2] = {{84, 85}, {86, 87}, {88, 89}, {90, 91}};
+int *LumMeshViewer::*const kSrf2VolLinks[4][2] = {
+    {&LumMeshViewer::srf2VolTri, &LumMeshViewer::srf2VolQua},
+    {&LumMeshViewer::srf2VolTriP2, &LumMeshViewer::srf2VolQuaQ2},
+    {&LumMeshViewer::srf2VolTriP3, &LumMeshViewer::srf2VolQuaQ3},
+    {&LumMeshViewer::srf2VolTriP4, &LumMeshViewer::srf2VolQuaQ4}};
 
 const char *volumeKindName(int kind) {
   const int type = LumMsh2DrawType(kind);

@@ -1,6 +1,8 @@
 // Copies of the visible elements written to a mesh file, and the extrema of the solution fields.
 #include "viewer/mesh_viewer.h"
 
+#include "viewer/viewer_faces.h"
+
 #include "lummsh/core/core.h"
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/object/mesh_object.h"
@@ -170,18 +172,13 @@ void LumMeshViewer::printSolutionExtrema() {
         if (nbrEnt != nbrVer) lum_Printf("error\n");
         nbrNod = std::max(nbrNod, 1);
         // One value per vertex: the vector component chosen, or the determinant of a metric or matrix.
-        double *reduced = fieldTyp == LUM_VECTOR
-                              ? lum_GetScalarFromVector(mesh, vecComp, values, nbrEnt, nbrNod)
-                          : fieldTyp == LUM_METRIC || fieldTyp == LUM_MATRIX
-                              ? lum_GetSolutionDeterminant(mesh, values, nbrEnt, nbrNod, fieldTyp)
-                          : fieldTyp == LUM_SCALAR ? values
-                                                   : nullptr;
+        const lumcut::Owned<double> reduced =
+            lumcut::scalarCopy(mesh, values, fieldTyp, vecComp, nbrEnt, nbrNod);
         for (int v = 1; reduced && v <= nbrEnt; v++) {
-          const double s = reduced[static_cast<size_t>(v) * nbrNod];
+          const double s = reduced.get()[static_cast<size_t>(v) * nbrNod];
           if (s < lo) lo = s, loAt = v;
           if (s > hi) hi = s, hiAt = v;
         }
-        if (reduced != values) std::free(reduced);
       }
     }
     lum_Printf("  Extrema Solution %d : [%.17g, %.17g]", f, lo, hi);

@@ -21,6 +21,8 @@ extern const int kFaceSolKinds[4][2];
 extern const int kCutDrawTypes[4][2];
 // User-cut kinds (EntTyp) by degree: [d - 1][0] triangles, [d - 1][1] quadrilaterals.
 extern const int kUsrCutKinds[4][2];
+// The viewer's surface-to-volume link arrays by degree: [d - 1][0] triangles, [d - 1][1] quadrilaterals.
+extern int *LumMeshViewer::*const kSrf2VolLinks[4][2];
 
 struct FreeDeleter {
   void operator()(void *p) const { free(p); }

@@ -9,6 +9,8 @@
 // rebuilt since) is refused rather than read out of range.
 #include "viewer/mesh_viewer.h"
 
+#include "viewer/viewer_faces.h"
+
 #include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
 #include "lummsh/rmf/rmf.h"
@@ -156,26 +158,11 @@ void minMax(const std::vector<float> &v, float *m, float *M) {
 
 // The surface-to-volume record array of a reconstructed surface draw type, or null.
 int *const *srf2VolOf(const LumMeshViewer &v, int drawType) {
-  switch (drawType) {
-  case 7:
-    return &v.srf2VolTri;
-  case 8:
-    return &v.srf2VolTriP2;
-  case 9:
-    return &v.srf2VolTriP3;
-  case 37:
-    return &v.srf2VolTriP4;
-  case 11:
-    return &v.srf2VolQua;
-  case 12:
-    return &v.srf2VolQuaQ2;
-  case 13:
-    return &v.srf2VolQuaQ3;
-  case 38:
-    return &v.srf2VolQuaQ4;
-  default:
-    return nullptr;
-  }
+  for (int d = 0; d < 4; d++)
+    for (int shape = 0; shape < 2; shape++)
+      if (LumMsh2DrawType(lumcut::kFaceKinds[d][shape]) == drawType)
+        return &(v.*lumcut::kSrf2VolLinks[d][shape]);
+  return nullptr;
 }
 } // namespace
 

@@ -17,10 +17,7 @@ const int kSrfKinds[4][2] = {{92, 93}, {94, 95}, {96, 97}, {98, 99}};
 int LumMeshViewer::reconstructSurface() {
   if (!mesh) return 0;
   LumStatus status{};
-  int *LumMeshViewer::*const links[4][2] = {{&LumMeshViewer::srf2VolTri, &LumMeshViewer::srf2VolQua},
-                                            {&LumMeshViewer::srf2VolTriP2, &LumMeshViewer::srf2VolQuaQ2},
-                                            {&LumMeshViewer::srf2VolTriP3, &LumMeshViewer::srf2VolQuaQ3},
-                                            {&LumMeshViewer::srf2VolTriP4, &LumMeshViewer::srf2VolQuaQ4}};
+  const auto &links = kSrf2VolLinks;
   int volumes[4][4] = {};
   for (int d = 1; d <= 4; d++)
     for (int k = 0; k < 4; k++)

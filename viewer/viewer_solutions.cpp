@@ -150,18 +150,13 @@ bool LumMeshViewer::updateSolutionObjects(int step) {
       if (volumes[d - 1] > 0) addUserPlaneObjects(nbrUsrCutPlanes() + 10, d);
 
   // Surface elements: triangles P1..P4, then quadrilaterals Q1..Q4.
-  const struct {
-    int kind;
-    int *LumMeshViewer::*srf2Vol;
-  } surfaces[8] = {{5, &LumMeshViewer::srf2VolTri},    {13, &LumMeshViewer::srf2VolTriP2},
-                   {20, &LumMeshViewer::srf2VolTriP3}, {27, &LumMeshViewer::srf2VolTriP4},
-                   {7, &LumMeshViewer::srf2VolQua},    {14, &LumMeshViewer::srf2VolQuaQ2},
-                   {21, &LumMeshViewer::srf2VolQuaQ3}, {28, &LumMeshViewer::srf2VolQuaQ4}};
-  for (const auto &s : surfaces) {
-    int nbrEnt = 0;
-    lum_GetNumberOfEntities(mesh, s.kind, &nbrEnt, &status);
-    updateSurfaceSolution(nbrVer, s.kind, nbrEnt, this->*s.srf2Vol, &status);
-  }
+  for (int shape = 0; shape < 2; shape++)
+    for (int d = 0; d < 4; d++) {
+      const int kind = lumcut::kFaceKinds[d][shape];
+      int nbrEnt = 0;
+      lum_GetNumberOfEntities(mesh, kind, &nbrEnt, &status);
+      updateSurfaceSolution(nbrVer, kind, nbrEnt, this->*lumcut::kSrf2VolLinks[d][shape], &status);
+    }
 
   if (!useCutPlane) {
     cutRefreshPending = true;
