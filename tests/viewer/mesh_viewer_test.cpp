@@ -153,6 +153,7 @@ TEST_F(MeshViewer, ElevenInvalidTrianglesPrintTenLinesAndAnEllipsis) {
 TEST_F(MeshViewer, TetrahedraWithoutSurfaceWarnOnce) {
   const std::vector<std::vector<double>> vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   LumObject *object = makeObject(vertices, LUM_TYP_TET, {{1, 2, 3, 4, 1}});
+  viewer->surfaceCheckOff = true; // "checksurf 0": the skin is not rebuilt, the notice is given instead
   const std::string warning = "  %% WARNING: the surface reconstruction is not active.\n";
   const std::string first = display(object), second = display(object);
   EXPECT_EQ(occurrences(first, "WARNING: the surface reconstruction is not active."), 1) << first;
