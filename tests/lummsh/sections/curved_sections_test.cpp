@@ -1,3 +1,4 @@
+#include "lummsh/bezier/element_evaluation.h"
 #include "lummsh/sections/curved_sections.h"
 #include "lummsh/sections/cut_lists.h"
 #include "lummsh/sections/plane_sections.h"
@@ -354,6 +355,43 @@ TEST(CurvedSections, PlanesThroughVerticesEdgesAndFacesLeaveNoHole) {
       setCubeGrid(mesh, 2, degree, c.noise);
       EXPECT_NEAR(sectionArea(mesh, degree, c.plane), c.area, 1e-6);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A vertex field of degree 2 on straight curved-kind elements is their own quadratic: at every node of a
+// section face it takes the value of the field at the node's position, in the face's node order.
+TEST(CurvedSections, SectionNodesCarryTheFieldOfTheirElement) {
+  TestMesh mesh;
+  setCubeGrid(mesh, 2, 2);
+  auto f = [](const double *p) { return p[0] * p[0] + p[1] * p[2] - 0.5 * p[1]; };
+  LumStatus status;
+  int nbrEnt = 0, k = 0;
+  const int *nodes = lum_GetIndicesArray(mesh.object, 15, &nbrEnt, &k, &status);
+  std::vector<double> perElement(10 * (static_cast<size_t>(nbrEnt) + 1), 0.0);
+  for (int e = 1; e <= nbrEnt; e++)
+    for (int n = 0; n < 10; n++) perElement[10 * e + n] = f(mesh.object->crdVer + 3 * nodes[k * e + n]);
+  const double plane[4] = {1, 0.4, 0.2, -0.7};
+  CurvedCut cut(mesh.object, plane);
+  ASSERT_GT(cut.faces.nbrCutTriFac, 0);
+  ASSERT_GT(cut.faces.nbrCutQuaFac, 0);
+  double *tri = nullptr, *qua = nullptr;
+  ASSERT_EQ(lum_EvaluateValueOnCurvedFaces(
+                mesh.object, 10, perElement.data(), 2, 2, cut.faces.nbrCutTriFac, cut.faces.locCutTriFac,
+                reinterpret_cast<const int *>(cut.faces.lnkCutTriFac), &tri, cut.faces.nbrCutQuaFac,
+                cut.faces.locCutQuaFac, reinterpret_cast<const int *>(cut.faces.lnkCutQuaFac), &qua, &status),
+            LUM_SUCCESS)
+      << status.message;
+  for (int t = 1; t <= cut.faces.nbrCutTriFac; t++)
+    for (int n = 0; n < 6; n++)
+      EXPECT_NEAR(tri[6 * t + n], f(cut.faces.crdCutTriFac + 3 * (6 * t + n)), 1e-5) << t << " " << n;
+  for (int t = 1; t <= cut.faces.nbrCutQuaFac; t++)
+    for (int n = 0; n < 9; n++)
+      EXPECT_NEAR(qua[9 * t + n], f(cut.faces.crdCutQuaFac + 3 * (9 * t + n)), 1e-5) << t << " " << n;
+  free(tri);
+  free(qua);
 }
 
 } // namespace
