@@ -1,4 +1,4 @@
-#include "lummsh/bezier/element_evaluation.h"
+#include "lummsh/bezier/bezier.h"
 #include "lummsh/sections/curved_sections.h"
 #include "lummsh/sections/cut_lists.h"
 #include "lummsh/sections/plane_sections.h"
