@@ -398,6 +398,7 @@ void LumMeshViewer::exchangeParameters(LumParameterFile &p, bool toRecord) {
   exchange(vertexFieldIndex, p.vertexFieldIndex, toRecord);
   exchange(elementFieldIndex, p.elementFieldIndex, toRecord);
   exchange(checkSurface, p.checkSurface, toRecord);
+  exchange(surfaceCheckOff, p.surfaceCheckOff, toRecord);
   exchange(scrollingOn, p.scrollingOn, toRecord);
   exchange(warpField, p.warpField, toRecord);
   exchange(warpScale, p.warpScale, toRecord);

@@ -159,6 +159,8 @@ public:
   int pickedEntityType = -1;
   int centeredEntity = -1, centeredEntityType = -1;
   int checkSurface = 0;
+  // The parameter file said "checksurf 0": no skin is rebuilt for a mesh without surface elements.
+  bool surfaceCheckOff = false;
   int pickedEdgeVer1 = -1, pickedEdgeVer2 = -1;
   LumDrawObject *cutPlaneMarkerObj = nullptr;
   LumDrawObject *planeCenterObj = nullptr;

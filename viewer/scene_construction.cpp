@@ -96,18 +96,27 @@ LumObject *LumMeshViewer::lum_displayObject(LumObject *object, bool verbose) {
   else if (nbrEltFields > 0)
     curSol = 2;
 
+  int volumes[4] = {0, 0, 0, 0}, surfaces = 0;
+  bool anyVolume = false;
+  for (int d = 0; d < 4; d++) {
+    for (int kind : lumcut::kVolKinds[d]) volumes[d] += countOf(mesh, kind);
+    for (int kind : lumcut::kFaceKinds[d]) surfaces += countOf(mesh, kind);
+    anyVolume = anyVolume || volumes[d] > 0;
+  }
+  if (mesh->polygons) surfaces += mesh->polygons->NmbBndHdr;
+  // Volume elements alone would show nothing: their skin is rebuilt and shown, unless the parameter file
+  // turned the surface check off.
+  if (anyVolume && surfaces == 0 && !checkSurface && !surfaceCheckOff) {
+    lum_Printf("  %%%% No surface elements in the mesh: its surface is rebuilt from the volume elements\n");
+    printTerminal("No surface elements in the mesh: its surface is rebuilt from the volume elements");
+    checkSurface = 1;
+  }
   int total = 0;
   if (checkSurface) {
     total += reconstructSurface();
     srfNoticeGiven = true;
   }
 
-  int volumes[4] = {0, 0, 0, 0};
-  bool anyVolume = false;
-  for (int d = 0; d < 4; d++) {
-    for (int kind : lumcut::kVolKinds[d]) volumes[d] += countOf(mesh, kind);
-    anyVolume = anyVolume || volumes[d] > 0;
-  }
   if (!checkSurface && !srfNoticeGiven && anyVolume) {
     lum_Printf("  %%%% WARNING: the surface reconstruction is not active.\n");
     printTerminal("WARNING: the surface reconstruction is not active.\nMake sure that no surface entity is "
