@@ -1,6 +1,6 @@
 #include "lummsh/editing/vertex_merge_search.h"
 
-#include "lummsh/core/status.h"
+#include "lummsh/core/core.h"
 
 #include <algorithm>
 #include <charconv>

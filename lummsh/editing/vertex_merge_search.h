@@ -8,7 +8,7 @@
 // then searches with the octree.
 #pragma once
 
-#include "lummsh/core/arrays.h"
+#include "lummsh/core/core.h"
 
 // Old-to-new and new-to-old numbers of a merge (nVer+1 ints each, entry 0 unused).
 struct MergeMap {
