@@ -225,9 +225,14 @@ void normalisedNet(const JacTableSet *set, const double *ctrl, bool staged, doub
 
 // What the drivers need to recognise a straight simplex of one set and to give its constant Jacobian.
 struct StraightSimplex {
+  struct Node {
+    int node, count;  // a node off the corners, and the corners with a weight in its position
+    int corner[4];    // those corners' nodes
+    double weight[4]; // their weights (lattice coordinates over the degree)
+  };
   int corners = 0;          // 3 or 4
   int cornerNode[4] = {};   // node at lattice corner c
-  std::vector<double> bary; // per node, the weights of the corners (lattice coordinates over the degree)
+  std::vector<Node> others; // the nodes off the corners
   double scale = 0.0;       // Jacobian coefficient of a straight element per unit edge determinant
 };
 
@@ -251,15 +256,21 @@ StraightSimplex straightSimplexOf(int shape, int degree) {
   if (!set || !order) return s;
   const int dim = lum_LatticeDim(shape), P = set->nodes;
   s.corners = dim;
-  s.bary.resize((size_t)P * dim);
   std::vector<double> lag(3 * (size_t)P, 0.0), ctrl(3 * (size_t)P), coefs(set->nbrCoefs);
   for (int k = 0; k < P; k++)
     for (int c = 0; c < dim; c++) {
-      const double w = (double)order[k * dim + c] / degree;
-      s.bary[(size_t)k * dim + c] = w;
       if (order[k * dim + c] == degree) s.cornerNode[c] = k;
-      if (c > 0) lag[3 * k + c - 1] += w;
+      if (c > 0) lag[3 * k + c - 1] = (double)order[k * dim + c] / degree;
     }
+  for (int k = 0; k < P; k++) {
+    StraightSimplex::Node n{k, 0, {}, {}};
+    for (int c = 0; c < dim; c++)
+      if (order[k * dim + c] > 0) {
+        n.corner[n.count] = s.cornerNode[c];
+        n.weight[n.count++] = (double)order[k * dim + c] / degree;
+      }
+    if (n.count > 1) s.others.push_back(n);
+  }
   lum_FindJacKernel(shape, degree)->kernel(3, lag.data(), ctrl.data());
   stagedAssembly(set, ctrl.data(), coefs.data());
   double sum = 0.0;
@@ -282,16 +293,17 @@ bool straightSamples(const JacTableSet *set, const StraightSimplex &s, const dou
     extent = std::max(extent, hi - lo);
     magnitude = std::max(magnitude, std::max(std::fabs(lo), std::fabs(hi)));
   }
+  // Every node within the tolerance of its straight position, tested with no early exit so that the nodes go
+  // through the arithmetic side by side; a NaN fails the comparison.
   const double tolerance = 1e-14 * (magnitude + extent);
-  const int P = set->nodes, dim = s.corners;
-  for (int k = 0; k < P; k++) {
-    const double *w = s.bary.data() + (size_t)k * dim;
+  bool straight = true;
+  for (const StraightSimplex::Node &n : s.others)
     for (int c = 0; c < 3; c++) {
       double at = 0.0;
-      for (int v = 0; v < dim; v++) at += w[v] * lag[3 * s.cornerNode[v] + c];
-      if (!(std::fabs(lag[3 * k + c] - at) <= tolerance)) return false;
+      for (int v = 0; v < n.count; v++) at += n.weight[v] * lag[3 * n.corner[v] + c];
+      straight &= std::fabs(lag[3 * n.node + c] - at) <= tolerance;
     }
-  }
+  if (!straight) return false;
   double value = s.scale * edgeDeterminant(lag, set->shape == LUM_TET);
   normalise(&value, 1, 1.0, flatLevel(set, lag)); // a constant net normalises as its one value
   for (size_t i = 0; i < set->nbrSamples; i++) out[i] = value;
