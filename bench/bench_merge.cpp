@@ -203,9 +203,10 @@ void shapeArguments(benchmark::internal::Benchmark *b) {
     for (int shape : {TWO_COPIES, SOUP})
       for (int dist : {0, 1})
         for (int n : {1000000, 10000000}) b->Args({n, shape, dist, search});
-  // Copies of one point in box mode: the octree's walk grows with the square of the copies.
-  for (int n : {10000, 100000, 1000000, 10000000}) b->Args({n, ONE_POINT, 1, 0});
-  for (int n : {10000, 20000}) b->Args({n, ONE_POINT, 1, 1});
+  // Copies of one point in box mode, where a walk that lists every copy for every copy would grow with the
+  // square of their number.
+  for (int search : {0, 1})
+    for (int n : {10000, 100000, 1000000, 10000000}) b->Args({n, ONE_POINT, 1, search});
 }
 
 // The two halves of a merge alone: building the octree over the vertices, and one nearest query per vertex.

@@ -82,9 +82,14 @@ struct Merge {
   }
 
   // What a first box query of vertex i tells the merge: -1 when the box holds i alone, j when it holds i and
-  // j only, else 0 (the box is asked again when the merge comes to i).
-  int boxAnswer(int i, double dist, std::vector<int> &list) {
-    const int n = inBox(i, dist, list);
+  // j only, else 0 (the box is asked again when the merge comes to i). The query stops at a third vertex, so
+  // that copies of one point do not each list all the others.
+  int boxAnswer(int i, double dist) {
+    const double *p = &crd[3 * i];
+    const double m[3] = {p[0] - dist, p[1] - dist, p[2] - dist},
+                 M[3] = {p[0] + dist, p[1] + dist, p[2] + dist};
+    int list[3];
+    const int n = LocGetItemsInBox(octree, 1, 3, list, m, M, 0);
     if (n == 1 && list[0] == i) return -1;
     if (n == 2 && (list[0] == i || list[1] == i)) return list[0] == i ? list[1] : list[0];
     return 0;
@@ -147,7 +152,7 @@ OctreeResult mergeWithOctree(const double *crd, int nVer, double dist, MergeMap 
     for (uint64_t entry : order) {
       const int i = LocZOrderVertex(entry);
       if (dist > LUM_MERGE_THRESHOLD)
-        answer[i] = state.boxAnswer(i, dist, list);
+        answer[i] = state.boxAnswer(i, dist);
       else
         answer[i] = state.nearestTo(i);
     }
