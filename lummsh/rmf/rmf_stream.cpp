@@ -1,6 +1,9 @@
 #include "lummsh/rmf/rmf_stream.h"
 
+#include "lummsh/rmf/rmf_ascii.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -8,17 +11,19 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+std::atomic<bool> mappedReads{true};
+
 constexpr size_t WINDOW = size_t(1) << 20;
-// Longest number text parsed (scanf accepts longer ones, no file of this format holds them).
-constexpr size_t NUMBER_WINDOW = 512;
+constexpr size_t NUMBER_WINDOW = RMF_NUMBER_WINDOW;
 
 bool isSpace(char c) {
-  return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+  return RmfIsSpace(c);
 }
 
 bool writeAll(int fd, const char *data, size_t bytes) {
@@ -58,28 +63,14 @@ int createTemporary(const std::string &target, std::string *temporary) {
   return -1;
 }
 
-template <typename T> bool parseFallback(const char *first, const char *last, T *value, size_t *used) {
-  // Forms std::from_chars leaves to strtod: hexadecimal reals, and values beyond the type's range, which
-  // scanf turns into infinities, zeros or subnormals.
-  char text[NUMBER_WINDOW + 1];
-  size_t n = 0;
-  while (first + n < last && n < NUMBER_WINDOW && !isSpace(first[n])) {
-    text[n] = first[n];
-    n++;
-  }
-  text[n] = 0;
-  char *stop = nullptr;
-  if constexpr (sizeof(T) == sizeof(float))
-    *value = strtof(text, &stop);
-  else
-    *value = strtod(text, &stop);
-  *used = static_cast<size_t>(stop - text);
-  return *used > 0;
-}
-
 } // namespace
 
+void RmfAllowMappedReads(bool allow) {
+  mappedReads = allow;
+}
+
 RmfStream::~RmfStream() {
+  unmap();
   if (fd_ < 0) return;
   ::close(fd_);
   if (!temporary_.empty()) unlink(temporary_.c_str()); // a write never closed: nothing of it stays
@@ -135,7 +126,22 @@ bool RmfStream::openWrite(const char *name) {
   return true;
 }
 
+const char *RmfStream::mapped() {
+  if (!mapTried_ && fd_ >= 0 && !writing_ && size_ > 0 && mappedReads) {
+    mapTried_ = true;
+    void *data = mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (data != MAP_FAILED) mapping_ = data;
+  }
+  return static_cast<const char *>(mapping_);
+}
+
+void RmfStream::unmap() {
+  if (mapping_) munmap(mapping_, static_cast<size_t>(size_));
+  mapping_ = nullptr;
+}
+
 bool RmfStream::close() {
+  unmap();
   if (fd_ < 0) return false;
   bool ok = writing_ ? flush() : true;
   if (::close(fd_) != 0) ok = false;
@@ -280,21 +286,8 @@ template <typename T> bool RmfStream::readNumber(T *value) {
   if (!skipSpace()) return false;
   lineStart_ = false;
   fill(NUMBER_WINDOW);
-  const char *first = buffer_.data() + pos_, *last = buffer_.data() + end_;
-  const char *start = first;
-  if (start < last && *start == '+' && start + 1 < last && *(start + 1) != '-') start++;
-  T parsed{};
-  auto [stop, error] = std::from_chars(start, last, parsed);
-  size_t used = static_cast<size_t>(stop - first);
-  if (error != std::errc()) {
-    if constexpr (std::is_floating_point_v<T>) {
-      if (!parseFallback(first, last, &parsed, &used)) return false;
-    } else {
-      return false;
-    }
-  }
-  if (first + used == last && !eof_) return false; // longer than any number of a file
-  *value = parsed;
+  size_t used = 0;
+  if (!RmfParseNumber(buffer_.data() + pos_, buffer_.data() + end_, eof_, value, &used)) return false;
   pos_ += used;
   return true;
 }

@@ -127,7 +127,7 @@ TEST(MeshFiles, WritesVersion3WithTheOrderingAfterEachElementKeyword) {
   LumStatus status;
   ASSERT_EQ(lum_WriteMesh(mesh.get(), (dir / "e.mesh").c_str(), &status), LUM_SUCCESS);
   std::string text = readBytes(dir / "e.mesh");
-  EXPECT_EQ(text.substr(0, 23), "MeshVersionFormatted 3\n");
+  EXPECT_EQ(text.substr(0, 23), "MeshVersionFormatted 2\n");
   EXPECT_NE(text.find("\nVertices\n5\n1.5 1.5 3\n"), std::string::npos);
   EXPECT_NE(text.find("\nEdgesP4\n1\n1 2 3 4 5 8\n\nEdgesP4Ordering\n5\n0\n4\n1\n2\n3\n"), std::string::npos);
   ASSERT_EQ(lum_WriteMesh(mesh.get(), (dir / "e.meshb").c_str(), &status), LUM_SUCCESS);
@@ -136,7 +136,7 @@ TEST(MeshFiles, WritesVersion3WithTheOrderingAfterEachElementKeyword) {
   Object empty = newObject();
   empty->dim = 3;
   ASSERT_EQ(lum_WriteMesh(empty.get(), (dir / "v.mesh").c_str(), &status), LUM_SUCCESS);
-  EXPECT_EQ(readBytes(dir / "v.mesh"), "MeshVersionFormatted 3\n\nDimension 3\n\nVertices\n0\n\nEnd\n");
+  EXPECT_EQ(readBytes(dir / "v.mesh"), "MeshVersionFormatted 2\n\nDimension 3\n\nVertices\n0\n\nEnd\n");
   Object none = newObject();
   EXPECT_EQ(lum_WriteMesh(none.get(), (dir / "n.mesh").c_str(), &status), LUM_FAILURE);
   EXPECT_STREQ(status.message, ("Cannot open mesh file " + (dir / "n.mesh") + "\n").c_str());

@@ -1,0 +1,296 @@
+#include "lummsh/rmf/rmf_ascii.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+constexpr uint64_t ONES = 0x0101010101010101ull;
+constexpr uint64_t HIGHS = 0x8080808080808080ull;
+
+uint64_t load(const char *p) {
+  uint64_t word;
+  memcpy(&word, p, 8);
+  return word;
+}
+
+// The high bit of each byte of `word` that equals `byte`.
+uint64_t bytesEqual(uint64_t word, unsigned char byte) {
+  const uint64_t x = word ^ (ONES * byte);
+  return ~(((x & ~HIGHS) + ~HIGHS) | x) & HIGHS;
+}
+
+bool isLetter(char c) {
+  return static_cast<unsigned char>((c | 0x20) - 'a') < 26;
+}
+bool isBlank(char c) {
+  return c != '\n' && RmfIsSpace(c);
+}
+bool startsNumber(char c) {
+  return static_cast<unsigned char>(c - '0') < 10 || c == '+' || c == '-' || c == '.';
+}
+
+// The first character from `p` on that is no blank (line ends are no blanks); eight spaces at a time.
+const char *skipBlanks(const char *p, const char *end) {
+  while (p + 8 <= end) {
+    const uint64_t spaces = bytesEqual(load(p), ' ');
+    if (spaces == HIGHS) {
+      p += 8;
+      continue;
+    }
+    p += __builtin_ctzll(~spaces & HIGHS) / 8;
+    break;
+  }
+  while (p < end && isBlank(*p)) p++;
+  return p;
+}
+
+// Runs share(0..shares-1), shares 1.. on threads of their own while they can be had.
+template <typename Share> void runShares(int shares, Share share) {
+  std::vector<std::thread> workers;
+  std::vector<int> unthreaded;
+  for (int t = 1; t < shares; t++) {
+    try {
+      workers.emplace_back(share, t);
+    } catch (const std::system_error &) {
+      unthreaded.push_back(t);
+    }
+  }
+  share(0);
+  for (int t : unthreaded) share(t);
+  for (std::thread &worker : workers) worker.join();
+}
+
+void findWordLines(const char *data, int64_t from, int64_t begin, int64_t end, std::vector<int64_t> *found) {
+  auto check = [&](int64_t at) {
+    if (!isLetter(data[at])) return;
+    int64_t q = at - 1;
+    while (q >= from && isBlank(data[q])) q--;
+    if (q >= from && data[q] == '\n') found->push_back(at);
+  };
+  int64_t at = begin;
+  // Number lines hold no byte from 0x40 up: 32 bytes at a time are passed over when none is there.
+  for (; at + 32 <= end; at += 32) {
+    const char *p = data + at;
+    if (((load(p) | load(p + 8) | load(p + 16) | load(p + 24)) & 0xC0C0C0C0C0C0C0C0ull) == 0) continue;
+    for (int k = 0; k < 32; k++)
+      if (static_cast<unsigned char>(p[k]) >= 0x40) check(at + k);
+  }
+  for (; at < end; at++) check(at);
+}
+
+int64_t countLineEnds(const char *p, const char *end) {
+  int64_t count = 0;
+  // Each line end leaves 0x80 in its byte: shifted to 1 and summed into the top byte by the product.
+  for (; p + 8 <= end; p += 8) count += static_cast<int64_t>(((bytesEqual(load(p), '\n') >> 7) * ONES) >> 56);
+  for (; p < end; p++) count += *p == '\n';
+  return count;
+}
+
+int64_t slotOf(int mapType, const void *map, int64_t j) {
+  if (mapType == 10) return static_cast<const int32_t *>(map)[j - 1];
+  if (mapType == 11) return static_cast<const int64_t *>(map)[j - 1];
+  return j;
+}
+
+// The first narrowed value, by line and then by caller field.
+void noteNarrowed(RmfAsciiOutcome *outcome, int64_t line, int field, int64_t value) {
+  if (outcome->narrowedLine &&
+      (outcome->narrowedLine < line || (outcome->narrowedLine == line && outcome->narrowedField <= field)))
+    return;
+  outcome->narrowedLine = line;
+  outcome->narrowedField = field;
+  outcome->narrowedValue = value;
+}
+
+// Parses one number of `field` at `p` into `target`; the characters used, 0 when there is no number.
+size_t parseField(const char *p, const char *end, bool complete, const RmfAsciiField &field, char *target,
+                  int64_t line, RmfAsciiOutcome *outcome) {
+  size_t used = 0;
+  switch (field.type) {
+  case RmfFloat: {
+    float value;
+    if (!RmfParseNumber(p, end, complete, &value, &used)) return 0;
+    memcpy(target, &value, 4);
+    break;
+  }
+  case RmfDouble: {
+    double value;
+    if (!RmfParseNumber(p, end, complete, &value, &used)) return 0;
+    memcpy(target, &value, 8);
+    break;
+  }
+  case RmfInt: {
+    // Read whole and kept to its low 32 bits, as from a binary file; the first such value is reported.
+    int64_t value;
+    if (!RmfParseNumber(p, end, complete, &value, &used)) return 0;
+    const int32_t low = static_cast<int32_t>(value);
+    memcpy(target, &low, 4);
+    if (low != value) noteNarrowed(outcome, line, field.target, value);
+    break;
+  }
+  default: {
+    int64_t value;
+    if (!RmfParseNumber(p, end, complete, &value, &used)) return 0;
+    memcpy(target, &value, 8);
+    break;
+  }
+  }
+  return used;
+}
+
+// The numbers of each record as the section holds them: those of the first record's line, or, when that
+// line holds as many as a record has, all numbers before the next word shared among the records.
+int numbersPerLine(const RmfAsciiSection &section, size_t fields) {
+  const char *p = section.begin, *end = section.end;
+  while (p < end && RmfIsSpace(*p)) p++;
+  int64_t onLine = 0, total = 0;
+  bool firstLine = true;
+  while (p < end) {
+    if (*p == '\n') firstLine = false;
+    if (RmfIsSpace(*p)) {
+      p++;
+      continue;
+    }
+    if (!startsNumber(*p)) break;
+    total++;
+    onLine += firstLine;
+    while (p < end && !RmfIsSpace(*p)) p++;
+  }
+  if (onLine != static_cast<int64_t>(fields)) return static_cast<int>(std::min<int64_t>(onLine, INT32_MAX));
+  return static_cast<int>(std::min<int64_t>(total / std::max<int64_t>(section.lineCount, 1), INT32_MAX));
+}
+
+// Token by token, exactly as the stream reads: records may lie across lines in any way.
+RmfAsciiOutcome readTokens(const RmfAsciiSection &section, const std::vector<RmfAsciiField> &fields,
+                           int64_t first, int64_t last, int mapType, const void *map,
+                           RmfBlockCallback callback, void *user) {
+  RmfAsciiOutcome outcome;
+  const char *p = section.begin, *end = section.end;
+  int64_t slot = 1;
+  for (int64_t line = 1; line <= last; line++) {
+    const int64_t offset = slotOf(mapType, map, slot) - 1;
+    for (const RmfAsciiField &field : fields) {
+      while (p < end && RmfIsSpace(*p)) p++;
+      const size_t used =
+          p < end ? parseField(p, end, section.atFileEnd, field, field.first + offset * field.stride,
+                               line >= first ? line : 0, &outcome)
+                  : 0;
+      if (!used) {
+        outcome.code = -1;
+        return outcome;
+      }
+      p += used;
+    }
+    if (line >= first) slot++;
+    if (callback) callback(1, section.lineCount, user);
+  }
+  if (outcome.narrowedLine == 0) outcome.narrowedField = 0;
+  if (last == section.lineCount) {
+    while (p < end && RmfIsSpace(*p)) p++;
+    if (p < end && startsNumber(*p)) {
+      outcome.code = -47;
+      outcome.numbersPerLine = numbersPerLine(section, fields.size());
+    }
+  }
+  return outcome;
+}
+
+// Line by line over [p, end), line numbers from `line`: each line below `last` one record of exactly the
+// fields, the lines after the last record blank when `blankAfter`. False at any other layout.
+bool readLines(const char *p, const char *end, int64_t line, int64_t last, bool blankAfter,
+               const std::vector<RmfAsciiField> &fields, int mapType, const void *map,
+               RmfAsciiOutcome *outcome) {
+  for (; p < end; line++) {
+    if (line > last) {
+      if (!blankAfter) return true;
+      while (p < end && isBlank(*p)) p++;
+      if (p < end && *p != '\n') return false;
+      p++;
+      continue;
+    }
+    const int64_t offset = slotOf(mapType, map, line) - 1;
+    for (const RmfAsciiField &field : fields) {
+      p = skipBlanks(p, end);
+      if (p == end || *p == '\n') return false;
+      const size_t used = parseField(p, end, true, field, field.first + offset * field.stride, line, outcome);
+      if (!used) return false;
+      p += used;
+      if (p < end && !RmfIsSpace(*p)) return false;
+    }
+    p = skipBlanks(p, end);
+    if (p < end && *p != '\n') return false;
+    p++;
+  }
+  return true;
+}
+
+// One record per line, in chunks on `threads` threads; false when the section is laid out otherwise.
+bool readChunks(const RmfAsciiSection &section, const std::vector<RmfAsciiField> &fields, int64_t last,
+                int mapType, const void *map, int threads, RmfAsciiOutcome *outcome) {
+  // The records start on the line after the header.
+  const char *start = section.begin, *end = section.end;
+  while (start < end && isBlank(*start)) start++;
+  if (start == end || *start != '\n') return false;
+  start++;
+  const int64_t bytes = end - start;
+  const int shares =
+      static_cast<int>(std::clamp<int64_t>(bytes / std::max<int64_t>(RmfAsciiShareBytes, 1), 1, threads));
+  std::vector<const char *> cuts(static_cast<size_t>(shares) + 1, end);
+  cuts[0] = start;
+  for (int t = 1; t < shares; t++) {
+    const char *cut = std::max(cuts[static_cast<size_t>(t) - 1], start + bytes * t / shares);
+    const void *lineEnd = memchr(cut, '\n', static_cast<size_t>(end - cut));
+    cuts[static_cast<size_t>(t)] = lineEnd ? static_cast<const char *>(lineEnd) + 1 : end;
+  }
+  std::vector<int64_t> lines(static_cast<size_t>(shares) + 1, 0);
+  runShares(shares, [&](int t) {
+    const char *a = cuts[static_cast<size_t>(t)], *z = cuts[static_cast<size_t>(t) + 1];
+    lines[static_cast<size_t>(t) + 1] = countLineEnds(a, z) + (z > a && t == shares - 1 && z[-1] != '\n');
+  });
+  for (int t = 0; t < shares; t++) lines[static_cast<size_t>(t) + 1] += lines[static_cast<size_t>(t)];
+  if (lines.back() < last) return false;
+  const bool blankAfter = last == section.lineCount;
+  std::vector<RmfAsciiOutcome> outcomes(static_cast<size_t>(shares));
+  std::atomic<bool> regular{true};
+  runShares(shares, [&](int t) {
+    const size_t s = static_cast<size_t>(t);
+    if (!readLines(cuts[s], cuts[s + 1], lines[s] + 1, last, blankAfter, fields, mapType, map, &outcomes[s]))
+      regular = false;
+  });
+  if (!regular) return false;
+  for (const RmfAsciiOutcome &part : outcomes)
+    if (part.narrowedLine) noteNarrowed(outcome, part.narrowedLine, part.narrowedField, part.narrowedValue);
+  return true;
+}
+
+} // namespace
+
+int64_t RmfAsciiShareBytes = int64_t(1) << 20;
+
+std::vector<int64_t> RmfFindWordLines(const char *data, int64_t from, int64_t size, int threads) {
+  const int shares = static_cast<int>(
+      std::clamp<int64_t>((size - from) / std::max<int64_t>(8 * RmfAsciiShareBytes, 1), 1, threads));
+  std::vector<std::vector<int64_t>> found(static_cast<size_t>(shares));
+  runShares(shares, [&](int t) {
+    const int64_t span = size - from;
+    findWordLines(data, from, from + span * t / shares, from + span * (t + 1) / shares,
+                  &found[static_cast<size_t>(t)]);
+  });
+  std::vector<int64_t> all = std::move(found[0]);
+  for (int t = 1; t < shares; t++) all.insert(all.end(), found[t].begin(), found[t].end());
+  return all;
+}
+
+RmfAsciiOutcome RmfReadAsciiSection(const RmfAsciiSection &section, const std::vector<RmfAsciiField> &fields,
+                                    int64_t first, int64_t last, int mapType, const void *map,
+                                    RmfBlockCallback callback, void *user, int threads) {
+  RmfAsciiOutcome outcome;
+  if (first == 1 && !callback &&
+      readChunks(section, fields, last, mapType, map, std::max(threads, 1), &outcome))
+    return outcome;
+  return readTokens(section, fields, first, last, mapType, map, callback, user);
+}
