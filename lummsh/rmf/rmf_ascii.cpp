@@ -5,6 +5,9 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -33,19 +36,30 @@ bool startsNumber(char c) {
   return static_cast<unsigned char>(c - '0') < 10 || c == '+' || c == '-' || c == '.';
 }
 
-// The first character from `p` on that is no blank (line ends are no blanks); eight spaces at a time.
-const char *skipBlanks(const char *p, const char *end) {
-  while (p + 8 <= end) {
-    const uint64_t spaces = bytesEqual(load(p), ' ');
-    if (spaces == HIGHS) {
-      p += 8;
-      continue;
-    }
-    p += __builtin_ctzll(~spaces & HIGHS) / 8;
-    break;
+// Bit k set when byte k of p[0..63] is white space, and in `lineEnds` when it is a line end.
+uint64_t spaceMask(const char *p, uint64_t *lineEnds) {
+#if defined(__SSE2__)
+  uint64_t spaces = 0, ends = 0;
+  for (int i = 0; i < 4; i++) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+    const __m128i end = _mm_cmpeq_epi8(b, _mm_set1_epi8('\n'));
+    const __m128i control =
+        _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(8)), _mm_cmplt_epi8(b, _mm_set1_epi8(14)));
+    const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(' ')), control);
+    spaces |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(space))) << (16 * i);
+    ends |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(end))) << (16 * i);
   }
-  while (p < end && isBlank(*p)) p++;
-  return p;
+  *lineEnds = ends;
+  return spaces;
+#else
+  uint64_t spaces = 0, ends = 0;
+  for (int k = 0; k < 64; k++) {
+    spaces |= static_cast<uint64_t>(RmfIsSpace(p[k])) << k;
+    ends |= static_cast<uint64_t>(p[k] == '\n') << k;
+  }
+  *lineEnds = ends;
+  return spaces;
+#endif
 }
 
 // Runs share(0..shares-1), shares 1.. on threads of their own while they can be had.
@@ -106,9 +120,34 @@ void noteNarrowed(RmfAsciiOutcome *outcome, int64_t line, int field, int64_t val
   outcome->narrowedValue = value;
 }
 
+// An integer of at most seven digits, with or without '-', in a few operations; otherwise (a '+', more
+// digits, the last bytes of the section) RmfParseNumber.
+inline __attribute__((always_inline)) bool parseInteger(const char *p, const char *end, int64_t *value,
+                                                        size_t *used) {
+  const bool negative = *p == '-';
+  const char *digits = p + negative;
+  if (end - digits >= 8) {
+    const uint64_t x = load(digits) ^ 0x3030303030303030ull; // a digit becomes 0..9, anything else more
+    const uint64_t other =
+        (x | ((x & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull;
+    const int n = other ? __builtin_ctzll(other) / 8 : 8;
+    if (n > 0 && n < 8) {
+      uint64_t v = x << (8 * (8 - n));
+      v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+      v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+      v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+      *value = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+      *used = static_cast<size_t>(negative + n);
+      return true;
+    }
+  }
+  return RmfParseNumber(p, end, true, value, used);
+}
+
 // Parses one number of `field` at `p` into `target`; the characters used, 0 when there is no number.
-size_t parseField(const char *p, const char *end, bool complete, const RmfAsciiField &field, char *target,
-                  int64_t line, RmfAsciiOutcome *outcome) {
+inline __attribute__((always_inline)) size_t parseField(const char *p, const char *end, bool complete,
+                                                        const RmfAsciiField &field, char *target,
+                                                        int64_t line, RmfAsciiOutcome *outcome) {
   size_t used = 0;
   switch (field.type) {
   case RmfFloat: {
@@ -126,7 +165,8 @@ size_t parseField(const char *p, const char *end, bool complete, const RmfAsciiF
   case RmfInt: {
     // Read whole and kept to its low 32 bits, as from a binary file; the first such value is reported.
     int64_t value;
-    if (!RmfParseNumber(p, end, complete, &value, &used)) return 0;
+    if (!(complete ? parseInteger(p, end, &value, &used) : RmfParseNumber(p, end, complete, &value, &used)))
+      return 0;
     const int32_t low = static_cast<int32_t>(value);
     memcpy(target, &low, 4);
     if (low != value) noteNarrowed(outcome, line, field.target, value);
@@ -134,7 +174,8 @@ size_t parseField(const char *p, const char *end, bool complete, const RmfAsciiF
   }
   default: {
     int64_t value;
-    if (!RmfParseNumber(p, end, complete, &value, &used)) return 0;
+    if (!(complete ? parseInteger(p, end, &value, &used) : RmfParseNumber(p, end, complete, &value, &used)))
+      return 0;
     memcpy(target, &value, 8);
     break;
   }
@@ -199,33 +240,54 @@ RmfAsciiOutcome readTokens(const RmfAsciiSection &section, const std::vector<Rmf
   return outcome;
 }
 
-// Line by line over [p, end), line numbers from `line`: each line below `last` one record of exactly the
-// fields, the lines after the last record blank when `blankAfter`. False at any other layout.
-bool readLines(const char *p, const char *end, int64_t line, int64_t last, bool blankAfter,
+// Line by line over [begin, end), line numbers from `line`, `begin` at the start of a line: each line up to
+// `last` one record of exactly the fields, the lines after the last record blank when `blankAfter`. False at
+// any other layout. The starts of numbers and the line ends of 64 bytes are found at once, so that the
+// numbers are parsed side by side rather than one after the other.
+bool readLines(const char *begin, const char *end, int64_t line, int64_t last, bool blankAfter,
                const std::vector<RmfAsciiField> &fields, int mapType, const void *map,
-               RmfAsciiOutcome *outcome) {
-  for (; p < end; line++) {
-    if (line > last) {
-      if (!blankAfter) return true;
-      while (p < end && isBlank(*p)) p++;
-      if (p < end && *p != '\n') return false;
-      p++;
-      continue;
+               RmfAsciiOutcome *outcome, int64_t *records) {
+  const size_t count = fields.size();
+  size_t f = 0; // numbers of the current line read
+  int64_t offset = line <= last ? slotOf(mapType, map, line) - 1 : 0;
+  uint64_t spaceBefore = 1; // the byte before `begin` ends a line
+  for (const char *block = begin; block < end; block += 64) {
+    uint64_t spaces, lineEnds;
+    if (end - block >= 64) {
+      spaces = spaceMask(block, &lineEnds);
+    } else {
+      // The last bytes: what lies beyond the end counts as white space and holds no line end.
+      spaces = ~uint64_t(0);
+      lineEnds = 0;
+      for (int k = 0; k < end - block; k++) {
+        if (!RmfIsSpace(block[k])) spaces &= ~(uint64_t(1) << k);
+        if (block[k] == '\n') lineEnds |= uint64_t(1) << k;
+      }
     }
-    const int64_t offset = slotOf(mapType, map, line) - 1;
-    for (const RmfAsciiField &field : fields) {
-      p = skipBlanks(p, end);
-      if (p == end || *p == '\n') return false;
-      const size_t used = parseField(p, end, true, field, field.first + offset * field.stride, line, outcome);
-      if (!used) return false;
-      p += used;
-      if (p < end && !RmfIsSpace(*p)) return false;
+    const uint64_t starts = ~spaces & ((spaces << 1) | spaceBefore);
+    spaceBefore = spaces >> 63;
+    for (uint64_t events = starts | lineEnds; events; events &= events - 1) {
+      const int k = __builtin_ctzll(events);
+      if (lineEnds >> k & 1) {
+        if (line <= last && f != count) return false;
+        if (++line > last && !blankAfter) {
+          *records = last;
+          return true;
+        }
+        f = 0;
+        if (line <= last) offset = slotOf(mapType, map, line) - 1;
+        continue;
+      }
+      if (line > last || f == count) return false;
+      const char *at = block + k;
+      const RmfAsciiField &field = fields[f++];
+      const size_t used =
+          parseField(at, end, true, field, field.first + offset * field.stride, line, outcome);
+      if (!used || (at + used < end && !RmfIsSpace(at[used]))) return false;
     }
-    p = skipBlanks(p, end);
-    if (p < end && *p != '\n') return false;
-    p++;
   }
-  return true;
+  *records = std::min(f == count ? line : line - 1, last);
+  return f == 0 || f == count;
 }
 
 // One record per line, in chunks on `threads` threads; false when the section is laid out otherwise.
@@ -239,6 +301,13 @@ bool readChunks(const RmfAsciiSection &section, const std::vector<RmfAsciiField>
   const int64_t bytes = end - start;
   const int shares =
       static_cast<int>(std::clamp<int64_t>(bytes / std::max<int64_t>(RmfAsciiShareBytes, 1), 1, threads));
+  const bool blankAfter = last == section.lineCount;
+  int64_t records = 0;
+  if (shares == 1) {
+    // One thread: the lines need no counting first.
+    return readLines(start, end, 1, last, blankAfter, fields, mapType, map, outcome, &records) &&
+           records == last;
+  }
   std::vector<const char *> cuts(static_cast<size_t>(shares) + 1, end);
   cuts[0] = start;
   for (int t = 1; t < shares; t++) {
@@ -253,15 +322,16 @@ bool readChunks(const RmfAsciiSection &section, const std::vector<RmfAsciiField>
   });
   for (int t = 0; t < shares; t++) lines[static_cast<size_t>(t) + 1] += lines[static_cast<size_t>(t)];
   if (lines.back() < last) return false;
-  const bool blankAfter = last == section.lineCount;
   std::vector<RmfAsciiOutcome> outcomes(static_cast<size_t>(shares));
+  std::vector<int64_t> done(static_cast<size_t>(shares), 0);
   std::atomic<bool> regular{true};
   runShares(shares, [&](int t) {
     const size_t s = static_cast<size_t>(t);
-    if (!readLines(cuts[s], cuts[s + 1], lines[s] + 1, last, blankAfter, fields, mapType, map, &outcomes[s]))
+    if (!readLines(cuts[s], cuts[s + 1], lines[s] + 1, last, blankAfter, fields, mapType, map, &outcomes[s],
+                   &done[s]))
       regular = false;
   });
-  if (!regular) return false;
+  if (!regular || *std::max_element(done.begin(), done.end()) < last) return false;
   for (const RmfAsciiOutcome &part : outcomes)
     if (part.narrowedLine) noteNarrowed(outcome, part.narrowedLine, part.narrowedField, part.narrowedValue);
   return true;
