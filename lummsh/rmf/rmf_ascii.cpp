@@ -359,8 +359,10 @@ RmfAsciiOutcome RmfReadAsciiSection(const RmfAsciiSection &section, const std::v
                                     int64_t first, int64_t last, int mapType, const void *map,
                                     RmfBlockCallback callback, void *user, int threads) {
   RmfAsciiOutcome outcome;
+  // A map may send two lines to one slot, where the later line must win: such reads keep to one thread.
+  const bool mapped = mapType == 10 || mapType == 11;
   if (first == 1 && !callback &&
-      readChunks(section, fields, last, mapType, map, std::max(threads, 1), &outcome))
+      readChunks(section, fields, last, mapType, map, mapped ? 1 : std::max(threads, 1), &outcome))
     return outcome;
   return readTokens(section, fields, first, last, mapType, map, callback, user);
 }
