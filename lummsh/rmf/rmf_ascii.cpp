@@ -133,9 +133,11 @@ inline __attribute__((always_inline)) bool parseInteger(const char *p, const cha
     const int n = other ? __builtin_ctzll(other) / 8 : 8;
     if (n > 0 && n < 8) {
       uint64_t v = x << (8 * (8 - n));
-      v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
-      v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
-      v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+      // Pairs of digits, then two products that gather the pairs into the value.
+      v = v * 10 + (v >> 8);
+      v = ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +
+           ((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull) >>
+          32;
       *value = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
       *used = static_cast<size_t>(negative + n);
       return true;

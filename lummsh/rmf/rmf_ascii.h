@@ -128,9 +128,11 @@ inline bool RmfParseNumber(const char *first, const char *last, bool complete, T
       const int n = other ? __builtin_ctzll(other) / 8 : 8;
       if (n > 0 && n < 8) {
         uint64_t v = x << (8 * (8 - n)); // the n digits in the high bytes, the first one highest
-        v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
-        v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
-        v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+        // Pairs of digits, then two products that gather the pairs into the value.
+        v = v * 10 + (v >> 8);
+        v = ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +
+             ((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull) >>
+            32;
         magnitude = v;
         p += n;
       }
