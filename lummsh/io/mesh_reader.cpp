@@ -56,6 +56,9 @@ private:
                     "%zu\n",
                     RmfKeywordTable[code][0], name_.c_str(), RmfGetNumbersPerLine(file_),
                     layout.letters.size());
+    else if (RmfGetLastError(file_) == -48)
+      lum_SetStatus(status_, "Error while reading %s in mesh file %s: %s\n", RmfKeywordTable[code][0],
+                    name_.c_str(), RmfErrorText(-48));
     else
       lum_SetStatus(status_, "Error while reading %s in mesh file %s\n", RmfKeywordTable[code][0],
                     name_.c_str());

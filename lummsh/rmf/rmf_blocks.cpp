@@ -298,6 +298,7 @@ void readAsciiBlock(RmfFile *file, const RmfKeywordInfo &info, const std::vector
   file->narrowedField = outcome.narrowedField;
   file->narrowedValue = outcome.narrowedValue;
   file->numbersPerLine = outcome.numbersPerLine;
+  if (file->stream.shrank()) RmfFail(-48);
   if (outcome.code) RmfFail(outcome.code);
 }
 

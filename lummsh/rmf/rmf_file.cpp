@@ -141,6 +141,7 @@ void scanAscii(RmfFile *file) {
     scanKeywordHeader(file, code);
     open = code;
   }
+  if (stream.shrank()) RmfFail(-48);
 }
 
 void scanBinary(RmfFile *file) {
@@ -469,6 +470,8 @@ const char *RmfErrorText(int code) {
     return "out of memory";
   case -47:
     return "numbers go on after the records of a keyword";
+  case -48:
+    return "the file shrank while it was read";
   default:
     return "the header cannot be read";
   }

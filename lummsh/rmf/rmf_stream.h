@@ -41,6 +41,8 @@ public:
   // The whole file opened for reading, mapped in memory until close; null when it cannot be mapped (an empty
   // file, no address space, mapping turned off).
   const char *mapped();
+  // The file shrank while it was mapped: what lay past its new end reads as zeros (see rmf_stream.cpp).
+  bool shrank() const;
 
   int64_t tell() const;
   bool seek(int64_t position);
@@ -84,6 +86,7 @@ private:
 
   int fd_ = -1;
   void *mapping_ = nullptr;
+  int mappingSlot_ = -1;
   bool mapTried_ = false;
   bool writing_ = false;
   bool failed_ = false;

@@ -9,6 +9,7 @@
 
 #include <cinttypes>
 #include <dirent.h>
+#include <unistd.h>
 
 namespace {
 
@@ -198,6 +199,44 @@ TEST(AsciiReads, ChunkedReadsFindTheFirstWideNumberAndTheSectionEnds) {
   RmfCloseFile(h);
   unsetenv("LUM_IDLE_CORES");
   RmfAsciiShareBytes = share;
+}
+
+TEST(AsciiReads, AFileThatShrinksWhileMappedFailsTheRead) {
+  ScratchDir dir;
+  std::string text = std::string(HEADER) + FOUR_VERTICES + "Edges\n20000\n";
+  for (int e = 0; e < 20000; e++) text += "1 2 3\n";
+  text += "End\n";
+  std::vector<int> edges(3 * 20000);
+  const int64_t share = RmfAsciiShareBytes;
+  // On one thread the read meets the zeros past the new end; on four, the chunks past it are touched at once
+  // (SIGBUS).
+  for (const char *cores : {"1", "4"}) {
+    SCOPED_TRACE(cores);
+    setenv("LUM_IDLE_CORES", cores, 1);
+    RmfAsciiShareBytes = 4096;
+    writeBytes(dir / "e.mesh", text);
+    int version = 0, dim = 0;
+    int64_t h = RmfOpenFile((dir / "e.mesh").c_str(), RmfRead, &version, &dim);
+    ASSERT_NE(h, 0);
+    // Another program rewrites the file in place: its pages past the new end are gone from the mapping.
+    ASSERT_EQ(truncate((dir / "e.mesh").c_str(), 50000), 0);
+    EXPECT_EQ(
+        RmfReadBlock(h, RmfEdges, 1, 20000, 0, nullptr, nullptr, RmfIntVec, 3, &edges[0], &edges[3 * 19999]),
+        0);
+    EXPECT_EQ(RmfGetLastError(h), -48);
+    RmfCloseFile(h);
+  }
+  unsetenv("LUM_IDLE_CORES");
+  RmfAsciiShareBytes = share;
+  // The handler is gone with the mapping: a later file reads as usual.
+  writeBytes(dir / "e.mesh", text);
+  int version = 0, dim = 0;
+  int64_t h = RmfOpenFile((dir / "e.mesh").c_str(), RmfRead, &version, &dim);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(
+      RmfReadBlock(h, RmfEdges, 1, 20000, 0, nullptr, nullptr, RmfIntVec, 3, &edges[0], &edges[3 * 19999]),
+      1);
+  RmfCloseFile(h);
 }
 
 } // namespace
