@@ -32,8 +32,9 @@
 // Longest number text handed to strtod (scanf accepts longer ones, no file of this format holds them).
 constexpr size_t RMF_NUMBER_WINDOW = 512;
 
+// Blank, tab, line feed, vertical tab, form feed, carriage return (9 to 13): what scanf skips.
 inline bool RmfIsSpace(char c) {
-  return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+  return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
 }
 
 // Parses a number at `first` in the forms of scanf's "%d", "%lld", "%f" and "%lf" (an optional sign,
