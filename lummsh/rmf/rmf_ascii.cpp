@@ -232,6 +232,7 @@ RmfAsciiOutcome readTokens(const RmfAsciiSection &section, const std::vector<Rmf
     if (callback) callback(1, section.lineCount, user);
   }
   if (outcome.narrowedLine == 0) outcome.narrowedField = 0;
+  outcome.stop = p;
   if (last == section.lineCount) {
     while (p < end && RmfIsSpace(*p)) p++;
     if (p < end && startsNumber(*p)) {
@@ -286,6 +287,7 @@ bool readLines(const char *begin, const char *end, int64_t line, int64_t last, b
       const size_t used =
           parseField(at, end, true, field, field.first + offset * field.stride, line, outcome);
       if (!used || (at + used < end && !RmfIsSpace(at[used]))) return false;
+      if (line == last && f == count) outcome->stop = at + used;
     }
   }
   *records = std::min(f == count ? line : line - 1, last);
@@ -334,8 +336,10 @@ bool readChunks(const RmfAsciiSection &section, const std::vector<RmfAsciiField>
       regular = false;
   });
   if (!regular || *std::max_element(done.begin(), done.end()) < last) return false;
-  for (const RmfAsciiOutcome &part : outcomes)
+  for (const RmfAsciiOutcome &part : outcomes) {
     if (part.narrowedLine) noteNarrowed(outcome, part.narrowedLine, part.narrowedField, part.narrowedValue);
+    if (part.stop) outcome->stop = part.stop;
+  }
   return true;
 }
 

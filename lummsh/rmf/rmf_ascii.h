@@ -64,6 +64,8 @@ struct RmfAsciiOutcome {
   int64_t narrowedLine = 0;
   int narrowedField = 0;
   int64_t narrowedValue = 0;
+  // Right after the last number read (where a line read goes on, as after the stream's block read).
+  const char *stop = nullptr;
 };
 
 // The bytes of a section and how to read them.

@@ -299,6 +299,7 @@ void readAsciiBlock(RmfFile *file, const RmfKeywordInfo &info, const std::vector
   file->narrowedValue = outcome.narrowedValue;
   file->numbersPerLine = outcome.numbersPerLine;
   if (file->stream.shrank()) RmfFail(-48);
+  if (outcome.stop && !file->stream.seek(outcome.stop - data)) RmfFail(-25);
   if (outcome.code) RmfFail(outcome.code);
 }
 

@@ -47,7 +47,13 @@ std::string readEverySection(const std::string &name) {
     out += text;
     if (ok) // a failed read may have filled part of the arrays
       for (uint64_t v : values) out += " " + std::to_string(v);
-    out += "\n";
+    out += "\n"; // A line read goes on where the block read stopped.
+    std::vector<int> ints(width + 1, 0);
+    std::vector<double> reals(width + 1, 0.0);
+    int reference = 0;
+    if (ok)
+      out += "next " + std::to_string(RmfReadLine(h, -code, ints.data(), reals.data(), &reference)) + " " +
+             std::to_string(ints[0]) + " " + std::to_string(reals[0]) + "\n";
   }
   RmfCloseFile(h);
   return out;
