@@ -146,6 +146,57 @@ inline __attribute__((always_inline)) bool parseInteger(const char *p, const cha
   return RmfParseNumber(p, end, true, value, used);
 }
 
+// A decimal of at most 15 significant digits and a power of ten within 10^±22, such as writers print,
+// followed by white space: the digits are exact in a double and so is the power, so that one product or
+// quotient gives the correctly rounded value, the one std::from_chars gives. Otherwise RmfParseNumber.
+inline __attribute__((always_inline)) bool parseDouble(const char *p, const char *end, double *value,
+                                                       size_t *used) {
+  static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char *q = p;
+  const bool negative = q < end && *q == '-';
+  q += negative;
+  uint64_t mantissa = 0;
+  int significant = 0, exponent = 0, digits = 0;
+  auto digit = [&](bool fraction) {
+    const unsigned d = static_cast<unsigned char>(*q - '0');
+    if (d >= 10) return false;
+    mantissa = mantissa * 10 + d;
+    significant += mantissa != 0;
+    exponent -= fraction;
+    digits++;
+    q++;
+    return true;
+  };
+  while (q < end && digit(false)) {
+  }
+  if (q < end && *q == '.') {
+    q++;
+    while (q < end && digit(true)) {
+    }
+  }
+  if (digits > 0 && significant <= 15 && q < end && (*q == 'e' || *q == 'E')) {
+    const char *e = q + 1;
+    const bool below = e < end && *e == '-';
+    e += below || (e < end && *e == '+');
+    int power = 0, powerDigits = 0;
+    while (e < end && static_cast<unsigned char>(*e - '0') < 10 && powerDigits < 4) {
+      power = power * 10 + (*e++ - '0');
+      powerDigits++;
+    }
+    if (powerDigits == 0 || powerDigits == 4) return RmfParseNumber(p, end, true, value, used);
+    exponent += below ? -power : power;
+    q = e;
+  }
+  if (digits == 0 || significant > 15 || exponent < -22 || exponent > 22 || (q < end && !RmfIsSpace(*q)))
+    return RmfParseNumber(p, end, true, value, used);
+  double v = static_cast<double>(mantissa);
+  v = exponent < 0 ? v / powers[-exponent] : v * powers[exponent];
+  *value = negative ? -v : v;
+  *used = static_cast<size_t>(q - p);
+  return true;
+}
+
 // Parses one number of `field` at `p` into `target`; the characters used, 0 when there is no number.
 inline __attribute__((always_inline)) size_t parseField(const char *p, const char *end, bool complete,
                                                         const RmfAsciiField &field, char *target,
@@ -160,7 +211,8 @@ inline __attribute__((always_inline)) size_t parseField(const char *p, const cha
   }
   case RmfDouble: {
     double value;
-    if (!RmfParseNumber(p, end, complete, &value, &used)) return 0;
+    if (!(complete ? parseDouble(p, end, &value, &used) : RmfParseNumber(p, end, complete, &value, &used)))
+      return 0;
     memcpy(target, &value, 8);
     break;
   }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <cmath>
 #include <dirent.h>
 #include <unistd.h>
 
@@ -169,6 +170,20 @@ TEST(AsciiReads, MappedReadsMatchTheStreamOnEveryFixture) {
   grid += "End\n";
   names.push_back(dir / "grid.mesh");
   writeBytes(names.back(), grid);
+  // Reals in the forms writers print them: short and long, with and without exponents, far and near zero.
+  std::string reals = std::string(HEADER) + "Vertices\n3000\n";
+  const char *const forms[] = {"%.14G", "%.17g", "%.9g", "%.3e", "%.0f", "%.20f"};
+  char text[120];
+  for (int v = 0; v < 3000; v++) {
+    for (int c = 0; c < 3; c++) {
+      const double x = std::sin(v * 3.0 + c) * std::pow(10.0, v % 61 - 30);
+      snprintf(text, sizeof text, forms[(v + c) % 6], x);
+      reals += std::string(text) + " ";
+    }
+    reals += "1\n";
+  }
+  names.push_back(dir / "reals.mesh");
+  writeBytes(names.back(), reals + "End\n");
   for (const std::string &folder :
        {std::string(LUM_SOURCE_DIR) + "/tests/fuzz/corpus", std::string(LUM_TEST_DATA)})
     for (const std::string &name : filesIn(folder)) names.push_back(name);
