@@ -20,6 +20,7 @@
 
 #include "lummsh/rmf/rmf_transfer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +30,7 @@
 #include <type_traits>
 #include <vector>
 
-// Longest number text handed to strtod (scanf accepts longer ones, no file of this format holds them).
+// Longest number text of the format (scanf accepts longer ones, no file of this format holds them).
 constexpr size_t RMF_NUMBER_WINDOW = 512;
 
 // Blank, tab, line feed, vertical tab, form feed, carriage return (9 to 13): what scanf skips.
@@ -89,23 +90,35 @@ RmfAsciiOutcome RmfReadAsciiSection(const RmfAsciiSection &section, const std::v
 // ---------------------------------------------------------------------------------------------------------
 
 namespace rmf_detail {
-template <typename T> bool parseFallback(const char *first, const char *last, T *value, size_t *used) {
-  // Forms std::from_chars leaves to strtod: values beyond the type's range, which scanf turns into
-  // infinities, zeros or subnormals.
-  char text[RMF_NUMBER_WINDOW + 1];
-  size_t n = 0;
-  while (first + n < last && n < RMF_NUMBER_WINDOW && !RmfIsSpace(first[n])) {
-    text[n] = first[n];
-    n++;
+// A real that std::from_chars parsed from [first, stop) but found beyond the type's range: as scanf does,
+// an infinity when it is too large and a zero when it is too small, with its sign.
+template <typename T> void outOfRange(const char *first, const char *stop, T *value) {
+  const char *p = first + (*first == '-' || *first == '+');
+  const bool negative = *first == '-';
+  int64_t order = 0; // the power of ten of the first nonzero digit
+  bool found = false;
+  int64_t integerDigits = 0, fractionZeros = 0;
+  for (; p < stop && static_cast<unsigned char>(*p - '0') < 10; p++) {
+    found = found || *p != '0';
+    integerDigits += found;
   }
-  text[n] = 0;
-  char *stop = nullptr;
-  if constexpr (sizeof(T) == sizeof(float))
-    *value = strtof(text, &stop);
-  else
-    *value = strtod(text, &stop);
-  *used = static_cast<size_t>(stop - text);
-  return *used > 0;
+  if (p < stop && *p == '.')
+    for (p++; p < stop && static_cast<unsigned char>(*p - '0') < 10; p++) {
+      if (!found && *p != '0') found = true;
+      fractionZeros += !found;
+    }
+  order = integerDigits > 0 ? integerDigits - 1 : -fractionZeros - 1;
+  if (p < stop && (*p == 'e' || *p == 'E')) {
+    p++;
+    const bool below = *p == '-';
+    p += *p == '-' || *p == '+';
+    int64_t power = 0;
+    for (; p < stop && static_cast<unsigned char>(*p - '0') < 10; p++)
+      power = std::min<int64_t>(power * 10 + (*p - '0'), int64_t(1) << 40);
+    order += below ? -power : power;
+  }
+  const T magnitude = order > 0 ? std::numeric_limits<T>::infinity() : T(0);
+  *value = negative ? -magnitude : magnitude;
 }
 } // namespace rmf_detail
 
@@ -156,7 +169,10 @@ inline bool RmfParseNumber(const char *first, const char *last, bool complete, T
   } else {
     auto [stop, error] = std::from_chars(start, last, parsed);
     *used = static_cast<size_t>(stop - first);
-    if (error != std::errc() && !rmf_detail::parseFallback(first, last, &parsed, used)) return false;
+    if (error == std::errc::result_out_of_range)
+      rmf_detail::outOfRange(first, stop, &parsed);
+    else if (error != std::errc())
+      return false;
   }
   if (first + *used == last && !complete) return false; // longer than any number of a file
   *value = parsed;

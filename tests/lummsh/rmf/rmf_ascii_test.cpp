@@ -9,6 +9,7 @@
 
 #include <cinttypes>
 #include <cmath>
+#include <cstring>
 #include <dirent.h>
 #include <unistd.h>
 
@@ -188,6 +189,26 @@ TEST(AsciiReads, MappedReadsMatchTheStreamOnEveryFixture) {
        {std::string(LUM_SOURCE_DIR) + "/tests/fuzz/corpus", std::string(LUM_TEST_DATA)})
     for (const std::string &name : filesIn(folder)) names.push_back(name);
   for (const std::string &name : names) expectSameReads(name);
+}
+
+TEST(AsciiReads, RealsBeyondTheRangeReadAsScanfReadsThem) {
+  for (const char *text :
+       {"1e400", "-1e400", "1e-400", "-1e-400", "123456789e300", "0.000001e-320", "-0.00e999",
+        "1000000000000000000000000000000000000000000000000000000e300", "2e-324", "3e38", "1e39", "-1e-50",
+        "+1e999", "0.0000000000000000000000000000000000000000000000001e-300"}) {
+    SCOPED_TRACE(text);
+    const char *end = text + strlen(text);
+    double d = 0;
+    float f = 0;
+    size_t used = 0;
+    ASSERT_TRUE(RmfParseNumber(text, end, true, &d, &used));
+    EXPECT_EQ(used, strlen(text));
+    const double expectedDouble = strtod(text, nullptr);
+    EXPECT_EQ(memcmp(&d, &expectedDouble, sizeof d), 0) << d;
+    ASSERT_TRUE(RmfParseNumber(text, end, true, &f, &used));
+    const float expectedFloat = strtof(text, nullptr);
+    EXPECT_EQ(memcmp(&f, &expectedFloat, sizeof f), 0) << f;
+  }
 }
 
 TEST(AsciiReads, ChunkedReadsFindTheFirstWideNumberAndTheSectionEnds) {
