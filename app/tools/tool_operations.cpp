@@ -170,7 +170,7 @@ int writeTetrahedraAscii(const char *name, const int *n, const double *const *cr
     return LUM_TOOL_FAILED;
   }
   const int count = n && *n > 0 && crd && *crd ? *n : 0;
-  bool ok = fprintf(file, "MeshVersionFormatted 3\n  \nDimension\n3\n\nVertices \n%d \n", 4 * count) > 0;
+  bool ok = fprintf(file, "MeshVersionFormatted 2\n  \nDimension\n3\n\nVertices \n%d \n", 4 * count) > 0;
   for (int64_t v = 0; ok && v < 4 * static_cast<int64_t>(count); v++)
     ok = fprintf(file, "%.17g %.17g %.17g %d \n", (*crd)[3 * v], (*crd)[3 * v + 1], (*crd)[3 * v + 2], 1) > 0;
   ok = ok && fprintf(file, "\nTetrahedra \n%d \n", count) > 0;
