@@ -24,13 +24,15 @@ bool regularFile(const std::string &name) {
 void LumWindowViewer::clearScene() {
   window_->viewer->clearScene();
 }
-// The viewer names the files it opened; a name left empty tells a file that could not be read.
+// A mesh that cannot be read gives no object, or one without vertices. The viewer names the solution file it
+// opened: a name left empty tells a solution that could not be read.
 bool LumWindowViewer::displayMesh(const std::string &mesh, const std::string &solution) {
   LumMeshViewer *viewer = window_->viewer;
-  viewer->meshFileName.clear();
+  const std::string previousSolution = viewer->solFileName;
   viewer->solFileName.clear();
   LumObject *object = viewer->displayMesh(mesh.c_str(), solution.c_str(), true);
-  if (!object || object->Ver.nbr < 1 || viewer->meshFileName != mesh) return false;
+  if (!object) viewer->solFileName = previousSolution; // the viewer kept what it showed
+  if (!object || object->Ver.nbr < 1) return false;
   if (viewer->solFileName == solution) return true;
   // No solution read: fine when none was asked for, that is when the solution is the mesh name and no file
   // of the names its reader tries exists.
