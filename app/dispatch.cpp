@@ -24,12 +24,6 @@ LumStartRequest startKind(LumStartKind kind) {
   return request;
 }
 
-// The modes that this build does not carry: a clear refusal instead of a silent success.
-LumStartRequest refuseMissingMode(const char *option) {
-  lum_Printf("  ERROR: the mode %s is not available in this build of Lumoq 4\n", option);
-  return exitWith(1);
-}
-
 // A mode named alone: banner, launch line, the error and the usage.
 LumStartRequest reportMissingArguments(const LumMode &mode) {
   LumSceneWindow::printBanner();
@@ -85,9 +79,13 @@ LumStartRequest startImages(int argc, char **argv) {
   return request;
 }
 
-bool isDemo(const char *option) {
-  return !std::strcmp(option, "-demo") || !std::strcmp(option, "-demofull") || !std::strcmp(option, "-poly");
-}
+// The demo scenes, started alone.
+const struct {
+  const char *option;
+  LumStartKind kind;
+} kDemos[] = {{"-demo", LumStartKind::Demo},
+              {"-demofull", LumStartKind::DemoFull},
+              {"-poly", LumStartKind::PolygonsDemo}};
 
 LumStartRequest dispatchAlone(const char *option) {
   if (!std::strcmp(option, "-help") || !std::strcmp(option, "-h")) {
@@ -103,7 +101,8 @@ LumStartRequest dispatchAlone(const char *option) {
     request.stateName = "lumoq.state";
     return request;
   }
-  if (isDemo(option)) return refuseMissingMode(option);
+  for (const auto &demo : kDemos)
+    if (!std::strcmp(option, demo.option)) return startKind(demo.kind);
   if (const LumMode *mode = lumFindMode(option)) return reportMissingArguments(*mode);
   return exitWith(printCheckInput());
 }

@@ -2,6 +2,7 @@
 #include "app/window_startup.h"
 
 #include "app/batch_modes.h"
+#include "app/demo_scenes.h"
 #include "app/help_texts.h"
 #include "app/window_viewer.h"
 #include "gui/mesh_viewer_widget.h"
@@ -172,6 +173,15 @@ int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
     const int rc = launchImagesGenerator(*w.viewer, request.listName);
     lum_Printf("  Thank you for using the images generator mode of Lumoq 4\n");
     return batchExitCode(rc);
+  }
+  case LumStartKind::Demo:
+  case LumStartKind::DemoFull:
+  case LumStartKind::PolygonsDemo: {
+    std::unique_ptr<LumDemoScene> scene = request.kind == LumStartKind::PolygonsDemo
+                                              ? launchPolygonsDemo(format)
+                                              : launchDemo(format, request.kind == LumStartKind::DemoFull);
+    if (!scene) return 1;
+    return app.exec();
   }
   case LumStartKind::Exit:
     break;

@@ -85,6 +85,8 @@ public:
   // Scene lifecycle.
   void clearScene();
   void rebuildScene(LumObject *object, bool verbose);
+  // Opens a mesh (and its solution) and builds its scene; returns the new `mesh`. A mesh file that fails to
+  // open is reported and changes nothing: the viewer keeps its mesh, scene and options, and returns null.
   LumObject *displayMesh(const char *meshFile, const char *solFile, bool resetView);
   void reloadMesh();
   void rebuildKeepingCutPlane();

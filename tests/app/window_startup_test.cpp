@@ -66,6 +66,41 @@ TEST_F(WindowStartUp, ExampleOpensWithItsField) {
   EXPECT_NE(r.out.find("  Number Of P2-Tetrahedra                4 608 \n"), std::string::npos);
 }
 
+// The example's own view draws its isolines so that they stand out: where they lie, the picture is much
+// darker than the same view without isolines (not only a shade of the field colour).
+TEST_F(WindowStartUp, ExampleViewShowsContrastedIsolines) {
+  const std::string example = std::string(LUM_SOURCE_DIR) + "/examples/pipe_elbow";
+  char pattern[] = "/tmp/lum_isolines_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  FILE *state = std::fopen((dir + "/plain.state").c_str(), "w");
+  ASSERT_TRUE(state);
+  std::fputs("SolOn\n1\nIsoOn\n0\nEnd\n", state);
+  std::fclose(state);
+  const std::string list = dir + "/list.txt";
+  FILE *file = std::fopen(list.c_str(), "w");
+  ASSERT_TRUE(file);
+  const std::string pair = example + ".meshb " + example + ".solb ";
+  std::fprintf(file, "%s%s.state %s/view.png\n%s%s/plain.state %s/plain.png\n", pair.c_str(), example.c_str(),
+               dir.c_str(), pair.c_str(), dir.c_str(), dir.c_str());
+  std::fclose(file);
+  const Lumoq4Run r = run("-images " + list);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  const QImage view(QString::fromStdString(dir + "/view.png")),
+      plain(QString::fromStdString(dir + "/plain.png"));
+  ASSERT_FALSE(view.isNull());
+  ASSERT_EQ(view.size(), plain.size());
+  int dark = 0;
+  for (int y = 0; y < view.height(); y++)
+    for (int x = 0; x < view.width(); x++) {
+      const QColor a = view.pixelColor(x, y), b = plain.pixelColor(x, y);
+      if ((b.red() + b.green() + b.blue()) - (a.red() + a.green() + a.blue()) > 300) dark++;
+    }
+  EXPECT_GT(dark, 500) << "isoline pixels much darker than the field";
+  for (const char *name : {"/list.txt", "/plain.state", "/view.png", "/plain.png"})
+    std::remove((dir + name).c_str());
+  rmdir(dir.c_str());
+}
+
 TEST_F(WindowStartUp, ImagesListOpensTheMeshOnceForTwoPictures) {
   const std::string example = std::string(LUM_SOURCE_DIR) + "/examples/pipe_elbow";
   char pattern[] = "/tmp/lum_images_XXXXXX";
