@@ -30,34 +30,37 @@ LumStartRequest reportMissingArguments(const LumMode &mode) {
   lum_Printf("%s\n", mode.launchLine);
   lum_Printf("%s\n", lumMsgMissingArguments);
   mode.usage();
-  return exitWith(0);
+  return exitWith(1);
 }
 
 LumStartRequest startMovie(int argc, char **argv) {
   LumStartRequest request = startKind(LumStartKind::Movie);
+  if (!optionsKnown(argc, argv, {"-state"})) return exitWith(1);
   const int state = lumOptionValueIndex(argc, argv, "-state");
   if (state >= argc) {
     lumPrintArgumentMissing();
-    return exitWith(0);
+    return exitWith(1);
   }
   request.stateName = state ? lumStateFileName(argv[state], nullptr) : "lumoq.state";
+  request.stateGiven = state != 0;
   return request;
 }
 
 LumStartRequest startSequence(int argc, char **argv) {
   LumStartRequest request = startKind(LumStartKind::Sequence);
   LumWindowArgs &window = request.window;
+  if (!optionsKnown(argc, argv, {"-in", "-sol", "-nameseq"})) return exitWith(1);
   window.in = lumOptionValueIndex(argc, argv, "-in");
   window.sol = lumOptionValueIndex(argc, argv, "-sol");
   const int nameSeq = lumOptionValueIndex(argc, argv, "-nameseq");
   if (!window.in) {
     lum_Printf("  ERROR: -in is missing\n");
-    return exitWith(0);
+    return exitWith(1);
   }
   if (!window.sol) window.sol = window.in;
   if (window.in >= argc || nameSeq >= argc || window.sol >= argc) {
     lumPrintArgumentMissing();
-    return exitWith(0);
+    return exitWith(1);
   }
   window.nbrWindows = 1;
   request.listName = nameSeq ? argv[nameSeq] : "lumoq.seq";
@@ -65,10 +68,11 @@ LumStartRequest startSequence(int argc, char **argv) {
 }
 
 LumStartRequest startImages(int argc, char **argv) {
+  if (!optionsKnown(argc, argv, {"-images"})) return exitWith(1);
   const int list = lumOptionValueIndex(argc, argv, "-images");
   if (list >= argc) {
     lumPrintArgumentMissing();
-    return exitWith(0);
+    return exitWith(1);
   }
   LumStartRequest request = startKind(LumStartKind::Images);
   request.listName = argv[list];
@@ -111,7 +115,9 @@ LumStartRequest lumDispatch(int argc, char **argv) {
   if (argc == 2) return dispatchAlone(option);
   if (!std::strcmp(option, "-in")) {
     LumStartRequest request = startKind(LumStartKind::Windows);
-    if (!lumReadWindowArgs(argc, argv, &request.window)) return exitWith(0);
+    if (!optionsKnown(argc, argv, {"-in", "-sol", "-state", "-sols", "-0"}) ||
+        !lumReadWindowArgs(argc, argv, &request.window))
+      return exitWith(1);
     return request;
   }
   const LumMode *mode = lumFindMode(option);

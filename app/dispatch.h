@@ -22,9 +22,10 @@ enum class LumStartKind {
 struct LumStartRequest {
   LumStartKind kind = LumStartKind::Exit;
   int exitCode = 0;
-  LumWindowArgs window;  // Windows and Sequence
-  std::string listName;  // Sequence and Images
-  std::string stateName; // Movie
+  LumWindowArgs window;    // Windows and Sequence
+  std::string listName;    // Sequence and Images
+  std::string stateName;   // Movie
+  bool stateGiven = false; // Movie: stateName comes from "-state"
 };
 
 LumStartRequest lumDispatch(int argc, char **argv);

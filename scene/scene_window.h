@@ -353,6 +353,8 @@ public:
   bool useCutPlane = false;
   bool BboxOn = false, displayVectorArrows = false;
   bool screenshotRequested = false;
+  // Whether the last screenshot was written whole (set by takeScreenshot).
+  bool screenshotWritten = false;
   QFileSystemWatcher fileWatcher;
   // When both are set (>= 0) they replace the context's version in `initialize` (tests of the too-old path).
   int forcedMajorVersion = -1, forcedMinorVersion = -1;
