@@ -38,10 +38,12 @@ template <class T> LumBufferObject *createBuffer() {
 #define LUM_BUFFER_Patch &createBuffer<LumBufferPatch>
 #define LUM_BUFFER_Solution &createBuffer<LumBufferSolution>
 
-#define LUM_DRAW_TABLE_ENTRY(code, id, name, shortName, readName, source, shape, degree, nodes, vertices,    \
-                             entTyp, slot, object, buffer)                                                   \
-  {code,  name,     shortName, readName,        LumDrawSource::source,     LumDrawShape::shape,   degree,    \
-   nodes, vertices, entTyp,    LUM_PROG_##slot, LUM_OBJECT_##object(code), LUM_BUFFER_FOR(buffer)},
+// clang-format off
+#define LUM_DRAW_TABLE_ENTRY(code, id, name, shortName, readName, source, shape, degree, nodes, vertices, \
+                             entTyp, meshKind, slot, object, buffer)                                      \
+  {code, name, shortName, readName, LumDrawSource::source, LumDrawShape::shape, degree, nodes, vertices,  \
+   entTyp, meshKind, LUM_PROG_##slot, LUM_OBJECT_##object(code), LUM_BUFFER_FOR(buffer)},
+// clang-format on
 
 const LumDrawTypeInfo kDrawTypes[] = {LUM_DRAW_TYPE_ROWS(LUM_DRAW_TABLE_ENTRY)};
 
@@ -95,6 +97,13 @@ int lumDrawTypeOf(LumDrawSource source, LumDrawShape shape, int degree) {
   if (shape == LumDrawShape::None) return -1;
   for (const LumDrawTypeInfo &info : kDrawTypes)
     if (info.source == source && info.shape == shape && info.degree == degree) return info.code;
+  return -1;
+}
+
+int lumDrawTypeOfMeshKind(int kind) {
+  if (kind <= 0) return -1;
+  for (const LumDrawTypeInfo &info : kDrawTypes)
+    if (info.meshKind == kind) return info.code;
   return -1;
 }
 

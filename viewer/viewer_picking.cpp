@@ -379,7 +379,7 @@ void LumMeshViewer::reportPicking(LumDrawObject *obj) {
   }
 
   // The element's vertices.
-  if (prefPickVerElt && pickedEntityType != -1 && pickedEntityType != 0 && xyz) {
+  if (prefPickVerElt && pickedEntityType != -1 && pickedEntityType != LUM_DRAW_VERTEX && xyz) {
     const int corners = std::min<int>(LumDrawTyp2SizP1(pickedEntityType), static_cast<int>(nodes.size()));
     for (int j = 0; j < corners; j++) {
       if (nodes[j] < 1 || nodes[j] > nbrVer) continue;
