@@ -16,7 +16,6 @@
 #include <string>
 
 namespace {
-const int kEdgeKinds[4] = {3, 12, 19, 26};
 
 int countOf(LumObject *mesh, int kind) {
   LumStatus status{};
@@ -152,13 +151,13 @@ LumObject *LumMeshViewer::lum_displayObject(LumObject *object, bool verbose) {
   if (total == 0) renderOptions.EdgeOn = true;
   // Edges alone are no surface: the notice below is given on the faces counted so far.
   const int faces = total;
-  for (int kind : kEdgeKinds)
+  for (int kind : lumcut::kEdgeKinds)
     total += addEdgeObjects(nbrVer, xyz, box, kind, countOf(mesh, kind), verbose, &status);
   total += addPolygonObjects(nbrVer, xyz, box);
   if (verbose) lum_Printf("\n  Add Objects done in  %5.2f s \n", (startTime.elapsed() - start) / 1000.0);
 
   // The vertex cloud.
-  if (LumDrawObject *cloud = newSceneObject(0, 0))
+  if (LumDrawObject *cloud = newSceneObject(LUM_DRAW_VERTEX, 0))
     attachData(cloud, nbrVer, xyz + 3, 0, nullptr, nullptr, box);
 
   if (faces == 0) {
@@ -181,7 +180,7 @@ LumObject *LumMeshViewer::lum_displayObject(LumObject *object, bool verbose) {
 void LumMeshViewer::createCenterMarkers() {
   LumDrawObject **markers[3] = {&sceneCenterObj, &cutPlaneMarkerObj, &planeCenterObj};
   for (LumDrawObject **marker : markers) {
-    *marker = newSceneObject(10, 1);
+    *marker = newSceneObject(LUM_DRAW_SCENE_CENTER, 1);
     if (*marker) (*marker)->visible = false;
   }
 }
@@ -194,8 +193,8 @@ void LumMeshViewer::setSceneAndPlaneCenter(const double point[3]) {
 }
 
 void LumMeshViewer::addBoxAndPlaneObjects() {
-  newSceneObject(31, 0);
-  newSceneObject(30, 0);
+  newSceneObject(LUM_DRAW_BOUNDING_BOX, 0);
+  newSceneObject(LUM_DRAW_CUT_PLANE, 0);
 }
 
 void LumMeshViewer::collectDisplayedVertices() {
