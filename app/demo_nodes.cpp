@@ -36,7 +36,8 @@ std::vector<double> demoNodes(const double *corners, int nbrCorners, int degree)
   for (int i = 0; i < n; i++) {
     double p[3];
     demoNodePosition(corners, nbrCorners, degree, i, p);
-    const double r = std::sqrt((p[0] - corners[0]) * (p[0] - corners[0]) + (p[1] - corners[1]) * (p[1] - corners[1]));
+    const double r =
+        std::sqrt((p[0] - corners[0]) * (p[0] - corners[0]) + (p[1] - corners[1]) * (p[1] - corners[1]));
     values[i] = std::cos(3.141592653589793 * r);
   }
   return values;

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <string>
 #include <vector>
 
 namespace {
@@ -20,13 +19,13 @@ struct Point {
   double x, y, z;
 };
 
-// A curved element of the demo: its draw type name, its shape (2 edge, 3 triangle, 4 quadrilateral),
+// A curved element of the demo: its draw type, its shape (2 edge, 3 triangle, 4 quadrilateral),
 // degree and corners, the nodes the scene places itself (node number in the default order, position), and
 // the bend of the other nodes away from the straight element: z + a f + b g with, on a triangle,
 // f = 4 (l1 l2 + l2 l3 + l3 l1) and g = 27 l1 l2 l3, on a quadrilateral f = sin(pi u) + sin(pi v) and
 // g = sin(pi u) sin(pi v). Both vanish at the corners, so the bend curves edges and faces alike.
 struct CurvedElement {
-  const char *type;
+  int drawType;
   int shape;
   int degree;
   std::vector<Point> corners;
@@ -37,22 +36,22 @@ struct CurvedElement {
 // clang-format off
 const std::vector<CurvedElement> &curvedElements() {
   static const std::vector<CurvedElement> table = {
-    {"Triangle", 3, 1, {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {}, 0, 0},
-    {"Quadrilateral", 4, 1, {{2, 0, 1}, {1, 0, 1}, {1, 1, 1}, {2, 1, 1}}, {}, 0, 0},
-    {"QuadrilateralQ2", 4, 2, {{2, 1, 0.1}, {1, 1, 0.1}, {1, 2, 0.1}, {2, 2, 0.1}},
+    {LUM_DRAW_TRIANGLE, 3, 1, {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {}, 0, 0},
+    {LUM_DRAW_QUAD, 4, 1, {{2, 0, 1}, {1, 0, 1}, {1, 1, 1}, {2, 1, 1}}, {}, 0, 0},
+    {LUM_DRAW_QUAD_Q2, 4, 2, {{2, 1, 0.1}, {1, 1, 0.1}, {1, 2, 0.1}, {2, 2, 0.1}},
      {{4, {1.5, 1, 0.7}}, {5, {1, 1.5, 0.3}}, {6, {1.5, 2, 0.7}}, {7, {2, 1.5, 0.3}}, {8, {1.5, 1.5, 0.5}}}, 0, 0},
-    {"QuadrilateralQ3", 4, 3, {{1, 2, -0.4}, {1, 3, -0.4}, {2, 3, -0.4}, {2, 2, -0.4}}, {}, 0.25, 0},
-    {"QuadrilateralQ4", 4, 4, {{1, 3, -1.4}, {1, 4, -1.4}, {2, 4, -1.4}, {2, 3, -1.4}},
+    {LUM_DRAW_QUAD_Q3, 4, 3, {{1, 2, -0.4}, {1, 3, -0.4}, {2, 3, -0.4}, {2, 2, -0.4}}, {}, 0.25, 0},
+    {LUM_DRAW_QUAD_Q4, 4, 4, {{1, 3, -1.4}, {1, 4, -1.4}, {2, 4, -1.4}, {2, 3, -1.4}},
      {{24, {1.5, 3.5, -1.5}}}, 0.3, -0.7},
-    {"TriangleP2", 3, 2, {{0, 1, 0.1}, {1, 1, 0.1}, {0, 2, 0.1}},
+    {LUM_DRAW_TRIANGLE_P2, 3, 2, {{0, 1, 0.1}, {1, 1, 0.1}, {0, 2, 0.1}},
      {{3, {0.3, 1, 0.3}}, {4, {0.3, 1.7, 0.2}}, {5, {0, 1.5, 0.4}}}, 0, 0},
-    {"TriangleP3", 3, 3, {{0, 2, -0.4}, {1, 2, -0.4}, {0, 3, -0.4}}, {{9, {0.333333, 2.333333, -0.5}}}, 0.15, -0.3},
-    {"TriangleP4", 3, 4, {{0, 3, -1.4}, {1, 3, -1.4}, {0, 4, -1.4}}, {}, 0.2, 0},
-    {"Edge", 2, 1, {{-1, 0.5, 1}, {-0.5, 0.5, 1}}, {}, 0, 0},
-    {"EdgeP2", 2, 2, {{-1, 1.5, 0.1}, {-0.5, 1.5, 0.1}}, {{2, {-0.75, 1.5, 0.5}}}, 0, 0},
-    {"EdgeP3", 2, 3, {{-1, 2.5, -0.4}, {-0.5, 2.5, -0.4}},
+    {LUM_DRAW_TRIANGLE_P3, 3, 3, {{0, 2, -0.4}, {1, 2, -0.4}, {0, 3, -0.4}}, {{9, {0.333333, 2.333333, -0.5}}}, 0.15, -0.3},
+    {LUM_DRAW_TRIANGLE_P4, 3, 4, {{0, 3, -1.4}, {1, 3, -1.4}, {0, 4, -1.4}}, {}, 0.2, 0},
+    {LUM_DRAW_EDGE, 2, 1, {{-1, 0.5, 1}, {-0.5, 0.5, 1}}, {}, 0, 0},
+    {LUM_DRAW_EDGE_P2, 2, 2, {{-1, 1.5, 0.1}, {-0.5, 1.5, 0.1}}, {{2, {-0.75, 1.5, 0.5}}}, 0, 0},
+    {LUM_DRAW_EDGE_P3, 2, 3, {{-1, 2.5, -0.4}, {-0.5, 2.5, -0.4}},
      {{2, {-0.833333, 2.5, 0}}, {3, {-0.666667, 2.5, -0.8}}}, 0, 0},
-    {"EdgeP4", 2, 4, {{-1, 3.5, -1.8}, {-0.5, 3.5, -1.8}},
+    {LUM_DRAW_EDGE_P4, 2, 4, {{-1, 3.5, -1.8}, {-0.5, 3.5, -1.8}},
      {{2, {-0.875, 3.5, -1.0}}, {3, {-0.75, 3.5, -1.8}}, {4, {-0.625, 3.5, -1.2}}}, 0, 0},
   };
   return table;
@@ -66,19 +65,13 @@ const double kPolygonNodes[9][3] = {{0, 0, 0},   {1, 0, 0},      {0.15, 1, 0},
 const int kPolygonEdgeFlags[9] = {0, 1, 1, 1, 0, 0, 1, 0, 1};
 // clang-format on
 
-// The draw type whose table name is `name`.
-int drawTypeOf(const char *name) {
-  const std::string wanted = std::string(name) + " ";
-  for (int type = LUM_DRAW_MIN; type <= LUM_DRAW_MAX; type++)
-    if (wanted == LumDrawTyp2Name(type)) return type;
-  return -1;
-}
-
 // The nodes of a curved element in its default node order.
 std::vector<double> curvedNodes(const CurvedElement &e) {
   const int nbrCorners = static_cast<int>(e.corners.size());
   const int shape = e.shape == 2 ? LUM_EDGE : e.shape == 3 ? LUM_TRI : LUM_QUA;
-  const int n = e.shape == 2 ? e.degree + 1 : e.shape == 3 ? (e.degree + 1) * (e.degree + 2) / 2 : (e.degree + 1) * (e.degree + 1);
+  const int n = e.shape == 2   ? e.degree + 1
+                : e.shape == 3 ? (e.degree + 1) * (e.degree + 2) / 2
+                               : (e.degree + 1) * (e.degree + 1);
   const int *lattice = DefaultNodeOrdering(shape, e.degree);
   const int dim = lum_LatticeDim(shape);
   std::vector<double> corners;
@@ -143,7 +136,8 @@ std::vector<SolutionElement> solutionElements(bool full) {
   }
   for (int d = 2; d <= 10; d++) {
     const double z = 1.5 - 0.5 * d;
-    elements.push_back({{5, d - 1.0, z, 4, d - 1.0, z, 4, static_cast<double>(d), z, 5, static_cast<double>(d), z}, d});
+    elements.push_back(
+        {{5, d - 1.0, z, 4, d - 1.0, z, 4, static_cast<double>(d), z, 5, static_cast<double>(d), z}, d});
   }
   return elements;
 }
@@ -204,7 +198,8 @@ LumDrawObject *LumDemoScene::addElement(int drawType, int nbrElements) {
 
 void LumDemoScene::attachSolution(LumDrawObject *element, const std::vector<double> &values) {
   auto *solution = static_cast<LumDrawSolution *>(own(new LumDrawSolution(0)));
-  viewer_->attachData(solution, element, palette_.get(), values.data(), 1, static_cast<int>(values.size()), true);
+  viewer_->attachData(solution, element, palette_.get(), values.data(), 1, static_cast<int>(values.size()),
+                      true);
 }
 
 void LumDemoScene::finish() {
@@ -212,7 +207,8 @@ void LumDemoScene::finish() {
   v.computeBoundingBox(true);
   v.resetView();
   v.resetCutPlane();
-  const double center[3] = {(v.boundingBox[0] + v.boundingBox[1]) * 0.5, (v.boundingBox[2] + v.boundingBox[3]) * 0.5,
+  const double center[3] = {(v.boundingBox[0] + v.boundingBox[1]) * 0.5,
+                            (v.boundingBox[2] + v.boundingBox[3]) * 0.5,
                             (v.boundingBox[4] + v.boundingBox[5]) * 0.5};
   v.createCenterMarkers();
   v.setSceneAndPlaneCenter(center);
@@ -261,7 +257,7 @@ std::unique_ptr<LumDemoScene> launchDemo(const QSurfaceFormat &format, bool full
   scene->addMarker(marker);
   for (size_t i = 0; i < curved.size(); i++) {
     const CurvedElement &e = curvedElements()[i];
-    LumDrawObject *obj = scene->addElement(drawTypeOf(e.type), 1);
+    LumDrawObject *obj = scene->addElement(e.drawType, 1);
     if (!obj) continue;
     const int n = static_cast<int>(curved[i].size() / 3);
     if (e.shape == 3 && e.degree == 1) {
@@ -273,7 +269,7 @@ std::unique_ptr<LumDemoScene> launchDemo(const QSurfaceFormat &format, bool full
   }
   for (const SolutionElement &s : solutions) {
     const int nbrCorners = static_cast<int>(s.corners.size() / 3);
-    LumDrawObject *obj = scene->addElement(drawTypeOf(nbrCorners == 3 ? "Triangle" : "Quadrilateral"), 1);
+    LumDrawObject *obj = scene->addElement(nbrCorners == 3 ? LUM_DRAW_TRIANGLE : LUM_DRAW_QUAD, 1);
     if (!obj) continue;
     const std::vector<int> nodes = oneElement(nbrCorners);
     v.attachData(obj, nbrCorners, s.corners.data(), 1, nodes.data(), nullptr, scene->box);
@@ -311,7 +307,7 @@ std::unique_ptr<LumDemoScene> launchPolygonsDemo(const QSurfaceFormat &format) {
   // One polygon (number 1, reference 0) facing +z.
   const int parents[6] = {1, 0, 1, 0, 1, 0};
   const float normals[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
-  if (LumDrawObject *polygon = scene->addElement(drawTypeOf("Polygon"), 3))
+  if (LumDrawObject *polygon = scene->addElement(LUM_DRAW_POLYGON, 3))
     v.attachData(polygon, 9, &kPolygonNodes[0][0], kPolygonEdgeFlags, parents, normals, scene->box);
   v.setRotationCenter(marker);
   scene->finish();

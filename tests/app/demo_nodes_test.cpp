@@ -27,7 +27,8 @@ TEST(DemoNodes, DegreeOneGivesTheFieldAtTheCorners) {
 
 TEST(DemoNodes, CountsFollowTheLatticeOfEveryDegree) {
   for (int d = 1; d <= 10; d++) {
-    EXPECT_EQ(demoNodes(kTriangle, 3, d).size(), static_cast<size_t>((d + 1) * (d + 2) / 2)) << "degree " << d;
+    EXPECT_EQ(demoNodes(kTriangle, 3, d).size(), static_cast<size_t>((d + 1) * (d + 2) / 2))
+        << "degree " << d;
     EXPECT_EQ(demoNodes(kQuad, 4, d).size(), static_cast<size_t>((d + 1) * (d + 1))) << "degree " << d;
   }
 }

@@ -14,13 +14,6 @@
 
 namespace {
 
-int typeNamed(const char *name) {
-  const std::string wanted = std::string(name) + " ";
-  for (int type = LUM_DRAW_MIN; type <= LUM_DRAW_MAX; type++)
-    if (wanted == LumDrawTyp2Name(type)) return type;
-  return -1;
-}
-
 QImage frameOf(LumDemoScene &scene, const char *file) {
   int w = 0, h = 0;
   const std::vector<unsigned char> rgba = lumRenderFrameRGBA(scene.viewer(), &w, &h);
@@ -45,11 +38,12 @@ TEST(DemoScenes, BasicAndFullDemosHoldTheirElementsAndFields) {
   for (bool full : {false, true}) {
     std::unique_ptr<LumDemoScene> scene = launchDemo(lumtest::surfaceFormat(0), full);
     ASSERT_TRUE(scene);
-    EXPECT_EQ(scene->countOfType(typeNamed("Solution")), full ? 20 : 2);
+    EXPECT_EQ(scene->countOfType(LUM_DRAW_SOLUTION), full ? 20 : 2);
     // Each curved element: the outer drawable and its inner one.
-    for (const char *name : {"EdgeP2", "EdgeP3", "EdgeP4", "TriangleP2", "TriangleP3", "TriangleP4",
-                             "QuadrilateralQ2", "QuadrilateralQ3", "QuadrilateralQ4"})
-      EXPECT_EQ(scene->countOfType(typeNamed(name)), 2) << name;
+    for (int type :
+         {LUM_DRAW_EDGE_P2, LUM_DRAW_EDGE_P3, LUM_DRAW_EDGE_P4, LUM_DRAW_TRIANGLE_P2, LUM_DRAW_TRIANGLE_P3,
+          LUM_DRAW_TRIANGLE_P4, LUM_DRAW_QUAD_Q2, LUM_DRAW_QUAD_Q3, LUM_DRAW_QUAD_Q4})
+      EXPECT_EQ(scene->countOfType(type), 2) << LumDrawTyp2Name(type);
     EXPECT_EQ(scene->viewer().solutionDegree, full ? 10 : 1);
     EXPECT_EQ(scene->viewer().renderOptions.TessLevel, 125);
 
@@ -62,7 +56,7 @@ TEST(DemoScenes, BasicAndFullDemosHoldTheirElementsAndFields) {
 TEST(DemoScenes, PolygonDemoDrawsThePentagonOutline) {
   std::unique_ptr<LumDemoScene> scene = launchPolygonsDemo(lumtest::surfaceFormat(0));
   ASSERT_TRUE(scene);
-  const int polygon = typeNamed("Polygon");
+  const int polygon = LUM_DRAW_POLYGON;
   ASSERT_EQ(scene->countOfType(polygon), 2);
   const LumMeshViewer &v = scene->viewer();
   int inner = 0;
