@@ -2,8 +2,7 @@
 #include "app/batch_modes.h"
 
 #include "lummsh/core/core.h"
-
-#include <fstream>
+#include "lummsh/core/text_files.h"
 
 std::vector<std::string> lumListFields(const std::string &line) {
   std::vector<std::string> fields;
@@ -20,17 +19,33 @@ std::vector<std::string> lumListFields(const std::string &line) {
 
 namespace {
 
-// Runs `perLine` on the fields of every line holding at least one, then prints the time line.
+// Runs `perLine` on the fields of every line holding at least one, then prints the time line. A line longer
+// than the list bound, or more lines than a list may hold, stops the run there with a message: 1.
 template <typename PerLine>
-void forEachListLine(std::ifstream &list, LumBatchViewer &viewer, double start, const char *timeLine,
-                     PerLine perLine) {
+int forEachListLine(LumTextFile list, const std::string &listName, LumBatchViewer &viewer, double start,
+                    const char *timeLine, PerLine perLine) {
   std::string line;
-  while (std::getline(list, line)) {
+  int rc = 0;
+  for (size_t number = 1;; number++) {
+    const LumLineRead read = lum_ReadTextLine(list.get(), line);
+    if (read == LumLineRead::End) break;
+    if (read == LumLineRead::TooLong || number > LUM_MAX_LIST_LINES) {
+      if (read == LumLineRead::TooLong)
+        lum_Printf(
+            "  ## ERROR: line %zu of %s is longer than %zu characters: the rest of the list is refused\n",
+            number, listName.c_str(), LUM_MAX_LIST_LINE);
+      else
+        lum_Printf("  ## ERROR: %s has more than %zu lines: the rest of the list is refused\n",
+                   listName.c_str(), LUM_MAX_LIST_LINES);
+      rc = 1;
+      break;
+    }
     const std::vector<std::string> fields = lumListFields(line);
     if (!fields.empty()) perLine(fields);
   }
-  list.close();
+  list.reset();
   lum_Printf(timeLine, viewer.elapsedSeconds() - start);
+  return rc;
 }
 
 } // namespace
@@ -38,51 +53,51 @@ void forEachListLine(std::ifstream &list, LumBatchViewer &viewer, double start, 
 int launchMovieMode(LumBatchViewer &viewer, const std::string &stateName, const std::string &listName) {
   const double start = viewer.elapsedSeconds();
   lum_Printf("  Launching movie frames generator\n\n");
-  std::ifstream list(listName);
+  LumTextFile list(lum_OpenTextFile(listName.c_str()));
   if (!list) {
     lum_Printf("  no file lumoq.movie found \n");
     lum_Printf("  Please specify your sequence of meshes and solution in a file named \"lumoq.movie\" \n");
     return 1;
   }
-  forEachListLine(list, viewer, start, "  Total time to launch the movie mode %5.2f s \n",
-                  [&](const std::vector<std::string> &f) {
-                    const std::string &mesh = f[0];
-                    const std::string &solution = f.size() > 1 ? f[1] : f[0];
-                    const std::string &image = f.size() > 2 ? f[2] : solution;
-                    viewer.clearScene();
-                    viewer.displayMesh(mesh, solution);
-                    viewer.readStateFile(stateName);
-                    viewer.applyRequestedWarp();
-                    viewer.renderNow();
-                    viewer.requestScreenshot(image);
-                  });
-  return 0;
+  return forEachListLine(std::move(list), listName, viewer, start,
+                         "  Total time to launch the movie mode %5.2f s \n",
+                         [&](const std::vector<std::string> &f) {
+                           const std::string &mesh = f[0];
+                           const std::string &solution = f.size() > 1 ? f[1] : f[0];
+                           const std::string &image = f.size() > 2 ? f[2] : solution;
+                           viewer.clearScene();
+                           viewer.displayMesh(mesh, solution);
+                           viewer.readStateFile(stateName);
+                           viewer.applyRequestedWarp();
+                           viewer.renderNow();
+                           viewer.requestScreenshot(image);
+                         });
 }
 
 int launchSequenceMode(LumBatchViewer &viewer, const std::string &listName) {
   const double start = viewer.elapsedSeconds();
   lum_Printf("  opening %s file \n", listName.c_str());
-  std::ifstream list(listName);
+  LumTextFile list(lum_OpenTextFile(listName.c_str()));
   lum_Printf("  Launching the sequence state generator\n\n");
   if (!list) {
     lum_Printf("  no file %s found \n", listName.c_str());
     lum_Printf("  Please specify your sequence of meshes and solution in a file named \"lumoq.seq\" \n");
     return 1;
   }
-  forEachListLine(list, viewer, start, "  Total time to launch the sequence mode %5.2f s \n",
-                  [&](const std::vector<std::string> &f) {
-                    viewer.readStateFile(f[0]);
-                    viewer.updateContext();
-                    viewer.renderNow();
-                    viewer.requestScreenshot(f.size() > 1 ? f[1] : f[0]);
-                  });
-  return 0;
+  return forEachListLine(std::move(list), listName, viewer, start,
+                         "  Total time to launch the sequence mode %5.2f s \n",
+                         [&](const std::vector<std::string> &f) {
+                           viewer.readStateFile(f[0]);
+                           viewer.updateContext();
+                           viewer.renderNow();
+                           viewer.requestScreenshot(f.size() > 1 ? f[1] : f[0]);
+                         });
 }
 
 int launchImagesGenerator(LumBatchViewer &viewer, const std::string &listName) {
   const double start = viewer.elapsedSeconds();
   lum_Printf("  opening %s file \n", listName.c_str());
-  std::ifstream list(listName);
+  LumTextFile list(lum_OpenTextFile(listName.c_str()));
   if (!list) {
     lum_Printf("  no file %s found \n", listName.c_str());
     return 1;
@@ -90,24 +105,24 @@ int launchImagesGenerator(LumBatchViewer &viewer, const std::string &listName) {
   lum_Printf("  Launching the images generator\n\n");
   // Before the first line the previous names are a single blank, which no field can equal.
   std::string lastMesh = " ", lastSolution = " ", lastState = " ";
-  forEachListLine(list, viewer, start, "  Total time to launch the images generator %5.2f s \n",
-                  [&](const std::vector<std::string> &f) {
-                    if (f.size() < 4) return;
-                    const std::string &mesh = f[0], &solution = f[1], &state = f[2], &image = f[3];
-                    if (mesh != lastMesh) {
-                      viewer.clearScene();
-                      viewer.displayMesh(mesh, solution);
-                      viewer.readStateFile(state);
-                      viewer.applyRequestedWarp();
-                    } else {
-                      if (solution != lastSolution) viewer.loadSolution(solution);
-                      if (state != lastState) viewer.readStateFile(state);
-                    }
-                    viewer.renderNow();
-                    viewer.requestScreenshot(image);
-                    lastMesh = mesh;
-                    lastSolution = solution;
-                    lastState = state;
-                  });
-  return 0;
+  return forEachListLine(std::move(list), listName, viewer, start,
+                         "  Total time to launch the images generator %5.2f s \n",
+                         [&](const std::vector<std::string> &f) {
+                           if (f.size() < 4) return;
+                           const std::string &mesh = f[0], &solution = f[1], &state = f[2], &image = f[3];
+                           if (mesh != lastMesh) {
+                             viewer.clearScene();
+                             viewer.displayMesh(mesh, solution);
+                             viewer.readStateFile(state);
+                             viewer.applyRequestedWarp();
+                           } else {
+                             if (solution != lastSolution) viewer.loadSolution(solution);
+                             if (state != lastState) viewer.readStateFile(state);
+                           }
+                           viewer.renderNow();
+                           viewer.requestScreenshot(image);
+                           lastMesh = mesh;
+                           lastSolution = solution;
+                           lastState = state;
+                         });
 }
