@@ -200,9 +200,10 @@ TEST_F(HostileInput, FailedOrRefusedWritesKeepWhatWasThere) {
       {"a plane table written in a folder where no file may be created",
        [](const fs::path &d) {
          closedFolder(d / "closed", "cut_0.dat", "old table");
+         write(d / "f.sol", kWideField);
          write(d / "planes", "CutPlaneEquation 1\n1 0 0 -0.5\nReference 1\n1 1\nEnd\n");
        },
-       "-extr -in m.mesh -dat planes -out closed/cut",
+       "-extr -in m.mesh -sol f.sol -dat planes -out closed/cut",
        false,
        1,
        {"Error opening file!\n"},
@@ -350,14 +351,13 @@ TEST_F(HostileInput, WrongResultsAreNotReportedAsSuccess) {
        }},
       {"an axis of huge components cuts as the unit axis does",
        [](const fs::path &) {},
-       "-rad -in m.mesh -axis 1e308 0 0 -cent 0 0.5 0.5 -dist 0.25 -out r -ascii",
+       "-rad -in m.mesh -axis 1e308 0 0 -cent 0 0 0 -dist 0.5 -out r -ascii",
        false,
        0,
        {},
        [](const fs::path &d, const Lumoq4ChildRun &) {
-         const Lumoq4ChildRun unit =
-             runLumoq4Within(30, "-rad -in m.mesh -axis 1 0 0 -cent 0 0.5 0.5 -dist 0.25 -out u -ascii",
-                             "-u DISPLAY", d.string());
+         const Lumoq4ChildRun unit = runLumoq4Within(
+             30, "-rad -in m.mesh -axis 1 0 0 -cent 0 0 0 -dist 0.5 -out u -ascii", "-u DISPLAY", d.string());
          ASSERT_EQ(unit.exitCode, 0) << unit.out;
          EXPECT_EQ(read(d / "r.mesh"), read(d / "u.mesh"));
        }},
