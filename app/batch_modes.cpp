@@ -2,7 +2,6 @@
 #include "app/batch_modes.h"
 
 #include "lummsh/core/core.h"
-#include "lummsh/core/text_files.h"
 
 std::vector<std::string> lumListFields(const std::string &line) {
   std::vector<std::string> fields;

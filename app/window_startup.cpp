@@ -6,7 +6,6 @@
 #include "app/window_viewer.h"
 #include "gui/mesh_viewer_widget.h"
 #include "lummsh/core/core.h"
-#include "lummsh/core/text_files.h"
 #include "scene/scene_window.h"
 
 #include <QApplication>

@@ -2,7 +2,6 @@
 #include "viewer/parameter_file.h"
 
 #include "lummsh/core/core.h"
-#include "lummsh/core/text_files.h"
 #include "viewer/token_reader.h"
 
 #include <cmath>

@@ -3,7 +3,6 @@
 #include "viewer/state_file.h"
 
 #include "lummsh/core/core.h"
-#include "lummsh/core/text_files.h"
 #include "render/draw_types.h"
 #include "viewer/parameter_file.h"
 #include "viewer/text_append.h"

@@ -4,7 +4,6 @@
 #include "viewer/viewer_faces.h"
 
 #include "lummsh/core/core.h"
-#include "lummsh/core/text_files.h"
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/object/mesh_object.h"
 

@@ -3,7 +3,7 @@
 #include "app/tools/tools.h"
 #include "app/tools/tools_two.h"
 
-#include "lummsh/core/text_files.h"
+#include "lummsh/core/core.h"
 #include "lummsh/editing/editing.h"
 
 #include <array>

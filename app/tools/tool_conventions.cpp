@@ -1,7 +1,6 @@
 #include "app/tools/tool_conventions.h"
 
 #include "lummsh/core/core.h"
-#include "lummsh/core/text_files.h"
 #include "lummsh/editing/editing.h"
 #include "lummsh/io/mesh_io.h"
 

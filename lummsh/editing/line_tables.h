@@ -2,7 +2,7 @@
 // chains with their separators, and the ASCII mesh of a polyline.
 #pragma once
 
-#include "lummsh/core/text_files.h"
+#include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
 
 #include <cstdio>
