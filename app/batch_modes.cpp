@@ -6,8 +6,6 @@
 #include "lummsh/io/mesh_io.h"
 #include "scene/picture_files.h"
 
-#include <fstream>
-
 std::vector<std::string> lumListFields(const std::string &line) {
   std::vector<std::string> fields;
   size_t i = 0;
@@ -28,14 +26,28 @@ struct ListLine {
   std::vector<std::string> fields;
 };
 
-// The lines of the list holding at least one field; false when the list cannot be opened.
-bool readList(const std::string &name, std::vector<ListLine> &lines) {
-  std::ifstream list(name);
+// The lines of the list holding at least one field; false when the list cannot be opened. A line longer than
+// the list bound, or more lines than a list may hold, stop the reading there with a message and set
+// *refused: the lines before are still run, and the run fails.
+bool readList(const std::string &name, std::vector<ListLine> &lines, bool *refused) {
+  LumTextFile list(lum_OpenTextFile(name.c_str()));
   if (!list) return false;
   std::string line;
-  for (int number = 1; std::getline(list, line); number++) {
+  for (size_t number = 1;; number++) {
+    const LumLineRead read = lum_ReadTextLine(list.get(), line);
+    if (read == LumLineRead::End) break;
+    if (read == LumLineRead::TooLong || number > LUM_MAX_LIST_LINES) {
+      if (read == LumLineRead::TooLong)
+        lum_Printf("  ## ERROR: line %zu of %s is longer than %zu characters: the rest of the list is refused\n",
+                   number, name.c_str(), LUM_MAX_LIST_LINE);
+      else
+        lum_Printf("  ## ERROR: %s has more than %zu lines: the rest of the list is refused\n", name.c_str(),
+                   LUM_MAX_LIST_LINES);
+      *refused = true;
+      break;
+    }
     std::vector<std::string> fields = lumListFields(line);
-    if (!fields.empty()) lines.push_back({number, std::move(fields)});
+    if (!fields.empty()) lines.push_back({static_cast<int>(number), std::move(fields)});
   }
   return true;
 }
@@ -65,7 +77,7 @@ private:
 // The outcome of every line of one run.
 class LineTally {
 public:
-  explicit LineTally(const std::string &list) : list_(list) {}
+  LineTally(const std::string &list, bool refused) : list_(list), refused_(refused) {}
   void fail(const ListLine &line, const std::string &why) {
     lum_Printf("  ERROR: line %d of %s: %s: no picture written \n", line.number, list_.c_str(), why.c_str());
     failed_++;
@@ -87,10 +99,8 @@ public:
     return true;
   }
   int result() const {
-    if (failed_) {
-      lum_Printf("  ERROR: %d line(s) of %s failed \n", failed_, list_.c_str());
-      return LUM_BATCH_FAILED;
-    }
+    if (failed_) lum_Printf("  ERROR: %d line(s) of %s failed \n", failed_, list_.c_str());
+    if (failed_ || refused_) return LUM_BATCH_FAILED;
     if (!written_) {
       lum_Printf("  ERROR: %s names no picture to write \n", list_.c_str());
       return LUM_BATCH_FAILED;
@@ -100,6 +110,7 @@ public:
 
 private:
   const std::string &list_;
+  bool refused_; // the list was cut at its bounds
   int failed_ = 0, written_ = 0;
 };
 
@@ -110,7 +121,8 @@ int launchMovieMode(LumBatchViewer &viewer, const std::string &stateName, const 
   const double start = viewer.elapsedSeconds();
   lum_Printf("  Launching movie frames generator\n\n");
   std::vector<ListLine> lines;
-  if (!readList(listName, lines)) {
+  bool refused = false;
+  if (!readList(listName, lines, &refused)) {
     lum_Printf("  no file lumoq.movie found \n");
     lum_Printf("  Please specify your sequence of meshes and solution in a file named \"lumoq.movie\" \n");
     return LUM_BATCH_NO_LIST;
@@ -122,7 +134,7 @@ int launchMovieMode(LumBatchViewer &viewer, const std::string &stateName, const 
     inputs.addMesh(line.fields[0]);
     inputs.addSolution(line.fields.size() > 1 ? line.fields[1] : line.fields[0]);
   }
-  LineTally tally(listName);
+  LineTally tally(listName, refused);
   for (const ListLine &line : lines) {
     const std::vector<std::string> &f = line.fields;
     const std::string &mesh = f[0];
@@ -149,7 +161,8 @@ int launchSequenceMode(LumBatchViewer &viewer, const std::string &listName,
   const double start = viewer.elapsedSeconds();
   lum_Printf("  opening %s file \n", listName.c_str());
   std::vector<ListLine> lines;
-  const bool opened = readList(listName, lines);
+  bool refused = false;
+  const bool opened = readList(listName, lines, &refused);
   lum_Printf("  Launching the sequence state generator\n\n");
   if (!opened) {
     lum_Printf("  no file %s found \n", listName.c_str());
@@ -160,7 +173,7 @@ int launchSequenceMode(LumBatchViewer &viewer, const std::string &listName,
   inputs.add(listName);
   for (const std::string &name : shownFiles) inputs.add(name);
   for (const ListLine &line : lines) inputs.add(line.fields[0]);
-  LineTally tally(listName);
+  LineTally tally(listName, refused);
   for (const ListLine &line : lines) {
     const std::vector<std::string> &f = line.fields;
     if (!viewer.readStateFile(f[0])) {
@@ -178,7 +191,8 @@ int launchImagesGenerator(LumBatchViewer &viewer, const std::string &listName) {
   const double start = viewer.elapsedSeconds();
   lum_Printf("  opening %s file \n", listName.c_str());
   std::vector<ListLine> lines;
-  if (!readList(listName, lines)) {
+  bool refused = false;
+  if (!readList(listName, lines, &refused)) {
     lum_Printf("  no file %s found \n", listName.c_str());
     return LUM_BATCH_NO_LIST;
   }
@@ -191,7 +205,7 @@ int launchImagesGenerator(LumBatchViewer &viewer, const std::string &listName) {
     inputs.addSolution(line.fields[1]);
     inputs.add(line.fields[2]);
   }
-  LineTally tally(listName);
+  LineTally tally(listName, refused);
   // Before the first line, and after a line that failed, the previous names are a single blank, which no
   // field can equal: the next line loads everything.
   const std::string none = " ";

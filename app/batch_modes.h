@@ -2,15 +2,17 @@
 //   movie:    "lumoq.movie", lines "mesh [solution [image]]", one state file applied to every line;
 //   sequence: a list of "state [image]" applied to the mesh already shown;
 //   images:   lines "mesh solution state image", reloading only what changed from the previous line.
-// Fields are separated by blanks or tabs; lines and names have no length limit. The modes run to completion
-// on one viewer, seen through LumBatchViewer so that they do not depend on the window classes; no event loop
-// runs meanwhile.
+// Fields are separated by blanks or tabs. A list is a regular file of lines of at most LUM_MAX_LIST_LINE
+// characters and at most LUM_MAX_LIST_LINES lines: a longer line or more lines stop the reading there with a
+// message, and the run fails. The modes run to completion on one viewer, seen through LumBatchViewer so that
+// they do not depend on the window classes; no event loop runs meanwhile.
 //
 // Every line is accounted for: a line whose mesh, solution or state cannot be read, whose picture would
 // overwrite one of the run's input files (a mesh, solution, state or the list itself), or whose picture
 // cannot be written, prints why, writes no picture, and the run goes on with the next line. The result says
-// whether the run did all it was asked: LUM_BATCH_DONE, LUM_BATCH_FAILED (a line failed, or the list names no
-// picture), LUM_BATCH_NO_LIST (the list cannot be opened; the window's menu shows its message box then).
+// whether the run did all it was asked: LUM_BATCH_DONE, LUM_BATCH_FAILED (a line failed, the list was cut at
+// its bounds, or it names no picture), LUM_BATCH_NO_LIST (the list cannot be opened; the window's menu shows
+// its message box then).
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@
 #include "scene/scene_window.h"
 
 #include <QApplication>
+#include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <clocale>
 #include <cstdio>
@@ -29,19 +30,39 @@ QSurfaceFormat surfaceFormat() {
   return format;
 }
 
+void reportNoDisplay() {
+  lum_Printf("  ERROR: no display: the windows and the batch rendering modes need one (set DISPLAY, or start "
+             "Xvfb)\n");
+}
+
 // Without a display the application object cannot be made; say so instead of aborting.
 bool displayAvailable() {
   if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM")) return true;
-  lum_Printf("  ERROR: no display: the windows and the batch rendering modes need one (set DISPLAY, or start "
-             "Xvfb)\n");
+  reportNoDisplay();
+  return false;
+}
+
+// While the application object is made: a display that is named but cannot be reached makes Qt end the
+// process with a fatal message; the run ends with the no-display message and code 1 instead.
+void fatalWithoutDisplay(QtMsgType type, const QMessageLogContext &, const QString &message) {
+  std::fprintf(stderr, "%s\n", qPrintable(message));
+  if (type != QtFatalMsg) return;
+  reportNoDisplay();
+  std::fflush(stdout);
+  std::_Exit(1);
+}
+
+// A platform without OpenGL (the offscreen one without a display) can make the application but no context.
+bool openGLAvailable(const QSurfaceFormat &format) {
+  QOpenGLContext probe;
+  probe.setFormat(format);
+  if (probe.create()) return true;
+  reportNoDisplay();
   return false;
 }
 
 bool fileReadable(const std::string &name) {
-  FILE *file = std::fopen(name.c_str(), "r");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
+  return LumTextFile(lum_OpenTextFile(name.c_str())) != nullptr;
 }
 
 // A main window with its viewer; both live until the process ends, as every window of a run.
@@ -131,10 +152,13 @@ int runWindows(QApplication &app, const QSurfaceFormat &format, const LumWindowA
 
 int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
   if (!displayAvailable()) return 1;
+  const QtMessageHandler previous = qInstallMessageHandler(fatalWithoutDisplay);
   QApplication app(argc, argv);
+  qInstallMessageHandler(previous);
   // Qt sets the numeric locale from the environment: numbers are read and written with a point.
   std::setlocale(LC_ALL, "C");
   const QSurfaceFormat format = surfaceFormat();
+  if (!openGLAvailable(format)) return 1;
   switch (request.kind) {
   case LumStartKind::EmptyWindow: {
     Window w = newWindow(format, 1, 1);

@@ -112,7 +112,8 @@ bool lumParseWindowSize(const QString &text, int *width, int *height) {
 
 bool LumMeshViewerWidget::applyWindowSize(const QString &text) {
   int width = 0, height = 0;
-  if (!lumParseWindowSize(text, &width, &height)) return false;
+  if (!lumParseWindowSize(text, &width, &height) || !viewer->windowSizeAllowed("Window size", width, height))
+    return false;
   resizeViewer(width, height);
   forOtherWindows([&](LumMeshViewerWidget *w) { w->resizeViewer(width, height); });
   return true;

@@ -17,6 +17,7 @@ const LumGlLimits &LumDeviceGlLimits(QOpenGLFunctions_4_0_Core *gl) {
     LumGlLimits device;
     gl->glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &device.maxTextureBufferTexels);
     gl->glGetIntegerv(GL_MAX_PATCH_VERTICES, &device.maxPatchVertices);
+    gl->glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &device.maxRenderbufferSize);
     return device;
   }();
   return limits;

@@ -35,6 +35,7 @@ struct LumPickEntry {
 struct LumGlLimits {
   int maxTextureBufferTexels = 0; // GL_MAX_TEXTURE_BUFFER_SIZE
   int maxPatchVertices = 0;       // GL_MAX_PATCH_VERTICES
+  int maxRenderbufferSize = 0;    // GL_MAX_RENDERBUFFER_SIZE
 };
 const LumGlLimits &LumDeviceGlLimits(QOpenGLFunctions_4_0_Core *gl);
 

@@ -1,5 +1,7 @@
 #include "render/opengl_window.h"
 
+#include "lummsh/core/core.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -49,15 +51,18 @@ void OpenGLWindow::renderLater() {
 }
 
 bool OpenGLWindow::makeContextCurrent() {
-  if (!isExposed()) return false;
-  if (context) {
-    context->makeCurrent(this);
-    return true;
-  }
+  if (!isExposed() || contextFailed) return false;
+  if (context) return context->makeCurrent(this);
   context = new QOpenGLContext(this);
   context->setFormat(requestedFormat());
-  context->create();
-  context->makeCurrent(this);
+  // A platform without OpenGL gives no context: nothing is drawn, once said.
+  if (!context->create() || !context->makeCurrent(this)) {
+    lum_ErrPrintf("  ERROR: no OpenGL context could be created for this window\n");
+    delete context;
+    context = nullptr;
+    contextFailed = true;
+    return false;
+  }
   initializeOpenGLFunctions();
   initialize();
   emit openGLinitDone();

@@ -36,6 +36,8 @@ public:
   bool framesHeld = false;
   QOpenGLPaintDevice *device = nullptr;
   QOpenGLContext *context = nullptr;
+  // Set when the context could not be created: the window then draws nothing.
+  bool contextFailed = false;
 
 signals:
   void multiPickingDone();

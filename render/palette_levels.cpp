@@ -2,20 +2,31 @@
 #include "render/palette_levels.h"
 #include "render/draw_object.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
+namespace {
+// A level as the shaders take it: single precision, within the finite floats.
+float toLevel(double value) {
+  const double largest = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(value, -largest, largest));
+}
+} // namespace
+
 float *lumQuartileLevels(double min, double max) {
+  if (!(min <= max)) return nullptr; // no value, or not a number
   float *levels = static_cast<float *>(malloc(5 * sizeof(float)));
   if (!levels) return nullptr;
-  const float lo = static_cast<float>(min), hi = static_cast<float>(max);
-  const float range = hi - lo;
-  levels[0] = lo;
-  levels[1] = static_cast<float>(static_cast<double>(lo) + 0.25 * range);
-  levels[2] = static_cast<float>(static_cast<double>(lo) + 0.5 * range);
-  levels[3] = static_cast<float>(static_cast<double>(lo) + 0.75 * range);
-  levels[4] = hi;
+  // The range is taken in double from the clamped ends: a span wider than the largest float stays finite,
+  // and the levels stay ordered.
+  const double lo = toLevel(min), hi = toLevel(max), range = hi - lo;
+  levels[0] = toLevel(lo);
+  levels[1] = toLevel(lo + 0.25 * range);
+  levels[2] = toLevel(lo + 0.5 * range);
+  levels[3] = toLevel(lo + 0.75 * range);
+  levels[4] = toLevel(hi);
   return levels;
 }
 
@@ -46,22 +57,21 @@ float *LumDrawObject::mergePaletteRanges(const float *a, const float *b) {
 
 void LumDrawObject::widenDegenerateLevels(float *levels) {
   if (!levels) return;
-  const float s = std::fabs(levels[0]) + std::fabs(levels[4]);
+  // In double, clamped to the finite floats: ends near the largest float widen without overflowing.
+  double lo = levels[0], hi = levels[4];
+  const double s = std::fabs(lo) + std::fabs(hi);
   if (s < 1e-16) {
     levels[0] = -1e-15f;
     levels[4] = 1e-15f;
     return;
   }
-  if (std::fabs(levels[0] - levels[4]) / s >= 0.0001) return;
-  if (levels[0] > 0)
-    levels[0] *= 0.999f;
-  else if (levels[0] < 0)
-    levels[0] *= 1.001f;
-  if (levels[4] > 0)
-    levels[4] *= 1.001f;
-  else if (levels[4] < 0)
-    levels[4] *= 0.999f;
-  levels[2] = 0.5f * (levels[0] + levels[4]);
-  levels[1] = 0.5f * (levels[0] + levels[2]);
-  levels[3] = 0.5f * (levels[4] + levels[2]);
+  if (std::fabs(lo - hi) / s >= 0.0001) return;
+  lo *= lo > 0 ? 0.999 : 1.001;
+  hi *= hi > 0 ? 1.001 : 0.999;
+  const double mid = 0.5 * (lo + hi);
+  levels[0] = toLevel(lo);
+  levels[1] = toLevel(0.5 * (lo + mid));
+  levels[2] = toLevel(mid);
+  levels[3] = toLevel(0.5 * (hi + mid));
+  levels[4] = toLevel(hi);
 }

@@ -142,22 +142,32 @@ void LumSceneWindow::attachField(int kindIndex, LumDrawObject *field, LumDrawObj
   if (vecTriangle) {
     buffer->solPalette = solutionPalette;
   } else {
+    // Values that give no palette (none finite) are refused: the object is drawn without this field.
+    auto refuseField = [&] {
+      lum_Printf(" The %s values of object %p give no palette: the field is not drawn\n", row.word,
+                 static_cast<void *>(obj));
+      (this->*row.map).remove(obj);
+      buffer->*row.bufferPalette = nullptr;
+    };
     if (!palette) {
       Levels levels(LumDrawObject::computePalette(n, values));
+      if (!levels) return refuseField();
       auto own = std::make_shared<LumDrawPalette>();
-      if (levels) own->setLevels(levels.get());
+      own->setLevels(levels.get());
       setFieldPalette(kind, obj, own.get());
       ownPalettes[kindIndex].insert(obj, own);
     } else {
       if (!palette->userFixed) {
         Levels levels(LumDrawObject::computePalette(n, values));
-        if (levels && degree > 1)
+        if (!levels) return refuseField();
+        if (degree > 1)
           levels.reset(LumDrawObject::refinePaletteArray(levels.get(), degree, packed->values, nbrEntities,
                                                          packed->index, valuesPerEntity));
         if (levels && palette->levelsSet)
           levels.reset(LumDrawObject::mergePaletteRanges(
               kind == FieldKind::Solution ? palette->savedLevels : palette->levels, levels.get()));
-        if (levels) palette->setLevels(levels.get());
+        if (!levels) return refuseField();
+        palette->setLevels(levels.get());
       }
       setFieldPalette(kind, obj, palette);
     }

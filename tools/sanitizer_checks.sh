@@ -25,7 +25,7 @@ lum_build_asan() {
     "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1" "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" \
     -DCMAKE_C_FLAGS=-fno-sanitize-recover=undefined -DCMAKE_CXX_FLAGS=-fno-sanitize-recover=undefined \
     -DLUM_SANITIZE=address,undefined,fuzzer-no-link -DLUM_FUZZ=ON -DLUM_BUILD_BENCH=OFF -DLUM_BUILD_GUI=OFF >/dev/null
-  cmake --build build-asan -j"$(nproc)" --target test_lummsh fuzz_mesh_files
+  cmake --build build-asan -j"$(nproc)" --target test_lummsh fuzz_mesh_files fuzz_text_files
 }
 
 lum_asan_mesh_side() {
@@ -44,9 +44,22 @@ lum_fuzz_mesh_files() {
     -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 -artifact_prefix=build-asan/ build-asan/corpus
 }
 
+# The text readers (state, parameter, list and plane files, range lists) the same way, from the seed corpus of
+# tests/fuzz/text_corpus. The target works in a private folder of its own (the plane extraction writes into the
+# working folder), so its corpus and artifacts are given by absolute paths.
+lum_fuzz_text_files() {
+  echo "libFuzzer: text readers"
+  local out="$PWD/build-asan"
+  rm -rf "$out/text_corpus" && mkdir -p "$out/text_corpus" && cp tests/fuzz/text_corpus/* "$out/text_corpus/"
+  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+    "$out/tests/fuzz/fuzz_text_files" -max_total_time="${LUM_FUZZ_SECONDS:-60}" -timeout=10 \
+    -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 -artifact_prefix="$out/text-" "$out/text_corpus"
+}
+
 lum_sanitizer_checks() {
   lum_tsan_parallel_loops
   lum_build_asan
   lum_asan_mesh_side
   lum_fuzz_mesh_files
+  lum_fuzz_text_files
 }

@@ -233,6 +233,12 @@ public:
   // record was read from a file, so only what the file gave moves the window, the plane and the field values.
   LumStateFile currentState();
   void applyState(LumStateFile &state, bool fromFile);
+  // The largest side of the drawing: the device's largest renderbuffer (pictures are drawn into one), never
+  // more than kMaxWindowSide, which keeps every size computed from it within int.
+  static constexpr int kMaxWindowSide = 16384;
+  int maxWindowSide();
+  // True for a size within 1..maxWindowSide() on both sides; otherwise false after a message naming `what`.
+  bool windowSizeAllowed(const char *what, long long width, long long height);
   // "scalesol" and "subsol" requests, kept from one state file to the next.
   bool scaleSolRequested = false, subSolRequested = false;
   double solScale = 1, solShift = 0;

@@ -268,10 +268,10 @@ std::string lum_ParameterFileName(const std::string &meshFileName) {
 int lum_ReadParameterFile(const char *meshFileName, LumParameterFile *params, bool verbose) {
   if (!params) return LUM_FAILURE;
   std::string name = lum_ParameterFileName(meshFileName ? meshFileName : "");
-  LumFile file(fopen(name.c_str(), "r"));
+  LumFile file(lum_OpenTextFile(name.c_str()));
   if (!file) {
     name = "default.lumoq";
-    file.reset(fopen(name.c_str(), "r"));
+    file.reset(lum_OpenTextFile(name.c_str()));
   }
   if (!file) {
     if (verbose) {

@@ -366,13 +366,10 @@ int lum_WriteStateFile(const char *name, const LumStateFile &state, bool verbose
     date = now;
   }
   const std::string text = lum_StateFileText(state, date);
-  FILE *file = fopen(fileName.c_str(), "w");
-  bool ok = file != nullptr;
-  if (ok) {
-    ok = fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = (fclose(file) == 0) && ok;
-    if (!ok) remove(fileName.c_str());
-  }
+  // Written beside the old file and renamed over it: a failed write leaves the old state file whole.
+  LumReplacingFile file(fileName.c_str());
+  const bool ok =
+      file.get() && fwrite(text.data(), 1, text.size(), file.get()) == text.size() && file.commit();
   if (!ok) {
     lum_Printf("  ## ERROR: Lumoq: state file %s could not be written \n", fileName.c_str());
     return LUM_FAILURE;
@@ -384,7 +381,7 @@ int lum_ReadStateFile(const char *name, LumStateFile *state, bool verbose) {
   if (!name || !state) return LUM_FAILURE;
   state->hiddenObjects.clear();
   if (verbose) lum_Printf("  Opening %s \n", name);
-  LumFile file(fopen(name, "r"));
+  LumFile file(lum_OpenTextFile(name));
   if (!file) {
     lum_Printf("error while loading %s \n", name);
     return LUM_FAILURE;

@@ -7,39 +7,43 @@
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/object/mesh_object.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
-// Longest line of a list file read at once, and longest file name kept.
-constexpr size_t kListLine = 511, kListName = 255;
+// Longest file name kept from a line.
+constexpr size_t kListName = 255;
 
 // The first white-space separated token of a line, cut to kListName characters; empty when none.
-std::string firstToken(const char *line) {
-  const char *p = line;
-  while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\v' || *p == '\f') p++;
-  const char *e = p;
-  while (*e && !strchr(" \t\r\n\v\f", *e)) e++;
-  return std::string(p, std::min(static_cast<size_t>(e - p), kListName));
+std::string firstToken(const std::string &line) {
+  const char *blanks = " \t\r\n\v\f";
+  const size_t start = line.find_first_not_of(blanks);
+  if (start == std::string::npos) return {};
+  const size_t end = std::min(line.find_first_of(blanks, start), line.size());
+  return line.substr(start, std::min(end - start, kListName));
 }
 
-// The first tokens of the lines of `file`. A line longer than kListLine characters is read in several
-// reads; only the first of them can give a name.
-std::vector<std::string> listTokens(FILE *file) {
-  std::vector<std::string> names;
-  char buffer[kListLine + 1];
-  bool lineStart = true;
-  while (fgets(buffer, sizeof buffer, file)) {
-    const size_t n = strlen(buffer);
-    const bool complete = n > 0 && buffer[n - 1] == '\n';
-    if (lineStart) {
-      std::string token = firstToken(buffer);
-      if (!token.empty()) names.push_back(std::move(token));
+// The first tokens of the lines of `file`; false (after a message) for a line longer than the list bound
+// or more names than a list may hold, so that memory stays bounded whatever the file is.
+bool listTokens(FILE *file, const char *name, std::vector<std::string> &names) {
+  std::string line;
+  for (size_t number = 1;; number++) {
+    const LumLineRead read = lum_ReadTextLine(file, line);
+    if (read == LumLineRead::End) return true;
+    if (read == LumLineRead::TooLong) {
+      lum_Printf("  ## ERROR: line %zu of %s is longer than %zu characters: the list is refused\n", number,
+                 name, LUM_MAX_LIST_LINE);
+      return false;
     }
-    lineStart = complete;
+    std::string token = firstToken(line);
+    if (token.empty()) continue;
+    if (names.size() >= LUM_MAX_LIST_LINES) {
+      lum_Printf("  ## ERROR: %s names more than %zu files: the list is refused\n", name, LUM_MAX_LIST_LINES);
+      return false;
+    }
+    names.push_back(std::move(token));
   }
-  return names;
 }
 } // namespace
 
@@ -172,14 +176,13 @@ bool LumMeshViewer::updateSolutionObjects(int step) {
 
 void LumMeshViewer::readSolutionList(const char *listFileName) {
   const char *name = listFileName ? listFileName : "";
-  FILE *file = listFileName ? fopen(listFileName, "r") : nullptr;
+  LumTextFile file(listFileName ? lum_OpenTextFile(listFileName) : nullptr);
   if (!file) {
     lum_Printf("  no file %s found \n", name);
     return;
   }
-  std::vector<std::string> names = listTokens(file);
-  fclose(file);
-  if (names.empty()) return;
+  std::vector<std::string> names;
+  if (!listTokens(file.get(), name, names) || names.empty()) return;
   lum_Printf("  Successfully open %s and %d files will be used \n", name, static_cast<int>(names.size()));
   solFileList = std::move(names);
   curSolFile = 0;

@@ -11,7 +11,11 @@
 #include "lummsh/editing/editing.h"
 #include "lummsh/object/mesh_object.h"
 
+#include "render/buffer_object.h"
+
+#include <QOpenGLContext>
 #include <QQuaternion>
+#include <algorithm>
 
 namespace {
 // The display options a state file holds, as pairs of the record's field and the option's, one table per
@@ -145,11 +149,29 @@ void LumMeshViewer::readStateFile(const char *name, bool verbose) {
   applyState(s, true);
 }
 
+int LumMeshViewer::maxWindowSide() {
+  int side = kMaxWindowSide;
+  // The device is asked only with a context current (its answer is kept for the whole program).
+  if (gl && QOpenGLContext::currentContext()) {
+    const int device = LumDeviceGlLimits(gl).maxRenderbufferSize;
+    if (device > 0) side = std::min(side, device);
+  }
+  return side;
+}
+
+bool LumMeshViewer::windowSizeAllowed(const char *what, long long width, long long height) {
+  const int side = maxWindowSide();
+  if (width >= 1 && height >= 1 && width <= side && height <= side) return true;
+  lum_Printf("  ## ERROR: %s %lld %lld refused: each side must be 1 to %d\n", what, width, height, side);
+  return false;
+}
+
 void LumMeshViewer::applyState(LumStateFile &s, bool fromFile) {
   LumRenderOption &o = renderOptions;
   copyOptions(s, o, false);
   const int previousColormap = colormap;
-  if (!fromFile || s.seen[LumStateWindowSize]) {
+  if ((!fromFile || s.seen[LumStateWindowSize]) &&
+      windowSizeAllowed("WindowSize", s.windowWidth, s.windowHeight)) {
     if (fromFile && container)
       resizeWindow(s.windowWidth, s.windowHeight);
     else if (fromFile)

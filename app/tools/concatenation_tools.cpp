@@ -149,8 +149,18 @@ int runExtractFields(int argc, char **argv, int *readFlags) {
   int code = LUM_TOOL_OK;
   if (!run.indexList(&ranges, &code)) return code;
   const char *input = run.value("-in");
-  std::vector<int> fields = expandToolRanges(ranges, std::max(vertexFieldsInFile(input), 0), "-idx");
+  const int nbrFields = vertexFieldsInFile(input);
+  std::vector<int> fields = expandToolRanges(ranges, std::max(nbrFields, 0), "-idx");
   printGivenValues(fields);
+  // Without one index of a field of the file there is nothing to write: a solution without fields cannot be
+  // read back. (A file that cannot be read is reported by its reader below.)
+  if (nbrFields >= 0 &&
+      std::none_of(fields.begin(), fields.end(), [&](int f) { return f >= 1 && f <= nbrFields; })) {
+    lum_Printf("  ERROR: -idx: no field to extract, the file has %d fields; out of range:", nbrFields);
+    for (int f : fields) lum_Printf(" %d", f);
+    lum_Printf(" \n");
+    return LUM_TOOL_FAILED;
+  }
 
   LumObjectPtr object = run.newObject();
   if (!object) return LUM_TOOL_FAILED;

@@ -3,6 +3,7 @@
 #include "app/tools/tools.h"
 #include "app/tools/tools_two.h"
 
+#include "lummsh/core/core.h"
 #include "lummsh/editing/editing.h"
 
 #include <array>
@@ -16,21 +17,11 @@
 
 namespace {
 
-struct FileCloser {
-  void operator()(FILE *file) const { fclose(file); }
-};
-
 // The next blank-separated word; false at the end of the file, and also for a last word with nothing after
 // it (such a word does not count).
 bool readWord(FILE *file, std::string &word) {
-  word.clear();
-  int c;
-  while ((c = fgetc(file)) != EOF && isspace(c)) {
-  }
-  for (; c != EOF && !isspace(c); c = fgetc(file)) word.push_back(static_cast<char>(c));
-  if (c == EOF) return false;
-  ungetc(c, file);
-  return true;
+  bool atEnd = false;
+  return readToolWord(file, word, &atEnd) && !atEnd;
 }
 
 // The next word as a real rounded to single precision: 1, or 0 after the MISSING or READING message.
@@ -117,7 +108,7 @@ void readPlanes(FILE *file, ExtrParameters &p) {
 } // namespace
 
 int extrFromParameterFile(LumObject *object, const char *parameterFile, const char *outBase) {
-  std::unique_ptr<FILE, FileCloser> file(parameterFile ? fopen(parameterFile, "r") : nullptr);
+  LumTextFile file(parameterFile ? lum_OpenTextFile(parameterFile) : nullptr);
   if (!file) {
     lum_Printf("\n  Please provide a parameters file with -dat \n \n");
     return 0;

@@ -4,8 +4,21 @@
 
 #include "lummsh/editing/editing.h"
 
-#include <cstdlib>
-#include <memory>
+#include <algorithm>
+#include <vector>
+
+namespace {
+// The references of the edges of every degree, sorted, without repeats.
+std::vector<int> edgeReferences(const LumObject *object) {
+  std::vector<int> refs;
+  for (const LumEntityArrays *edges : {&object->Edg, &object->EdgP2, &object->EdgP3, &object->EdgP4})
+    if (edges->ref)
+      for (int e = 1; e <= edges->nbr; e++) refs.push_back(edges->ref[e]);
+  std::sort(refs.begin(), refs.end());
+  refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
+  return refs;
+}
+} // namespace
 
 int runNormalsVerEdg(int argc, char **argv, void (*usage)()) {
   lum_Printf("  Launching the normals at edges vertices generator\n");
@@ -14,9 +27,8 @@ int runNormalsVerEdg(int argc, char **argv, void (*usage)()) {
   if (!run.optionsKnown() || !run.requiredPresent({"-in", "-ref"}) ||
       !run.valuesPresent({{"-ref", 1}, {"-in", 1}, {"-dist", 1}, {"-out", 1}}))
     return LUM_TOOL_FAILED;
-  int nbrRefs = 0;
-  std::unique_ptr<int, decltype(&free)> refs(ParseIntRangeList(run.value("-ref"), &nbrRefs), &free);
-  if (!refs) nbrRefs = 0;
+  ToolRanges ranges;
+  if (!parseToolRanges(run.value("-ref"), "-ref", &ranges)) ranges.clear();
   double d = 1.0;
   if (run.has("-dist") && !parseToolReal(run.value("-dist"), "-dist", &d)) return LUM_TOOL_FAILED;
   const std::string mesh = run.value("-in");
@@ -26,7 +38,10 @@ int runNormalsVerEdg(int argc, char **argv, void (*usage)()) {
   LumObjectPtr object = run.openInputMesh();
   if (!object) return LUM_TOOL_FAILED;
   if (!run.outputsAllowed({"normals_vertices_edges.dat", "normals.mesh"})) return LUM_TOOL_FAILED;
-  if (ExtrNormalsFromEdgesAtVertices2D(object.get(), nbrRefs, refs.get(), d, out.c_str()) == LUM_FILE_ERROR)
+  // A range costs only the references the edges carry, however wide it is written.
+  std::vector<int> refs = expandToolReferenceRanges(ranges, edgeReferences(object.get()), "-ref");
+  if (ExtrNormalsFromEdgesAtVertices2D(object.get(), static_cast<int>(refs.size()), refs.data(), d,
+                                       out.c_str()) == LUM_FILE_ERROR)
     return LUM_TOOL_FAILED;
   lum_Printf("  Thank you for using the normals at edges vertices generator of Lumoq 4\n");
   return LUM_TOOL_OK;

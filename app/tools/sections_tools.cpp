@@ -30,7 +30,8 @@ int runSection(ToolRun &run, const char *suffix, const char *farewell, Driver dr
 } // namespace
 
 bool toolAxisIsZero(const double axis[3]) {
-  if (std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]) > 1e-8) return false;
+  double unit[3];
+  if (lum_UnitAxis(axis, unit) > 1e-8) return false;
   lum_Printf("  ERROR: -axis %g %g %g is a zero axis \n", axis[0], axis[1], axis[2]);
   return true;
 }

@@ -177,19 +177,43 @@ std::vector<int> expandToolRanges(const ToolRanges &ranges, int maxValue, const 
   return values;
 }
 
+std::vector<int> expandToolReferenceRanges(const ToolRanges &ranges, const std::vector<int> &present,
+                                           const char *option) {
+  std::vector<int> values;
+  for (auto [first, last] : ranges) {
+    if (first == last) {
+      values.push_back(first);
+      continue;
+    }
+    if (first > last) continue;
+    const auto from = std::lower_bound(present.begin(), present.end(), first);
+    const auto to = std::upper_bound(present.begin(), present.end(), last);
+    const long long span = static_cast<long long>(last) - first + 1;
+    if (to - from != span)
+      lum_Printf("  %%%% %s: range %d-%d cut to the %d references of the mesh in it \n", option, first, last,
+                 static_cast<int>(to - from));
+    values.insert(values.end(), from, to);
+  }
+  return values;
+}
+
 void printGivenValues(const std::vector<int> &values) {
   lum_Printf("  %d given values:", static_cast<int>(values.size()));
   for (int v : values) lum_Printf(" %d", v);
   lum_Printf(" \n");
 }
 
+bool readToolWord(FILE *file, std::string &word, bool *atEnd) {
+  if (lum_ReadTextWord(file, word, LUM_MAX_TEXT_WORD, atEnd) != LumLineRead::TooLong) return !word.empty();
+  lum_Printf("## ERROR: Lumoq: a word of more than %zu characters: the rest of the file is not read\n",
+             LUM_MAX_TEXT_WORD);
+  return false;
+}
+
 int readIntegerValue(const char *keyword, FILE *file, int *value) {
   std::string token;
-  int c;
-  while ((c = fgetc(file)) != EOF && isspace(c)) {
-  }
-  for (; c != EOF && !isspace(c); c = fgetc(file)) token.push_back(static_cast<char>(c));
-  if (c != EOF) ungetc(c, file);
+  bool atEnd = false;
+  readToolWord(file, token, &atEnd);
   if (token.empty()) {
     lum_Printf("## ERROR: Lumoq: %s: MISSING INTEGER VALUE \n", keyword);
     return 0;
@@ -325,16 +349,23 @@ void ToolRun::addInputCandidates(const std::string &name) {
   for (const char *extension : {"", ".solb", ".sol"}) addInput(name + extension);
 }
 
-// The readers open the first of these names that exists; the name is taken from the path rather than from
-// the status, whose detail is cut for long paths.
+// The readers open the first of these names that is a readable regular file (a folder of the same name is
+// passed over) and name it in the status detail. The candidate the detail names is the file read; the detail
+// is cut for long paths, so a cut detail is matched by its start, and the first such candidate that is a
+// regular file is taken.
 void ToolRun::addOpenedInput(const std::string &name, std::initializer_list<const char *> extensions) {
+  const std::string opened = status_.detail;
+  const bool cut = opened.size() + 1 >= sizeof status_.detail;
   for (const char *extension : extensions) {
+    const std::string candidate = name + extension;
     struct stat info;
-    if (stat((name + extension).c_str(), &info) == 0) {
-      addInput(name + extension);
+    const bool matches = cut ? candidate.compare(0, opened.size(), opened) == 0 : candidate == opened;
+    if (matches && stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      addInput(candidate);
       return;
     }
   }
+  if (!cut && !opened.empty()) addInput(opened);
 }
 
 bool ToolRun::readMesh(LumObject *object, const std::string &name) {

@@ -75,12 +75,20 @@ bool parseToolRanges(const char *text, const char *option, ToolRanges *ranges);
 // The values of the ranges in order. A range that reaches below 1 or beyond `maxValue` is cut with a
 // message; single values are kept as given (the operation reports those out of range).
 std::vector<int> expandToolRanges(const ToolRanges &ranges, int maxValue, const char *option);
+// The same for references, which need not be consecutive: a range gives the references of `present` (sorted,
+// without repeats) that it holds, with a message when that is not the whole range; single values are kept.
+std::vector<int> expandToolReferenceRanges(const ToolRanges &ranges, const std::vector<int> &present,
+                                           const char *option);
 // Prints "  %d given values:", " %d" per value, " \n".
 void printGivenValues(const std::vector<int> &values);
 
 // True (after a message) when the axis is too short to give a direction.
 bool toolAxisIsZero(const double axis[3]);
 
+// The next blank-separated word of at most LUM_MAX_TEXT_WORD characters; false when none is left, or after
+// a message for a longer word (the rest of the file is then not read). `atEnd`: the file ended right after
+// it.
+bool readToolWord(FILE *file, std::string &word, bool *atEnd);
 // Reads the next blank-separated token of `file` as a base-10 integer into *value: 1 when the whole token was
 // converted, 0 otherwise (the MISSING message at end of file, the READING message when characters remain; the
 // converted prefix stays stored).

@@ -18,18 +18,20 @@ constexpr double kDegreeToRadian = M_PI / 180.0;
 // centre printed. False (after a message) for a value that is not a number or a zero axis.
 bool readAxisAndCentre(const ToolRun &run, double axis[3], double centre[3]) {
   if (!run.reals("-axis", 3, axis) || !run.reals("-cent", 3, centre) || toolAxisIsZero(axis)) return false;
-  double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
   lum_Printf("  Normalized Axis parameters: %.17g %.17g %.17g \n", axis[0], axis[1], axis[2]);
-  for (int k = 0; k < 3; k++) axis[k] /= length;
+  lum_UnitAxis(axis, axis);
   lum_Printf("  Center parameters: %.17g %.17g %.17g \n", centre[0], centre[1], centre[2]);
   return true;
 }
 
-void rotateByDegrees(LumObject *object, const double axis[3], const double centre[3], double degrees) {
+// False (after a message) when the rotation could not be made: nothing rotated is written then.
+bool rotateByDegrees(LumObject *object, const double axis[3], const double centre[3], double degrees) {
   double radians = degrees * kDegreeToRadian;
   lum_Printf("Angle (degree): %g\n", degrees);
   lum_Printf("Angle (radian): %g\n", radians);
-  lum_RotateObject(object, axis, centre, radians);
+  if (lum_RotateObject(object, axis, centre, radians) == LUM_SUCCESS) return true;
+  lum_Printf("  ERROR: the rotation could not be made \n");
+  return false;
 }
 
 const char *const duplicateOptions[] = {"-in", "-sol", "-axis", "-cent", "-angle", "-out", "-ascii"};
@@ -117,8 +119,8 @@ int runRotate(int argc, char **argv, int *readFlags) {
   std::string mesh = run.outputMeshName(toolSuffix("-rotate"));
   LumObjectPtr object = run.openInputMesh();
   if (!object) return LUM_TOOL_FAILED;
-  rotateByDegrees(object.get(), axis, centre, degrees);
-  if (!run.writeMesh(object.get(), mesh)) return LUM_TOOL_FAILED;
+  if (!rotateByDegrees(object.get(), axis, centre, degrees) || !run.writeMesh(object.get(), mesh))
+    return LUM_TOOL_FAILED;
   lum_Printf("  Thank you for using the rotation mode of Lumoq 4\n");
   return LUM_TOOL_OK;
 }
@@ -164,7 +166,7 @@ int runDuplicate(int argc, char **argv, int *readFlags) {
   for (double degrees : angles) {
     LumObjectPtr copy = run.openInputMesh();
     if (!copy || (solution && run.readSolution(copy.get(), solInput, true) < 0)) return LUM_TOOL_FAILED;
-    rotateByDegrees(copy.get(), axis, centre, degrees);
+    if (!rotateByDegrees(copy.get(), axis, centre, degrees)) return LUM_TOOL_FAILED;
     if (lum_AppendObject(object.get(), copy.get(), 0) != LUM_SUCCESS) {
       lum_Printf("  ERROR: not enough memory to append the copy \n");
       return LUM_TOOL_FAILED;

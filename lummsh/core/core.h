@@ -1,4 +1,4 @@
-// Status reports, chunked lists, the hash table, type codes and node orderings.
+// Status reports, chunked lists, the hash table, type codes and node orderings, text files.
 #pragma once
 
 #include "lummsh/core/arrays.h"
@@ -12,6 +12,7 @@
 #include "lummsh/core/lists.h"
 #include "lummsh/core/node_orderings.h"
 #include "lummsh/core/status.h"
+#include "lummsh/core/text_files.h"
 #include "lummsh/core/type_codes.h"
 
 // Owner of a hash table for C++ callers (FreeHashTable).

@@ -2,6 +2,7 @@
 
 #include "lummsh/editing/edit_output.h"
 #include "lummsh/editing/references.h"
+#include "lummsh/editing/transformations.h"
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/sections/sections.h"
 
@@ -113,11 +114,8 @@ int lum_CappingByRadialDistanceAndWrite(LumObject *obj, const char *outName, dou
     double unit[3] = {axis[0], axis[1], axis[2]};
     lum_Printf("  Center parameters: %.17g %.17g %.17g \n", centre[0], centre[1], centre[2]);
     lum_Printf("  Axis   parameters: %.17g %.17g %.17g \n", axis[0], axis[1], axis[2]);
-    const double length = std::sqrt(unit[0] * unit[0] + unit[1] * unit[1] + unit[2] * unit[2]);
-    if (length > 1e-8) {
+    if (lum_UnitAxis(axis, unit) > 1e-8)
       lum_Printf("  Normalized Axis parameters: %.17g %.17g %.17g \n", axis[0], axis[1], axis[2]);
-      for (double &a : unit) a /= length;
-    }
     return capAndWrite(obj, outName, 0, [&](EntTyp typ, LumObject *piece) {
       LumStatus status{};
       int n = 0, *list = nullptr;

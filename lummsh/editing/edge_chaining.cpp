@@ -64,16 +64,12 @@ struct EndGrid {
         const double v = crd[3 * static_cast<int64_t>(ends[2 * k]) + a];
         lo[a] = std::min(lo[a], v), hi[a] = std::max(hi[a], v);
       }
-    int dims = 0;
-    double volume = 1;
-    for (int a = 0; a < 3; a++)
-      if (hi[a] > lo[a]) dims++, volume *= hi[a] - lo[a];
-    const double h = dims ? std::pow(volume / nEnds, 1.0 / dims) : 1;
+    const double extents[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
+    lum_ChainGridCells(extents, nEnds, cells);
     size_t total = 1;
     minSize = 0;
     for (int a = 0; a < 3; a++) {
-      const double extent = hi[a] - lo[a];
-      cells[a] = extent > 0 && h > 0 ? static_cast<int>(std::min(1024.0, std::floor(extent / h) + 1)) : 1;
+      const double extent = extents[a];
       size[a] = extent > 0 ? extent / cells[a] : 1;
       if (cells[a] > 1 && (minSize == 0 || size[a] < minSize)) minSize = size[a];
       total *= static_cast<size_t>(cells[a]);
@@ -328,6 +324,23 @@ bool buildBalls(int nVer, const double *crd, int nEdg, const int *edges, int **b
 }
 
 } // namespace
+
+void lum_ChainGridCells(const double extent[3], int nEnds, int cells[3]) {
+  int dims = 0;
+  double volume = 1;
+  for (int a = 0; a < 3; a++)
+    if (extent[a] > 0) dims++, volume *= extent[a];
+  const double h = dims && nEnds > 0 ? std::pow(volume / nEnds, 1.0 / dims) : 1;
+  for (int a = 0; a < 3; a++)
+    cells[a] = extent[a] > 0 && h > 0 ? static_cast<int>(std::min(1024.0, std::floor(extent[a] / h) + 1)) : 1;
+  // A tiny extent makes h tiny and the long sides many cells: the longest side is halved until the grid has
+  // no more than about two cells per end.
+  const long long budget = 2LL * std::max(nEnds, 1) + 8;
+  while (static_cast<long long>(cells[0]) * cells[1] * cells[2] > budget) {
+    int &longest = *std::max_element(cells, cells + 3);
+    longest = (longest + 1) / 2;
+  }
+}
 
 int ChainEdgesFromPoint(const double P[3], int nVer, const double *crd, int nEdg, const int *edges,
                         int **ball, int **list, int **pos, int *nEnds, int **ends) {

@@ -18,6 +18,10 @@ int ChainEdgesFromPoint(const double P[3], int nVer, const double *crd, int nEdg
 // every point is placed. Returns 0, or 2 when the segments at a point do not connect (the walk stops).
 int ChainSectionEdges(int nVer, const double *crd, int nEdg, const int *edges, int **ball, int **list,
                       int **pos, int *nEnds, int **ends);
+// Cells per axis of the grid that finds the nearest chain end, for `nEnds` ends spread over a box of
+// `extent` (a zero extent gets one cell): about one end per cell, and never more than about two cells per
+// end in all, however thin the box.
+void lum_ChainGridCells(const double extent[3], int nEnds, int cells[3]);
 // The element type code of a kind name ("Tri" 5, "TriP2" 13, "HexQ2" 16, "Nor" 130, ...); -1, with the
 // list of known names printed, for any other name (the comparison is case-sensitive).
 int lum_Str2Typ(const char *name);

@@ -50,26 +50,16 @@ void VertexColumns::mix(int n, const int *vertices, const double *weights, std::
     }
 }
 
-CheckedFile::CheckedFile(const char *name) : file_(name ? fopen(name, "w") : nullptr), ok_(true) {}
-
-CheckedFile::~CheckedFile() {
-  if (file_) fclose(file_);
-}
-
 void CheckedFile::print(const char *format, ...) {
-  if (!file_ || !ok_) return;
+  if (!file_.get() || !ok_) return;
   va_list args;
   va_start(args, format);
-  if (vfprintf(file_, format, args) < 0) ok_ = false;
+  if (vfprintf(file_.get(), format, args) < 0) ok_ = false;
   va_end(args);
 }
 
 bool CheckedFile::close() {
-  if (!file_) return false;
-  const bool flushed = !ferror(file_);
-  const bool closed = fclose(file_) == 0;
-  file_ = nullptr;
-  return ok_ && flushed && closed;
+  return file_.get() && ok_ && file_.commit();
 }
 
 int lum_ReportFileError() {

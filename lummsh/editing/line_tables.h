@@ -2,6 +2,7 @@
 // chains with their separators, and the ASCII mesh of a polyline.
 #pragma once
 
+#include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
 
 #include <cstdio>
@@ -29,20 +30,21 @@ struct VertexColumns {
 };
 VertexColumns lum_CollectVertexColumns(LumObject *object);
 
-// A text file written with checks: any failed write or close is remembered.
+// A text file written with checks: any failed write or close is remembered. The text goes to a temporary
+// file renamed over the name by close(), so that a failed write leaves the old file whole.
 class CheckedFile {
 public:
-  explicit CheckedFile(const char *name);
-  ~CheckedFile();
+  explicit CheckedFile(const char *name) : file_(name), ok_(true) {}
   CheckedFile(const CheckedFile &) = delete;
   CheckedFile &operator=(const CheckedFile &) = delete;
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return file_.get() != nullptr; }
   void print(const char *format, ...) __attribute__((format(printf, 2, 3)));
-  // Closes the file; true when it was open and every write and the close succeeded.
+  // Closes the file and gives it its name; true when it was open and every write, the close and the rename
+  // succeeded. A file never closed is removed.
   bool close();
 
 private:
-  FILE *file_;
+  LumReplacingFile file_;
   bool ok_;
 };
 

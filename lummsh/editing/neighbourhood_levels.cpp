@@ -47,7 +47,10 @@ void lum_FreeMiniMeshLevels(LumObject *obj) {
   obj->levelVer = nullptr;
 }
 
-int lum_GrowMiniMeshLevel(LumObject *obj) {
+namespace {
+// One layer more; the number of vertices it gave a level to in *added.
+int growLayer(LumObject *obj, int64_t *added) {
+  *added = 0;
   if (!obj) return LUM_FAILURE;
   int *level = levels(obj);
   if (!level) return LUM_FAILURE;
@@ -57,10 +60,19 @@ int lum_GrowMiniMeshLevel(LumObject *obj) {
     for (int m = 0; m < k && !touches; m++) touches = nod[m] >= 1 && nod[m] <= nbrVer && level[nod[m]] == cur;
     if (!touches) return;
     for (int m = 0; m < k; m++)
-      if (nod[m] >= 1 && nod[m] <= nbrVer && level[nod[m]] < 1) level[nod[m]] = cur + 1;
+      if (nod[m] >= 1 && nod[m] <= nbrVer && level[nod[m]] < 1) {
+        level[nod[m]] = cur + 1;
+        ++*added;
+      }
   });
   obj->miniMeshLevel = cur + 1;
   return LUM_SUCCESS;
+}
+} // namespace
+
+int lum_GrowMiniMeshLevel(LumObject *obj) {
+  int64_t added = 0;
+  return growLayer(obj, &added);
 }
 
 int lum_ShrinkMiniMeshLevel(LumObject *obj) {
@@ -115,7 +127,10 @@ int lum_ExtractMiniMesh(LumObject *obj, int typ, int index, int nbrLevels, LumSt
   if (lum_SeedMiniMeshLevel(obj, typ, index, status) != LUM_SUCCESS) return LUM_FAILURE;
   // A vertex alone holds no element: its ball is the first level that shows something.
   if (typ == LUM_TYP_VER) lum_GrowMiniMeshLevel(obj);
-  for (int l = 1; l < nbrLevels; l++) lum_GrowMiniMeshLevel(obj);
+  // A layer that adds no vertex ends the growth: every later one would add none either.
+  int64_t added = 1;
+  for (int l = 1; l < nbrLevels && added > 0; l++)
+    if (growLayer(obj, &added) != LUM_SUCCESS) break;
   const int cur = obj->miniMeshLevel;
   const int *level = obj->levelVer;
   forEachLayerElement(obj, [&](int *nod, int n) {

@@ -1,5 +1,6 @@
 #include "lummsh/editing/transformations.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -81,10 +82,21 @@ double DegreesToRadians(double degrees) {
   return degrees * M_PI / 180.0;
 }
 
+double lum_UnitAxis(const double axis[3], double unit[3]) {
+  const double largest = std::max({std::fabs(axis[0]), std::fabs(axis[1]), std::fabs(axis[2])});
+  if (!(largest > 0) || !std::isfinite(largest)) return 0;
+  const double u[3] = {axis[0] / largest, axis[1] / largest, axis[2] / largest};
+  const double scaled = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+  for (int k = 0; k < 3; k++) unit[k] = u[k] / scaled;
+  return largest * scaled;
+}
+
 int lum_RotateObject(LumObject *obj, const double axis[3], const double centre[3], double angle) {
   if (!hasCoordinates(obj) || !axis || !centre) return LUM_FAILURE;
+  double unit[3];
+  if (lum_UnitAxis(axis, unit) < 1e-8) return LUM_FAILURE;
+  // The axis is taken as given: callers pass a unit axis.
   const double x = axis[0], y = axis[1], z = axis[2];
-  if (std::sqrt(x * x + y * y + z * z) < 1e-8) return LUM_FAILURE;
   const double c = std::cos(angle), s = std::sin(angle), t = 1 - c;
   const double R[3][3] = {{c + x * x * t, x * y * t - z * s, x * z * t + y * s},
                           {x * y * t + z * s, c + y * y * t, y * z * t - x * s},

@@ -10,6 +10,10 @@
 #include "lummsh/object/mesh_object.h"
 
 // 0; 2 for a null object, a missing coordinate array or an axis shorter than 1e-8.
+// The length of `axis`, and in `unit` the axis divided by it. Both are taken after dividing by the largest
+// component, so that no square overflows or underflows (an axis of 1e308 components keeps its direction).
+// 0, with `unit` left alone, for a zero or non-finite axis.
+double lum_UnitAxis(const double axis[3], double unit[3]);
 int lum_RotateObject(LumObject *obj, const double axis[3], const double centre[3], double angle);
 // 0; 2 for a null object or no coordinate array.
 int lum_ScaleMesh(LumObject *obj, double sx, double sy, double sz);

@@ -176,15 +176,12 @@ bool RmfStream::openWrite(const char *name) {
       free(resolved);
     }
   }
+  // Without a folder where the temporary file can be made the write fails: truncating the old file in place
+  // would destroy it whenever the write then fails.
   int fd = createTemporary(target, &temporary_);
-  if (fd >= 0) {
-    // The new file keeps the mode of the one it replaces (a new one has 0666 less the umask, as open gives).
-    if (exists) fchmod(fd, info.st_mode & 07777);
-  } else if (exists && errno == EACCES) {
-    // A writable file in a folder where nothing may be created is written in place, as the only way left.
-    fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  }
   if (fd < 0) return false;
+  // The new file keeps the mode of the one it replaces (a new one has 0666 less the umask, as open gives).
+  if (exists) fchmod(fd, info.st_mode & 07777);
   target_ = target;
   fd_ = fd;
   writing_ = true;

@@ -25,6 +25,38 @@ TEST(PaletteLevels, QuartilesOfTheValueRange) {
   EXPECT_EQ(LumDrawObject::computePalette(2, static_cast<const double *>(nullptr)), nullptr);
 }
 
+TEST(PaletteLevels, WideSpansStayOrderedWithinTheFloats) {
+  const float largest = std::numeric_limits<float>::max();
+  struct Case {
+    const char *what;
+    std::vector<double> values;
+    float low, high;
+  } cases[] = {
+      {"a span beyond the largest float", {-1.8e38, 1.8e38}, -1.8e38f, 1.8e38f},
+      {"values beyond the floats", {-1e300, 1e300}, -largest, largest},
+      {"one value beyond the floats", {1e300}, largest, largest},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<float> levels =
+        take(LumDrawObject::computePalette(static_cast<int>(c.values.size()), c.values.data()));
+    EXPECT_EQ(levels.front(), c.low);
+    EXPECT_EQ(levels.back(), c.high);
+    for (int i = 0; i < 4; i++) {
+      EXPECT_TRUE(std::isfinite(levels[i]));
+      EXPECT_LE(levels[i], levels[i + 1]) << i;
+    }
+    LumDrawObject::widenDegenerateLevels(levels.data());
+    for (int i = 0; i < 4; i++) {
+      EXPECT_TRUE(std::isfinite(levels[i]) && std::isfinite(levels[i + 1]));
+      EXPECT_LE(levels[i], levels[i + 1]) << i;
+    }
+  }
+  // Without one value that is a number there is no palette to make.
+  const double none[] = {std::nan(""), std::nan("")};
+  EXPECT_EQ(LumDrawObject::computePalette(2, none), nullptr);
+}
+
 TEST(PaletteLevels, MergeWithTheEmptySavedRange) {
   const float inf = std::numeric_limits<float>::infinity();
   const float empty[] = {inf, 0, 0, 0, -inf}, unit[] = {0, 0, 0, 0, 1};

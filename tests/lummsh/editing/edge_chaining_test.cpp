@@ -89,3 +89,25 @@ TEST(TypeNames, ShortNamesGiveTheirCodes) {
 }
 
 } // namespace
+
+TEST(ChainEdges, EndGridIsSizedByTheEndsWhateverTheExtents) {
+  // A cut of a box by a plane tilted by a hair: one extent tiny beside two of length 1.
+  struct Case {
+    const char *what;
+    double extent[3];
+    int nEnds;
+  } cases[] = {
+      {"one extent tiny", {1e-9, 1, 1}, 12},
+      {"two extents tiny", {1e-9, 1e-12, 1}, 3},
+      {"flat, one tiny", {1e-9, 1, 0}, 2},
+      {"a cube of ends", {1, 1, 1}, 1000},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    int cells[3];
+    lum_ChainGridCells(c.extent, c.nEnds, cells);
+    const long long total = static_cast<long long>(cells[0]) * cells[1] * cells[2];
+    EXPECT_GE(total, 1);
+    EXPECT_LE(total, 2LL * c.nEnds + 8);
+  }
+}

@@ -526,8 +526,9 @@ TEST(HostileFiles, SameFileThroughLinks) {
   EXPECT_EQ(readBytes(file).rfind("MeshVersionFormatted 2", 0), 0u);
 }
 
-// A writable file in a folder where no temporary file may be created is still written (in place).
-TEST(HostileFiles, WritableFileInAClosedFolderIsWrittenInPlace) {
+// A writable file in a folder where no temporary file may be created: the write fails and the old file stays
+// whole (truncating it in place would lose it whenever the write then fails).
+TEST(HostileFiles, WritableFileInAClosedFolderIsKeptWhenTheWriteFails) {
   ScratchDir dir;
   std::string folder = dir / "closed", name = folder + "/m.mesh";
   ASSERT_EQ(chmod((dir / "").c_str(), 0755), 0);
@@ -545,7 +546,7 @@ TEST(HostileFiles, WritableFileInAClosedFolderIsWrittenInPlace) {
     return lum_WriteMesh(tetMesh().get(), name.c_str(), &status) == LUM_SUCCESS ? 0 : 2;
   });
   chmod(folder.c_str(), 0755);
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(readBytes(name).rfind("MeshVersionFormatted 2", 0), 0u);
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(readBytes(name), "old");
   EXPECT_EQ(entries(folder), (std::vector<std::string>{"m.mesh"}));
 }

@@ -1,0 +1,67 @@
+// Text files named by users: lists, state, parameter and plane files, and the tables the tools write.
+//
+// Reading: only regular files are opened. A FIFO would block the program until a writer comes, a device
+// never ends, and a folder reads as nothing; each is refused with a message naming it. Lines are read with a
+// bound on their length, so that a file without line ends (a disk image, a file of NUL bytes) costs no more
+// memory than the bound.
+//
+// Writing: the text goes to a temporary file beside the target ("<target>.XXXXXX") and is renamed over the
+// target only when every write and the close succeeded. A folder where no file can be created makes the
+// write fail and leaves the old file as it was; the file is never truncated in place.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+// Longest line of a text list (names of meshes, solutions, states and images) and most lines of one list.
+constexpr size_t LUM_MAX_LIST_LINE = 1 << 16;
+constexpr size_t LUM_MAX_LIST_LINES = 1 << 20;
+
+struct LumTextFileCloser {
+  void operator()(FILE *file) const { fclose(file); }
+};
+using LumTextFile = std::unique_ptr<FILE, LumTextFileCloser>;
+
+// Opens `name` for reading when it is a regular file. A folder prints "  ## ERROR: <name> is a directory",
+// any other kind "  ## ERROR: <name> is not a regular file"; a name that does not exist or cannot be opened
+// prints nothing (callers have their own message). Null on failure.
+FILE *lum_OpenTextFile(const char *name);
+// The same check for a name that is about to be opened by other means: true for a regular file and for a name
+// that does not exist (its opener reports that); false, with the message above, otherwise.
+bool lum_TextFileAcceptable(const char *name);
+
+// Longest word of the plane files the tools read.
+constexpr size_t LUM_MAX_TEXT_WORD = 255;
+
+enum class LumLineRead {
+  Line,    // a line (or a word) was read, its line end removed
+  End,     // nothing left
+  TooLong, // longer than the bound: the file is read no further (later reads give End)
+};
+// Reads one line of at most `maxLength` characters into `line`.
+LumLineRead lum_ReadTextLine(FILE *file, std::string &line, size_t maxLength = LUM_MAX_LIST_LINE);
+// Skips white space and reads the next word of at most `maxLength` characters; `atEnd` tells whether the
+// file ended right after it.
+LumLineRead lum_ReadTextWord(FILE *file, std::string &word, size_t maxLength, bool *atEnd);
+
+// A text file written under a temporary name and renamed over its target by commit().
+class LumReplacingFile {
+public:
+  explicit LumReplacingFile(const char *target);
+  ~LumReplacingFile(); // an uncommitted file is removed
+  LumReplacingFile(const LumReplacingFile &) = delete;
+  LumReplacingFile &operator=(const LumReplacingFile &) = delete;
+
+  // The stream to write to; null when no temporary file could be created (or the target is not a regular
+  // file).
+  FILE *get() const { return file_; }
+  // Closes the temporary file and renames it over the target; false (and the target untouched) when a write,
+  // the close or the rename failed.
+  bool commit();
+
+private:
+  FILE *file_ = nullptr;
+  std::string target_, temporary_;
+};

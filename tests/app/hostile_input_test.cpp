@@ -1,0 +1,381 @@
+// Hostile input given to the built program: values, files and arguments that used to crash it, lose data,
+// hang it or make it report success for a wrong result. Each case runs in a forked child with a time limit,
+// in a fresh folder of its own; the cases that open windows need a display (Xvfb in ./test.sh).
+#include "run_lumoq4.h"
+
+#include "lummsh/io/mesh_io.h"
+#include "lummsh/object/mesh_object.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The unit cube cut in five tetrahedra, its faces as triangles of reference 1.
+const char *const kCube = "MeshVersionFormatted 2\nDimension 3\nVertices\n8\n"
+                          "0 0 0 1\n1 0 0 1\n1 1 0 1\n0 1 0 1\n0 0 1 1\n1 0 1 1\n1 1 1 1\n0 1 1 1\n"
+                          "Triangles\n12\n1 4 2 1\n2 4 3 1\n5 6 7 1\n5 7 8 1\n1 2 5 1\n2 6 5 1\n"
+                          "4 7 3 1\n4 8 7 1\n1 5 4 1\n4 5 8 1\n2 3 7 1\n2 7 6 1\n"
+                          "Tetrahedra\n5\n1 2 4 5 1\n2 3 4 7 1\n2 5 6 7 1\n4 5 7 8 1\n2 4 5 7 1\nEnd\n";
+
+// Two triangles of the unit square in 2-D; its edges carry references 1 and 2.
+const char *const kSquare = "MeshVersionFormatted 2\nDimension 2\nVertices\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
+                            "Edges\n4\n1 2 1\n2 3 1\n3 4 2\n4 1 2\nTriangles\n2\n1 2 3 0\n1 3 4 0\nEnd\n";
+
+// A vertex field whose values span more than the largest float.
+const char *const kWideField = "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n8\n1 1\n"
+                               "-1.8e38\n1.8e38\n-1.8e38\n1.8e38\n-1.8e38\n1.8e38\n-1.8e38\n1.8e38\nEnd\n";
+
+const char *const kShowField = "SolOn\n1\nEnd\n";
+
+void write(const fs::path &path, const std::string &text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void fifo(const fs::path &path) {
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+}
+
+// A folder whose files may be written but where no file may be created: owned by root when the test runs as
+// root (the command then runs as nobody), closed to writing otherwise.
+void closedFolder(const fs::path &folder, const std::string &file, const std::string &text) {
+  fs::create_directory(folder);
+  write(folder / file, text);
+  chmod((folder / file).c_str(), 0666);
+  chmod(folder.c_str(), geteuid() == 0 ? 0755 : 0555);
+}
+
+// `lines` lines of `line`.
+std::string repeated(const std::string &line, size_t lines) {
+  std::string text;
+  text.reserve(line.size() * lines);
+  for (size_t i = 0; i < lines; i++) text += line;
+  return text;
+}
+
+struct HostileCase {
+  const char *what;
+  std::function<void(const fs::path &)> prepare;
+  std::string args;
+  bool display = false;               // opens a window
+  int exitCode = 0;                   // expected exit code
+  std::vector<std::string> said = {}; // texts the output holds
+  std::function<void(const fs::path &, const Lumoq4ChildRun &)> check = nullptr;
+  std::string env = ""; // more variables for the run
+  bool unprivileged = false;
+  std::vector<std::string> notSaid = {}; // texts the output does not hold
+};
+
+class HostileInput : public testing::Test {
+protected:
+  void TearDown() override {
+    for (const fs::path &dir : dirs) {
+      // Folders closed by a case are opened again to be removed.
+      for (const auto &entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_directory()) chmod(entry.path().c_str(), 0755);
+      fs::remove_all(dir);
+    }
+  }
+
+  void runCases(const std::vector<HostileCase> &cases, int seconds = 60) {
+    for (const HostileCase &c : cases) {
+      SCOPED_TRACE(c.what);
+      if (c.display && !std::getenv("DISPLAY")) continue;
+      char pattern[] = "/tmp/lum_hostile_XXXXXX";
+      ASSERT_NE(mkdtemp(pattern), nullptr);
+      const fs::path dir = pattern;
+      dirs.push_back(dir);
+      chmod(dir.c_str(), 0755);
+      write(dir / "m.mesh", kCube);
+      c.prepare(dir);
+      const std::string env = c.display
+                                  ? "LIBGL_ALWAYS_SOFTWARE=1 XDG_CONFIG_HOME='" + dir.string() + "' " + c.env
+                                  : "-u DISPLAY " + c.env;
+      const Lumoq4ChildRun run = runLumoq4Within(seconds, c.args, env, dir.string(), c.unprivileged);
+      EXPECT_FALSE(run.timedOut) << "still running after " << seconds << " s\n" << run.out.substr(0, 4096);
+      EXPECT_EQ(run.exitCode, c.exitCode) << run.out.substr(0, 8192);
+      for (const std::string &text : c.said)
+        EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out.substr(0, 8192);
+      for (const std::string &text : c.notSaid)
+        EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\n" << run.out.substr(0, 8192);
+      if (c.check) c.check(dir, run);
+    }
+  }
+
+  std::vector<fs::path> dirs;
+};
+
+const char *const kNoDisplay = "  ERROR: no display: the windows and the batch rendering modes need one";
+
+TEST_F(HostileInput, CrashesBecomeMessages) {
+  runCases({
+      {"a field spanning more than the largest float keeps its palette and the list goes on",
+       [](const fs::path &d) {
+         write(d / "wide.sol", kWideField);
+         write(d / "v.state", kShowField);
+         fs::copy_file(d / "m.mesh", d / "n.mesh");
+         write(d / "list", "m.mesh wide.sol v.state one.png\nn.mesh wide.sol v.state two.png\n");
+       },
+       "-images list",
+       true,
+       0,
+       {"  Total time to launch the images generator "},
+       [](const fs::path &d, const Lumoq4ChildRun &) {
+         EXPECT_TRUE(fs::exists(d / "one.png"));
+         EXPECT_TRUE(fs::exists(d / "two.png"));
+       },
+       "",
+       false,
+       {"Please provide a correct palette"}},
+      {"the offscreen platform without a display",
+       [](const fs::path &) {},
+       "-in m.mesh -0",
+       false,
+       1,
+       {kNoDisplay},
+       nullptr,
+       "QT_QPA_PLATFORM=offscreen"},
+      {"a display that cannot be reached",
+       [](const fs::path &) {},
+       "-in m.mesh -0",
+       false,
+       1,
+       {kNoDisplay},
+       nullptr,
+       "DISPLAY=:999 QT_QPA_PLATFORM=xcb"},
+      {"a solution list with a line longer than a list line",
+       [](const fs::path &d) { write(d / "list", std::string(1 << 17, 'a') + "\n"); },
+       "-in m.mesh -sols list -0",
+       true,
+       0,
+       {"  ## ERROR: line 1 of list is longer than 65536 characters: the list is refused\n"}},
+      {"a solution list of more names than a list holds",
+       [](const fs::path &d) { write(d / "list", repeated("s.sol\n", (1 << 20) + 1)); },
+       "-in m.mesh -sols list -0",
+       true,
+       0,
+       {"  ## ERROR: list names more than 1048576 files: the list is refused\n"}},
+  });
+}
+
+TEST_F(HostileInput, FailedOrRefusedWritesKeepWhatWasThere) {
+  runCases({
+      {"a folder named as the input beside the mesh read",
+       [](const fs::path &d) { fs::create_directory(d / "m"); },
+       "-transform -in m -out m -ascii",
+       false,
+       1,
+       {"  ERROR: the output m.mesh would overwrite the input m.mesh \n"},
+       [](const fs::path &d, const Lumoq4ChildRun &) { EXPECT_EQ(read(d / "m.mesh"), kCube); }},
+      {"a mesh written in a folder where no file may be created",
+       [](const fs::path &d) { closedFolder(d / "closed", "out.mesh", "old mesh"); },
+       "-transform -in m.mesh -out closed/out.mesh -ascii",
+       false,
+       1,
+       {},
+       [](const fs::path &d, const Lumoq4ChildRun &) {
+         EXPECT_EQ(read(d / "closed/out.mesh"), "old mesh");
+         EXPECT_EQ(std::distance(fs::directory_iterator(d / "closed"), fs::directory_iterator()), 1);
+       },
+       "",
+       true},
+      {"a plane table written in a folder where no file may be created",
+       [](const fs::path &d) {
+         closedFolder(d / "closed", "cut_0.dat", "old table");
+         write(d / "f.sol", kWideField);
+         write(d / "planes", "CutPlaneEquation 1\n1 0 0 -0.5\nReference 1\n1 1\nEnd\n");
+       },
+       "-extr -in m.mesh -sol f.sol -dat planes -out closed/cut",
+       false,
+       1,
+       {"Error opening file!\n"},
+       [](const fs::path &d, const Lumoq4ChildRun &) {
+         EXPECT_EQ(read(d / "closed/cut_0.dat"), "old table");
+       },
+       "",
+       true},
+  });
+}
+
+TEST_F(HostileInput, EndlessInputsAndHugeRequestsEndPromptly) {
+  const std::string notRegular = " is not a regular file\n";
+  runCases(
+      {
+          {"a FIFO as the parameter file",
+           [](const fs::path &d) { fifo(d / "m.lumoq"); },
+           "-in m.mesh -0",
+           true,
+           0,
+           {"  ## ERROR: m.lumoq" + notRegular}},
+          {"a FIFO as the state file",
+           [](const fs::path &d) { fifo(d / "v.state"); },
+           "-in m.mesh -state v -0",
+           true,
+           0,
+           {"  ## ERROR: v.state" + notRegular}},
+          {"a FIFO as the solution list",
+           [](const fs::path &d) { fifo(d / "list"); },
+           "-in m.mesh -sols list -0",
+           true,
+           0,
+           {"  ## ERROR: list" + notRegular}},
+          {"a FIFO as the images list",
+           [](const fs::path &d) { fifo(d / "list"); },
+           "-images list",
+           true,
+           1,
+           {"  ## ERROR: list" + notRegular}},
+          {"a FIFO as the state sequence",
+           [](const fs::path &d) { fifo(d / "list"); },
+           "-seq -in m.mesh -nameseq list",
+           true,
+           1,
+           {"  ## ERROR: list" + notRegular}},
+          {"a FIFO as the movie list",
+           [](const fs::path &d) { fifo(d / "lumoq.movie"); },
+           "-movie",
+           true,
+           1,
+           {"  ## ERROR: lumoq.movie" + notRegular}},
+          {"a FIFO as the plane file",
+           [](const fs::path &d) { fifo(d / "planes"); },
+           "-extr -in m.mesh -dat planes",
+           false,
+           0,
+           {"  ## ERROR: planes" + notRegular}},
+          {"a folder as the images list",
+           [](const fs::path &d) { fs::create_directory(d / "list"); },
+           "-images list",
+           true,
+           1,
+           {"  ## ERROR: list is a directory\n"}},
+          {"a mini-mesh of a billion levels",
+           [](const fs::path &) {},
+           "-minimesh -in m.mesh -typ Tet -num 1 -lvl 1e9 -out mini",
+           false,
+           0,
+           {"  Thank you for using the minimesh mode of Lumoq 4"}},
+          {"a reference range up to two billion",
+           [](const fs::path &d) { write(d / "s.mesh", kSquare); },
+           "-normalsveredg -in s.mesh -ref 1-2000000000",
+           false,
+           0,
+           {"  %% -ref: range 1-2000000000 cut to the 2 references of the mesh in it \n",
+            "Number of references of edges to be extracted: 2 \n"}},
+          {"NUL bytes as the images list",
+           [](const fs::path &d) { write(d / "list", std::string(1 << 17, '\0')); },
+           "-images list",
+           true,
+           1,
+           {"  ## ERROR: line 1 of list is longer than 65536 characters"}},
+          {"NUL bytes as the plane file",
+           [](const fs::path &d) { write(d / "planes", std::string(1 << 17, '\0')); },
+           "-extr -in m.mesh -dat planes",
+           false,
+           0,
+           {"## ERROR: Lumoq: a word of more than 255 characters: the rest of the file is not read\n"}},
+          {"a state file asking for a window of 30000 x 30000",
+           [](const fs::path &d) {
+             write(d / "v.state", "WindowSize\n30000 30000\nEnd\n");
+             write(d / "list", "m.mesh m.mesh v.state big.png\n");
+           },
+           "-images list",
+           true,
+           0,
+           {"  ## ERROR: WindowSize 30000 30000 refused: each side must be 1 to "}},
+          {"a state file asking for a window of the largest int",
+           [](const fs::path &d) {
+             write(d / "v.state", "WindowSize\n2147483647 2147483647\nEnd\n");
+             write(d / "list", "m.mesh m.mesh v.state big.png\n");
+           },
+           "-images list",
+           true,
+           0,
+           {"  ## ERROR: WindowSize 2147483647 2147483647 refused: each side must be 1 to "}},
+          {"a plane tilted by a hair through the cube",
+           [](const fs::path &d) {
+             write(d / "planes", "CutPlaneEquation 1\n1 1e-7 1e-7 -0.5\nReference 1\n1 1\nEnd\n");
+           },
+           "-extr -in m.mesh -dat planes",
+           false,
+           0,
+           {"  Thank you for using the surface extraction mode of Lumoq 4"}},
+      },
+      30);
+}
+
+// The coordinates of vertex `v` (from 1) of a mesh file.
+std::vector<double> vertexOf(const fs::path &mesh, int v) {
+  LumObjectPtr object;
+  LumObject *raw = nullptr;
+  lum_NewInterface(&raw);
+  object.reset(raw);
+  LumStatus status{};
+  if (lum_OpenMesh(raw, mesh.c_str(), &status) != LUM_SUCCESS || v > raw->Ver.nbr) return {};
+  return {raw->crdVer[3 * v], raw->crdVer[3 * v + 1], raw->crdVer[3 * v + 2]};
+}
+
+TEST_F(HostileInput, WrongResultsAreNotReportedAsSuccess) {
+  runCases({
+      {"an axis of huge components keeps its direction",
+       [](const fs::path &) {},
+       "-rotate -in m.mesh -axis 1e308 1e308 1e308 -cent 0 0 0 -angle 120 -out r -ascii",
+       false,
+       0,
+       {},
+       [](const fs::path &d, const Lumoq4ChildRun &) {
+         // A third of a turn about the diagonal takes (1, 0, 0) to (0, 1, 0).
+         const std::vector<double> p = vertexOf(d / "r.mesh", 2);
+         ASSERT_EQ(p.size(), 3u);
+         EXPECT_NEAR(p[0], 0, 1e-12);
+         EXPECT_NEAR(p[1], 1, 1e-12);
+         EXPECT_NEAR(p[2], 0, 1e-12);
+       }},
+      {"an axis of huge components cuts as the unit axis does",
+       [](const fs::path &) {},
+       "-rad -in m.mesh -axis 1e308 0 0 -cent 0 0 0 -dist 0.5 -out r -ascii",
+       false,
+       0,
+       {},
+       [](const fs::path &d, const Lumoq4ChildRun &) {
+         const Lumoq4ChildRun unit = runLumoq4Within(
+             30, "-rad -in m.mesh -axis 1 0 0 -cent 0 0 0 -dist 0.5 -out u -ascii", "-u DISPLAY", d.string());
+         ASSERT_EQ(unit.exitCode, 0) << unit.out;
+         EXPECT_EQ(read(d / "r.mesh"), read(d / "u.mesh"));
+       }},
+      {"field 0 only",
+       [](const fs::path &d) { write(d / "f.sol", kWideField); },
+       "-extractfields -in f.sol -idx 0",
+       false,
+       1,
+       {"  ERROR: -idx: no field to extract, the file has 1 fields; out of range: 0 \n"},
+       [](const fs::path &d, const Lumoq4ChildRun &) { EXPECT_FALSE(fs::exists(d / "f.o.solb")); }},
+      {"fields beyond the file only",
+       [](const fs::path &d) { write(d / "f.sol", kWideField); },
+       "-extractfields -in f.sol -idx 3,7",
+       false,
+       1,
+       {"  ERROR: -idx: no field to extract, the file has 1 fields; out of range: 3 7 \n"},
+       [](const fs::path &d, const Lumoq4ChildRun &) { EXPECT_FALSE(fs::exists(d / "f.o.solb")); }},
+  });
+}
+
+} // namespace
