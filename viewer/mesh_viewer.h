@@ -252,6 +252,28 @@ public:
   static void planeBoxCenter(const double box[6], const double plane[4], double centre[3]);
   // --- end of solution fields, state files, centres and the cut plane ---
 
+  // Forget every Jacobian (resp. element value) of `object` and the extrema; the states go back to -1.
+  void resetJacobianValues(LumObject *object);
+  void resetQualityValues(LumObject *object);
+
+private:
+  struct JacobianExtrema;
+  void showJacobians(bool minimal);
+  void add2DJacobian();
+  void add3DJacobian();
+  void warnJacobianDimension();
+  void raiseJacobianDegree(int degree);
+  // The surface reconstruction that the first volume Jacobian or quality display asks for.
+  void reconstructForValidity();
+  // The all-references object of a surface kind, made (with the "should exist ?" warning) when missing.
+  LumDrawObject *validitySurfaceObject(int kind, const char *caller, bool reconstructedMap);
+  const RefEntityList *builtGroups(int kind, int *nbrGroups) const;
+  void noteJacobianExtrema(int kind, const double *values, int perElement, int nbrEnt, const int *nodes,
+                           int nodesPerElement, int nbrVer, JacobianExtrema &extrema);
+  void printJacobianExtrema(const JacobianExtrema &extrema);
+  bool attachGroupedValues(LumDrawObject *all, int kind, const double *values, int perElement, bool jacobian);
+  void carryVolumeValues(int d, bool jacobian, const char *caller);
+
 public slots:
   // Slots of the picking, centring, quality and labelling operations; the constructor connects the
   // scene window's signals to them.
@@ -260,10 +282,14 @@ public slots:
   virtual void setEdgPicking(LumDrawObject *obj);
   void performShowCenter();
   virtual void performShowPlaneCenter();
-  virtual void performJacobianComputation() {}
-  virtual void performJacobianMinMax() {}
-  virtual void performQuality() {}
-  virtual void performQualityMinMax() {}
+  // Quality and Jacobian display (viewer_validity.cpp). The Jacobian slots compute what is missing for the
+  // view's dimension (once: a second call only refreshes the clipped faces and checks the dimension) and
+  // colour the surface objects; the quality slots compute the quality of the tetrahedra, with its extrema
+  // and mean (NaN without tetrahedra), and performQuality colours the faces by it.
+  virtual void performJacobianComputation();
+  virtual void performJacobianMinMax();
+  virtual void performQuality();
+  virtual void performQualityMinMax();
   virtual void centerScene(LumDrawObject *object, double *box);
   void centerScene(LumDrawObject *obj) { centerScene(obj, nullptr); }
   virtual void checkNumPnt() {}
@@ -292,6 +318,12 @@ protected:
   LumDrawObject *newSceneObject(int drawType, int ref);
   // The solution companion of an all-references object: the one in the map, else a new one.
   LumDrawSolution *solutionCompanion(LumDrawObject *obj);
+  // The same for the Jacobian and element-value companions.
+  LumDrawJacobian *jacobianCompanion(LumDrawObject *obj);
+  LumDrawValue *valueCompanion(LumDrawObject *obj);
+  // Each face of `links` (three ints per face) shows the element value of the volume element of `kind` it
+  // lies on; nothing without values.
+  void attachFaceValues(LumDrawObject *all, int kind, int nbrFaces, const int *links);
   // Keeps a node array or a sub-object list alive until the next clearScene.
   int *keepNodes(std::vector<int> &&nodes);
   LumDrawObject **keepList(std::vector<LumDrawObject *> &&list);
