@@ -252,11 +252,23 @@ public:
   static void planeBoxCenter(const double box[6], const double plane[4], double centre[3]);
   // --- end of solution fields, state files, centres and the cut plane ---
 
+  // Local edge edits of planar triangle meshes (viewer_edge_edits.cpp): the edge a-b is swapped, split at
+  // its midpoint or collapsed; a refused edit prints why and leaves the mesh unchanged, a done one rebuilds
+  // the scene with the view kept. The picked-edge hooks edit the edge of the last edge pick.
+  void swapEdge(int a, int b);
+  void splitEdge(int a, int b);
+  void collapseEdge(int a, int b);
+  void swapPickedEdge() override;
+  void splitPickedEdge() override;
+  void collapsePickedEdge() override;
+
   // Forget every Jacobian (resp. element value) of `object` and the extrema; the states go back to -1.
   void resetJacobianValues(LumObject *object);
   void resetQualityValues(LumObject *object);
 
 private:
+  // True when the last pick is a picked edge that may be edited; otherwise prints why not.
+  bool pickedEditableEdge(const char *edgeOfMeshWarning);
   struct JacobianExtrema;
   void showJacobians(bool minimal);
   void add2DJacobian();
