@@ -18,6 +18,7 @@
 #include "viewer/state_file.h"
 
 #include <QPoint>
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -262,11 +263,33 @@ public:
   void splitPickedEdge() override;
   void collapsePickedEdge() override;
 
+  // The displayed vertices (mesh->lstVerDisplay, in order of first appearance): those of the visible
+  // surface elements degree by degree (triangles, then quadrilaterals), of the visible boundary polygons,
+  // then of the visible edges. Hidden references leave theirs out.
+  void computeDisplayedVertices();
+  // Per vertex (1-based), the length of the last surface-element edge through it; 0 off the surface.
+  std::vector<double> computeVertexEdgeLengths();
+  // Vertex numbers (viewer_labels.cpp): hook 50 draws the displayed vertices' numbers and those of the
+  // picked entity, hook 51 every vertex's number; drawLabels writes the numbers 1 to NbrVer.
+  void drawVertexNumbers(GlslProgram &text) override;
+  void drawPointLabels(GlslProgram &text) override;
+  void drawLabels(GlslProgram &text);
+  // The vertex numbers shown for the entity picked last.
+  std::vector<int> pickedEntityVertices();
+
   // Forget every Jacobian (resp. element value) of `object` and the extrema; the states go back to -1.
   void resetJacobianValues(LumObject *object);
   void resetQualityValues(LumObject *object);
 
 private:
+  // The label arrays of one draw (positions and 512-byte texts), kept and reused between frames.
+  struct LabelArrays {
+    std::vector<float> x, y, z;
+    std::vector<std::array<char, 512>> text;
+  } labels;
+  void sceneFramePoint(const double *xyz, int v, float out[3]) const;
+  const double *beginLabels(GlslProgram &text, int *nbrVer);
+  void renderVertexLabels(const double *xyz, int count, const int *vertices);
   // True when the last pick is a picked edge that may be edited; otherwise prints why not.
   bool pickedEditableEdge(const char *edgeOfMeshWarning);
   struct JacobianExtrema;
@@ -304,7 +327,8 @@ public slots:
   virtual void performQualityMinMax();
   virtual void centerScene(LumDrawObject *object, double *box);
   void centerScene(LumDrawObject *obj) { centerScene(obj, nullptr); }
-  virtual void checkNumPnt() {}
+  // Key P: after a frame, a mesh with nothing to number on its surface numbers all its vertices instead.
+  virtual void checkNumPnt();
   // Reads the parameter file of `meshFileName` into the viewer (see parameter_file.h). Each palette flag
   // is written only when its keyword occurs; the levels arrays hold five floats.
   void ReadParameterFile(char *meshFileName, int *paletteSet, float *paletteLevels, int *jacPaletteSet,
@@ -324,7 +348,8 @@ protected:
   virtual int addUserPlaneObjects(int plane, int degree);
   virtual int addPolygonObjects(int nbrVer, const double *xyz, const double *box);
   // The vertices of the visible surface and edge elements in order of first appearance, into `mesh`.
-  void collectDisplayedVertices();
+  // The visible triangles of the boundary-polygon object: their three vertex numbers.
+  void forEachVisiblePolygonTriangle(const std::function<void(const int *corners)> &visit);
 
   // A new drawable of `drawType` and `ref` (deleted with the scene), added to the scene.
   LumDrawObject *newSceneObject(int drawType, int ref);
