@@ -277,11 +277,51 @@ public:
   // The vertex numbers shown for the entity picked last.
   std::vector<int> pickedEntityVertices();
 
+  // Glyph sets built once per change into the scene window's glyph buffers (viewer_glyphs.cpp): metric
+  // ellipses, ellipsoids or principal axes and vector arrows at the displayed vertices, one normal arrow
+  // per visible surface element, one per stored vertex normal. A field of the wrong kind leaves its buffer
+  // as it was; one of the wrong size, and metrics that are not positive definite, are reported and not
+  // drawn.
+  void buildMetricGlyphs() override;
+  void buildVectorArrows() override;
+  void buildNormalArrows() override;
+  void buildVertexNormalArrows() override;
+  // Overlays drawn every frame (viewer_overlays_gl.cpp): the axis triad, the built sets, and the glyphs of
+  // the picked entity (its metric or matrix, its face normals, the picked vertex). Nothing is drawn in the
+  // picking pass.
+  void drawAxes(GlslProgram &program) override;
+  void drawVectorArrows(GlslProgram &program) override;
+  void drawMetric(GlslProgram &program) override;
+  void drawMatrices(GlslProgram &program) override;
+  void drawNormals(GlslProgram &program) override;
+  void drawPickedPoints(GlslProgram &program) override;
+  // Vector arrows in their magnitude colour instead of black (white on a black background).
+  bool colorVectorArrows = false;
+
   // Forget every Jacobian (resp. element value) of `object` and the extrema; the states go back to -1.
   void resetJacobianValues(LumObject *object);
   void resetQualityValues(LumObject *object);
 
 private:
+  // The displayed vertex field `vertexFieldIndex` when it is of `fieldTyp` and fits the mesh: values of
+  // vertex v at values + v * stride (dimension components). Null for another kind, and for a field whose
+  // size or dimension does not match the mesh (with a message when `report` is set).
+  struct VertexField {
+    const double *values = nullptr;
+    int stride = 0;
+  };
+  VertexField displayedVertexField(int fieldTyp, bool report);
+  // The displayed-vertex list, computed first when empty (with the count line `countFormat`).
+  void ensureDisplayedVertices(const char *countFormat);
+  // The picked-entity guard: a pick, a last picked object with highlighted elements.
+  bool pickedEntityShown() const;
+  // Per-frame vertex arrays of the axis triad (its 18 constant vertices) and of the picked point, made
+  // once per context and reused.
+  LumGlVertexArray axisVertexArray, pickedPointVertexArray;
+  LumGlBuffer axisVertexBuffer, pickedPointBuffer;
+  // Scratch arrays of the picked-element normals, kept between frames.
+  std::vector<double> pickedNormalBases, pickedNormalDirections;
+
   // The label arrays of one draw (positions and 512-byte texts), kept and reused between frames.
   struct LabelArrays {
     std::vector<float> x, y, z;
