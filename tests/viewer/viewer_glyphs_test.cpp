@@ -292,7 +292,11 @@ LumObject *grid2D(int n) {
 class ViewerGlyphs : public ViewerWindow<256> {
 protected:
   std::string show(LumObject *object) {
-    const std::string out = capturedOutput([&] { viewer->lum_displayObject(object, false); });
+    // As the window does when it shows another mesh: the scene and the built sets go first.
+    const std::string out = capturedOutput([&] {
+      viewer->clearScene();
+      viewer->lum_displayObject(object, false);
+    });
     viewer->resetView();
     return out;
   }
@@ -404,11 +408,14 @@ TEST_F(ViewerGlyphs, MetricsThatCannotBeDrawnAreReportedAndSkipped) {
   // Two axes of two vertices for each drawable metric.
   EXPECT_EQ(builtVertices(viewer->metricGlyphBuffer->vbo), 8 * 4);
 
-  // The field now claims more vertices than the mesh has.
-  viewer->mesh->Ver.sol->nbrEnt = 12;
-  viewer->resetMetricGlyphs();
+  // A field of five vertices on a mesh of nine: reading it vertex by vertex would run past its end.
+  LumObject *shorter = grid2D(2);
+  addVertexField(shorter, LUM_METRIC, std::vector<std::vector<double>>(5, std::vector<double>{400, 0, 100}));
+  show(shorter);
+  viewer->renderOptions.MetOn = true;
+  viewer->renderOptions.EllipsMetOn = true;
   const QImage image = frame(&printed);
-  EXPECT_NE(printed.find("error invalid number of solution: 12 != 9 \n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("error invalid number of solution: 5 != 9 \n"), std::string::npos) << printed;
   EXPECT_EQ(pixelsNear(image, 120, 40, 40, 30), 0);
 }
 
@@ -464,16 +471,21 @@ TEST_F(ViewerGlyphs, AxesSitNearTheCornerBlackOnWhiteAndWhiteOnBlack) {
     viewer->renderOptions.BlackBackground = black;
     const QImage image = frame();
     lumtest::saveFrame(image, black ? "axes_white_on_black.png" : "axes_black_on_white.png");
-    // Around NDC (0.9, -0.85): the triad's origin.
-    const int x0 = static_cast<int>((0.9 + 1) / 2 * image.width()),
-              y0 = static_cast<int>((1 + 0.85) / 2 * image.height());
-    int lines = 0;
-    for (int y = y0 - 25; y <= y0 + 25 && y < image.height(); y++)
-      for (int x = x0 - 25; x <= x0 + 25 && x < image.width(); x++) {
-        const QColor c = image.pixelColor(x, y);
-        lines += black ? c.lightness() > 200 : c.lightness() < 50;
+    // The triad's origin at NDC (0.9, -0.85); in this view the y shaft runs up and the x shaft right from
+    // it, clear of the letters (the z letter sits on the origin, the others 0.28 away).
+    const int x0 = static_cast<int>((0.9 + 1) / 2 * image.width());
+    const int y0 = static_cast<int>((1 + 0.85) / 2 * image.height());
+    auto line = [&](int x, int y) {
+      for (int d = -1; d <= 1; d++) {
+        const QColor c = image.pixelColor(x + (x == x0 ? d : 0), y + (y == y0 ? d : 0));
+        if (black ? c.lightness() > 200 : c.lightness() < 50) return true;
       }
-    EXPECT_GT(lines, 30) << (black ? "white on black" : "black on white");
+      return false;
+    };
+    int lines = 0;
+    for (int y = y0 - 20; y <= y0 - 8; y++) lines += line(x0, y);
+    for (int x = x0 + 7; x <= x0 + 12; x++) lines += line(x, y0);
+    EXPECT_GE(lines, 17) << (black ? "white on black" : "black on white");
   }
 }
 
