@@ -319,6 +319,13 @@ private:
   // once per context and reused.
   LumGlVertexArray axisVertexArray, pickedPointVertexArray;
   LumGlBuffer axisVertexBuffer, pickedPointBuffer;
+  // The matrix crosses of every displayed vertex, built with the metric glyphs (a matrix field shown with
+  // the glyph switch on) into a buffer of the viewer and drawn as lines.
+  void buildMatrixCrosses(const VertexField &field);
+  void uploadMatrixCrosses(const std::vector<float> &xyz);
+  LumGlVertexArray matrixCrossArray;
+  LumGlBuffer matrixCrossBuffer;
+  int matrixCrossVertices = 0;
   // Scratch arrays of the picked-element normals, kept between frames.
   std::vector<double> pickedNormalBases, pickedNormalDirections;
 

@@ -15,7 +15,9 @@
 #include "lummsh/validity/validity.h"
 #include "render/colormaps.h"
 #include "render/glyph_buffer.h"
+#include "render/glyph_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -58,7 +60,12 @@ void LumMeshViewer::ensureDisplayedVertices(const char *countFormat) {
 }
 
 void LumMeshViewer::buildMetricGlyphs() {
-  if (!renderOptions.MetOn || !mesh || !metricGlyphBuffer) return;
+  if (!renderOptions.MetOn || !mesh) return;
+  if (const VertexField matrices = displayedVertexField(LUM_MATRIX, true); matrices.values) {
+    buildMatrixCrosses(matrices);
+    return;
+  }
+  if (!metricGlyphBuffer) return;
   const VertexField field = displayedVertexField(LUM_METRIC, true);
   if (!field.values) return;
   if (!solutionAttached) solutionAttached = true;
@@ -97,6 +104,27 @@ void LumMeshViewer::buildMetricGlyphs() {
   else
     LumBuildMetricAxes(gl, metricGlyphBuffer.get(), dim, n, points.data(), frame, values.data(),
                        vectors.data());
+}
+
+void LumMeshViewer::buildMatrixCrosses(const VertexField &field) {
+  ensureDisplayedVertices("  %d matrices vertices to display \n");
+  LumStatus status{};
+  int nbrVer = 0;
+  const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
+  const int dim = mesh->dim == 2 ? 2 : 3;
+  const double frame[4] = {boxCenter[0], boxCenter[1], boxCenter[2], scale};
+  std::vector<float> lines;
+  lines.reserve(6 * static_cast<size_t>(dim) * std::max(mesh->nbrVerDisplay, 0));
+  for (int i = 0; xyz && i < mesh->nbrVerDisplay; i++) {
+    const int v = mesh->lstVerDisplay[i];
+    if (v < 1 || v > nbrVer) continue;
+    const double *values = field.values + static_cast<size_t>(v) * field.stride;
+    double m[9];
+    for (int k = 0; k < dim * dim; k++) m[k] = values[k] / glyphSizeFactor;
+    const LumGlyphLines cross = LumMatrixCrossLines(dim, xyz + 3 * static_cast<size_t>(v), frame, m);
+    lines.insert(lines.end(), cross.xyz.begin(), cross.xyz.end());
+  }
+  uploadMatrixCrosses(lines);
 }
 
 void LumMeshViewer::buildVectorArrows() {

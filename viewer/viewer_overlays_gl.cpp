@@ -156,34 +156,52 @@ void LumMeshViewer::drawMetric(GlslProgram &program) {
   }
 }
 
+void LumMeshViewer::uploadMatrixCrosses(const std::vector<float> &xyz) {
+  matrixCrossVertices = 0;
+  if (!gl) return;
+  matrixCrossArray.release();
+  matrixCrossBuffer.release();
+  bindPositions(gl, matrixCrossArray, matrixCrossBuffer, xyz.data(),
+                static_cast<int>(xyz.size() * sizeof(float)), GL_STATIC_DRAW);
+  unbind(gl);
+  matrixCrossVertices = static_cast<int>(xyz.size() / 3);
+}
+
 void LumMeshViewer::drawMatrices(GlslProgram &program) {
   if (picking || !gl || !mesh || !matrixGlyphBuffer || !matrixGlyphBuffer->vao) return;
   const VertexField field = displayedVertexField(LUM_MATRIX, false);
   if (!field.values) return;
-  const bool all = renderOptions.MetOn;
-  if (all && useCutPlane) gl->glEnable(GL_CLIP_DISTANCE0);
+  if (renderOptions.MetOn) {
+    // The crosses of every displayed vertex, built with the metric glyphs.
+    if (useCutPlane) gl->glEnable(GL_CLIP_DISTANCE0);
+    program.use();
+    setSurfaceUniforms(program);
+    // The clip distance of the glyph shader reads the mesh coordinates through the scene scaling.
+    setScalingUniforms(program, boundingBox);
+    if (matrixCrossVertices > 0 && matrixCrossArray.contextCurrent()) {
+      gl->glBindVertexArray(matrixCrossArray.get());
+      gl->glDrawArrays(GL_LINES, 0, matrixCrossVertices);
+      gl->glBindVertexArray(0);
+    }
+    gl->glDisable(GL_CLIP_DISTANCE0);
+    return;
+  }
   program.use();
   setSurfaceUniforms(program);
+  setScalingUniforms(program, boundingBox);
+  if (!pickedEntityShown()) return;
   LumStatus status{};
   int nbrVer = 0;
   const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
   const int dim = mesh->dim == 2 ? 2 : 3;
   const double frame[4] = {boxCenter[0], boxCenter[1], boxCenter[2], scale};
-  auto cross = [&](int v) {
-    if (!xyz || v < 1 || v > nbrVer) return;
+  for (int v : pickedEntityVertices()) {
+    if (!xyz || v < 1 || v > nbrVer) continue;
     const double *values = field.values + static_cast<size_t>(v) * field.stride;
     double m[9];
     for (int i = 0; i < dim * dim; i++) m[i] = values[i] / glyphSizeFactor;
     LumDrawMatrixGlyph(gl, matrixGlyphBuffer.get(), dim, xyz + 3 * static_cast<size_t>(v), frame, m);
-  };
-  if (all) {
-    ensureDisplayedVertices("  %d matrices vertices to display \n");
-    for (int i = 0; i < mesh->nbrVerDisplay; i++) cross(mesh->lstVerDisplay[i]);
-    gl->glDisable(GL_CLIP_DISTANCE0);
-    return;
   }
-  if (!pickedEntityShown()) return;
-  for (int v : pickedEntityVertices()) cross(v);
 }
 
 void LumMeshViewer::drawNormals(GlslProgram &program) {

@@ -419,6 +419,32 @@ TEST_F(ViewerGlyphs, MetricsThatCannotBeDrawnAreReportedAndSkipped) {
   EXPECT_EQ(pixelsNear(image, 120, 40, 40, 30), 0);
 }
 
+// Matrix crosses: at the picked triangle's three vertices with the glyph switch off, at every displayed
+// vertex (built once, with the metric glyphs) with it on.
+TEST_F(ViewerGlyphs, MatrixCrossesAtThePickedTriangleOrAtEveryVertex) {
+  LumObject *object = grid2D(2);
+  addVertexField(object, LUM_MATRIX,
+                 std::vector<std::vector<double>>(9, std::vector<double>{0.1, 0, 0, 0.1}));
+  show(object);
+  EXPECT_EQ(pixelsNear(frame(), 120, 40, 40, 30), 0);
+  LumDrawObject *triangle = firstSurfaceObject(LUM_TYP_TRI);
+  ASSERT_NE(triangle, nullptr);
+  pick(LumMsh2DrawType(LUM_TYP_TRI), 1, triangle);
+  const QImage picked = frame();
+  lumtest::saveFrame(picked, "matrix_crosses_picked.png");
+  const int three = pixelsNear(picked, 120, 40, 40, 30);
+  EXPECT_GT(three, 20);
+  viewer->renderOptions.MetOn = true;
+  std::string printed;
+  const QImage all = frame(&printed);
+  lumtest::saveFrame(all, "matrix_crosses_all.png");
+  EXPECT_NE(printed.find("  9 matrices vertices to display \n"), std::string::npos) << printed;
+  EXPECT_GT(pixelsNear(all, 120, 40, 40, 30), 2 * three);
+  // Drawn again from the kept buffer: no second build.
+  frame(&printed);
+  EXPECT_EQ(printed.find("matrices vertices"), std::string::npos) << printed;
+}
+
 TEST_F(ViewerGlyphs, APickedHexahedronShowsSixFaceNormals) {
   LumObject *object = makeObject(kCube);
   addElements(object, LUM_TYP_HEX, {{1, 2, 4, 3, 5, 6, 8, 7, 1}});
