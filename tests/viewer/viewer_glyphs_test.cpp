@@ -489,6 +489,29 @@ TEST_F(ViewerGlyphs, APickedHexahedronShowsSixFaceNormals) {
   EXPECT_EQ(pixelsNear(frame(), 0, 128, 0, 30), 0);
 }
 
+// One arrow per visible surface element; one per stored (vertex, normal) pair, a pair naming a normal
+// beyond the stored ones skipped rather than read past the array.
+TEST_F(ViewerGlyphs, ElementAndVertexNormalArrows) {
+  LumObject *object = grid2D(2);
+  object->dim = 3;
+  object->nbrNor = object->maxNor = 2;
+  object->crdNor = lum_NewArray<double>(9);
+  object->crdNor[5] = 1;                     // normal 1: (0, 0, 1)
+  object->crdNor[6] = object->crdNor[7] = 1; // normal 2: (1, 1, 0)
+  object->nbrNorAtVer = 3;
+  object->norAtVer = lum_NewArray<int>(8);
+  const int pairs[6] = {1, 1, 5, 2, 9, 7};
+  std::copy(pairs, pairs + 6, object->norAtVer + 2);
+  show(object);
+  viewer->renderOptions.DrawAllNormals = true;
+  viewer->renderOptions.DrawVerNormals = true;
+  const QImage image = frame();
+  lumtest::saveFrame(image, "element_and_vertex_normals.png");
+  EXPECT_EQ(viewer->allNormalsBuffer->first.size(), 8u);
+  EXPECT_EQ(viewer->vertexNormalsBuffer->first.size(), 2u);
+  EXPECT_GT(pixelsNear(image, 0, 128, 0, 30), 20);
+}
+
 TEST_F(ViewerGlyphs, AxesSitNearTheCornerBlackOnWhiteAndWhiteOnBlack) {
   show(grid2D(1));
   viewer->renderOptions.AxisOn = true;
