@@ -1,0 +1,122 @@
+// Building the glyph sets of the viewer: the vector arrows of a field at 10^6 vertices (a 1000 x 1000 grid of
+// 2-D triangles), once per change as the frame asks for them, in the fixed-length mode and in the
+// edge-length mode (which also gathers an edge length per vertex); and the metric glyphs of the same grid.
+// The displayed-vertex list is computed once and kept, as between two changes of the settings. Needs a
+// display (Xvfb) for the viewer's OpenGL context.
+#include "console_silence.h"
+#include "viewer_bench_support.h"
+
+#include "lummsh/core/core.h"
+#include "lummsh/object/mesh_object.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kSide = 1000; // vertices per side
+
+LumSolution *newVertexField(int nbrVer, int fieldTyp, int k, LumSolution *next) {
+  LumSolution *sol = lum_NewSolution();
+  sol->ownsValues = 1;
+  sol->dim = 2;
+  sol->nbrEnt = nbrVer;
+  sol->fieldTyp = fieldTyp;
+  sol->nbrNod = 1;
+  sol->values = lum_NewArray<double>((static_cast<size_t>(nbrVer) + 1) * k);
+  sol->next = next;
+  return sol;
+}
+
+// The grid with a rotating vector field (field 1) and an anisotropic metric field (field 2).
+LumObject *makeGrid() {
+  LumObject *object = nullptr;
+  lum_NewInterface(&object);
+  object->dim = 2;
+  const int nbrVer = kSide * kSide;
+  object->Ver.nbr = object->Ver.max = nbrVer;
+  object->crdVer = lum_NewArray<double>(3 * (static_cast<size_t>(nbrVer) + 1));
+  object->Ver.ref = lum_NewArray<int>(static_cast<size_t>(nbrVer) + 1);
+  LumSolution *metric = newVertexField(nbrVer, LUM_METRIC, 3, nullptr);
+  LumSolution *vector = newVertexField(nbrVer, LUM_VECTOR, 2, metric);
+  for (int j = 0; j < kSide; j++)
+    for (int i = 0; i < kSide; i++) {
+      const size_t v = static_cast<size_t>(j) * kSide + i + 1;
+      const double x = static_cast<double>(i) / (kSide - 1), y = static_cast<double>(j) / (kSide - 1);
+      object->crdVer[3 * v] = x;
+      object->crdVer[3 * v + 1] = y;
+      vector->values[2 * v] = -(y - 0.5);
+      vector->values[2 * v + 1] = x - 0.5;
+      const double metricValues[3] = {1e6 * (1 + x), 1e5 * y, 1e6 * (1 + y)};
+      for (int c = 0; c < 3; c++) metric->values[3 * v + c] = metricValues[c];
+    }
+  object->Ver.sol = vector;
+  LumEntityArrays &tri = lum_Arrays(object, *lum_KindOfTyp(LUM_TYP_TRI));
+  const int nbrTri = 2 * (kSide - 1) * (kSide - 1);
+  tri.nbr = tri.max = nbrTri;
+  tri.nod = lum_NewArray<int>(3 * (static_cast<size_t>(nbrTri) + 1));
+  tri.ref = lum_NewArray<int>(static_cast<size_t>(nbrTri) + 1);
+  size_t t = 1;
+  for (int j = 0; j + 1 < kSide; j++)
+    for (int i = 0; i + 1 < kSide; i++, t += 2) {
+      const int a = j * kSide + i + 1, b = a + 1, c = a + kSide, d = c + 1;
+      const int nodes[6] = {a, b, d, a, d, c};
+      for (int n = 0; n < 6; n++) tri.nod[3 * t + n] = nodes[n];
+      tri.ref[t] = tri.ref[t + 1] = 1;
+    }
+  return object;
+}
+
+// The one viewer of the program, showing the grid with its sets switched on and built once.
+LumMeshViewer *viewer() {
+  static std::unique_ptr<LumMeshViewer> window;
+  if (!window) {
+    window = lumbench::openViewer();
+    window->renderOptions.TessLevel = 1;
+    quietly([&] {
+      window->clearScene();
+      window->lum_displayObject(makeGrid(), false);
+      window->displayVectorArrows = true;
+      window->renderOptions.MetOn = true;
+      window->renderNow(); // makes the glyph buffers and the displayed-vertex list
+    });
+  }
+  return window.get();
+}
+
+void BM_VectorArrowBuild(benchmark::State &state) {
+  if (!getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under Xvfb)");
+    return;
+  }
+  LumMeshViewer *v = viewer();
+  v->updateContext();
+  v->vertexFieldIndex = 1;
+  v->ModeVecArrow = static_cast<int>(state.range(0));
+  for (auto _ : state) quietly([&] { v->buildVectorArrows(); });
+  state.counters["arrows_per_s"] =
+      benchmark::Counter(static_cast<double>(kSide) * kSide, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_MetricGlyphBuild(benchmark::State &state) {
+  if (!getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under Xvfb)");
+    return;
+  }
+  LumMeshViewer *v = viewer();
+  v->updateContext();
+  v->vertexFieldIndex = 2;
+  v->renderOptions.EllipsMetOn = state.range(0) != 0;
+  for (auto _ : state) quietly([&] { v->buildMetricGlyphs(); });
+  state.counters["glyphs_per_s"] =
+      benchmark::Counter(static_cast<double>(kSide) * kSide, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+} // namespace
+
+// Argument: the length mode (0 fixed length, 2 edge length at the vertex).
+BENCHMARK(BM_VectorArrowBuild)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Argument: 0 principal axes, 1 ellipses.
+BENCHMARK(BM_MetricGlyphBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
