@@ -69,9 +69,10 @@ LumObject *makeGrid() {
   return object;
 }
 
-// The one viewer of the program, showing the grid with its sets switched on and built once.
+// The one viewer of the program (kept by the benchmark session), showing the grid with its sets switched on and
+// built once.
 LumMeshViewer *viewer() {
-  static std::unique_ptr<LumMeshViewer> window;
+  static LumMeshViewer *window = nullptr;
   if (!window) {
     window = lumbench::openViewer();
     window->renderOptions.TessLevel = 1;
@@ -83,7 +84,7 @@ LumMeshViewer *viewer() {
       window->renderNow(); // makes the glyph buffers and the displayed-vertex list
     });
   }
-  return window.get();
+  return window;
 }
 
 void BM_VectorArrowBuild(benchmark::State &state) {

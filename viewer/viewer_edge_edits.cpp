@@ -9,16 +9,9 @@
 #include "lummsh/object/mesh_object.h"
 #include "render/draw_types.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
-
-bool isDrawType(int type, const char *name) {
-  const char *own = LumDrawTyp2Name(type);
-  const size_t n = std::strlen(name);
-  return std::strncmp(own, name, n) == 0 && own[n] == ' ';
-}
 
 // Every corner equal to `from` becomes `to`.
 void renameCorner(LumObject *mesh, int from, int to) {
@@ -50,8 +43,8 @@ bool LumMeshViewer::pickedEditableEdge(const char *edgeOfMeshWarning) {
     return false;
   }
   const int type = pickedObjects.last()->drawType;
-  if (isDrawType(type, "CustomEdges")) return true;
-  if (isDrawType(type, "Edge"))
+  if (type == LUM_DRAW_CUSTOM_EDGE) return true;
+  if (type == LUM_DRAW_EDGE)
     lum_Printf("%s", edgeOfMeshWarning);
   else
     lum_Printf("  Warning: element picked is not an edge \n");

@@ -264,13 +264,6 @@ int pixelsNear(const QImage &image, int r, int g, int b, int tolerance = 40) {
   return n;
 }
 
-int drawTypeNamed(const char *name) {
-  const std::string wanted = std::string(name) + " ";
-  for (int t = LUM_DRAW_MIN; t <= LUM_DRAW_MAX; t++)
-    if (wanted == LumDrawTyp2Name(t)) return t;
-  return -1;
-}
-
 // A 2-D grid of (n + 1) x (n + 1) vertices on the unit square, two triangles per cell.
 LumObject *grid2D(int n) {
   std::vector<std::vector<double>> vertices;
@@ -485,7 +478,7 @@ TEST_F(ViewerGlyphs, APickedHexahedronShowsSixFaceNormals) {
   show(p2);
   LumDrawObject *triangle = firstSurfaceObject(13);
   ASSERT_NE(triangle, nullptr);
-  pick(drawTypeNamed("TriangleP2"), 1, triangle);
+  pick(LUM_DRAW_TRIANGLE_P2, 1, triangle);
   EXPECT_EQ(pixelsNear(frame(), 0, 128, 0, 30), 0);
 }
 

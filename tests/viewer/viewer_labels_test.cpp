@@ -29,13 +29,6 @@ int redPixels(const QImage &image) {
   return n;
 }
 
-int drawTypeNamed(const char *name) {
-  const std::string wanted = std::string(name) + " ";
-  for (int t = LUM_DRAW_MIN; t <= LUM_DRAW_MAX; t++)
-    if (wanted == LumDrawTyp2Name(t)) return t;
-  return -1;
-}
-
 class ViewerLabels : public ViewerWindow<256> {
 protected:
   void show(LumObject *object) {
@@ -80,7 +73,7 @@ TEST_F(ViewerLabels, APickedP2TriangleShowsItsSixNodes) {
   addElements(object, 13, {{1, 2, 3, 4, 5, 6, 1}});
   show(object);
   viewer->pickedEntity = 1;
-  viewer->pickedEntityType = drawTypeNamed("TriangleP2");
+  viewer->pickedEntityType = LUM_DRAW_TRIANGLE_P2;
   EXPECT_EQ(viewer->pickedEntityVertices(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
   viewer->pickedEntity = 2;
   EXPECT_TRUE(viewer->pickedEntityVertices().empty());

@@ -113,20 +113,19 @@ void LumMeshViewer::drawVertexNumbers(GlslProgram &text) {
 // a polygon's vertices, each vertex of a polyhedron once; nothing for picked edges and entities beyond the
 // count.
 std::vector<int> LumMeshViewer::pickedEntityVertices() {
-  const char *name = LumDrawTyp2Name(pickedEntityType);
-  auto is = [name](const char *n) { return std::string(name) == std::string(n) + " "; };
-  if (is("Vertex")) return {pickedEntity};
-  if (is("Polygon") || is("Polyhedron") || is("CustomPolygon")) {
-    const bool polyhedron = !is("Polygon");
+  const int type = pickedEntityType;
+  if (type == LUM_DRAW_VERTEX) return {pickedEntity};
+  if (type == LUM_DRAW_POLYGON || type == LUM_DRAW_POLYHEDRON || type == LUM_DRAW_CUSTOM_POLYGON) {
     if (!mesh->polygons) return {};
-    const std::vector<int> entries = lumPolygonEntries(mesh->polygons, pickedEntity, polyhedron);
+    const std::vector<int> entries =
+        lumPolygonEntries(mesh->polygons, pickedEntity, type != LUM_DRAW_POLYGON);
     std::vector<int> distinct;
     std::unordered_set<int> seen;
     for (int v : entries)
       if (seen.insert(v).second) distinct.push_back(v);
     return distinct;
   }
-  if (std::string(name).rfind("CustomEdges", 0) == 0) return {};
+  if (type >= LUM_DRAW_CUSTOM_EDGE && type <= LUM_DRAW_CUSTOM_EDGE_P4) return {};
   const int kind = LumDraw2MshType(pickedEntityType);
   LumStatus status{};
   int nbrEnt = 0, k = 0;
