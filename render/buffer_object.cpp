@@ -10,6 +10,7 @@
 
 #include <QOpenGLFunctions_4_0_Core>
 #include <algorithm>
+#include <cstring>
 
 const LumGlLimits &LumDeviceGlLimits(QOpenGLFunctions_4_0_Core *gl) {
   // Asked once: every context of the program runs on the same device.
@@ -17,6 +18,9 @@ const LumGlLimits &LumDeviceGlLimits(QOpenGLFunctions_4_0_Core *gl) {
     LumGlLimits device;
     gl->glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &device.maxTextureBufferTexels);
     gl->glGetIntegerv(GL_MAX_PATCH_VERTICES, &device.maxPatchVertices);
+    const GLubyte *renderer = gl->glGetString(GL_RENDERER);
+    if (renderer && std::strstr(reinterpret_cast<const char *>(renderer), "llvmpipe"))
+      device.maxTessPrimitivesPerDraw = 65536;
     return device;
   }();
   return limits;
