@@ -10,6 +10,7 @@
 
 #include <QOpenGLFunctions_4_0_Core>
 #include <algorithm>
+#include <cstring>
 
 const LumGlLimits &LumDeviceGlLimits(QOpenGLFunctions_4_0_Core *gl) {
   // Asked once: every context of the program runs on the same device.
@@ -18,6 +19,9 @@ const LumGlLimits &LumDeviceGlLimits(QOpenGLFunctions_4_0_Core *gl) {
     gl->glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &device.maxTextureBufferTexels);
     gl->glGetIntegerv(GL_MAX_PATCH_VERTICES, &device.maxPatchVertices);
     gl->glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &device.maxRenderbufferSize);
+    const GLubyte *renderer = gl->glGetString(GL_RENDERER);
+    if (renderer && std::strstr(reinterpret_cast<const char *>(renderer), "llvmpipe"))
+      device.maxTessPrimitivesPerDraw = 65536;
     return device;
   }();
   return limits;

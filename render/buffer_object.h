@@ -36,6 +36,9 @@ struct LumGlLimits {
   int maxTextureBufferTexels = 0; // GL_MAX_TEXTURE_BUFFER_SIZE
   int maxPatchVertices = 0;       // GL_MAX_PATCH_VERTICES
   int maxRenderbufferSize = 0;    // GL_MAX_RENDERBUFFER_SIZE
+  // Most tessellation primitives one draw of patches may make, 0 for no bound. Mesa's llvmpipe drops or
+  // mixes up the vertices of a draw whose tessellation makes more than about 110 000 triangles.
+  int maxTessPrimitivesPerDraw = 0;
 };
 const LumGlLimits &LumDeviceGlLimits(QOpenGLFunctions_4_0_Core *gl);
 

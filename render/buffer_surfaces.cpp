@@ -43,7 +43,13 @@ int LumBufferFaces::render(LumDrawObject *obj, QOpenGLFunctions_4_0_Core *gl, Gl
   bindPaletteUniforms(gl, program, &unit);
   bindColoursAndPicking(obj, gl, options, program, &unit, pickList, nextPickId);
   gl->glPatchParameteri(GL_PATCH_VERTICES, k);
-  gl->glDrawArrays(GL_PATCHES, 0, k * nbrElements);
+  // A patch is cut into at most 2 x 32 x 32 triangles (levels are capped at 32). Where the device bounds
+  // the output of one draw, the elements go in runs that stay below it; the stages take the element
+  // number from gl_VertexID, so a run starting further on keeps its elements' colours and pick codes.
+  const int bound = LumDeviceGlLimits(gl).maxTessPrimitivesPerDraw;
+  const int run = bound > 0 ? std::max(1, bound / (2 * 32 * 32)) : nbrElements;
+  for (int first = 0; first < nbrElements; first += run)
+    gl->glDrawArrays(GL_PATCHES, k * first, k * std::min(run, nbrElements - first));
   return endDraw(obj, gl, unit);
 }
 

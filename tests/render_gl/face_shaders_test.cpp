@@ -166,6 +166,57 @@ TEST_F(FaceShaders, CurvedEdgeCoversPixelsOutsideItsChord) {
   EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(curved, window, 55, 44), 1, 1, 1));
   EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(curved, window, 70, 30), 0, 0, 0));
 }
+// Hundreds of strongly curved patches in one draw, each cut at the finest level: every cell stays on its
+// own element (a software rasteriser mixed the vertices of different patches once a draw made too many).
+TEST_F(FaceShaders, ManyFinelyCutPatchesStayOnTheirElements) {
+  const FaceKind &kind = kKinds[0];
+  GlslProgram program;
+  program.setGLfunc(gl);
+  ASSERT_TRUE(buildFaceProgram(program, kind, true)) << program.log;
+  // A grid of small right triangles in the lower-left quarter of the view, their edge middles lifted in z:
+  // the surface keeps the triangle's footprint and every level is at its cap.
+  const int n = 20;
+  const float size = 0.8f / n, lift = 0.4f;
+  std::vector<float> net;
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++) {
+      const float x = -0.9f + size * i, y = -0.9f + size * j, h = 0.5f * size;
+      const float points[18] = {x + size, y,     0,    x, y + size, 0,     x,     y, 0,
+                                x + h,    y + h, lift, x, y + h,    -lift, x + h, y, lift};
+      net.insert(net.end(), points, points + 18);
+    }
+  const int elements = n * n, vertices = 6 * elements;
+  std::vector<int> nodes(vertices);
+  for (int i = 0; i < vertices; i++) nodes[i] = i;
+  std::unique_ptr<LumDrawObject> obj(LumCreateDrawObject(kind.drawType, 1));
+  LumBufferTriangleP2 buffer;
+  window.onRender = [&](QOpenGLFunctions_4_0_Core *f) {
+    buffer.updateVao(f, vertices, net.data(), elements, nodes.data());
+    setCommonUniforms(program, 125, 0);
+    std::vector<LumPickEntry> picks;
+    unsigned next = 1;
+    buffer.render(obj.get(), f, &program, picks, &next, LumRenderOption());
+  };
+  const QImage frame = lumtest::grabFrame(window);
+  lumtest::saveFrame(frame, "face_shaders_many_patches.png");
+  auto white = [&](int x, int y) {
+    return lumtest::colorNear(lumtest::pixelAt(frame, window, x, y), 1, 1, 1, 60);
+  };
+  // Every element shows in its own cell of 2 x 2 pixels, and nothing shows outside the grid.
+  int drawn = 0, stray = 0;
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++) {
+      const int x = 5 + 2 * i, y = 93 - 2 * j;
+      drawn += white(x, y) || white(x + 1, y) || white(x, y + 1) || white(x + 1, y + 1) ? 1 : 0;
+    }
+  for (int y = 0; y < 100; y++)
+    for (int x = 0; x < 100; x++)
+      if ((x > 46 || y < 52) && white(x, y)) stray++;
+  EXPECT_EQ(drawn, elements);
+  EXPECT_EQ(stray, 0);
+  buffer.releaseBuffers(gl);
+}
+
 TEST_F(FaceShaders, StraightTriangleSoupLinksAndCarriesItsBarycentricCorners) {
   GlslProgram program;
   program.setGLfunc(gl);
