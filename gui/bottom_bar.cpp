@@ -41,9 +41,6 @@ const PickKind kPickKinds[] = {
 constexpr int kVertexDrawType = 0, kPolygonDrawType = 83, kPolyhedronDrawType = 84;
 
 // SelMenu: entry i opens panel i of the main window.
-const char *const kMenuEntries[] = {"Select a menu to open", "Cut Plane Visualization", "Modify View",
-                                    "Mesh Visualization",    "Solution Visualization",  "Mesh Modification",
-                                    "Solution Modification", "Local Mesh Modification"};
 
 int entityCount(LumObject *object, EntTyp kind) {
   LumStatus status{};
@@ -112,7 +109,8 @@ LumBottom::LumBottom(QWidget *parent) : QWidget(parent) {
   pickBox->addItem("Picking", -1);
   solVerBox->addItem("NoSolution at Vertices", -1);
   solEltBox->addItem("NoSolution at Elements", -1);
-  for (const char *entry : kMenuEntries) selMenuBox->addItem(entry);
+  selMenuBox->addItem("Select a menu to open");
+  selMenuBox->addItems(LumMeshViewerWidget::panelMenuEntries());
 }
 
 LumMeshViewerWidget *LumBottom::hostWindow() const {

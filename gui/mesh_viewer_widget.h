@@ -15,6 +15,16 @@
 #pragma once
 
 #include "gui/bottom_bar.h"
+#include "gui/panels/help_panel.h"
+#include "gui/panels/jacobian_panel.h"
+#include "gui/panels/local_modifications_panel.h"
+#include "gui/panels/mesh_modifications_panel.h"
+#include "gui/panels/plot_over_line_panel.h"
+#include "gui/panels/quality_panel.h"
+#include "gui/panels/solution_filter_panel.h"
+#include "gui/panels/solution_modifications_panel.h"
+#include "gui/panels/solution_panel.h"
+#include "gui/panels/state_manager_panel.h"
 #include "gui/terminal.h"
 #include "viewer/mesh_viewer.h"
 
@@ -52,6 +62,8 @@ class LumMeshViewerWidget : public QWidget, public LumViewerHost, public LumMesh
 public:
   LumMeshViewerWidget(const QSurfaceFormat &format, int index, int count);
   ~LumMeshViewerWidget() override;
+  // The menus of the menu bar and the context menu, in order.
+  enum MenuId { FileMenu, ToolsMenu, StateMenu, UtilitiesMenu, FiltersMenu, HelpMenu, ContextMenu };
 
   // The title "[index] name" with the last non-empty '/'-separated component of `path`.
   void setTitle(const char *path);
@@ -70,9 +82,13 @@ public:
   // Opens panel 1..7 of the bottom bar's menu (cut plane, view, mesh, solution, mesh modifications,
   // solution modifications, local mesh modifications).
   void openPanel(int id);
+  // The entries of the bottom bar's panel menu, in order.
+  static QStringList panelMenuEntries();
+  // Builds every panel of the panel table, in its order, then connects the panels' rows.
   void createPanels();
   void closePanels();
   void resetWidgetPointers();
+  // The menu actions, the panels' among them, and the menus.
   void createActions();
   void createMenus();
   void deleteContextMenu() override;
@@ -84,12 +100,21 @@ public:
   LumMeshViewerWidget *prevWidget = nullptr, *nextWidget = nullptr;
   QSettings settings;
 
-  // The seventeen panel windows, top-level and parentless.
-  QWidget *preferencesPanel = nullptr, *cutPlanePanel = nullptr, *viewPanel = nullptr, *meshPanel = nullptr,
-          *statePanel = nullptr, *solutionPanel = nullptr, *qualityPanel = nullptr, *jacobianPanel = nullptr,
-          *specificPanel = nullptr, *solFilterPanel = nullptr, *meshModifPanel = nullptr,
-          *solModifPanel = nullptr, *localModifPanel = nullptr, *plotLinePanel = nullptr,
-          *helpStatePanel = nullptr, *helpShortcutsPanel = nullptr, *allSolsPanel = nullptr;
+  // The panel windows, Qt children of this window shown as windows of their own; the panel table
+  // (panels.cpp) builds, titles, opens and lists them.
+  LumPanel *preferencesPanel = nullptr, *cutPlanePanel = nullptr, *viewPanel = nullptr, *meshPanel = nullptr;
+  LumStateManagerPanel *statePanel = nullptr;
+  LumSolutionPanel *solutionPanel = nullptr;
+  LumQualityPanel *qualityPanel = nullptr;
+  LumJacobianPanel *jacobianPanel = nullptr;
+  LumPanel *specificPanel = nullptr;
+  LumSolutionFilterPanel *solFilterPanel = nullptr;
+  LumMeshModificationsPanel *meshModifPanel = nullptr;
+  LumSolutionModificationsPanel *solModifPanel = nullptr;
+  LumLocalModificationsPanel *localModifPanel = nullptr;
+  LumPlotOverLinePanel *plotLinePanel = nullptr;
+  LumHelpPanel *helpStatePanel = nullptr, *helpShortcutsPanel = nullptr;
+  LumPanel *allSolsPanel = nullptr;
 
   QWidget *viewerContainer = nullptr;
   QGridLayout *mainLayout = nullptr;
@@ -179,23 +204,12 @@ public slots:
   // Asks for a viewer size ("Window Size") and applies it to every window.
   void setWindowSize();
 
-  // Panel builders: each fills its panel window (for now, its title).
+  // Fillers of the panels that are not classes of their own yet.
   void preferences();
   void cutplane();
   void viewWidget();
   void meshWidget();
-  void stateWidget();
-  void solWidget();
-  void qalWidget();
-  void jacWidget();
   void specWidget();
-  void solFilWidget();
-  void modifMeshWidget();
-  void modifSolWidget();
-  void localMeshModifWidget();
-  void plotLineWidget();
-  void helpStateWidget();
-  void helpshortcutsWidget();
   void allSolsWidgets();
 
   // Panel openers: show the panel, or warn that it was not built.
@@ -240,14 +254,16 @@ protected:
   void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-  // Creates a parentless panel window, stores it and runs its builder.
-  void buildPanel(QWidget *LumMeshViewerWidget::*member, void (LumMeshViewerWidget::*builder)());
-  // "[index] title" on a panel window.
+  // Shows the panel of table row `row`, or prints the row's warning when it was not built.
+  void openListedPanel(int row);
   void titlePanel(QWidget *panel, const char *title);
   // Shows a panel window, or prints `missing` when it was not built.
   void showPanel(QWidget *panel, const char *missing);
-  // Puts a rich-text label of `text` in a help window, fixes its size and titles it.
-  void fillHelpPanel(QWidget *panel, const std::string &text, const char *title);
+  // The panels' menu actions, and their places in menu `id` after the action `after` (first when null).
+  void createPanelActions();
+  void addPanelActionsAfter(QMenu *menu, MenuId id, QAction *LumMeshViewerWidget::*after);
+
+public:
   // The windows linked to this one: every later one, then every earlier one.
   template <class Fn> void forOtherWindows(Fn fn) {
     for (LumMeshViewerWidget *w = nextWidget; w; w = w->nextWidget) fn(w);

@@ -404,7 +404,7 @@ TEST_F(MeshPanelRun, ShowingAnEdgeReferenceWithEdgesOffShowsEveryEdge) {
 TEST_F(MeshPanelRun, MissingPanelWarnsOnce) {
   open(1);
   LumMeshViewerWidget *w = run[0];
-  QWidget *panel = w->meshPanel;
+  auto *panel = w->meshPanel;
   w->meshPanel = nullptr;
   EXPECT_EQ(guitest::console([&] { w->openMenuMesh(); }), "%Warning Widget Mesh does not exist \n");
   w->meshPanel = panel;

@@ -157,7 +157,7 @@ TEST_F(GuiTest, PreferencesControlsAreNamedLaidOutAndConnected) {
   image.save(QString(LUM_TEST_ARTIFACTS) + "/preferences_panel.png");
 
   // Without the panel the opener only warns.
-  QWidget *panel = w->preferencesPanel;
+  auto *panel = w->preferencesPanel;
   w->preferencesPanel = nullptr;
   EXPECT_EQ(console([w] { w->openMenuPreferences(); }), "%Warning Widget Pref does not exist \n");
   w->preferencesPanel = panel;

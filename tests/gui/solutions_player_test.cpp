@@ -315,7 +315,7 @@ TEST_F(GuiTest, OpeningThePlayerRefillsTheNumbers) {
   EXPECT_EQ(w->allSolsGoToiBox->count(), 5);
   EXPECT_TRUE(w->allSolsPanel->isVisible());
 
-  QWidget *panel = w->allSolsPanel;
+  auto *panel = w->allSolsPanel;
   w->allSolsPanel = nullptr;
   EXPECT_EQ(console([&] { w->openMenuAllSolutions(); }), "%Warning Widget All Solutions does not exist \n");
   w->allSolsPanel = panel;

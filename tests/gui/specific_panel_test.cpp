@@ -241,7 +241,7 @@ TEST_F(GuiTest, SpecificPanelScreenshot) {
   QDir().mkpath(LUM_TEST_ARTIFACTS);
   image.save(QString(LUM_TEST_ARTIFACTS) + "/specific_panel.png");
 
-  QWidget *panel = w->specificPanel;
+  auto *panel = w->specificPanel;
   w->specificPanel = nullptr;
   EXPECT_EQ(console([&] { w->openMenuSpecial(); }), "%Warning Widget Specific does not exist \n");
   w->specificPanel = panel;
