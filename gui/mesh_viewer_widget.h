@@ -20,6 +20,7 @@
 #include "gui/panels/local_modifications_panel.h"
 #include "gui/panels/mesh_modifications_panel.h"
 #include "gui/panels/plot_over_line_panel.h"
+#include "gui/panels/preferences_panel.h"
 #include "gui/panels/quality_panel.h"
 #include "gui/panels/solution_filter_panel.h"
 #include "gui/panels/solution_modifications_panel.h"
@@ -102,7 +103,10 @@ public:
 
   // The panel windows, Qt children of this window shown as windows of their own; the panel table
   // (panels.cpp) builds, titles, opens and lists them.
-  LumPanel *preferencesPanel = nullptr, *cutPlanePanel = nullptr, *viewPanel = nullptr, *meshPanel = nullptr;
+  LumPreferencesPanel *preferencesPanel = nullptr;
+  LumPanel *cutPlanePanel = nullptr;
+  LumPanel *viewPanel = nullptr;
+  LumPanel *meshPanel = nullptr;
   LumStateManagerPanel *statePanel = nullptr;
   LumSolutionPanel *solutionPanel = nullptr;
   LumQualityPanel *qualityPanel = nullptr;
@@ -205,7 +209,6 @@ public slots:
   void setWindowSize();
 
   // Fillers of the panels that are not classes of their own yet.
-  void preferences();
   void cutplane();
   void viewWidget();
   void meshWidget();
@@ -264,6 +267,20 @@ private:
   void addPanelActionsAfter(QMenu *menu, MenuId id, QAction *LumMeshViewerWidget::*after);
 
 public:
+  // Renders a viewer now, or on the next frame while a panel refresh runs inside a frame.
+  void renderViewer(LumMeshViewer *target);
+  // While it lives, renders asked for in this window and the linked ones wait for the next frame (panel
+  // refreshes run inside a frame).
+  class DeferredRenders {
+  public:
+    explicit DeferredRenders(LumMeshViewerWidget *window);
+    ~DeferredRenders();
+    DeferredRenders(const DeferredRenders &) = delete;
+    DeferredRenders &operator=(const DeferredRenders &) = delete;
+
+  private:
+    LumMeshViewerWidget *window;
+  };
   // The windows linked to this one: every later one, then every earlier one.
   template <class Fn> void forOtherWindows(Fn fn) {
     for (LumMeshViewerWidget *w = nextWidget; w; w = w->nextWidget) fn(w);
@@ -342,44 +359,7 @@ private:
   void setPresetView(int preset);
   // Rotation q here, then in every linked window.
   void rotateAllWindows(const QQuaternion &q);
-  // Renders a viewer now, or on the next frame while a panel refresh runs inside a frame.
-  void renderViewer(LumMeshViewer *target);
 
-  // --- Preferences panel (preferences.cpp): persisted settings applied to the viewer ---
-public:
-  QLumCheckBox *solBox = nullptr, *angBox = nullptr, *scrollBox = nullptr, *axisBox = nullptr,
-               *metBox = nullptr, *ellipsMetPrefBox = nullptr, *renumInfoBox = nullptr, *verEltBox = nullptr,
-               *disTimeBox = nullptr, *propKeysBox = nullptr, *propSolBox = nullptr, *propViewsBox = nullptr,
-               *propClipBox = nullptr, *propPickBox = nullptr, *propCentBox = nullptr, *propBbBox = nullptr;
-  QLumComboBox *sizeTextBox = nullptr;
-
-public slots:
-  void setSolButton(int state);
-  void setAngButton(int state);
-  void setScrollButton(int state);
-  void setAxisButton(int state);
-  void setMetButton(int state);
-  void setellipsMetButton(int state);
-  void setrenumButton(int state);
-  void setVerEltButton(int state);
-  void setDisplayTime(int state);
-  void setPropKeysButton(int state);
-  void setPropSolButton(int state);
-  void setPropViewsButton(int state);
-  void setPropClipButton(int state);
-  void setPropPickButton(int state);
-  void setPropCentButton(int state);
-  void setPropBbButton(int state);
-  // Item 0 (the title) sets 24 pixels without a redraw; items 1..9 set 16 to 48 pixels.
-  void setSizeText(int item);
-
-private:
-  void appendPreferencesConnections(std::vector<PanelConnection> &rows) const;
-  void resetPreferencesPointers();
-  // Stores check state `state` (2 on, 0 off) of preference `preference` (a row of the panel's table) and
-  // applies it to the viewer, and to every linked viewer for the propagation preferences; any other state is
-  // refused with a warning.
-  void setPreference(int preference, int state);
   // --- Cut-plane panel (cut_plane_panel.cpp): the interactive cut plane typed, applied and displayed ---
 public:
   QLumComboBox *xyzBox = nullptr;
@@ -433,18 +413,6 @@ private:
   void setDisplayFlag(int which, int state);
   // Fills point k (0..2) from the picked vertex.
   void fillPointFromPick(int k);
-  // While it lives, renders asked for in this window and the linked ones wait for the next frame (panel
-  // refreshes run inside a frame).
-  class DeferredRenders {
-  public:
-    explicit DeferredRenders(LumMeshViewerWidget *window);
-    ~DeferredRenders();
-    DeferredRenders(const DeferredRenders &) = delete;
-    DeferredRenders &operator=(const DeferredRenders &) = delete;
-
-  private:
-    LumMeshViewerWidget *window;
-  };
   // --- Solutions player (solutions_player.cpp) and specific parameters (specific_panel.cpp) ---
 public:
   QLumPushButton *allSolsLoadFilesBox = nullptr, *allSolsPrevBox = nullptr, *allSolsNextBox = nullptr,

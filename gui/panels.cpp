@@ -58,7 +58,7 @@ QKeySequence alt(Qt::Key key) {
 const std::vector<PanelRow> &panelRows() {
   static const std::vector<PanelRow> rows = {
       {panelOf<&W::preferencesPanel>,
-       buildFilledPanel<&W::preferencesPanel, &W::preferences>,
+       buildPanel<&W::preferencesPanel>,
        "Preferences",
        "%Warning Widget Pref does not exist \n",
        &W::openMenuPreferences,
@@ -243,7 +243,6 @@ void LumMeshViewerWidget::disconnectPanels() {
 // The panels' rows, panel by panel.
 std::vector<LumMeshViewerWidget::PanelConnection> LumMeshViewerWidget::panelConnections() const {
   std::vector<PanelConnection> rows;
-  appendPreferencesConnections(rows);
   appendCutPlaneConnections(rows);
   appendViewConnections(rows);
   appendAllSolsConnections(rows);
@@ -262,7 +261,6 @@ void LumMeshViewerWidget::titlePanel(QWidget *panel, const char *title) {
 }
 
 void LumMeshViewerWidget::resetWidgetPointers() {
-  resetPreferencesPointers();
   resetViewPanelPointers();
   resetAllSolsPanelPointers();
   resetSpecificPanelPointers();
