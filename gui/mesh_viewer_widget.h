@@ -25,6 +25,8 @@
 #include "gui/panels/solution_filter_panel.h"
 #include "gui/panels/solution_modifications_panel.h"
 #include "gui/panels/solution_panel.h"
+#include "gui/panels/solutions_player_panel.h"
+#include "gui/panels/specific_panel.h"
 #include "gui/panels/state_manager_panel.h"
 #include "gui/terminal.h"
 #include "viewer/mesh_viewer.h"
@@ -111,14 +113,14 @@ public:
   LumSolutionPanel *solutionPanel = nullptr;
   LumQualityPanel *qualityPanel = nullptr;
   LumJacobianPanel *jacobianPanel = nullptr;
-  LumPanel *specificPanel = nullptr;
+  LumSpecificPanel *specificPanel = nullptr;
   LumSolutionFilterPanel *solFilterPanel = nullptr;
   LumMeshModificationsPanel *meshModifPanel = nullptr;
   LumSolutionModificationsPanel *solModifPanel = nullptr;
   LumLocalModificationsPanel *localModifPanel = nullptr;
   LumPlotOverLinePanel *plotLinePanel = nullptr;
   LumHelpPanel *helpStatePanel = nullptr, *helpShortcutsPanel = nullptr;
-  LumPanel *allSolsPanel = nullptr;
+  LumSolutionsPlayerPanel *allSolsPanel = nullptr;
 
   QWidget *viewerContainer = nullptr;
   QGridLayout *mainLayout = nullptr;
@@ -212,8 +214,6 @@ public slots:
   void cutplane();
   void viewWidget();
   void meshWidget();
-  void specWidget();
-  void allSolsWidgets();
 
   // Panel openers: show the panel, or warn that it was not built.
   void openMenuPreferences();
@@ -413,56 +413,6 @@ private:
   void setDisplayFlag(int which, int state);
   // Fills point k (0..2) from the picked vertex.
   void fillPointFromPick(int k);
-  // --- Solutions player (solutions_player.cpp) and specific parameters (specific_panel.cpp) ---
-public:
-  QLumPushButton *allSolsLoadFilesBox = nullptr, *allSolsPrevBox = nullptr, *allSolsNextBox = nullptr,
-                 *allSolsGoTo1Box = nullptr, *allSolsPlayBox = nullptr;
-  QLumComboBox *allSolsGoToiBox = nullptr, *allSolsIntervalBox = nullptr;
-  QSlider *allSolsSlider = nullptr;
-  QLumDoubleSpinBox *lenMatrixBox = nullptr, *RGBBox1 = nullptr, *RGBBox2 = nullptr, *RGBBox3 = nullptr;
-  QLumCheckBox *discardUnpickedBox = nullptr, *ShowNumberBox = nullptr, *centerPlaneBox = nullptr,
-               *polygonSmoothNorBox = nullptr;
-  QLumPushButton *saveVisibleElementsBox = nullptr, *saveVisibleElementsCleanBox = nullptr;
-  // Reads the solution list `name` (an empty name is a cancelled dialog) and refills the number combo.
-  void allSolsLoadList(const QString &name);
-  // The frame refreshes of the two panels: the player's slider range and number combo follow the viewer's
-  // list; the specific panel's boxes follow the scene's options.
-  void updateWidgetAllSols();
-  void updateWidgetSpecific();
-
-public slots:
-  void allSolsLoadFiles();
-  void allSolsPrev();
-  void allSolsNext();
-  void allSolsGoTo1();
-  void allSolsPlay();
-  void setallSolsGoToi(int index);
-  void setallSolsInterval(int index);
-  void setallSolsSli(int value);
-  void setithAllSolBox();
-  void setlenMatrix(double value);
-  void setRGBdefault0(double value);
-  void setRGBdefault1(double value);
-  void setRGBdefault2(double value);
-  void setDiscardUnpicked(int state);
-  void setShowNumber(int state);
-  void setPolygonNormal(int state);
-  void setShowCenterPlane();
-
-private:
-  void appendAllSolsConnections(std::vector<PanelConnection> &rows) const;
-  void appendSpecificConnections(std::vector<PanelConnection> &rows) const;
-  void resetAllSolsPanelPointers();
-  void resetSpecificPanelPointers();
-  // Loads listed file `position` (0-based) when the list has it, and shows it at the next frame.
-  void allSolsShow(int position);
-  // Component `c` of the grey mode's colour.
-  void setRGBdefault(int c, double value);
-  // The panel window's outer box (margins 5, spacing 1, top-aligned, fixed size) around its one group; the
-  // window is fixed to its size hint and titled `title` with the window number.
-  void placePanelGroup(QWidget *panel, QGroupBox *group, const char *title);
-  // A check box of the specific panel: 2 sets `flag`, 0 clears it, any other state warns and keeps it.
-  void setSpecificFlag(bool &flag, int state);
   // --- Mesh panel (mesh_panel.cpp): how the mesh is drawn, and the reference selectors ---
 public:
   QLumCheckBox *LineOnBox = nullptr, *LineSurfOnBox = nullptr, *EdgeOnBox = nullptr, *CornerOnBox = nullptr,

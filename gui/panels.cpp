@@ -107,7 +107,7 @@ const std::vector<PanelRow> &panelRows() {
        &W::qualityAct,
        nullptr},
       {panelOf<&W::specificPanel>,
-       buildFilledPanel<&W::specificPanel, &W::specWidget>,
+       buildPanel<&W::specificPanel>,
        "[%d] Specific Parameters",
        "%Warning Widget Specific does not exist \n",
        &W::openMenuSpecial,
@@ -176,7 +176,7 @@ const std::vector<PanelRow> &panelRows() {
        &W::helpLinkAct,
        nullptr},
       {panelOf<&W::allSolsPanel>,
-       buildFilledPanel<&W::allSolsPanel, &W::allSolsWidgets>,
+       buildPanel<&W::allSolsPanel>,
        "[%d] Non stationary solutions",
        "%Warning Widget All Solutions does not exist \n",
        &W::openMenuAllSolutions,
@@ -245,8 +245,6 @@ std::vector<LumMeshViewerWidget::PanelConnection> LumMeshViewerWidget::panelConn
   std::vector<PanelConnection> rows;
   appendCutPlaneConnections(rows);
   appendViewConnections(rows);
-  appendAllSolsConnections(rows);
-  appendSpecificConnections(rows);
   appendMeshConnections(rows);
   return rows;
 }
@@ -262,8 +260,6 @@ void LumMeshViewerWidget::titlePanel(QWidget *panel, const char *title) {
 
 void LumMeshViewerWidget::resetWidgetPointers() {
   resetViewPanelPointers();
-  resetAllSolsPanelPointers();
-  resetSpecificPanelPointers();
   resetMeshPanelPointers();
 }
 
@@ -372,6 +368,15 @@ void LumMeshViewerWidget::openMenuPlotLine() {
 void LumMeshViewerWidget::openMenuHelpState() {
   openListedPanel(rowOf<&W::helpStatePanel>());
 }
+void LumMeshViewerWidget::openMenuAllSolutions() {
+  openListedPanel(rowOf<&W::allSolsPanel>());
+}
 void LumMeshViewerWidget::openMenuHelpShortcuts() {
   openListedPanel(rowOf<&W::helpShortcutsPanel>());
+}
+
+void LumMeshViewerWidget::updateWidgetSol() {
+  if (!viewer) return;
+  if (allSolsPanel) allSolsPanel->updateWidgetAllSols();
+  if (specificPanel) specificPanel->updateWidgetSpecific();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class LumMeshViewer;
+class QGroupBox;
 class LumMeshViewerWidget;
 
 class LumPanel : public QWidget {
@@ -33,6 +34,10 @@ public:
   virtual void opened() {}
 
 protected:
+  // The panel's outer box (margins 5, spacing 1, top-aligned, fixed size) around its one group; the panel is
+  // fixed to its size hint.
+  void placePanelGroup(QGroupBox *group);
+
   LumMeshViewerWidget *window;
   LumMeshViewer *viewer;
   int index; // the window number, in titles and control names
