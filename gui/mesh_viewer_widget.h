@@ -28,6 +28,7 @@
 #include "gui/panels/solutions_player_panel.h"
 #include "gui/panels/specific_panel.h"
 #include "gui/panels/state_manager_panel.h"
+#include "gui/panels/view_panel.h"
 #include "gui/terminal.h"
 #include "viewer/mesh_viewer.h"
 
@@ -107,7 +108,7 @@ public:
   // (panels.cpp) builds, titles, opens and lists them.
   LumPreferencesPanel *preferencesPanel = nullptr;
   LumPanel *cutPlanePanel = nullptr;
-  LumPanel *viewPanel = nullptr;
+  LumViewPanel *viewPanel = nullptr;
   LumPanel *meshPanel = nullptr;
   LumStateManagerPanel *statePanel = nullptr;
   LumSolutionPanel *solutionPanel = nullptr;
@@ -212,7 +213,6 @@ public slots:
 
   // Fillers of the panels that are not classes of their own yet.
   void cutplane();
-  void viewWidget();
   void meshWidget();
 
   // Panel openers: show the panel, or warn that it was not built.
@@ -281,31 +281,12 @@ public:
   private:
     LumMeshViewerWidget *window;
   };
-  // The windows linked to this one: every later one, then every earlier one.
-  template <class Fn> void forOtherWindows(Fn fn) {
-    for (LumMeshViewerWidget *w = nextWidget; w; w = w->nextWidget) fn(w);
-    for (LumMeshViewerWidget *w = prevWidget; w; w = w->prevWidget) fn(w);
-  }
-
-  // --- View panel (view_panel.cpp): the camera of the scene, shown and edited ---
-public:
-  QLumLineEdit *WindowSize1Edi = nullptr, *WindowSize2Edi = nullptr;
-  QLumLineEdit *Center1Edi = nullptr, *Center2Edi = nullptr, *Center3Edi = nullptr;
-  QLumLineEdit *Rot1Edi = nullptr, *Rot2Edi = nullptr, *Rot3Edi = nullptr, *Rot4Edi = nullptr;
-  QLumDoubleSpinBox *Ang1Edi = nullptr, *Ang2Edi = nullptr, *Ang3Edi = nullptr; // pitch, yaw, roll (degrees)
-  QLumLineEdit *Trans1Edi = nullptr, *Trans2Edi = nullptr, *Trans3Edi = nullptr;
-  QLumDoubleSpinBox *FovyBox = nullptr;
-  QLumDoubleSpinBox *uAxisBox = nullptr, *vAxisBox = nullptr, *lenAxisBox = nullptr;
-  QLumPushButton *updAnglesViewBox = nullptr, *resetTransBox = nullptr;
-  QLumPushButton *viewx1 = nullptr, *viewx2 = nullptr, *viewy1 = nullptr, *viewy2 = nullptr,
-                 *viewz1 = nullptr, *viewz2 = nullptr;
-  DoubleRangeSlider *nearFarSlider = nullptr;
   // Panel refreshes running in some window of the list (see DeferredRenders): renders wait for the next
   // frame.
   int refreshingPanels = 0;
 
-  // The panel refreshes the viewer runs at the start of every frame. Only the view panel's controls are
-  // written so far; the hooks of panels not built yet do nothing.
+  // The panel refreshes the viewer runs at the start of every frame; the hooks of panels not built yet do
+  // nothing.
   void updateWidgetState() override;
   void updateWidgetSol() override;
   void redoWarpCrd() override {}
@@ -313,8 +294,8 @@ public:
   void applycolormap(int) override {}
   void setFieldBoxes(int vertexField, int elementField) override; // bottom_bar.cpp
 
-  // The connections of the panel controls to this window's slots, made once by createPanels after every
-  // builder has run; controls that were not built are skipped.
+  // The connections of the panel controls not yet in panel classes to this window's slots, made once by
+  // createPanels after every panel is built; controls that were not built are skipped.
   struct PanelConnection {
     QObject *control;
     const char *signal;
@@ -324,41 +305,11 @@ public:
   void connectPanels();
   void disconnectPanels();
 
-public slots:
-  void setWindowSizeState();
-  void setCenter();
-  void setRot();
-  void setAng1(double value);
-  void setAng2(double value);
-  void setAng3(double value);
-  void setUpdateAnglesView();
-  void setTrans();
-  void resetTrans();
-  void setFovy(double value);
-  void setviewx1();
-  void setviewx2();
-  void setviewy1();
-  void setviewy2();
-  void setviewz1();
-  void setviewz2();
-  void setnearPlane(double value);
-  void setfarPlane(double value);
-  void setuAxis(double value);
-  void setvAxis(double value);
-  void setlengthAxis(double value);
-  // Gives every linked window (not this one) the rotation q and renders it.
-  void propagateViewxyz(QQuaternion q);
-
-private:
-  void appendViewConnections(std::vector<PanelConnection> &rows) const;
-  void resetViewPanelPointers();
-  // Writes the angle boxes back rounded to single precision, `changed` (0..2) taking `value`.
-  void roundAngleBoxes(int changed, double value);
-  // Preset view `preset` (0..5: x+, x-, y+, y-, z+, z-): angles into the boxes, rotation here and in every
-  // linked window.
-  void setPresetView(int preset);
-  // Rotation q here, then in every linked window.
-  void rotateAllWindows(const QQuaternion &q);
+  // The windows linked to this one: every later one, then every earlier one.
+  template <class Fn> void forOtherWindows(Fn fn) {
+    for (LumMeshViewerWidget *w = nextWidget; w; w = w->nextWidget) fn(w);
+    for (LumMeshViewerWidget *w = prevWidget; w; w = w->prevWidget) fn(w);
+  }
 
   // --- Cut-plane panel (cut_plane_panel.cpp): the interactive cut plane typed, applied and displayed ---
 public:

@@ -78,7 +78,7 @@ const std::vector<PanelRow> &panelRows() {
       {panelOf<&W::meshPanel>, buildFilledPanel<&W::meshPanel, &W::meshWidget>, "[%d] Mesh Visualization",
        "%Warning Widget Mesh does not exist \n", &W::openMenuMesh, W::ToolsMenu, &W::meshAct,
        "&Mesh Visualization", alt(Qt::Key_F3), &W::viewAct, "Mesh Visualization"},
-      {panelOf<&W::viewPanel>, buildFilledPanel<&W::viewPanel, &W::viewWidget>, "[%d] Modify View",
+      {panelOf<&W::viewPanel>, buildPanel<&W::viewPanel>, "[%d] Modify View",
        "%Warning Widget View does not exist \n", &W::openMenuView, W::ToolsMenu, &W::viewAct, "&Modify View",
        alt(Qt::Key_F2), &W::cutPlaneAct, "Modify View"},
       {panelOf<&W::solutionPanel>, buildPanel<&W::solutionPanel>, "[%d] Solution Visualization",
@@ -244,7 +244,6 @@ void LumMeshViewerWidget::disconnectPanels() {
 std::vector<LumMeshViewerWidget::PanelConnection> LumMeshViewerWidget::panelConnections() const {
   std::vector<PanelConnection> rows;
   appendCutPlaneConnections(rows);
-  appendViewConnections(rows);
   appendMeshConnections(rows);
   return rows;
 }
@@ -259,7 +258,6 @@ void LumMeshViewerWidget::titlePanel(QWidget *panel, const char *title) {
 }
 
 void LumMeshViewerWidget::resetWidgetPointers() {
-  resetViewPanelPointers();
   resetMeshPanelPointers();
 }
 
@@ -379,4 +377,15 @@ void LumMeshViewerWidget::updateWidgetSol() {
   if (!viewer) return;
   if (allSolsPanel) allSolsPanel->updateWidgetAllSols();
   if (specificPanel) specificPanel->updateWidgetSpecific();
+}
+
+void LumMeshViewerWidget::updateWidgetState() {
+  if (viewPanel) viewPanel->updateWidgetState();
+}
+
+void LumMeshViewerWidget::renderViewer(LumMeshViewer *target) {
+  if (refreshingPanels)
+    target->renderLater();
+  else
+    target->renderNow();
 }
