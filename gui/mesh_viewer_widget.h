@@ -15,6 +15,7 @@
 #pragma once
 
 #include "gui/bottom_bar.h"
+#include "gui/panels/cut_plane_panel.h"
 #include "gui/panels/help_panel.h"
 #include "gui/panels/jacobian_panel.h"
 #include "gui/panels/local_modifications_panel.h"
@@ -107,7 +108,7 @@ public:
   // The panel windows, Qt children of this window shown as windows of their own; the panel table
   // (panels.cpp) builds, titles, opens and lists them.
   LumPreferencesPanel *preferencesPanel = nullptr;
-  LumPanel *cutPlanePanel = nullptr;
+  LumCutPlanePanel *cutPlanePanel = nullptr;
   LumViewPanel *viewPanel = nullptr;
   LumPanel *meshPanel = nullptr;
   LumStateManagerPanel *statePanel = nullptr;
@@ -212,7 +213,6 @@ public slots:
   void setWindowSize();
 
   // Fillers of the panels that are not classes of their own yet.
-  void cutplane();
   void meshWidget();
 
   // Panel openers: show the panel, or warn that it was not built.
@@ -288,6 +288,7 @@ public:
   // The panel refreshes the viewer runs at the start of every frame; the hooks of panels not built yet do
   // nothing.
   void updateWidgetState() override;
+  void updateWidgetClip() override;
   void updateWidgetSol() override;
   void redoWarpCrd() override {}
   void applyWarpCrd() override {}
@@ -311,59 +312,6 @@ public:
     for (LumMeshViewerWidget *w = prevWidget; w; w = w->prevWidget) fn(w);
   }
 
-  // --- Cut-plane panel (cut_plane_panel.cpp): the interactive cut plane typed, applied and displayed ---
-public:
-  QLumComboBox *xyzBox = nullptr;
-  QLabel *aLabel = nullptr, *bLabel = nullptr, *cLabel = nullptr, *dLabel = nullptr;
-  QLumLineEdit *aEdi = nullptr, *bEdi = nullptr, *cEdi = nullptr, *dEdi = nullptr;
-  QLumCheckBox *cutBox = nullptr, *disbBox = nullptr, *distBox = nullptr, *dispBox = nullptr,
-               *invBox = nullptr;
-  QLumPushButton *centpBox = nullptr, *updBox = nullptr, *resBox = nullptr;
-  QLabel *p1Label = nullptr, *p2Label = nullptr, *p3Label = nullptr;
-  QLumLineEdit *defPlaneP1XEdi = nullptr, *defPlaneP1YEdi = nullptr, *defPlaneP1ZEdi = nullptr,
-               *defPlaneP2XEdi = nullptr, *defPlaneP2YEdi = nullptr, *defPlaneP2ZEdi = nullptr,
-               *defPlaneP3XEdi = nullptr, *defPlaneP3YEdi = nullptr, *defPlaneP3ZEdi = nullptr;
-  QLumPushButton *defPlaneP1FillBox = nullptr, *defPlaneP2FillBox = nullptr, *defPlaneP3FillBox = nullptr,
-                 *defPlaneGenerateBox = nullptr;
-  // Whether the last reading of each coefficient edit (a, b, c, d) was a number, and what it read.
-  bool planeCoefValid[4] = {false, false, false, false};
-  double planeA = 0, planeB = 0, planeC = 0, planeD = 0;
-
-  // Refresh at the start of every frame: the edits show the current plane, the boxes the viewer's flags.
-  void updateWidgetClip() override;
-
-public slots:
-  void setDefaultPlanes(int index);
-  void setParameters();
-  void setUpdateClip();
-  void UpdateClipWithoutModif();
-  void resetWidgetClip();
-  void setCapping(bool on);
-  void setDisplayBox(int state);
-  void setDisplayPlane(int state);
-  void setDisplayText(int state);
-  void setInversePlane(int state);
-  void setCenterPickedPlane();
-  void validdefPlane();
-  void defPlaneP1FillPicked();
-  void defPlaneP2FillPicked();
-  void defPlaneP3FillPicked();
-  void defPlaneGenerate();
-
-private:
-  void appendCutPlaneConnections(std::vector<PanelConnection> &rows) const;
-  // The four coefficient edits and the nine point edits (P1 x, y, z, P2 ..., P3 ...).
-  std::array<QLumLineEdit *, 4> coefficientEdits() const;
-  std::array<QLumLineEdit *, 9> pointEdits() const;
-  // Writes a, b, c, d into the coefficient edits.
-  void writeCoefficients(const double plane[4]);
-  // Applies the edits' plane: the equation (moving the plane centre onto the box section when `recentre`),
-  // the cut, the marker, a frame; then the linked windows get the plane or its centre.
-  void applyEditedPlane(bool recentre);
-  // One display box (0 box, 1 plane, 2 text) set to `state` here and in every linked window.
-  void setDisplayFlag(int which, int state);
-  // Fills point k (0..2) from the picked vertex.
-  void fillPointFromPick(int k);
   // --- Mesh panel (mesh_panel.cpp): how the mesh is drawn, and the reference selectors ---
 public:
   QLumCheckBox *LineOnBox = nullptr, *LineSurfOnBox = nullptr, *EdgeOnBox = nullptr, *CornerOnBox = nullptr,

@@ -68,10 +68,9 @@ const std::vector<PanelRow> &panelRows() {
        {},
        &W::saveMeshSolAct,
        nullptr},
-      {panelOf<&W::cutPlanePanel>, buildFilledPanel<&W::cutPlanePanel, &W::cutplane>,
-       "[%d] Cut Plane Visualization", "%Warning Widget Cut Plane does not exist \n", &W::openMenuCutplane,
-       W::ToolsMenu, &W::cutPlaneAct, "&Cut Plane Visualization", alt(Qt::Key_F1), &W::windowSizeAct,
-       "Cut Plane Visualization"},
+      {panelOf<&W::cutPlanePanel>, buildPanel<&W::cutPlanePanel>, "[%d] Cut Plane Visualization",
+       "%Warning Widget Cut Plane does not exist \n", &W::openMenuCutplane, W::ToolsMenu, &W::cutPlaneAct,
+       "&Cut Plane Visualization", alt(Qt::Key_F1), &W::windowSizeAct, "Cut Plane Visualization"},
       {panelOf<&W::statePanel>, buildPanel<&W::statePanel>, "[%d] Options State Manager",
        "%Warning Widget State does not exist \n", &W::openMenuState, W::StateMenu, &W::stateManagerAct,
        "&State Manager", alt(Qt::Key_F6), &W::loadStateAct, nullptr},
@@ -243,7 +242,6 @@ void LumMeshViewerWidget::disconnectPanels() {
 // The panels' rows, panel by panel.
 std::vector<LumMeshViewerWidget::PanelConnection> LumMeshViewerWidget::panelConnections() const {
   std::vector<PanelConnection> rows;
-  appendCutPlaneConnections(rows);
   appendMeshConnections(rows);
   return rows;
 }
@@ -388,4 +386,20 @@ void LumMeshViewerWidget::renderViewer(LumMeshViewer *target) {
     target->renderLater();
   else
     target->renderNow();
+}
+
+void LumMeshViewerWidget::updateWidgetClip() {
+  if (cutPlanePanel) cutPlanePanel->updateWidgetClip();
+}
+
+// A count, not a flag: guards nest, and the window list stays the same while one lives (no allocation in a
+// frame).
+LumMeshViewerWidget::DeferredRenders::DeferredRenders(LumMeshViewerWidget *w) : window(w) {
+  window->refreshingPanels++;
+  window->forOtherWindows([](LumMeshViewerWidget *other) { other->refreshingPanels++; });
+}
+
+LumMeshViewerWidget::DeferredRenders::~DeferredRenders() {
+  window->refreshingPanels--;
+  window->forOtherWindows([](LumMeshViewerWidget *other) { other->refreshingPanels--; });
 }
