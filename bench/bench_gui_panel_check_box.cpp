@@ -17,12 +17,14 @@
 
 namespace {
 
+// The application lives to the end of the process, as in the program: the windows of the runs are never
+// deleted, and an application destroyed before them at exit would take their OpenGL contexts first.
 QApplication &application() {
   static int argc = 1;
   static char name[] = "bench_gui";
   static char *argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  static QApplication *app = new QApplication(argc, argv);
+  return *app;
 }
 
 // The curved surface of 2 n^2 P2 triangles, written once per size to a private folder.

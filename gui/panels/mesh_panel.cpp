@@ -113,20 +113,20 @@ struct KindItem {
 };
 
 const KindItem kSurfaceKinds[] = {
-    {"Triangle", 7, &LumObject::Tri},
-    {"Triangle P2", 8, &LumObject::TriP2},
-    {"Triangle P3", 9, &LumObject::TriP3},
-    {"Triangle P4", 37, &LumObject::TriP4},
-    {"Quadrilateral", 11, &LumObject::Qua},
-    {"Quadrilateral Q2", 12, &LumObject::QuaQ2},
-    {"Quadrilateral Q3", 13, &LumObject::QuaQ3},
-    {"Quadrilateral Q4", 38, &LumObject::QuaQ4},
+    {"Triangle", LUM_DRAW_TRIANGLE, &LumObject::Tri},
+    {"Triangle P2", LUM_DRAW_TRIANGLE_P2, &LumObject::TriP2},
+    {"Triangle P3", LUM_DRAW_TRIANGLE_P3, &LumObject::TriP3},
+    {"Triangle P4", LUM_DRAW_TRIANGLE_P4, &LumObject::TriP4},
+    {"Quadrilateral", LUM_DRAW_QUAD, &LumObject::Qua},
+    {"Quadrilateral Q2", LUM_DRAW_QUAD_Q2, &LumObject::QuaQ2},
+    {"Quadrilateral Q3", LUM_DRAW_QUAD_Q3, &LumObject::QuaQ3},
+    {"Quadrilateral Q4", LUM_DRAW_QUAD_Q4, &LumObject::QuaQ4},
 };
 const KindItem kEdgeKinds[] = {
-    {"Edge", 3, &LumObject::Edg},
-    {"Edge P2", 4, &LumObject::EdgP2},
-    {"Edge P3", 5, &LumObject::EdgP3},
-    {"Edge P4", 36, &LumObject::EdgP4},
+    {"Edge", LUM_DRAW_EDGE, &LumObject::Edg},
+    {"Edge P2", LUM_DRAW_EDGE_P2, &LumObject::EdgP2},
+    {"Edge P3", LUM_DRAW_EDGE_P3, &LumObject::EdgP3},
+    {"Edge P4", LUM_DRAW_EDGE_P4, &LumObject::EdgP4},
 };
 
 } // namespace
