@@ -5,6 +5,7 @@
 #include "gui/pick_by_number.h"
 #include "lummsh/object/mesh_object.h"
 #include "lummsh/rmf/rmf.h"
+#include "render/draw_type_table.h"
 
 #include <QHBoxLayout>
 #include <cstring>
@@ -20,30 +21,40 @@ struct PickKind {
   int degree;
   int drawType;
 };
-// clang-format off
 const PickKind kPickKinds[] = {
-    {"Edge", LUM_EDGE, 1, 3},           {"Edge P2", LUM_EDGE, 2, 4},           {"Edge P3", LUM_EDGE, 3, 5},
-    {"Edge P4", LUM_EDGE, 4, 36},
-    {"Triangle", LUM_TRI, 1, 7},        {"Triangle P2", LUM_TRI, 2, 8},        {"Triangle P3", LUM_TRI, 3, 9},
-    {"Triangle P4", LUM_TRI, 4, 37},
-    {"Quadrilateral", LUM_QUA, 1, 11},  {"Quadrilateral Q2", LUM_QUA, 2, 12},  {"Quadrilateral Q3", LUM_QUA, 3, 13},
-    {"Quadrilateral Q4", LUM_QUA, 4, 38},
-    {"Tetrahedron", LUM_TET, 1, 14},    {"Tetrahedron P2", LUM_TET, 2, 15},    {"Tetrahedron P3", LUM_TET, 3, 16},
-    {"Tetrahedron P4", LUM_TET, 4, 17},
-    {"Prism", LUM_PRI, 1, 22},          {"Prism P2", LUM_PRI, 2, 23},          {"Prism P3", LUM_PRI, 3, 24},
-    {"Prism P4", LUM_PRI, 4, 25},
-    {"Pyramid", LUM_PYR, 1, 26},        {"Pyramid P2", LUM_PYR, 2, 27},        {"Pyramid P3", LUM_PYR, 3, 28},
-    {"Pyramid P4", LUM_PYR, 4, 29},
-    {"Hexahedron", LUM_HEX, 1, 18},     {"Hexahedron Q2", LUM_HEX, 2, 19},     {"Hexahedron Q3", LUM_HEX, 3, 20},
-    {"Hexahedron Q4", LUM_HEX, 4, 21},
+    {"Edge", LUM_EDGE, 1, LUM_DRAW_EDGE},
+    {"Edge P2", LUM_EDGE, 2, LUM_DRAW_EDGE_P2},
+    {"Edge P3", LUM_EDGE, 3, LUM_DRAW_EDGE_P3},
+    {"Edge P4", LUM_EDGE, 4, LUM_DRAW_EDGE_P4},
+    {"Triangle", LUM_TRI, 1, LUM_DRAW_TRIANGLE},
+    {"Triangle P2", LUM_TRI, 2, LUM_DRAW_TRIANGLE_P2},
+    {"Triangle P3", LUM_TRI, 3, LUM_DRAW_TRIANGLE_P3},
+    {"Triangle P4", LUM_TRI, 4, LUM_DRAW_TRIANGLE_P4},
+    {"Quadrilateral", LUM_QUA, 1, LUM_DRAW_QUAD},
+    {"Quadrilateral Q2", LUM_QUA, 2, LUM_DRAW_QUAD_Q2},
+    {"Quadrilateral Q3", LUM_QUA, 3, LUM_DRAW_QUAD_Q3},
+    {"Quadrilateral Q4", LUM_QUA, 4, LUM_DRAW_QUAD_Q4},
+    {"Tetrahedron", LUM_TET, 1, LUM_DRAW_TETRAHEDRON},
+    {"Tetrahedron P2", LUM_TET, 2, LUM_DRAW_TETRAHEDRON_P2},
+    {"Tetrahedron P3", LUM_TET, 3, LUM_DRAW_TETRAHEDRON_P3},
+    {"Tetrahedron P4", LUM_TET, 4, LUM_DRAW_TETRAHEDRON_P4},
+    {"Prism", LUM_PRI, 1, LUM_DRAW_PRISM},
+    {"Prism P2", LUM_PRI, 2, LUM_DRAW_PRISM_P2},
+    {"Prism P3", LUM_PRI, 3, LUM_DRAW_PRISM_P3},
+    {"Prism P4", LUM_PRI, 4, LUM_DRAW_PRISM_P4},
+    {"Pyramid", LUM_PYR, 1, LUM_DRAW_PYRAMID},
+    {"Pyramid P2", LUM_PYR, 2, LUM_DRAW_PYRAMID_P2},
+    {"Pyramid P3", LUM_PYR, 3, LUM_DRAW_PYRAMID_P3},
+    {"Pyramid P4", LUM_PYR, 4, LUM_DRAW_PYRAMID_P4},
+    {"Hexahedron", LUM_HEX, 1, LUM_DRAW_HEXAHEDRON},
+    {"Hexahedron Q2", LUM_HEX, 2, LUM_DRAW_HEXAHEDRON_Q2},
+    {"Hexahedron Q3", LUM_HEX, 3, LUM_DRAW_HEXAHEDRON_Q3},
+    {"Hexahedron Q4", LUM_HEX, 4, LUM_DRAW_HEXAHEDRON_Q4},
 };
-// clang-format on
-constexpr int kVertexDrawType = 0, kPolygonDrawType = 83, kPolyhedronDrawType = 84;
+constexpr int kVertexDrawType = LUM_DRAW_VERTEX, kPolygonDrawType = LUM_DRAW_POLYGON,
+              kPolyhedronDrawType = LUM_DRAW_POLYHEDRON;
 
 // SelMenu: entry i opens panel i of the main window.
-const char *const kMenuEntries[] = {"Select a menu to open", "Cut Plane Visualization", "Modify View",
-                                    "Mesh Visualization",    "Solution Visualization",  "Mesh Modification",
-                                    "Solution Modification", "Local Mesh Modification"};
 
 int entityCount(LumObject *object, EntTyp kind) {
   LumStatus status{};
@@ -112,7 +123,8 @@ LumBottom::LumBottom(QWidget *parent) : QWidget(parent) {
   pickBox->addItem("Picking", -1);
   solVerBox->addItem("NoSolution at Vertices", -1);
   solEltBox->addItem("NoSolution at Elements", -1);
-  for (const char *entry : kMenuEntries) selMenuBox->addItem(entry);
+  selMenuBox->addItem("Select a menu to open");
+  selMenuBox->addItems(LumMeshViewerWidget::panelMenuEntries());
 }
 
 LumMeshViewerWidget *LumBottom::hostWindow() const {

@@ -135,23 +135,6 @@ QString lumDocumentationMessage(const QString &address) {
   return "Documentation available at :<br/> <a href=\"" + shown + "\">" + shown + "</a>";
 }
 
-void LumMeshViewerWidget::fillHelpPanel(QWidget *panel, const std::string &text, const char *title) {
-  auto *label = new QLabel(QString::fromLocal8Bit(text.c_str()), this);
-  auto *layout = new QVBoxLayout;
-  layout->addWidget(label);
-  panel->setLayout(layout);
-  panel->setFixedSize(panel->sizeHint());
-  titlePanel(panel, title);
-}
-
-void LumMeshViewerWidget::helpshortcutsWidget() {
-  fillHelpPanel(helpShortcutsPanel, lumShortcutsHelpText(), "[%d] Shortcuts List");
-}
-
-void LumMeshViewerWidget::helpStateWidget() {
-  fillHelpPanel(helpStatePanel, lumStateKeywordsHelpText(), "[%d] Help Keywords State Manager");
-}
-
 void LumMeshViewerWidget::showhelp() {
   const QPixmap icon(":/images/smalllumoq4.ico");
   LumMessage(lumDocumentationMessage(lumDocumentationAddress(settings)), icon, Qt::RichText);

@@ -1,7 +1,8 @@
 // The menu bar, its actions and the context menu of a main window.
 //
 // One table lists the menus' actions in order with their texts, shortcuts and slots. A row whose slot is
-// null is an action whose work is not part of the window yet: it is shown but triggers nothing.
+// null is an action whose work is not part of the window yet: it is shown but triggers nothing. The panels'
+// actions come from the panel table (panels.cpp), each placed after the action its row names.
 #include "gui/mesh_viewer_widget.h"
 
 #include "gui/message_box.h"
@@ -22,10 +23,12 @@ using W = LumMeshViewerWidget;
 using ActionMember = QAction *W::*;
 using Slot = void (W::*)();
 
-enum MenuId { File, Tools, State, Utilities, Filters, Help, Context };
+constexpr W::MenuId File = W::FileMenu, Tools = W::ToolsMenu, State = W::StateMenu,
+                    Utilities = W::UtilitiesMenu, Filters = W::FiltersMenu, Help = W::HelpMenu,
+                    Context = W::ContextMenu;
 
 struct ActionRow {
-  MenuId menu;
+  W::MenuId menu;
   ActionMember member; // null: the recent-files submenu at this place of the File menu
   const char *text;
   QKeySequence shortcut;
@@ -33,10 +36,6 @@ struct ActionRow {
 };
 
 const char *const MenuTitles[] = {"&File", "&Tools", "&State", "&Utilities", "&Filters", "&Help"};
-
-QKeySequence alt(Qt::Key key) {
-  return QKeySequence(Qt::ALT | key);
-}
 
 const std::vector<ActionRow> &actionRows() {
   static const std::vector<ActionRow> rows = {
@@ -47,32 +46,15 @@ const std::vector<ActionRow> &actionRows() {
       {File, &W::saveMeshAct, "&Write Mesh file", {}, &W::saveMesh},
       {File, &W::saveSolAct, "&Write Solution file", {}, &W::saveSol},
       {File, &W::saveMeshSolAct, "&Write Mesh and Solution files", {}, &W::saveMeshSol},
-      {File, &W::preferencesAct, "&Open Preferences", {}, &W::openMenuPreferences},
       {Tools, &W::windowSizeAct, "&Set Window Size", {}, &W::setWindowSize},
-      {Tools, &W::cutPlaneAct, "&Cut Plane Visualization", alt(Qt::Key_F1), &W::openMenuCutplane},
-      {Tools, &W::viewAct, "&Modify View", alt(Qt::Key_F2), &W::openMenuView},
-      {Tools, &W::meshAct, "&Mesh Visualization", alt(Qt::Key_F3), &W::openMenuMesh},
-      {Tools, &W::solAct, "&Solution Visualization", alt(Qt::Key_F4), &W::openMenuSol},
-      {Tools, &W::modifMeshAct, "&Mesh Modifications", alt(Qt::Key_F5), &W::openMenuModifMesh},
-      {Tools, &W::modifSolAct, "&Solution Modifications", {}, &W::openMenuModifSol},
-      {Tools, &W::specialAct, "&Other Specific Parameters", {}, &W::openMenuSpecial},
-      {Tools, &W::localModifAct, "&Local Mesh Modifications", alt(Qt::Key_F7), &W::openLocalMeshModifWidget},
       {State, &W::loadStateAct, "&Load State file", {}, &W::loadState},
-      {State, &W::stateManagerAct, "&State Manager", alt(Qt::Key_F6), &W::openMenuState},
       {State, &W::writeStateAct, "&Write State file", {}, &W::writeState},
       {Utilities, &W::movieAct, "&Launch Movie Mode", {}, &W::movie},
       {Utilities, &W::checkSurfAct, "&Launch Surface Reconstruction Mode", {}, &W::checkSurf},
       {Utilities, &W::seqStateAct, "&Launch State Sequences Mode", {}, &W::seqState},
-      {Utilities, &W::plotLineAct, "&Plot Over Line Menu", {}, &W::openMenuPlotLine},
-      {Utilities, &W::allSolutionsAct, "&Non Stationary Solutions Menu", {}, &W::openMenuAllSolutions},
       {Utilities, &W::setBBAct, "&Set Same Bounding Box when several views", {}, &W::setBB},
       {Utilities, &W::setBBVisibleAct, "&Set Bounding Box to visible elements", {}, &W::setBBVisible},
-      {Filters, &W::qualityAct, "&Quality", {}, &W::openMenuQal},
-      {Filters, &W::jacobianAct, "&Jacobian", {}, &W::openMenuJac},
-      {Filters, &W::filterSolAct, "&Solution", {}, &W::openMenuFilSol},
       {Help, &W::helpLinkAct, "&Link Website", {}, &W::showhelp},
-      {Help, &W::helpShortcutsAct, "&Shortcuts List", {}, &W::openMenuHelpShortcuts},
-      {Help, &W::helpStateAct, "&Help keywords State Manager", {}, &W::openMenuHelpState},
       {Context, &W::miniMeshAct, "&Mini Mesh", {}, &W::miniMesh},
       {Context, &W::bigMeshAct, "&Mesh", {}, &W::bigMesh},
       {Context, &W::discardUnpickedAct, "&Discard Unpicked", {}, &W::discardUnpicked},
@@ -94,6 +76,7 @@ void LumMeshViewerWidget::createActions() {
     if (row.slot) connect(action, &QAction::triggered, this, row.slot);
     this->*row.member = action;
   }
+  createPanelActions();
   bigMeshAct->setEnabled(false);
   saveCappingMeshAct->setEnabled(false);
   for (QAction *&recent : recentFileActs) {
@@ -107,7 +90,10 @@ void LumMeshViewerWidget::createActions() {
 void LumMeshViewerWidget::createMenus() {
   menuBar = new QMenuBar;
   QMenu *menus[Context] = {};
-  for (int m = File; m < Context; ++m) menus[m] = menuBar->addMenu(tr(MenuTitles[m]));
+  for (int m = File; m < Context; ++m) {
+    menus[m] = menuBar->addMenu(tr(MenuTitles[m]));
+    addPanelActionsAfter(menus[m], static_cast<MenuId>(m), nullptr);
+  }
   fileMenu = menus[File];
   toolsMenu = menus[Tools];
   stateMenu = menus[State];
@@ -118,6 +104,7 @@ void LumMeshViewerWidget::createMenus() {
     if (row.menu == Context) continue;
     if (row.member) {
       menus[row.menu]->addAction(this->*row.member);
+      addPanelActionsAfter(menus[row.menu], row.menu, row.member);
       continue;
     }
     recentFilesMenu = menus[row.menu]->addMenu(tr(row.text));

@@ -1,9 +1,10 @@
 // LumMeshViewerWidget: the main window of one mesh.
 //
 // From top to bottom: the menu bar, the viewer (a scene window embedded through a window container), the
-// terminal pane and the bottom bar. The window owns seventeen top-level panel windows, built once by
-// `createPanels` and shown by their opener slots, and the settings store of the preferences, the recent
-// files and the terminal height.
+// terminal pane and the bottom bar. The window owns its panels (gui/panels/), windows of their own that are
+// Qt children of the window: the panel table (panels.cpp) builds them once in `createPanels`, titles them,
+// makes their menu actions and the bottom bar's panel menu, and its opener slots show them. It also owns the
+// settings store of the preferences, the recent files and the terminal height.
 //
 // The windows of a run are numbered 1 to N and linked both ways (`prevWidget`, `nextWidget`), their viewers
 // in parallel (`previousLinked`, `nextLinked` of the scene window); `linkViewerWidgets` links a pair. An
@@ -11,10 +12,26 @@
 // unlinks it. Each viewer keeps its own copy of the number of windows the run opened (`windowCount`);
 // closing a window decrements only its viewer's copy and prints the farewell when it drops below one, so a
 // run of one window says goodbye and a run of several does not. Windows and viewers are never deleted before
-// the program ends.
+// the program ends; the panels go with their window.
 #pragma once
 
 #include "gui/bottom_bar.h"
+#include "gui/panels/cut_plane_panel.h"
+#include "gui/panels/help_panel.h"
+#include "gui/panels/jacobian_panel.h"
+#include "gui/panels/local_modifications_panel.h"
+#include "gui/panels/mesh_modifications_panel.h"
+#include "gui/panels/mesh_panel.h"
+#include "gui/panels/plot_over_line_panel.h"
+#include "gui/panels/preferences_panel.h"
+#include "gui/panels/quality_panel.h"
+#include "gui/panels/solution_filter_panel.h"
+#include "gui/panels/solution_modifications_panel.h"
+#include "gui/panels/solution_panel.h"
+#include "gui/panels/solutions_player_panel.h"
+#include "gui/panels/specific_panel.h"
+#include "gui/panels/state_manager_panel.h"
+#include "gui/panels/view_panel.h"
 #include "gui/terminal.h"
 #include "viewer/mesh_viewer.h"
 
@@ -52,6 +69,8 @@ class LumMeshViewerWidget : public QWidget, public LumViewerHost, public LumMesh
 public:
   LumMeshViewerWidget(const QSurfaceFormat &format, int index, int count);
   ~LumMeshViewerWidget() override;
+  // The menus of the menu bar and the context menu, in order.
+  enum MenuId { FileMenu, ToolsMenu, StateMenu, UtilitiesMenu, FiltersMenu, HelpMenu, ContextMenu };
 
   // The title "[index] name" with the last non-empty '/'-separated component of `path`.
   void setTitle(const char *path);
@@ -70,9 +89,14 @@ public:
   // Opens panel 1..7 of the bottom bar's menu (cut plane, view, mesh, solution, mesh modifications,
   // solution modifications, local mesh modifications).
   void openPanel(int id);
+  // The entries of the bottom bar's panel menu, in order.
+  static QStringList panelMenuEntries();
+  // Builds every panel of the panel table, in its order, then connects the panels' rows.
   void createPanels();
   void closePanels();
-  void resetWidgetPointers();
+  // The panels built, in the table's order.
+  std::vector<LumPanel *> panels() const;
+  // The menu actions, the panels' among them, and the menus.
   void createActions();
   void createMenus();
   void deleteContextMenu() override;
@@ -84,12 +108,24 @@ public:
   LumMeshViewerWidget *prevWidget = nullptr, *nextWidget = nullptr;
   QSettings settings;
 
-  // The seventeen panel windows, top-level and parentless.
-  QWidget *preferencesPanel = nullptr, *cutPlanePanel = nullptr, *viewPanel = nullptr, *meshPanel = nullptr,
-          *statePanel = nullptr, *solutionPanel = nullptr, *qualityPanel = nullptr, *jacobianPanel = nullptr,
-          *specificPanel = nullptr, *solFilterPanel = nullptr, *meshModifPanel = nullptr,
-          *solModifPanel = nullptr, *localModifPanel = nullptr, *plotLinePanel = nullptr,
-          *helpStatePanel = nullptr, *helpShortcutsPanel = nullptr, *allSolsPanel = nullptr;
+  // The panel windows, Qt children of this window shown as windows of their own; the panel table
+  // (panels.cpp) builds, titles, opens and lists them.
+  LumPreferencesPanel *preferencesPanel = nullptr;
+  LumCutPlanePanel *cutPlanePanel = nullptr;
+  LumViewPanel *viewPanel = nullptr;
+  LumMeshPanel *meshPanel = nullptr;
+  LumStateManagerPanel *statePanel = nullptr;
+  LumSolutionPanel *solutionPanel = nullptr;
+  LumQualityPanel *qualityPanel = nullptr;
+  LumJacobianPanel *jacobianPanel = nullptr;
+  LumSpecificPanel *specificPanel = nullptr;
+  LumSolutionFilterPanel *solFilterPanel = nullptr;
+  LumMeshModificationsPanel *meshModifPanel = nullptr;
+  LumSolutionModificationsPanel *solModifPanel = nullptr;
+  LumLocalModificationsPanel *localModifPanel = nullptr;
+  LumPlotOverLinePanel *plotLinePanel = nullptr;
+  LumHelpPanel *helpStatePanel = nullptr, *helpShortcutsPanel = nullptr;
+  LumSolutionsPlayerPanel *allSolsPanel = nullptr;
 
   QWidget *viewerContainer = nullptr;
   QGridLayout *mainLayout = nullptr;
@@ -179,25 +215,6 @@ public slots:
   // Asks for a viewer size ("Window Size") and applies it to every window.
   void setWindowSize();
 
-  // Panel builders: each fills its panel window (for now, its title).
-  void preferences();
-  void cutplane();
-  void viewWidget();
-  void meshWidget();
-  void stateWidget();
-  void solWidget();
-  void qalWidget();
-  void jacWidget();
-  void specWidget();
-  void solFilWidget();
-  void modifMeshWidget();
-  void modifSolWidget();
-  void localMeshModifWidget();
-  void plotLineWidget();
-  void helpStateWidget();
-  void helpshortcutsWidget();
-  void allSolsWidgets();
-
   // Panel openers: show the panel, or warn that it was not built.
   void openMenuPreferences();
   void openMenuCutplane();
@@ -240,183 +257,16 @@ protected:
   void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-  // Creates a parentless panel window, stores it and runs its builder.
-  void buildPanel(QWidget *LumMeshViewerWidget::*member, void (LumMeshViewerWidget::*builder)());
-  // "[index] title" on a panel window.
+  // Shows the panel of table row `row`, or prints the row's warning when it was not built.
+  void openListedPanel(int row);
   void titlePanel(QWidget *panel, const char *title);
-  // Shows a panel window, or prints `missing` when it was not built.
-  void showPanel(QWidget *panel, const char *missing);
-  // Puts a rich-text label of `text` in a help window, fixes its size and titles it.
-  void fillHelpPanel(QWidget *panel, const std::string &text, const char *title);
-  // The windows linked to this one: every later one, then every earlier one.
-  template <class Fn> void forOtherWindows(Fn fn) {
-    for (LumMeshViewerWidget *w = nextWidget; w; w = w->nextWidget) fn(w);
-    for (LumMeshViewerWidget *w = prevWidget; w; w = w->prevWidget) fn(w);
-  }
+  // The panels' menu actions, and their places in menu `id` after the action `after` (first when null).
+  void createPanelActions();
+  void addPanelActionsAfter(QMenu *menu, MenuId id, QAction *LumMeshViewerWidget::*after);
 
-  // --- View panel (view_panel.cpp): the camera of the scene, shown and edited ---
 public:
-  QLumLineEdit *WindowSize1Edi = nullptr, *WindowSize2Edi = nullptr;
-  QLumLineEdit *Center1Edi = nullptr, *Center2Edi = nullptr, *Center3Edi = nullptr;
-  QLumLineEdit *Rot1Edi = nullptr, *Rot2Edi = nullptr, *Rot3Edi = nullptr, *Rot4Edi = nullptr;
-  QLumDoubleSpinBox *Ang1Edi = nullptr, *Ang2Edi = nullptr, *Ang3Edi = nullptr; // pitch, yaw, roll (degrees)
-  QLumLineEdit *Trans1Edi = nullptr, *Trans2Edi = nullptr, *Trans3Edi = nullptr;
-  QLumDoubleSpinBox *FovyBox = nullptr;
-  QLumDoubleSpinBox *uAxisBox = nullptr, *vAxisBox = nullptr, *lenAxisBox = nullptr;
-  QLumPushButton *updAnglesViewBox = nullptr, *resetTransBox = nullptr;
-  QLumPushButton *viewx1 = nullptr, *viewx2 = nullptr, *viewy1 = nullptr, *viewy2 = nullptr,
-                 *viewz1 = nullptr, *viewz2 = nullptr;
-  DoubleRangeSlider *nearFarSlider = nullptr;
-  // Panel refreshes running in some window of the list (see DeferredRenders): renders wait for the next
-  // frame.
-  int refreshingPanels = 0;
-
-  // The panel refreshes the viewer runs at the start of every frame. Only the view panel's controls are
-  // written so far; the hooks of panels not built yet do nothing.
-  void updateWidgetState() override;
-  void updateWidgetSol() override;
-  void redoWarpCrd() override {}
-  void applyWarpCrd() override {}
-  void applycolormap(int) override {}
-  void setFieldBoxes(int vertexField, int elementField) override; // bottom_bar.cpp
-
-  // The connections of the panel controls to this window's slots, made once by createPanels after every
-  // builder has run; controls that were not built are skipped.
-  struct PanelConnection {
-    QObject *control;
-    const char *signal;
-    const char *slot;
-  };
-  std::vector<PanelConnection> panelConnections() const;
-  void connectPanels();
-  void disconnectPanels();
-
-public slots:
-  void setWindowSizeState();
-  void setCenter();
-  void setRot();
-  void setAng1(double value);
-  void setAng2(double value);
-  void setAng3(double value);
-  void setUpdateAnglesView();
-  void setTrans();
-  void resetTrans();
-  void setFovy(double value);
-  void setviewx1();
-  void setviewx2();
-  void setviewy1();
-  void setviewy2();
-  void setviewz1();
-  void setviewz2();
-  void setnearPlane(double value);
-  void setfarPlane(double value);
-  void setuAxis(double value);
-  void setvAxis(double value);
-  void setlengthAxis(double value);
-  // Gives every linked window (not this one) the rotation q and renders it.
-  void propagateViewxyz(QQuaternion q);
-
-private:
-  void appendViewConnections(std::vector<PanelConnection> &rows) const;
-  void resetViewPanelPointers();
-  // Writes the angle boxes back rounded to single precision, `changed` (0..2) taking `value`.
-  void roundAngleBoxes(int changed, double value);
-  // Preset view `preset` (0..5: x+, x-, y+, y-, z+, z-): angles into the boxes, rotation here and in every
-  // linked window.
-  void setPresetView(int preset);
-  // Rotation q here, then in every linked window.
-  void rotateAllWindows(const QQuaternion &q);
   // Renders a viewer now, or on the next frame while a panel refresh runs inside a frame.
   void renderViewer(LumMeshViewer *target);
-
-  // --- Preferences panel (preferences.cpp): persisted settings applied to the viewer ---
-public:
-  QLumCheckBox *solBox = nullptr, *angBox = nullptr, *scrollBox = nullptr, *axisBox = nullptr,
-               *metBox = nullptr, *ellipsMetPrefBox = nullptr, *renumInfoBox = nullptr, *verEltBox = nullptr,
-               *disTimeBox = nullptr, *propKeysBox = nullptr, *propSolBox = nullptr, *propViewsBox = nullptr,
-               *propClipBox = nullptr, *propPickBox = nullptr, *propCentBox = nullptr, *propBbBox = nullptr;
-  QLumComboBox *sizeTextBox = nullptr;
-
-public slots:
-  void setSolButton(int state);
-  void setAngButton(int state);
-  void setScrollButton(int state);
-  void setAxisButton(int state);
-  void setMetButton(int state);
-  void setellipsMetButton(int state);
-  void setrenumButton(int state);
-  void setVerEltButton(int state);
-  void setDisplayTime(int state);
-  void setPropKeysButton(int state);
-  void setPropSolButton(int state);
-  void setPropViewsButton(int state);
-  void setPropClipButton(int state);
-  void setPropPickButton(int state);
-  void setPropCentButton(int state);
-  void setPropBbButton(int state);
-  // Item 0 (the title) sets 24 pixels without a redraw; items 1..9 set 16 to 48 pixels.
-  void setSizeText(int item);
-
-private:
-  void appendPreferencesConnections(std::vector<PanelConnection> &rows) const;
-  void resetPreferencesPointers();
-  // Stores check state `state` (2 on, 0 off) of preference `preference` (a row of the panel's table) and
-  // applies it to the viewer, and to every linked viewer for the propagation preferences; any other state is
-  // refused with a warning.
-  void setPreference(int preference, int state);
-  // --- Cut-plane panel (cut_plane_panel.cpp): the interactive cut plane typed, applied and displayed ---
-public:
-  QLumComboBox *xyzBox = nullptr;
-  QLabel *aLabel = nullptr, *bLabel = nullptr, *cLabel = nullptr, *dLabel = nullptr;
-  QLumLineEdit *aEdi = nullptr, *bEdi = nullptr, *cEdi = nullptr, *dEdi = nullptr;
-  QLumCheckBox *cutBox = nullptr, *disbBox = nullptr, *distBox = nullptr, *dispBox = nullptr,
-               *invBox = nullptr;
-  QLumPushButton *centpBox = nullptr, *updBox = nullptr, *resBox = nullptr;
-  QLabel *p1Label = nullptr, *p2Label = nullptr, *p3Label = nullptr;
-  QLumLineEdit *defPlaneP1XEdi = nullptr, *defPlaneP1YEdi = nullptr, *defPlaneP1ZEdi = nullptr,
-               *defPlaneP2XEdi = nullptr, *defPlaneP2YEdi = nullptr, *defPlaneP2ZEdi = nullptr,
-               *defPlaneP3XEdi = nullptr, *defPlaneP3YEdi = nullptr, *defPlaneP3ZEdi = nullptr;
-  QLumPushButton *defPlaneP1FillBox = nullptr, *defPlaneP2FillBox = nullptr, *defPlaneP3FillBox = nullptr,
-                 *defPlaneGenerateBox = nullptr;
-  // Whether the last reading of each coefficient edit (a, b, c, d) was a number, and what it read.
-  bool planeCoefValid[4] = {false, false, false, false};
-  double planeA = 0, planeB = 0, planeC = 0, planeD = 0;
-
-  // Refresh at the start of every frame: the edits show the current plane, the boxes the viewer's flags.
-  void updateWidgetClip() override;
-
-public slots:
-  void setDefaultPlanes(int index);
-  void setParameters();
-  void setUpdateClip();
-  void UpdateClipWithoutModif();
-  void resetWidgetClip();
-  void setCapping(bool on);
-  void setDisplayBox(int state);
-  void setDisplayPlane(int state);
-  void setDisplayText(int state);
-  void setInversePlane(int state);
-  void setCenterPickedPlane();
-  void validdefPlane();
-  void defPlaneP1FillPicked();
-  void defPlaneP2FillPicked();
-  void defPlaneP3FillPicked();
-  void defPlaneGenerate();
-
-private:
-  void appendCutPlaneConnections(std::vector<PanelConnection> &rows) const;
-  // The four coefficient edits and the nine point edits (P1 x, y, z, P2 ..., P3 ...).
-  std::array<QLumLineEdit *, 4> coefficientEdits() const;
-  std::array<QLumLineEdit *, 9> pointEdits() const;
-  // Writes a, b, c, d into the coefficient edits.
-  void writeCoefficients(const double plane[4]);
-  // Applies the edits' plane: the equation (moving the plane centre onto the box section when `recentre`),
-  // the cut, the marker, a frame; then the linked windows get the plane or its centre.
-  void applyEditedPlane(bool recentre);
-  // One display box (0 box, 1 plane, 2 text) set to `state` here and in every linked window.
-  void setDisplayFlag(int which, int state);
-  // Fills point k (0..2) from the picked vertex.
-  void fillPointFromPick(int k);
   // While it lives, renders asked for in this window and the linked ones wait for the next frame (panel
   // refreshes run inside a frame).
   class DeferredRenders {
@@ -429,129 +279,29 @@ private:
   private:
     LumMeshViewerWidget *window;
   };
-  // --- Solutions player (solutions_player.cpp) and specific parameters (specific_panel.cpp) ---
-public:
-  QLumPushButton *allSolsLoadFilesBox = nullptr, *allSolsPrevBox = nullptr, *allSolsNextBox = nullptr,
-                 *allSolsGoTo1Box = nullptr, *allSolsPlayBox = nullptr;
-  QLumComboBox *allSolsGoToiBox = nullptr, *allSolsIntervalBox = nullptr;
-  QSlider *allSolsSlider = nullptr;
-  QLumDoubleSpinBox *lenMatrixBox = nullptr, *RGBBox1 = nullptr, *RGBBox2 = nullptr, *RGBBox3 = nullptr;
-  QLumCheckBox *discardUnpickedBox = nullptr, *ShowNumberBox = nullptr, *centerPlaneBox = nullptr,
-               *polygonSmoothNorBox = nullptr;
-  QLumPushButton *saveVisibleElementsBox = nullptr, *saveVisibleElementsCleanBox = nullptr;
-  // Reads the solution list `name` (an empty name is a cancelled dialog) and refills the number combo.
-  void allSolsLoadList(const QString &name);
-  // The frame refreshes of the two panels: the player's slider range and number combo follow the viewer's
-  // list; the specific panel's boxes follow the scene's options.
-  void updateWidgetAllSols();
-  void updateWidgetSpecific();
+  // Panel refreshes running in some window of the list (see DeferredRenders): renders wait for the next
+  // frame.
+  int refreshingPanels = 0;
 
-public slots:
-  void allSolsLoadFiles();
-  void allSolsPrev();
-  void allSolsNext();
-  void allSolsGoTo1();
-  void allSolsPlay();
-  void setallSolsGoToi(int index);
-  void setallSolsInterval(int index);
-  void setallSolsSli(int value);
-  void setithAllSolBox();
-  void setlenMatrix(double value);
-  void setRGBdefault0(double value);
-  void setRGBdefault1(double value);
-  void setRGBdefault2(double value);
-  void setDiscardUnpicked(int state);
-  void setShowNumber(int state);
-  void setPolygonNormal(int state);
-  void setShowCenterPlane();
+  // The panel refreshes the viewer runs at the start of every frame; the hooks of panels not built yet do
+  // nothing.
+  void updateWidgetState() override;
+  void updateWidgetClip() override;
+  void updateWidgetSol() override;
+  void redoWarpCrd() override {}
+  void applyWarpCrd() override {}
+  void applycolormap(int) override {}
+  void setFieldBoxes(int vertexField, int elementField) override; // bottom_bar.cpp
 
-private:
-  void appendAllSolsConnections(std::vector<PanelConnection> &rows) const;
-  void appendSpecificConnections(std::vector<PanelConnection> &rows) const;
-  void resetAllSolsPanelPointers();
-  void resetSpecificPanelPointers();
-  // Loads listed file `position` (0-based) when the list has it, and shows it at the next frame.
-  void allSolsShow(int position);
-  // Component `c` of the grey mode's colour.
-  void setRGBdefault(int c, double value);
-  // The panel window's outer box (margins 5, spacing 1, top-aligned, fixed size) around its one group; the
-  // window is fixed to its size hint and titled `title` with the window number.
-  void placePanelGroup(QWidget *panel, QGroupBox *group, const char *title);
-  // A check box of the specific panel: 2 sets `flag`, 0 clears it, any other state warns and keeps it.
-  void setSpecificFlag(bool &flag, int state);
-  // --- Mesh panel (mesh_panel.cpp): how the mesh is drawn, and the reference selectors ---
-public:
-  QLumCheckBox *LineOnBox = nullptr, *LineSurfOnBox = nullptr, *EdgeOnBox = nullptr, *CornerOnBox = nullptr,
-               *HideSurfOnBox = nullptr, *HideVolOnBox = nullptr, *AxisOnBox = nullptr, *BboxOnBox = nullptr,
-               *DisPntBox = nullptr, *SrfNumPntBox = nullptr, *AllNumPntBox = nullptr, *TessOnBox = nullptr,
-               *TransOnBox = nullptr, *TransDepthBox = nullptr, *drawAllNormalsBox = nullptr,
-               *drawVerNormalsBox = nullptr, *meshHideEdgBox = nullptr, *meshHideSrfBox = nullptr;
-  QLumComboBox *ShaModBox = nullptr, *ShrinkModBox = nullptr, *meshEdgTypBox = nullptr,
-               *EdgRenModBox = nullptr, *meshEdgRefBox = nullptr, *meshSrfTypBox = nullptr,
-               *RenModBox = nullptr, *meshSrfRefBox = nullptr, *modeAllNormalsBox = nullptr,
-               *modeVerNormalsBox = nullptr;
-  QLumDoubleSpinBox *WireSizBox = nullptr, *ShrinkSizBox = nullptr;
-  QLumSpinBox *TessLevelBox = nullptr, *OpacityValueBox = nullptr;
-  QSlider *allNorArrowsSlider = nullptr, *verNorArrowsSlider = nullptr;
-  QLumPushButton *meshCenterEdgBox = nullptr, *meshCenterSrfBox = nullptr;
-  // Marks the surface-normal (vertex-normal) arrows of this viewer and of every linked one for rebuilding.
-  void refreshAllNormals();
-  void refreshVerNormals();
-  // The panel's controls brought in line with the viewer (check states, values, mode combos, sliders).
-  void updateWidgetMesh();
-public slots:
-  void setLineOn(int state);
-  void setLineSurfOn(int state);
-  void setEdgeOn(int state);
-  void setCornerOn(int state);
-  void setHideSurfOn(int state);
-  void setHideVolOn(int state);
-  void setAxisOn(int state);
-  void setBboxOn(int state);
-  void setDisPntOn(int state);
-  void setSrfNumPntOn(int state);
-  void setAllNumPntOn(int state);
-  void setTessOn(int state);
-  void setTransOn(int state);
-  void setTransDepthOn(int state);
-  void setDrawAllNormals(int state);
-  void setDrawVerNormals(int state);
-  void setShaMod(int index);
-  void setRenMod(int index);
-  void setRenEdgMod(int index);
-  void setShrinkMod(int index);
-  void setModeAllNor(int index);
-  void setModeVerNor(int index);
-  void setTesselOn(int value);
-  void setOpacityValueOn(int percent);
-  void setAllNorArrowsSli(int value);
-  void setVerNorArrowsSli(int value);
-  void setWireSiz(double value);
-  void setShrinkSiz(double value);
-  void setmeshSrfTypBox(LumObject *mesh);
-  void setmeshEdgTypBox(LumObject *mesh);
-  void changemeshSrfTyp(int index);
-  void changemeshEdgTyp(int index);
-  void changemeshSrfRef();
-  void changemeshEdgRef();
-  void setmeshHideSrfOn(int state);
-  void setmeshHideEdgOn(int state);
-  void setmeshCenterSrf();
-  void setmeshCenterEdg();
+  // Connects (disconnects) every panel's rows.
+  void connectPanels();
+  void disconnectPanels();
 
-private:
-  void appendMeshConnections(std::vector<PanelConnection> &rows) const;
-  void resetMeshPanelPointers();
-  // One check box of the panel's table (mesh_panel.cpp) set to `state`.
-  void setMeshFlag(int flag, int state);
-  // A mode combo's choice applied here and, when `propagate`, directly in every linked window.
-  void applyToViewers(bool propagate, const std::function<void(LumMeshViewer *)> &apply);
-  // The reference selectors of one section: 0 surfaces, 1 edges.
-  void fillTypeCombo(int section, LumObject *mesh);
-  void fillReferenceCombo(int section, int index);
-  void followReference(int section);
-  void hideReference(int section, int state);
-  void centerReference(int section);
+  // The windows linked to this one: every later one, then every earlier one.
+  template <class Fn> void forOtherWindows(Fn fn) {
+    for (LumMeshViewerWidget *w = nextWidget; w; w = w->nextWidget) fn(w);
+    for (LumMeshViewerWidget *w = prevWidget; w; w = w->prevWidget) fn(w);
+  }
 
   // --- Saving the visible elements (save_visible.cpp) ---
 public slots:

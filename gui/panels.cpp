@@ -1,190 +1,383 @@
-// The panel windows of a main window: creation through one builder per panel, the openers and the panel
-// menu of the bottom bar. Each builder fills its window; until a panel has its controls the builder only
-// titles it.
+// The panel table of a main window: the one list of its panels, from which the window builds them, titles
+// them, opens them, makes their menu actions and fills the bottom bar's panel menu.
 #include "gui/mesh_viewer_widget.h"
 
 #include "lummsh/core/core.h"
 
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <type_traits>
+
 namespace {
 
-using Member = QWidget *LumMeshViewerWidget::*;
-using Builder = void (LumMeshViewerWidget::*)();
+using W = LumMeshViewerWidget;
 
+// One panel: where the window keeps it and how it is built, its title (printf format of the window number),
+// the warning its opener prints when it was not built, its opener slot when it has one, its menu action
+// (placed after the action `after` of its menu, first when null) and its entry in the bottom bar's menu.
 struct PanelRow {
-  Member member;
-  Builder builder;
+  LumPanel *(*get)(const W *);
+  void (*build)(W *);
+  const char *title;
+  const char *missing;
+  void (W::*opener)();
+  W::MenuId menu;
+  QAction *W::*action;
+  const char *text;
+  QKeySequence shortcut;
+  QAction *W::*after;
+  const char *bottomEntry;
 };
 
-// The panels in the order createPanels builds them.
-const PanelRow PanelBuildOrder[] = {
-    {&LumMeshViewerWidget::preferencesPanel, &LumMeshViewerWidget::preferences},
-    {&LumMeshViewerWidget::cutPlanePanel, &LumMeshViewerWidget::cutplane},
-    {&LumMeshViewerWidget::statePanel, &LumMeshViewerWidget::stateWidget},
-    {&LumMeshViewerWidget::meshPanel, &LumMeshViewerWidget::meshWidget},
-    {&LumMeshViewerWidget::viewPanel, &LumMeshViewerWidget::viewWidget},
-    {&LumMeshViewerWidget::solutionPanel, &LumMeshViewerWidget::solWidget},
-    {&LumMeshViewerWidget::qualityPanel, &LumMeshViewerWidget::qalWidget},
-    {&LumMeshViewerWidget::jacobianPanel, &LumMeshViewerWidget::jacWidget},
-    {&LumMeshViewerWidget::specificPanel, &LumMeshViewerWidget::specWidget},
-    {&LumMeshViewerWidget::meshModifPanel, &LumMeshViewerWidget::modifMeshWidget},
-    {&LumMeshViewerWidget::solModifPanel, &LumMeshViewerWidget::modifSolWidget},
-    {&LumMeshViewerWidget::solFilterPanel, &LumMeshViewerWidget::solFilWidget},
-    {&LumMeshViewerWidget::plotLinePanel, &LumMeshViewerWidget::plotLineWidget},
-    {&LumMeshViewerWidget::helpStatePanel, &LumMeshViewerWidget::helpStateWidget},
-    {&LumMeshViewerWidget::helpShortcutsPanel, &LumMeshViewerWidget::helpshortcutsWidget},
-    {&LumMeshViewerWidget::allSolsPanel, &LumMeshViewerWidget::allSolsWidgets},
-    {&LumMeshViewerWidget::localModifPanel, &LumMeshViewerWidget::localMeshModifWidget},
-};
+template <auto Member> LumPanel *panelOf(const W *w) {
+  return w->*Member;
+}
+
+template <auto Member> void buildPanel(W *w) {
+  using Panel = std::remove_pointer_t<std::remove_reference_t<decltype(w->*Member)>>;
+  w->*Member = new Panel(w);
+}
+
+// A help window showing the text of `Text`.
+template <auto Member, std::string (*Text)()> void buildHelpPanel(W *w) {
+  w->*Member = new LumHelpPanel(w, Text());
+}
+
+QKeySequence alt(Qt::Key key) {
+  return QKeySequence(Qt::ALT | key);
+}
+
+// The panels in the order the window builds them.
+const std::vector<PanelRow> &panelRows() {
+  static const std::vector<PanelRow> rows = {
+      {panelOf<&W::preferencesPanel>,
+       buildPanel<&W::preferencesPanel>,
+       "Preferences",
+       "%Warning Widget Pref does not exist \n",
+       &W::openMenuPreferences,
+       W::FileMenu,
+       &W::preferencesAct,
+       "&Open Preferences",
+       {},
+       &W::saveMeshSolAct,
+       nullptr},
+      {panelOf<&W::cutPlanePanel>, buildPanel<&W::cutPlanePanel>, "[%d] Cut Plane Visualization",
+       "%Warning Widget Cut Plane does not exist \n", &W::openMenuCutplane, W::ToolsMenu, &W::cutPlaneAct,
+       "&Cut Plane Visualization", alt(Qt::Key_F1), &W::windowSizeAct, "Cut Plane Visualization"},
+      {panelOf<&W::statePanel>, buildPanel<&W::statePanel>, "[%d] Options State Manager",
+       "%Warning Widget State does not exist \n", &W::openMenuState, W::StateMenu, &W::stateManagerAct,
+       "&State Manager", alt(Qt::Key_F6), &W::loadStateAct, nullptr},
+      {panelOf<&W::meshPanel>, buildPanel<&W::meshPanel>, "[%d] Mesh Visualization",
+       "%Warning Widget Mesh does not exist \n", &W::openMenuMesh, W::ToolsMenu, &W::meshAct,
+       "&Mesh Visualization", alt(Qt::Key_F3), &W::viewAct, "Mesh Visualization"},
+      {panelOf<&W::viewPanel>, buildPanel<&W::viewPanel>, "[%d] Modify View",
+       "%Warning Widget View does not exist \n", &W::openMenuView, W::ToolsMenu, &W::viewAct, "&Modify View",
+       alt(Qt::Key_F2), &W::cutPlaneAct, "Modify View"},
+      {panelOf<&W::solutionPanel>, buildPanel<&W::solutionPanel>, "[%d] Solution Visualization",
+       "%Warning Widget Sol does not exist \n", &W::openMenuSol, W::ToolsMenu, &W::solAct,
+       "&Solution Visualization", alt(Qt::Key_F4), &W::meshAct, "Solution Visualization"},
+      {panelOf<&W::qualityPanel>,
+       buildPanel<&W::qualityPanel>,
+       "[%d] Quality",
+       "%Warning Widget Quality does not exist \n",
+       &W::openMenuQal,
+       W::FiltersMenu,
+       &W::qualityAct,
+       "&Quality",
+       {},
+       nullptr,
+       nullptr},
+      {panelOf<&W::jacobianPanel>,
+       buildPanel<&W::jacobianPanel>,
+       "[%d] Jacobian",
+       "%Warning Widget Jacobian does not exist \n",
+       &W::openMenuJac,
+       W::FiltersMenu,
+       &W::jacobianAct,
+       "&Jacobian",
+       {},
+       &W::qualityAct,
+       nullptr},
+      {panelOf<&W::specificPanel>,
+       buildPanel<&W::specificPanel>,
+       "[%d] Specific Parameters",
+       "%Warning Widget Specific does not exist \n",
+       &W::openMenuSpecial,
+       W::ToolsMenu,
+       &W::specialAct,
+       "&Other Specific Parameters",
+       {},
+       &W::modifSolAct,
+       nullptr},
+      {panelOf<&W::meshModifPanel>, buildPanel<&W::meshModifPanel>, "[%d] Mesh Modifications",
+       "%Warning Widget Mesh Modifications does not exist \n", &W::openMenuModifMesh, W::ToolsMenu,
+       &W::modifMeshAct, "&Mesh Modifications", alt(Qt::Key_F5), &W::solAct, "Mesh Modification"},
+      {panelOf<&W::solModifPanel>,
+       buildPanel<&W::solModifPanel>,
+       "[%d] Solution Modifications",
+       "%Warning Widget Solution Modifications does not exist \n",
+       &W::openMenuModifSol,
+       W::ToolsMenu,
+       &W::modifSolAct,
+       "&Solution Modifications",
+       {},
+       &W::modifMeshAct,
+       "Solution Modification"},
+      {panelOf<&W::solFilterPanel>,
+       buildPanel<&W::solFilterPanel>,
+       "[%d] Solution",
+       "%Warning Widget Filter Sol does not exist \n",
+       &W::openMenuFilSol,
+       W::FiltersMenu,
+       &W::filterSolAct,
+       "&Solution",
+       {},
+       &W::jacobianAct,
+       nullptr},
+      {panelOf<&W::plotLinePanel>,
+       buildPanel<&W::plotLinePanel>,
+       "[%d] Plot Over Line",
+       "%Warning Widget Plotline does not exist \n",
+       &W::openMenuPlotLine,
+       W::UtilitiesMenu,
+       &W::plotLineAct,
+       "&Plot Over Line Menu",
+       {},
+       &W::seqStateAct,
+       nullptr},
+      {panelOf<&W::helpStatePanel>,
+       buildHelpPanel<&W::helpStatePanel, lumStateKeywordsHelpText>,
+       "[%d] Help Keywords State Manager",
+       "%Warning Widget Help State does not exist \n",
+       &W::openMenuHelpState,
+       W::HelpMenu,
+       &W::helpStateAct,
+       "&Help keywords State Manager",
+       {},
+       &W::helpShortcutsAct,
+       nullptr},
+      {panelOf<&W::helpShortcutsPanel>,
+       buildHelpPanel<&W::helpShortcutsPanel, lumShortcutsHelpText>,
+       "[%d] Shortcuts List",
+       "%Warning Widget Help shortcuts does not exist \n",
+       &W::openMenuHelpShortcuts,
+       W::HelpMenu,
+       &W::helpShortcutsAct,
+       "&Shortcuts List",
+       {},
+       &W::helpLinkAct,
+       nullptr},
+      {panelOf<&W::allSolsPanel>,
+       buildPanel<&W::allSolsPanel>,
+       "[%d] Non stationary solutions",
+       "%Warning Widget All Solutions does not exist \n",
+       &W::openMenuAllSolutions,
+       W::UtilitiesMenu,
+       &W::allSolutionsAct,
+       "&Non Stationary Solutions Menu",
+       {},
+       &W::plotLineAct,
+       nullptr},
+      {panelOf<&W::localModifPanel>, buildPanel<&W::localModifPanel>, "[%d] Local Mesh Modifications ",
+       "%Warning Widget Local Mesh Modifications does not exist \n", &W::openLocalMeshModifWidget,
+       W::ToolsMenu, &W::localModifAct, "&Local Mesh Modifications", alt(Qt::Key_F7), &W::specialAct,
+       "Local Mesh Modification"},
+  };
+  return rows;
+}
+
+// The row of the panel kept in `Member`.
+template <auto Member> int rowOf() {
+  const auto &rows = panelRows();
+  for (size_t i = 0; i < rows.size(); i++)
+    if (rows[i].get == panelOf<Member>) return static_cast<int>(i);
+  return -1;
+}
+
+// The rows that have an entry in the bottom bar's menu, in the menu's order.
+std::vector<int> bottomBarRows() {
+  static const char *const order[] = {"Cut Plane Visualization", "Modify View",       "Mesh Visualization",
+                                      "Solution Visualization",  "Mesh Modification", "Solution Modification",
+                                      "Local Mesh Modification"};
+  std::vector<int> out;
+  const auto &rows = panelRows();
+  for (const char *entry : order)
+    for (size_t i = 0; i < rows.size(); i++)
+      if (rows[i].bottomEntry && qstrcmp(rows[i].bottomEntry, entry) == 0) out.push_back(static_cast<int>(i));
+  return out;
+}
 
 } // namespace
 
-void LumMeshViewerWidget::buildPanel(QWidget *LumMeshViewerWidget::*member,
-                                     void (LumMeshViewerWidget::*builder)()) {
-  this->*member = new QWidget;
-  (this->*builder)();
-}
-
 void LumMeshViewerWidget::createPanels() {
-  for (const PanelRow &row : PanelBuildOrder) buildPanel(row.member, row.builder);
+  for (const PanelRow &row : panelRows()) {
+    row.build(this);
+    titlePanel(row.get(this), row.title);
+  }
   disconnectPanels();
   connectPanels();
 }
 
-// The panels' rows, panel by panel.
-std::vector<LumMeshViewerWidget::PanelConnection> LumMeshViewerWidget::panelConnections() const {
-  std::vector<PanelConnection> rows;
-  appendPreferencesConnections(rows);
-  appendCutPlaneConnections(rows);
-  appendViewConnections(rows);
-  appendAllSolsConnections(rows);
-  appendSpecificConnections(rows);
-  appendMeshConnections(rows);
-  return rows;
-}
-
 void LumMeshViewerWidget::connectPanels() {
-  for (const PanelConnection &row : panelConnections())
-    if (row.control) connect(row.control, row.signal, this, row.slot);
+  for (const PanelRow &row : panelRows())
+    if (LumPanel *panel = row.get(this)) panel->connectControls();
 }
 
 void LumMeshViewerWidget::disconnectPanels() {
-  for (const PanelConnection &row : panelConnections())
-    if (row.control) disconnect(row.control, row.signal, this, row.slot);
+  for (const PanelRow &row : panelRows())
+    if (LumPanel *panel = row.get(this)) panel->disconnectControls();
+}
+
+std::vector<LumPanel *> LumMeshViewerWidget::panels() const {
+  std::vector<LumPanel *> out;
+  for (const PanelRow &row : panelRows())
+    if (LumPanel *panel = row.get(this)) out.push_back(panel);
+  return out;
 }
 
 void LumMeshViewerWidget::closePanels() {
-  for (const PanelRow &row : PanelBuildOrder)
-    if (this->*row.member) (this->*row.member)->close();
-}
-
-void LumMeshViewerWidget::resetWidgetPointers() {
-  resetPreferencesPointers();
-  resetViewPanelPointers();
-  resetAllSolsPanelPointers();
-  resetSpecificPanelPointers();
-  resetMeshPanelPointers();
+  for (const PanelRow &row : panelRows())
+    if (LumPanel *panel = row.get(this)) panel->close();
 }
 
 void LumMeshViewerWidget::titlePanel(QWidget *panel, const char *title) {
   panel->setWindowTitle(QString::asprintf(title, index));
 }
 
-void LumMeshViewerWidget::showPanel(QWidget *panel, const char *missing) {
+void LumMeshViewerWidget::openListedPanel(int row) {
+  const PanelRow &listed = panelRows().at(row);
+  LumPanel *panel = listed.get(this);
   if (!panel) {
-    lum_Printf("%s", missing);
+    lum_Printf("%s", listed.missing);
     return;
   }
+  panel->opening();
   panel->showNormal();
   panel->setVisible(true);
   panel->raise();
   panel->setFocus(Qt::OtherFocusReason);
+  panel->opened();
 }
 
-void LumMeshViewerWidget::stateWidget() {
-  titlePanel(statePanel, "[%d] Options State Manager");
-}
-void LumMeshViewerWidget::solWidget() {
-  titlePanel(solutionPanel, "[%d] Solution Visualization");
-}
-void LumMeshViewerWidget::qalWidget() {
-  titlePanel(qualityPanel, "[%d] Quality");
-}
-void LumMeshViewerWidget::jacWidget() {
-  titlePanel(jacobianPanel, "[%d] Jacobian");
-}
-void LumMeshViewerWidget::solFilWidget() {
-  titlePanel(solFilterPanel, "[%d] Solution");
-}
-void LumMeshViewerWidget::modifMeshWidget() {
-  titlePanel(meshModifPanel, "[%d] Mesh Modifications");
-}
-void LumMeshViewerWidget::modifSolWidget() {
-  titlePanel(solModifPanel, "[%d] Solution Modifications");
-}
-void LumMeshViewerWidget::localMeshModifWidget() {
-  titlePanel(localModifPanel, "[%d] Local Mesh Modifications ");
-}
-void LumMeshViewerWidget::plotLineWidget() {
-  titlePanel(plotLinePanel, "[%d] Plot Over Line");
+void LumMeshViewerWidget::createPanelActions() {
+  const auto &rows = panelRows();
+  for (size_t i = 0; i < rows.size(); i++) {
+    const PanelRow &row = rows[i];
+    QAction *action = new QAction(tr(row.text), nullptr);
+    action->setShortcut(row.shortcut);
+    if (row.opener)
+      connect(action, &QAction::triggered, this, row.opener);
+    else
+      connect(action, &QAction::triggered, this, [this, i] { openListedPanel(static_cast<int>(i)); });
+    this->*row.action = action;
+  }
 }
 
-void LumMeshViewerWidget::openMenuPreferences() {
-  showPanel(preferencesPanel, "%Warning Widget Pref does not exist \n");
+void LumMeshViewerWidget::addPanelActionsAfter(QMenu *menu, MenuId id, QAction *LumMeshViewerWidget::*after) {
+  for (const PanelRow &row : panelRows()) {
+    if (row.menu != id || row.after != after) continue;
+    menu->addAction(this->*row.action);
+    addPanelActionsAfter(menu, id, row.action);
+  }
 }
-void LumMeshViewerWidget::openMenuCutplane() {
-  showPanel(cutPlanePanel, "%Warning Widget Cut Plane does not exist \n");
-}
-void LumMeshViewerWidget::openMenuView() {
-  showPanel(viewPanel, "%Warning Widget View does not exist \n");
-}
-void LumMeshViewerWidget::openMenuState() {
-  showPanel(statePanel, "%Warning Widget State does not exist \n");
-}
-void LumMeshViewerWidget::openMenuSol() {
-  showPanel(solutionPanel, "%Warning Widget Sol does not exist \n");
-}
-void LumMeshViewerWidget::openMenuQal() {
-  showPanel(qualityPanel, "%Warning Widget Quality does not exist \n");
-}
-void LumMeshViewerWidget::openMenuJac() {
-  showPanel(jacobianPanel, "%Warning Widget Jacobian does not exist \n");
-}
-void LumMeshViewerWidget::openMenuSpecial() {
-  showPanel(specificPanel, "%Warning Widget Specific does not exist \n");
-}
-void LumMeshViewerWidget::openMenuFilSol() {
-  showPanel(solFilterPanel, "%Warning Widget Filter Sol does not exist \n");
-}
-void LumMeshViewerWidget::openMenuModifMesh() {
-  showPanel(meshModifPanel, "%Warning Widget Mesh Modifications does not exist \n");
-}
-void LumMeshViewerWidget::openMenuModifSol() {
-  showPanel(solModifPanel, "%Warning Widget Solution Modifications does not exist \n");
-}
-void LumMeshViewerWidget::openLocalMeshModifWidget() {
-  showPanel(localModifPanel, "%Warning Widget Local Mesh Modifications does not exist \n");
-}
-void LumMeshViewerWidget::openMenuPlotLine() {
-  showPanel(plotLinePanel, "%Warning Widget Plotline does not exist \n");
-}
-void LumMeshViewerWidget::openMenuHelpState() {
-  showPanel(helpStatePanel, "%Warning Widget Help State does not exist \n");
-}
-void LumMeshViewerWidget::openMenuHelpShortcuts() {
-  showPanel(helpShortcutsPanel, "%Warning Widget Help shortcuts does not exist \n");
+
+QStringList LumMeshViewerWidget::panelMenuEntries() {
+  QStringList entries;
+  for (int row : bottomBarRows()) entries << panelRows()[row].bottomEntry;
+  return entries;
 }
 
 void LumMeshViewerWidget::openPanel(int id) {
-  static const Builder Openers[] = {&LumMeshViewerWidget::openMenuCutplane,
-                                    &LumMeshViewerWidget::openMenuView,
-                                    &LumMeshViewerWidget::openMenuMesh,
-                                    &LumMeshViewerWidget::openMenuSol,
-                                    &LumMeshViewerWidget::openMenuModifMesh,
-                                    &LumMeshViewerWidget::openMenuModifSol,
-                                    &LumMeshViewerWidget::openLocalMeshModifWidget};
-  if (id >= 1 && id <= static_cast<int>(sizeof Openers / sizeof Openers[0]))
-    (this->*Openers[id - 1])();
+  const std::vector<int> rows = bottomBarRows();
+  if (id >= 1 && id <= static_cast<int>(rows.size()))
+    openListedPanel(rows[id - 1]);
   else
     lum_Printf("%%%% Warning: Unknown menu to open \n");
   bottomBar.resetMenuBox();
+}
+
+void LumMeshViewerWidget::openMenuPreferences() {
+  openListedPanel(rowOf<&W::preferencesPanel>());
+}
+void LumMeshViewerWidget::openMenuCutplane() {
+  openListedPanel(rowOf<&W::cutPlanePanel>());
+}
+void LumMeshViewerWidget::openMenuView() {
+  openListedPanel(rowOf<&W::viewPanel>());
+}
+void LumMeshViewerWidget::openMenuState() {
+  openListedPanel(rowOf<&W::statePanel>());
+}
+void LumMeshViewerWidget::openMenuSol() {
+  openListedPanel(rowOf<&W::solutionPanel>());
+}
+void LumMeshViewerWidget::openMenuQal() {
+  openListedPanel(rowOf<&W::qualityPanel>());
+}
+void LumMeshViewerWidget::openMenuJac() {
+  openListedPanel(rowOf<&W::jacobianPanel>());
+}
+void LumMeshViewerWidget::openMenuSpecial() {
+  openListedPanel(rowOf<&W::specificPanel>());
+}
+void LumMeshViewerWidget::openMenuFilSol() {
+  openListedPanel(rowOf<&W::solFilterPanel>());
+}
+void LumMeshViewerWidget::openMenuModifMesh() {
+  openListedPanel(rowOf<&W::meshModifPanel>());
+}
+void LumMeshViewerWidget::openMenuModifSol() {
+  openListedPanel(rowOf<&W::solModifPanel>());
+}
+void LumMeshViewerWidget::openLocalMeshModifWidget() {
+  openListedPanel(rowOf<&W::localModifPanel>());
+}
+void LumMeshViewerWidget::openMenuPlotLine() {
+  openListedPanel(rowOf<&W::plotLinePanel>());
+}
+void LumMeshViewerWidget::openMenuHelpState() {
+  openListedPanel(rowOf<&W::helpStatePanel>());
+}
+void LumMeshViewerWidget::openMenuMesh() {
+  openListedPanel(rowOf<&W::meshPanel>());
+}
+void LumMeshViewerWidget::openMenuAllSolutions() {
+  openListedPanel(rowOf<&W::allSolsPanel>());
+}
+void LumMeshViewerWidget::openMenuHelpShortcuts() {
+  openListedPanel(rowOf<&W::helpShortcutsPanel>());
+}
+
+void LumMeshViewerWidget::updateWidgetSol() {
+  if (!viewer) return;
+  if (allSolsPanel) allSolsPanel->updateWidgetAllSols();
+  if (specificPanel) specificPanel->updateWidgetSpecific();
+}
+
+void LumMeshViewerWidget::updateWidgetState() {
+  if (viewPanel) viewPanel->updateWidgetState();
+}
+
+void LumMeshViewerWidget::renderViewer(LumMeshViewer *target) {
+  if (refreshingPanels)
+    target->renderLater();
+  else
+    target->renderNow();
+}
+
+void LumMeshViewerWidget::updateWidgetClip() {
+  if (cutPlanePanel) cutPlanePanel->updateWidgetClip();
+}
+
+// A count, not a flag: guards nest, and the window list stays the same while one lives (no allocation in a
+// frame).
+LumMeshViewerWidget::DeferredRenders::DeferredRenders(LumMeshViewerWidget *w) : window(w) {
+  window->refreshingPanels++;
+  window->forOtherWindows([](LumMeshViewerWidget *other) { other->refreshingPanels++; });
+}
+
+LumMeshViewerWidget::DeferredRenders::~DeferredRenders() {
+  window->refreshingPanels--;
+  window->forOtherWindows([](LumMeshViewerWidget *other) { other->refreshingPanels--; });
 }

@@ -23,9 +23,10 @@ namespace {
 
 // Typed commands are read from a buffer of this many bytes, the terminating zero included.
 constexpr size_t kCommandBufferSize = 2048;
-constexpr int kVertexType = 0, kCustomPolygonType = 81, kPolygonType = 83, kPolyhedronType = 84;
+constexpr int kVertexType = LUM_DRAW_VERTEX, kCustomPolygonType = LUM_DRAW_CUSTOM_POLYGON,
+              kPolygonType = LUM_DRAW_POLYGON, kPolyhedronType = LUM_DRAW_POLYHEDRON;
 // The faces that showVolumeElements makes of a volume element: CustomTriangle to CustomQuadrilateralsQ4.
-constexpr int kFirstCustomFaceType = 69, kLastCustomFaceType = 76;
+constexpr int kFirstCustomFaceType = LUM_DRAW_CUSTOM_TRIANGLE, kLastCustomFaceType = LUM_DRAW_CUSTOM_QUAD_Q4;
 
 // How an entity of a draw type is picked by number.
 enum class Family { None, Vertex, Element, Volume, Polygon, Polyhedron };
@@ -34,30 +35,32 @@ Family familyOf(int drawType) {
   switch (drawType) {
   case kVertexType:
     return Family::Vertex;
-  case 3:
-  case 4:
-  case 5:
-  case 36: // edges of degree 1 to 4
-  case 7:
-  case 8:
-  case 9:
-  case 37: // triangles
-  case 11:
-  case 12:
-  case 13:
-  case 38: // quadrilaterals
+  case LUM_DRAW_EDGE:
+  case LUM_DRAW_EDGE_P2:
+  case LUM_DRAW_EDGE_P3:
+  case LUM_DRAW_EDGE_P4: // edges of degree 1 to 4
+  case LUM_DRAW_TRIANGLE:
+  case LUM_DRAW_TRIANGLE_P2:
+  case LUM_DRAW_TRIANGLE_P3:
+  case LUM_DRAW_TRIANGLE_P4: // triangles
+  case LUM_DRAW_QUAD:
+  case LUM_DRAW_QUAD_Q2:
+  case LUM_DRAW_QUAD_Q3:
+  case LUM_DRAW_QUAD_Q4: // quadrilaterals
     return Family::Element;
   case kPolygonType:
     return Family::Polygon;
   case kPolyhedronType:
     return Family::Polyhedron;
   default:
-    return drawType >= 14 && drawType <= 29 ? Family::Volume : Family::None;
+    return drawType >= LUM_DRAW_TETRAHEDRON && drawType <= LUM_DRAW_PYRAMID_P4 ? Family::Volume
+                                                                               : Family::None;
   }
 }
 
 bool isEdgeType(int drawType) {
-  return drawType == 3 || drawType == 4 || drawType == 5 || drawType == 36;
+  return drawType == LUM_DRAW_EDGE || drawType == LUM_DRAW_EDGE_P2 || drawType == LUM_DRAW_EDGE_P3 ||
+         drawType == LUM_DRAW_EDGE_P4;
 }
 
 // The number of entities of `drawType` in `mesh` that a typed number may name; false for a draw type that

@@ -295,7 +295,7 @@ TEST_F(GuiTest, FieldChoiceRepeatsInLinkedWindowsWithPropSol) {
   EXPECT_EQ(run[0]->bottomBar.solVerBox->currentIndex(), 2);
 
   // With Prop Sol off only the window itself changes.
-  run[1]->propSolBox->setChecked(false);
+  guitest::control<QLumCheckBox>(run[1], "propSolBox")->setChecked(false);
   emit run[1]->bottomBar.solVerBox->activated(1);
   EXPECT_EQ(run[1]->viewer->vertexFieldIndex, 1);
   EXPECT_EQ(run[0]->viewer->vertexFieldIndex, 2);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,15 @@ inline std::vector<LumMeshViewerWidget *> openRun(int count, std::string *consol
   const std::string out = testing::internal::GetCapturedStdout();
   if (console) *console = out;
   return run;
+}
+
+// The control `name` of a window's panels: the child whose object name is `name` between its prefix (up to
+// a colon) and its ":<window number>" (or "_<window number>") suffix; null when there is none.
+template <class T> T *control(const QWidget *window, const QString &name) {
+  const QRegularExpression pattern("^([A-Za-z]*:)?" + QRegularExpression::escape(name) + "[:_][0-9]+$");
+  for (T *child : window->findChildren<T *>())
+    if (pattern.match(child->objectName()).hasMatch()) return child;
+  return nullptr;
 }
 
 // Runs `action` and returns what it printed.

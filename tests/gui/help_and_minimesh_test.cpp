@@ -103,7 +103,8 @@ TEST_F(GuiTest, HelpWindowsListTheirItemsUnderTheirHeaders) {
   for (const Case &c : cases) {
     ASSERT_NE(c.panel, nullptr) << c.title;
     EXPECT_EQ(c.panel->windowTitle(), c.title);
-    EXPECT_EQ(c.panel->parent(), nullptr) << c.title;
+    EXPECT_EQ(c.panel->parentWidget(), w) << c.title; // owned by its main window
+    EXPECT_TRUE(c.panel->isWindow()) << c.title;      // shown as a window of its own
     EXPECT_EQ(c.text.rfind(c.header, 0), 0u) << c.title << ": " << c.text.substr(0, 80);
     EXPECT_EQ(c.text.substr(c.text.size() - 10), "</li></ul>") << c.title;
     EXPECT_EQ(c.text.find('\n'), std::string::npos) << c.title;
@@ -134,7 +135,7 @@ TEST_F(GuiTest, OpeningAHelpWindowTwiceShowsTheSameWindow) {
   LumMeshViewerWidget *w = run[0];
   struct Case {
     QAction *action;
-    QWidget *LumMeshViewerWidget::*panel;
+    LumHelpPanel *LumMeshViewerWidget::*panel;
     const char *missing;
   } cases[] = {
       {w->helpShortcutsAct, &LumMeshViewerWidget::helpShortcutsPanel,
@@ -142,7 +143,7 @@ TEST_F(GuiTest, OpeningAHelpWindowTwiceShowsTheSameWindow) {
       {w->helpStateAct, &LumMeshViewerWidget::helpStatePanel, "%Warning Widget Help State does not exist \n"},
   };
   for (const Case &c : cases) {
-    QWidget *panel = w->*c.panel;
+    LumHelpPanel *panel = w->*c.panel;
     const int windowsBefore = QApplication::topLevelWidgets().size();
     c.action->trigger();
     EXPECT_TRUE(panel->isVisible());

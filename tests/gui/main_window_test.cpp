@@ -284,7 +284,8 @@ TEST_F(GuiTest, MenuActionsOpenTheirPanels) {
   for (const Case &c : cases) {
     ASSERT_NE(c.panel, nullptr) << c.title;
     EXPECT_EQ(c.panel->windowTitle(), c.title);
-    EXPECT_EQ(c.panel->parent(), nullptr) << c.title;
+    EXPECT_EQ(c.panel->parentWidget(), w) << c.title; // owned by its main window
+    EXPECT_TRUE(c.panel->isWindow()) << c.title;      // shown as a window of its own
     EXPECT_FALSE(c.panel->isVisible()) << c.title;
     c.action->trigger();
     EXPECT_TRUE(c.panel->isVisible()) << c.title;

@@ -29,7 +29,7 @@ namespace {
 struct Preference {
   const char *key;
   int defaultValue;
-  QLumCheckBox *W::*box;
+  const char *box;
   const char *name;
   const char *label;
   std::function<int(const LumMeshViewer &)> member;
@@ -39,38 +39,38 @@ struct Preference {
 
 const std::vector<Preference> &preferenceTable() {
   static const std::vector<Preference> table = {
-      {"Sol Pref", 0, &W::solBox, "cli:solBox:%1", "Print Solution Info when picking",
+      {"Sol Pref", 0, "solBox", "cli:solBox:%1", "Print Solution Info when picking",
        [](const LumMeshViewer &v) { return v.prefPickSol; }, true, false},
-      {"Ang Pref", 0, &W::angBox, "cli:angBox:%1", "Print Angles when picking",
+      {"Ang Pref", 0, "angBox", "cli:angBox:%1", "Print Angles when picking",
        [](const LumMeshViewer &v) { return v.prefPickAng; }, true, false},
-      {"Scroll Pref", 1, &W::scrollBox, "cli:scrollBox:%1", "Activate Scrolling Wheel",
+      {"Scroll Pref", 1, "scrollBox", "cli:scrollBox:%1", "Activate Scrolling Wheel",
        [](const LumMeshViewer &v) { return int(v.scrollingOn); }, false, false},
-      {"Axis Pref", 0, &W::axisBox, "cli:axisBox:%1", "Display Orientation Axis",
+      {"Axis Pref", 0, "axisBox", "cli:axisBox:%1", "Display Orientation Axis",
        [](const LumMeshViewer &v) { return int(v.renderOptions.AxisOn); }, false, false},
-      {"Met Pref", 0, &W::metBox, "cli:metBox:%1", "Show metric when picking",
+      {"Met Pref", 0, "metBox", "cli:metBox:%1", "Show metric when picking",
        [](const LumMeshViewer &v) { return v.prefPickMet; }, true, false},
-      {"EllipsMet Pref", 0, &W::ellipsMetPrefBox, "cli:ellipsMetPrefBox:%1", "Ellipsoids metrics",
+      {"EllipsMet Pref", 0, "ellipsMetPrefBox", "cli:ellipsMetPrefBox:%1", "Ellipsoids metrics",
        [](const LumMeshViewer &v) { return int(v.renderOptions.EllipsMetOn); }, false, false},
-      {"Renum Info Pref", 0, &W::renumInfoBox, "cli:renumInfoBox:%1", "Display renumbering qualities",
+      {"Renum Info Pref", 0, "renumInfoBox", "cli:renumInfoBox:%1", "Display renumbering qualities",
        [](const LumMeshViewer &v) { return int(v.numberingQualityOn); }, false, false},
-      {"Ver Elt Pref", 0, &W::verEltBox, "cli:verEltBox:%1", "Print Vertices Crd when picking elts",
+      {"Ver Elt Pref", 0, "verEltBox", "cli:verEltBox:%1", "Print Vertices Crd when picking elts",
        [](const LumMeshViewer &v) { return v.prefPickVerElt; }, true, false},
-      {"Disp Time Pref", 0, &W::disTimeBox, "cli:disTimeBox:%1",
+      {"Disp Time Pref", 0, "disTimeBox", "cli:disTimeBox:%1",
        "Display time in window instead of sol field index",
        [](const LumMeshViewer &v) { return int(v.displayTime); }, false, false},
-      {"Prop Keys Pref", 1, &W::propKeysBox, "cli:propKeysBox:%1", "Propagate Buttons",
+      {"Prop Keys Pref", 1, "propKeysBox", "cli:propKeysBox:%1", "Propagate Buttons",
        [](const LumMeshViewer &v) { return v.propKeys; }, true, true},
-      {"Prop Sol Pref", 1, &W::propSolBox, "cli:propSolBox:%1", "Propagate Solution",
+      {"Prop Sol Pref", 1, "propSolBox", "cli:propSolBox:%1", "Propagate Solution",
        [](const LumMeshViewer &v) { return v.propSol; }, true, true},
-      {"Prop Views Pref", 1, &W::propViewsBox, "cli:propViewsBox:%1", "Propagate Views",
+      {"Prop Views Pref", 1, "propViewsBox", "cli:propViewsBox:%1", "Propagate Views",
        [](const LumMeshViewer &v) { return v.propViews; }, true, true},
-      {"Prop Clip Pref", 1, &W::propClipBox, "cli:propClipBox:%1", "Propagate Clip Plane",
+      {"Prop Clip Pref", 1, "propClipBox", "cli:propClipBox:%1", "Propagate Clip Plane",
        [](const LumMeshViewer &v) { return v.propClip; }, true, true},
-      {"Prop Pick Pref", 0, &W::propPickBox, "cli:propPickBox:%1", "Propagate Picking",
+      {"Prop Pick Pref", 0, "propPickBox", "cli:propPickBox:%1", "Propagate Picking",
        [](const LumMeshViewer &v) { return v.propPick; }, true, true},
-      {"Prop Cent Pref", 1, &W::propCentBox, "cli:propCentBox:%1", "Propagate Coordinates Center Scene",
+      {"Prop Cent Pref", 1, "propCentBox", "cli:propCentBox:%1", "Propagate Coordinates Center Scene",
        [](const LumMeshViewer &v) { return v.propCent; }, true, true},
-      {"Prop Bb Pref", 1, &W::propBbBox, "cli:propBbBox:%1", "Set same Bounding Box when several windows",
+      {"Prop Bb Pref", 1, "propBbBox", "cli:propBbBox:%1", "Set same Bounding Box when several windows",
        [](const LumMeshViewer &v) { return v.propBb; }, true, true},
   };
   return table;
@@ -87,24 +87,24 @@ TEST_F(GuiTest, PreferencesControlsAreNamedLaidOutAndConnected) {
   W *w = run[1];
   EXPECT_EQ(w->preferencesPanel->windowTitle(), "Preferences") << "no window number";
   for (const Preference &p : preferenceTable()) {
-    QLumCheckBox *box = w->*p.box;
+    QLumCheckBox *box = guitest::control<QLumCheckBox>(w, p.box);
     ASSERT_NE(box, nullptr) << p.key;
     EXPECT_EQ(box->objectName(), lumControlName(p.name, 2)) << p.key;
     EXPECT_EQ(box->text(), p.label) << p.key;
     EXPECT_EQ(box->font().pixelSize(), 12) << p.key;
     EXPECT_TRUE(w->preferencesPanel->isAncestorOf(box)) << p.key;
   }
-  ASSERT_NE(w->sizeTextBox, nullptr);
-  EXPECT_EQ(w->sizeTextBox->objectName(), "sizeTextBox:2");
-  EXPECT_EQ(w->sizeTextBox->size(), QSize(175, 20));
-  EXPECT_TRUE(w->preferencesPanel->isAncestorOf(w->sizeTextBox));
-  ASSERT_EQ(w->sizeTextBox->count(), 10);
-  EXPECT_EQ(w->sizeTextBox->itemText(0), "Size Text");
-  EXPECT_EQ(w->sizeTextBox->itemData(0).toInt(), -1);
-  EXPECT_EQ(w->sizeTextBox->itemText(1), "Size Text: 16");
-  EXPECT_EQ(w->sizeTextBox->itemData(1).toInt(), 0);
-  EXPECT_EQ(w->sizeTextBox->itemText(9), "Size Text: 48");
-  EXPECT_EQ(w->sizeTextBox->itemData(9).toInt(), 8);
+  ASSERT_NE(guitest::control<QLumComboBox>(w, "sizeTextBox"), nullptr);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "sizeTextBox")->objectName(), "sizeTextBox:2");
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "sizeTextBox")->size(), QSize(175, 20));
+  EXPECT_TRUE(w->preferencesPanel->isAncestorOf(guitest::control<QLumComboBox>(w, "sizeTextBox")));
+  ASSERT_EQ(guitest::control<QLumComboBox>(w, "sizeTextBox")->count(), 10);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "sizeTextBox")->itemText(0), "Size Text");
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "sizeTextBox")->itemData(0).toInt(), -1);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "sizeTextBox")->itemText(1), "Size Text: 16");
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "sizeTextBox")->itemData(1).toInt(), 0);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "sizeTextBox")->itemText(9), "Size Text: 48");
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "sizeTextBox")->itemData(9).toInt(), 8);
 
   // Two sections: the general options with the size text last, then the propagation boxes.
   const auto groups = w->preferencesPanel->findChildren<QGroupBox *>();
@@ -112,8 +112,10 @@ TEST_F(GuiTest, PreferencesControlsAreNamedLaidOutAndConnected) {
   for (QGroupBox *g : groups)
     if (!g->title().isEmpty()) titles << g->title();
   EXPECT_EQ(titles, QStringList({"General / Mesh / Solution", "Propagate events on other windows"}));
-  EXPECT_TRUE(w->propBbBox->parentWidget() != w->scrollBox->parentWidget());
-  EXPECT_EQ(w->sizeTextBox->parentWidget(), w->scrollBox->parentWidget());
+  EXPECT_TRUE(guitest::control<QLumCheckBox>(w, "propBbBox")->parentWidget() !=
+              guitest::control<QLumCheckBox>(w, "scrollBox")->parentWidget());
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "sizeTextBox")->parentWidget(),
+            guitest::control<QLumCheckBox>(w, "scrollBox")->parentWidget());
   // One control per grid row, in this order.
   auto rowOf = [](QWidget *control) {
     auto *grid = static_cast<QGridLayout *>(control->parentWidget()->layout());
@@ -121,17 +123,27 @@ TEST_F(GuiTest, PreferencesControlsAreNamedLaidOutAndConnected) {
     grid->getItemPosition(grid->indexOf(control), &row, &column, &rowSpan, &columnSpan);
     return std::make_pair(row, column);
   };
-  const QWidget *general[] = {w->scrollBox,  w->axisBox,    w->angBox,           w->solBox,
-                              w->verEltBox,  w->metBox,     w->ellipsMetPrefBox, w->renumInfoBox,
-                              w->disTimeBox, w->sizeTextBox};
+  const QWidget *general[] = {guitest::control<QLumCheckBox>(w, "scrollBox"),
+                              guitest::control<QLumCheckBox>(w, "axisBox"),
+                              guitest::control<QLumCheckBox>(w, "angBox"),
+                              guitest::control<QLumCheckBox>(w, "solBox"),
+                              guitest::control<QLumCheckBox>(w, "verEltBox"),
+                              guitest::control<QLumCheckBox>(w, "metBox"),
+                              guitest::control<QLumCheckBox>(w, "ellipsMetPrefBox"),
+                              guitest::control<QLumCheckBox>(w, "renumInfoBox"),
+                              guitest::control<QLumCheckBox>(w, "disTimeBox"),
+                              guitest::control<QLumComboBox>(w, "sizeTextBox")};
   for (int r = 0; r < 10; r++) EXPECT_EQ(rowOf(const_cast<QWidget *>(general[r])), std::make_pair(r, 0)) << r;
-  const QWidget *propagation[] = {w->propKeysBox, w->propViewsBox, w->propClipBox, w->propSolBox,
-                                  w->propPickBox, w->propCentBox,  w->propBbBox};
+  const QWidget *propagation[] = {
+      guitest::control<QLumCheckBox>(w, "propKeysBox"), guitest::control<QLumCheckBox>(w, "propViewsBox"),
+      guitest::control<QLumCheckBox>(w, "propClipBox"), guitest::control<QLumCheckBox>(w, "propSolBox"),
+      guitest::control<QLumCheckBox>(w, "propPickBox"), guitest::control<QLumCheckBox>(w, "propCentBox"),
+      guitest::control<QLumCheckBox>(w, "propBbBox")};
   for (int r = 0; r < 7; r++)
     EXPECT_EQ(rowOf(const_cast<QWidget *>(propagation[r])), std::make_pair(r, 1)) << r;
 
-  const auto rows = w->panelConnections();
-  const auto own = std::count_if(rows.begin(), rows.end(), [w](const W::PanelConnection &row) {
+  const auto rows = w->preferencesPanel->connections();
+  const auto own = std::count_if(rows.begin(), rows.end(), [w](const LumPanel::Connection &row) {
     const QWidget *control = qobject_cast<const QWidget *>(row.control);
     return control && w->preferencesPanel->isAncestorOf(control);
   });
@@ -140,11 +152,11 @@ TEST_F(GuiTest, PreferencesControlsAreNamedLaidOutAndConnected) {
   // Ticking a box runs its slot once; connecting again after a disconnection leaves one connection.
   w->disconnectPanels();
   w->connectPanels();
-  w->axisBox->setChecked(true);
+  guitest::control<QLumCheckBox>(w, "axisBox")->setChecked(true);
   EXPECT_TRUE(w->viewer->renderOptions.AxisOn);
   QSettings().remove("Axis Pref");
   w->disconnectPanels();
-  w->axisBox->setChecked(false);
+  guitest::control<QLumCheckBox>(w, "axisBox")->setChecked(false);
   EXPECT_EQ(stored("Axis Pref"), -100) << "disconnected: nothing stored";
   EXPECT_TRUE(w->viewer->renderOptions.AxisOn);
   w->connectPanels();
@@ -157,7 +169,7 @@ TEST_F(GuiTest, PreferencesControlsAreNamedLaidOutAndConnected) {
   image.save(QString(LUM_TEST_ARTIFACTS) + "/preferences_panel.png");
 
   // Without the panel the opener only warns.
-  QWidget *panel = w->preferencesPanel;
+  auto *panel = w->preferencesPanel;
   w->preferencesPanel = nullptr;
   EXPECT_EQ(console([w] { w->openMenuPreferences(); }), "%Warning Widget Pref does not exist \n");
   w->preferencesPanel = panel;
@@ -168,13 +180,15 @@ TEST_F(GuiTest, EmptyStoreGivesTheDefaultPreferences) {
   const auto run = openRun(1);
   W *w = run[0];
   for (const Preference &p : preferenceTable()) {
-    EXPECT_EQ((w->*p.box)->checkState(), p.defaultValue ? Qt::Checked : Qt::Unchecked) << p.key;
+    EXPECT_EQ(guitest::control<QLumCheckBox>(w, p.box)->checkState(),
+              p.defaultValue ? Qt::Checked : Qt::Unchecked)
+        << p.key;
     EXPECT_EQ(p.member(*w->viewer), p.defaultValue) << p.key;
     EXPECT_EQ(stored(p.key), -100) << p.key << ": restoring writes nothing";
   }
   EXPECT_EQ(w->viewer->sizeText, 24);
-  EXPECT_EQ(w->sizeTextBox->currentIndex(), 3);
-  EXPECT_EQ(w->sizeTextBox->currentText(), "Size Text: 24");
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "sizeTextBox")->currentIndex(), 3);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "sizeTextBox")->currentText(), "Size Text: 24");
   closeQuietly(run);
 }
 
@@ -189,12 +203,12 @@ TEST_F(GuiTest, StoredPreferencesAreRestoredWithoutRunningTheSlots) {
     const auto run = openRun(1, &out);
     W *w = run[0];
     for (const Preference &p : preferenceTable()) {
-      EXPECT_EQ((w->*p.box)->isChecked(), value != 0) << p.key << " " << value;
+      EXPECT_EQ(guitest::control<QLumCheckBox>(w, p.box)->isChecked(), value != 0) << p.key << " " << value;
       EXPECT_EQ(p.member(*w->viewer), value == 0 ? 0 : p.integer ? value : 1) << p.key << " " << value;
       EXPECT_EQ(stored(p.key), value) << p.key << ": left as stored";
     }
     EXPECT_EQ(w->viewer->sizeText, 48);
-    EXPECT_EQ(w->sizeTextBox->currentText(), "Size Text: 48");
+    EXPECT_EQ(guitest::control<QLumComboBox>(w, "sizeTextBox")->currentText(), "Size Text: 48");
     EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
     closeQuietly(run);
   }
@@ -204,7 +218,7 @@ TEST_F(GuiTest, EachBoxWritesItsKeyAndSetsTheViewer) {
   const auto run = openRun(1);
   W *w = run[0];
   for (const Preference &p : preferenceTable()) {
-    QLumCheckBox *box = w->*p.box;
+    QLumCheckBox *box = guitest::control<QLumCheckBox>(w, p.box);
     for (bool on : {!box->isChecked(), box->isChecked()}) {
       box->setChecked(on);
       EXPECT_EQ(stored(p.key), on ? 1 : 0) << p.key;
@@ -213,7 +227,8 @@ TEST_F(GuiTest, EachBoxWritesItsKeyAndSetsTheViewer) {
   }
   // A tri-state value is refused: a warning, nothing stored, the viewer unchanged.
   QSettings().remove("Sol Pref");
-  EXPECT_EQ(console([w] { w->setSolButton(1); }), "%Warning: Pref Menu: unknown check box status: 1 \n");
+  EXPECT_EQ(console([w] { w->preferencesPanel->setSolButton(1); }),
+            "%Warning: Pref Menu: unknown check box status: 1 \n");
   EXPECT_EQ(stored("Sol Pref"), -100);
   EXPECT_EQ(w->viewer->prefPickSol, 0);
   closeQuietly(run);
@@ -223,7 +238,7 @@ TEST_F(GuiTest, EllipsoidsPreferenceRebuildsTheMetricGlyphs) {
   const auto run = openRun(1);
   W *w = run[0];
   w->viewer->metricGlyphsBuilt = true;
-  w->ellipsMetPrefBox->setChecked(true);
+  guitest::control<QLumCheckBox>(w, "ellipsMetPrefBox")->setChecked(true);
   EXPECT_FALSE(w->viewer->metricGlyphsBuilt);
   EXPECT_TRUE(w->viewer->renderOptions.EllipsMetOn);
   closeQuietly(run);
@@ -232,20 +247,20 @@ TEST_F(GuiTest, EllipsoidsPreferenceRebuildsTheMetricGlyphs) {
 TEST_F(GuiTest, PropagationPreferencesReachEveryLinkedViewerOnly) {
   const auto run = openRun(3);
   for (const Preference &p : preferenceTable()) {
-    QLumCheckBox *box = run[1]->*p.box;
+    QLumCheckBox *box = guitest::control<QLumCheckBox>(run[1], p.box);
     const bool on = !box->isChecked();
     box->setChecked(on);
     for (int i : {0, 2}) {
       const int expected = p.propagation ? int(on) : p.defaultValue;
       EXPECT_EQ(p.member(*run[i]->viewer), expected) << p.key << " in window " << i + 1;
-      EXPECT_EQ((run[i]->*p.box)->isChecked(), p.defaultValue != 0)
+      EXPECT_EQ(guitest::control<QLumCheckBox>(run[i], p.box)->isChecked(), p.defaultValue != 0)
           << p.key << ": the other windows' boxes are not touched";
     }
     box->setChecked(!on);
   }
   // After the middle window closes, the first and third stay linked: the first reaches the third.
   closeQuietly({run[1]});
-  run[0]->propViewsBox->setChecked(false);
+  guitest::control<QLumCheckBox>(run[0], "propViewsBox")->setChecked(false);
   EXPECT_EQ(run[2]->viewer->propViews, 0);
   EXPECT_EQ(run[1]->viewer->propViews, 1) << "no longer linked";
   closeQuietly(run);
@@ -262,7 +277,7 @@ TEST_F(GuiTest, SizeTextChoicesSetThePixelSize) {
   for (const Case &c : cases) {
     w->viewer->sizeText = 99;
     w->viewer->programBuilt[0] = true;
-    emit w->sizeTextBox->activated(c.index);
+    emit guitest::control<QLumComboBox>(w, "sizeTextBox")->activated(c.index);
     EXPECT_EQ(w->viewer->sizeText, c.index == 0 ? 24 : c.pixels) << c.index;
     EXPECT_EQ(stored("SizeText Pref"), c.index);
     // The viewer is not exposed: the dropped text program is not built again by a frame here.
@@ -270,7 +285,7 @@ TEST_F(GuiTest, SizeTextChoicesSetThePixelSize) {
   }
   // An index outside the items is stored anyway and keeps the size.
   w->viewer->sizeText = 28;
-  EXPECT_EQ(console([w] { w->setSizeText(12); }), "unkwown setting size text \n");
+  EXPECT_EQ(console([w] { w->preferencesPanel->setSizeText(12); }), "unkwown setting size text \n");
   EXPECT_EQ(w->viewer->sizeText, 28);
   EXPECT_EQ(stored("SizeText Pref"), 12);
   closeQuietly(run);
@@ -285,10 +300,10 @@ TEST_F(GuiTest, SizeTextChoicesSetThePixelSize) {
 
 TEST_F(GuiTest, WindowsBuiltLaterReadTheChangedPreferences) {
   const auto first = openRun(1);
-  first[0]->scrollBox->setChecked(false);
-  first[0]->propPickBox->setChecked(true);
+  guitest::control<QLumCheckBox>(first[0], "scrollBox")->setChecked(false);
+  guitest::control<QLumCheckBox>(first[0], "propPickBox")->setChecked(true);
   const auto second = openRun(1);
-  EXPECT_FALSE(second[0]->scrollBox->isChecked());
+  EXPECT_FALSE(guitest::control<QLumCheckBox>(second[0], "scrollBox")->isChecked());
   EXPECT_FALSE(second[0]->viewer->scrollingOn);
   EXPECT_EQ(second[0]->viewer->propPick, 1);
   // The other stores of the settings keep their keys.

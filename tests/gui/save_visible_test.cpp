@@ -96,7 +96,8 @@ TEST_F(SaveVisible, FailedWriteSaysWhyAndIsNotASuccess) {
 TEST_F(SaveVisible, CleanButtonAsksForAMeshNameAndWritesIt) {
   DialogSeen seen;
   answerFileDialog(&seen, folder.filePath("chosen"), true);
-  const std::string out = console([&] { w->saveVisibleElementsCleanBox->click(); });
+  const std::string out =
+      console([&] { guitest::control<QLumPushButton>(w, "saveVisibleElementsCleanBox")->click(); });
   EXPECT_EQ(seen.title, "Choose an output mesh name");
   EXPECT_EQ(seen.directory, QDir::currentPath());
   EXPECT_EQ(seen.filters, QStringList({"RMF Mesh (*.meshb *.mesh)", "All Files (*.*)"}));
@@ -105,7 +106,7 @@ TEST_F(SaveVisible, CleanButtonAsksForAMeshNameAndWritesIt) {
   EXPECT_EQ(countsInFile(folder.filePath("chosen.meshb")), std::make_pair(3, 1)) << out;
 
   answerFileDialog(&seen, folder.filePath("cancelled"), false);
-  EXPECT_EQ(console([&] { w->saveVisibleElementsBox->click(); }), "");
+  EXPECT_EQ(console([&] { guitest::control<QLumPushButton>(w, "saveVisibleElementsBox")->click(); }), "");
   EXPECT_FALSE(QFileInfo::exists(folder.filePath("cancelled.meshb")));
 }
 

@@ -69,7 +69,7 @@ struct PlayerRun {
   explicit PlayerRun(int count, bool load = true) : series(count) {
     console([&] {
       w->openMeshFile(series.mesh);
-      if (load) w->allSolsLoadList(series.list);
+      if (load) w->allSolsPanel->allSolsLoadList(series.list);
     });
   }
   ~PlayerRun() { closeQuietly(run); }
@@ -85,11 +85,13 @@ TEST_F(GuiTest, PlayerControlsAreNamedSizedAndConnected) {
     QLumPushButton *button;
     const char *name, *text;
     bool icon;
-  } buttons[] = {{w->allSolsLoadFilesBox, "allSolsLoadFilesBox:2", "Load Files", false},
-                 {w->allSolsPrevBox, "allSolsPrevBox:2", "Previous (F9)", true},
-                 {w->allSolsNextBox, "allSolsNextBox:2", "Next (F10)", true},
-                 {w->allSolsGoTo1Box, "allSolsGoTo1Box:2", "Go First", false},
-                 {w->allSolsPlayBox, "allSolsPlayBox:2", "Play / Stop (F8)", true}};
+  } buttons[] = {
+      {guitest::control<QLumPushButton>(w, "allSolsLoadFilesBox"), "allSolsLoadFilesBox:2", "Load Files",
+       false},
+      {guitest::control<QLumPushButton>(w, "allSolsPrevBox"), "allSolsPrevBox:2", "Previous (F9)", true},
+      {guitest::control<QLumPushButton>(w, "allSolsNextBox"), "allSolsNextBox:2", "Next (F10)", true},
+      {guitest::control<QLumPushButton>(w, "allSolsGoTo1Box"), "allSolsGoTo1Box:2", "Go First", false},
+      {guitest::control<QLumPushButton>(w, "allSolsPlayBox"), "allSolsPlayBox:2", "Play / Stop (F8)", true}};
   for (const auto &b : buttons) {
     ASSERT_NE(b.button, nullptr) << b.name;
     EXPECT_EQ(b.button->objectName(), b.name);
@@ -98,38 +100,43 @@ TEST_F(GuiTest, PlayerControlsAreNamedSizedAndConnected) {
     EXPECT_EQ(!b.button->icon().isNull(), b.icon) << b.name << ": the icon resource loads";
     EXPECT_TRUE(w->allSolsPanel->isAncestorOf(b.button)) << b.name;
   }
-  EXPECT_EQ(w->allSolsGoToiBox->objectName(), "allSolsGoToiBox:2");
-  EXPECT_EQ(w->allSolsGoToiBox->size(), QSize(100, 40));
-  ASSERT_EQ(w->allSolsGoToiBox->count(), 1);
-  EXPECT_EQ(w->allSolsGoToiBox->itemText(0), "Number");
-  EXPECT_EQ(w->allSolsGoToiBox->itemData(0).toInt(), -1);
-  EXPECT_EQ(w->allSolsIntervalBox->objectName(), "allSolsIntervalBox:2");
-  EXPECT_EQ(w->allSolsIntervalBox->size(), QSize(175, 30));
-  ASSERT_EQ(w->allSolsIntervalBox->count(), 7);
-  EXPECT_EQ(w->allSolsIntervalBox->itemText(3), "Interval 0.20 sec");
-  EXPECT_EQ(w->allSolsSlider->orientation(), Qt::Horizontal);
-  EXPECT_EQ(w->allSolsSlider->minimum(), 0);
-  EXPECT_EQ(w->allSolsSlider->maximum(), 100);
-  EXPECT_EQ(w->allSolsSlider->value(), 1);
-  EXPECT_EQ(w->allSolsSlider->size(), QSize(200, 40));
-  EXPECT_TRUE(w->allSolsPanel->isAncestorOf(w->allSolsSlider));
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->objectName(), "allSolsGoToiBox:2");
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->size(), QSize(100, 40));
+  ASSERT_EQ(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->count(), 1);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->itemText(0), "Number");
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->itemData(0).toInt(), -1);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsIntervalBox")->objectName(), "allSolsIntervalBox:2");
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsIntervalBox")->size(), QSize(175, 30));
+  ASSERT_EQ(guitest::control<QLumComboBox>(w, "allSolsIntervalBox")->count(), 7);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsIntervalBox")->itemText(3), "Interval 0.20 sec");
+  EXPECT_EQ(guitest::control<QSlider>(w, "allSolsSlider")->orientation(), Qt::Horizontal);
+  EXPECT_EQ(guitest::control<QSlider>(w, "allSolsSlider")->minimum(), 0);
+  EXPECT_EQ(guitest::control<QSlider>(w, "allSolsSlider")->maximum(), 100);
+  EXPECT_EQ(guitest::control<QSlider>(w, "allSolsSlider")->value(), 1);
+  EXPECT_EQ(guitest::control<QSlider>(w, "allSolsSlider")->size(), QSize(200, 40));
+  EXPECT_TRUE(w->allSolsPanel->isAncestorOf(guitest::control<QSlider>(w, "allSolsSlider")));
 
   // The player's rows: each control reaches its slot once.
   int rows = 0;
-  for (const auto &row : w->panelConnections()) {
+  for (const auto &row : w->allSolsPanel->connections()) {
     for (QObject *control :
-         {static_cast<QObject *>(w->allSolsLoadFilesBox), static_cast<QObject *>(w->allSolsPrevBox),
-          static_cast<QObject *>(w->allSolsNextBox), static_cast<QObject *>(w->allSolsGoTo1Box),
-          static_cast<QObject *>(w->allSolsPlayBox), static_cast<QObject *>(w->allSolsGoToiBox),
-          static_cast<QObject *>(w->allSolsSlider), static_cast<QObject *>(w->allSolsIntervalBox)})
+         {static_cast<QObject *>(guitest::control<QLumPushButton>(w, "allSolsLoadFilesBox")),
+          static_cast<QObject *>(guitest::control<QLumPushButton>(w, "allSolsPrevBox")),
+          static_cast<QObject *>(guitest::control<QLumPushButton>(w, "allSolsNextBox")),
+          static_cast<QObject *>(guitest::control<QLumPushButton>(w, "allSolsGoTo1Box")),
+          static_cast<QObject *>(guitest::control<QLumPushButton>(w, "allSolsPlayBox")),
+          static_cast<QObject *>(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")),
+          static_cast<QObject *>(guitest::control<QSlider>(w, "allSolsSlider")),
+          static_cast<QObject *>(guitest::control<QLumComboBox>(w, "allSolsIntervalBox"))})
       rows += row.control == control;
   }
   EXPECT_EQ(rows, 8);
-  EXPECT_EQ(console([&] { w->allSolsPlayBox->click(); }), "");
+  EXPECT_EQ(console([&] { guitest::control<QLumPushButton>(w, "allSolsPlayBox")->click(); }), "");
   EXPECT_TRUE(w->viewer->playAllOn) << "Play / Stop reaches allSolsPlay";
-  w->allSolsPlayBox->click();
+  guitest::control<QLumPushButton>(w, "allSolsPlayBox")->click();
   EXPECT_FALSE(w->viewer->playAllOn);
-  EXPECT_EQ(console([&] { emit w->allSolsIntervalBox->activated(1); }), "in 1 \n");
+  EXPECT_EQ(console([&] { emit guitest::control<QLumComboBox>(w, "allSolsIntervalBox")->activated(1); }),
+            "in 1 \n");
   closeQuietly(run);
 }
 
@@ -138,21 +145,22 @@ TEST_F(GuiTest, ListOfTwelveFilesIsSteppedByEveryControl) {
   LumMeshViewerWidget *w = p.w;
   const SolutionSeries &series = p.series;
   ASSERT_EQ(w->viewer->nbrSolFiles(), 12);
-  ASSERT_EQ(w->allSolsGoToiBox->count(), 13);
-  EXPECT_EQ(w->allSolsGoToiBox->itemText(0), "Number");
+  ASSERT_EQ(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->count(), 13);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->itemText(0), "Number");
   for (int k = 0; k < 12; k++) {
-    EXPECT_EQ(w->allSolsGoToiBox->itemText(k + 1), QString::number(k));
-    EXPECT_EQ(w->allSolsGoToiBox->itemData(k + 1).toInt(), k);
+    EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->itemText(k + 1), QString::number(k));
+    EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->itemData(k + 1).toInt(), k);
   }
 
   // Choosing "5" loads the sixth file; the next refresh selects "5" again.
-  console([&] { emit w->allSolsGoToiBox->activated(6); });
+  console([&] { emit guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->activated(6); });
   EXPECT_EQ(w->viewer->curSolFile, 5);
   EXPECT_EQ(shown(w), series.solution(5));
-  w->allSolsGoToiBox->setCurrentIndex(0);
+  guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->setCurrentIndex(0);
   console([&] { w->updateWidgetSol(); });
-  EXPECT_EQ(w->allSolsGoToiBox->currentIndex(), 6);
-  EXPECT_EQ(w->allSolsSlider->maximum(), 11) << "the refresh sets the slider's range from the list";
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->currentIndex(), 6);
+  EXPECT_EQ(guitest::control<QSlider>(w, "allSolsSlider")->maximum(), 11)
+      << "the refresh sets the slider's range from the list";
 
   const struct {
     const char *control;
@@ -160,16 +168,18 @@ TEST_F(GuiTest, ListOfTwelveFilesIsSteppedByEveryControl) {
     int position; // curSolFile afterwards
     int file;     // the file shown afterwards
   } steps[] = {
-      {"Next", [w] { w->allSolsNextBox->click(); }, 6, 6},
-      {"Previous", [w] { w->allSolsPrevBox->click(); }, 5, 5},
-      {"Go First", [w] { w->allSolsGoTo1Box->click(); }, 0, 0},
-      {"Previous at the first file", [w] { w->allSolsPrevBox->click(); }, 0, 0},
-      {"slider 3", [w] { w->allSolsSlider->setValue(3); }, 3, 3},
-      {"slider 11", [w] { w->allSolsSlider->setValue(11); }, 11, 11},
-      {"Next at the last file", [w] { w->allSolsNextBox->click(); }, 11, 11},
-      {"number 0", [w] { emit w->allSolsGoToiBox->activated(1); }, 0, 0},
+      {"Next", [w] { guitest::control<QLumPushButton>(w, "allSolsNextBox")->click(); }, 6, 6},
+      {"Previous", [w] { guitest::control<QLumPushButton>(w, "allSolsPrevBox")->click(); }, 5, 5},
+      {"Go First", [w] { guitest::control<QLumPushButton>(w, "allSolsGoTo1Box")->click(); }, 0, 0},
+      {"Previous at the first file", [w] { guitest::control<QLumPushButton>(w, "allSolsPrevBox")->click(); },
+       0, 0},
+      {"slider 3", [w] { guitest::control<QSlider>(w, "allSolsSlider")->setValue(3); }, 3, 3},
+      {"slider 11", [w] { guitest::control<QSlider>(w, "allSolsSlider")->setValue(11); }, 11, 11},
+      {"Next at the last file", [w] { guitest::control<QLumPushButton>(w, "allSolsNextBox")->click(); }, 11,
+       11},
+      {"number 0", [w] { emit guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->activated(1); }, 0, 0},
       // The title item stands before the list: it loads nothing.
-      {"title item", [w] { emit w->allSolsGoToiBox->activated(0); }, -1, 0},
+      {"title item", [w] { emit guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->activated(0); }, -1, 0},
   };
   for (const auto &s : steps) {
     console(s.act);
@@ -183,20 +193,20 @@ TEST_F(GuiTest, ShorterListLoadsOnlyItsOwnPositions) {
   LumMeshViewerWidget *w = p.w;
   const SolutionSeries &series = p.series;
   console([&] { w->updateWidgetSol(); });
-  console([&] { w->allSolsSlider->setValue(10); });
+  console([&] { guitest::control<QSlider>(w, "allSolsSlider")->setValue(10); });
   ASSERT_EQ(shown(w), series.solution(10));
   // A list of two files, before the next frame shortens the slider's range: positions 2 and beyond are
   // ignored.
   const QString list =
       series.write("short.txt", (series.solution(7) + "\n" + series.solution(8) + "\n").toUtf8());
-  console([&] { w->allSolsLoadList(list); });
-  EXPECT_EQ(w->allSolsGoToiBox->count(), 3);
-  console([&] { w->allSolsSlider->setValue(5); });
+  console([&] { w->allSolsPanel->allSolsLoadList(list); });
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->count(), 3);
+  console([&] { guitest::control<QSlider>(w, "allSolsSlider")->setValue(5); });
   EXPECT_EQ(w->viewer->curSolFile, 0);
   EXPECT_EQ(shown(w), series.solution(10));
   console([&] { w->updateWidgetSol(); });
-  EXPECT_EQ(w->allSolsSlider->maximum(), 1);
-  EXPECT_EQ(w->allSolsSlider->value(), 1) << "the range forced the value in";
+  EXPECT_EQ(guitest::control<QSlider>(w, "allSolsSlider")->maximum(), 1);
+  EXPECT_EQ(guitest::control<QSlider>(w, "allSolsSlider")->value(), 1) << "the range forced the value in";
   EXPECT_EQ(w->viewer->curSolFile, 1) << "and its slot ran";
   EXPECT_EQ(shown(w), series.solution(8));
 }
@@ -211,7 +221,8 @@ TEST_F(GuiTest, LoadFilesDialogReadsTheFirstFileChosenAsTheList) {
   ASSERT_TRUE(QDir::setCurrent(p.series.folder.path()));
   DialogSeen seen;
   answerFileDialog(&seen, "\"list.txt\" \"other.txt\"", true);
-  const std::string out = console([&] { w->allSolsLoadFilesBox->click(); });
+  const std::string out =
+      console([&] { guitest::control<QLumPushButton>(w, "allSolsLoadFilesBox")->click(); });
   QDir::setCurrent(previous);
   EXPECT_EQ(seen.title, "Select one file to open");
   EXPECT_EQ(seen.directory, QFileInfo(p.series.folder.path()).canonicalFilePath());
@@ -219,12 +230,13 @@ TEST_F(GuiTest, LoadFilesDialogReadsTheFirstFileChosenAsTheList) {
   EXPECT_TRUE(seen.qtDialog);
   EXPECT_EQ(seen.fileMode, QFileDialog::ExistingFiles);
   EXPECT_EQ(w->viewer->nbrSolFiles(), 3) << out;
-  EXPECT_EQ(w->allSolsGoToiBox->count(), 4);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->count(), 4);
   EXPECT_NE(out.find("list.txt and 3 files will be used"), std::string::npos) << out;
 
   // A cancelled dialog reads no list and keeps the one loaded.
   answerFileDialog(&seen, "", false);
-  EXPECT_EQ(console([&] { w->allSolsLoadFilesBox->click(); }), "  no file  found \n");
+  EXPECT_EQ(console([&] { guitest::control<QLumPushButton>(w, "allSolsLoadFilesBox")->click(); }),
+            "  no file  found \n");
   EXPECT_EQ(w->viewer->nbrSolFiles(), 3);
 }
 
@@ -232,11 +244,12 @@ TEST_F(GuiTest, CancelledOrMissingListChangesNothing) {
   PlayerRun p(3);
   LumMeshViewerWidget *w = p.w;
   const SolutionSeries &series = p.series;
-  EXPECT_EQ(console([&] { w->allSolsLoadList(QString()); }), "  no file  found \n");
+  EXPECT_EQ(console([&] { w->allSolsPanel->allSolsLoadList(QString()); }), "  no file  found \n");
   EXPECT_EQ(w->viewer->nbrSolFiles(), 3);
-  EXPECT_EQ(w->allSolsGoToiBox->count(), 4);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->count(), 4);
   const QString absent = series.folder.filePath("absent.txt");
-  EXPECT_EQ(console([&] { w->allSolsLoadList(absent); }), "  no file " + absent.toStdString() + " found \n");
+  EXPECT_EQ(console([&] { w->allSolsPanel->allSolsLoadList(absent); }),
+            "  no file " + absent.toStdString() + " found \n");
   EXPECT_EQ(w->viewer->nbrSolFiles(), 3);
 }
 
@@ -244,12 +257,12 @@ TEST_F(GuiTest, WithoutListTheControlsMoveThePositionAndLoadNothing) {
   const auto run = openRun(1);
   LumMeshViewerWidget *w = run[0];
   EXPECT_EQ(console([&] { w->updateWidgetSol(); }), "");
-  EXPECT_EQ(w->allSolsSlider->maximum(), 100) << "no list, no range";
-  console([&] { w->allSolsGoTo1Box->click(); });
+  EXPECT_EQ(guitest::control<QSlider>(w, "allSolsSlider")->maximum(), 100) << "no list, no range";
+  console([&] { guitest::control<QLumPushButton>(w, "allSolsGoTo1Box")->click(); });
   EXPECT_EQ(w->viewer->curSolFile, 0);
-  console([&] { emit w->allSolsGoToiBox->activated(0); });
+  console([&] { emit guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->activated(0); });
   EXPECT_EQ(w->viewer->curSolFile, -1);
-  console([&] { w->allSolsSlider->setValue(7); });
+  console([&] { guitest::control<QSlider>(w, "allSolsSlider")->setValue(7); });
   EXPECT_EQ(w->viewer->curSolFile, 7);
   EXPECT_TRUE(w->viewer->solFileName.empty());
   closeQuietly(run);
@@ -270,30 +283,30 @@ TEST_F(GuiTest, IntervalComboSetsTheTimerAtOnce) {
                {6, 1000, "in 6 \n"},
                {7, 0, "in 7 \nsetallSolsInterval in 7 unknown value, interval set to 0 \n"},
                {-1, 0, "in -1 \nsetallSolsInterval in -1 unknown value, interval set to 0 \n"}};
-  console([&] { w->allSolsPlay(); });
+  console([&] { w->allSolsPanel->allSolsPlay(); });
   ASSERT_TRUE(w->viewer->playAllTimer.isActive());
   for (const auto &c : cases) {
     w->viewer->playInterval = 12345;
-    EXPECT_EQ(console([&] { w->setallSolsInterval(c.index); }), c.printed);
+    EXPECT_EQ(console([&] { w->allSolsPanel->setallSolsInterval(c.index); }), c.printed);
     EXPECT_EQ(w->viewer->playInterval, c.milliseconds) << c.index;
     EXPECT_EQ(w->viewer->playAllTimer.interval(), c.milliseconds)
         << c.index << ": a running play changes speed";
   }
-  console([&] { w->allSolsPlay(); });
+  console([&] { w->allSolsPanel->allSolsPlay(); });
   closeQuietly(run);
 }
 
 TEST_F(GuiTest, PlayStepsThroughTheListUntilPressedAgain) {
   PlayerRun p(3);
   LumMeshViewerWidget *w = p.w;
-  console([&] { w->setallSolsInterval(1); });
+  console([&] { w->allSolsPanel->setallSolsInterval(1); });
   console([&] {
-    w->allSolsPlayBox->click();
+    guitest::control<QLumPushButton>(w, "allSolsPlayBox")->click();
     lumtest::waitFor([w] { return w->viewer->curSolFile == 2; }, 5000);
   });
   EXPECT_EQ(w->viewer->curSolFile, 2);
   console([&] {
-    w->allSolsPlayBox->click();
+    guitest::control<QLumPushButton>(w, "allSolsPlayBox")->click();
     lumtest::processEvents(200);
   });
   const int stopped = w->viewer->curSolFile;
@@ -310,17 +323,18 @@ TEST_F(GuiTest, OpeningThePlayerRefillsTheNumbers) {
     w->openMeshFile(series.mesh);
     w->viewer->readSolutionList(series.list.toUtf8().constData());
   });
-  EXPECT_EQ(w->allSolsGoToiBox->count(), 1) << "the viewer read the list without the panel";
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->count(), 1)
+      << "the viewer read the list without the panel";
   EXPECT_EQ(console([&] { w->openMenuAllSolutions(); }), "");
-  EXPECT_EQ(w->allSolsGoToiBox->count(), 5);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->count(), 5);
   EXPECT_TRUE(w->allSolsPanel->isVisible());
 
-  QWidget *panel = w->allSolsPanel;
+  auto *panel = w->allSolsPanel;
   w->allSolsPanel = nullptr;
   EXPECT_EQ(console([&] { w->openMenuAllSolutions(); }), "%Warning Widget All Solutions does not exist \n");
   w->allSolsPanel = panel;
   closeQuietly(run);
-  EXPECT_EQ(w->allSolsSlider, nullptr) << "a closed window forgets its controls";
+  EXPECT_FALSE(w->allSolsPanel->isVisible()) << "a closed window closes its panels";
   EXPECT_EQ(console([&] { w->updateWidgetSol(); }), "");
 }
 

@@ -41,10 +41,10 @@ TEST_F(GuiTest, SpecificControlsAreNamedAndConnected) {
     QLumDoubleSpinBox *box;
     const char *name;
     double lo, hi, step;
-  } spins[] = {{w->lenMatrixBox, "lenMatrixBox:2", 0.1, 100, 0.1},
-               {w->RGBBox1, "RGBBox1:2", 0, 1, 0.01},
-               {w->RGBBox2, "RGBBox2:2", 0, 1, 0.01},
-               {w->RGBBox3, "RGBBox3:2", 0, 1, 0.01}};
+  } spins[] = {{guitest::control<QLumDoubleSpinBox>(w, "lenMatrixBox"), "lenMatrixBox:2", 0.1, 100, 0.1},
+               {guitest::control<QLumDoubleSpinBox>(w, "RGBBox1"), "RGBBox1:2", 0, 1, 0.01},
+               {guitest::control<QLumDoubleSpinBox>(w, "RGBBox2"), "RGBBox2:2", 0, 1, 0.01},
+               {guitest::control<QLumDoubleSpinBox>(w, "RGBBox3"), "RGBBox3:2", 0, 1, 0.01}};
   for (const auto &s : spins) {
     ASSERT_NE(s.box, nullptr) << s.name;
     EXPECT_EQ(s.box->objectName(), s.name);
@@ -57,21 +57,24 @@ TEST_F(GuiTest, SpecificControlsAreNamedAndConnected) {
   const struct {
     QAbstractButton *control;
     const char *name, *text;
-  } buttons[] = {{w->discardUnpickedBox, "discardUnpickedBox:2", "Discard Unpicked"},
-                 {w->ShowNumberBox, "ShowNumberBox:2", "Show Vertices Numbers"},
-                 {w->centerPlaneBox, "centerPlaneBox:2", "Show Plane Centers"},
-                 {w->polygonSmoothNorBox, "polygonSmoothNorBox:2", "Polygon Smooth Normals"},
-                 {w->saveVisibleElementsBox, "saveVisibleElementsBox:2", "Save visible elements mesh"},
-                 {w->saveVisibleElementsCleanBox, "saveVisibleElementsCleanBox:2",
-                  "Save visible elements mesh (clean vertices)"}};
+  } buttons[] = {
+      {guitest::control<QLumCheckBox>(w, "discardUnpickedBox"), "discardUnpickedBox:2", "Discard Unpicked"},
+      {guitest::control<QLumCheckBox>(w, "ShowNumberBox"), "ShowNumberBox:2", "Show Vertices Numbers"},
+      {guitest::control<QLumCheckBox>(w, "centerPlaneBox"), "centerPlaneBox:2", "Show Plane Centers"},
+      {guitest::control<QLumCheckBox>(w, "polygonSmoothNorBox"), "polygonSmoothNorBox:2",
+       "Polygon Smooth Normals"},
+      {guitest::control<QLumPushButton>(w, "saveVisibleElementsBox"), "saveVisibleElementsBox:2",
+       "Save visible elements mesh"},
+      {guitest::control<QLumPushButton>(w, "saveVisibleElementsCleanBox"), "saveVisibleElementsCleanBox:2",
+       "Save visible elements mesh (clean vertices)"}};
   for (const auto &b : buttons) {
     ASSERT_NE(b.control, nullptr) << b.name;
     EXPECT_EQ(b.control->objectName(), b.name);
     EXPECT_EQ(b.control->text(), b.text);
     EXPECT_TRUE(w->specificPanel->isAncestorOf(b.control)) << b.name;
   }
-  EXPECT_EQ(w->saveVisibleElementsBox->size(), QSize(200, 40));
-  EXPECT_EQ(w->saveVisibleElementsCleanBox->size(), QSize(300, 40));
+  EXPECT_EQ(guitest::control<QLumPushButton>(w, "saveVisibleElementsBox")->size(), QSize(200, 40));
+  EXPECT_EQ(guitest::control<QLumPushButton>(w, "saveVisibleElementsCleanBox")->size(), QSize(300, 40));
   bool labels[2] = {false, false};
   for (QLabel *l : w->specificPanel->findChildren<QLabel *>()) {
     labels[0] = labels[0] || l->text() == "Scaling Metrix / Matrix";
@@ -81,13 +84,13 @@ TEST_F(GuiTest, SpecificControlsAreNamedAndConnected) {
 
   // Ten rows: four check boxes, four value boxes and the two save buttons.
   int rows = 0;
-  for (const auto &row : w->panelConnections())
+  for (const auto &row : w->specificPanel->connections())
     rows += w->specificPanel->isAncestorOf(qobject_cast<QWidget *>(row.control));
   EXPECT_EQ(rows, 10);
   // The boxes reach their slots once each.
-  console([&] { w->lenMatrixBox->setValue(2.5); });
+  console([&] { guitest::control<QLumDoubleSpinBox>(w, "lenMatrixBox")->setValue(2.5); });
   EXPECT_EQ(w->viewer->glyphSizeFactor, 2.5f);
-  console([&] { w->discardUnpickedBox->setCheckState(Qt::Checked); });
+  console([&] { guitest::control<QLumCheckBox>(w, "discardUnpickedBox")->setCheckState(Qt::Checked); });
   EXPECT_TRUE(w->viewer->renderOptions.DiscardUnPicked);
   EXPECT_FALSE(run[0]->viewer->renderOptions.DiscardUnPicked) << "this window only";
   closeQuietly(run);
@@ -97,14 +100,14 @@ TEST_F(GuiTest, FirstRefreshShowsTheSceneDefaults) {
   const auto run = openRun(1);
   LumMeshViewerWidget *w = run[0];
   // The window's first frame ran the refresh through the viewer; one more changes nothing.
-  EXPECT_EQ(w->ShowNumberBox->checkState(), Qt::Checked);
+  EXPECT_EQ(guitest::control<QLumCheckBox>(w, "ShowNumberBox")->checkState(), Qt::Checked);
   console([&] { w->updateWidgetSol(); });
-  EXPECT_EQ(w->ShowNumberBox->checkState(), Qt::Checked);
-  EXPECT_EQ(w->polygonSmoothNorBox->checkState(), Qt::Checked);
-  EXPECT_EQ(w->discardUnpickedBox->checkState(), Qt::Unchecked);
-  EXPECT_EQ(w->centerPlaneBox->checkState(), Qt::Unchecked);
-  EXPECT_DOUBLE_EQ(w->lenMatrixBox->value(), 1);
-  EXPECT_DOUBLE_EQ(w->RGBBox2->value(), 0.85);
+  EXPECT_EQ(guitest::control<QLumCheckBox>(w, "ShowNumberBox")->checkState(), Qt::Checked);
+  EXPECT_EQ(guitest::control<QLumCheckBox>(w, "polygonSmoothNorBox")->checkState(), Qt::Checked);
+  EXPECT_EQ(guitest::control<QLumCheckBox>(w, "discardUnpickedBox")->checkState(), Qt::Unchecked);
+  EXPECT_EQ(guitest::control<QLumCheckBox>(w, "centerPlaneBox")->checkState(), Qt::Unchecked);
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "lenMatrixBox")->value(), 1);
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "RGBBox2")->value(), 0.85);
 
   // The scene changed elsewhere (the context menu): the next refresh follows, its slots' frames wait.
   w->viewer->renderOptions.DiscardUnPicked = true;
@@ -112,10 +115,10 @@ TEST_F(GuiTest, FirstRefreshShowsTheSceneDefaults) {
   w->viewer->renderOptions.RGBdefault[0] = 0.25;
   w->viewer->glyphSizeFactor = 4;
   console([&] { w->updateWidgetSol(); });
-  EXPECT_EQ(w->discardUnpickedBox->checkState(), Qt::Checked);
-  EXPECT_EQ(w->ShowNumberBox->checkState(), Qt::Unchecked);
-  EXPECT_DOUBLE_EQ(w->RGBBox1->value(), 0.25);
-  EXPECT_DOUBLE_EQ(w->lenMatrixBox->value(), 4);
+  EXPECT_EQ(guitest::control<QLumCheckBox>(w, "discardUnpickedBox")->checkState(), Qt::Checked);
+  EXPECT_EQ(guitest::control<QLumCheckBox>(w, "ShowNumberBox")->checkState(), Qt::Unchecked);
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "RGBBox1")->value(), 0.25);
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "lenMatrixBox")->value(), 4);
   EXPECT_TRUE(w->viewer->renderOptions.DiscardUnPicked) << "the slot re-applied the scene's value";
   EXPECT_FALSE(w->refreshingPanels);
   closeQuietly(run);
@@ -127,20 +130,24 @@ TEST_F(GuiTest, CheckBoxSlotsSetTheirOptionAndWarnOnOtherStates) {
   LumRenderOption &o = w->viewer->renderOptions;
   const struct {
     const char *slot;
-    void (LumMeshViewerWidget::*set)(int);
+    void (LumSpecificPanel::*set)(int);
     bool LumRenderOption::*flag;
   } cases[] = {
-      {"setDiscardUnpicked", &LumMeshViewerWidget::setDiscardUnpicked, &LumRenderOption::DiscardUnPicked},
-      {"setShowNumber", &LumMeshViewerWidget::setShowNumber, &LumRenderOption::ShowNumber},
-      {"setPolygonNormal", &LumMeshViewerWidget::setPolygonNormal, &LumRenderOption::PolygonNormalOn}};
+      {"setDiscardUnpicked", &LumSpecificPanel::setDiscardUnpicked, &LumRenderOption::DiscardUnPicked},
+      {"setShowNumber", &LumSpecificPanel::setShowNumber, &LumRenderOption::ShowNumber},
+      {"setPolygonNormal", &LumSpecificPanel::setPolygonNormal, &LumRenderOption::PolygonNormalOn}};
   for (const auto &c : cases) {
-    EXPECT_EQ(console([&] { (w->*c.set)(2); }), "") << c.slot;
+    EXPECT_EQ(console([&] { (w->specificPanel->*c.set)(2); }), "") << c.slot;
     EXPECT_TRUE(o.*c.flag) << c.slot;
-    EXPECT_EQ(console([&] { (w->*c.set)(1); }), "%Warning: Menu: unknown check box status: 1 \n") << c.slot;
+    EXPECT_EQ(console([&] { (w->specificPanel->*c.set)(1); }),
+              "%Warning: Menu: unknown check box status: 1 \n")
+        << c.slot;
     EXPECT_TRUE(o.*c.flag) << c.slot << ": an unknown state keeps the option";
-    console([&] { (w->*c.set)(0); });
+    console([&] { (w->specificPanel->*c.set)(0); });
     EXPECT_FALSE(o.*c.flag) << c.slot;
-    EXPECT_EQ(console([&] { (w->*c.set)(7); }), "%Warning: Menu: unknown check box status: 7 \n") << c.slot;
+    EXPECT_EQ(console([&] { (w->specificPanel->*c.set)(7); }),
+              "%Warning: Menu: unknown check box status: 7 \n")
+        << c.slot;
     EXPECT_FALSE(o.*c.flag) << c.slot;
   }
   closeQuietly(run);
@@ -154,19 +161,24 @@ TEST_F(GuiTest, ValueBoxesSetTheScaleAndTheGreyColourWithinTheirRanges) {
     QLumDoubleSpinBox *box;
     double typed, kept;
     std::function<double()> scene;
-  } cases[] = {{w->lenMatrixBox, 3.14159, 3.14, [v] { return v->glyphSizeFactor; }},
-               {w->lenMatrixBox, 0, 0.1, [v] { return v->glyphSizeFactor; }},
-               {w->lenMatrixBox, 1000, 100, [v] { return v->glyphSizeFactor; }},
-               {w->RGBBox1, 0.5, 0.5, [v] { return v->renderOptions.RGBdefault[0]; }},
-               {w->RGBBox2, -1, 0, [v] { return v->renderOptions.RGBdefault[1]; }},
-               {w->RGBBox3, 2, 1, [v] { return v->renderOptions.RGBdefault[2]; }}};
+  } cases[] = {
+      {guitest::control<QLumDoubleSpinBox>(w, "lenMatrixBox"), 3.14159, 3.14,
+       [v] { return v->glyphSizeFactor; }},
+      {guitest::control<QLumDoubleSpinBox>(w, "lenMatrixBox"), 0, 0.1, [v] { return v->glyphSizeFactor; }},
+      {guitest::control<QLumDoubleSpinBox>(w, "lenMatrixBox"), 1000, 100, [v] { return v->glyphSizeFactor; }},
+      {guitest::control<QLumDoubleSpinBox>(w, "RGBBox1"), 0.5, 0.5,
+       [v] { return v->renderOptions.RGBdefault[0]; }},
+      {guitest::control<QLumDoubleSpinBox>(w, "RGBBox2"), -1, 0,
+       [v] { return v->renderOptions.RGBdefault[1]; }},
+      {guitest::control<QLumDoubleSpinBox>(w, "RGBBox3"), 2, 1,
+       [v] { return v->renderOptions.RGBdefault[2]; }}};
   for (const auto &c : cases) {
     console([&] { c.box->setValue(c.typed); });
     EXPECT_DOUBLE_EQ(c.box->value(), c.kept) << c.box->objectName().toStdString() << " " << c.typed;
     EXPECT_NEAR(c.scene(), c.kept, 1e-6) << c.box->objectName().toStdString() << " " << c.typed;
   }
   v->metricGlyphsBuilt = true;
-  console([&] { w->lenMatrixBox->setValue(2); });
+  console([&] { guitest::control<QLumDoubleSpinBox>(w, "lenMatrixBox")->setValue(2); });
   EXPECT_FALSE(v->metricGlyphsBuilt) << "the glyphs are rebuilt at the next frame";
   closeQuietly(run);
 }
@@ -184,14 +196,15 @@ TEST_F(GuiTest, PlaneCentresToggleInLinkedWindowsWithKeyPropagation) {
   ASSERT_EQ(start.first, start.second);
 
   for (LumMeshViewerWidget *w : run) w->viewer->propKeys = 0;
-  console([&] { run[0]->centerPlaneBox->setCheckState(Qt::Checked); });
+  console([&] { guitest::control<QLumCheckBox>(run[0], "centerPlaneBox")->setCheckState(Qt::Checked); });
   EXPECT_EQ(markers(), std::make_pair(!start.first, start.second)) << "without propagation, this window only";
 
   run[0]->viewer->propKeys = 2;
-  console([&] { run[0]->centerPlaneBox->setCheckState(Qt::Unchecked); });
+  console([&] { guitest::control<QLumCheckBox>(run[0], "centerPlaneBox")->setCheckState(Qt::Unchecked); });
   EXPECT_EQ(markers(), std::make_pair(start.first, !start.second))
       << "both windows toggle, whatever the state";
-  EXPECT_EQ(run[1]->centerPlaneBox->checkState(), Qt::Unchecked) << "the linked box is not touched";
+  EXPECT_EQ(guitest::control<QLumCheckBox>(run[1], "centerPlaneBox")->checkState(), Qt::Unchecked)
+      << "the linked box is not touched";
   closeQuietly(run);
 }
 
@@ -207,9 +220,9 @@ TEST_F(GuiTest, GreyModeColourAndDiscardingReachTheScreen) {
   v->renderOptions.RenMod = grey;
   v->renderOptions.LineOn = v->renderOptions.LineSurfOn = false;
   console([&] {
-    w->RGBBox1->setValue(1);
-    w->RGBBox2->setValue(0);
-    w->RGBBox3->setValue(0);
+    guitest::control<QLumDoubleSpinBox>(w, "RGBBox1")->setValue(1);
+    guitest::control<QLumDoubleSpinBox>(w, "RGBBox2")->setValue(0);
+    guitest::control<QLumDoubleSpinBox>(w, "RGBBox3")->setValue(0);
   });
   QImage frame;
   console([&] { frame = lumtest::grabFrame(*v); });
@@ -221,7 +234,7 @@ TEST_F(GuiTest, GreyModeColourAndDiscardingReachTheScreen) {
   lumtest::saveFrame(frame, "specific_panel_grey_red.png");
 
   // Nothing is picked: with "Discard Unpicked" no face is drawn, and the background shows.
-  console([&] { w->discardUnpickedBox->setCheckState(Qt::Checked); });
+  console([&] { guitest::control<QLumCheckBox>(w, "discardUnpickedBox")->setCheckState(Qt::Checked); });
   console([&] { frame = lumtest::grabFrame(*v); });
   const QColor discarded = lumtest::pixelAt(frame, *v, v->width() / 2, v->height() / 2);
   EXPECT_TRUE(lumtest::colorNear(discarded, 1, 1, 1, 8)) << discarded.name().toStdString();
@@ -241,10 +254,10 @@ TEST_F(GuiTest, SpecificPanelScreenshot) {
   QDir().mkpath(LUM_TEST_ARTIFACTS);
   image.save(QString(LUM_TEST_ARTIFACTS) + "/specific_panel.png");
 
-  QWidget *panel = w->specificPanel;
+  auto *panel = w->specificPanel;
   w->specificPanel = nullptr;
   EXPECT_EQ(console([&] { w->openMenuSpecial(); }), "%Warning Widget Specific does not exist \n");
   w->specificPanel = panel;
   closeQuietly(run);
-  EXPECT_EQ(w->lenMatrixBox, nullptr) << "a closed window forgets its controls";
+  EXPECT_FALSE(w->specificPanel->isVisible()) << "a closed window closes its panels";
 }

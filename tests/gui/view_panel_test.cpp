@@ -45,26 +45,26 @@ TEST_F(GuiTest, ViewPanelControlsAreNamedByWindowAndConnected) {
   const auto run = openRun(2);
   LumMeshViewerWidget *w = run[1];
   EXPECT_EQ(w->viewPanel->windowTitle(), "[2] Modify View");
-  EXPECT_EQ(w->Rot3Edi->objectName(), "cli:Rot3Edi:2");
-  EXPECT_EQ(w->Ang2Edi->objectName(), "state:Ang2Edi:2");
-  EXPECT_EQ(w->FovyBox->objectName(), "state:FovyBox:2");
-  EXPECT_EQ(w->viewz2->objectName(), "viewz2:2");
-  EXPECT_EQ(w->viewz2->text(), "Set View z -");
-  EXPECT_EQ(w->viewz2->size(), QSize(125, 30));
-  EXPECT_EQ(w->Ang1Edi->size(), QSize(75, 20));
-  EXPECT_FALSE(w->WindowSize1Edi->isEnabled());
-  EXPECT_EQ(w->Ang1Edi->minimum(), -360);
-  EXPECT_EQ(w->FovyBox->decimals(), 10);
-  EXPECT_DOUBLE_EQ(w->FovyBox->minimum(), 1e-09);
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "Rot3Edi")->objectName(), "cli:Rot3Edi:2");
+  EXPECT_EQ(guitest::control<QLumDoubleSpinBox>(w, "Ang2Edi")->objectName(), "state:Ang2Edi:2");
+  EXPECT_EQ(guitest::control<QLumDoubleSpinBox>(w, "FovyBox")->objectName(), "state:FovyBox:2");
+  EXPECT_EQ(guitest::control<QLumPushButton>(w, "viewz2")->objectName(), "viewz2:2");
+  EXPECT_EQ(guitest::control<QLumPushButton>(w, "viewz2")->text(), "Set View z -");
+  EXPECT_EQ(guitest::control<QLumPushButton>(w, "viewz2")->size(), QSize(125, 30));
+  EXPECT_EQ(guitest::control<QLumDoubleSpinBox>(w, "Ang1Edi")->size(), QSize(75, 20));
+  EXPECT_FALSE(guitest::control<QLumLineEdit>(w, "WindowSize1Edi")->isEnabled());
+  EXPECT_EQ(guitest::control<QLumDoubleSpinBox>(w, "Ang1Edi")->minimum(), -360);
+  EXPECT_EQ(guitest::control<QLumDoubleSpinBox>(w, "FovyBox")->decimals(), 10);
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "FovyBox")->minimum(), 1e-09);
   // Every control of the panel lives in the panel window.
-  EXPECT_TRUE(w->viewPanel->isAncestorOf(w->Trans1Edi));
-  EXPECT_TRUE(w->viewPanel->isAncestorOf(w->nearFarSlider));
+  EXPECT_TRUE(w->viewPanel->isAncestorOf(guitest::control<QLumLineEdit>(w, "Trans1Edi")));
+  EXPECT_TRUE(w->viewPanel->isAncestorOf(guitest::control<DoubleRangeSlider>(w, "nearFarSlider")));
   // The slider spans the square roots of 0.1 and 40.1 with its ends on the scene's planes 1 and 5.
-  EXPECT_DOUBLE_EQ(w->nearFarSlider->minimum(), 0.31622776601683794);
-  EXPECT_DOUBLE_EQ(w->nearFarSlider->maximum(), 6.332456079595025);
-  EXPECT_DOUBLE_EQ(w->nearFarSlider->lowerValue(), 1);
-  EXPECT_DOUBLE_EQ(w->nearFarSlider->upperValue(), 5);
-  const auto rows = w->panelConnections();
+  EXPECT_DOUBLE_EQ(guitest::control<DoubleRangeSlider>(w, "nearFarSlider")->minimum(), 0.31622776601683794);
+  EXPECT_DOUBLE_EQ(guitest::control<DoubleRangeSlider>(w, "nearFarSlider")->maximum(), 6.332456079595025);
+  EXPECT_DOUBLE_EQ(guitest::control<DoubleRangeSlider>(w, "nearFarSlider")->lowerValue(), 1);
+  EXPECT_DOUBLE_EQ(guitest::control<DoubleRangeSlider>(w, "nearFarSlider")->upperValue(), 5);
+  const auto rows = w->viewPanel->connections();
   const auto viewRows = std::count_if(rows.begin(), rows.end(), [w](const auto &row) {
     const QWidget *control = qobject_cast<const QWidget *>(row.control);
     return control && w->viewPanel->isAncestorOf(control);
@@ -72,11 +72,11 @@ TEST_F(GuiTest, ViewPanelControlsAreNamedByWindowAndConnected) {
   EXPECT_EQ(viewRows, 29) << "the view panel's rows among every panel's";
   // Connecting again after a disconnection leaves one connection per row.
   w->disconnectPanels();
-  w->FovyBox->setValue(50);
+  guitest::control<QLumDoubleSpinBox>(w, "FovyBox")->setValue(50);
   EXPECT_EQ(w->viewer->fovy, 30) << "disconnected";
   w->connectPanels();
-  QSignalSpy rendered(w->FovyBox, SIGNAL(valueChanged(double)));
-  w->FovyBox->setValue(40);
+  QSignalSpy rendered(guitest::control<QLumDoubleSpinBox>(w, "FovyBox"), SIGNAL(valueChanged(double)));
+  guitest::control<QLumDoubleSpinBox>(w, "FovyBox")->setValue(40);
   EXPECT_EQ(w->viewer->fovy, 40);
   EXPECT_EQ(rendered.count(), 1);
   closeQuietly(run);
@@ -100,23 +100,26 @@ TEST_F(GuiTest, FieldsShowTheCameraAfterTheRefresh) {
   v->lengthAxis = 0.25f;
   w->updateWidgetState();
 
-  EXPECT_EQ(w->WindowSize1Edi->text(), "640");
-  EXPECT_EQ(w->WindowSize2Edi->text(), "480");
-  EXPECT_EQ(w->Center1Edi->text(), "0.25");
-  EXPECT_EQ(w->Center2Edi->text(), "-1");
-  EXPECT_EQ(w->Center3Edi->text(), "3");
-  EXPECT_EQ(w->Trans1Edi->text(), "0.5");
-  EXPECT_EQ(w->Trans3Edi->text(), "-0.125");
-  EXPECT_EQ(w->Rot1Edi->text(), QString("%1").arg(double(q.scalar()), 0, 'g', -1));
-  EXPECT_EQ(w->Rot4Edi->text(), QString("%1").arg(double(q.z()), 0, 'g', -1));
-  EXPECT_DOUBLE_EQ(w->Ang1Edi->value(), 30);
-  EXPECT_DOUBLE_EQ(w->Ang2Edi->value(), -45);
-  EXPECT_DOUBLE_EQ(w->Ang3Edi->value(), 60);
-  EXPECT_DOUBLE_EQ(w->FovyBox->value(), 45);
-  EXPECT_DOUBLE_EQ(w->FovyBox->singleStep(), 4.5) << "the box's own slot ran";
-  EXPECT_DOUBLE_EQ(w->uAxisBox->value(), 0.5);
-  EXPECT_DOUBLE_EQ(w->vAxisBox->value(), -0.85);
-  EXPECT_DOUBLE_EQ(w->lenAxisBox->value(), 0.25);
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "WindowSize1Edi")->text(), "640");
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "WindowSize2Edi")->text(), "480");
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "Center1Edi")->text(), "0.25");
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "Center2Edi")->text(), "-1");
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "Center3Edi")->text(), "3");
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "Trans1Edi")->text(), "0.5");
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "Trans3Edi")->text(), "-0.125");
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "Rot1Edi")->text(),
+            QString("%1").arg(double(q.scalar()), 0, 'g', -1));
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "Rot4Edi")->text(),
+            QString("%1").arg(double(q.z()), 0, 'g', -1));
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "Ang1Edi")->value(), 30);
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "Ang2Edi")->value(), -45);
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "Ang3Edi")->value(), 60);
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "FovyBox")->value(), 45);
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "FovyBox")->singleStep(), 4.5)
+      << "the box's own slot ran";
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "uAxisBox")->value(), 0.5);
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "vAxisBox")->value(), -0.85);
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "lenAxisBox")->value(), 0.25);
   // The refresh changed nothing in the scene.
   EXPECT_EQ(v->fovy, 45);
   EXPECT_EQ(v->uAxis, 0.5f);
@@ -132,18 +135,20 @@ TEST_F(GuiTest, TypedValuesReachTheScene) {
   LumMeshViewer *v = w->viewer;
   w->openMenuView();
   // A quaternion that is not of unit length is applied as typed, a decimal comma read as a point.
-  type(w->Rot1Edi, "0,5");
-  type(w->Rot2Edi, "0.5");
-  type(w->Rot3Edi, "0");
-  type(w->Rot4Edi, "0");
+  type(guitest::control<QLumLineEdit>(w, "Rot1Edi"), "0,5");
+  type(guitest::control<QLumLineEdit>(w, "Rot2Edi"), "0.5");
+  type(guitest::control<QLumLineEdit>(w, "Rot3Edi"), "0");
+  type(guitest::control<QLumLineEdit>(w, "Rot4Edi"), "0");
   EXPECT_EQ(v->trackball.rotation_, QQuaternion(0.5f, 0.5f, 0, 0));
-  type(w->Trans2Edi, "-0,25");
+  type(guitest::control<QLumLineEdit>(w, "Trans2Edi"), "-0,25");
   EXPECT_EQ(v->trackball.translation().y(), -0.25f);
   struct NotANumber {
     QLineEdit *field;
     const char *text;
-  } notNumbers[] = {
-      {w->Trans1Edi, "abc"}, {w->Trans1Edi, "nan"}, {w->Trans3Edi, "-inf"}, {w->Center2Edi, "NaN"}};
+  } notNumbers[] = {{guitest::control<QLumLineEdit>(w, "Trans1Edi"), "abc"},
+                    {guitest::control<QLumLineEdit>(w, "Trans1Edi"), "nan"},
+                    {guitest::control<QLumLineEdit>(w, "Trans3Edi"), "-inf"},
+                    {guitest::control<QLumLineEdit>(w, "Center2Edi"), "NaN"}};
   for (const NotANumber &c : notNumbers) {
     type(c.field, "1");
     type(c.field, c.text);
@@ -151,11 +156,11 @@ TEST_F(GuiTest, TypedValuesReachTheScene) {
     EXPECT_EQ(v->trackball.translation().z(), 0.0f) << c.text;
     EXPECT_EQ(v->rotationCenter[1], 0) << c.text;
   }
-  type(w->Center1Edi, "2");
+  type(guitest::control<QLumLineEdit>(w, "Center1Edi"), "2");
   EXPECT_EQ(v->rotationCenter[0], 2);
-  w->uAxisBox->setValue(-0.3);
+  guitest::control<QLumDoubleSpinBox>(w, "uAxisBox")->setValue(-0.3);
   EXPECT_EQ(v->uAxis, -0.3f);
-  w->lenAxisBox->setValue(1.5);
+  guitest::control<QLumDoubleSpinBox>(w, "lenAxisBox")->setValue(1.5);
   EXPECT_EQ(v->lengthAxis, 1.5f);
   closeQuietly(run);
 }
@@ -167,15 +172,21 @@ TEST_F(GuiTest, AllZeroOrNonFiniteQuaternionIsRefused) {
   const QQuaternion kept(0.5f, -0.5f, 0.5f, 0.5f);
   v->trackball.setRotation(kept);
   w->updateWidgetState();
-  for (QLineEdit *field : {w->Rot1Edi, w->Rot2Edi, w->Rot3Edi, w->Rot4Edi}) field->setText("0");
-  const std::string out = type(w->Rot1Edi, "0");
+  for (QLineEdit *field :
+       {guitest::control<QLumLineEdit>(w, "Rot1Edi"), guitest::control<QLumLineEdit>(w, "Rot2Edi"),
+        guitest::control<QLumLineEdit>(w, "Rot3Edi"), guitest::control<QLumLineEdit>(w, "Rot4Edi")})
+    field->setText("0");
+  const std::string out = type(guitest::control<QLumLineEdit>(w, "Rot1Edi"), "0");
   EXPECT_EQ(out, "  %% Warning the rotation 0 0 0 0 is no rotation, the view keeps its rotation \n");
   EXPECT_EQ(v->trackball.rotation_, kept);
   // The refresh of the next frame shows the rotation kept.
-  EXPECT_EQ(w->Rot1Edi->text(), "0.5");
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "Rot1Edi")->text(), "0.5");
   // A value too small for single precision is zero too.
-  for (QLineEdit *field : {w->Rot2Edi, w->Rot3Edi, w->Rot4Edi}) field->setText("0");
-  type(w->Rot1Edi, "1e-50");
+  for (QLineEdit *field :
+       {guitest::control<QLumLineEdit>(w, "Rot2Edi"), guitest::control<QLumLineEdit>(w, "Rot3Edi"),
+        guitest::control<QLumLineEdit>(w, "Rot4Edi")})
+    field->setText("0");
+  type(guitest::control<QLumLineEdit>(w, "Rot1Edi"), "1e-50");
   EXPECT_EQ(v->trackball.rotation_, kept);
 
   testing::internal::CaptureStdout();
@@ -199,41 +210,41 @@ TEST_F(GuiTest, PresetViewsAndAnglesGiveTheirQuaternions) {
     double pitch, yaw, roll;
     QQuaternion q;
   } cases[] = {
-      {w->viewx1, 90, 90, 0, {0.5f, -0.5f, 0.5f, 0.5f}},
-      {w->viewx2, -90, -90, 0, {0.5f, -0.5f, -0.5f, -0.5f}},
-      {w->viewy1, 0, 0, -90, {h, -h, 0, 0}},
-      {w->viewy2, 0, -180, 90, {0, 0, -h, -h}},
-      {w->viewz1, 0, -180, 180, {0, 0, -1, 0}},
-      {w->viewz2, 0, 0, 0, {1, 0, 0, 0}},
+      {guitest::control<QLumPushButton>(w, "viewx1"), 90, 90, 0, {0.5f, -0.5f, 0.5f, 0.5f}},
+      {guitest::control<QLumPushButton>(w, "viewx2"), -90, -90, 0, {0.5f, -0.5f, -0.5f, -0.5f}},
+      {guitest::control<QLumPushButton>(w, "viewy1"), 0, 0, -90, {h, -h, 0, 0}},
+      {guitest::control<QLumPushButton>(w, "viewy2"), 0, -180, 90, {0, 0, -h, -h}},
+      {guitest::control<QLumPushButton>(w, "viewz1"), 0, -180, 180, {0, 0, -1, 0}},
+      {guitest::control<QLumPushButton>(w, "viewz2"), 0, 0, 0, {1, 0, 0, 0}},
   };
   for (const Case &c : cases) {
     const std::string name = c.button->text().toStdString();
     QTest::mouseClick(c.button, Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(w->Ang1Edi->value(), c.pitch) << name;
-    EXPECT_DOUBLE_EQ(w->Ang2Edi->value(), c.yaw) << name;
-    EXPECT_DOUBLE_EQ(w->Ang3Edi->value(), c.roll) << name;
+    EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "Ang1Edi")->value(), c.pitch) << name;
+    EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "Ang2Edi")->value(), c.yaw) << name;
+    EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "Ang3Edi")->value(), c.roll) << name;
     expectRotation(v->trackball.rotation_, c.q, name);
     // The same angles typed and applied with "Update from angles" give the same rotation.
     v->trackball.setRotation(QQuaternion(1, 0, 0, 0));
-    QTest::mouseClick(w->updAnglesViewBox, Qt::LeftButton);
+    QTest::mouseClick(guitest::control<QLumPushButton>(w, "updAnglesViewBox"), Qt::LeftButton);
     expectRotation(v->trackball.rotation_, c.q, name + " from the angle boxes");
   }
   EXPECT_EQ(v->trackball.rotation_, QQuaternion(1, 0, 0, 0)) << "Set View z - is the identity";
 
   // Angles typed in a box change nothing until "Update from angles".
-  w->Ang1Edi->setValue(30);
-  w->Ang2Edi->setValue(-45);
-  w->Ang3Edi->setValue(60);
+  guitest::control<QLumDoubleSpinBox>(w, "Ang1Edi")->setValue(30);
+  guitest::control<QLumDoubleSpinBox>(w, "Ang2Edi")->setValue(-45);
+  guitest::control<QLumDoubleSpinBox>(w, "Ang3Edi")->setValue(60);
   EXPECT_EQ(v->trackball.rotation_, QQuaternion(1, 0, 0, 0));
-  QTest::mouseClick(w->updAnglesViewBox, Qt::LeftButton);
+  QTest::mouseClick(guitest::control<QLumPushButton>(w, "updAnglesViewBox"), Qt::LeftButton);
   const QQuaternion turned = v->trackball.rotation_;
   EXPECT_NEAR(turned.length(), 1, 1e-6);
   // The way back gives the angles again.
-  w->Ang1Edi->setValue(0);
+  guitest::control<QLumDoubleSpinBox>(w, "Ang1Edi")->setValue(0);
   w->updateWidgetState();
-  EXPECT_NEAR(w->Ang1Edi->value(), 30, 0.01);
-  EXPECT_NEAR(w->Ang2Edi->value(), -45, 0.01);
-  EXPECT_NEAR(w->Ang3Edi->value(), 60, 0.01);
+  EXPECT_NEAR(guitest::control<QLumDoubleSpinBox>(w, "Ang1Edi")->value(), 30, 0.01);
+  EXPECT_NEAR(guitest::control<QLumDoubleSpinBox>(w, "Ang2Edi")->value(), -45, 0.01);
+  EXPECT_NEAR(guitest::control<QLumDoubleSpinBox>(w, "Ang3Edi")->value(), 60, 0.01);
   closeQuietly(run);
 }
 
@@ -242,27 +253,27 @@ TEST_F(GuiTest, TranslationFovyAndPresetsReachTheLinkedWindows) {
   LumMeshViewerWidget *middle = run[1];
   for (LumMeshViewerWidget *w : run) w->updateWidgetState();
 
-  type(middle->Trans1Edi, "0,5");
+  type(guitest::control<QLumLineEdit>(middle, "Trans1Edi"), "0,5");
   for (LumMeshViewerWidget *w : run)
     EXPECT_EQ(w->viewer->trackball.translation(), QVector3D(0.5f, 0, 0)) << w->index;
 
-  middle->FovyBox->setValue(60);
+  guitest::control<QLumDoubleSpinBox>(middle, "FovyBox")->setValue(60);
   for (LumMeshViewerWidget *w : run) {
     EXPECT_EQ(w->viewer->fovy, 60) << w->index;
-    EXPECT_DOUBLE_EQ(w->FovyBox->value(), 60) << w->index;
-    EXPECT_DOUBLE_EQ(w->FovyBox->singleStep(), 6) << w->index;
+    EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "FovyBox")->value(), 60) << w->index;
+    EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "FovyBox")->singleStep(), 6) << w->index;
   }
 
-  QTest::mouseClick(run[2]->viewy1, Qt::LeftButton);
+  QTest::mouseClick(guitest::control<QLumPushButton>(run[2], "viewy1"), Qt::LeftButton);
   for (LumMeshViewerWidget *w : run)
     expectRotation(w->viewer->trackball.rotation_, QQuaternion(0.70710678f, -0.70710678f, 0, 0),
                    "window " + std::to_string(w->index));
 
   // Centre, typed quaternion and axis stay in their window.
   const QQuaternion before = run[0]->viewer->trackball.rotation_;
-  type(middle->Center2Edi, "7");
-  type(middle->Rot1Edi, "3");
-  middle->vAxisBox->setValue(0.4);
+  type(guitest::control<QLumLineEdit>(middle, "Center2Edi"), "7");
+  type(guitest::control<QLumLineEdit>(middle, "Rot1Edi"), "3");
+  guitest::control<QLumDoubleSpinBox>(middle, "vAxisBox")->setValue(0.4);
   EXPECT_EQ(middle->viewer->rotationCenter[1], 7);
   EXPECT_EQ(middle->viewer->trackball.rotation_.scalar(), 3);
   EXPECT_EQ(middle->viewer->vAxis, 0.4f);
@@ -273,8 +284,10 @@ TEST_F(GuiTest, TranslationFovyAndPresetsReachTheLinkedWindows) {
   }
 
   // "Reset translation" zeroes the translation everywhere, keeping the typed centre.
-  QTest::mouseClick(middle->resetTransBox, Qt::LeftButton);
-  for (QLineEdit *field : {middle->Trans1Edi, middle->Trans2Edi, middle->Trans3Edi})
+  QTest::mouseClick(guitest::control<QLumPushButton>(middle, "resetTransBox"), Qt::LeftButton);
+  for (QLineEdit *field : {guitest::control<QLumLineEdit>(middle, "Trans1Edi"),
+                           guitest::control<QLumLineEdit>(middle, "Trans2Edi"),
+                           guitest::control<QLumLineEdit>(middle, "Trans3Edi")})
     EXPECT_EQ(field->text(), "0") << "the frame after the reset shows the translation";
   for (LumMeshViewerWidget *w : run) EXPECT_TRUE(w->viewer->trackball.translation().isNull()) << w->index;
   EXPECT_EQ(middle->viewer->rotationCenter[1], 7);
@@ -290,7 +303,7 @@ TEST_F(GuiTest, RefreshRunsTheBoxSlotsAndLeavesTheirFramesForLater) {
   run[0]->viewer->fovy = 50;
   run[0]->updateWidgetState();
   EXPECT_EQ(run[1]->viewer->fovy, 50);
-  EXPECT_DOUBLE_EQ(run[1]->FovyBox->value(), 50);
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(run[1], "FovyBox")->value(), 50);
   EXPECT_TRUE(run[0]->viewer->updatePending);
   EXPECT_TRUE(run[1]->viewer->updatePending);
   EXPECT_FALSE(run[0]->refreshingPanels || run[1]->refreshingPanels);

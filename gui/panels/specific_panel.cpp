@@ -7,7 +7,9 @@
 // linked windows, when key propagation is on. The frame refresh writes the options back into the boxes with
 // their signals connected: a box that changes runs its slot, which re-applies the value the scene holds.
 // "Show Plane Centers" is never set by the refresh: every change of its state toggles the markers.
+#include "gui/panels/specific_panel.h"
 #include "gui/lum_widgets.h"
+
 #include "gui/mesh_viewer_widget.h"
 
 #include "lummsh/core/core.h"
@@ -18,7 +20,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-void LumMeshViewerWidget::specWidget() {
+LumSpecificPanel::LumSpecificPanel(LumMeshViewerWidget *window) : LumPanel(window) {
   QFont font;
   font.setPixelSize(12);
   QGroupBox *group = new QGroupBox("Other Parameters", this);
@@ -77,29 +79,11 @@ void LumMeshViewerWidget::specWidget() {
   group->setLayout(inner);
   group->setFont(font);
   group->setAlignment(Qt::AlignTop);
-  placePanelGroup(specificPanel, group, "[%d] Specific Parameters");
+  placePanelGroup(group);
 }
 
-void LumMeshViewerWidget::placePanelGroup(QWidget *panel, QGroupBox *group, const char *title) {
-  QVBoxLayout *outer = new QVBoxLayout;
-  outer->setContentsMargins(5, 5, 5, 5);
-  outer->setAlignment(Qt::AlignTop);
-  outer->setSpacing(1);
-  outer->setSizeConstraint(QLayout::SetFixedSize);
-  outer->addWidget(group, 0, Qt::AlignTop);
-  panel->setLayout(outer);
-  panel->setFixedSize(panel->sizeHint());
-  titlePanel(panel, title);
-}
-
-void LumMeshViewerWidget::resetSpecificPanelPointers() {
-  lenMatrixBox = RGBBox1 = RGBBox2 = RGBBox3 = nullptr;
-  discardUnpickedBox = ShowNumberBox = centerPlaneBox = polygonSmoothNorBox = nullptr;
-  saveVisibleElementsBox = saveVisibleElementsCleanBox = nullptr;
-}
-
-void LumMeshViewerWidget::appendSpecificConnections(std::vector<PanelConnection> &rows) const {
-  const PanelConnection specific[] = {
+std::vector<LumPanel::Connection> LumSpecificPanel::connections() const {
+  return {
       {discardUnpickedBox, SIGNAL(stateChanged(int)), SLOT(setDiscardUnpicked(int))},
       {ShowNumberBox, SIGNAL(stateChanged(int)), SLOT(setShowNumber(int))},
       {centerPlaneBox, SIGNAL(stateChanged(int)), SLOT(setShowCenterPlane())},
@@ -108,16 +92,15 @@ void LumMeshViewerWidget::appendSpecificConnections(std::vector<PanelConnection>
       {RGBBox1, SIGNAL(valueChanged(double)), SLOT(setRGBdefault0(double))},
       {RGBBox2, SIGNAL(valueChanged(double)), SLOT(setRGBdefault1(double))},
       {RGBBox3, SIGNAL(valueChanged(double)), SLOT(setRGBdefault2(double))},
-      {saveVisibleElementsBox, SIGNAL(clicked()), SLOT(saveVisibleElements())},
-      {saveVisibleElementsCleanBox, SIGNAL(clicked()), SLOT(saveVisibleElementsClean())},
+      {saveVisibleElementsBox, SIGNAL(clicked()), SLOT(saveVisibleElements()), window},
+      {saveVisibleElementsCleanBox, SIGNAL(clicked()), SLOT(saveVisibleElementsClean()), window},
   };
-  rows.insert(rows.end(), std::begin(specific), std::end(specific));
 }
 
-void LumMeshViewerWidget::updateWidgetSpecific() {
+void LumSpecificPanel::updateWidgetSpecific() {
   if (!lenMatrixBox || !discardUnpickedBox) return;
   // The boxes' slots may run here, inside a frame: their renders wait for the next frame.
-  DeferredRenders deferred(this);
+  LumMeshViewerWidget::DeferredRenders deferred(window);
   const LumRenderOption &o = viewer->renderOptions;
   lenMatrixBox->setValue(viewer->glyphSizeFactor);
   RGBBox1->setValue(o.RGBdefault[0]);
@@ -132,29 +115,29 @@ void LumMeshViewerWidget::updateWidgetSpecific() {
   for (const auto &b : boxes) b.box->setCheckState(b.on ? Qt::Checked : Qt::Unchecked);
 }
 
-void LumMeshViewerWidget::setlenMatrix(double value) {
+void LumSpecificPanel::setlenMatrix(double value) {
   viewer->glyphSizeFactor = static_cast<float>(value);
   viewer->resetMetricGlyphs();
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }
 
-void LumMeshViewerWidget::setRGBdefault(int c, double value) {
+void LumSpecificPanel::setRGBdefault(int c, double value) {
   viewer->renderOptions.RGBdefault[c] = value;
   viewer->refreshRefTextures();
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }
 
-void LumMeshViewerWidget::setRGBdefault0(double value) {
+void LumSpecificPanel::setRGBdefault0(double value) {
   setRGBdefault(0, value);
 }
-void LumMeshViewerWidget::setRGBdefault1(double value) {
+void LumSpecificPanel::setRGBdefault1(double value) {
   setRGBdefault(1, value);
 }
-void LumMeshViewerWidget::setRGBdefault2(double value) {
+void LumSpecificPanel::setRGBdefault2(double value) {
   setRGBdefault(2, value);
 }
 
-void LumMeshViewerWidget::setSpecificFlag(bool &flag, int state) {
+void LumSpecificPanel::setSpecificFlag(bool &flag, int state) {
   if (state == Qt::Checked)
     flag = true;
   else if (state == Qt::Unchecked)
@@ -163,24 +146,25 @@ void LumMeshViewerWidget::setSpecificFlag(bool &flag, int state) {
     lum_Printf("%%Warning: Menu: unknown check box status: %d \n", state);
 }
 
-void LumMeshViewerWidget::setDiscardUnpicked(int state) {
+void LumSpecificPanel::setDiscardUnpicked(int state) {
   setSpecificFlag(viewer->renderOptions.DiscardUnPicked, state);
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }
 
-void LumMeshViewerWidget::setShowNumber(int state) {
+void LumSpecificPanel::setShowNumber(int state) {
   setSpecificFlag(viewer->renderOptions.ShowNumber, state);
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }
 
 // The normals are recomputed whatever the state, an unknown one included.
-void LumMeshViewerWidget::setPolygonNormal(int state) {
+void LumSpecificPanel::setPolygonNormal(int state) {
   setSpecificFlag(viewer->renderOptions.PolygonNormalOn, state);
   viewer->updateNormals();
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }
 
-void LumMeshViewerWidget::setShowCenterPlane() {
+void LumSpecificPanel::setShowCenterPlane() {
   viewer->performShowPlaneCenter();
-  if (viewer->propKeys) forOtherWindows([](LumMeshViewerWidget *w) { w->viewer->performShowPlaneCenter(); });
+  if (viewer->propKeys)
+    window->forOtherWindows([](LumMeshViewerWidget *w) { w->viewer->performShowPlaneCenter(); });
 }

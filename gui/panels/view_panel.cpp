@@ -7,7 +7,9 @@
 // and the rotations from angles or presets reach every linked window (later ones first, then earlier ones,
 // whatever the propagation preferences); centre, typed quaternion and axis stay in this window. A typed
 // quaternion is applied as typed, not normalised, except an all-zero one, which the scene refuses.
+#include "gui/panels/view_panel.h"
 #include "gui/lum_widgets.h"
+
 #include "gui/mesh_viewer_widget.h"
 #include "gui/range_slider.h"
 
@@ -53,7 +55,7 @@ QQuaternion rotationFromAngles(double pitch, double yaw, double roll) {
 
 } // namespace
 
-void LumMeshViewerWidget::viewWidget() {
+LumViewPanel::LumViewPanel(LumMeshViewerWidget *window) : LumPanel(window) {
   QFont font;
   font.setPixelSize(12);
   QGroupBox *group = new QGroupBox("View", this);
@@ -113,6 +115,8 @@ void LumMeshViewerWidget::viewWidget() {
   for (QLumPushButton *b : {viewx1, viewx2, viewy1, viewy2, viewz1, viewz2}) b->setFixedSize(125, 30);
 
   nearFarSlider = new DoubleRangeSlider;
+  nearFarSlider->setObjectName(
+      lumControlName("nearFarSlider:%1", index)); // found by name, as the other controls
   nearFarSlider->setMinimum(kNearFarMinimum);
   nearFarSlider->setMaximum(kNearFarMaximum);
   nearFarSlider->setLowerValue(viewer->zNear);
@@ -169,25 +173,12 @@ void LumMeshViewerWidget::viewWidget() {
   outer->setSpacing(1);
   outer->setSizeConstraint(QLayout::SetFixedSize);
   outer->addWidget(group, 0, Qt::AlignTop);
-  viewPanel->setLayout(outer);
-  viewPanel->setFixedSize(viewPanel->sizeHint());
-  titlePanel(viewPanel, "[%d] Modify View");
+  setLayout(outer);
+  setFixedSize(sizeHint());
 }
 
-void LumMeshViewerWidget::resetViewPanelPointers() {
-  WindowSize1Edi = WindowSize2Edi = nullptr;
-  Center1Edi = Center2Edi = Center3Edi = nullptr;
-  Rot1Edi = Rot2Edi = Rot3Edi = Rot4Edi = nullptr;
-  Ang1Edi = Ang2Edi = Ang3Edi = nullptr;
-  Trans1Edi = Trans2Edi = Trans3Edi = nullptr;
-  FovyBox = uAxisBox = vAxisBox = lenAxisBox = nullptr;
-  updAnglesViewBox = resetTransBox = nullptr;
-  viewx1 = viewx2 = viewy1 = viewy2 = viewz1 = viewz2 = nullptr;
-  nearFarSlider = nullptr;
-}
-
-void LumMeshViewerWidget::appendViewConnections(std::vector<PanelConnection> &rows) const {
-  const PanelConnection view[] = {
+std::vector<LumPanel::Connection> LumViewPanel::connections() const {
+  return {
       {FovyBox, SIGNAL(valueChanged(double)), SLOT(setFovy(double))},
       {WindowSize1Edi, SIGNAL(editingFinished()), SLOT(setWindowSizeState())},
       {WindowSize2Edi, SIGNAL(editingFinished()), SLOT(setWindowSizeState())},
@@ -218,22 +209,14 @@ void LumMeshViewerWidget::appendViewConnections(std::vector<PanelConnection> &ro
       {vAxisBox, SIGNAL(valueChanged(double)), SLOT(setvAxis(double))},
       {lenAxisBox, SIGNAL(valueChanged(double)), SLOT(setlengthAxis(double))},
   };
-  rows.insert(rows.end(), std::begin(view), std::end(view));
 }
 
-void LumMeshViewerWidget::renderViewer(LumMeshViewer *target) {
-  if (refreshingPanels)
-    target->renderLater();
-  else
-    target->renderNow();
-}
-
-void LumMeshViewerWidget::updateWidgetState() {
-  if (!statePanel || !viewer) return;
+void LumViewPanel::updateWidgetState() {
+  if (!window->statePanel || !viewer) return;
   if (!FovyBox) return; // the view panel was not built, or its window closed
   // The boxes are written with their signals connected, so their slots run, inside this frame: their
   // renders, here and in the linked windows, wait for the next frame.
-  DeferredRenders deferred(this);
+  LumMeshViewerWidget::DeferredRenders deferred(window);
 
   WindowSize1Edi->setText(QString::number(viewer->width()));
   WindowSize2Edi->setText(QString::number(viewer->height()));
@@ -257,27 +240,27 @@ void LumMeshViewerWidget::updateWidgetState() {
   lenAxisBox->setValue(viewer->lengthAxis);
 }
 
-void LumMeshViewerWidget::setWindowSizeState() {
-  renderViewer(viewer);
+void LumViewPanel::setWindowSizeState() {
+  window->renderViewer(viewer);
 }
 
-void LumMeshViewerWidget::setCenter() {
+void LumViewPanel::setCenter() {
   if (!Center1Edi) return;
   const double c[3] = {fieldValue(Center1Edi), fieldValue(Center2Edi), fieldValue(Center3Edi)};
   viewer->setRotationCenter(c);
   viewer->setSceneAndPlaneCenter(c);
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }
 
-void LumMeshViewerWidget::setRot() {
+void LumViewPanel::setRot() {
   if (!Rot1Edi) return;
   const std::array<double, 4> q = {fieldValue(Rot1Edi), fieldValue(Rot2Edi), fieldValue(Rot3Edi),
                                    fieldValue(Rot4Edi)};
   viewer->setSceneRotation(toSinglePrecision(q));
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }
 
-void LumMeshViewerWidget::roundAngleBoxes(int changed, double value) {
+void LumViewPanel::roundAngleBoxes(int changed, double value) {
   QLumDoubleSpinBox *boxes[3] = {Ang1Edi, Ang2Edi, Ang3Edi};
   double values[3];
   for (int i = 0; i < 3; i++) {
@@ -287,30 +270,30 @@ void LumMeshViewerWidget::roundAngleBoxes(int changed, double value) {
   for (int i = 0; i < 3; i++) boxes[i]->setValue(static_cast<float>(values[i]));
 }
 
-void LumMeshViewerWidget::setAng1(double value) {
+void LumViewPanel::setAng1(double value) {
   roundAngleBoxes(0, value);
 }
-void LumMeshViewerWidget::setAng2(double value) {
+void LumViewPanel::setAng2(double value) {
   roundAngleBoxes(1, value);
 }
-void LumMeshViewerWidget::setAng3(double value) {
+void LumViewPanel::setAng3(double value) {
   roundAngleBoxes(2, value);
 }
 
-void LumMeshViewerWidget::rotateAllWindows(const QQuaternion &q) {
+void LumViewPanel::rotateAllWindows(const QQuaternion &q) {
   viewer->setSceneRotation(q);
-  renderViewer(viewer);
+  window->renderViewer(viewer);
   propagateViewxyz(q);
 }
 
-void LumMeshViewerWidget::propagateViewxyz(QQuaternion q) {
-  forOtherWindows([&q](LumMeshViewerWidget *w) {
+void LumViewPanel::propagateViewxyz(QQuaternion q) {
+  window->forOtherWindows([&q](LumMeshViewerWidget *w) {
     w->viewer->setSceneRotation(q);
     w->renderViewer(w->viewer);
   });
 }
 
-void LumMeshViewerWidget::setUpdateAnglesView() {
+void LumViewPanel::setUpdateAnglesView() {
   if (!Ang1Edi) return;
   const double toRadians = kPi / 180;
   const double pitch = static_cast<float>(Ang1Edi->value()), yaw = static_cast<float>(Ang2Edi->value()),
@@ -318,7 +301,7 @@ void LumMeshViewerWidget::setUpdateAnglesView() {
   rotateAllWindows(rotationFromAngles(pitch * toRadians, yaw * toRadians, roll * toRadians));
 }
 
-void LumMeshViewerWidget::setPresetView(int preset) {
+void LumViewPanel::setPresetView(int preset) {
   const int *turns = kPresetQuarterTurns[preset];
   if (Ang1Edi) {
     Ang1Edi->setValue(90 * turns[0]);
@@ -328,38 +311,38 @@ void LumMeshViewerWidget::setPresetView(int preset) {
   rotateAllWindows(rotationFromAngles(turns[0] * kHalfPi, turns[1] * kHalfPi, turns[2] * kHalfPi));
 }
 
-void LumMeshViewerWidget::setviewx1() {
+void LumViewPanel::setviewx1() {
   setPresetView(0);
 }
-void LumMeshViewerWidget::setviewx2() {
+void LumViewPanel::setviewx2() {
   setPresetView(1);
 }
-void LumMeshViewerWidget::setviewy1() {
+void LumViewPanel::setviewy1() {
   setPresetView(2);
 }
-void LumMeshViewerWidget::setviewy2() {
+void LumViewPanel::setviewy2() {
   setPresetView(3);
 }
-void LumMeshViewerWidget::setviewz1() {
+void LumViewPanel::setviewz1() {
   setPresetView(4);
 }
-void LumMeshViewerWidget::setviewz2() {
+void LumViewPanel::setviewz2() {
   setPresetView(5);
 }
 
-void LumMeshViewerWidget::setTrans() {
+void LumViewPanel::setTrans() {
   if (!Trans1Edi) return;
   const QVector3D t(static_cast<float>(fieldValue(Trans1Edi)), static_cast<float>(fieldValue(Trans2Edi)),
                     static_cast<float>(fieldValue(Trans3Edi)));
   viewer->trackball.setTranslation(t);
-  renderViewer(viewer);
-  forOtherWindows([&t](LumMeshViewerWidget *w) {
+  window->renderViewer(viewer);
+  window->forOtherWindows([&t](LumMeshViewerWidget *w) {
     w->viewer->trackball.setTranslation(t);
     w->renderViewer(w->viewer);
   });
 }
 
-void LumMeshViewerWidget::resetTrans() {
+void LumViewPanel::resetTrans() {
   if (!Trans1Edi || !Center1Edi) return;
   for (QLineEdit *field : {Trans1Edi, Trans2Edi, Trans3Edi}) field->setText("0.");
   setTrans();
@@ -368,37 +351,37 @@ void LumMeshViewerWidget::resetTrans() {
   viewer->setSceneCenter(c, nullptr);
 }
 
-void LumMeshViewerWidget::setFovy(double value) {
+void LumViewPanel::setFovy(double value) {
   viewer->fovy = value;
   if (FovyBox) FovyBox->setSingleStep(0.1 * value);
-  renderViewer(viewer);
-  forOtherWindows([value](LumMeshViewerWidget *w) {
+  window->renderViewer(viewer);
+  window->forOtherWindows([value](LumMeshViewerWidget *w) {
     w->viewer->fovy = value;
-    if (w->FovyBox) {
-      w->FovyBox->setValue(value);
-      w->FovyBox->setSingleStep(0.1 * w->viewer->fovy);
+    if (LumViewPanel *panel = w->viewPanel; panel && panel->FovyBox) {
+      panel->FovyBox->setValue(value);
+      panel->FovyBox->setSingleStep(0.1 * w->viewer->fovy);
     }
     w->renderViewer(w->viewer);
   });
 }
 
 // The slider's ends only redraw: the scene keeps its near and far planes.
-void LumMeshViewerWidget::setnearPlane(double) {
-  renderViewer(viewer);
+void LumViewPanel::setnearPlane(double) {
+  window->renderViewer(viewer);
 }
-void LumMeshViewerWidget::setfarPlane(double) {
-  renderViewer(viewer);
+void LumViewPanel::setfarPlane(double) {
+  window->renderViewer(viewer);
 }
 
-void LumMeshViewerWidget::setuAxis(double value) {
+void LumViewPanel::setuAxis(double value) {
   viewer->uAxis = static_cast<float>(value);
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }
-void LumMeshViewerWidget::setvAxis(double value) {
+void LumViewPanel::setvAxis(double value) {
   viewer->vAxis = static_cast<float>(value);
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }
-void LumMeshViewerWidget::setlengthAxis(double value) {
+void LumViewPanel::setlengthAxis(double value) {
   viewer->lengthAxis = static_cast<float>(value);
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }

@@ -13,7 +13,9 @@
 //
 // The store also holds "recentFileList" (recent_files.cpp), "Terminal height" (terminal.cpp) and
 // "Documentation Address" (help_windows.cpp).
+#include "gui/panels/preferences_panel.h"
 #include "gui/lum_widgets.h"
+
 #include "gui/mesh_viewer_widget.h"
 #include "gui/tool_box.h"
 #include "lummsh/core/core.h"
@@ -24,19 +26,19 @@
 #include <initializer_list>
 #include <iterator>
 
-namespace {
-
 // One check-box preference. Its viewer member is either a propagation flag of the scene window (`flag`,
 // applied to the linked viewers too) or another setting written by `apply`.
-struct PreferenceRow {
+struct LumPreferencesPanel::PreferenceRow {
   const char *key;
   int defaultValue;
-  QLumCheckBox *LumMeshViewerWidget::*box;
+  QLumCheckBox *LumPreferencesPanel::*box;
   const char *name;
   const char *label;
   int LumSceneWindow::*flag;
   void (*apply)(LumMeshViewer &viewer, int value);
 };
+
+namespace {
 
 // The rows in the order the panel restores them; the size text comes between "Renum Info Pref" and
 // "Ver Elt Pref" (kSizeTextPosition). int members receive the stored value as read, bool members 0 or 1.
@@ -61,9 +63,11 @@ enum PreferenceIndex {
 };
 constexpr int kSizeTextPosition = kVerEltPref;
 
-using W = LumMeshViewerWidget;
+using W = LumPreferencesPanel;
 using S = LumSceneWindow;
-const PreferenceRow kPreferences[kNbrPreferences] = {
+} // namespace
+
+const LumPreferencesPanel::PreferenceRow LumPreferencesPanel::kPreferences[kNbrPreferences] = {
     {"Sol Pref", 0, &W::solBox, "cli:solBox:%1", "Print Solution Info when picking", nullptr,
      [](LumMeshViewer &v, int x) { v.prefPickSol = x; }},
     {"Ang Pref", 0, &W::angBox, "cli:angBox:%1", "Print Angles when picking", nullptr,
@@ -96,6 +100,8 @@ const PreferenceRow kPreferences[kNbrPreferences] = {
      &S::propBb, nullptr},
 };
 
+namespace {
+
 constexpr const char *kSizeTextKey = "SizeText Pref";
 constexpr int kSizeTextDefault = 3;
 // The items of the size-text combo: the title, then 16 to 48 pixels by steps of 4.
@@ -106,7 +112,7 @@ constexpr int sizeTextPixels(int item) {
   return 12 + 4 * item;
 }
 
-void applyPreference(LumSceneWindow &scene, const PreferenceRow &row, int value) {
+void applyPreference(LumSceneWindow &scene, const LumPreferencesPanel::PreferenceRow &row, int value) {
   if (row.flag)
     scene.*row.flag = value;
   else if (auto *viewer = dynamic_cast<LumMeshViewer *>(&scene))
@@ -115,10 +121,10 @@ void applyPreference(LumSceneWindow &scene, const PreferenceRow &row, int value)
 
 } // namespace
 
-void LumMeshViewerWidget::preferences() {
+LumPreferencesPanel::LumPreferencesPanel(LumMeshViewerWidget *window) : LumPanel(window) {
   QFont font;
   font.setPixelSize(12);
-  for (const PreferenceRow &row : kPreferences) {
+  for (const LumPreferencesPanel::PreferenceRow &row : kPreferences) {
     QLumCheckBox *box = new QLumCheckBox(lumControlName(row.name, index), tr(row.label));
     box->setFont(font);
     this->*row.box = box;
@@ -151,31 +157,26 @@ void LumMeshViewerWidget::preferences() {
   LumTool tool;
   tool.addBox(general, "General / Mesh / Solution", true);
   tool.addBox(propagation, "Propagate events on other windows", true);
-  preferencesPanel->setLayout(tool.innerLayout);
-  preferencesPanel->setWindowTitle("Preferences");
+  setLayout(tool.innerLayout);
+  setWindowTitle("Preferences");
 
   // Restoring: the boxes are not connected yet, so no slot runs.
   for (int i = 0; i < kNbrPreferences; i++) {
     if (i == kSizeTextPosition) {
-      const int stored = settings.value(kSizeTextKey, kSizeTextDefault).toInt();
+      const int stored = window->settings.value(kSizeTextKey, kSizeTextDefault).toInt();
       if (stored >= 0 && stored < kNbrSizeTexts) sizeTextBox->setCurrentIndex(stored);
       setSizeText(stored);
       viewer->invalidateTextProgram();
     }
-    const PreferenceRow &row = kPreferences[i];
-    const int value = settings.value(row.key, row.defaultValue).toInt();
+    const LumPreferencesPanel::PreferenceRow &row = kPreferences[i];
+    const int value = window->settings.value(row.key, row.defaultValue).toInt();
     (this->*row.box)->setCheckState(value != 0 ? Qt::Checked : Qt::Unchecked);
     applyPreference(*viewer, row, value);
   }
 }
 
-void LumMeshViewerWidget::resetPreferencesPointers() {
-  for (const PreferenceRow &row : kPreferences) this->*row.box = nullptr;
-  sizeTextBox = nullptr;
-}
-
-void LumMeshViewerWidget::appendPreferencesConnections(std::vector<PanelConnection> &rows) const {
-  const PanelConnection preferences[] = {
+std::vector<LumPanel::Connection> LumPreferencesPanel::connections() const {
+  return {
       {solBox, SIGNAL(stateChanged(int)), SLOT(setSolButton(int))},
       {angBox, SIGNAL(stateChanged(int)), SLOT(setAngButton(int))},
       {scrollBox, SIGNAL(stateChanged(int)), SLOT(setScrollButton(int))},
@@ -194,21 +195,20 @@ void LumMeshViewerWidget::appendPreferencesConnections(std::vector<PanelConnecti
       {verEltBox, SIGNAL(stateChanged(int)), SLOT(setVerEltButton(int))},
       {disTimeBox, SIGNAL(stateChanged(int)), SLOT(setDisplayTime(int))},
   };
-  rows.insert(rows.end(), std::begin(preferences), std::end(preferences));
 }
 
-void LumMeshViewerWidget::setPreference(int preference, int state) {
+void LumPreferencesPanel::setPreference(int preference, int state) {
   if (state != Qt::Checked && state != Qt::Unchecked) {
     lum_Printf("%%Warning: Pref Menu: unknown check box status: %d \n", state);
     return;
   }
-  const PreferenceRow &row = kPreferences[preference];
+  const LumPreferencesPanel::PreferenceRow &row = kPreferences[preference];
   const int value = state == Qt::Checked ? 1 : 0;
-  settings.setValue(row.key, value);
+  window->settings.setValue(row.key, value);
   // The metric glyphs are built again for the new shape.
   if (preference == kEllipsMetPref) viewer->resetMetricGlyphs();
   applyPreference(*viewer, row, value);
-  renderViewer(viewer);
+  window->renderViewer(viewer);
   if (!row.flag) return;
   auto visit = [&row, value](LumSceneWindow *scene) {
     applyPreference(*scene, row, value);
@@ -218,58 +218,58 @@ void LumMeshViewerWidget::setPreference(int preference, int state) {
   for (LumSceneWindow *s = viewer->previousLinked; s; s = s->previousLinked) visit(s);
 }
 
-void LumMeshViewerWidget::setSolButton(int state) {
+void LumPreferencesPanel::setSolButton(int state) {
   setPreference(kSolPref, state);
 }
-void LumMeshViewerWidget::setAngButton(int state) {
+void LumPreferencesPanel::setAngButton(int state) {
   setPreference(kAngPref, state);
 }
-void LumMeshViewerWidget::setScrollButton(int state) {
+void LumPreferencesPanel::setScrollButton(int state) {
   setPreference(kScrollPref, state);
 }
-void LumMeshViewerWidget::setAxisButton(int state) {
+void LumPreferencesPanel::setAxisButton(int state) {
   setPreference(kAxisPref, state);
 }
-void LumMeshViewerWidget::setMetButton(int state) {
+void LumPreferencesPanel::setMetButton(int state) {
   setPreference(kMetPref, state);
 }
-void LumMeshViewerWidget::setellipsMetButton(int state) {
+void LumPreferencesPanel::setellipsMetButton(int state) {
   setPreference(kEllipsMetPref, state);
 }
-void LumMeshViewerWidget::setrenumButton(int state) {
+void LumPreferencesPanel::setrenumButton(int state) {
   setPreference(kRenumInfoPref, state);
 }
-void LumMeshViewerWidget::setVerEltButton(int state) {
+void LumPreferencesPanel::setVerEltButton(int state) {
   setPreference(kVerEltPref, state);
 }
-void LumMeshViewerWidget::setDisplayTime(int state) {
+void LumPreferencesPanel::setDisplayTime(int state) {
   setPreference(kDispTimePref, state);
 }
-void LumMeshViewerWidget::setPropKeysButton(int state) {
+void LumPreferencesPanel::setPropKeysButton(int state) {
   setPreference(kPropKeysPref, state);
 }
-void LumMeshViewerWidget::setPropSolButton(int state) {
+void LumPreferencesPanel::setPropSolButton(int state) {
   setPreference(kPropSolPref, state);
 }
-void LumMeshViewerWidget::setPropViewsButton(int state) {
+void LumPreferencesPanel::setPropViewsButton(int state) {
   setPreference(kPropViewsPref, state);
 }
-void LumMeshViewerWidget::setPropClipButton(int state) {
+void LumPreferencesPanel::setPropClipButton(int state) {
   setPreference(kPropClipPref, state);
 }
-void LumMeshViewerWidget::setPropPickButton(int state) {
+void LumPreferencesPanel::setPropPickButton(int state) {
   setPreference(kPropPickPref, state);
 }
-void LumMeshViewerWidget::setPropCentButton(int state) {
+void LumPreferencesPanel::setPropCentButton(int state) {
   setPreference(kPropCentPref, state);
 }
-void LumMeshViewerWidget::setPropBbButton(int state) {
+void LumPreferencesPanel::setPropBbButton(int state) {
   setPreference(kPropBbPref, state);
 }
 
 // The item is stored whatever it is, so a window built later repeats an unknown one.
-void LumMeshViewerWidget::setSizeText(int item) {
-  settings.setValue(kSizeTextKey, item);
+void LumPreferencesPanel::setSizeText(int item) {
+  window->settings.setValue(kSizeTextKey, item);
   if (item == 0) {
     viewer->sizeText = kDefaultSizeText;
     return;
@@ -279,5 +279,5 @@ void LumMeshViewerWidget::setSizeText(int item) {
   else
     lum_Printf("unkwown setting size text \n");
   viewer->invalidateTextProgram();
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }

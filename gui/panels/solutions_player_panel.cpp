@@ -7,7 +7,9 @@
 // combo, so stepping by keys or by the timer moves the combo too. Only positions 0 to N - 1 of a list of N
 // files are ever loaded: the combo's title item and a slider value beyond a freshly shortened list load
 // nothing.
+#include "gui/panels/solutions_player_panel.h"
 #include "gui/lum_widgets.h"
+
 #include "gui/mesh_viewer_widget.h"
 
 #include "lummsh/core/core.h"
@@ -37,7 +39,7 @@ constexpr int kNbrPlayIntervals = static_cast<int>(sizeof kPlayIntervals / sizeo
 
 } // namespace
 
-void LumMeshViewerWidget::allSolsWidgets() {
+LumSolutionsPlayerPanel::LumSolutionsPlayerPanel(LumMeshViewerWidget *window) : LumPanel(window) {
   QFont font;
   font.setPixelSize(12);
   QGroupBox *group = new QGroupBox("Non stationary solutions", this);
@@ -65,6 +67,8 @@ void LumMeshViewerWidget::allSolsWidgets() {
   for (const IntervalRow &row : kPlayIntervals) allSolsIntervalBox->addItem(row.item);
   allSolsIntervalBox->setFixedSize(175, 30);
   allSolsSlider = new QSlider(Qt::Horizontal);
+  allSolsSlider->setObjectName(
+      lumControlName("allSolsSlider:%1", index)); // found by name, as the other controls
   allSolsSlider->setRange(0, 100);
   allSolsSlider->setValue(1);
   allSolsSlider->setFixedSize(200, 40);
@@ -87,17 +91,11 @@ void LumMeshViewerWidget::allSolsWidgets() {
   group->setLayout(inner);
   group->setFont(font);
   group->setFixedSize(500, 180);
-  placePanelGroup(allSolsPanel, group, "[%d] Non stationary solutions");
+  placePanelGroup(group);
 }
 
-void LumMeshViewerWidget::resetAllSolsPanelPointers() {
-  allSolsLoadFilesBox = allSolsPrevBox = allSolsNextBox = allSolsGoTo1Box = allSolsPlayBox = nullptr;
-  allSolsGoToiBox = allSolsIntervalBox = nullptr;
-  allSolsSlider = nullptr;
-}
-
-void LumMeshViewerWidget::appendAllSolsConnections(std::vector<PanelConnection> &rows) const {
-  const PanelConnection player[] = {
+std::vector<LumPanel::Connection> LumSolutionsPlayerPanel::connections() const {
+  return {
       {allSolsLoadFilesBox, SIGNAL(clicked()), SLOT(allSolsLoadFiles())},
       {allSolsPrevBox, SIGNAL(clicked()), SLOT(allSolsPrev())},
       {allSolsNextBox, SIGNAL(clicked()), SLOT(allSolsNext())},
@@ -107,26 +105,21 @@ void LumMeshViewerWidget::appendAllSolsConnections(std::vector<PanelConnection> 
       {allSolsSlider, SIGNAL(valueChanged(int)), SLOT(setallSolsSli(int))},
       {allSolsIntervalBox, SIGNAL(activated(int)), SLOT(setallSolsInterval(int))},
   };
-  rows.insert(rows.end(), std::begin(player), std::end(player));
 }
 
-void LumMeshViewerWidget::openMenuAllSolutions() {
-  if (!allSolsPanel) {
-    lum_Printf("%%Warning Widget All Solutions does not exist \n");
-    return;
-  }
+// The number combo lists the viewer's files as the panel opens.
+void LumSolutionsPlayerPanel::opening() {
   setithAllSolBox();
-  showPanel(allSolsPanel, "");
 }
 
-void LumMeshViewerWidget::setithAllSolBox() {
+void LumSolutionsPlayerPanel::setithAllSolBox() {
   if (!allSolsGoToiBox) return;
   allSolsGoToiBox->clear();
   allSolsGoToiBox->addItem("Number", -1);
   for (int k = 0; k < viewer->nbrSolFiles(); k++) allSolsGoToiBox->addItem(QString::number(k), k);
 }
 
-void LumMeshViewerWidget::allSolsLoadFiles() {
+void LumSolutionsPlayerPanel::allSolsLoadFiles() {
   // Several files may be chosen; the first one is the list.
   const QStringList names =
       QFileDialog::getOpenFileNames(this, "Select one file to open", QDir::currentPath(), "All Files (*.*)",
@@ -134,7 +127,7 @@ void LumMeshViewerWidget::allSolsLoadFiles() {
   allSolsLoadList(names.isEmpty() ? QString() : names.first());
 }
 
-void LumMeshViewerWidget::allSolsLoadList(const QString &name) {
+void LumSolutionsPlayerPanel::allSolsLoadList(const QString &name) {
   if (name.isEmpty()) {
     viewer->readSolutionList(nullptr);
   } else {
@@ -144,45 +137,45 @@ void LumMeshViewerWidget::allSolsLoadList(const QString &name) {
   setithAllSolBox();
 }
 
-void LumMeshViewerWidget::allSolsPrev() {
+void LumSolutionsPlayerPanel::allSolsPrev() {
   viewer->previousSolution();
 }
 
-void LumMeshViewerWidget::allSolsNext() {
+void LumSolutionsPlayerPanel::allSolsNext() {
   viewer->nextSolution();
 }
 
-void LumMeshViewerWidget::allSolsShow(int position) {
+void LumSolutionsPlayerPanel::allSolsShow(int position) {
   if (position >= 0 && position < viewer->nbrSolFiles())
     viewer->loadSolution(viewer->solFileList[position].c_str());
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }
 
-void LumMeshViewerWidget::allSolsGoTo1() {
+void LumSolutionsPlayerPanel::allSolsGoTo1() {
   viewer->curSolFile = 0;
   allSolsShow(0);
 }
 
-void LumMeshViewerWidget::allSolsPlay() {
+void LumSolutionsPlayerPanel::allSolsPlay() {
   viewer->toggleSolPlayAll();
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }
 
 // Item k + 1 is file k; the title item "Number" stands before the list and loads nothing.
-void LumMeshViewerWidget::setallSolsGoToi(int index) {
+void LumSolutionsPlayerPanel::setallSolsGoToi(int index) {
   viewer->curSolFile = index - 1;
   allSolsShow(index - 1);
 }
 
 // A value beyond a list that is shorter than the slider's range (until the next frame sets it) is ignored.
-void LumMeshViewerWidget::setallSolsSli(int value) {
+void LumSolutionsPlayerPanel::setallSolsSli(int value) {
   const int n = viewer->nbrSolFiles();
   if (n > 0 && (value < 0 || value >= n)) return;
   viewer->curSolFile = value;
   allSolsShow(value);
 }
 
-void LumMeshViewerWidget::setallSolsInterval(int index) {
+void LumSolutionsPlayerPanel::setallSolsInterval(int index) {
   lum_Printf("in %d \n", index);
   int interval = 0;
   if (index >= 0 && index < kNbrPlayIntervals)
@@ -192,19 +185,13 @@ void LumMeshViewerWidget::setallSolsInterval(int index) {
   // The timer takes the interval at once, so a running play changes speed.
   viewer->playInterval = interval;
   viewer->playAllTimer.setInterval(interval);
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }
 
-void LumMeshViewerWidget::updateWidgetSol() {
-  if (!viewer) return;
-  updateWidgetAllSols();
-  updateWidgetSpecific();
-}
-
-void LumMeshViewerWidget::updateWidgetAllSols() {
+void LumSolutionsPlayerPanel::updateWidgetAllSols() {
   if (!allSolsSlider || !allSolsGoToiBox) return;
   // The slider's slot may run here, inside a frame: its render waits for the next frame.
-  DeferredRenders deferred(this);
+  LumMeshViewerWidget::DeferredRenders deferred(window);
   const int n = viewer->nbrSolFiles();
   if (n != 0) allSolsSlider->setRange(0, n - 1);
   if (viewer->curSolFile >= 0 && viewer->curSolFile + 1 < allSolsGoToiBox->count())

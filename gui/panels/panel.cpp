@@ -1,0 +1,31 @@
+#include "gui/panels/panel.h"
+
+#include "gui/mesh_viewer_widget.h"
+
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+LumPanel::LumPanel(LumMeshViewerWidget *window)
+    : QWidget(window, Qt::Window), window(window), viewer(window->viewer), index(window->index) {}
+
+void LumPanel::connectControls() {
+  for (const Connection &row : connections())
+    if (row.control)
+      connect(row.control, row.signal, row.receiver ? row.receiver : this, row.slot, Qt::UniqueConnection);
+}
+
+void LumPanel::disconnectControls() {
+  for (const Connection &row : connections())
+    if (row.control) disconnect(row.control, row.signal, row.receiver ? row.receiver : this, row.slot);
+}
+
+void LumPanel::placePanelGroup(QGroupBox *group) {
+  QVBoxLayout *outer = new QVBoxLayout;
+  outer->setContentsMargins(5, 5, 5, 5);
+  outer->setAlignment(Qt::AlignTop);
+  outer->setSpacing(1);
+  outer->setSizeConstraint(QLayout::SetFixedSize);
+  outer->addWidget(group, 0, Qt::AlignTop);
+  setLayout(outer);
+  setFixedSize(sizeHint());
+}

@@ -1,0 +1,44 @@
+// LumPanel: the base of every panel window of a main window.
+//
+// A panel is a window of its own (Qt::Window) whose Qt parent is its main window, so Qt deletes it with the
+// main window. It holds its controls, the slots they reach and the rows that connect them; the main window
+// builds every panel from its panel table, then connects each panel's rows once.
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+class LumMeshViewer;
+class QGroupBox;
+class LumMeshViewerWidget;
+
+class LumPanel : public QWidget {
+  Q_OBJECT
+public:
+  explicit LumPanel(LumMeshViewerWidget *window);
+
+  // One connection of a control's signal to a slot, by signature strings; the receiver is the panel unless
+  // the row names another object.
+  struct Connection {
+    QObject *control;
+    const char *signal;
+    const char *slot;
+    QObject *receiver = nullptr;
+  };
+  // The panel's connection rows; a control that was not built is skipped. Each row is connected at most once.
+  virtual std::vector<Connection> connections() const { return {}; }
+  void connectControls();
+  void disconnectControls();
+  // What the panel does when its opener runs: before it is shown, and after.
+  virtual void opening() {}
+  virtual void opened() {}
+
+protected:
+  // The panel's outer box (margins 5, spacing 1, top-aligned, fixed size) around its one group; the panel is
+  // fixed to its size hint.
+  void placePanelGroup(QGroupBox *group);
+
+  LumMeshViewerWidget *window;
+  LumMeshViewer *viewer;
+  int index; // the window number, in titles and control names
+};
