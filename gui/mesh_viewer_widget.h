@@ -292,7 +292,8 @@ public:
   void updateWidgetSol() override;
   void redoWarpCrd() override {}
   void applyWarpCrd() override {}
-  void applycolormap(int) override {}
+  // The colour map of a state file (index = id + 1), through the solution panel.
+  void applycolormap(int index) override;
   void setFieldBoxes(int vertexField, int elementField) override; // bottom_bar.cpp
 
   // The connections of the panel controls not yet in panel classes to this window's slots, made once by

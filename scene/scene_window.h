@@ -352,6 +352,7 @@ public:
   bool showStartupInfo = true;
   bool useCutPlane = false;
   bool BboxOn = false, displayVectorArrows = false;
+  bool colorVectorArrows = false; // the arrows take the palette's colours
   bool screenshotRequested = false;
   QFileSystemWatcher fileWatcher;
   // When both are set (>= 0) they replace the context's version in `initialize` (tests of the too-old path).
