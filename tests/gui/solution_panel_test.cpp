@@ -324,8 +324,18 @@ TEST_F(SolutionPanelRun, AStateFileColourMapGreysThePicture) {
   EXPECT_EQ(greys.first, 0) << "grayscale";
   EXPECT_GT(greys.second, 1000);
   EXPECT_EQ(w->viewer->colormap, 1);
+
+  // The parameter file's colour map, read when the mesh is opened again.
+  console([&] { w->solutionPanel->applycolormap(1); });
+  EXPECT_GT(chroma(coloured, "rainbow.png").first, 1000);
+  guitest::writeText(folder, "m.lumoq", "colormap\ngrayscale\n");
+  console([&] {
+    w->openMeshFile(folder.filePath("m.mesh"));
+    w->openSolutionFile(folder.filePath("m.sol"));
+  });
+  EXPECT_EQ(chroma(coloured, "parameter.png").first, 0) << "grayscale from the parameter file";
   if (qEnvironmentVariableIsSet("LUM_KEEP_PICTURES"))
-    for (const char *png : {"coloured.png", "grey.png"})
+    for (const char *png : {"coloured.png", "grey.png", "parameter.png"})
       QFile::copy(folder.filePath(png), QString(qgetenv("LUM_KEEP_PICTURES")) + "/" + png);
 }
 
