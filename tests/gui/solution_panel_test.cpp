@@ -340,3 +340,33 @@ TEST_F(SolutionPanelRun, AStateFileColourMapGreysThePicture) {
 }
 
 } // namespace
+
+namespace {
+
+// A colour-map change carried to a linked window draws that window's colour bar where that window keeps it.
+TEST_F(SolutionPanelRun, LinkedWindowsKeepTheirOwnColourBarOnAColourMapChange) {
+  openFields(2);
+  for (LumMeshViewerWidget *w : run) {
+    w->viewer->propKeys = 1;
+    w->viewer->renderOptions.SolOn = 1;
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  }
+  // The second window's bar ends at the middle of the window.
+  run[1]->viewer->paletteCorners[2][0] = run[1]->viewer->paletteCorners[3][0] = 0.0f;
+  console([&] { panel(0)->setcolormap(2); });
+  int width = 0, height = 0;
+  const std::vector<unsigned char> rgba = lumRenderFrameRGBA(*run[1]->viewer, &width, &height);
+  ASSERT_FALSE(rgba.empty());
+  // Pixels of the bar's row: at a quarter of the width (in both bars) and at three quarters (only in a bar
+  // spanning the whole window).
+  const int y = height / 20;
+  auto pixel = [&](int x) {
+    const unsigned char *p = &rgba[4 * (static_cast<size_t>(y) * width + x)];
+    return std::min({p[0], p[1], p[2]});
+  };
+  EXPECT_LT(pixel(width / 4), 250) << "the bar is drawn";
+  EXPECT_GE(pixel(3 * width / 4), 250) << "past the second window's own bar: background";
+}
+
+} // namespace
