@@ -1,9 +1,10 @@
 // LumMeshViewerWidget: the main window of one mesh.
 //
 // From top to bottom: the menu bar, the viewer (a scene window embedded through a window container), the
-// terminal pane and the bottom bar. The window owns seventeen top-level panel windows, built once by
-// `createPanels` and shown by their opener slots, and the settings store of the preferences, the recent
-// files and the terminal height.
+// terminal pane and the bottom bar. The window owns its panels (gui/panels/), windows of their own that are
+// Qt children of the window: the panel table (panels.cpp) builds them once in `createPanels`, titles them,
+// makes their menu actions and the bottom bar's panel menu, and its opener slots show them. It also owns the
+// settings store of the preferences, the recent files and the terminal height.
 //
 // The windows of a run are numbered 1 to N and linked both ways (`prevWidget`, `nextWidget`), their viewers
 // in parallel (`previousLinked`, `nextLinked` of the scene window); `linkViewerWidgets` links a pair. An
@@ -11,7 +12,7 @@
 // unlinks it. Each viewer keeps its own copy of the number of windows the run opened (`windowCount`);
 // closing a window decrements only its viewer's copy and prints the farewell when it drops below one, so a
 // run of one window says goodbye and a run of several does not. Windows and viewers are never deleted before
-// the program ends.
+// the program ends; the panels go with their window.
 #pragma once
 
 #include "gui/bottom_bar.h"
@@ -20,6 +21,7 @@
 #include "gui/panels/jacobian_panel.h"
 #include "gui/panels/local_modifications_panel.h"
 #include "gui/panels/mesh_modifications_panel.h"
+#include "gui/panels/mesh_panel.h"
 #include "gui/panels/plot_over_line_panel.h"
 #include "gui/panels/preferences_panel.h"
 #include "gui/panels/quality_panel.h"
@@ -92,7 +94,8 @@ public:
   // Builds every panel of the panel table, in its order, then connects the panels' rows.
   void createPanels();
   void closePanels();
-  void resetWidgetPointers();
+  // The panels built, in the table's order.
+  std::vector<LumPanel *> panels() const;
   // The menu actions, the panels' among them, and the menus.
   void createActions();
   void createMenus();
@@ -110,7 +113,7 @@ public:
   LumPreferencesPanel *preferencesPanel = nullptr;
   LumCutPlanePanel *cutPlanePanel = nullptr;
   LumViewPanel *viewPanel = nullptr;
-  LumPanel *meshPanel = nullptr;
+  LumMeshPanel *meshPanel = nullptr;
   LumStateManagerPanel *statePanel = nullptr;
   LumSolutionPanel *solutionPanel = nullptr;
   LumQualityPanel *qualityPanel = nullptr;
@@ -212,9 +215,6 @@ public slots:
   // Asks for a viewer size ("Window Size") and applies it to every window.
   void setWindowSize();
 
-  // Fillers of the panels that are not classes of their own yet.
-  void meshWidget();
-
   // Panel openers: show the panel, or warn that it was not built.
   void openMenuPreferences();
   void openMenuCutplane();
@@ -260,8 +260,6 @@ private:
   // Shows the panel of table row `row`, or prints the row's warning when it was not built.
   void openListedPanel(int row);
   void titlePanel(QWidget *panel, const char *title);
-  // Shows a panel window, or prints `missing` when it was not built.
-  void showPanel(QWidget *panel, const char *missing);
   // The panels' menu actions, and their places in menu `id` after the action `after` (first when null).
   void createPanelActions();
   void addPanelActionsAfter(QMenu *menu, MenuId id, QAction *LumMeshViewerWidget::*after);
@@ -296,14 +294,7 @@ public:
   void applycolormap(int index) override;
   void setFieldBoxes(int vertexField, int elementField) override; // bottom_bar.cpp
 
-  // The connections of the panel controls not yet in panel classes to this window's slots, made once by
-  // createPanels after every panel is built; controls that were not built are skipped.
-  struct PanelConnection {
-    QObject *control;
-    const char *signal;
-    const char *slot;
-  };
-  std::vector<PanelConnection> panelConnections() const;
+  // Connects (disconnects) every panel's rows.
   void connectPanels();
   void disconnectPanels();
 
@@ -312,80 +303,6 @@ public:
     for (LumMeshViewerWidget *w = nextWidget; w; w = w->nextWidget) fn(w);
     for (LumMeshViewerWidget *w = prevWidget; w; w = w->prevWidget) fn(w);
   }
-
-  // --- Mesh panel (mesh_panel.cpp): how the mesh is drawn, and the reference selectors ---
-public:
-  QLumCheckBox *LineOnBox = nullptr, *LineSurfOnBox = nullptr, *EdgeOnBox = nullptr, *CornerOnBox = nullptr,
-               *HideSurfOnBox = nullptr, *HideVolOnBox = nullptr, *AxisOnBox = nullptr, *BboxOnBox = nullptr,
-               *DisPntBox = nullptr, *SrfNumPntBox = nullptr, *AllNumPntBox = nullptr, *TessOnBox = nullptr,
-               *TransOnBox = nullptr, *TransDepthBox = nullptr, *drawAllNormalsBox = nullptr,
-               *drawVerNormalsBox = nullptr, *meshHideEdgBox = nullptr, *meshHideSrfBox = nullptr;
-  QLumComboBox *ShaModBox = nullptr, *ShrinkModBox = nullptr, *meshEdgTypBox = nullptr,
-               *EdgRenModBox = nullptr, *meshEdgRefBox = nullptr, *meshSrfTypBox = nullptr,
-               *RenModBox = nullptr, *meshSrfRefBox = nullptr, *modeAllNormalsBox = nullptr,
-               *modeVerNormalsBox = nullptr;
-  QLumDoubleSpinBox *WireSizBox = nullptr, *ShrinkSizBox = nullptr;
-  QLumSpinBox *TessLevelBox = nullptr, *OpacityValueBox = nullptr;
-  QSlider *allNorArrowsSlider = nullptr, *verNorArrowsSlider = nullptr;
-  QLumPushButton *meshCenterEdgBox = nullptr, *meshCenterSrfBox = nullptr;
-  // Marks the surface-normal (vertex-normal) arrows of this viewer and of every linked one for rebuilding.
-  void refreshAllNormals();
-  void refreshVerNormals();
-  // The panel's controls brought in line with the viewer (check states, values, mode combos, sliders).
-  void updateWidgetMesh();
-public slots:
-  void setLineOn(int state);
-  void setLineSurfOn(int state);
-  void setEdgeOn(int state);
-  void setCornerOn(int state);
-  void setHideSurfOn(int state);
-  void setHideVolOn(int state);
-  void setAxisOn(int state);
-  void setBboxOn(int state);
-  void setDisPntOn(int state);
-  void setSrfNumPntOn(int state);
-  void setAllNumPntOn(int state);
-  void setTessOn(int state);
-  void setTransOn(int state);
-  void setTransDepthOn(int state);
-  void setDrawAllNormals(int state);
-  void setDrawVerNormals(int state);
-  void setShaMod(int index);
-  void setRenMod(int index);
-  void setRenEdgMod(int index);
-  void setShrinkMod(int index);
-  void setModeAllNor(int index);
-  void setModeVerNor(int index);
-  void setTesselOn(int value);
-  void setOpacityValueOn(int percent);
-  void setAllNorArrowsSli(int value);
-  void setVerNorArrowsSli(int value);
-  void setWireSiz(double value);
-  void setShrinkSiz(double value);
-  void setmeshSrfTypBox(LumObject *mesh);
-  void setmeshEdgTypBox(LumObject *mesh);
-  void changemeshSrfTyp(int index);
-  void changemeshEdgTyp(int index);
-  void changemeshSrfRef();
-  void changemeshEdgRef();
-  void setmeshHideSrfOn(int state);
-  void setmeshHideEdgOn(int state);
-  void setmeshCenterSrf();
-  void setmeshCenterEdg();
-
-private:
-  void appendMeshConnections(std::vector<PanelConnection> &rows) const;
-  void resetMeshPanelPointers();
-  // One check box of the panel's table (mesh_panel.cpp) set to `state`.
-  void setMeshFlag(int flag, int state);
-  // A mode combo's choice applied here and, when `propagate`, directly in every linked window.
-  void applyToViewers(bool propagate, const std::function<void(LumMeshViewer *)> &apply);
-  // The reference selectors of one section: 0 surfaces, 1 edges.
-  void fillTypeCombo(int section, LumObject *mesh);
-  void fillReferenceCombo(int section, int index);
-  void followReference(int section);
-  void hideReference(int section, int state);
-  void centerReference(int section);
 
   // --- Saving the visible elements (save_visible.cpp) ---
 public slots:

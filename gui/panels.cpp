@@ -39,12 +39,6 @@ template <auto Member> void buildPanel(W *w) {
   w->*Member = new Panel(w);
 }
 
-// A panel whose controls the window still builds itself: a bare panel window that `fill` fills.
-template <auto Member, void (W::*Fill)()> void buildFilledPanel(W *w) {
-  w->*Member = new LumPanel(w);
-  (w->*Fill)();
-}
-
 // A help window showing the text of `Text`.
 template <auto Member, std::string (*Text)()> void buildHelpPanel(W *w) {
   w->*Member = new LumHelpPanel(w, Text());
@@ -74,7 +68,7 @@ const std::vector<PanelRow> &panelRows() {
       {panelOf<&W::statePanel>, buildPanel<&W::statePanel>, "[%d] Options State Manager",
        "%Warning Widget State does not exist \n", &W::openMenuState, W::StateMenu, &W::stateManagerAct,
        "&State Manager", alt(Qt::Key_F6), &W::loadStateAct, nullptr},
-      {panelOf<&W::meshPanel>, buildFilledPanel<&W::meshPanel, &W::meshWidget>, "[%d] Mesh Visualization",
+      {panelOf<&W::meshPanel>, buildPanel<&W::meshPanel>, "[%d] Mesh Visualization",
        "%Warning Widget Mesh does not exist \n", &W::openMenuMesh, W::ToolsMenu, &W::meshAct,
        "&Mesh Visualization", alt(Qt::Key_F3), &W::viewAct, "Mesh Visualization"},
       {panelOf<&W::viewPanel>, buildPanel<&W::viewPanel>, "[%d] Modify View",
@@ -226,24 +220,20 @@ void LumMeshViewerWidget::createPanels() {
 }
 
 void LumMeshViewerWidget::connectPanels() {
-  for (const PanelConnection &row : panelConnections())
-    if (row.control) connect(row.control, row.signal, this, row.slot);
   for (const PanelRow &row : panelRows())
     if (LumPanel *panel = row.get(this)) panel->connectControls();
 }
 
 void LumMeshViewerWidget::disconnectPanels() {
-  for (const PanelConnection &row : panelConnections())
-    if (row.control) disconnect(row.control, row.signal, this, row.slot);
   for (const PanelRow &row : panelRows())
     if (LumPanel *panel = row.get(this)) panel->disconnectControls();
 }
 
-// The panels' rows, panel by panel.
-std::vector<LumMeshViewerWidget::PanelConnection> LumMeshViewerWidget::panelConnections() const {
-  std::vector<PanelConnection> rows;
-  appendMeshConnections(rows);
-  return rows;
+std::vector<LumPanel *> LumMeshViewerWidget::panels() const {
+  std::vector<LumPanel *> out;
+  for (const PanelRow &row : panelRows())
+    if (LumPanel *panel = row.get(this)) out.push_back(panel);
+  return out;
 }
 
 void LumMeshViewerWidget::closePanels() {
@@ -253,21 +243,6 @@ void LumMeshViewerWidget::closePanels() {
 
 void LumMeshViewerWidget::titlePanel(QWidget *panel, const char *title) {
   panel->setWindowTitle(QString::asprintf(title, index));
-}
-
-void LumMeshViewerWidget::resetWidgetPointers() {
-  resetMeshPanelPointers();
-}
-
-void LumMeshViewerWidget::showPanel(QWidget *panel, const char *missing) {
-  if (!panel) {
-    lum_Printf("%s", missing);
-    return;
-  }
-  panel->showNormal();
-  panel->setVisible(true);
-  panel->raise();
-  panel->setFocus(Qt::OtherFocusReason);
 }
 
 void LumMeshViewerWidget::openListedPanel(int row) {
@@ -363,6 +338,9 @@ void LumMeshViewerWidget::openMenuPlotLine() {
 }
 void LumMeshViewerWidget::openMenuHelpState() {
   openListedPanel(rowOf<&W::helpStatePanel>());
+}
+void LumMeshViewerWidget::openMenuMesh() {
+  openListedPanel(rowOf<&W::meshPanel>());
 }
 void LumMeshViewerWidget::openMenuAllSolutions() {
   openListedPanel(rowOf<&W::allSolsPanel>());
