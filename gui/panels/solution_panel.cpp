@@ -13,7 +13,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <initializer_list>
@@ -135,6 +134,13 @@ LumSolutionPanel::LumSolutionPanel(LumMeshViewerWidget *window) : LumPanel(windo
   unifVecBox->setParent(this);
   unifVecBox->hide();
 
+  controls = {SolOnBox,          IsoOnBox,         PalOnBox,       UsePalBox,          CutoffAboveOnBox,
+              CutoffBelowOnBox,  CutoffBelowEdi,   CutoffAboveEdi, CutoffDiscardOnBox, updCutOffBox,
+              ithSolBox,         curSolBox,        IsoSizBox,      nbrIsoBox,          colormapBox,
+              updPalBox,         intPalBox,        resetPalBox,    logPalBox,          disVecArrowsBox,
+              colorVecArrowsBox, modeVecArrowsBox, compVecBox,     vecArrowsSlider,    MetOnBox,
+              ellipsMetBox,      HideSolSurfOnBox, HideSolVolOnBox};
+  controls.insert(controls.end(), palEdi.begin(), palEdi.end());
   enableSolWidgets();
 
   auto row = [](std::initializer_list<QWidget *> widgets, bool tight) {
@@ -369,16 +375,23 @@ void LumSolutionPanel::setcompVec() {
 
 void LumSolutionPanel::enableSolWidgets() {
   const bool on = viewer && viewer->solutionShown;
-  for (QWidget *w : findChildren<QWidget *>())
-    if (w != unifVecBox && !qobject_cast<QGroupBox *>(w)) w->setEnabled(on);
+  for (QWidget *w : controls) w->setEnabled(on);
   for (QLabel *l : labels) l->setEnabled(on);
 }
 
 void LumSolutionPanel::updateWidgetSol() {
   if (!viewer || !SolOnBox) return;
   enableSolWidgets();
-  std::vector<QSignalBlocker> blockers;
-  for (QObject *o : findChildren<QObject *>()) blockers.emplace_back(o);
+  // The controls are written with their signals blocked: no slot runs inside the frame.
+  struct Blocked {
+    const std::vector<QWidget *> &controls;
+    explicit Blocked(const std::vector<QWidget *> &c) : controls(c) {
+      for (QWidget *w : controls) w->blockSignals(true);
+    }
+    ~Blocked() {
+      for (QWidget *w : controls) w->blockSignals(false);
+    }
+  } blocked(controls);
   const LumRenderOption &o = viewer->renderOptions;
   viewer->updateContext();
   auto check = [](QLumCheckBox *b, bool on) { b->setCheckState(on ? Qt::Checked : Qt::Unchecked); };

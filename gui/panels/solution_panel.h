@@ -120,5 +120,6 @@ private:
   // The typed levels applied when they do not decrease; false (after a message) when they do.
   bool applyTypedLevels();
 
-  std::vector<QLabel *> labels; // enabled with the controls
+  std::vector<QWidget *> controls; // every control of the table, enabled and refreshed together
+  std::vector<QLabel *> labels;    // enabled with the controls
 };
