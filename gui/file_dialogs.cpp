@@ -174,6 +174,7 @@ void LumMeshViewerWidget::openSolutionFile(const QString &name) {
     lum_Printf("\n  Loading solution file %s\n", bytes.c_str());
     viewer->loadSolution(bytes.c_str());
   }
+  if (solutionPanel) solutionPanel->setcompVecBox();
   viewer->invalidatePrograms();
   viewer->renderNow();
 }

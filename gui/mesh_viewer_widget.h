@@ -290,7 +290,8 @@ public:
   void updateWidgetSol() override;
   void redoWarpCrd() override {}
   void applyWarpCrd() override {}
-  void applycolormap(int) override {}
+  // The colour map of a state file (index = id + 1), through the solution panel.
+  void applycolormap(int index) override;
   void setFieldBoxes(int vertexField, int elementField) override; // bottom_bar.cpp
 
   // Connects (disconnects) every panel's rows.

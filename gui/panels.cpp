@@ -351,8 +351,13 @@ void LumMeshViewerWidget::openMenuHelpShortcuts() {
 
 void LumMeshViewerWidget::updateWidgetSol() {
   if (!viewer) return;
+  if (solutionPanel) solutionPanel->updateWidgetSol();
   if (allSolsPanel) allSolsPanel->updateWidgetAllSols();
   if (specificPanel) specificPanel->updateWidgetSpecific();
+}
+
+void LumMeshViewerWidget::applycolormap(int index) {
+  if (solutionPanel) solutionPanel->applycolormap(index);
 }
 
 void LumMeshViewerWidget::updateWidgetState() {

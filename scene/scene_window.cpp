@@ -79,7 +79,7 @@ void LumSceneWindow::init(const char *windowName, bool exitIfNoGL4) {
   exitIfNoOpenGL4 = exitIfNoGL4;
   showStartupInfo = true;
   useCutPlane = false;
-  BboxOn = displayVectorArrows = false;
+  BboxOn = displayVectorArrows = colorVectorArrows = false;
   screenshotRequested = false;
   screenshotName.clear();
 }

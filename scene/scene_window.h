@@ -352,6 +352,7 @@ public:
   bool showStartupInfo = true;
   bool useCutPlane = false;
   bool BboxOn = false, displayVectorArrows = false;
+  bool colorVectorArrows = false; // the arrows take the palette's colours
   bool screenshotRequested = false;
   // Whether the last screenshot was written whole (set by takeScreenshot).
   bool screenshotWritten = false;

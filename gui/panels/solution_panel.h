@@ -1,11 +1,125 @@
 // The solution panel "[n] Solution Visualization": how the current field is shown.
-// Its controls are not built yet: the panel is only its titled window.
+//
+// Which kind of field (at vertices or per element), which field and which vector component; the solution and
+// isoline modes; the palette with its five levels, its colour map and its isolines; the cut-offs of the
+// values; the hiding of solutions on surfaces or volumes; vector arrows and metric glyphs. Every slot
+// changes the viewer (its display options, its solution palette or its own fields), renders, and repeats the
+// change in the linked windows under "Propagate Buttons" (propKeys) or "Propagate Solution" (propSol), later
+// windows first, then earlier ones. The panel keeps only what was typed and not yet applied (`palLevels`,
+// `cutoffValues`); `updateWidgetSol` writes the viewer's state back into the controls, signals blocked.
+//
+// The field-selection slots `setcurSol` and `setithSol` also serve the curSol and ithSol combos of the
+// solution-modifications and state-manager panels: the combo that sent the signal is the one read.
 #pragma once
 
 #include "gui/panels/panel.h"
+#include "scene/scene_window.h"
+
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLumCheckBox;
+class QLumComboBox;
+class QLumDoubleSpinBox;
+class QLumLineEdit;
+class QLumPushButton;
+class QLumSpinBox;
+class QSlider;
 
 class LumSolutionPanel : public LumPanel {
   Q_OBJECT
 public:
-  using LumPanel::LumPanel;
+  explicit LumSolutionPanel(LumMeshViewerWidget *window);
+  std::vector<Connection> connections() const override;
+  void opening() override;
+
+  // Fill a curSol combo ("curSol", then "SOLVER" and "SOLELT" for the kinds the viewer has) and an ithSol
+  // combo (the fields of the current kind); this panel's own combos without an argument.
+  void setcurSolBox(QComboBox *box);
+  void setithSolBox(QComboBox *box);
+  void setcurSolBox();
+  void setithSolBox();
+  // The vector-component combo: norm, x, y, and z for a 3-D mesh.
+  void setcompVecBox();
+  // Every control is enabled while the viewer shows a solution.
+  void enableSolWidgets();
+  // The controls follow the viewer (signals blocked).
+  void updateWidgetSol();
+  // The colour map of combo index `index` (1..16 for ids 0..15; 0 gives id 0) in this viewer's palette and
+  // textures, and under "Propagate Buttons" in every linked window; nothing is rendered.
+  void applycolormap(int index);
+  // Marks the vector arrows of this viewer and of every linked one for rebuilding.
+  void refreshVecArrows();
+
+  // The levels typed in the five palette edits and the two cut-off edits, read by setPalette and
+  // setCutoffVal.
+  std::array<float, 5> palLevels{};
+  std::array<float, 2> cutoffValues{};
+
+public slots:
+  void setcurSol();
+  void setithSol(int index);
+  void setcompVec();
+  // Palette, isolines and cut-offs.
+  void setSolOn(int index);
+  void setIsoOn(int index);
+  void setPalOn(int state);
+  void setUsePalette(int state);
+  void setPalette();
+  void setUpdatePal();
+  void setInterpolatePal();
+  void setlogPal();
+  void resetPal();
+  void setcolormap(int index);
+  void setNbrIso(int value);
+  void setIsoSiz(double value);
+  void setCutoffBelowOn(int state);
+  void setCutoffAboveOn(int state);
+  void setCutoffDiscardOn(int state);
+  void setCutoffVal();
+  void setUpdateCutOff();
+  void setHideSolSurfOn(int state);
+  void setHideSolVolOn(int state);
+  // Vector arrows and metrics.
+  void setDisplayVectorArrows(int state);
+  void setColorVectorArrows(int state);
+  void setModeVec(int index);
+  void setVecArrowsSli(int value);
+  void setMetOn(int state);
+  void setEllipsoidsMetrix(int state);
+  void setShowMetrix();
+  void setUnifVec();
+
+public:
+  QLumComboBox *SolOnBox = nullptr, *IsoOnBox = nullptr, *ithSolBox = nullptr, *curSolBox = nullptr,
+               *colormapBox = nullptr, *modeVecArrowsBox = nullptr, *compVecBox = nullptr;
+  QLumCheckBox *PalOnBox = nullptr, *UsePalBox = nullptr, *CutoffAboveOnBox = nullptr,
+               *CutoffBelowOnBox = nullptr, *CutoffDiscardOnBox = nullptr, *disVecArrowsBox = nullptr,
+               *colorVecArrowsBox = nullptr, *MetOnBox = nullptr, *ellipsMetBox = nullptr,
+               *HideSolSurfOnBox = nullptr, *HideSolVolOnBox = nullptr;
+  QLumLineEdit *CutoffBelowEdi = nullptr, *CutoffAboveEdi = nullptr;
+  std::array<QLumLineEdit *, 5> palEdi{};
+  QLumPushButton *updCutOffBox = nullptr, *updPalBox = nullptr, *intPalBox = nullptr, *resetPalBox = nullptr,
+                 *logPalBox = nullptr, *unifVecBox = nullptr;
+  QLumDoubleSpinBox *IsoSizBox = nullptr;
+  QLumSpinBox *nbrIsoBox = nullptr;
+  QSlider *vecArrowsSlider = nullptr;
+
+private:
+  // The check-box family: 2 sets `flag`, 0 clears it, another state warns and keeps it; render; under
+  // "Propagate Buttons" the same box of every linked window follows.
+  void setSolutionFlag(bool LumRenderOption::*flag, QLumCheckBox *LumSolutionPanel::*box, int state);
+  // The arrow boxes: as above, but every linked window follows whatever the propagation flags.
+  void setArrowFlag(bool LumSceneWindow::*flag, QLumCheckBox *LumSolutionPanel::*box, int state);
+  // `apply` on this viewer, render; when `propagate`, on every linked viewer and render it.
+  void applyToViewers(bool propagate, const std::function<void(LumMeshViewer *)> &apply);
+  // The five levels written into the edits (six significant digits).
+  void writePaletteEdits(const float levels[5]);
+  // The typed levels applied when they do not decrease; false (after a message) when they do.
+  bool applyTypedLevels();
+
+  std::vector<QWidget *> controls; // every control of the table, enabled and refreshed together
+  std::vector<QLabel *> labels;    // enabled with the controls
 };
