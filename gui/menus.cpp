@@ -191,8 +191,9 @@ void LumMeshViewerWidget::discardUnpicked() {
 }
 
 void LumMeshViewerWidget::showVerticesNumbers() {
-  viewer->AllNumPntOn = !viewer->AllNumPntOn;
-  lum_Printf(" Set show vertices numbers to %d \n", viewer->AllNumPntOn ? 1 : 0);
+  bool &flag = viewer->renderOptions.ShowNumber;
+  flag = !flag;
+  lum_Printf(" Set show vertices numbers to %d \n", flag ? 1 : 0);
   viewer->renderNow();
 }
 

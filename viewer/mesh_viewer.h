@@ -18,6 +18,7 @@
 #include "viewer/state_file.h"
 
 #include <QPoint>
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -252,6 +253,62 @@ public:
   static void planeBoxCenter(const double box[6], const double plane[4], double centre[3]);
   // --- end of solution fields, state files, centres and the cut plane ---
 
+  // Local edge edits of planar triangle meshes (viewer_edge_edits.cpp): the edge a-b is swapped, split at
+  // its midpoint or collapsed; a refused edit prints why and leaves the mesh unchanged, a done one rebuilds
+  // the scene with the view kept. The picked-edge hooks edit the edge of the last edge pick.
+  void swapEdge(int a, int b);
+  void splitEdge(int a, int b);
+  void collapseEdge(int a, int b);
+  void swapPickedEdge() override;
+  void splitPickedEdge() override;
+  void collapsePickedEdge() override;
+
+  // The displayed vertices (mesh->lstVerDisplay, in order of first appearance): those of the visible
+  // surface elements degree by degree (triangles, then quadrilaterals), of the visible boundary polygons,
+  // then of the visible edges. Hidden references leave theirs out.
+  void computeDisplayedVertices();
+  // Per vertex (1-based), the length of the last surface-element edge through it; 0 off the surface.
+  std::vector<double> computeVertexEdgeLengths();
+  // Vertex numbers (viewer_labels.cpp): hook 50 draws the displayed vertices' numbers and those of the
+  // picked entity, hook 51 every vertex's number; drawLabels writes the numbers 1 to NbrVer.
+  void drawVertexNumbers(GlslProgram &text) override;
+  void drawPointLabels(GlslProgram &text) override;
+  void drawLabels(GlslProgram &text);
+  // The vertex numbers shown for the entity picked last.
+  std::vector<int> pickedEntityVertices();
+
+  // Forget every Jacobian (resp. element value) of `object` and the extrema; the states go back to -1.
+  void resetJacobianValues(LumObject *object);
+  void resetQualityValues(LumObject *object);
+
+private:
+  // The label arrays of one draw (positions and 512-byte texts), kept and reused between frames.
+  struct LabelArrays {
+    std::vector<float> x, y, z;
+    std::vector<std::array<char, 512>> text;
+  } labels;
+  void sceneFramePoint(const double *xyz, int v, float out[3]) const;
+  const double *beginLabels(GlslProgram &text, int *nbrVer);
+  void renderVertexLabels(const double *xyz, int count, const int *vertices);
+  // True when the last pick is a picked edge that may be edited; otherwise prints why not.
+  bool pickedEditableEdge(const char *edgeOfMeshWarning);
+  struct JacobianExtrema;
+  void showJacobians(bool minimal);
+  void add2DJacobian();
+  void add3DJacobian();
+  void warnJacobianDimension();
+  void raiseJacobianDegree(int degree);
+  // The surface reconstruction that the first volume Jacobian or quality display asks for.
+  void reconstructForValidity();
+  // The all-references object of a surface kind, made (with the "should exist ?" warning) when missing.
+  LumDrawObject *validitySurfaceObject(int kind, const char *caller, bool reconstructedMap);
+  const RefEntityList *builtGroups(int kind, int *nbrGroups) const;
+  void noteJacobianExtrema(int kind, const double *values, int perElement, int nbrEnt, const int *nodes,
+                           int nodesPerElement, int nbrVer, JacobianExtrema &extrema);
+  void printJacobianExtrema(const JacobianExtrema &extrema);
+  bool attachGroupedValues(LumDrawObject *all, int kind, const double *values, int perElement, bool jacobian);
+  void carryVolumeValues(int d, bool jacobian, const char *caller);
+
 public slots:
   // Slots of the picking, centring, quality and labelling operations; the constructor connects the
   // scene window's signals to them.
@@ -260,13 +317,18 @@ public slots:
   virtual void setEdgPicking(LumDrawObject *obj);
   void performShowCenter();
   virtual void performShowPlaneCenter();
-  virtual void performJacobianComputation() {}
-  virtual void performJacobianMinMax() {}
-  virtual void performQuality() {}
-  virtual void performQualityMinMax() {}
+  // Quality and Jacobian display (viewer_validity.cpp). The Jacobian slots compute what is missing for the
+  // view's dimension (once: a second call only refreshes the clipped faces and checks the dimension) and
+  // colour the surface objects; the quality slots compute the quality of the tetrahedra, with its extrema
+  // and mean (NaN without tetrahedra), and performQuality colours the faces by it.
+  virtual void performJacobianComputation();
+  virtual void performJacobianMinMax();
+  virtual void performQuality();
+  virtual void performQualityMinMax();
   virtual void centerScene(LumDrawObject *object, double *box);
   void centerScene(LumDrawObject *obj) { centerScene(obj, nullptr); }
-  virtual void checkNumPnt() {}
+  // Key P: after a frame, a mesh with nothing to number on its surface numbers all its vertices instead.
+  virtual void checkNumPnt();
   // Reads the parameter file of `meshFileName` into the viewer (see parameter_file.h). Each palette flag
   // is written only when its keyword occurs; the levels arrays hold five floats.
   void ReadParameterFile(char *meshFileName, int *paletteSet, float *paletteLevels, int *jacPaletteSet,
@@ -286,12 +348,19 @@ protected:
   virtual int addUserPlaneObjects(int plane, int degree);
   virtual int addPolygonObjects(int nbrVer, const double *xyz, const double *box);
   // The vertices of the visible surface and edge elements in order of first appearance, into `mesh`.
-  void collectDisplayedVertices();
+  // The visible triangles of the boundary-polygon object: their three vertex numbers.
+  void forEachVisiblePolygonTriangle(const std::function<void(const int *corners)> &visit);
 
   // A new drawable of `drawType` and `ref` (deleted with the scene), added to the scene.
   LumDrawObject *newSceneObject(int drawType, int ref);
   // The solution companion of an all-references object: the one in the map, else a new one.
   LumDrawSolution *solutionCompanion(LumDrawObject *obj);
+  // The same for the Jacobian and element-value companions.
+  LumDrawJacobian *jacobianCompanion(LumDrawObject *obj);
+  LumDrawValue *valueCompanion(LumDrawObject *obj);
+  // Each face of `links` (three ints per face) shows the element value of the volume element of `kind` it
+  // lies on; nothing without values.
+  void attachFaceValues(LumDrawObject *all, int kind, int nbrFaces, const int *links);
   // Keeps a node array or a sub-object list alive until the next clearScene.
   int *keepNodes(std::vector<int> &&nodes);
   LumDrawObject **keepList(std::vector<LumDrawObject *> &&list);

@@ -4,6 +4,8 @@
 
 #include "viewer/viewer_faces.h"
 
+#include "lummsh/topology/topology.h"
+
 #include "lummsh/core/core.h"
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/object/mesh_object.h"
@@ -11,6 +13,7 @@
 #include "render/draw_types.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -189,37 +192,87 @@ void LumMeshViewer::addBoxAndPlaneObjects() {
   newSceneObject(30, 0);
 }
 
-void LumMeshViewer::collectDisplayedVertices() {
+void LumMeshViewer::computeDisplayedVertices() {
   displayedVertices.clear();
   if (!mesh) return;
   LumStatus status{};
   int nbrVer = 0;
   lum_GetCoordinatesArray(mesh, &nbrVer, &status);
   std::vector<char> seen(static_cast<size_t>(nbrVer) + 1, 0);
-  for (const RefSlot &slot : refSlots()) {
+  auto add = [&](const int *n, int k) {
+    for (int j = 0; j < k; j++)
+      if (n[j] >= 1 && n[j] <= nbrVer && !seen[n[j]]) {
+        seen[n[j]] = 1;
+        displayedVertices.push_back(n[j]);
+      }
+  };
+  auto addKind = [&](int kind) {
     int nbrEnt = 0, k = 0;
-    const int *nodes = lum_GetIndicesArray(mesh, slot.kind, &nbrEnt, &k, &status);
-    if (!nodes) continue;
-    forEachVisibleElement(slot.kind, [&](int, int e) {
-      if (e < 1 || e > nbrEnt) return;
-      const int *n = nodes + static_cast<size_t>(e) * k;
-      for (int j = 0; j < k; j++)
-        if (n[j] >= 1 && n[j] <= nbrVer && !seen[n[j]]) {
-          seen[n[j]] = 1;
-          displayedVertices.push_back(n[j]);
-        }
+    const int *nodes = lum_GetIndicesArray(mesh, kind, &nbrEnt, &k, &status);
+    if (!nodes) return;
+    forEachVisibleElement(kind, [&](int, int e) {
+      if (e >= 1 && e <= nbrEnt) add(nodes + static_cast<size_t>(e) * k, k);
     });
-  }
+  };
+  // Surfaces degree by degree, triangles before quadrilaterals; then boundary polygons; then edges.
+  for (int d = 0; d < 4; d++)
+    for (int kind : lumcut::kFaceKinds[d]) addKind(kind);
+  if (mesh->polygons) forEachVisiblePolygonTriangle([&](const int *corners) { add(corners, 3); });
+  for (const RefSlot &slot : refSlots())
+    if (const LumKind *k = lum_KindOfTyp(slot.kind); k && k->shape == LUM_EDGE) addKind(slot.kind);
   mesh->nbrVerDisplay = static_cast<int>(displayedVertices.size());
   mesh->lstVerDisplay = displayedVertices.empty() ? nullptr : displayedVertices.data();
 }
 
-void LumMeshViewer::resetDisplayedVertices() {
-  displayedVertices.clear();
-  if (mesh) {
-    mesh->nbrVerDisplay = 0;
-    mesh->lstVerDisplay = nullptr;
+void LumMeshViewer::forEachVisiblePolygonTriangle(const std::function<void(const int *corners)> &visit) {
+  LumDrawObject *all = polygonObjects.value(-11, nullptr);
+  auto vertices = polygonCornerVertices.find(all);
+  if (!all || vertices == polygonCornerVertices.end()) return;
+  const std::vector<int> &corners = vertices->second;
+  const int nbrTri = static_cast<int>(corners.size() / 3);
+  LumDrawObject **list = all->getObjectsList();
+  for (int g = 0; list && g < all->getNbrObjects(); g++) {
+    if (!list[g] || !list[g]->visible) continue;
+    for (int t = list[g]->firstElement; t < list[g]->firstElement + list[g]->nbrElements && t < nbrTri; t++)
+      if (t >= 0) visit(&corners[3 * static_cast<size_t>(t)]);
   }
+}
+
+std::vector<double> LumMeshViewer::computeVertexEdgeLengths() {
+  LumStatus status{};
+  int nbrVer = 0;
+  const double *xyz = mesh ? lum_GetCoordinatesArray(mesh, &nbrVer, &status) : nullptr;
+  std::vector<double> lengths(static_cast<size_t>(std::max(nbrVer, 0)) + 1, 0.0);
+  if (!xyz) return lengths;
+  // Every surface element, shown or not; a later edge through a vertex overwrites an earlier one.
+  for (int d = 0; d < 4; d++)
+    for (int kind : lumcut::kFaceKinds[d]) {
+      int nbrEnt = 0;
+      lum_GetNumberOfEntities(mesh, kind, &nbrEnt, &status);
+      for (int e = 1; e <= nbrEnt; e++) {
+        int nbrEdg = 0, edges[60];
+        if (lum_GetEntityEdges(mesh, e, kind, &nbrEdg, edges, &status) != 0) continue;
+        for (int i = 0; i < nbrEdg && (i + 1) * LUM_EDGE_SLOT <= 60; i++) {
+          const int a = edges[LUM_EDGE_SLOT * i], b = edges[LUM_EDGE_SLOT * i + 1];
+          if (a < 1 || a > nbrVer || b < 1 || b > nbrVer) continue;
+          double l2 = 0;
+          for (int c = 0; c < 3; c++) {
+            const double t = xyz[3 * static_cast<size_t>(a) + c] - xyz[3 * static_cast<size_t>(b) + c];
+            l2 += t * t;
+          }
+          lengths[a] = lengths[b] = std::sqrt(l2);
+        }
+      }
+    }
+  return lengths;
+}
+
+void LumMeshViewer::resetDisplayedVertices() {
+  if (!mesh) return;
+  displayedVertices.clear();
+  mesh->nbrVerDisplay = 0;
+  mesh->lstVerDisplay = nullptr;
+  vectorArrowsBuilt = metricGlyphsBuilt = normalArrowsBuilt = vertexNormalArrowsBuilt = false;
 }
 
 void LumMeshViewer::fitBoundingBoxToVisible() {
@@ -227,7 +280,7 @@ void LumMeshViewer::fitBoundingBoxToVisible() {
   LumStatus status{};
   int nbrVer = 0;
   const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
-  if (mesh->nbrVerDisplay <= 0 || !mesh->lstVerDisplay) collectDisplayedVertices();
+  if (mesh->nbrVerDisplay <= 0 || !mesh->lstVerDisplay) computeDisplayedVertices();
   if (!xyz || mesh->nbrVerDisplay <= 0 || !mesh->lstVerDisplay) {
     lum_Printf("\n  No visible surface or edge element found, can't update bouding box \n");
     return;

@@ -373,14 +373,7 @@ bool LumMeshViewer::attachFaceJacobian(LumDrawObject *all, int k, int d, bool qu
       degree, kVolSolKinds[d - 1][k], jac, kFaceKinds[d - 1][quads], nbrFaces, links, status));
   if (!values) return false;
   const int perFace = lum_SolTyp2NbrNod(kFaceSolKinds[d - 1][quads], degree);
-  LumDrawObject *companion = jacobianObjects.value(all, nullptr);
-  if (!companion) {
-    companion = new LumDrawJacobian(0);
-    ownedObjects.emplace_back(companion);
-    addObject(companion);
-  }
-  attachData(static_cast<LumDrawJacobian *>(companion), all, jacobianPalette, values.get() + perFace,
-             nbrFaces, perFace);
+  attachData(jacobianCompanion(all), all, jacobianPalette, values.get() + perFace, nbrFaces, perFace);
   return true;
 }
 

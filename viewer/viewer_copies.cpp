@@ -19,7 +19,8 @@ namespace {
 const int kFilteredKinds[] = {5, 7, 13, 14, 20, 21, 27, 28, 3, 12, 19, 26};
 
 bool isEdgeKind(int kind) {
-  return kind == 3 || kind == 12 || kind == 19 || kind == 26;
+  const LumKind *k = lum_KindOfTyp(kind);
+  return k && k->shape == LUM_EDGE;
 }
 
 } // namespace

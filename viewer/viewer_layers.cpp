@@ -222,21 +222,8 @@ int LumMeshViewer::showVolumeElements(int kind, int count, const int *elements, 
       // Each face shows the value of its volume element; only element values of kind 1 exist.
       if (valueKind != 1) {
         lum_Printf("showVolumeElements: print values, case %d not done yet \n ", valueKind);
-      } else if (const double *values = lum_GetValuesArrray(mesh, kind, &status)) {
-        int nbrEnt = 0;
-        lum_GetNumberOfEntities(mesh, kind, &nbrEnt, &status);
-        std::vector<double> faceValues;
-        for (int f = 0; f < valid; f++) {
-          const int e = (*links)[3 * f + 1];
-          faceValues.push_back(e >= 1 && e <= nbrEnt ? values[e] : 0.0);
-        }
-        LumDrawObject *companion = valueObjects.value(all, nullptr);
-        if (!companion) {
-          companion = new LumDrawValue(0);
-          ownedObjects.emplace_back(companion);
-          addObject(companion);
-        }
-        attachData(static_cast<LumDrawValue *>(companion), all, valuePalette, faceValues.data(), valid, 1);
+      } else {
+        attachFaceValues(all, kind, valid, *links);
       }
     }
   }

@@ -321,9 +321,10 @@ TEST_F(GuiTest, ContextActionsFlipTheirFlags) {
   w->showVerticesNumbersAct->trigger();
   EXPECT_EQ(
       testing::internal::GetCapturedStdout(),
-      " Set discard unpicked to true\n Set discard unpicked to false\n Set show vertices numbers to 1 \n");
+      " Set discard unpicked to true\n Set discard unpicked to false\n Set show vertices numbers to 0 \n");
   EXPECT_FALSE(w->viewer->renderOptions.DiscardUnPicked);
-  EXPECT_TRUE(w->viewer->AllNumPntOn);
+  // The master switch of the vertex numbers, on by default, goes off.
+  EXPECT_FALSE(w->viewer->renderOptions.ShowNumber);
   w->drawPickedNormalsAct->trigger();
   EXPECT_TRUE(w->viewer->renderOptions.DrawPickedNormals);
   closeQuietly(run);

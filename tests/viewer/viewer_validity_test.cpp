@@ -1,0 +1,131 @@
+// Quality and Jacobian display in a real window: what is computed when, the extrema, the colours on the
+// faces, the dimension warning and the resets.
+#include "viewer/mesh_viewer.h"
+
+#include "gl_test_harness.h"
+#include "lummsh/core/core.h"
+#include "lummsh/object/mesh_object.h"
+#include "render/draw_types.h"
+#include "viewer_fixtures.h"
+#include "volume_fixtures.h"
+
+#include <QImage>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace volumefixtures;
+
+// The six tetrahedra of the cube, the first of them turned inside out (two vertices swapped).
+LumObject *cubeWithOneInvertedTet() {
+  LumObject *object = makeObject(kCube);
+  std::vector<std::vector<int>> tets = kCubeTets;
+  std::swap(tets[0][0], tets[0][1]);
+  addElements(object, LUM_TYP_TET, tets);
+  return object;
+}
+
+bool contains(const std::string &text, const char *part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Saturated pixels: a colour bar or coloured faces show them, grey faces do not.
+int colouredPixels(const QImage &image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); y++)
+    for (int x = 0; x < image.width(); x++)
+      if (image.pixelColor(x, y).hsvSaturation() > 100) n++;
+  return n;
+}
+
+class ViewerValidity : public ViewerWindow<256> {
+protected:
+  void show(LumObject *object) {
+    capturedOutput([&] { viewer->lum_displayObject(object, false); });
+  }
+};
+
+TEST_F(ViewerValidity, VolumeJacobiansAreComputedOnceAndShowTheInvertedElement) {
+  show(cubeWithOneInvertedTet());
+  viewer->renderOptions.JacOn = true;
+  const std::string first = capturedOutput([&] { viewer->performJacobianComputation(); });
+  EXPECT_TRUE(contains(first, "  Computation Jacobian of the elements. This may take a while in 3D ....\n"))
+      << first;
+  EXPECT_TRUE(contains(first, "  Computation Jacobian done in ")) << first;
+  EXPECT_TRUE(contains(first, "  Jacobian minimal computed on Tetrahedron : 1 \n")) << first;
+  EXPECT_EQ(viewer->jacobianState, 3);
+  EXPECT_LT(viewer->jacMin, 0);
+  EXPECT_GT(viewer->jacMax, 0);
+  // The faces of the reconstructed surface carry the values.
+  int coloured = 0;
+  for (LumDrawObject *all : viewer->srfTriangleObjects)
+    if (viewer->jacobianObjects.value(all, nullptr)) coloured++;
+  EXPECT_GT(coloured, 0);
+
+  const double min = viewer->jacMin, max = viewer->jacMax;
+  const std::string second = capturedOutput([&] { viewer->performJacobianComputation(); });
+  EXPECT_FALSE(contains(second, "Computation Jacobian")) << second;
+  EXPECT_EQ(viewer->jacMin, min);
+  EXPECT_EQ(viewer->jacMax, max);
+
+  // In a 2-D view nothing is computed and the user is told to switch back.
+  viewer->resetDimension();
+  viewer->setDimension(2);
+  const std::string flat = capturedOutput([&] { viewer->performJacobianComputation(); });
+  EXPECT_TRUE(contains(flat, "Switch to 3D view by pressing 'k'\n")) << flat;
+  EXPECT_FALSE(contains(flat, "Computation Jacobian")) << flat;
+
+  viewer->resetDimension();
+  viewer->setDimension(3);
+  const std::string reset = capturedOutput([&] { viewer->resetJacobianValues(viewer->mesh); });
+  EXPECT_EQ(reset, "  Reset jacobian values \n");
+  EXPECT_EQ(viewer->jacobianState, -1);
+  EXPECT_TRUE(std::isinf(viewer->jacMin));
+  const std::string again = capturedOutput([&] { viewer->performJacobianComputation(); });
+  EXPECT_TRUE(contains(again, "  Computation Jacobian of the elements.")) << again;
+}
+
+TEST_F(ViewerValidity, JacobianColoursTheFaces) {
+  show(cubeWithOneInvertedTet());
+  viewer->renderOptions.JacOn = true;
+  const int before = colouredPixels(lumtest::grabFrame(*viewer));
+  capturedOutput([&] { viewer->performJacobianComputation(); });
+  const QImage frame = lumtest::grabFrame(*viewer);
+  lumtest::saveFrame(frame, "validity_jacobian.png");
+  EXPECT_GT(colouredPixels(frame), before + 500);
+}
+
+TEST_F(ViewerValidity, QualityOfTetrahedraGivesExtremaMeanAndFaceValues) {
+  show(cubeWithOneInvertedTet());
+  const std::string out = capturedOutput([&] { viewer->performQuality(); });
+  EXPECT_TRUE(contains(out, "  Time to compute quality for tetrahedra")) << out;
+  EXPECT_TRUE(contains(out, "  Quality extrema: [")) << out;
+  EXPECT_EQ(viewer->qualityState, 3);
+  ASSERT_EQ(viewer->tetQuality.size(), 7u);
+  EXPECT_LE(viewer->qualMin, viewer->qualMean);
+  EXPECT_LE(viewer->qualMean, viewer->qualMax);
+  EXPECT_TRUE(viewer->renderOptions.ValOn);
+  int valued = 0;
+  for (LumDrawObject *all : viewer->srfTriangleObjects)
+    if (viewer->valueObjects.value(all, nullptr)) valued++;
+  EXPECT_GT(valued, 0);
+
+  viewer->resetQualityValues(viewer->mesh);
+  EXPECT_EQ(viewer->qualityState, -1);
+  LumStatus status{};
+  EXPECT_EQ(lum_GetValuesArrray(viewer->mesh, LUM_TYP_TET, &status), nullptr);
+}
+
+TEST_F(ViewerValidity, QualityWithoutTetrahedraLeavesTheStateAndAMeanThatIsNotANumber) {
+  LumObject *object = makeObject({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  addElements(object, LUM_TYP_TRI, {{1, 2, 3, 1}});
+  show(object);
+  capturedOutput([&] { viewer->performQualityMinMax(); });
+  EXPECT_EQ(viewer->qualityState, -1);
+  EXPECT_TRUE(std::isnan(viewer->qualMean));
+  EXPECT_TRUE(std::isinf(viewer->qualMin));
+}
+
+} // namespace
