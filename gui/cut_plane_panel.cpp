@@ -226,6 +226,9 @@ void LumMeshViewerWidget::updateWidgetClip() {
   if (!cutPlanePanel || !aEdi || closed || !viewer) return;
   // The boxes' slots run inside this frame: their renders wait for the next one.
   DeferredRenders deferred(this);
+  // The quality and Jacobian display boxes follow the viewer's value displays.
+  if (qualityPanel) qualityPanel->updateDisplayBox();
+  if (jacobianPanel) jacobianPanel->updateDisplayBox();
   viewer->updateContext();
   double plane[4];
   viewer->getCutPlaneEquation(plane);
