@@ -56,7 +56,6 @@ LumMeshViewerWidget::LumMeshViewerWidget(const QSurfaceFormat &format, int index
   setMinimumHeight(20);
   setMinimumWidth(20);
 
-  resetWidgetPointers();
   createPanels();
 
   show();
@@ -147,7 +146,6 @@ void LumMeshViewerWidget::closeEvent(QCloseEvent *event) {
   if (viewer->nextLinked) viewer->nextLinked->previousLinked = viewer->previousLinked;
   viewer->previousLinked = viewer->nextLinked = nullptr;
   --viewer->windowCount;
-  resetWidgetPointers();
   closePanels();
   viewer->close();
   if (viewer->windowCount <= 0) lum_Printf("\n  Thank you for using Lumoq 4\n");

@@ -1,9 +1,10 @@
 // LumMeshViewerWidget: the main window of one mesh.
 //
 // From top to bottom: the menu bar, the viewer (a scene window embedded through a window container), the
-// terminal pane and the bottom bar. The window owns seventeen top-level panel windows, built once by
-// `createPanels` and shown by their opener slots, and the settings store of the preferences, the recent
-// files and the terminal height.
+// terminal pane and the bottom bar. The window owns its panels (gui/panels/), windows of their own that are
+// Qt children of the window: the panel table (panels.cpp) builds them once in `createPanels`, titles them,
+// makes their menu actions and the bottom bar's panel menu, and its opener slots show them. It also owns the
+// settings store of the preferences, the recent files and the terminal height.
 //
 // The windows of a run are numbered 1 to N and linked both ways (`prevWidget`, `nextWidget`), their viewers
 // in parallel (`previousLinked`, `nextLinked` of the scene window); `linkViewerWidgets` links a pair. An
@@ -11,14 +12,16 @@
 // unlinks it. Each viewer keeps its own copy of the number of windows the run opened (`windowCount`);
 // closing a window decrements only its viewer's copy and prints the farewell when it drops below one, so a
 // run of one window says goodbye and a run of several does not. Windows and viewers are never deleted before
-// the program ends.
+// the program ends; the panels go with their window.
 #pragma once
 
 #include "gui/bottom_bar.h"
+#include "gui/panels/cut_plane_panel.h"
 #include "gui/panels/help_panel.h"
 #include "gui/panels/jacobian_panel.h"
 #include "gui/panels/local_modifications_panel.h"
 #include "gui/panels/mesh_modifications_panel.h"
+#include "gui/panels/mesh_panel.h"
 #include "gui/panels/plot_over_line_panel.h"
 #include "gui/panels/preferences_panel.h"
 #include "gui/panels/quality_panel.h"
@@ -91,7 +94,8 @@ public:
   // Builds every panel of the panel table, in its order, then connects the panels' rows.
   void createPanels();
   void closePanels();
-  void resetWidgetPointers();
+  // The panels built, in the table's order.
+  std::vector<LumPanel *> panels() const;
   // The menu actions, the panels' among them, and the menus.
   void createActions();
   void createMenus();
@@ -107,9 +111,9 @@ public:
   // The panel windows, Qt children of this window shown as windows of their own; the panel table
   // (panels.cpp) builds, titles, opens and lists them.
   LumPreferencesPanel *preferencesPanel = nullptr;
-  LumPanel *cutPlanePanel = nullptr;
+  LumCutPlanePanel *cutPlanePanel = nullptr;
   LumViewPanel *viewPanel = nullptr;
-  LumPanel *meshPanel = nullptr;
+  LumMeshPanel *meshPanel = nullptr;
   LumStateManagerPanel *statePanel = nullptr;
   LumSolutionPanel *solutionPanel = nullptr;
   LumQualityPanel *qualityPanel = nullptr;
@@ -211,10 +215,6 @@ public slots:
   // Asks for a viewer size ("Window Size") and applies it to every window.
   void setWindowSize();
 
-  // Fillers of the panels that are not classes of their own yet.
-  void cutplane();
-  void meshWidget();
-
   // Panel openers: show the panel, or warn that it was not built.
   void openMenuPreferences();
   void openMenuCutplane();
@@ -260,8 +260,6 @@ private:
   // Shows the panel of table row `row`, or prints the row's warning when it was not built.
   void openListedPanel(int row);
   void titlePanel(QWidget *panel, const char *title);
-  // Shows a panel window, or prints `missing` when it was not built.
-  void showPanel(QWidget *panel, const char *missing);
   // The panels' menu actions, and their places in menu `id` after the action `after` (first when null).
   void createPanelActions();
   void addPanelActionsAfter(QMenu *menu, MenuId id, QAction *LumMeshViewerWidget::*after);
@@ -288,20 +286,14 @@ public:
   // The panel refreshes the viewer runs at the start of every frame; the hooks of panels not built yet do
   // nothing.
   void updateWidgetState() override;
+  void updateWidgetClip() override;
   void updateWidgetSol() override;
   void redoWarpCrd() override {}
   void applyWarpCrd() override {}
   void applycolormap(int) override {}
   void setFieldBoxes(int vertexField, int elementField) override; // bottom_bar.cpp
 
-  // The connections of the panel controls not yet in panel classes to this window's slots, made once by
-  // createPanels after every panel is built; controls that were not built are skipped.
-  struct PanelConnection {
-    QObject *control;
-    const char *signal;
-    const char *slot;
-  };
-  std::vector<PanelConnection> panelConnections() const;
+  // Connects (disconnects) every panel's rows.
   void connectPanels();
   void disconnectPanels();
 
@@ -310,133 +302,6 @@ public:
     for (LumMeshViewerWidget *w = nextWidget; w; w = w->nextWidget) fn(w);
     for (LumMeshViewerWidget *w = prevWidget; w; w = w->prevWidget) fn(w);
   }
-
-  // --- Cut-plane panel (cut_plane_panel.cpp): the interactive cut plane typed, applied and displayed ---
-public:
-  QLumComboBox *xyzBox = nullptr;
-  QLabel *aLabel = nullptr, *bLabel = nullptr, *cLabel = nullptr, *dLabel = nullptr;
-  QLumLineEdit *aEdi = nullptr, *bEdi = nullptr, *cEdi = nullptr, *dEdi = nullptr;
-  QLumCheckBox *cutBox = nullptr, *disbBox = nullptr, *distBox = nullptr, *dispBox = nullptr,
-               *invBox = nullptr;
-  QLumPushButton *centpBox = nullptr, *updBox = nullptr, *resBox = nullptr;
-  QLabel *p1Label = nullptr, *p2Label = nullptr, *p3Label = nullptr;
-  QLumLineEdit *defPlaneP1XEdi = nullptr, *defPlaneP1YEdi = nullptr, *defPlaneP1ZEdi = nullptr,
-               *defPlaneP2XEdi = nullptr, *defPlaneP2YEdi = nullptr, *defPlaneP2ZEdi = nullptr,
-               *defPlaneP3XEdi = nullptr, *defPlaneP3YEdi = nullptr, *defPlaneP3ZEdi = nullptr;
-  QLumPushButton *defPlaneP1FillBox = nullptr, *defPlaneP2FillBox = nullptr, *defPlaneP3FillBox = nullptr,
-                 *defPlaneGenerateBox = nullptr;
-  // Whether the last reading of each coefficient edit (a, b, c, d) was a number, and what it read.
-  bool planeCoefValid[4] = {false, false, false, false};
-  double planeA = 0, planeB = 0, planeC = 0, planeD = 0;
-
-  // Refresh at the start of every frame: the edits show the current plane, the boxes the viewer's flags.
-  void updateWidgetClip() override;
-
-public slots:
-  void setDefaultPlanes(int index);
-  void setParameters();
-  void setUpdateClip();
-  void UpdateClipWithoutModif();
-  void resetWidgetClip();
-  void setCapping(bool on);
-  void setDisplayBox(int state);
-  void setDisplayPlane(int state);
-  void setDisplayText(int state);
-  void setInversePlane(int state);
-  void setCenterPickedPlane();
-  void validdefPlane();
-  void defPlaneP1FillPicked();
-  void defPlaneP2FillPicked();
-  void defPlaneP3FillPicked();
-  void defPlaneGenerate();
-
-private:
-  void appendCutPlaneConnections(std::vector<PanelConnection> &rows) const;
-  // The four coefficient edits and the nine point edits (P1 x, y, z, P2 ..., P3 ...).
-  std::array<QLumLineEdit *, 4> coefficientEdits() const;
-  std::array<QLumLineEdit *, 9> pointEdits() const;
-  // Writes a, b, c, d into the coefficient edits.
-  void writeCoefficients(const double plane[4]);
-  // Applies the edits' plane: the equation (moving the plane centre onto the box section when `recentre`),
-  // the cut, the marker, a frame; then the linked windows get the plane or its centre.
-  void applyEditedPlane(bool recentre);
-  // One display box (0 box, 1 plane, 2 text) set to `state` here and in every linked window.
-  void setDisplayFlag(int which, int state);
-  // Fills point k (0..2) from the picked vertex.
-  void fillPointFromPick(int k);
-  // --- Mesh panel (mesh_panel.cpp): how the mesh is drawn, and the reference selectors ---
-public:
-  QLumCheckBox *LineOnBox = nullptr, *LineSurfOnBox = nullptr, *EdgeOnBox = nullptr, *CornerOnBox = nullptr,
-               *HideSurfOnBox = nullptr, *HideVolOnBox = nullptr, *AxisOnBox = nullptr, *BboxOnBox = nullptr,
-               *DisPntBox = nullptr, *SrfNumPntBox = nullptr, *AllNumPntBox = nullptr, *TessOnBox = nullptr,
-               *TransOnBox = nullptr, *TransDepthBox = nullptr, *drawAllNormalsBox = nullptr,
-               *drawVerNormalsBox = nullptr, *meshHideEdgBox = nullptr, *meshHideSrfBox = nullptr;
-  QLumComboBox *ShaModBox = nullptr, *ShrinkModBox = nullptr, *meshEdgTypBox = nullptr,
-               *EdgRenModBox = nullptr, *meshEdgRefBox = nullptr, *meshSrfTypBox = nullptr,
-               *RenModBox = nullptr, *meshSrfRefBox = nullptr, *modeAllNormalsBox = nullptr,
-               *modeVerNormalsBox = nullptr;
-  QLumDoubleSpinBox *WireSizBox = nullptr, *ShrinkSizBox = nullptr;
-  QLumSpinBox *TessLevelBox = nullptr, *OpacityValueBox = nullptr;
-  QSlider *allNorArrowsSlider = nullptr, *verNorArrowsSlider = nullptr;
-  QLumPushButton *meshCenterEdgBox = nullptr, *meshCenterSrfBox = nullptr;
-  // Marks the surface-normal (vertex-normal) arrows of this viewer and of every linked one for rebuilding.
-  void refreshAllNormals();
-  void refreshVerNormals();
-  // The panel's controls brought in line with the viewer (check states, values, mode combos, sliders).
-  void updateWidgetMesh();
-public slots:
-  void setLineOn(int state);
-  void setLineSurfOn(int state);
-  void setEdgeOn(int state);
-  void setCornerOn(int state);
-  void setHideSurfOn(int state);
-  void setHideVolOn(int state);
-  void setAxisOn(int state);
-  void setBboxOn(int state);
-  void setDisPntOn(int state);
-  void setSrfNumPntOn(int state);
-  void setAllNumPntOn(int state);
-  void setTessOn(int state);
-  void setTransOn(int state);
-  void setTransDepthOn(int state);
-  void setDrawAllNormals(int state);
-  void setDrawVerNormals(int state);
-  void setShaMod(int index);
-  void setRenMod(int index);
-  void setRenEdgMod(int index);
-  void setShrinkMod(int index);
-  void setModeAllNor(int index);
-  void setModeVerNor(int index);
-  void setTesselOn(int value);
-  void setOpacityValueOn(int percent);
-  void setAllNorArrowsSli(int value);
-  void setVerNorArrowsSli(int value);
-  void setWireSiz(double value);
-  void setShrinkSiz(double value);
-  void setmeshSrfTypBox(LumObject *mesh);
-  void setmeshEdgTypBox(LumObject *mesh);
-  void changemeshSrfTyp(int index);
-  void changemeshEdgTyp(int index);
-  void changemeshSrfRef();
-  void changemeshEdgRef();
-  void setmeshHideSrfOn(int state);
-  void setmeshHideEdgOn(int state);
-  void setmeshCenterSrf();
-  void setmeshCenterEdg();
-
-private:
-  void appendMeshConnections(std::vector<PanelConnection> &rows) const;
-  void resetMeshPanelPointers();
-  // One check box of the panel's table (mesh_panel.cpp) set to `state`.
-  void setMeshFlag(int flag, int state);
-  // A mode combo's choice applied here and, when `propagate`, directly in every linked window.
-  void applyToViewers(bool propagate, const std::function<void(LumMeshViewer *)> &apply);
-  // The reference selectors of one section: 0 surfaces, 1 edges.
-  void fillTypeCombo(int section, LumObject *mesh);
-  void fillReferenceCombo(int section, int index);
-  void followReference(int section);
-  void hideReference(int section, int state);
-  void centerReference(int section);
 
   // --- Saving the visible elements (save_visible.cpp) ---
 public slots:

@@ -39,12 +39,6 @@ template <auto Member> void buildPanel(W *w) {
   w->*Member = new Panel(w);
 }
 
-// A panel whose controls the window still builds itself: a bare panel window that `fill` fills.
-template <auto Member, void (W::*Fill)()> void buildFilledPanel(W *w) {
-  w->*Member = new LumPanel(w);
-  (w->*Fill)();
-}
-
 // A help window showing the text of `Text`.
 template <auto Member, std::string (*Text)()> void buildHelpPanel(W *w) {
   w->*Member = new LumHelpPanel(w, Text());
@@ -68,14 +62,13 @@ const std::vector<PanelRow> &panelRows() {
        {},
        &W::saveMeshSolAct,
        nullptr},
-      {panelOf<&W::cutPlanePanel>, buildFilledPanel<&W::cutPlanePanel, &W::cutplane>,
-       "[%d] Cut Plane Visualization", "%Warning Widget Cut Plane does not exist \n", &W::openMenuCutplane,
-       W::ToolsMenu, &W::cutPlaneAct, "&Cut Plane Visualization", alt(Qt::Key_F1), &W::windowSizeAct,
-       "Cut Plane Visualization"},
+      {panelOf<&W::cutPlanePanel>, buildPanel<&W::cutPlanePanel>, "[%d] Cut Plane Visualization",
+       "%Warning Widget Cut Plane does not exist \n", &W::openMenuCutplane, W::ToolsMenu, &W::cutPlaneAct,
+       "&Cut Plane Visualization", alt(Qt::Key_F1), &W::windowSizeAct, "Cut Plane Visualization"},
       {panelOf<&W::statePanel>, buildPanel<&W::statePanel>, "[%d] Options State Manager",
        "%Warning Widget State does not exist \n", &W::openMenuState, W::StateMenu, &W::stateManagerAct,
        "&State Manager", alt(Qt::Key_F6), &W::loadStateAct, nullptr},
-      {panelOf<&W::meshPanel>, buildFilledPanel<&W::meshPanel, &W::meshWidget>, "[%d] Mesh Visualization",
+      {panelOf<&W::meshPanel>, buildPanel<&W::meshPanel>, "[%d] Mesh Visualization",
        "%Warning Widget Mesh does not exist \n", &W::openMenuMesh, W::ToolsMenu, &W::meshAct,
        "&Mesh Visualization", alt(Qt::Key_F3), &W::viewAct, "Mesh Visualization"},
       {panelOf<&W::viewPanel>, buildPanel<&W::viewPanel>, "[%d] Modify View",
@@ -227,25 +220,20 @@ void LumMeshViewerWidget::createPanels() {
 }
 
 void LumMeshViewerWidget::connectPanels() {
-  for (const PanelConnection &row : panelConnections())
-    if (row.control) connect(row.control, row.signal, this, row.slot);
   for (const PanelRow &row : panelRows())
     if (LumPanel *panel = row.get(this)) panel->connectControls();
 }
 
 void LumMeshViewerWidget::disconnectPanels() {
-  for (const PanelConnection &row : panelConnections())
-    if (row.control) disconnect(row.control, row.signal, this, row.slot);
   for (const PanelRow &row : panelRows())
     if (LumPanel *panel = row.get(this)) panel->disconnectControls();
 }
 
-// The panels' rows, panel by panel.
-std::vector<LumMeshViewerWidget::PanelConnection> LumMeshViewerWidget::panelConnections() const {
-  std::vector<PanelConnection> rows;
-  appendCutPlaneConnections(rows);
-  appendMeshConnections(rows);
-  return rows;
+std::vector<LumPanel *> LumMeshViewerWidget::panels() const {
+  std::vector<LumPanel *> out;
+  for (const PanelRow &row : panelRows())
+    if (LumPanel *panel = row.get(this)) out.push_back(panel);
+  return out;
 }
 
 void LumMeshViewerWidget::closePanels() {
@@ -255,21 +243,6 @@ void LumMeshViewerWidget::closePanels() {
 
 void LumMeshViewerWidget::titlePanel(QWidget *panel, const char *title) {
   panel->setWindowTitle(QString::asprintf(title, index));
-}
-
-void LumMeshViewerWidget::resetWidgetPointers() {
-  resetMeshPanelPointers();
-}
-
-void LumMeshViewerWidget::showPanel(QWidget *panel, const char *missing) {
-  if (!panel) {
-    lum_Printf("%s", missing);
-    return;
-  }
-  panel->showNormal();
-  panel->setVisible(true);
-  panel->raise();
-  panel->setFocus(Qt::OtherFocusReason);
 }
 
 void LumMeshViewerWidget::openListedPanel(int row) {
@@ -366,6 +339,9 @@ void LumMeshViewerWidget::openMenuPlotLine() {
 void LumMeshViewerWidget::openMenuHelpState() {
   openListedPanel(rowOf<&W::helpStatePanel>());
 }
+void LumMeshViewerWidget::openMenuMesh() {
+  openListedPanel(rowOf<&W::meshPanel>());
+}
 void LumMeshViewerWidget::openMenuAllSolutions() {
   openListedPanel(rowOf<&W::allSolsPanel>());
 }
@@ -388,4 +364,26 @@ void LumMeshViewerWidget::renderViewer(LumMeshViewer *target) {
     target->renderLater();
   else
     target->renderNow();
+}
+
+void LumMeshViewerWidget::updateWidgetClip() {
+  if (cutPlanePanel) cutPlanePanel->updateWidgetClip();
+  if (closed || !viewer) return;
+  // The quality and Jacobian display boxes follow the viewer's value displays; their slots' renders wait
+  // for the next frame.
+  DeferredRenders deferred(this);
+  if (qualityPanel) qualityPanel->updateDisplayBox();
+  if (jacobianPanel) jacobianPanel->updateDisplayBox();
+}
+
+// A count, not a flag: guards nest, and the window list stays the same while one lives (no allocation in a
+// frame).
+LumMeshViewerWidget::DeferredRenders::DeferredRenders(LumMeshViewerWidget *w) : window(w) {
+  window->refreshingPanels++;
+  window->forOtherWindows([](LumMeshViewerWidget *other) { other->refreshingPanels++; });
+}
+
+LumMeshViewerWidget::DeferredRenders::~DeferredRenders() {
+  window->refreshingPanels--;
+  window->forOtherWindows([](LumMeshViewerWidget *other) { other->refreshingPanels--; });
 }

@@ -10,7 +10,8 @@ LumPanel::LumPanel(LumMeshViewerWidget *window)
 
 void LumPanel::connectControls() {
   for (const Connection &row : connections())
-    if (row.control) connect(row.control, row.signal, row.receiver ? row.receiver : this, row.slot);
+    if (row.control)
+      connect(row.control, row.signal, row.receiver ? row.receiver : this, row.slot, Qt::UniqueConnection);
 }
 
 void LumPanel::disconnectControls() {

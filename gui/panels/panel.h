@@ -25,7 +25,7 @@ public:
     const char *slot;
     QObject *receiver = nullptr;
   };
-  // The panel's connection rows; a control that was not built is skipped.
+  // The panel's connection rows; a control that was not built is skipped. Each row is connected at most once.
   virtual std::vector<Connection> connections() const { return {}; }
   void connectControls();
   void disconnectControls();

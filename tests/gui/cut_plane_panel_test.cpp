@@ -64,7 +64,8 @@ class CutPanelRun : public MeshRun {
 protected:
   void open(int count) { MeshRun::open(count, TetBox, "box.mesh"); }
   std::vector<QLineEdit *> coefficients(LumMeshViewerWidget *w) {
-    return {w->aEdi, w->bEdi, w->cEdi, w->dEdi};
+    return {guitest::control<QLumLineEdit>(w, "aEdi"), guitest::control<QLumLineEdit>(w, "bEdi"),
+            guitest::control<QLumLineEdit>(w, "cEdi"), guitest::control<QLumLineEdit>(w, "dEdi")};
   }
 };
 
@@ -79,32 +80,32 @@ TEST_F(GuiTest, CutPlanePanelControlsAreNamedByWindowAndConnected) {
     const char *name;
     QSize size;
   } named[] = {
-      {w->xyzBox, "cli:xyzBox:2", {80, 20}},
-      {w->aEdi, "cli:aEdi:2", {100, 20}},
-      {w->dEdi, "cli:dEdi:2", {100, 20}},
-      {w->cutBox, "cli:cutBox:2", {120, 20}},
-      {w->invBox, "cli:invBox:2", {120, 20}},
-      {w->centpBox, "centpBox:2", {140, 40}},
-      {w->updBox, "updBox:2", {80, 40}},
-      {w->resBox, "resBox:2", {80, 40}},
-      {w->defPlaneP1XEdi, "defPlaneP1XEdi_2", {75, 15}},
-      {w->defPlaneP3ZEdi, "defPlaneP3ZEdi_2", {75, 15}},
-      {w->defPlaneP2FillBox, "defPlaneP2FillBox:2", {150, 40}},
-      {w->defPlaneGenerateBox, "defPlaneGenerateBox:2", {150, 40}},
+      {guitest::control<QLumComboBox>(w, "xyzBox"), "cli:xyzBox:2", {80, 20}},
+      {guitest::control<QLumLineEdit>(w, "aEdi"), "cli:aEdi:2", {100, 20}},
+      {guitest::control<QLumLineEdit>(w, "dEdi"), "cli:dEdi:2", {100, 20}},
+      {guitest::control<QLumCheckBox>(w, "cutBox"), "cli:cutBox:2", {120, 20}},
+      {guitest::control<QLumCheckBox>(w, "invBox"), "cli:invBox:2", {120, 20}},
+      {guitest::control<QLumPushButton>(w, "centpBox"), "centpBox:2", {140, 40}},
+      {guitest::control<QLumPushButton>(w, "updBox"), "updBox:2", {80, 40}},
+      {guitest::control<QLumPushButton>(w, "resBox"), "resBox:2", {80, 40}},
+      {guitest::control<QLumLineEdit>(w, "defPlaneP1XEdi"), "defPlaneP1XEdi_2", {75, 15}},
+      {guitest::control<QLumLineEdit>(w, "defPlaneP3ZEdi"), "defPlaneP3ZEdi_2", {75, 15}},
+      {guitest::control<QLumPushButton>(w, "defPlaneP2FillBox"), "defPlaneP2FillBox:2", {150, 40}},
+      {guitest::control<QLumPushButton>(w, "defPlaneGenerateBox"), "defPlaneGenerateBox:2", {150, 40}},
   };
   for (const Named &n : named) {
     EXPECT_EQ(n.control->objectName(), n.name);
     EXPECT_EQ(n.control->size(), n.size) << n.name;
     EXPECT_TRUE(w->cutPlanePanel->isAncestorOf(n.control)) << n.name;
   }
-  EXPECT_EQ(w->aLabel->size(), QSize(10, 20));
-  EXPECT_EQ(w->xyzBox->count(), 4);
-  EXPECT_EQ(w->xyzBox->itemText(1), "x = -d");
-  EXPECT_EQ(w->xyzBox->itemData(0).toInt(), -1);
-  EXPECT_EQ(w->xyzBox->itemData(3).toInt(), 2);
-  EXPECT_EQ(w->distBox->text(), "Display Text");
-  EXPECT_EQ(w->defPlaneP1FillBox->text(), "Fill Point 1 with picked");
-  EXPECT_EQ(w->p2Label->text(), "P2: X Y Z");
+  EXPECT_EQ(guitest::control<QLabel>(w, "aLabel")->size(), QSize(10, 20));
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "xyzBox")->count(), 4);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "xyzBox")->itemText(1), "x = -d");
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "xyzBox")->itemData(0).toInt(), -1);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "xyzBox")->itemData(3).toInt(), 2);
+  EXPECT_EQ(guitest::control<QLumCheckBox>(w, "distBox")->text(), "Display Text");
+  EXPECT_EQ(guitest::control<QLumPushButton>(w, "defPlaneP1FillBox")->text(), "Fill Point 1 with picked");
+  EXPECT_EQ(guitest::control<QLabel>(w, "p2Label")->text(), "P2: X Y Z");
   const QGroupBox *group = w->cutPlanePanel->findChild<QGroupBox *>();
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(group->title(), "Cut Planes (Equation ax + by + cz + d = 0)");
@@ -112,14 +113,14 @@ TEST_F(GuiTest, CutPlanePanelControlsAreNamedByWindowAndConnected) {
 
   // 26 rows, each connected once: one editing of "cli:aEdi" runs setParameters once.
   int rows = 0;
-  for (const auto &row : w->panelConnections())
+  for (const auto &row : w->cutPlanePanel->connections())
     if (w->cutPlanePanel->isAncestorOf(qobject_cast<QWidget *>(row.control))) rows++;
   EXPECT_EQ(rows, 26);
   w->disconnectPanels();
   w->connectPanels();
-  w->aEdi->setText("0,25");
-  emit w->aEdi->editingFinished();
-  EXPECT_EQ(w->planeA, 0.25);
+  guitest::control<QLumLineEdit>(w, "aEdi")->setText("0,25");
+  emit guitest::control<QLumLineEdit>(w, "aEdi")->editingFinished();
+  EXPECT_EQ(w->cutPlanePanel->planeA, 0.25);
   EXPECT_EQ(equation(w->viewer)[0], 0.25) << "the plane is stored, not applied";
   EXPECT_FALSE(w->viewer->useCutPlane);
   closeQuietly(run);
@@ -140,21 +141,21 @@ TEST_F(CutPanelRun, DefaultPlanesPassThroughTheBoxCentre) {
   };
   for (const Case &c : cases) {
     v->useCutPlane = false;
-    w->xyzBox->setCurrentIndex(c.index);
-    emit w->xyzBox->activated(c.index);
+    guitest::control<QLumComboBox>(w, "xyzBox")->setCurrentIndex(c.index);
+    emit guitest::control<QLumComboBox>(w, "xyzBox")->activated(c.index);
     EXPECT_EQ(texts(coefficients(w)), c.edits) << c.index;
     EXPECT_EQ(equation(v), c.plane) << c.index;
     EXPECT_TRUE(v->useCutPlane) << c.index;
     EXPECT_GT(cutFaces(v), 0) << c.index << ": the mesh is clipped";
   }
   // "x = -d" centres the plane on its section of the box.
-  emit w->xyzBox->activated(1);
+  emit guitest::control<QLumComboBox>(w, "xyzBox")->activated(1);
   const QVector3D centre = v->trackball.planeCenter();
   EXPECT_EQ(centre, QVector3D(4, 0.5f, 0.5f));
 
   // " " switches the plane off and shows the current plane.
-  w->xyzBox->setCurrentIndex(0);
-  emit w->xyzBox->activated(0);
+  guitest::control<QLumComboBox>(w, "xyzBox")->setCurrentIndex(0);
+  emit guitest::control<QLumComboBox>(w, "xyzBox")->activated(0);
   EXPECT_FALSE(v->useCutPlane);
   EXPECT_EQ(texts(coefficients(w)), (std::vector<QString>{"1", "0", "0", "-4"}));
 }
@@ -166,21 +167,21 @@ TEST_F(CutPanelRun, TypedCoefficientsAndUpdate) {
   v->setCutPlaneEquation(0, 1, 0, -0.25);
   w->updateWidgetClip();
   // A decimal comma reads as a point; letters keep the plane's coefficient.
-  type(w->aEdi, "0,5");
-  EXPECT_EQ(w->planeA, 0.5);
-  EXPECT_TRUE(w->planeCoefValid[0]);
-  type(w->bEdi, "abc");
-  EXPECT_EQ(w->planeB, 1);
-  EXPECT_FALSE(w->planeCoefValid[1]);
-  type(w->cEdi, "nan");
-  EXPECT_EQ(w->planeC, 0) << "no finite number keeps the plane's c";
+  type(guitest::control<QLumLineEdit>(w, "aEdi"), "0,5");
+  EXPECT_EQ(w->cutPlanePanel->planeA, 0.5);
+  EXPECT_TRUE(w->cutPlanePanel->planeCoefValid[0]);
+  type(guitest::control<QLumLineEdit>(w, "bEdi"), "abc");
+  EXPECT_EQ(w->cutPlanePanel->planeB, 1);
+  EXPECT_FALSE(w->cutPlanePanel->planeCoefValid[1]);
+  type(guitest::control<QLumLineEdit>(w, "cEdi"), "nan");
+  EXPECT_EQ(w->cutPlanePanel->planeC, 0) << "no finite number keeps the plane's c";
   EXPECT_EQ(equation(v), (std::vector<double>{0.5, 1, 0, -0.25}));
   EXPECT_FALSE(v->useCutPlane);
 
-  type(w->aEdi, "1");
-  type(w->bEdi, "0");
-  type(w->dEdi, "-3");
-  QTest::mouseClick(w->updBox, Qt::LeftButton);
+  type(guitest::control<QLumLineEdit>(w, "aEdi"), "1");
+  type(guitest::control<QLumLineEdit>(w, "bEdi"), "0");
+  type(guitest::control<QLumLineEdit>(w, "dEdi"), "-3");
+  QTest::mouseClick(guitest::control<QLumPushButton>(w, "updBox"), Qt::LeftButton);
   EXPECT_TRUE(v->useCutPlane);
   EXPECT_EQ(equation(v), (std::vector<double>{1, 0, 0, -3}));
   EXPECT_EQ(v->trackball.planeCenter(), QVector3D(3, 0.5f, 0.5f));
@@ -190,11 +191,11 @@ TEST_F(CutPanelRun, TypedCoefficientsAndUpdate) {
   EXPECT_EQ(cutFaces(v), clipped) << "Update clipped as updateClipping does";
 
   // Reset: the combo on " ", the edits from the plane, the plane off.
-  w->xyzBox->setCurrentIndex(2);
-  type(w->aEdi, "7");
+  guitest::control<QLumComboBox>(w, "xyzBox")->setCurrentIndex(2);
+  type(guitest::control<QLumLineEdit>(w, "aEdi"), "7");
   v->setCutPlaneEquation(0, 0, 2, 1);
-  QTest::mouseClick(w->resBox, Qt::LeftButton);
-  EXPECT_EQ(w->xyzBox->currentIndex(), 0);
+  QTest::mouseClick(guitest::control<QLumPushButton>(w, "resBox"), Qt::LeftButton);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "xyzBox")->currentIndex(), 0);
   EXPECT_EQ(texts(coefficients(w)), (std::vector<QString>{"0", "0", "2", "1"}));
   EXPECT_FALSE(v->useCutPlane);
 }
@@ -214,9 +215,9 @@ TEST_F(CutPanelRun, CappingReachesEveryWindowWithoutTheirBoxes) {
   v1->propClip = v2->propClip = 0; // "Propagate Clip Plane" off
   run[0]->updateWidgetClip();
   run[1]->updateWidgetClip();
-  QSignalSpy otherClicks(run[1]->cutBox, SIGNAL(clicked(bool)));
-  QTest::mouseClick(run[0]->cutBox, Qt::LeftButton);
-  EXPECT_TRUE(run[0]->cutBox->isChecked());
+  QSignalSpy otherClicks(guitest::control<QLumCheckBox>(run[1], "cutBox"), SIGNAL(clicked(bool)));
+  QTest::mouseClick(guitest::control<QLumCheckBox>(run[0], "cutBox"), Qt::LeftButton);
+  EXPECT_TRUE(guitest::control<QLumCheckBox>(run[0], "cutBox")->isChecked());
   for (LumMeshViewer *v : {v1, v2}) {
     EXPECT_TRUE(v->capping);
     EXPECT_TRUE(v->useCutPlane);
@@ -224,7 +225,7 @@ TEST_F(CutPanelRun, CappingReachesEveryWindowWithoutTheirBoxes) {
   }
   // The other window's box is not clicked: its frame's refresh alone shows the new state.
   EXPECT_EQ(otherClicks.count(), 0);
-  QTest::mouseClick(run[0]->cutBox, Qt::LeftButton);
+  QTest::mouseClick(guitest::control<QLumCheckBox>(run[0], "cutBox"), Qt::LeftButton);
   for (LumMeshViewer *v : {v1, v2}) {
     EXPECT_FALSE(v->capping);
     EXPECT_EQ(cutFaces(v), clipped) << v->windowNumber;
@@ -234,16 +235,16 @@ TEST_F(CutPanelRun, CappingReachesEveryWindowWithoutTheirBoxes) {
 TEST_F(CutPanelRun, DisplayBoxesSetTheirFlagEverywhere) {
   open(3);
   struct Case {
-    QLumCheckBox *LumMeshViewerWidget::*box;
+    const char *box;
     bool (*flag)(LumMeshViewer *);
   } cases[] = {
-      {&LumMeshViewerWidget::disbBox, [](LumMeshViewer *v) { return v->BboxOn; }},
-      {&LumMeshViewerWidget::dispBox, [](LumMeshViewer *v) { return v->renderOptions.ShowCut; }},
-      {&LumMeshViewerWidget::distBox, [](LumMeshViewer *v) { return v->renderOptions.TextOn; }},
+      {"disbBox", [](LumMeshViewer *v) { return v->BboxOn; }},
+      {"dispBox", [](LumMeshViewer *v) { return v->renderOptions.ShowCut; }},
+      {"distBox", [](LumMeshViewer *v) { return v->renderOptions.TextOn; }},
   };
   for (LumMeshViewerWidget *w : run) w->updateWidgetClip();
   for (const Case &c : cases) {
-    QLumCheckBox *box = run[1]->*c.box;
+    QLumCheckBox *box = guitest::control<QLumCheckBox>(run[1], c.box);
     const std::string name = box->text().toStdString();
     const bool before = c.flag(run[1]->viewer);
     EXPECT_EQ(box->isChecked(), before) << name << ": the refresh shows the flag";
@@ -251,12 +252,13 @@ TEST_F(CutPanelRun, DisplayBoxesSetTheirFlagEverywhere) {
       QTest::mouseClick(box, Qt::LeftButton);
       for (LumMeshViewerWidget *w : run) {
         EXPECT_EQ(c.flag(w->viewer), on) << name << " window " << w->index;
-        EXPECT_EQ((w->*c.box)->isChecked(), on) << name << " window " << w->index;
+        EXPECT_EQ(guitest::control<QLumCheckBox>(w, c.box)->isChecked(), on)
+            << name << " window " << w->index;
       }
     }
   }
   testing::internal::CaptureStdout();
-  run[0]->setDisplayBox(1);
+  run[0]->cutPlanePanel->setDisplayBox(1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "%Warning: Cut Plane Menu: unknown check box status: 1 \n");
 }
@@ -270,18 +272,18 @@ TEST_F(CutPanelRun, InversePlaneFlipsTheEdits) {
   const auto edits = coefficients(w);
   for (int i = 0; i < 4; i++) type(edits[i], typed[i]);
   // Plane off: each toggle writes the negation of the last reading, so two toggles leave the edits negated.
-  QTest::mouseClick(w->invBox, Qt::LeftButton);
+  QTest::mouseClick(guitest::control<QLumCheckBox>(w, "invBox"), Qt::LeftButton);
   EXPECT_EQ(texts(edits), negated);
-  QTest::mouseClick(w->invBox, Qt::LeftButton);
+  QTest::mouseClick(guitest::control<QLumCheckBox>(w, "invBox"), Qt::LeftButton);
   EXPECT_EQ(texts(edits), negated);
   EXPECT_FALSE(v->useCutPlane);
   // Plane on: each toggle applies the plane and reads it again, so two toggles give the edits back.
   for (int i = 0; i < 4; i++) type(edits[i], typed[i]);
-  QTest::mouseClick(w->updBox, Qt::LeftButton);
-  QTest::mouseClick(w->invBox, Qt::LeftButton);
+  QTest::mouseClick(guitest::control<QLumPushButton>(w, "updBox"), Qt::LeftButton);
+  QTest::mouseClick(guitest::control<QLumCheckBox>(w, "invBox"), Qt::LeftButton);
   EXPECT_EQ(texts(edits), negated);
   expectPlane(equation(v), {-1, 2, -0.5, 4});
-  QTest::mouseClick(w->invBox, Qt::LeftButton);
+  QTest::mouseClick(guitest::control<QLumCheckBox>(w, "invBox"), Qt::LeftButton);
   EXPECT_EQ(texts(edits), typed);
   expectPlane(equation(v), {1, -2, 0.5, -4});
 }
@@ -290,12 +292,12 @@ TEST_F(CutPanelRun, CenterToPickedMovesThePlaneThroughThePick) {
   open(2);
   LumMeshViewerWidget *w = run[0];
   LumMeshViewer *v = w->viewer;
-  type(w->aEdi, "1");
-  type(w->dEdi, "-2.5");
+  type(guitest::control<QLumLineEdit>(w, "aEdi"), "1");
+  type(guitest::control<QLumLineEdit>(w, "dEdi"), "-2.5");
   // Nothing picked: nothing happens.
-  QTest::mouseClick(w->centpBox, Qt::LeftButton);
+  QTest::mouseClick(guitest::control<QLumPushButton>(w, "centpBox"), Qt::LeftButton);
   EXPECT_FALSE(v->useCutPlane);
-  EXPECT_EQ(w->dEdi->text(), "-2.5");
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "dEdi")->text(), "-2.5");
 
   // A vertex whose position the pick by number set.
   LumDrawObject vertex(0, 0);
@@ -305,8 +307,8 @@ TEST_F(CutPanelRun, CenterToPickedMovesThePlaneThroughThePick) {
   vertex.pickedPoint[1] = 2;
   vertex.pickedPoint[2] = 3;
   v->pickedObjects.append(&vertex);
-  QTest::mouseClick(w->centpBox, Qt::LeftButton);
-  EXPECT_EQ(w->dEdi->text(), "-1");
+  QTest::mouseClick(guitest::control<QLumPushButton>(w, "centpBox"), Qt::LeftButton);
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "dEdi")->text(), "-1");
   EXPECT_TRUE(v->useCutPlane);
   EXPECT_EQ(equation(v), (std::vector<double>{1, 0, 0, -1}));
   EXPECT_EQ(v->trackball.planeCenter(), QVector3D(1, 2, 3)) << "the plane centre is the pick";
@@ -317,8 +319,8 @@ TEST_F(CutPanelRun, CenterToPickedMovesThePlaneThroughThePick) {
   v->pickedEntity = 6;
   v->pickedEntityType = LumMsh2DrawType(8);
   v->pickedObjects.append(&tet);
-  QTest::mouseClick(w->centpBox, Qt::LeftButton);
-  EXPECT_EQ(w->dEdi->text(), "-5");
+  QTest::mouseClick(guitest::control<QLumPushButton>(w, "centpBox"), Qt::LeftButton);
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "dEdi")->text(), "-5");
   EXPECT_TRUE(tet.hasPickedPoint);
   EXPECT_EQ(v->trackball.planeCenter(), QVector3D(5, 0.25f, 0.5f));
 
@@ -326,8 +328,8 @@ TEST_F(CutPanelRun, CenterToPickedMovesThePlaneThroughThePick) {
   LumDrawObjectWithPalette stale(LumMsh2DrawType(8), 1);
   v->pickedEntity = 9;
   v->pickedObjects.append(&stale);
-  QTest::mouseClick(w->centpBox, Qt::LeftButton);
-  EXPECT_EQ(w->dEdi->text(), "-5");
+  QTest::mouseClick(guitest::control<QLumPushButton>(w, "centpBox"), Qt::LeftButton);
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "dEdi")->text(), "-5");
   v->pickedObjects.clear();
 }
 
@@ -335,12 +337,18 @@ TEST_F(CutPanelRun, PlaneThroughThreePoints) {
   open(1);
   LumMeshViewerWidget *w = run[0];
   LumMeshViewer *v = w->viewer;
-  const std::vector<QLineEdit *> points{w->defPlaneP1XEdi, w->defPlaneP1YEdi, w->defPlaneP1ZEdi,
-                                        w->defPlaneP2XEdi, w->defPlaneP2YEdi, w->defPlaneP2ZEdi,
-                                        w->defPlaneP3XEdi, w->defPlaneP3YEdi, w->defPlaneP3ZEdi};
+  const std::vector<QLineEdit *> points{guitest::control<QLumLineEdit>(w, "defPlaneP1XEdi"),
+                                        guitest::control<QLumLineEdit>(w, "defPlaneP1YEdi"),
+                                        guitest::control<QLumLineEdit>(w, "defPlaneP1ZEdi"),
+                                        guitest::control<QLumLineEdit>(w, "defPlaneP2XEdi"),
+                                        guitest::control<QLumLineEdit>(w, "defPlaneP2YEdi"),
+                                        guitest::control<QLumLineEdit>(w, "defPlaneP2ZEdi"),
+                                        guitest::control<QLumLineEdit>(w, "defPlaneP3XEdi"),
+                                        guitest::control<QLumLineEdit>(w, "defPlaneP3YEdi"),
+                                        guitest::control<QLumLineEdit>(w, "defPlaneP3ZEdi")};
   // An empty field stops with the warning.
   testing::internal::CaptureStdout();
-  QTest::mouseClick(w->defPlaneGenerateBox, Qt::LeftButton);
+  QTest::mouseClick(guitest::control<QLumPushButton>(w, "defPlaneGenerateBox"), Qt::LeftButton);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "  %% WARNING: one field (P1 or P2 or P3) is empty \n");
   EXPECT_FALSE(v->useCutPlane);
 
@@ -358,15 +366,15 @@ TEST_F(CutPanelRun, PlaneThroughThreePoints) {
   };
   for (const Case &c : cases) {
     for (int i = 0; i < 9; i++) points[i]->setText(c.texts[i]);
-    QTest::mouseClick(w->defPlaneGenerateBox, Qt::LeftButton);
+    QTest::mouseClick(guitest::control<QLumPushButton>(w, "defPlaneGenerateBox"), Qt::LeftButton);
     EXPECT_EQ(equation(v), c.plane) << c.name;
     EXPECT_TRUE(v->useCutPlane) << c.name;
   }
   // The edits of the coefficients are left alone.
-  EXPECT_EQ(w->aEdi->text(), "0");
-  type(w->defPlaneP2YEdi, "0,75");
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "aEdi")->text(), "0");
+  type(guitest::control<QLumLineEdit>(w, "defPlaneP2YEdi"), "0,75");
   for (QLineEdit *p : points) EXPECT_FALSE(p->text().contains(',')) << p->objectName().toStdString();
-  EXPECT_EQ(w->defPlaneP2YEdi->text(), "0.75");
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "defPlaneP2YEdi")->text(), "0.75");
 }
 
 TEST_F(CutPanelRun, FillPointsFromAPickedVertex) {
@@ -377,9 +385,9 @@ TEST_F(CutPanelRun, FillPointsFromAPickedVertex) {
   LumDrawObjectWithPalette triangle(LumMsh2DrawType(5), 1);
   triangle.pickedElement = 0;
   v->pickedObjects.append(&triangle);
-  QTest::mouseClick(w->defPlaneP1FillBox, Qt::LeftButton);
-  EXPECT_EQ(w->p1Label->text(), "P1: X Y Z");
-  EXPECT_TRUE(w->defPlaneP1XEdi->text().isEmpty());
+  QTest::mouseClick(guitest::control<QLumPushButton>(w, "defPlaneP1FillBox"), Qt::LeftButton);
+  EXPECT_EQ(guitest::control<QLabel>(w, "p1Label")->text(), "P1: X Y Z");
+  EXPECT_TRUE(guitest::control<QLumLineEdit>(w, "defPlaneP1XEdi")->text().isEmpty());
 
   struct Case {
     QPushButton *button;
@@ -388,19 +396,25 @@ TEST_F(CutPanelRun, FillPointsFromAPickedVertex) {
     int vertex;
     std::vector<QString> texts;
   } cases[] = {
-      {w->defPlaneP1FillBox,
-       w->p1Label,
-       {w->defPlaneP1XEdi, w->defPlaneP1YEdi, w->defPlaneP1ZEdi},
+      {guitest::control<QLumPushButton>(w, "defPlaneP1FillBox"),
+       guitest::control<QLabel>(w, "p1Label"),
+       {guitest::control<QLumLineEdit>(w, "defPlaneP1XEdi"),
+        guitest::control<QLumLineEdit>(w, "defPlaneP1YEdi"),
+        guitest::control<QLumLineEdit>(w, "defPlaneP1ZEdi")},
        8,
        {"6", "1", "1"}},
-      {w->defPlaneP2FillBox,
-       w->p2Label,
-       {w->defPlaneP2XEdi, w->defPlaneP2YEdi, w->defPlaneP2ZEdi},
+      {guitest::control<QLumPushButton>(w, "defPlaneP2FillBox"),
+       guitest::control<QLabel>(w, "p2Label"),
+       {guitest::control<QLumLineEdit>(w, "defPlaneP2XEdi"),
+        guitest::control<QLumLineEdit>(w, "defPlaneP2YEdi"),
+        guitest::control<QLumLineEdit>(w, "defPlaneP2ZEdi")},
        3,
        {"2", "1", "0"}},
-      {w->defPlaneP3FillBox,
-       w->p3Label,
-       {w->defPlaneP3XEdi, w->defPlaneP3YEdi, w->defPlaneP3ZEdi},
+      {guitest::control<QLumPushButton>(w, "defPlaneP3FillBox"),
+       guitest::control<QLabel>(w, "p3Label"),
+       {guitest::control<QLumLineEdit>(w, "defPlaneP3XEdi"),
+        guitest::control<QLumLineEdit>(w, "defPlaneP3YEdi"),
+        guitest::control<QLumLineEdit>(w, "defPlaneP3ZEdi")},
        5,
        {"2", "0", "1"}},
   };
@@ -413,7 +427,7 @@ TEST_F(CutPanelRun, FillPointsFromAPickedVertex) {
     EXPECT_EQ(texts(c.edits), c.texts) << c.vertex;
   }
   // The plane through the three picked vertices (6, 1, 1), (2, 1, 0), (2, 0, 1), with a unit normal.
-  QTest::mouseClick(w->defPlaneGenerateBox, Qt::LeftButton);
+  QTest::mouseClick(guitest::control<QLumPushButton>(w, "defPlaneGenerateBox"), Qt::LeftButton);
   const std::vector<double> e = equation(v);
   EXPECT_NEAR(e[0] * e[0] + e[1] * e[1] + e[2] * e[2], 1, 1e-5);
   for (const auto &p : std::vector<std::vector<double>>{{6, 1, 1}, {2, 1, 0}, {2, 0, 1}})
@@ -422,11 +436,11 @@ TEST_F(CutPanelRun, FillPointsFromAPickedVertex) {
   // 17 significant digits, and a vertex number beyond the mesh fills nothing.
   v->mesh->crdVer[3 * 2] = 0.1;
   vertex.pickedElement = 1;
-  QTest::mouseClick(w->defPlaneP1FillBox, Qt::LeftButton);
-  EXPECT_EQ(w->defPlaneP1XEdi->text(), "0.10000000000000001");
+  QTest::mouseClick(guitest::control<QLumPushButton>(w, "defPlaneP1FillBox"), Qt::LeftButton);
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "defPlaneP1XEdi")->text(), "0.10000000000000001");
   vertex.pickedElement = 8;
-  QTest::mouseClick(w->defPlaneP1FillBox, Qt::LeftButton);
-  EXPECT_EQ(w->p1Label->text(), "2");
+  QTest::mouseClick(guitest::control<QLumPushButton>(w, "defPlaneP1FillBox"), Qt::LeftButton);
+  EXPECT_EQ(guitest::control<QLabel>(w, "p1Label")->text(), "2");
   v->pickedObjects.clear();
 }
 
@@ -439,16 +453,16 @@ TEST_F(CutPanelRun, RefreshShowsThePlaneAndTheFlags) {
   v->BboxOn = true;
   v->renderOptions.ShowCut = false;
   v->renderOptions.TextOn = true;
-  QSignalSpy capped(w->cutBox, SIGNAL(clicked(bool)));
+  QSignalSpy capped(guitest::control<QLumCheckBox>(w, "cutBox"), SIGNAL(clicked(bool)));
   w->updateWidgetClip();
   EXPECT_EQ(texts(coefficients(w)), (std::vector<QString>{"0.123457", "0", "-1", "2.5"}));
   // The refresh reads its own text back: the plane keeps the digits the edits show.
   EXPECT_NEAR(equation(v)[0], 0.123457, 1e-7);
-  EXPECT_TRUE(w->cutBox->isChecked());
+  EXPECT_TRUE(guitest::control<QLumCheckBox>(w, "cutBox")->isChecked());
   EXPECT_EQ(capped.count(), 0) << "the capping box runs nothing when set by the program";
-  EXPECT_TRUE(w->disbBox->isChecked());
-  EXPECT_FALSE(w->dispBox->isChecked());
-  EXPECT_TRUE(w->distBox->isChecked());
+  EXPECT_TRUE(guitest::control<QLumCheckBox>(w, "disbBox")->isChecked());
+  EXPECT_FALSE(guitest::control<QLumCheckBox>(w, "dispBox")->isChecked());
+  EXPECT_TRUE(guitest::control<QLumCheckBox>(w, "distBox")->isChecked());
   EXPECT_TRUE(v->BboxOn);
   EXPECT_FALSE(v->useCutPlane);
   // A rendered frame runs the refresh.
@@ -456,12 +470,12 @@ TEST_F(CutPanelRun, RefreshShowsThePlaneAndTheFlags) {
   w->show();
   QTest::qWaitForWindowExposed(w);
   v->renderNow();
-  EXPECT_EQ(w->bEdi->text(), "1");
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "bEdi")->text(), "1");
   // A closed window skips the refresh.
   closeQuietly(run);
   v->setCutPlaneEquation(0, 0, 1, 0);
   w->updateWidgetClip();
-  EXPECT_EQ(w->cEdi->text(), "0");
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "cEdi")->text(), "0");
 }
 
 TEST_F(CutPanelRun, CutPlanePanelScreenshot) {
@@ -493,10 +507,10 @@ TEST_F(CutPanelRun, UpdateGivesTheLinkedWindowsThePlaneWhenPropagated) {
       w->viewer->useCutPlane = false;
       w->updateWidgetClip();
     }
-    type(middle->aEdi, "1");
-    type(middle->cEdi, "0");
-    type(middle->dEdi, "-3");
-    QTest::mouseClick(middle->updBox, Qt::LeftButton);
+    type(guitest::control<QLumLineEdit>(middle, "aEdi"), "1");
+    type(guitest::control<QLumLineEdit>(middle, "cEdi"), "0");
+    type(guitest::control<QLumLineEdit>(middle, "dEdi"), "-3");
+    QTest::mouseClick(guitest::control<QLumPushButton>(middle, "updBox"), Qt::LeftButton);
     for (LumMeshViewerWidget *w : {run[0], run[2]}) {
       EXPECT_EQ(equation(w->viewer), c.others) << "propagation " << c.propClip << " window " << w->index;
       EXPECT_EQ(w->viewer->useCutPlane, c.propClip == 1) << w->index;
@@ -510,7 +524,7 @@ TEST_F(CutPanelRun, UpdateGivesTheLinkedWindowsThePlaneWhenPropagated) {
   vertex.pickedPoint[1] = 0.25;
   vertex.pickedPoint[2] = 0.75;
   middle->viewer->pickedObjects.append(&vertex);
-  QTest::mouseClick(middle->centpBox, Qt::LeftButton);
+  QTest::mouseClick(guitest::control<QLumPushButton>(middle, "centpBox"), Qt::LeftButton);
   for (LumMeshViewerWidget *w : run) {
     EXPECT_EQ(equation(w->viewer), (std::vector<double>{1, 0, 0, -5})) << w->index;
     EXPECT_EQ(w->viewer->trackball.planeCenter(), QVector3D(5, 0.25f, 0.75f)) << w->index;

@@ -57,9 +57,9 @@ inline std::vector<LumMeshViewerWidget *> openRun(int count, std::string *consol
 }
 
 // The control `name` of a window's panels: the child whose object name is `name` between its prefix (up to
-// a colon) and its ":<window number>" suffix; null when there is none.
+// a colon) and its ":<window number>" (or "_<window number>") suffix; null when there is none.
 template <class T> T *control(const QWidget *window, const QString &name) {
-  const QRegularExpression pattern("^([A-Za-z]*:)?" + QRegularExpression::escape(name) + ":[0-9]+$");
+  const QRegularExpression pattern("^([A-Za-z]*:)?" + QRegularExpression::escape(name) + "[:_][0-9]+$");
   for (T *child : window->findChildren<T *>())
     if (pattern.match(child->objectName()).hasMatch()) return child;
   return nullptr;

@@ -83,21 +83,22 @@ TEST_F(GuiTest, MeshPanelControlsAreNamedByWindowAndConnected) {
     const char *name;
     QString text;
   } named[] = {
-      {w->LineOnBox, "mesh:LineOnBox:2", "Display elements (lines)"},
-      {w->HideVolOnBox, ":HideVolOnBox:2", "Hide volume elements"},
-      {w->AllNumPntBox, "AllNumPntBox:2", "Display all vertices numbers"},
-      {w->TransDepthBox, ":TransDepthBox:2", "Test depth"},
-      {w->drawVerNormalsBox, "mesh:drawVerNormalsBox:2", "Draw normals at vertices from file"},
-      {w->meshHideEdgBox, "mesh:meshHideEdgBox:2", "Hide"},
-      {w->meshCenterSrfBox, "mesh:meshCenterSrfBox:2", "Center to ref"},
-      {w->ShaModBox, "ShaModBox:2", "Shading"},
-      {w->EdgRenModBox, "EdgRenModBox:2", "Edge Rendering mode"},
-      {w->RenModBox, "RenModBox:2", "Surface / Volume Rendering mode"},
-      {w->meshSrfTypBox, "meshSrfTypBox:2", "Type"},
-      {w->meshEdgRefBox, "meshEdgRefBox:2", "Ref"},
-      {w->modeAllNormalsBox, "modeAllNormalsBox:2", "Normals Arrows"},
-      {w->WireSizBox, "mesh:WireSizBox:2", ""},
-      {w->OpacityValueBox, "mesh:OpacityValueBox:2", ""},
+      {guitest::control<QLumCheckBox>(w, "LineOnBox"), "mesh:LineOnBox:2", "Display elements (lines)"},
+      {guitest::control<QLumCheckBox>(w, "HideVolOnBox"), ":HideVolOnBox:2", "Hide volume elements"},
+      {guitest::control<QLumCheckBox>(w, "AllNumPntBox"), "AllNumPntBox:2", "Display all vertices numbers"},
+      {guitest::control<QLumCheckBox>(w, "TransDepthBox"), ":TransDepthBox:2", "Test depth"},
+      {guitest::control<QLumCheckBox>(w, "drawVerNormalsBox"), "mesh:drawVerNormalsBox:2",
+       "Draw normals at vertices from file"},
+      {guitest::control<QLumCheckBox>(w, "meshHideEdgBox"), "mesh:meshHideEdgBox:2", "Hide"},
+      {guitest::control<QLumPushButton>(w, "meshCenterSrfBox"), "mesh:meshCenterSrfBox:2", "Center to ref"},
+      {guitest::control<QLumComboBox>(w, "ShaModBox"), "ShaModBox:2", "Shading"},
+      {guitest::control<QLumComboBox>(w, "EdgRenModBox"), "EdgRenModBox:2", "Edge Rendering mode"},
+      {guitest::control<QLumComboBox>(w, "RenModBox"), "RenModBox:2", "Surface / Volume Rendering mode"},
+      {guitest::control<QLumComboBox>(w, "meshSrfTypBox"), "meshSrfTypBox:2", "Type"},
+      {guitest::control<QLumComboBox>(w, "meshEdgRefBox"), "meshEdgRefBox:2", "Ref"},
+      {guitest::control<QLumComboBox>(w, "modeAllNormalsBox"), "modeAllNormalsBox:2", "Normals Arrows"},
+      {guitest::control<QLumDoubleSpinBox>(w, "WireSizBox"), "mesh:WireSizBox:2", ""},
+      {guitest::control<QLumSpinBox>(w, "OpacityValueBox"), "mesh:OpacityValueBox:2", ""},
   };
   for (const Named &n : named) {
     ASSERT_NE(n.control, nullptr) << n.name;
@@ -110,22 +111,22 @@ TEST_F(GuiTest, MeshPanelControlsAreNamedByWindowAndConnected) {
       EXPECT_EQ(c->itemData(0).toInt(), -1) << n.name;
     }
   }
-  EXPECT_EQ(w->ShaModBox->size(), QSize(175, 30));
-  EXPECT_EQ(w->ShrinkModBox->size(), QSize(200, 30));
-  EXPECT_EQ(w->meshSrfRefBox->size(), QSize(100, 20));
-  EXPECT_EQ(w->EdgRenModBox->itemData(1).toInt(), 1);
-  EXPECT_DOUBLE_EQ(w->WireSizBox->singleStep(), 0.025);
-  EXPECT_DOUBLE_EQ(w->ShrinkSizBox->maximum(), 1.0);
-  EXPECT_EQ(w->TessLevelBox->maximum(), 125);
-  EXPECT_EQ(w->OpacityValueBox->minimum(), 1);
-  EXPECT_EQ(w->allNorArrowsSlider->value(), 50);
-  EXPECT_EQ(w->allNorArrowsSlider->size(), QSize(250, 30));
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "ShaModBox")->size(), QSize(175, 30));
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "ShrinkModBox")->size(), QSize(200, 30));
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "meshSrfRefBox")->size(), QSize(100, 20));
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "EdgRenModBox")->itemData(1).toInt(), 1);
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "WireSizBox")->singleStep(), 0.025);
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "ShrinkSizBox")->maximum(), 1.0);
+  EXPECT_EQ(guitest::control<QLumSpinBox>(w, "TessLevelBox")->maximum(), 125);
+  EXPECT_EQ(guitest::control<QLumSpinBox>(w, "OpacityValueBox")->minimum(), 1);
+  EXPECT_EQ(guitest::control<QSlider>(w, "allNorArrowsSlider")->value(), 50);
+  EXPECT_EQ(guitest::control<QSlider>(w, "allNorArrowsSlider")->size(), QSize(250, 30));
   QStringList groups;
   for (QGroupBox *g : w->meshPanel->findChildren<QGroupBox *>()) groups << g->title();
   EXPECT_EQ(groups, QStringList({"Mesh", "Edges", "Surfaces", "Normals Visualization"}));
   // Every row of the panel is connected once.
   int rows = 0;
-  for (const auto &row : w->panelConnections())
+  for (const auto &row : w->meshPanel->connections())
     if (w->meshPanel->isAncestorOf(qobject_cast<QWidget *>(row.control))) rows++;
   EXPECT_EQ(rows, 36);
   closeQuietly(run);
@@ -134,35 +135,36 @@ TEST_F(GuiTest, MeshPanelControlsAreNamedByWindowAndConnected) {
 TEST_F(MeshPanelRun, CheckBoxesSetTheirFlagAndFollowInLinkedWindows) {
   open(3);
   struct Case {
-    QLumCheckBox *LumMeshViewerWidget::*box;
+    const char *box;
     std::function<bool(LumMeshViewer *)> flag;
     bool propagates;
   } cases[] = {
-      {&LumMeshViewerWidget::LineOnBox, [](LumMeshViewer *v) { return v->renderOptions.LineOn; }, true},
-      {&LumMeshViewerWidget::CornerOnBox, [](LumMeshViewer *v) { return v->renderOptions.CornerOn; }, true},
-      {&LumMeshViewerWidget::HideVolOnBox, [](LumMeshViewer *v) { return v->renderOptions.HideVolOn; }, true},
-      {&LumMeshViewerWidget::BboxOnBox, [](LumMeshViewer *v) { return v->BboxOn; }, true},
-      {&LumMeshViewerWidget::AllNumPntBox, [](LumMeshViewer *v) { return v->AllNumPntOn; }, true},
-      {&LumMeshViewerWidget::TransDepthBox, [](LumMeshViewer *v) { return v->renderOptions.TransDepthOn; },
-       true},
-      {&LumMeshViewerWidget::drawAllNormalsBox,
-       [](LumMeshViewer *v) { return v->renderOptions.DrawAllNormals; }, false},
+      {"LineOnBox", [](LumMeshViewer *v) { return v->renderOptions.LineOn; }, true},
+      {"CornerOnBox", [](LumMeshViewer *v) { return v->renderOptions.CornerOn; }, true},
+      {"HideVolOnBox", [](LumMeshViewer *v) { return v->renderOptions.HideVolOn; }, true},
+      {"BboxOnBox", [](LumMeshViewer *v) { return v->BboxOn; }, true},
+      {"AllNumPntBox", [](LumMeshViewer *v) { return v->AllNumPntOn; }, true},
+      {"TransDepthBox", [](LumMeshViewer *v) { return v->renderOptions.TransDepthOn; }, true},
+      {"drawAllNormalsBox", [](LumMeshViewer *v) { return v->renderOptions.DrawAllNormals; }, false},
   };
   for (const Case &c : cases) {
     for (int on : {1, 0}) {
       // Start from the opposite state everywhere, then check or uncheck the middle window's box.
-      for (LumMeshViewerWidget *w : run) (w->*c.box)->setCheckState(on ? Qt::Unchecked : Qt::Checked);
-      (run[1]->*c.box)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-      EXPECT_EQ(c.flag(run[1]->viewer), on == 1) << (run[1]->*c.box)->objectName().toStdString();
+      for (LumMeshViewerWidget *w : run)
+        guitest::control<QLumCheckBox>(w, c.box)->setCheckState(on ? Qt::Unchecked : Qt::Checked);
+      guitest::control<QLumCheckBox>(run[1], c.box)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+      EXPECT_EQ(c.flag(run[1]->viewer), on == 1)
+          << guitest::control<QLumCheckBox>(run[1], c.box)->objectName().toStdString();
       for (int i : {0, 2})
         EXPECT_EQ(c.flag(run[i]->viewer), c.propagates ? on == 1 : on == 0)
-            << (run[i]->*c.box)->objectName().toStdString() << " on " << on;
+            << guitest::control<QLumCheckBox>(run[i], c.box)->objectName().toStdString() << " on " << on;
     }
   }
   // Without propKeys only the originating window changes.
-  for (LumMeshViewerWidget *w : run) w->LineOnBox->setCheckState(Qt::Unchecked);
+  for (LumMeshViewerWidget *w : run)
+    guitest::control<QLumCheckBox>(w, "LineOnBox")->setCheckState(Qt::Unchecked);
   run[1]->viewer->propKeys = 0;
-  run[1]->LineOnBox->setCheckState(Qt::Checked);
+  guitest::control<QLumCheckBox>(run[1], "LineOnBox")->setCheckState(Qt::Checked);
   EXPECT_TRUE(run[1]->viewer->renderOptions.LineOn);
   EXPECT_FALSE(run[0]->viewer->renderOptions.LineOn);
   EXPECT_FALSE(run[2]->viewer->renderOptions.LineOn);
@@ -173,14 +175,15 @@ TEST_F(MeshPanelRun, UnknownCheckStatesWarnAndKeepTheSetting) {
   LumMeshViewerWidget *w = run[0];
   w->viewer->renderOptions.EdgeOn = true;
   run[1]->viewer->propKeys = 0; // the linked window does not send its change back
-  run[1]->EdgeOnBox->setCheckState(Qt::Checked);
-  std::string out = guitest::console([&] { w->setEdgeOn(1); });
+  guitest::control<QLumCheckBox>(run[1], "EdgeOnBox")->setCheckState(Qt::Checked);
+  std::string out = guitest::console([&] { w->meshPanel->setEdgeOn(1); });
   EXPECT_EQ(out, "%Warning: Menu: unknown check box status: 1 \n");
   EXPECT_TRUE(w->viewer->renderOptions.EdgeOn);
-  EXPECT_EQ(run[1]->EdgeOnBox->checkState(), Qt::Unchecked); // the linked boxes are set unchecked
-  out = guitest::console([&] { w->setLineSurfOn(7); });
+  EXPECT_EQ(guitest::control<QLumCheckBox>(run[1], "EdgeOnBox")->checkState(),
+            Qt::Unchecked); // the linked boxes are set unchecked
+  out = guitest::console([&] { w->meshPanel->setLineSurfOn(7); });
   EXPECT_EQ(out, "%Warning:  Menu: unknown check box status: 7 \n");
-  out = guitest::console([&] { w->setmeshHideSrfOn(5); });
+  out = guitest::console([&] { w->meshPanel->setmeshHideSrfOn(5); });
   EXPECT_EQ(out, "%Warning:  Menu: unknown check box status: 5 \n");
 }
 
@@ -188,25 +191,21 @@ TEST_F(MeshPanelRun, ModeCombosReplaceTheirBits) {
   open(3);
   LumMeshViewerWidget *w = run[1];
   struct Case {
-    void (LumMeshViewerWidget::*slot)(int);
+    void (LumMeshPanel::*slot)(int);
     int index;
     std::function<int(LumMeshViewer *)> field;
     int want;
     bool followsPropKeys; // else propSol
   } cases[] = {
-      {&LumMeshViewerWidget::setShaMod, 0, [](LumMeshViewer *v) { return int(v->renderOptions.ShaMod); }, 0,
-       true},
-      {&LumMeshViewerWidget::setShaMod, 3, [](LumMeshViewer *v) { return int(v->renderOptions.ShaMod); }, 2,
-       true},
-      {&LumMeshViewerWidget::setRenMod, 3, [](LumMeshViewer *v) { return v->renderOptions.RenMod; }, 5, true},
-      {&LumMeshViewerWidget::setRenMod, 0, [](LumMeshViewer *v) { return v->renderOptions.RenMod; }, 7, true},
-      {&LumMeshViewerWidget::setRenMod, 1, [](LumMeshViewer *v) { return v->renderOptions.RenMod; }, 1, true},
-      {&LumMeshViewerWidget::setRenEdgMod, 1, [](LumMeshViewer *v) { return v->renderOptions.RenEdgMod; }, 3,
-       true},
-      {&LumMeshViewerWidget::setRenEdgMod, 0, [](LumMeshViewer *v) { return v->renderOptions.RenEdgMod; }, 7,
-       true},
-      {&LumMeshViewerWidget::setModeAllNor, 1, [](LumMeshViewer *v) { return v->ModeAllNorArrow; }, 0, false},
-      {&LumMeshViewerWidget::setModeVerNor, 0, [](LumMeshViewer *v) { return v->ModeVerNorArrow; }, 0, false},
+      {&LumMeshPanel::setShaMod, 0, [](LumMeshViewer *v) { return int(v->renderOptions.ShaMod); }, 0, true},
+      {&LumMeshPanel::setShaMod, 3, [](LumMeshViewer *v) { return int(v->renderOptions.ShaMod); }, 2, true},
+      {&LumMeshPanel::setRenMod, 3, [](LumMeshViewer *v) { return v->renderOptions.RenMod; }, 5, true},
+      {&LumMeshPanel::setRenMod, 0, [](LumMeshViewer *v) { return v->renderOptions.RenMod; }, 7, true},
+      {&LumMeshPanel::setRenMod, 1, [](LumMeshViewer *v) { return v->renderOptions.RenMod; }, 1, true},
+      {&LumMeshPanel::setRenEdgMod, 1, [](LumMeshViewer *v) { return v->renderOptions.RenEdgMod; }, 3, true},
+      {&LumMeshPanel::setRenEdgMod, 0, [](LumMeshViewer *v) { return v->renderOptions.RenEdgMod; }, 7, true},
+      {&LumMeshPanel::setModeAllNor, 1, [](LumMeshViewer *v) { return v->ModeAllNorArrow; }, 0, false},
+      {&LumMeshPanel::setModeVerNor, 0, [](LumMeshViewer *v) { return v->ModeVerNorArrow; }, 0, false},
   };
   for (const Case &c : cases) {
     for (int keys : {1, 0}) {
@@ -217,7 +216,7 @@ TEST_F(MeshPanelRun, ModeCombosReplaceTheirBits) {
         x->viewer->propSol = 1 - keys;
       }
       const int before = c.field(run[0]->viewer);
-      (w->*c.slot)(c.index);
+      (w->meshPanel->*c.slot)(c.index);
       EXPECT_EQ(c.field(w->viewer), c.want) << c.index;
       const bool linked = c.followsPropKeys ? keys == 1 : keys == 0;
       for (int i : {0, 2})
@@ -226,48 +225,48 @@ TEST_F(MeshPanelRun, ModeCombosReplaceTheirBits) {
   }
   // Choosing an edge mode turns the edges on without checking the box.
   w->viewer->renderOptions.EdgeOn = false;
-  w->EdgeOnBox->setCheckState(Qt::Unchecked);
-  w->setRenEdgMod(2);
+  guitest::control<QLumCheckBox>(w, "EdgeOnBox")->setCheckState(Qt::Unchecked);
+  w->meshPanel->setRenEdgMod(2);
   EXPECT_TRUE(w->viewer->renderOptions.EdgeOn);
-  EXPECT_EQ(w->EdgeOnBox->checkState(), Qt::Unchecked);
+  EXPECT_EQ(guitest::control<QLumCheckBox>(w, "EdgeOnBox")->checkState(), Qt::Unchecked);
 }
 
 TEST_F(MeshPanelRun, SizesOpacityShrinkAndSliders) {
   open(3);
   LumMeshViewerWidget *w = run[1];
-  w->OpacityValueBox->setValue(100);
+  guitest::control<QLumSpinBox>(w, "OpacityValueBox")->setValue(100);
   for (LumMeshViewerWidget *x : run) {
     EXPECT_FLOAT_EQ(x->viewer->renderOptions.OpacityValue, 1.0f);
-    EXPECT_EQ(x->OpacityValueBox->value(), 100);
+    EXPECT_EQ(guitest::control<QLumSpinBox>(x, "OpacityValueBox")->value(), 100);
   }
   // Out-of-range percentages are clamped (this window only: the linked boxes start at 1).
   w->viewer->propKeys = 0;
-  w->setOpacityValueOn(-4);
+  w->meshPanel->setOpacityValueOn(-4);
   EXPECT_FLOAT_EQ(w->viewer->renderOptions.OpacityValue, 0.0f);
-  w->setOpacityValueOn(250);
+  w->meshPanel->setOpacityValueOn(250);
   EXPECT_FLOAT_EQ(w->viewer->renderOptions.OpacityValue, 1.0f);
 
   w->viewer->propKeys = 1;
-  w->WireSizBox->setValue(1.5);
-  w->TessLevelBox->setValue(9);
+  guitest::control<QLumDoubleSpinBox>(w, "WireSizBox")->setValue(1.5);
+  guitest::control<QLumSpinBox>(w, "TessLevelBox")->setValue(9);
   for (LumMeshViewerWidget *x : run) {
     EXPECT_FLOAT_EQ(x->viewer->renderOptions.WireSiz, 1.5f);
-    EXPECT_DOUBLE_EQ(x->WireSizBox->value(), 1.5);
+    EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(x, "WireSizBox")->value(), 1.5);
     EXPECT_EQ(x->viewer->renderOptions.TessLevel, 9);
   }
-  w->ShrinkSizBox->setValue(0.5);
+  guitest::control<QLumDoubleSpinBox>(w, "ShrinkSizBox")->setValue(0.5);
   for (LumMeshViewerWidget *x : run) EXPECT_FLOAT_EQ(x->viewer->renderOptions.ShrinkSiz, 0.5f);
-  w->setShrinkMod(2);
+  w->meshPanel->setShrinkMod(2);
   for (LumMeshViewerWidget *x : run) EXPECT_EQ(x->viewer->renderOptions.ShrinkMod, 1);
-  w->setShrinkMod(0); // the title item keeps the mode
-  w->setShrinkMod(7); // outside the combo: ignored
+  w->meshPanel->setShrinkMod(0); // the title item keeps the mode
+  w->meshPanel->setShrinkMod(7); // outside the combo: ignored
   EXPECT_EQ(w->viewer->renderOptions.ShrinkMod, 1);
   // The rebuild kept the triangles' drawables.
   EXPECT_FALSE(w->viewer->objects.value(7).isEmpty());
 
   // The vertex-normals slider marks every window's arrows but scales only this one.
   for (LumMeshViewerWidget *x : run) x->viewer->vertexNormalArrowsBuilt = true;
-  w->verNorArrowsSlider->setValue(80);
+  guitest::control<QSlider>(w, "verNorArrowsSlider")->setValue(80);
   EXPECT_EQ(w->viewer->verNorArrowSize, 80);
   EXPECT_EQ(run[0]->viewer->verNorArrowSize, 50);
   for (LumMeshViewerWidget *x : run) EXPECT_FALSE(x->viewer->vertexNormalArrowsBuilt);
@@ -288,19 +287,19 @@ TEST_F(MeshPanelRun, RefreshWritesTheViewerIntoTheControls) {
   w->viewer->ModeVerNorArrow = 0;
   w->viewer->allNorArrowSize = 20;
   w->viewer->DisPntOn = true;
-  w->updateWidgetMesh();
-  EXPECT_EQ(w->EdgeOnBox->checkState(), Qt::Checked);
-  EXPECT_EQ(w->DisPntBox->checkState(), Qt::Checked);
-  EXPECT_EQ(w->AxisOnBox->checkState(), Qt::Unchecked);
-  EXPECT_EQ(w->ShaModBox->currentIndex(), 3);
-  EXPECT_EQ(w->RenModBox->currentIndex(), 3);
-  EXPECT_EQ(w->EdgRenModBox->currentIndex(), 1);
-  EXPECT_EQ(w->ShrinkModBox->currentIndex(), 3);
-  EXPECT_EQ(w->TessLevelBox->value(), 12);
-  EXPECT_DOUBLE_EQ(w->WireSizBox->value(), 0.75);
-  EXPECT_EQ(w->OpacityValueBox->value(), 30);
-  EXPECT_EQ(w->modeVerNormalsBox->currentIndex(), 1);
-  EXPECT_EQ(w->allNorArrowsSlider->value(), 20);
+  w->meshPanel->updateWidgetMesh();
+  EXPECT_EQ(guitest::control<QLumCheckBox>(w, "EdgeOnBox")->checkState(), Qt::Checked);
+  EXPECT_EQ(guitest::control<QLumCheckBox>(w, "DisPntBox")->checkState(), Qt::Checked);
+  EXPECT_EQ(guitest::control<QLumCheckBox>(w, "AxisOnBox")->checkState(), Qt::Unchecked);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "ShaModBox")->currentIndex(), 3);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "RenModBox")->currentIndex(), 3);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "EdgRenModBox")->currentIndex(), 1);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "ShrinkModBox")->currentIndex(), 3);
+  EXPECT_EQ(guitest::control<QLumSpinBox>(w, "TessLevelBox")->value(), 12);
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "WireSizBox")->value(), 0.75);
+  EXPECT_EQ(guitest::control<QLumSpinBox>(w, "OpacityValueBox")->value(), 30);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "modeVerNormalsBox")->currentIndex(), 1);
+  EXPECT_EQ(guitest::control<QSlider>(w, "allNorArrowsSlider")->value(), 20);
   // The refresh re-applied the same values.
   EXPECT_EQ(o.RenMod, 5);
   EXPECT_FLOAT_EQ(o.OpacityValue, 0.3f);
@@ -312,41 +311,42 @@ TEST_F(MeshPanelRun, OpeningListsTheKindsAndASingleKindsReferences) {
   const std::string out = guitest::console([&] { w->openMenuMesh(); });
   EXPECT_EQ(out, "");
   EXPECT_TRUE(w->meshPanel->isVisible());
-  EXPECT_EQ(items(w->meshSrfTypBox), QStringList({"Type", "Triangle"}));
-  EXPECT_EQ(w->meshSrfTypBox->currentIndex(), 1);
-  EXPECT_EQ(items(w->meshSrfRefBox), QStringList({"All Ref", "3", "5"}));
-  EXPECT_EQ(w->meshSrfRefBox->itemData(2).toInt(), 5);
-  EXPECT_FALSE(w->meshSrfRefBox->itemIcon(1).isNull());
-  EXPECT_EQ(items(w->meshEdgTypBox), QStringList({"Type", "Edge"}));
-  EXPECT_EQ(items(w->meshEdgRefBox), QStringList({"All Ref", "1", "4"}));
+  EXPECT_EQ(items(guitest::control<QLumComboBox>(w, "meshSrfTypBox")), QStringList({"Type", "Triangle"}));
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "meshSrfTypBox")->currentIndex(), 1);
+  EXPECT_EQ(items(guitest::control<QLumComboBox>(w, "meshSrfRefBox")), QStringList({"All Ref", "3", "5"}));
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "meshSrfRefBox")->itemData(2).toInt(), 5);
+  EXPECT_FALSE(guitest::control<QLumComboBox>(w, "meshSrfRefBox")->itemIcon(1).isNull());
+  EXPECT_EQ(items(guitest::control<QLumComboBox>(w, "meshEdgTypBox")), QStringList({"Type", "Edge"}));
+  EXPECT_EQ(items(guitest::control<QLumComboBox>(w, "meshEdgRefBox")), QStringList({"All Ref", "1", "4"}));
   // The mini-mesh view leaves the references as they are.
   w->viewer->miniMeshOn = true;
-  w->meshSrfRefBox->clear();
-  w->changemeshSrfTyp(1);
-  EXPECT_EQ(w->meshSrfRefBox->count(), 0);
+  guitest::control<QLumComboBox>(w, "meshSrfRefBox")->clear();
+  w->meshPanel->changemeshSrfTyp(1);
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "meshSrfRefBox")->count(), 0);
   w->viewer->miniMeshOn = false;
   // No mesh: only the title.
-  w->setmeshSrfTypBox(nullptr);
-  EXPECT_EQ(items(w->meshSrfTypBox), QStringList({"Type"}));
+  w->meshPanel->setmeshSrfTypBox(nullptr);
+  EXPECT_EQ(items(guitest::control<QLumComboBox>(w, "meshSrfTypBox")), QStringList({"Type"}));
 }
 
 TEST_F(MeshPanelRun, TwoSurfaceKindsWaitForAChoice) {
   open(1, TrianglesAndQuad);
   LumMeshViewerWidget *w = run[0];
   guitest::console([&] { w->openMenuMesh(); });
-  EXPECT_EQ(items(w->meshSrfTypBox), QStringList({"Type", "Triangle", "Quadrilateral"}));
-  EXPECT_EQ(w->meshSrfTypBox->currentIndex(), 0);
-  EXPECT_EQ(items(w->meshSrfRefBox), QStringList({"Ref"}));
-  EXPECT_EQ(items(w->meshEdgTypBox), QStringList({"Type"}));
-  w->meshSrfTypBox->setCurrentIndex(2);
-  w->changemeshSrfTyp(2);
-  EXPECT_EQ(items(w->meshSrfRefBox), QStringList({"All Ref", "7"}));
+  EXPECT_EQ(items(guitest::control<QLumComboBox>(w, "meshSrfTypBox")),
+            QStringList({"Type", "Triangle", "Quadrilateral"}));
+  EXPECT_EQ(guitest::control<QLumComboBox>(w, "meshSrfTypBox")->currentIndex(), 0);
+  EXPECT_EQ(items(guitest::control<QLumComboBox>(w, "meshSrfRefBox")), QStringList({"Ref"}));
+  EXPECT_EQ(items(guitest::control<QLumComboBox>(w, "meshEdgTypBox")), QStringList({"Type"}));
+  guitest::control<QLumComboBox>(w, "meshSrfTypBox")->setCurrentIndex(2);
+  w->meshPanel->changemeshSrfTyp(2);
+  EXPECT_EQ(items(guitest::control<QLumComboBox>(w, "meshSrfRefBox")), QStringList({"All Ref", "7"}));
   // A draw type of the other section is not listed.
-  w->meshSrfTypBox->setItemData(2, 3);
-  const std::string out = guitest::console([&] { w->changemeshSrfTyp(2); });
+  guitest::control<QLumComboBox>(w, "meshSrfTypBox")->setItemData(2, 3);
+  const std::string out = guitest::console([&] { w->meshPanel->changemeshSrfTyp(2); });
   EXPECT_EQ(out.rfind("changemeshSrfTyp Typ ", 0), 0u) << out;
   EXPECT_NE(out.find(" not taken into account... \n"), std::string::npos) << out;
-  EXPECT_EQ(items(w->meshSrfRefBox), QStringList({"All Ref"}));
+  EXPECT_EQ(items(guitest::control<QLumComboBox>(w, "meshSrfRefBox")), QStringList({"All Ref"}));
 }
 
 TEST_F(MeshPanelRun, HideFollowAndCentreAReference) {
@@ -355,36 +355,36 @@ TEST_F(MeshPanelRun, HideFollowAndCentreAReference) {
   guitest::console([&] { w->openMenuMesh(); });
   ASSERT_EQ(drawables(w, 7, 5).size(), 1u);
   // Hide reference 5, then choosing it again shows the box checked.
-  w->meshSrfRefBox->setCurrentIndex(2);
-  w->meshHideSrfBox->setCheckState(Qt::Checked);
+  guitest::control<QLumComboBox>(w, "meshSrfRefBox")->setCurrentIndex(2);
+  guitest::control<QLumCheckBox>(w, "meshHideSrfBox")->setCheckState(Qt::Checked);
   EXPECT_FALSE(drawables(w, 7, 5)[0]->visible);
   EXPECT_TRUE(drawables(w, 7, 3)[0]->visible);
-  w->meshHideSrfBox->setCheckState(Qt::Unchecked);
+  guitest::control<QLumCheckBox>(w, "meshHideSrfBox")->setCheckState(Qt::Unchecked);
   drawables(w, 7, 5)[0]->visible = false;
-  w->meshSrfRefBox->setCurrentIndex(1);
-  w->changemeshSrfRef();
-  EXPECT_EQ(w->meshHideSrfBox->checkState(), Qt::Unchecked);
-  w->meshSrfRefBox->setCurrentIndex(2);
-  w->changemeshSrfRef();
-  EXPECT_EQ(w->meshHideSrfBox->checkState(), Qt::Checked);
+  guitest::control<QLumComboBox>(w, "meshSrfRefBox")->setCurrentIndex(1);
+  w->meshPanel->changemeshSrfRef();
+  EXPECT_EQ(guitest::control<QLumCheckBox>(w, "meshHideSrfBox")->checkState(), Qt::Unchecked);
+  guitest::control<QLumComboBox>(w, "meshSrfRefBox")->setCurrentIndex(2);
+  w->meshPanel->changemeshSrfRef();
+  EXPECT_EQ(guitest::control<QLumCheckBox>(w, "meshHideSrfBox")->checkState(), Qt::Checked);
   // "All Ref" hides and shows every reference of the kind.
-  w->meshSrfRefBox->setCurrentIndex(0);
-  w->setmeshHideSrfOn(2);
+  guitest::control<QLumComboBox>(w, "meshSrfRefBox")->setCurrentIndex(0);
+  w->meshPanel->setmeshHideSrfOn(2);
   EXPECT_FALSE(drawables(w, 7, 3)[0]->visible);
   EXPECT_FALSE(drawables(w, 7, 5)[0]->visible);
-  w->setmeshHideSrfOn(0);
+  w->meshPanel->setmeshHideSrfOn(0);
   EXPECT_TRUE(drawables(w, 7, 3)[0]->visible);
   EXPECT_TRUE(drawables(w, 7, 5)[0]->visible);
 
   // Centre on triangle 2 (vertices 2, 4, 3): the mean of its three vertices.
-  w->meshSrfRefBox->setCurrentIndex(2);
-  w->setmeshCenterSrf();
+  guitest::control<QLumComboBox>(w, "meshSrfRefBox")->setCurrentIndex(2);
+  w->meshPanel->setmeshCenterSrf();
   EXPECT_NEAR(w->viewer->rotationCenter[0], 2.0, 1e-9);
   EXPECT_NEAR(w->viewer->rotationCenter[1], 2.0, 1e-9);
   EXPECT_NEAR(w->viewer->rotationCenter[2], 2.0, 1e-9);
   // "All Ref" does nothing.
-  w->meshSrfRefBox->setCurrentIndex(0);
-  w->setmeshCenterSrf();
+  guitest::control<QLumComboBox>(w, "meshSrfRefBox")->setCurrentIndex(0);
+  w->meshPanel->setmeshCenterSrf();
   EXPECT_NEAR(w->viewer->rotationCenter[0], 2.0, 1e-9);
 }
 
@@ -394,8 +394,8 @@ TEST_F(MeshPanelRun, ShowingAnEdgeReferenceWithEdgesOffShowsEveryEdge) {
   guitest::console([&] { w->openMenuMesh(); });
   w->viewer->renderOptions.EdgeOn = false;
   w->viewer->updateEdgeVisibility();
-  w->meshEdgRefBox->setCurrentIndex(1); // reference 1
-  w->setmeshHideEdgOn(0);
+  guitest::control<QLumComboBox>(w, "meshEdgRefBox")->setCurrentIndex(1); // reference 1
+  w->meshPanel->setmeshHideEdgOn(0);
   EXPECT_TRUE(w->viewer->renderOptions.EdgeOn);
   for (LumDrawObject *obj : w->viewer->objects.value(3))
     if (obj->ref != -1) EXPECT_TRUE(obj->visible) << obj->ref;
@@ -413,7 +413,7 @@ TEST_F(MeshPanelRun, MissingPanelWarnsOnce) {
 TEST_F(MeshPanelRun, MeshPanelScreenshot) {
   open(1);
   LumMeshViewerWidget *w = run[0];
-  w->updateWidgetMesh();
+  w->meshPanel->updateWidgetMesh();
   guitest::console([&] { w->openMenuMesh(); });
   const QImage image = w->meshPanel->grab().toImage();
   EXPECT_GE(image.width(), 300);
@@ -428,10 +428,10 @@ TEST_F(MeshPanelRun, CentreOfADegreeTwoTriangleIsTheMeanOfItsSixNodes) {
           "TrianglesP2\n1\n1 2 3 4 5 6 9\nEnd\n");
   LumMeshViewerWidget *w = run[0];
   guitest::console([&] { w->openMenuMesh(); });
-  EXPECT_EQ(items(w->meshSrfTypBox), QStringList({"Type", "Triangle P2"}));
-  ASSERT_EQ(items(w->meshSrfRefBox), QStringList({"All Ref", "9"}));
-  w->meshSrfRefBox->setCurrentIndex(1);
-  w->setmeshCenterSrf();
+  EXPECT_EQ(items(guitest::control<QLumComboBox>(w, "meshSrfTypBox")), QStringList({"Type", "Triangle P2"}));
+  ASSERT_EQ(items(guitest::control<QLumComboBox>(w, "meshSrfRefBox")), QStringList({"All Ref", "9"}));
+  guitest::control<QLumComboBox>(w, "meshSrfRefBox")->setCurrentIndex(1);
+  w->meshPanel->setmeshCenterSrf();
   EXPECT_NEAR(w->viewer->rotationCenter[0], 2.0, 1e-9);
   EXPECT_NEAR(w->viewer->rotationCenter[1], 2.0, 1e-9);
   EXPECT_NEAR(w->viewer->rotationCenter[2], 1.0, 1e-9);

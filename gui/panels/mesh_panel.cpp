@@ -6,7 +6,9 @@
 // Check boxes, sizes and the shading and colouring modes reach the linked windows when the viewer's
 // propKeys is set, the normal-arrow modes when propSol is set; the reference selectors stay in this window.
 // The controls hold no state of their own: `updateWidgetMesh` writes the viewer's values back into them.
+#include "gui/panels/mesh_panel.h"
 #include "gui/lum_widgets.h"
+
 #include "gui/mesh_viewer_widget.h"
 
 #include "lummsh/core/core.h"
@@ -40,15 +42,19 @@ enum class Extra {
   TexturesAlways, // after writing, whatever the state: per-element colours rebuilt
 };
 
+} // namespace
+
 // The check boxes of the panel: the box, its flag in the viewer, the warning of an unknown state, the extra
 // step, and whether the linked windows' boxes follow (propKeys).
-struct MeshFlag {
-  QLumCheckBox *LumMeshViewerWidget::*box;
+struct LumMeshPanel::MeshFlag {
+  QLumCheckBox *LumMeshPanel::*box;
   bool &(*flag)(LumMeshViewer &);
   const char *warning;
   Extra extra;
   bool propagates;
 };
+
+namespace {
 
 #define LUM_OPTION(field) [](LumMeshViewer &v) -> bool & { return v.renderOptions.field; }
 #define LUM_SCENE(field) [](LumMeshViewer &v) -> bool & { return v.field; }
@@ -73,24 +79,28 @@ enum MeshFlagId {
   kNbrMeshFlags
 };
 
-const MeshFlag kMeshFlags[kNbrMeshFlags] = {
-    {&LumMeshViewerWidget::LineOnBox, LUM_OPTION(LineOn), kTwoBlanks, Extra::None, true},
-    {&LumMeshViewerWidget::LineSurfOnBox, LUM_OPTION(LineSurfOn), kTwoBlanks, Extra::None, true},
-    {&LumMeshViewerWidget::EdgeOnBox, LUM_OPTION(EdgeOn), kOneBlank, Extra::EdgeVisibility, true},
-    {&LumMeshViewerWidget::CornerOnBox, LUM_OPTION(CornerOn), kOneBlank, Extra::None, true},
-    {&LumMeshViewerWidget::HideSurfOnBox, LUM_OPTION(HideSurfOn), kTwoBlanks, Extra::None, true},
-    {&LumMeshViewerWidget::HideVolOnBox, LUM_OPTION(HideVolOn), kTwoBlanks, Extra::None, true},
-    {&LumMeshViewerWidget::AxisOnBox, LUM_OPTION(AxisOn), kTwoBlanks, Extra::None, true},
-    {&LumMeshViewerWidget::BboxOnBox, LUM_SCENE(BboxOn), kTwoBlanks, Extra::None, true},
-    {&LumMeshViewerWidget::DisPntBox, LUM_SCENE(DisPntOn), kTwoBlanks, Extra::None, true},
-    {&LumMeshViewerWidget::SrfNumPntBox, LUM_SCENE(SrfNumPntOn), kTwoBlanks, Extra::None, true},
-    {&LumMeshViewerWidget::AllNumPntBox, LUM_SCENE(AllNumPntOn), kTwoBlanks, Extra::None, true},
-    {&LumMeshViewerWidget::TessOnBox, LUM_OPTION(TessOn), kTwoBlanks, Extra::None, true},
-    {&LumMeshViewerWidget::TransOnBox, LUM_OPTION(TransOn), kTwoBlanks, Extra::TexturesBefore, true},
-    {&LumMeshViewerWidget::TransDepthBox, LUM_OPTION(TransDepthOn), kTwoBlanks, Extra::TexturesAlways, true},
-    {&LumMeshViewerWidget::drawAllNormalsBox, LUM_OPTION(DrawAllNormals), kOneBlank, Extra::None, false},
-    {&LumMeshViewerWidget::drawVerNormalsBox, LUM_OPTION(DrawVerNormals), kOneBlank, Extra::None, false},
+} // namespace
+
+const LumMeshPanel::MeshFlag LumMeshPanel::kMeshFlags[kNbrMeshFlags] = {
+    {&LumMeshPanel::LineOnBox, LUM_OPTION(LineOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshPanel::LineSurfOnBox, LUM_OPTION(LineSurfOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshPanel::EdgeOnBox, LUM_OPTION(EdgeOn), kOneBlank, Extra::EdgeVisibility, true},
+    {&LumMeshPanel::CornerOnBox, LUM_OPTION(CornerOn), kOneBlank, Extra::None, true},
+    {&LumMeshPanel::HideSurfOnBox, LUM_OPTION(HideSurfOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshPanel::HideVolOnBox, LUM_OPTION(HideVolOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshPanel::AxisOnBox, LUM_OPTION(AxisOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshPanel::BboxOnBox, LUM_SCENE(BboxOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshPanel::DisPntBox, LUM_SCENE(DisPntOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshPanel::SrfNumPntBox, LUM_SCENE(SrfNumPntOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshPanel::AllNumPntBox, LUM_SCENE(AllNumPntOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshPanel::TessOnBox, LUM_OPTION(TessOn), kTwoBlanks, Extra::None, true},
+    {&LumMeshPanel::TransOnBox, LUM_OPTION(TransOn), kTwoBlanks, Extra::TexturesBefore, true},
+    {&LumMeshPanel::TransDepthBox, LUM_OPTION(TransDepthOn), kTwoBlanks, Extra::TexturesAlways, true},
+    {&LumMeshPanel::drawAllNormalsBox, LUM_OPTION(DrawAllNormals), kOneBlank, Extra::None, false},
+    {&LumMeshPanel::drawVerNormalsBox, LUM_OPTION(DrawVerNormals), kOneBlank, Extra::None, false},
 };
+
+namespace {
 
 #undef LUM_OPTION
 #undef LUM_SCENE
@@ -119,22 +129,26 @@ const KindItem kEdgeKinds[] = {
     {"Edge P4", 36, &LumObject::EdgP4},
 };
 
+} // namespace
+
 // One reference-selector section: its kinds, its controls and the name in its message.
-struct Section {
+struct LumMeshPanel::Section {
   const KindItem *kinds;
   int nbrKinds;
-  QLumComboBox *LumMeshViewerWidget::*typeBox;
-  QLumComboBox *LumMeshViewerWidget::*refBox;
-  QLumCheckBox *LumMeshViewerWidget::*hideBox;
+  QLumComboBox *LumMeshPanel::*typeBox;
+  QLumComboBox *LumMeshPanel::*refBox;
+  QLumCheckBox *LumMeshPanel::*hideBox;
   const char *unknownType;
 };
 
-const Section kSections[2] = {
-    {kSurfaceKinds, 8, &LumMeshViewerWidget::meshSrfTypBox, &LumMeshViewerWidget::meshSrfRefBox,
-     &LumMeshViewerWidget::meshHideSrfBox, "changemeshSrfTyp Typ %s not taken into account... \n"},
-    {kEdgeKinds, 4, &LumMeshViewerWidget::meshEdgTypBox, &LumMeshViewerWidget::meshEdgRefBox,
-     &LumMeshViewerWidget::meshHideEdgBox, "changemeshEdgTyp Typ %s not taken into account... \n"},
+const LumMeshPanel::Section LumMeshPanel::kSections[2] = {
+    {kSurfaceKinds, 8, &LumMeshPanel::meshSrfTypBox, &LumMeshPanel::meshSrfRefBox,
+     &LumMeshPanel::meshHideSrfBox, "changemeshSrfTyp Typ %s not taken into account... \n"},
+    {kEdgeKinds, 4, &LumMeshPanel::meshEdgTypBox, &LumMeshPanel::meshEdgRefBox, &LumMeshPanel::meshHideEdgBox,
+     "changemeshEdgTyp Typ %s not taken into account... \n"},
 };
+
+namespace {
 const int kSurfaces = 0, kEdges = 1;
 
 // The datum of a combo's current item, -1 for none.
@@ -159,7 +173,7 @@ Qt::CheckState checkState(bool on) {
 
 } // namespace
 
-void LumMeshViewerWidget::meshWidget() {
+LumMeshPanel::LumMeshPanel(LumMeshViewerWidget *window) : LumPanel(window) {
   QFont font;
   font.setPixelSize(12);
   auto box = [this, &font](const char *pattern, const char *text) {
@@ -261,6 +275,9 @@ void LumMeshViewerWidget::meshWidget() {
   modeVerNormalsBox = combo("modeVerNormalsBox:%1",
                             {{"Normals Arrows", -1}, {"0: All Unit", 0}, {"1: Element size", 1}}, 175, 20);
   verNorArrowsSlider = slider(viewer->verNorArrowSize);
+  // The sliders are found by name, as the other controls.
+  allNorArrowsSlider->setObjectName(lumControlName("allNorArrowsSlider:%1", index));
+  verNorArrowsSlider->setObjectName(lumControlName("verNorArrowsSlider:%1", index));
 
   // "Mesh": five grids.
   QGridLayout *flags = new QGridLayout;
@@ -334,33 +351,19 @@ void LumMeshViewerWidget::meshWidget() {
   outer->addWidget(section("Surfaces", {surfaces.first, surfaces.second}, 1));
   outer->addWidget(section("Normals Visualization", {normals}, 1));
   outer->setSizeConstraint(QLayout::SetFixedSize);
-  meshPanel->setLayout(outer);
-  meshPanel->setFixedSize(meshPanel->sizeHint());
-  titlePanel(meshPanel, "[%d] Mesh Visualization");
+  setLayout(outer);
+  setFixedSize(sizeHint());
 }
 
-void LumMeshViewerWidget::openMenuMesh() {
-  showPanel(meshPanel, "%Warning Widget Mesh does not exist \n");
-  if (!meshPanel) return;
+void LumMeshPanel::opened() {
   // The controls show the viewer's settings at once, not only from the next frame's refresh.
   updateWidgetMesh();
   setmeshSrfTypBox(viewer ? viewer->mesh : nullptr);
   setmeshEdgTypBox(viewer ? viewer->mesh : nullptr);
 }
 
-void LumMeshViewerWidget::resetMeshPanelPointers() {
-  for (const MeshFlag &f : kMeshFlags) this->*f.box = nullptr;
-  meshHideEdgBox = meshHideSrfBox = nullptr;
-  ShaModBox = ShrinkModBox = meshEdgTypBox = EdgRenModBox = meshEdgRefBox = nullptr;
-  meshSrfTypBox = RenModBox = meshSrfRefBox = modeAllNormalsBox = modeVerNormalsBox = nullptr;
-  WireSizBox = ShrinkSizBox = nullptr;
-  TessLevelBox = OpacityValueBox = nullptr;
-  allNorArrowsSlider = verNorArrowsSlider = nullptr;
-  meshCenterEdgBox = meshCenterSrfBox = nullptr;
-}
-
-void LumMeshViewerWidget::appendMeshConnections(std::vector<PanelConnection> &rows) const {
-  const PanelConnection mesh[] = {
+std::vector<LumPanel::Connection> LumMeshPanel::connections() const {
+  return {
       {drawAllNormalsBox, SIGNAL(stateChanged(int)), SLOT(setDrawAllNormals(int))},
       {drawVerNormalsBox, SIGNAL(stateChanged(int)), SLOT(setDrawVerNormals(int))},
       {LineOnBox, SIGNAL(stateChanged(int)), SLOT(setLineOn(int))},
@@ -398,95 +401,95 @@ void LumMeshViewerWidget::appendMeshConnections(std::vector<PanelConnection> &ro
       {meshCenterSrfBox, SIGNAL(clicked()), SLOT(setmeshCenterSrf())},
       {meshCenterEdgBox, SIGNAL(clicked()), SLOT(setmeshCenterEdg())},
   };
-  rows.insert(rows.end(), std::begin(mesh), std::end(mesh));
 }
 
 // --- Check boxes ---
 
-void LumMeshViewerWidget::setMeshFlag(int id, int state) {
-  const MeshFlag &f = kMeshFlags[id];
+void LumMeshPanel::setMeshFlag(int id, int state) {
+  const LumMeshPanel::MeshFlag &f = kMeshFlags[id];
   const bool known = state == 0 || state == 2;
   if (!known) lum_Printf(f.warning, state);
   if (f.extra == Extra::TexturesBefore && known) viewer->refreshRefTextures();
   if (known) f.flag(*viewer) = state == 2;
   if (f.extra == Extra::EdgeVisibility && known) viewer->updateEdgeVisibility();
   if (f.extra == Extra::TexturesAlways) viewer->refreshRefTextures();
-  renderViewer(viewer);
+  window->renderViewer(viewer);
   if (!f.propagates || !viewer->propKeys) return;
-  forOtherWindows([&f, state](LumMeshViewerWidget *w) {
-    if (QLumCheckBox *linked = w->*f.box) linked->setCheckState(checkState(state == 2));
+  window->forOtherWindows([&f, state](LumMeshViewerWidget *w) {
+    if (QLumCheckBox *linked = w->meshPanel ? w->meshPanel->*f.box : nullptr)
+      linked->setCheckState(checkState(state == 2));
   });
 }
 
-void LumMeshViewerWidget::setLineOn(int state) {
+void LumMeshPanel::setLineOn(int state) {
   setMeshFlag(kLine, state);
 }
-void LumMeshViewerWidget::setLineSurfOn(int state) {
+void LumMeshPanel::setLineSurfOn(int state) {
   setMeshFlag(kLineSurf, state);
 }
-void LumMeshViewerWidget::setEdgeOn(int state) {
+void LumMeshPanel::setEdgeOn(int state) {
   setMeshFlag(kEdge, state);
 }
-void LumMeshViewerWidget::setCornerOn(int state) {
+void LumMeshPanel::setCornerOn(int state) {
   setMeshFlag(kCorner, state);
 }
-void LumMeshViewerWidget::setHideSurfOn(int state) {
+void LumMeshPanel::setHideSurfOn(int state) {
   setMeshFlag(kHideSurf, state);
 }
-void LumMeshViewerWidget::setHideVolOn(int state) {
+void LumMeshPanel::setHideVolOn(int state) {
   setMeshFlag(kHideVol, state);
 }
-void LumMeshViewerWidget::setAxisOn(int state) {
+void LumMeshPanel::setAxisOn(int state) {
   setMeshFlag(kAxis, state);
 }
-void LumMeshViewerWidget::setBboxOn(int state) {
+void LumMeshPanel::setBboxOn(int state) {
   setMeshFlag(kBbox, state);
 }
-void LumMeshViewerWidget::setDisPntOn(int state) {
+void LumMeshPanel::setDisPntOn(int state) {
   setMeshFlag(kDisPnt, state);
 }
-void LumMeshViewerWidget::setSrfNumPntOn(int state) {
+void LumMeshPanel::setSrfNumPntOn(int state) {
   setMeshFlag(kSrfNumPnt, state);
 }
-void LumMeshViewerWidget::setAllNumPntOn(int state) {
+void LumMeshPanel::setAllNumPntOn(int state) {
   setMeshFlag(kAllNumPnt, state);
 }
-void LumMeshViewerWidget::setTessOn(int state) {
+void LumMeshPanel::setTessOn(int state) {
   setMeshFlag(kTess, state);
 }
-void LumMeshViewerWidget::setTransOn(int state) {
+void LumMeshPanel::setTransOn(int state) {
   setMeshFlag(kTrans, state);
 }
-void LumMeshViewerWidget::setTransDepthOn(int state) {
+void LumMeshPanel::setTransDepthOn(int state) {
   setMeshFlag(kTransDepth, state);
 }
-void LumMeshViewerWidget::setDrawAllNormals(int state) {
+void LumMeshPanel::setDrawAllNormals(int state) {
   setMeshFlag(kDrawAllNormals, state);
 }
-void LumMeshViewerWidget::setDrawVerNormals(int state) {
+void LumMeshPanel::setDrawVerNormals(int state) {
   setMeshFlag(kDrawVerNormals, state);
 }
 
 // --- Mode combos, sizes and sliders ---
 
-void LumMeshViewerWidget::applyToViewers(bool propagate, const std::function<void(LumMeshViewer *)> &apply) {
+void LumMeshPanel::applyToViewers(bool propagate, const std::function<void(LumMeshViewer *)> &apply) {
   apply(viewer);
-  renderViewer(viewer);
+  window->renderViewer(viewer);
   if (!propagate) return;
-  forOtherWindows([this, &apply](LumMeshViewerWidget *w) {
+  window->forOtherWindows([this, &apply](LumMeshViewerWidget *w) {
     if (!w->viewer) return;
     apply(w->viewer);
-    renderViewer(w->viewer);
+    window->renderViewer(w->viewer);
   });
 }
 
-void LumMeshViewerWidget::setShaMod(int index) {
+void LumMeshPanel::setShaMod(int index) {
   // The title item (and no choice) fall back to the usual shading.
   const int8_t mode = static_cast<int8_t>(index >= 1 ? index - 1 : 0);
   applyToViewers(viewer->propKeys, [mode](LumMeshViewer *v) { v->renderOptions.ShaMod = mode; });
 }
 
-void LumMeshViewerWidget::setRenMod(int index) {
+void LumMeshPanel::setRenMod(int index) {
   const int mode = index >= 1 ? index - 1 : 3;
   applyToViewers(viewer->propKeys, [mode](LumMeshViewer *v) {
     v->renderOptions.RenMod = withMode(v->renderOptions.RenMod, mode);
@@ -494,7 +497,7 @@ void LumMeshViewerWidget::setRenMod(int index) {
   });
 }
 
-void LumMeshViewerWidget::setRenEdgMod(int index) {
+void LumMeshPanel::setRenEdgMod(int index) {
   const int mode = index >= 1 ? index : 3;
   applyToViewers(viewer->propKeys, [mode](LumMeshViewer *v) {
     v->renderOptions.EdgeOn = true;
@@ -503,7 +506,7 @@ void LumMeshViewerWidget::setRenEdgMod(int index) {
   });
 }
 
-void LumMeshViewerWidget::setShrinkMod(int index) {
+void LumMeshPanel::setShrinkMod(int index) {
   if (index < -1 || index > 3) return;
   applyToViewers(viewer->propKeys, [index](LumMeshViewer *v) {
     v->updateContext();
@@ -512,98 +515,99 @@ void LumMeshViewerWidget::setShrinkMod(int index) {
   });
 }
 
-void LumMeshViewerWidget::setModeAllNor(int index) {
+void LumMeshPanel::setModeAllNor(int index) {
   const int mode = index >= 1 ? index - 1 : 0;
   refreshAllNormals();
   applyToViewers(viewer->propSol, [mode](LumMeshViewer *v) { v->ModeAllNorArrow = mode; });
 }
 
-void LumMeshViewerWidget::setModeVerNor(int index) {
+void LumMeshPanel::setModeVerNor(int index) {
   const int mode = index >= 1 ? index - 1 : 0;
   refreshVerNormals();
   applyToViewers(viewer->propSol, [mode](LumMeshViewer *v) { v->ModeVerNorArrow = mode; });
 }
 
-void LumMeshViewerWidget::setAllNorArrowsSli(int value) {
+void LumMeshPanel::setAllNorArrowsSli(int value) {
   refreshAllNormals();
   viewer->allNorArrowSize = value;
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }
 
-void LumMeshViewerWidget::setVerNorArrowsSli(int value) {
+void LumMeshPanel::setVerNorArrowsSli(int value) {
   refreshVerNormals();
   viewer->verNorArrowSize = value;
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }
 
-void LumMeshViewerWidget::refreshAllNormals() {
+void LumMeshPanel::refreshAllNormals() {
   viewer->resetNormalArrows();
-  forOtherWindows([](LumMeshViewerWidget *w) {
+  window->forOtherWindows([](LumMeshViewerWidget *w) {
     if (w->viewer) w->viewer->resetNormalArrows();
   });
 }
 
-void LumMeshViewerWidget::refreshVerNormals() {
+void LumMeshPanel::refreshVerNormals() {
   viewer->resetVertexNormalArrows();
-  forOtherWindows([](LumMeshViewerWidget *w) {
+  window->forOtherWindows([](LumMeshViewerWidget *w) {
     if (w->viewer) w->viewer->resetVertexNormalArrows();
   });
 }
 
-void LumMeshViewerWidget::setShrinkSiz(double value) {
+void LumMeshPanel::setShrinkSiz(double value) {
   viewer->updateContext();
   viewer->renderOptions.ShrinkSiz = static_cast<float>(value);
   viewer->updateShrink();
-  renderViewer(viewer);
+  window->renderViewer(viewer);
   if (!viewer->propKeys) return;
   const double shrink = viewer->renderOptions.ShrinkSiz;
-  forOtherWindows([shrink](LumMeshViewerWidget *w) {
-    if (w->ShrinkSizBox) w->ShrinkSizBox->setValue(shrink);
+  window->forOtherWindows([shrink](LumMeshViewerWidget *w) {
+    if (w->meshPanel && w->meshPanel->ShrinkSizBox) w->meshPanel->ShrinkSizBox->setValue(shrink);
   });
 }
 
-void LumMeshViewerWidget::setWireSiz(double value) {
+void LumMeshPanel::setWireSiz(double value) {
   viewer->renderOptions.WireSiz = static_cast<float>(value);
-  renderViewer(viewer);
+  window->renderViewer(viewer);
   if (!viewer->propKeys) return;
   const double width = viewer->renderOptions.WireSiz;
-  forOtherWindows([value, width](LumMeshViewerWidget *w) {
+  window->forOtherWindows([value, width](LumMeshViewerWidget *w) {
     if (w->viewer) w->viewer->renderOptions.WireSiz = static_cast<float>(value);
-    if (w->WireSizBox) w->WireSizBox->setValue(width);
+    if (w->meshPanel && w->meshPanel->WireSizBox) w->meshPanel->WireSizBox->setValue(width);
   });
 }
 
-void LumMeshViewerWidget::setTesselOn(int value) {
+void LumMeshPanel::setTesselOn(int value) {
   viewer->renderOptions.TessLevel = static_cast<int8_t>(value);
-  renderViewer(viewer);
+  window->renderViewer(viewer);
   if (!viewer->propKeys) return;
   const int8_t level = viewer->renderOptions.TessLevel;
-  forOtherWindows([level](LumMeshViewerWidget *w) {
+  window->forOtherWindows([level](LumMeshViewerWidget *w) {
     if (w->viewer) w->viewer->renderOptions.TessLevel = level;
-    if (w->TessLevelBox) w->TessLevelBox->setValue(level);
+    if (w->meshPanel && w->meshPanel->TessLevelBox) w->meshPanel->TessLevelBox->setValue(level);
   });
 }
 
-void LumMeshViewerWidget::setOpacityValueOn(int percent) {
+void LumMeshPanel::setOpacityValueOn(int percent) {
   viewer->renderOptions.OpacityValue = opacityOf(percent);
   viewer->refreshRefTextures();
-  renderViewer(viewer);
+  window->renderViewer(viewer);
   if (!viewer->propKeys) return;
-  forOtherWindows([percent](LumMeshViewerWidget *w) {
+  window->forOtherWindows([percent](LumMeshViewerWidget *w) {
     if (!w->viewer) return;
     w->viewer->renderOptions.OpacityValue = opacityOf(percent);
     w->viewer->refreshRefTextures();
-    if (w->OpacityValueBox)
-      w->OpacityValueBox->setValue(static_cast<int>(w->viewer->renderOptions.OpacityValue * 100));
+    if (w->meshPanel && w->meshPanel->OpacityValueBox)
+      w->meshPanel->OpacityValueBox->setValue(static_cast<int>(w->viewer->renderOptions.OpacityValue * 100));
   });
 }
 
 // --- Refresh from the viewer ---
 
-void LumMeshViewerWidget::updateWidgetMesh() {
+void LumMeshPanel::updateWidgetMesh() {
   if (!viewer || !LineOnBox) return;
-  DeferredRenders deferred(this);
-  for (const MeshFlag &f : kMeshFlags) (this->*f.box)->setCheckState(checkState(f.flag(*viewer)));
+  LumMeshViewerWidget::DeferredRenders deferred(window);
+  for (const LumMeshPanel::MeshFlag &f : kMeshFlags)
+    (this->*f.box)->setCheckState(checkState(f.flag(*viewer)));
   const LumRenderOption &o = viewer->renderOptions;
   WireSizBox->setValue(o.WireSiz);
   ShrinkSizBox->setValue(o.ShrinkSiz);
@@ -621,8 +625,8 @@ void LumMeshViewerWidget::updateWidgetMesh() {
 
 // --- Reference selectors ---
 
-void LumMeshViewerWidget::fillTypeCombo(int s, LumObject *object) {
-  const Section &section = kSections[s];
+void LumMeshPanel::fillTypeCombo(int s, LumObject *object) {
+  const LumMeshPanel::Section &section = kSections[s];
   QLumComboBox *typeBox = this->*section.typeBox;
   if (!typeBox) return;
   typeBox->clear();
@@ -636,8 +640,8 @@ void LumMeshViewerWidget::fillTypeCombo(int s, LumObject *object) {
   fillReferenceCombo(s, 1);
 }
 
-void LumMeshViewerWidget::fillReferenceCombo(int s, int index) {
-  const Section &section = kSections[s];
+void LumMeshPanel::fillReferenceCombo(int s, int index) {
+  const LumMeshPanel::Section &section = kSections[s];
   QLumComboBox *typeBox = this->*section.typeBox, *refBox = this->*section.refBox;
   if (!typeBox || !refBox || !viewer || viewer->miniMeshOn || index == 0) return;
   if (index < 0 || index >= typeBox->count()) return;
@@ -662,8 +666,8 @@ void LumMeshViewerWidget::fillReferenceCombo(int s, int index) {
   refBox->setCurrentIndex(0);
 }
 
-void LumMeshViewerWidget::followReference(int s) {
-  const Section &section = kSections[s];
+void LumMeshPanel::followReference(int s) {
+  const LumMeshPanel::Section &section = kSections[s];
   QLumCheckBox *hideBox = this->*section.hideBox;
   if (!hideBox || !viewer) return;
   const int drawType = currentDatum(this->*section.typeBox), ref = currentDatum(this->*section.refBox);
@@ -675,8 +679,8 @@ void LumMeshViewerWidget::followReference(int s) {
     }
 }
 
-void LumMeshViewerWidget::hideReference(int s, int state) {
-  const Section &section = kSections[s];
+void LumMeshPanel::hideReference(int s, int state) {
+  const LumMeshPanel::Section &section = kSections[s];
   QLumCheckBox *hideBox = this->*section.hideBox;
   if (!viewer) return;
   const bool edgeWasOn = viewer->renderOptions.EdgeOn;
@@ -691,7 +695,7 @@ void LumMeshViewerWidget::hideReference(int s, int state) {
         obj->visible = visible;
         viewer->refreshRefTextures();
       }
-  if (s == kEdges) renderViewer(viewer);
+  if (s == kEdges) window->renderViewer(viewer);
   if (ref == -1) {
     // Every reference of the kind; the drawables without a reference stay as they are.
     for (LumDrawObject *obj : group)
@@ -703,47 +707,47 @@ void LumMeshViewerWidget::hideReference(int s, int state) {
     viewer->updateEdgeVisibility();
   }
   if (hideBox) hideBox->setCheckState(checkState(kept == 2));
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }
 
-void LumMeshViewerWidget::centerReference(int s) {
-  const Section &section = kSections[s];
+void LumMeshPanel::centerReference(int s) {
+  const LumMeshPanel::Section &section = kSections[s];
   if (!viewer) return;
   const int drawType = currentDatum(this->*section.typeBox), ref = currentDatum(this->*section.refBox);
   if (ref < 0) return;
   double centre[3];
   viewer->referenceCenter(drawType, ref, centre);
   viewer->setSceneAndPlaneCenter(centre);
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }
 
-void LumMeshViewerWidget::setmeshSrfTypBox(LumObject *object) {
+void LumMeshPanel::setmeshSrfTypBox(LumObject *object) {
   fillTypeCombo(kSurfaces, object);
 }
-void LumMeshViewerWidget::setmeshEdgTypBox(LumObject *object) {
+void LumMeshPanel::setmeshEdgTypBox(LumObject *object) {
   fillTypeCombo(kEdges, object);
 }
-void LumMeshViewerWidget::changemeshSrfTyp(int index) {
+void LumMeshPanel::changemeshSrfTyp(int index) {
   fillReferenceCombo(kSurfaces, index);
 }
-void LumMeshViewerWidget::changemeshEdgTyp(int index) {
+void LumMeshPanel::changemeshEdgTyp(int index) {
   fillReferenceCombo(kEdges, index);
 }
-void LumMeshViewerWidget::changemeshSrfRef() {
+void LumMeshPanel::changemeshSrfRef() {
   followReference(kSurfaces);
 }
-void LumMeshViewerWidget::changemeshEdgRef() {
+void LumMeshPanel::changemeshEdgRef() {
   followReference(kEdges);
 }
-void LumMeshViewerWidget::setmeshHideSrfOn(int state) {
+void LumMeshPanel::setmeshHideSrfOn(int state) {
   hideReference(kSurfaces, state);
 }
-void LumMeshViewerWidget::setmeshHideEdgOn(int state) {
+void LumMeshPanel::setmeshHideEdgOn(int state) {
   hideReference(kEdges, state);
 }
-void LumMeshViewerWidget::setmeshCenterSrf() {
+void LumMeshPanel::setmeshCenterSrf() {
   centerReference(kSurfaces);
 }
-void LumMeshViewerWidget::setmeshCenterEdg() {
+void LumMeshPanel::setmeshCenterEdg() {
   centerReference(kEdges);
 }

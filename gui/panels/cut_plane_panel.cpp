@@ -9,7 +9,9 @@
 // refresh at the start of every frame (`updateWidgetClip`) writes the current plane back into the edits,
 // reads them again and sets the four boxes from the viewer's flags; boxes wired to stateChanged then run
 // their slots when their state really changes.
+#include "gui/panels/cut_plane_panel.h"
 #include "gui/lum_widgets.h"
+
 #include "gui/mesh_viewer_widget.h"
 
 #include "lummsh/core/core.h"
@@ -46,17 +48,9 @@ bool knownState(int state) {
   return false;
 }
 
-// The point edits, P1 x, y, z, then P2 and P3.
-using EditMember = QLumLineEdit *LumMeshViewerWidget::*;
-const EditMember kPointEdits[9] = {&LumMeshViewerWidget::defPlaneP1XEdi, &LumMeshViewerWidget::defPlaneP1YEdi,
-                                   &LumMeshViewerWidget::defPlaneP1ZEdi, &LumMeshViewerWidget::defPlaneP2XEdi,
-                                   &LumMeshViewerWidget::defPlaneP2YEdi, &LumMeshViewerWidget::defPlaneP2ZEdi,
-                                   &LumMeshViewerWidget::defPlaneP3XEdi, &LumMeshViewerWidget::defPlaneP3YEdi,
-                                   &LumMeshViewerWidget::defPlaneP3ZEdi};
-
 } // namespace
 
-void LumMeshViewerWidget::cutplane() {
+LumCutPlanePanel::LumCutPlanePanel(LumMeshViewerWidget *window) : LumPanel(window) {
   QFont font;
   font.setPixelSize(12);
   QGroupBox *group = new QGroupBox("Cut Planes (Equation ax + by + cz + d = 0)", this);
@@ -111,10 +105,18 @@ void LumMeshViewerWidget::cutplane() {
   p1Label = label("P1: X Y Z", false);
   p2Label = label("P2: X Y Z", false);
   p3Label = label("P3: X Y Z", false);
+  // The labels that show values are found by name, as the other controls.
+  const std::pair<QLabel *, const char *> namedLabels[] = {
+      {aLabel, "aLabel:%1"},   {bLabel, "bLabel:%1"},   {cLabel, "cLabel:%1"},  {dLabel, "dLabel:%1"},
+      {p1Label, "p1Label:%1"}, {p2Label, "p2Label:%1"}, {p3Label, "p3Label:%1"}};
+  for (const auto &[l, name] : namedLabels) l->setObjectName(lumControlName(name, index));
   // The nine point edits "defPlaneP<k><X|Y|Z>Edi_<n>".
+  QLumLineEdit **pointSlots[9] = {&defPlaneP1XEdi, &defPlaneP1YEdi, &defPlaneP1ZEdi,
+                                  &defPlaneP2XEdi, &defPlaneP2YEdi, &defPlaneP2ZEdi,
+                                  &defPlaneP3XEdi, &defPlaneP3YEdi, &defPlaneP3ZEdi};
   for (int i = 0; i < 9; i++) {
     const QString pattern = QString("defPlaneP%1%2Edi_").arg(i / 3 + 1).arg(QChar("XYZ"[i % 3])) + "%1";
-    this->*kPointEdits[i] = edit(pattern, 75, 15, "");
+    *pointSlots[i] = edit(pattern, 75, 15, "");
   }
   defPlaneP1FillBox = button("defPlaneP1FillBox:%1", "Fill Point 1 with picked", 150, 40);
   defPlaneP2FillBox = button("defPlaneP2FillBox:%1", "Fill Point 2 with picked", 150, 40);
@@ -165,25 +167,12 @@ void LumMeshViewerWidget::cutplane() {
   outer->setAlignment(Qt::AlignTop);
   outer->setSizeConstraint(QLayout::SetFixedSize);
   outer->addWidget(group, 0, Qt::AlignTop);
-  cutPlanePanel->setLayout(outer);
-  cutPlanePanel->setFixedSize(cutPlanePanel->sizeHint());
-  titlePanel(cutPlanePanel, "[%d] Cut Plane Visualization");
+  setLayout(outer);
+  setFixedSize(sizeHint());
 }
 
-// A count, not a flag: guards nest, and the window list stays the same while one lives (no allocation in a
-// frame).
-LumMeshViewerWidget::DeferredRenders::DeferredRenders(LumMeshViewerWidget *w) : window(w) {
-  window->refreshingPanels++;
-  window->forOtherWindows([](LumMeshViewerWidget *other) { other->refreshingPanels++; });
-}
-
-LumMeshViewerWidget::DeferredRenders::~DeferredRenders() {
-  window->refreshingPanels--;
-  window->forOtherWindows([](LumMeshViewerWidget *other) { other->refreshingPanels--; });
-}
-
-void LumMeshViewerWidget::appendCutPlaneConnections(std::vector<PanelConnection> &rows) const {
-  const PanelConnection cut[] = {
+std::vector<LumPanel::Connection> LumCutPlanePanel::connections() const {
+  std::vector<Connection> rows = {
       {xyzBox, SIGNAL(activated(int)), SLOT(setDefaultPlanes(int))},
       {aEdi, SIGNAL(editingFinished()), SLOT(setParameters())},
       {bEdi, SIGNAL(editingFinished()), SLOT(setParameters())},
@@ -202,33 +191,29 @@ void LumMeshViewerWidget::appendCutPlaneConnections(std::vector<PanelConnection>
       {defPlaneP3FillBox, SIGNAL(clicked()), SLOT(defPlaneP3FillPicked())},
       {defPlaneGenerateBox, SIGNAL(clicked()), SLOT(defPlaneGenerate())},
   };
-  rows.insert(rows.end(), std::begin(cut), std::end(cut));
   for (QLumLineEdit *e : pointEdits()) rows.push_back({e, SIGNAL(returnPressed()), SLOT(validdefPlane())});
+  return rows;
 }
 
-std::array<QLumLineEdit *, 4> LumMeshViewerWidget::coefficientEdits() const {
+std::array<QLumLineEdit *, 4> LumCutPlanePanel::coefficientEdits() const {
   return {aEdi, bEdi, cEdi, dEdi};
 }
 
-std::array<QLumLineEdit *, 9> LumMeshViewerWidget::pointEdits() const {
-  std::array<QLumLineEdit *, 9> edits;
-  for (int i = 0; i < 9; i++) edits[i] = this->*kPointEdits[i];
-  return edits;
+std::array<QLumLineEdit *, 9> LumCutPlanePanel::pointEdits() const {
+  return {defPlaneP1XEdi, defPlaneP1YEdi, defPlaneP1ZEdi, defPlaneP2XEdi, defPlaneP2YEdi,
+          defPlaneP2ZEdi, defPlaneP3XEdi, defPlaneP3YEdi, defPlaneP3ZEdi};
 }
 
-void LumMeshViewerWidget::writeCoefficients(const double plane[4]) {
+void LumCutPlanePanel::writeCoefficients(const double plane[4]) {
   const std::array<QLumLineEdit *, 4> edits = coefficientEdits();
   for (int i = 0; i < 4; i++)
     if (edits[i]) edits[i]->setText(formatCoefficient(plane[i]));
 }
 
-void LumMeshViewerWidget::updateWidgetClip() {
-  if (!cutPlanePanel || !aEdi || closed || !viewer) return;
+void LumCutPlanePanel::updateWidgetClip() {
+  if (!aEdi || window->closed || !viewer) return;
   // The boxes' slots run inside this frame: their renders wait for the next one.
-  DeferredRenders deferred(this);
-  // The quality and Jacobian display boxes follow the viewer's value displays.
-  if (qualityPanel) qualityPanel->updateDisplayBox();
-  if (jacobianPanel) jacobianPanel->updateDisplayBox();
+  LumMeshViewerWidget::DeferredRenders deferred(window);
   viewer->updateContext();
   double plane[4];
   viewer->getCutPlaneEquation(plane);
@@ -241,7 +226,7 @@ void LumMeshViewerWidget::updateWidgetClip() {
   distBox->setCheckState(checkState(viewer->renderOptions.TextOn));
 }
 
-void LumMeshViewerWidget::setParameters() {
+void LumCutPlanePanel::setParameters() {
   if (!aEdi) return;
   double current[4];
   viewer->getCutPlaneEquation(current);
@@ -255,7 +240,7 @@ void LumMeshViewerWidget::setParameters() {
   viewer->setCutPlaneEquation(planeA, planeB, planeC, planeD);
 }
 
-void LumMeshViewerWidget::applyEditedPlane(bool recentre) {
+void LumCutPlanePanel::applyEditedPlane(bool recentre) {
   viewer->updateContext();
   setParameters();
   if (recentre)
@@ -270,22 +255,22 @@ void LumMeshViewerWidget::applyEditedPlane(bool recentre) {
   const QVector3D c = viewer->trackball.planeCenter();
   const double centre[3] = {c.x(), c.y(), c.z()};
   viewer->moveCutPlaneMarker(centre, nullptr);
-  renderViewer(viewer);
+  window->renderViewer(viewer);
   if (recentre)
     viewer->syncLinkedCutPlane();
   else
     viewer->syncLinkedPlaneCenter();
 }
 
-void LumMeshViewerWidget::setUpdateClip() {
+void LumCutPlanePanel::setUpdateClip() {
   applyEditedPlane(true);
 }
 
-void LumMeshViewerWidget::UpdateClipWithoutModif() {
+void LumCutPlanePanel::UpdateClipWithoutModif() {
   applyEditedPlane(false);
 }
 
-void LumMeshViewerWidget::resetWidgetClip() {
+void LumCutPlanePanel::resetWidgetClip() {
   if (!xyzBox) return;
   xyzBox->setCurrentIndex(0);
   double plane[4];
@@ -293,10 +278,10 @@ void LumMeshViewerWidget::resetWidgetClip() {
   writeCoefficients(plane);
   setParameters();
   viewer->useCutPlane = false;
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }
 
-void LumMeshViewerWidget::setDefaultPlanes(int index) {
+void LumCutPlanePanel::setDefaultPlanes(int index) {
   if (!aEdi) return;
   const std::array<QLumLineEdit *, 4> edits = coefficientEdits();
   for (QLumLineEdit *e : edits) e->setText("0");
@@ -310,52 +295,53 @@ void LumMeshViewerWidget::setDefaultPlanes(int index) {
   } else if (index == 0) {
     updateWidgetClip();
     viewer->useCutPlane = false;
-    renderViewer(viewer);
+    window->renderViewer(viewer);
   }
 }
 
-void LumMeshViewerWidget::setCapping(bool on) {
+void LumCutPlanePanel::setCapping(bool on) {
   viewer->capping = on;
   setUpdateClip();
-  forOtherWindows([on](LumMeshViewerWidget *w) {
+  window->forOtherWindows([on](LumMeshViewerWidget *w) {
     w->viewer->capping = on;
-    w->setUpdateClip();
+    if (w->cutPlanePanel) w->cutPlanePanel->setUpdateClip();
   });
 }
 
-void LumMeshViewerWidget::setDisplayFlag(int which, int state) {
+void LumCutPlanePanel::setDisplayFlag(int which, int state) {
   struct Row {
-    QLumCheckBox *LumMeshViewerWidget::*box;
+    QLumCheckBox *LumCutPlanePanel::*box;
     bool &(*flag)(LumMeshViewer *);
   };
   static const Row rows[3] = {
-      {&LumMeshViewerWidget::disbBox, [](LumMeshViewer *v) -> bool & { return v->BboxOn; }},
-      {&LumMeshViewerWidget::dispBox, [](LumMeshViewer *v) -> bool & { return v->renderOptions.ShowCut; }},
-      {&LumMeshViewerWidget::distBox, [](LumMeshViewer *v) -> bool & { return v->renderOptions.TextOn; }},
+      {&LumCutPlanePanel::disbBox, [](LumMeshViewer *v) -> bool & { return v->BboxOn; }},
+      {&LumCutPlanePanel::dispBox, [](LumMeshViewer *v) -> bool & { return v->renderOptions.ShowCut; }},
+      {&LumCutPlanePanel::distBox, [](LumMeshViewer *v) -> bool & { return v->renderOptions.TextOn; }},
   };
   if (!knownState(state)) return;
   const Row &row = rows[which];
   row.flag(viewer) = state == 2;
-  renderViewer(viewer);
+  window->renderViewer(viewer);
   const Qt::CheckState check = state == 2 ? Qt::Checked : Qt::Unchecked;
-  forOtherWindows([&row, check](LumMeshViewerWidget *w) {
+  window->forOtherWindows([&row, check](LumMeshViewerWidget *w) {
     // A box whose state changes runs its own slot in that window.
-    if (QLumCheckBox *box = w->*row.box) box->setCheckState(check);
+    if (QLumCheckBox *box = w->cutPlanePanel ? w->cutPlanePanel->*row.box : nullptr)
+      box->setCheckState(check);
     w->renderViewer(w->viewer);
   });
 }
 
-void LumMeshViewerWidget::setDisplayBox(int state) {
+void LumCutPlanePanel::setDisplayBox(int state) {
   setDisplayFlag(0, state);
 }
-void LumMeshViewerWidget::setDisplayPlane(int state) {
+void LumCutPlanePanel::setDisplayPlane(int state) {
   setDisplayFlag(1, state);
 }
-void LumMeshViewerWidget::setDisplayText(int state) {
+void LumCutPlanePanel::setDisplayText(int state) {
   setDisplayFlag(2, state);
 }
 
-void LumMeshViewerWidget::setInversePlane(int state) {
+void LumCutPlanePanel::setInversePlane(int state) {
   if (!knownState(state) || !aEdi) return;
   // Either state flips the plane: the box is a toggle.
   const double negated[4] = {-planeA, -planeB, -planeC, -planeD};
@@ -363,7 +349,7 @@ void LumMeshViewerWidget::setInversePlane(int state) {
   if (viewer->useCutPlane) setUpdateClip();
 }
 
-void LumMeshViewerWidget::setCenterPickedPlane() {
+void LumCutPlanePanel::setCenterPickedPlane() {
   if (!dEdi || viewer->pickedObjects.isEmpty()) return;
   LumDrawObject *picked = viewer->pickedObjects.last();
   double p[3];
@@ -379,12 +365,12 @@ void LumMeshViewerWidget::setCenterPickedPlane() {
   UpdateClipWithoutModif();
 }
 
-void LumMeshViewerWidget::validdefPlane() {
+void LumCutPlanePanel::validdefPlane() {
   for (QLumLineEdit *e : pointEdits())
     if (e) e->setText(e->text().replace(",", "."));
 }
 
-void LumMeshViewerWidget::fillPointFromPick(int k) {
+void LumCutPlanePanel::fillPointFromPick(int k) {
   if (!defPlaneP1XEdi || viewer->pickedObjects.isEmpty()) return;
   const LumDrawObject *picked = viewer->pickedObjects.last();
   if (picked->drawType != 0 || picked->pickedElement < 0) return;
@@ -402,17 +388,17 @@ void LumMeshViewerWidget::fillPointFromPick(int k) {
     edits[3 * k + c]->setText(QString::asprintf("%.17g", xyz[3 * static_cast<size_t>(n) + c]));
 }
 
-void LumMeshViewerWidget::defPlaneP1FillPicked() {
+void LumCutPlanePanel::defPlaneP1FillPicked() {
   fillPointFromPick(0);
 }
-void LumMeshViewerWidget::defPlaneP2FillPicked() {
+void LumCutPlanePanel::defPlaneP2FillPicked() {
   fillPointFromPick(1);
 }
-void LumMeshViewerWidget::defPlaneP3FillPicked() {
+void LumCutPlanePanel::defPlaneP3FillPicked() {
   fillPointFromPick(2);
 }
 
-void LumMeshViewerWidget::defPlaneGenerate() {
+void LumCutPlanePanel::defPlaneGenerate() {
   if (!defPlaneP1XEdi) return;
   const std::array<QLumLineEdit *, 9> edits = pointEdits();
   for (QLumLineEdit *e : edits)
@@ -439,5 +425,5 @@ void LumMeshViewerWidget::defPlaneGenerate() {
     viewer->updateCapping();
   else
     viewer->updateClipping();
-  renderViewer(viewer);
+  window->renderViewer(viewer);
 }
