@@ -1,7 +1,10 @@
 // The batch rendering modes.
 #include "app/batch_modes.h"
 
+#include "app/tools/tool_conventions.h"
 #include "lummsh/core/core.h"
+#include "lummsh/io/mesh_io.h"
+#include "scene/picture_files.h"
 
 #include <fstream>
 
@@ -20,94 +23,208 @@ std::vector<std::string> lumListFields(const std::string &line) {
 
 namespace {
 
-// Runs `perLine` on the fields of every line holding at least one, then prints the time line.
-template <typename PerLine>
-void forEachListLine(std::ifstream &list, LumBatchViewer &viewer, double start, const char *timeLine,
-                     PerLine perLine) {
+struct ListLine {
+  int number; // from 1, blank lines counted
+  std::vector<std::string> fields;
+};
+
+// The lines of the list holding at least one field; false when the list cannot be opened.
+bool readList(const std::string &name, std::vector<ListLine> &lines) {
+  std::ifstream list(name);
+  if (!list) return false;
   std::string line;
-  while (std::getline(list, line)) {
-    const std::vector<std::string> fields = lumListFields(line);
-    if (!fields.empty()) perLine(fields);
+  for (int number = 1; std::getline(list, line); number++) {
+    std::vector<std::string> fields = lumListFields(line);
+    if (!fields.empty()) lines.push_back({number, std::move(fields)});
   }
-  list.close();
-  lum_Printf(timeLine, viewer.elapsedSeconds() - start);
+  return true;
 }
+
+// The files a run reads, with the names their readers also try: no picture may replace one of them.
+class InputFiles {
+public:
+  void add(const std::string &name) { names_.push_back(name); }
+  void addMesh(const std::string &name) {
+    for (const char *extension : {"", ".meshb", ".mesh"}) add(name + extension);
+  }
+  void addSolution(const std::string &name) {
+    const std::string base = cutFileNameAt(name, ".mesh");
+    for (const char *extension : {"", ".solb", ".sol"}) add(base + extension);
+  }
+  // The input that `picture` names, or null.
+  const std::string *replacedBy(const std::string &picture) const {
+    for (const std::string &name : names_)
+      if (name == picture || lum_SameFile(name.c_str(), picture.c_str())) return &name;
+    return nullptr;
+  }
+
+private:
+  std::vector<std::string> names_;
+};
+
+// The outcome of every line of one run.
+class LineTally {
+public:
+  explicit LineTally(const std::string &list) : list_(list) {}
+  void fail(const ListLine &line, const std::string &why) {
+    lum_Printf("  ERROR: line %d of %s: %s: no picture written \n", line.number, list_.c_str(), why.c_str());
+    failed_++;
+  }
+  // Renders and saves the line's picture unless it would replace an input.
+  bool shoot(LumBatchViewer &viewer, const InputFiles &inputs, const ListLine &line,
+             const std::string &image) {
+    const std::string picture = lumPictureFile(image).name;
+    if (const std::string *input = inputs.replacedBy(picture)) {
+      fail(line, "the picture " + picture + " would overwrite the input " + *input);
+      return false;
+    }
+    viewer.renderNow();
+    if (!viewer.requestScreenshot(image)) {
+      fail(line, "the picture " + picture + " cannot be written");
+      return false;
+    }
+    written_++;
+    return true;
+  }
+  int result() const {
+    if (failed_) {
+      lum_Printf("  ERROR: %d line(s) of %s failed \n", failed_, list_.c_str());
+      return LUM_BATCH_FAILED;
+    }
+    if (!written_) {
+      lum_Printf("  ERROR: %s names no picture to write \n", list_.c_str());
+      return LUM_BATCH_FAILED;
+    }
+    return LUM_BATCH_DONE;
+  }
+
+private:
+  const std::string &list_;
+  int failed_ = 0, written_ = 0;
+};
 
 } // namespace
 
-int launchMovieMode(LumBatchViewer &viewer, const std::string &stateName, const std::string &listName) {
+int launchMovieMode(LumBatchViewer &viewer, const std::string &stateName, const std::string &listName,
+                    bool stateRequired) {
   const double start = viewer.elapsedSeconds();
   lum_Printf("  Launching movie frames generator\n\n");
-  std::ifstream list(listName);
-  if (!list) {
+  std::vector<ListLine> lines;
+  if (!readList(listName, lines)) {
     lum_Printf("  no file lumoq.movie found \n");
     lum_Printf("  Please specify your sequence of meshes and solution in a file named \"lumoq.movie\" \n");
-    return 1;
+    return LUM_BATCH_NO_LIST;
   }
-  forEachListLine(list, viewer, start, "  Total time to launch the movie mode %5.2f s \n",
-                  [&](const std::vector<std::string> &f) {
-                    const std::string &mesh = f[0];
-                    const std::string &solution = f.size() > 1 ? f[1] : f[0];
-                    const std::string &image = f.size() > 2 ? f[2] : solution;
-                    viewer.clearScene();
-                    viewer.displayMesh(mesh, solution);
-                    viewer.readStateFile(stateName);
-                    viewer.applyRequestedWarp();
-                    viewer.renderNow();
-                    viewer.requestScreenshot(image);
-                  });
-  return 0;
+  InputFiles inputs;
+  inputs.add(listName);
+  inputs.add(stateName);
+  for (const ListLine &line : lines) {
+    inputs.addMesh(line.fields[0]);
+    inputs.addSolution(line.fields.size() > 1 ? line.fields[1] : line.fields[0]);
+  }
+  LineTally tally(listName);
+  for (const ListLine &line : lines) {
+    const std::vector<std::string> &f = line.fields;
+    const std::string &mesh = f[0];
+    const std::string &solution = f.size() > 1 ? f[1] : f[0];
+    const std::string &image = f.size() > 2 ? f[2] : solution;
+    viewer.clearScene();
+    if (!viewer.displayMesh(mesh, solution)) {
+      tally.fail(line, "the mesh " + mesh + " or the solution " + solution + " cannot be read");
+      continue;
+    }
+    if (!viewer.readStateFile(stateName) && stateRequired) {
+      tally.fail(line, "the state file " + stateName + " cannot be read");
+      continue;
+    }
+    viewer.applyRequestedWarp();
+    tally.shoot(viewer, inputs, line, image);
+  }
+  lum_Printf("  Total time to launch the movie mode %5.2f s \n", viewer.elapsedSeconds() - start);
+  return tally.result();
 }
 
-int launchSequenceMode(LumBatchViewer &viewer, const std::string &listName) {
+int launchSequenceMode(LumBatchViewer &viewer, const std::string &listName,
+                       const std::vector<std::string> &shownFiles) {
   const double start = viewer.elapsedSeconds();
   lum_Printf("  opening %s file \n", listName.c_str());
-  std::ifstream list(listName);
+  std::vector<ListLine> lines;
+  const bool opened = readList(listName, lines);
   lum_Printf("  Launching the sequence state generator\n\n");
-  if (!list) {
+  if (!opened) {
     lum_Printf("  no file %s found \n", listName.c_str());
     lum_Printf("  Please specify your sequence of meshes and solution in a file named \"lumoq.seq\" \n");
-    return 1;
+    return LUM_BATCH_NO_LIST;
   }
-  forEachListLine(list, viewer, start, "  Total time to launch the sequence mode %5.2f s \n",
-                  [&](const std::vector<std::string> &f) {
-                    viewer.readStateFile(f[0]);
-                    viewer.updateContext();
-                    viewer.renderNow();
-                    viewer.requestScreenshot(f.size() > 1 ? f[1] : f[0]);
-                  });
-  return 0;
+  InputFiles inputs;
+  inputs.add(listName);
+  for (const std::string &name : shownFiles) inputs.add(name);
+  for (const ListLine &line : lines) inputs.add(line.fields[0]);
+  LineTally tally(listName);
+  for (const ListLine &line : lines) {
+    const std::vector<std::string> &f = line.fields;
+    if (!viewer.readStateFile(f[0])) {
+      tally.fail(line, "the state file " + f[0] + " cannot be read");
+      continue;
+    }
+    viewer.updateContext();
+    tally.shoot(viewer, inputs, line, f.size() > 1 ? f[1] : f[0]);
+  }
+  lum_Printf("  Total time to launch the sequence mode %5.2f s \n", viewer.elapsedSeconds() - start);
+  return tally.result();
 }
 
 int launchImagesGenerator(LumBatchViewer &viewer, const std::string &listName) {
   const double start = viewer.elapsedSeconds();
   lum_Printf("  opening %s file \n", listName.c_str());
-  std::ifstream list(listName);
-  if (!list) {
+  std::vector<ListLine> lines;
+  if (!readList(listName, lines)) {
     lum_Printf("  no file %s found \n", listName.c_str());
-    return 1;
+    return LUM_BATCH_NO_LIST;
   }
   lum_Printf("  Launching the images generator\n\n");
-  // Before the first line the previous names are a single blank, which no field can equal.
-  std::string lastMesh = " ", lastSolution = " ", lastState = " ";
-  forEachListLine(list, viewer, start, "  Total time to launch the images generator %5.2f s \n",
-                  [&](const std::vector<std::string> &f) {
-                    if (f.size() < 4) return;
-                    const std::string &mesh = f[0], &solution = f[1], &state = f[2], &image = f[3];
-                    if (mesh != lastMesh) {
-                      viewer.clearScene();
-                      viewer.displayMesh(mesh, solution);
-                      viewer.readStateFile(state);
-                      viewer.applyRequestedWarp();
-                    } else {
-                      if (solution != lastSolution) viewer.loadSolution(solution);
-                      if (state != lastState) viewer.readStateFile(state);
-                    }
-                    viewer.renderNow();
-                    viewer.requestScreenshot(image);
-                    lastMesh = mesh;
-                    lastSolution = solution;
-                    lastState = state;
-                  });
-  return 0;
+  InputFiles inputs;
+  inputs.add(listName);
+  for (const ListLine &line : lines) {
+    if (line.fields.size() < 4) continue;
+    inputs.addMesh(line.fields[0]);
+    inputs.addSolution(line.fields[1]);
+    inputs.add(line.fields[2]);
+  }
+  LineTally tally(listName);
+  // Before the first line, and after a line that failed, the previous names are a single blank, which no
+  // field can equal: the next line loads everything.
+  const std::string none = " ";
+  std::string lastMesh = none, lastSolution = none, lastState = none;
+  for (const ListLine &line : lines) {
+    const std::vector<std::string> &f = line.fields;
+    if (f.size() < 4) continue;
+    const std::string &mesh = f[0], &solution = f[1], &state = f[2], &image = f[3];
+    std::string why;
+    if (mesh != lastMesh) {
+      viewer.clearScene();
+      if (!viewer.displayMesh(mesh, solution))
+        why = "the mesh " + mesh + " or the solution " + solution + " cannot be read";
+      else if (!viewer.readStateFile(state))
+        why = "the state file " + state + " cannot be read";
+      else
+        viewer.applyRequestedWarp();
+    } else {
+      if (solution != lastSolution && !viewer.loadSolution(solution))
+        why = "the solution " + solution + " cannot be read";
+      else if (state != lastState && !viewer.readStateFile(state))
+        why = "the state file " + state + " cannot be read";
+    }
+    if (!why.empty()) {
+      tally.fail(line, why);
+      lastMesh = lastSolution = lastState = none;
+      continue;
+    }
+    lastMesh = mesh;
+    lastSolution = solution;
+    lastState = state;
+    tally.shoot(viewer, inputs, line, image);
+  }
+  lum_Printf("  Total time to launch the images generator %5.2f s \n", viewer.elapsedSeconds() - start);
+  return tally.result();
 }

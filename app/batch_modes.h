@@ -4,25 +4,39 @@
 //   images:   lines "mesh solution state image", reloading only what changed from the previous line.
 // Fields are separated by blanks or tabs; lines and names have no length limit. The modes run to completion
 // on one viewer, seen through LumBatchViewer so that they do not depend on the window classes; no event loop
-// runs meanwhile. A list that cannot be opened is reported on the console and the mode returns 1; the
-// window's menu shows its message box itself when it gets that result.
+// runs meanwhile.
+//
+// Every line is accounted for: a line whose mesh, solution or state cannot be read, whose picture would
+// overwrite one of the run's input files (a mesh, solution, state or the list itself), or whose picture
+// cannot be written, prints why, writes no picture, and the run goes on with the next line. The result says
+// whether the run did all it was asked: LUM_BATCH_DONE, LUM_BATCH_FAILED (a line failed, or the list names no
+// picture), LUM_BATCH_NO_LIST (the list cannot be opened; the window's menu shows its message box then).
 #pragma once
 
 #include <string>
 #include <vector>
+
+constexpr int LUM_BATCH_DONE = 0;
+constexpr int LUM_BATCH_FAILED = 1;
+constexpr int LUM_BATCH_NO_LIST = 2;
 
 // The viewer operations the batch modes use.
 class LumBatchViewer {
 public:
   virtual ~LumBatchViewer() = default;
   virtual void clearScene() = 0;
-  virtual void displayMesh(const std::string &mesh, const std::string &solution) = 0; // view reset
-  virtual void readStateFile(const std::string &state) = 0;                           // verbose
+  // View reset. False when the mesh cannot be read, or the solution cannot be read while it is named apart
+  // from the mesh or a file of the names derived from the mesh name exists.
+  virtual bool displayMesh(const std::string &mesh, const std::string &solution) = 0;
+  // Verbose; false when the state file cannot be read.
+  virtual bool readStateFile(const std::string &state) = 0;
   virtual void applyRequestedWarp() = 0;
-  virtual void loadSolution(const std::string &solution) = 0;
+  // False when the solution cannot be read.
+  virtual bool loadSolution(const std::string &solution) = 0;
   virtual void updateContext() = 0;
   virtual void renderNow() = 0;
-  virtual void requestScreenshot(const std::string &image) = 0;
+  // False when the picture was not written whole.
+  virtual bool requestScreenshot(const std::string &image) = 0;
   // Seconds since the viewer's start-up timer started.
   virtual double elapsedSeconds() = 0;
 };
@@ -30,8 +44,11 @@ public:
 // The blank- or tab-separated fields of one line.
 std::vector<std::string> lumListFields(const std::string &line);
 
-// Each returns 0, or 1 when the list cannot be opened.
+// `stateRequired` (movie mode): the state file was named by the user, so a line fails without it; the
+// default state file may be absent. `shownFiles` (sequence mode): the mesh and solution files the viewer
+// shows, which no picture may replace.
 int launchMovieMode(LumBatchViewer &viewer, const std::string &stateName,
-                    const std::string &listName = "lumoq.movie");
-int launchSequenceMode(LumBatchViewer &viewer, const std::string &listName);
+                    const std::string &listName = "lumoq.movie", bool stateRequired = false);
+int launchSequenceMode(LumBatchViewer &viewer, const std::string &listName,
+                       const std::vector<std::string> &shownFiles = {});
 int launchImagesGenerator(LumBatchViewer &viewer, const std::string &listName);

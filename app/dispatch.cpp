@@ -24,46 +24,43 @@ LumStartRequest startKind(LumStartKind kind) {
   return request;
 }
 
-// The modes that this build does not carry: a clear refusal instead of a silent success.
-LumStartRequest refuseMissingMode(const char *option) {
-  lum_Printf("  ERROR: the mode %s is not available in this build of Lumoq 4\n", option);
-  return exitWith(1);
-}
-
 // A mode named alone: banner, launch line, the error and the usage.
 LumStartRequest reportMissingArguments(const LumMode &mode) {
   LumSceneWindow::printBanner();
   lum_Printf("%s\n", mode.launchLine);
   lum_Printf("%s\n", lumMsgMissingArguments);
   mode.usage();
-  return exitWith(0);
+  return exitWith(1);
 }
 
 LumStartRequest startMovie(int argc, char **argv) {
   LumStartRequest request = startKind(LumStartKind::Movie);
+  if (!optionsKnown(argc, argv, {"-state"})) return exitWith(1);
   const int state = lumOptionValueIndex(argc, argv, "-state");
   if (state >= argc) {
     lumPrintArgumentMissing();
-    return exitWith(0);
+    return exitWith(1);
   }
   request.stateName = state ? lumStateFileName(argv[state], nullptr) : "lumoq.state";
+  request.stateGiven = state != 0;
   return request;
 }
 
 LumStartRequest startSequence(int argc, char **argv) {
   LumStartRequest request = startKind(LumStartKind::Sequence);
   LumWindowArgs &window = request.window;
+  if (!optionsKnown(argc, argv, {"-in", "-sol", "-nameseq"})) return exitWith(1);
   window.in = lumOptionValueIndex(argc, argv, "-in");
   window.sol = lumOptionValueIndex(argc, argv, "-sol");
   const int nameSeq = lumOptionValueIndex(argc, argv, "-nameseq");
   if (!window.in) {
     lum_Printf("  ERROR: -in is missing\n");
-    return exitWith(0);
+    return exitWith(1);
   }
   if (!window.sol) window.sol = window.in;
   if (window.in >= argc || nameSeq >= argc || window.sol >= argc) {
     lumPrintArgumentMissing();
-    return exitWith(0);
+    return exitWith(1);
   }
   window.nbrWindows = 1;
   request.listName = nameSeq ? argv[nameSeq] : "lumoq.seq";
@@ -71,19 +68,24 @@ LumStartRequest startSequence(int argc, char **argv) {
 }
 
 LumStartRequest startImages(int argc, char **argv) {
+  if (!optionsKnown(argc, argv, {"-images"})) return exitWith(1);
   const int list = lumOptionValueIndex(argc, argv, "-images");
   if (list >= argc) {
     lumPrintArgumentMissing();
-    return exitWith(0);
+    return exitWith(1);
   }
   LumStartRequest request = startKind(LumStartKind::Images);
   request.listName = argv[list];
   return request;
 }
 
-bool isDemo(const char *option) {
-  return !std::strcmp(option, "-demo") || !std::strcmp(option, "-demofull") || !std::strcmp(option, "-poly");
-}
+// The demo scenes, started alone.
+const struct {
+  const char *option;
+  LumStartKind kind;
+} kDemos[] = {{"-demo", LumStartKind::Demo},
+              {"-demofull", LumStartKind::DemoFull},
+              {"-poly", LumStartKind::PolygonsDemo}};
 
 LumStartRequest dispatchAlone(const char *option) {
   if (!std::strcmp(option, "-help") || !std::strcmp(option, "-h")) {
@@ -99,7 +101,8 @@ LumStartRequest dispatchAlone(const char *option) {
     request.stateName = "lumoq.state";
     return request;
   }
-  if (isDemo(option)) return refuseMissingMode(option);
+  for (const auto &demo : kDemos)
+    if (!std::strcmp(option, demo.option)) return startKind(demo.kind);
   if (const LumMode *mode = lumFindMode(option)) return reportMissingArguments(*mode);
   return exitWith(printCheckInput());
 }
@@ -112,7 +115,9 @@ LumStartRequest lumDispatch(int argc, char **argv) {
   if (argc == 2) return dispatchAlone(option);
   if (!std::strcmp(option, "-in")) {
     LumStartRequest request = startKind(LumStartKind::Windows);
-    if (!lumReadWindowArgs(argc, argv, &request.window)) return exitWith(0);
+    if (!optionsKnown(argc, argv, {"-in", "-sol", "-state", "-sols", "-0"}) ||
+        !lumReadWindowArgs(argc, argv, &request.window))
+      return exitWith(1);
     return request;
   }
   const LumMode *mode = lumFindMode(option);

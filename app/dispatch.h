@@ -13,15 +13,19 @@ enum class LumStartKind {
   Windows,     // "-in": one main window per mesh
   Movie,       // "-movie": the movie list with the state file stateName
   Sequence,    // "-seq": the mesh of window.in with the sequence list listName
-  Images       // "-images": the images list listName
+  Images,      // "-images": the images list listName
+  Demo,        // "-demo": the basic demo scene, then the event loop
+  DemoFull,    // "-demofull": the full demo scene, then the event loop
+  PolygonsDemo // "-poly": the polygon demo scene, then the event loop
 };
 
 struct LumStartRequest {
   LumStartKind kind = LumStartKind::Exit;
   int exitCode = 0;
-  LumWindowArgs window;  // Windows and Sequence
-  std::string listName;  // Sequence and Images
-  std::string stateName; // Movie
+  LumWindowArgs window;    // Windows and Sequence
+  std::string listName;    // Sequence and Images
+  std::string stateName;   // Movie
+  bool stateGiven = false; // Movie: stateName comes from "-state"
 };
 
 LumStartRequest lumDispatch(int argc, char **argv);

@@ -105,7 +105,7 @@ int printCheckInput() {
   lum_Printf(" -in                  : launch the app \n \n");
   printModes();
   lum_Printf("\n  Thank you for using Lumoq 4\n");
-  return 0;
+  return 1;
 }
 
 void usageSeq() {
@@ -135,6 +135,9 @@ void usageConvert() {
   printToolLines(
       {"  The format is lumoq4 -convert -in xxx.cgns (-ascii) (-checksurf)",
        "  where -in  is required to define the input mesh files", "  several cgns files can be provided",
+       "  there is no CGNS reader: each xxx.cgns is read as a keyword mesh file (xxx.cgns, xxx.cgns.meshb or "
+       "xxx.cgns.mesh),",
+       "  with the solution of the same name, and written as xxx.meshb and xxx.solb",
        "  -ascii is optional to set ascii output (binary by default otherwise)",
        "  -checksurf is optional to launch the surface reconstruction  (not used by default otherwise)",
        "  "});
@@ -145,6 +148,9 @@ void usageImages() {
       {"  The format is lumoq4 -images xxx",
        "  where -images is required to define the input file containing all mesh / solution / state / "
        "image names",
+       "  one picture per line \"mesh solution state image\"; pictures are 800x600 unless the state file "
+       "sets "
+       "WindowSize (WindowSize 1024 768)",
        "  "});
 }
 

@@ -12,7 +12,7 @@ void printUsage();
 void printHelp();
 // Banner, then for each mode its title and its usage printer, then the farewell.
 void printModesHelp();
-// The text for an unknown or incomplete command line; returns 0, the exit code.
+// The text for an unknown or incomplete command line; returns 1, the exit code of a user error.
 int printCheckInput();
 
 void usageSeq();

@@ -5,9 +5,13 @@
 #include "app/window_startup.h"
 
 #include <clocale>
+#include <csignal>
 
 int main(int argc, char **argv) {
   std::setlocale(LC_ALL, "C");
+  // Every write is checked: past a file-size limit a write fails and is reported, instead of the signal
+  // ending the process with a file cut short.
+  std::signal(SIGXFSZ, SIG_IGN);
   LumStartRequest request = lumDispatch(argc, argv);
   if (request.kind == LumStartKind::Exit) return request.exitCode;
   return lumRunWindowStart(request, argc, argv);

@@ -32,7 +32,7 @@ const std::vector<LumMode> &lumModes() {
        "  Launching the concatenation of meshes ", usageConcatenate, runConcatenate, S::Runner},
       {"-concatenatesol", "-concatenatesol: concatenate several solutions into one ",
        "  Launching the concatenation of solutions ", usageConcatenateSol, runConcatenateSol, S::Runner},
-      {"-convert", "-convert: CGNS converter",
+      {"-convert", "-convert: converter of keyword mesh files named .cgns (no CGNS reader)",
        "  Launching the convert mode ", usageConvert, nullptr, S::Convert},
       {"-duplicate", "-duplicate: duplication of meshes (rotations/concatenations)",
        "  Launching the duplication of meshes ", usageDuplicate, runDuplicate, S::Runner},

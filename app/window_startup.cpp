@@ -2,6 +2,7 @@
 #include "app/window_startup.h"
 
 #include "app/batch_modes.h"
+#include "app/demo_scenes.h"
 #include "app/help_texts.h"
 #include "app/window_viewer.h"
 #include "gui/mesh_viewer_widget.h"
@@ -50,12 +51,18 @@ struct Window {
 };
 
 // Runs a batch mode from the window's menu on that window, drawing only the pictures.
+// The menu shows its message box when the result is 1: the list could not be opened.
 template <typename Mode> int runFromMenu(LumMeshViewerWidget *widget, Mode mode) {
   LumWindowViewer viewer(widget);
   viewer.holdFrames(true);
   const int rc = mode(viewer);
   viewer.holdFrames(false);
-  return rc;
+  return rc == LUM_BATCH_NO_LIST ? 1 : 0;
+}
+
+// The exit code of a batch mode: 1 unless it did all it was asked.
+int batchExitCode(int rc) {
+  return rc == LUM_BATCH_DONE ? 0 : 1;
 }
 
 Window newWindow(const QSurfaceFormat &format, int index, int count) {
@@ -141,18 +148,23 @@ int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
     usageMovie();
     Window w = newWindow(format, 1, 1);
     w.viewer->holdFrames(true);
-    const int rc = launchMovieMode(*w.viewer, request.stateName);
+    const int rc = launchMovieMode(*w.viewer, request.stateName, "lumoq.movie", request.stateGiven);
     lum_Printf("  Thank you for using the movie mode of Lumoq 4\n");
-    return rc;
+    return batchExitCode(rc);
   }
   case LumStartKind::Sequence: {
     Window w = newWindow(format, 1, 1);
     w.widget->setTitle(argv[request.window.in]);
     w.viewer->holdFrames(true);
-    w.viewer->displayMesh(argv[request.window.in], argv[request.window.sol]);
-    const int rc = launchSequenceMode(*w.viewer, request.listName);
+    const std::string mesh = argv[request.window.in], solution = argv[request.window.sol];
+    if (!w.viewer->displayMesh(mesh, solution)) {
+      lum_Printf("  ERROR: the mesh %s or the solution %s cannot be read: no picture written \n",
+                 mesh.c_str(), solution.c_str());
+      return 1;
+    }
+    const int rc = launchSequenceMode(*w.viewer, request.listName, {mesh, solution});
     lum_Printf("  Thank you for using the state sequences mode of Lumoq 4\n");
-    return rc;
+    return batchExitCode(rc);
   }
   case LumStartKind::Images: {
     Window w = newWindow(format, 1, 1);
@@ -160,7 +172,16 @@ int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
     w.viewer->holdFrames(true);
     const int rc = launchImagesGenerator(*w.viewer, request.listName);
     lum_Printf("  Thank you for using the images generator mode of Lumoq 4\n");
-    return rc;
+    return batchExitCode(rc);
+  }
+  case LumStartKind::Demo:
+  case LumStartKind::DemoFull:
+  case LumStartKind::PolygonsDemo: {
+    std::unique_ptr<LumDemoScene> scene = request.kind == LumStartKind::PolygonsDemo
+                                              ? launchPolygonsDemo(format)
+                                              : launchDemo(format, request.kind == LumStartKind::DemoFull);
+    if (!scene) return 1;
+    return app.exec();
   }
   case LumStartKind::Exit:
     break;

@@ -1,23 +1,58 @@
 // The viewer of one main window as the start-ups and the batch modes use it.
 #include "app/window_viewer.h"
 
+#include "app/tools/tool_conventions.h"
 #include "gui/mesh_viewer_widget.h"
 #include "viewer/mesh_viewer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+// A regular file that can be opened for reading.
+bool regularFile(const std::string &name) {
+  struct stat info;
+  if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  FILE *file = std::fopen(name.c_str(), "r");
+  if (file) std::fclose(file);
+  return file != nullptr;
+}
+} // namespace
 
 // What the mesh viewer does.
 void LumWindowViewer::clearScene() {
   window_->viewer->clearScene();
 }
-void LumWindowViewer::displayMesh(const std::string &mesh, const std::string &solution) {
-  window_->viewer->displayMesh(mesh.c_str(), solution.c_str(), true);
+// A mesh that cannot be read gives no object, or one without vertices. The viewer names the solution file it
+// opened: a name left empty tells a solution that could not be read.
+bool LumWindowViewer::displayMesh(const std::string &mesh, const std::string &solution) {
+  LumMeshViewer *viewer = window_->viewer;
+  const std::string previousSolution = viewer->solFileName;
+  viewer->solFileName.clear();
+  LumObject *object = viewer->displayMesh(mesh.c_str(), solution.c_str(), true);
+  if (!object) viewer->solFileName = previousSolution; // the viewer kept what it showed
+  if (!object || object->Ver.nbr < 1) return false;
+  if (viewer->solFileName == solution) return true;
+  // No solution read: fine when none was asked for, that is when the solution is the mesh name and no file
+  // of the names its reader tries exists.
+  if (solution != mesh) return false;
+  const std::string base = cutFileNameAt(solution, ".mesh");
+  for (const char *extension : {"", ".solb", ".sol"})
+    if (regularFile(base + extension)) return false;
+  return true;
 }
 void LumWindowViewer::updateContext() {
   window_->viewer->updateContext();
 }
 void LumWindowViewer::renderNow() {
   window_->viewer->renderNow();
+}
+bool LumWindowViewer::loadSolution(const std::string &solution) {
+  LumMeshViewer *viewer = window_->viewer;
+  viewer->solFileName.clear();
+  viewer->loadSolution(solution.c_str());
+  return viewer->mesh && viewer->solFileName == solution;
 }
 // In the batch modes every frame asked for (the viewer's own ones included) is followed by a picture, which
 // draws the same scene; a start-up draws once after its state file.
@@ -36,14 +71,19 @@ void LumWindowViewer::resetViewAt(const double center[3]) {
 }
 // The batch modes have just drawn the scene: one more frame, read back at its end, is the picture (a
 // frame of a big curved mesh costs seconds under a software renderer).
-void LumWindowViewer::requestScreenshot(const std::string &image) {
+bool LumWindowViewer::requestScreenshot(const std::string &image) {
   LumMeshViewer *viewer = window_->viewer;
   viewer->screenshotName = image;
   viewer->screenshotRequested = true;
+  viewer->screenshotWritten = false;
   const bool held = viewer->framesHeld;
   viewer->framesHeld = false;
   viewer->renderNow();
   viewer->framesHeld = held;
+  // A frame that was not drawn leaves the request pending and writes nothing.
+  const bool written = !viewer->screenshotRequested && viewer->screenshotWritten;
+  viewer->screenshotRequested = false;
+  return written;
 }
 bool LumWindowViewer::propagatesBoundingBox() const {
   return window_->viewer->propBb != 0;
@@ -56,14 +96,14 @@ bool LumWindowViewer::mergeLinkedBoundingBoxes(double box[6]) {
   return changed;
 }
 
-void LumWindowViewer::readStateFile(const std::string &state) {
+// The state reader fails only when it cannot open the file (and says so); a folder opens but is no file.
+bool LumWindowViewer::readStateFile(const std::string &state) {
+  const bool readable = regularFile(state);
   window_->viewer->readStateFile(state.c_str(), true);
+  return readable;
 }
 void LumWindowViewer::applyRequestedWarp() {
   window_->viewer->applyRequestedWarp();
-}
-void LumWindowViewer::loadSolution(const std::string &solution) {
-  window_->viewer->loadSolution(solution.c_str());
 }
 void LumWindowViewer::readSolutionList(const std::string &list) {
   window_->viewer->readSolutionList(list.c_str());

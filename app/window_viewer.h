@@ -14,13 +14,13 @@ public:
   explicit LumWindowViewer(LumMeshViewerWidget *window) : window_(window) {}
 
   void clearScene() override;
-  void displayMesh(const std::string &mesh, const std::string &solution) override;
-  void readStateFile(const std::string &state) override;
+  bool displayMesh(const std::string &mesh, const std::string &solution) override;
+  bool readStateFile(const std::string &state) override;
   void applyRequestedWarp() override;
-  void loadSolution(const std::string &solution) override;
+  bool loadSolution(const std::string &solution) override;
   void updateContext() override;
   void renderNow() override;
-  void requestScreenshot(const std::string &image) override;
+  bool requestScreenshot(const std::string &image) override;
   double elapsedSeconds() override;
 
   void readSolutionList(const std::string &list);

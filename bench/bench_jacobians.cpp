@@ -1,6 +1,8 @@
 // Jacobians of curved elements: elements per second per kind and degree for the whole driver, for the
 // assembly alone (staged, and the term walk it replaces) and for the sampling alone; the build time of the
-// term tables; the peak resident memory after the run ("maxrss_MB").
+// term tables; the peak resident memory after the run ("maxrss_MB"). Then a mesh of 10^6 P2 tetrahedra, as a
+// mesher makes them (straight inside, about a tenth curved near the boundary) and fully curved, through the
+// mesh's Jacobian call: serially (999,999 elements) and on the parallel path (10^6).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -8,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "grid_tetrahedra.h"
 #include "lummsh/kernels/bezier_kernels.h"
 #include "lummsh/validity/validity.h"
 
@@ -107,6 +110,82 @@ void tableBuild(benchmark::State &state) {
     for (int d = 1; d <= 4; d++) benchmark::DoNotOptimize(lum_BuildJacTableSet(LUM_PYR, d));
   }
 }
+
+// P2 tetrahedra of an n^3 grid of cubes: the nodes are the points of the doubled lattice (2n+1)^3, so that an
+// edge's node is the lattice point between its ends. Edge nodes move off the straight position in the cubes
+// of the top tenth of the grid (`everywhere`: in all cubes), which curves the elements that hold them.
+struct P2Mesh {
+  std::vector<double> crd;
+  std::vector<int> nodes;
+  int count = 0;
+};
+
+P2Mesh p2Tetrahedra(int count, bool everywhere) {
+  const int n = static_cast<int>(std::ceil(std::cbrt(count / 6.0))), m = 2 * n + 1;
+  P2Mesh mesh;
+  mesh.count = count;
+  auto index = [m](int i, int j, int k) { return 1 + i + m * (j + m * k); };
+  mesh.crd.assign(3 * (static_cast<size_t>(m) * m * m + 1), 0.0);
+  for (int k = 0; k < m; k++)
+    for (int j = 0; j < m; j++)
+      for (int i = 0; i < m; i++) {
+        double *p = &mesh.crd[3 * static_cast<size_t>(index(i, j, k))];
+        p[0] = 0.5 * i / n;
+        p[1] = 0.5 * j / n;
+        p[2] = 0.5 * k / n;
+        const bool edgeNode = i % 2 || j % 2 || k % 2;
+        if (edgeNode && (everywhere || p[2] > 0.9)) {
+          p[0] += 0.05 / n * std::sin(7 * p[1] + 3 * p[2]);
+          p[1] += 0.05 / n * std::cos(5 * p[0] + 2 * p[2]);
+          p[2] += 0.05 / n * std::sin(4 * p[0] + 6 * p[1]);
+        }
+      }
+  const int *order = DefaultNodeOrdering(LUM_TET, 2);
+  const int P = lum_ShapeNodeCount(LUM_TET, 2);
+  mesh.nodes.assign(static_cast<size_t>(P), 0);
+  forEachGridTetrahedron(
+      n, count, [m](int i, int j, int k) { return 2 * i + m * (2 * j + m * 2 * k); },
+      [&](const int *vertices) {
+        // Lattice offsets of the four vertices; a node is the lattice mean of its corners.
+        int at[4][3];
+        for (int c = 0; c < 4; c++) {
+          const int v = vertices[c];
+          at[c][0] = v % m;
+          at[c][1] = v / m % m;
+          at[c][2] = v / m / m;
+        }
+        for (int k = 0; k < P; k++) {
+          int q[3] = {0, 0, 0};
+          for (int c = 0; c < 4; c++)
+            for (int a = 0; a < 3; a++) q[a] += order[4 * k + c] * at[c][a];
+          mesh.nodes.push_back(index(q[0] / 2, q[1] / 2, q[2] / 2));
+        }
+      });
+  return mesh;
+}
+
+// Arguments: element count (999,999 runs serially, 10^6 in parallel), 1 for a fully curved mesh.
+void BM_MeshP2Tetrahedra(benchmark::State &state) {
+  const int count = static_cast<int>(state.range(0));
+  const P2Mesh mesh = p2Tetrahedra(count, state.range(1) != 0);
+  const int samples = (int)lum_JacTableSet(LUM_TET, 2)->nbrSamples;
+  std::vector<double> values((static_cast<size_t>(count) + 1) * samples);
+  LumObject *object = nullptr;
+  lum_NewInterface(&object);
+  for (auto _ : state) {
+    lum_ComputeJacobiansOfTyp(object, mesh.crd.data(), lum_TypTetP2(), count, mesh.nodes.data(), samples,
+                              values.data());
+    benchmark::DoNotOptimize(values.data());
+  }
+  lum_FreeInterface(&object);
+  state.counters["elements/s"] =
+      benchmark::Counter(double(count) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MeshP2Tetrahedra)
+    ->ArgsProduct({{999999, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 
 const struct {
   const char *name;

@@ -110,7 +110,7 @@ LumObject *readSurface(const Fixture &f, benchmark::State &state) {
 void LaunchSplit(benchmark::State &state) {
   Fixture &f = fixture();
   if (!f.ready) return state.SkipWithError("the surface could not be written");
-  if (!lumbench::glContext().app) return state.SkipWithError("no display");
+  if (!lumbench::application()) return state.SkipWithError("no display");
   QSurfaceFormat format;
   format.setVersion(4, 5);
   format.setProfile(QSurfaceFormat::CoreProfile);

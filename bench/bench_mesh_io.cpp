@@ -1,13 +1,17 @@
 // Reading and writing a mesh of about 2 million tetrahedra (a 70^3 grid of cubes, six tetrahedra each) in
 // binary version 3 and in ASCII, from and to the page cache, beside a plain memory copy of as many bytes.
 // Throughput is reported in bytes of file per second; compare each transfer with the copy of its encoding.
-// A larger binary file (about 2.8 million tetrahedra) is also read by a fresh process forked for each
-// iteration, so that the first touch of the new arrays is counted, as it is when a program opens a mesh.
+// A larger binary file (about 2.8 million tetrahedra) and ASCII files in the layout Gmsh writes (1.0 and 2.6
+// million tetrahedra) are also read by a fresh process forked for each iteration, so that the first touch of
+// the new arrays is counted, as it is when a program opens a mesh. The ASCII reads run on one thread
+// (LUM_IDLE_CORES=1), on the cores the load leaves idle, and on four cores whatever the load says.
+#include "grid_tetrahedra.h"
 #include "lummsh/io/mesh_io.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,7 +22,8 @@
 
 namespace {
 
-constexpr int CELLS = 70, FRESH_CELLS = 78; // 2,058,000 and 2,847,312 tetrahedra
+constexpr int CELLS = 70, FRESH_CELLS = 78;                 // 2,058,000 and 2,847,312 tetrahedra
+constexpr int GMSH_SMALL_CELLS = 55, GMSH_LARGE_CELLS = 76; // 998,250 and 2,633,856 tetrahedra
 
 template <typename T> T *allocate(size_t count) {
   return static_cast<T *>(malloc(count * sizeof(T)));
@@ -143,9 +148,49 @@ const std::string &freshFile() {
   return name;
 }
 
-// Each iteration forks a child that opens the mesh and sends back the seconds the open took.
-void BM_ReadBinaryInFreshProcess(benchmark::State &state) {
-  const std::string &name = freshFile();
+// An ASCII mesh of a grid of cells^3 cubes as Gmsh writes one: blank-led lines, coordinates in 14 digits
+// right-aligned in wide columns, the boundary triangles and the tetrahedra one per line. Written once per
+// size.
+const std::string &gmshStyleFile(int cells) {
+  static std::string names[2];
+  std::string &name = names[cells == GMSH_SMALL_CELLS ? 0 : 1];
+  if (!name.empty()) return name;
+  name = fileName(("_gmsh" + std::to_string(cells) + ".mesh").c_str());
+  FILE *f = fopen(name.c_str(), "w");
+  if (!f) return name;
+  const int n = cells + 1;
+  auto id = [n](int i, int j, int k) { return 1 + i + n * (j + n * k); };
+  fprintf(f, " MeshVersionFormatted 2\n Dimension\n 3\n Vertices\n %d\n", n * n * n);
+  for (int k = 0; k < n; k++)
+    for (int j = 0; j < n; j++)
+      for (int i = 0; i < n; i++)
+        fprintf(f, " %20.14G %25.14G %25.14G %6d\n", i / double(cells), j / double(cells) + 1e-3 * i,
+                k / double(cells), k == 0 ? 1 : 0);
+  // Two triangles per boundary square of the bottom and top faces.
+  fprintf(f, " Triangles\n %d\n", 4 * cells * cells);
+  for (int k : {0, cells})
+    for (int j = 0; j < cells; j++)
+      for (int i = 0; i < cells; i++) {
+        fprintf(f, " %d %d %d %d\n", id(i, j, k), id(i + 1, j, k), id(i + 1, j + 1, k), k ? 2 : 1);
+        fprintf(f, " %d %d %d %d\n", id(i, j, k), id(i + 1, j + 1, k), id(i, j + 1, k), k ? 2 : 1);
+      }
+  fprintf(f, " Tetrahedra\n %d\n", 6 * cells * cells * cells);
+  forEachGridTetrahedron(cells, 6 * cells * cells * cells, id,
+                         [f](const int *v) { fprintf(f, " %d %d %d %d %d\n", v[0], v[1], v[2], v[3], 1); });
+  fprintf(f, " End\n");
+  fclose(f);
+  // Read once, so that it sits in the page cache.
+  LumObject *o = nullptr;
+  lum_NewInterface(&o);
+  LumStatus status;
+  lum_OpenMesh(o, name.c_str(), &status);
+  lum_FreeInterface(&o);
+  return name;
+}
+
+// Each iteration forks a child that opens the mesh and sends back the seconds the open took. `cores` sets
+// LUM_IDLE_CORES in the child (0 leaves the estimate from the load).
+void readInFreshProcess(benchmark::State &state, const std::string &name, int cores) {
   for (auto _ : state) {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -155,6 +200,7 @@ void BM_ReadBinaryInFreshProcess(benchmark::State &state) {
     const pid_t child = fork();
     if (child == 0) {
       close(fds[0]);
+      if (cores > 0) setenv("LUM_IDLE_CORES", std::to_string(cores).c_str(), 1);
       const auto start = std::chrono::steady_clock::now();
       LumObject *o = nullptr;
       lum_NewInterface(&o);
@@ -180,7 +226,23 @@ void BM_ReadBinaryInFreshProcess(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileSize(name));
 }
 
+void BM_ReadBinaryInFreshProcess(benchmark::State &state) {
+  readInFreshProcess(state, freshFile(), 0);
+}
+
+// Argument 0: cells of the grid; argument 1: LUM_IDLE_CORES (0: from the load).
+void BM_ReadGmshAsciiInFreshProcess(benchmark::State &state) {
+  const int cells = static_cast<int>(state.range(0));
+  readInFreshProcess(state, gmshStyleFile(cells), static_cast<int>(state.range(1)));
+}
+
 BENCHMARK(BM_ReadBinaryInFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_ReadGmshAsciiInFreshProcess)
+    ->ArgNames({"cells", "cores"})
+    ->ArgsProduct({{GMSH_SMALL_CELLS, GMSH_LARGE_CELLS}, {1, 0, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK_CAPTURE(memoryCopy, binary, ".meshb")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(readMesh, binary, ".meshb")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(writeMesh, binary, ".meshb")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -194,6 +256,8 @@ struct Cleanup {
     unlink(fileName(".meshb").c_str());
     unlink(fileName(".mesh").c_str());
     unlink(fileName("_fresh.meshb").c_str());
+    for (int cells : {GMSH_SMALL_CELLS, GMSH_LARGE_CELLS})
+      unlink(fileName(("_gmsh" + std::to_string(cells) + ".mesh").c_str()).c_str());
   }
 } cleanup;
 

@@ -37,7 +37,9 @@ void ChunkLoop(benchmark::State &state) {
 
 // Every item depends on two neighbouring items of a dependency set a tenth of its size, as elements on the
 // vertices they share: neighbouring blocks exclude each other, distant ones run together.
-void DependencyLoop(benchmark::State &state) {
+void EmptyBody(int32_t, int32_t, int32_t, void *) {}
+
+void DependencyLoopWith(benchmark::State &state, ParLoopFn body) {
   const int32_t n = static_cast<int32_t>(state.range(0));
   ParContext *ctx = ParInit(static_cast<int32_t>(state.range(1)));
   const int32_t set = ParNewItemSet(ctx, n), dep = ParNewItemSet(ctx, n / 10);
@@ -50,16 +52,26 @@ void DependencyLoop(benchmark::State &state) {
   ParEndDependencies(ctx, stats);
   Axpy a{std::vector<double>(n + 1, 1.0), std::vector<double>(n + 1, 0.0)};
   for (auto _ : state) {
-    ParLaunchLoop(ctx, set, dep, AxpyBody, &a);
+    ParLaunchLoop(ctx, set, dep, body, &a);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * n);
   ParStop(ctx);
 }
 
+void DependencyLoop(benchmark::State &state) {
+  DependencyLoopWith(state, AxpyBody);
+}
+
+// The same loop with a body that does nothing: what the hand-off of the blocks costs.
+void DependencyHandOff(benchmark::State &state) {
+  DependencyLoopWith(state, EmptyBody);
+}
+
 void Sizes(benchmark::internal::Benchmark *b) {
   for (int64_t n : {1000000, 10000000})
-    for (int64_t t : {1, Threads()}) b->Args({n, t});
+    for (int64_t t : {1, 2, 4, Threads()})
+      if (t <= Threads() && (t == 1 || t == Threads() || Threads() > 4)) b->Args({n, t});
   b->ArgNames({"items", "threads"})->UseRealTime();
 }
 
@@ -67,3 +79,4 @@ void Sizes(benchmark::internal::Benchmark *b) {
 
 BENCHMARK(ChunkLoop)->Apply(Sizes);
 BENCHMARK(DependencyLoop)->Apply(Sizes);
+BENCHMARK(DependencyHandOff)->Apply(Sizes);

@@ -2,6 +2,7 @@
 // pickingDone signal, on a shown 512 x 512 window holding a grid of straight triangles. A pick draws the
 // whole frame once more into the picking framebuffer and reads one pixel back. The argument is the number
 // of triangles (2 n² for an n x n grid); clicks alternate between two pixels so that each one selects.
+#include "gui_bench_session.h"
 #include "render/draw_object.h"
 #include "render/opengl_window.h"
 #include "scene/scene_window.h"
@@ -16,16 +17,7 @@
 #include <vector>
 
 namespace {
-QGuiApplication *application() {
-  static std::unique_ptr<QGuiApplication> app;
-  if (!app && std::getenv("DISPLAY")) {
-    static int argc = 1;
-    static char name[] = "bench_scene_pick";
-    static char *argv[] = {name, nullptr};
-    app = std::make_unique<QGuiApplication>(argc, argv);
-  }
-  return app.get();
-}
+using lumbench::application;
 
 // An n x n grid of squares over the unit square, two triangles each (1-based nodes).
 void makeGrid(int n, std::vector<double> &xyz, std::vector<int> &nodes) {

@@ -63,12 +63,12 @@ LumObject *gridObject() {
 }
 
 LumMeshViewer *viewer() {
-  static std::unique_ptr<LumMeshViewer> window;
+  static LumMeshViewer *window = nullptr;
   if (!window) {
     window = lumbench::openViewer();
     quietly([&] { window->lum_displayObject(gridObject(), false); });
   }
-  return window.get();
+  return window;
 }
 
 // The plane x = c through the middle of a layer of cubes.

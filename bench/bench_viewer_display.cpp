@@ -97,11 +97,11 @@ std::string writeP2Triangles(int n, std::string *solution) {
 
 // The one viewer of the program, in a window of the display.
 LumMeshViewer *viewer() {
-  static std::unique_ptr<LumMeshViewer> window;
+  static LumMeshViewer *window = nullptr;
   if (!window) {
     window = lumbench::openViewer();
   }
-  return window.get();
+  return window;
 }
 
 struct Case {

@@ -1,7 +1,9 @@
 // Shared by the rendering benchmarks: a grid of P2 triangles with a scalar field, its packing as the data
-// attachment does it, and one OpenGL 4 context on an offscreen surface of the display (none without DISPLAY).
+// attachment does it, and one OpenGL 4 context on an offscreen surface of the display (none without DISPLAY),
+// kept by the program's session (gui_bench_session.h).
 #pragma once
 
+#include "gui_bench_session.h"
 #include "render/geometry_pack.h"
 
 #include <QGuiApplication>
@@ -75,17 +77,12 @@ inline void pack(const P2Grid &grid, Packed &out) {
 
 // One offscreen OpenGL 4 context for the program.
 struct GlContext {
-  std::unique_ptr<QGuiApplication> app;
   std::unique_ptr<QOffscreenSurface> surface;
   std::unique_ptr<QOpenGLContext> context;
   QOpenGLFunctions_4_0_Core *gl = nullptr;
 
   GlContext() {
-    if (!std::getenv("DISPLAY")) return;
-    static int argc = 1;
-    static char name[] = "bench_render";
-    static char *argv[] = {name, nullptr};
-    app = std::make_unique<QGuiApplication>(argc, argv);
+    if (!application()) return;
     QSurfaceFormat format;
     format.setVersion(4, 5);
     format.setProfile(QSurfaceFormat::CoreProfile);
@@ -101,8 +98,8 @@ struct GlContext {
 };
 
 inline GlContext &glContext() {
-  static GlContext context;
-  return context;
+  static GlContext *context = keep(std::make_unique<GlContext>());
+  return *context;
 }
 
 } // namespace lumbench

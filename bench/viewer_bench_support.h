@@ -1,4 +1,5 @@
-// A mesh viewer for the viewer benchmarks: one window of the display with an OpenGL 4.5 core context.
+// A mesh viewer for the viewer benchmarks: one window of the display with an OpenGL 4.5 core context, kept by
+// the program's session until it ends.
 #pragma once
 
 #include "render_bench_support.h"
@@ -9,8 +10,7 @@
 
 namespace lumbench {
 
-inline std::unique_ptr<LumMeshViewer> openViewer() {
-  glContext(); // the application
+inline LumMeshViewer *openViewer() {
   auto window = std::make_unique<LumMeshViewer>(QSurfaceFormat::defaultFormat(), true);
   QSurfaceFormat format;
   format.setVersion(4, 5);
@@ -19,7 +19,7 @@ inline std::unique_ptr<LumMeshViewer> openViewer() {
   window->setFormat(format);
   window->show();
   window->waitOpenGLinitDone();
-  return window;
+  return keep(std::move(window));
 }
 
 } // namespace lumbench

@@ -154,12 +154,12 @@ void LumMeshViewerWidget::writeState() {
 }
 
 // The mesh file is read as the solution file too, so that fields stored in the mesh file are shown. Also the
-// road of the recent files and of drops.
+// road of the recent files and of drops. The viewer clears its scene only once the file has opened: a file
+// that fails keeps the mesh shown (the title and the recent list still name the file asked for).
 void LumMeshViewerWidget::openMeshFile(const QString &name) {
   std::string bytes;
   if (libraryName(name, &bytes)) {
     lum_Printf("\n  Clearing scene \n");
-    viewer->clearScene();
     lum_Printf("\n  Loading mesh file %s\n", bytes.c_str());
     setTitle(bytes.c_str());
     viewer->displayMesh(bytes.c_str(), bytes.c_str(), true);

@@ -40,10 +40,11 @@ LumMeshViewerWidget::LumMeshViewerWidget(const QSurfaceFormat &format, int index
   mainLayout->addWidget(&terminal, 2, 0);
   mainLayout->addWidget(&bottomBar, 3, 0);
   mainLayout->setContentsMargins(0, 0, 0, 0);
-  // The 20 pixels that resizeViewer adds are the menu bar's: no spacing between rows, so that the viewer
-  // keeps the size asked for.
+  // The menu bar keeps the height its style asks for (a shorter bar folds its menus into the extension
+  // button); resizeViewer adds that height, with no spacing between rows, so that the viewer keeps the size
+  // asked for.
   mainLayout->setSpacing(0);
-  menuBar->setFixedHeight(20);
+  menuBar->setSizePolicy(menuBar->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
   mainLayout->setRowMinimumHeight(1, 160);
   setLayout(mainLayout);
 
@@ -91,7 +92,8 @@ void LumMeshViewerWidget::findElemFromNum(int pickType, int number) {
 void LumMeshViewerWidget::resizeViewer(int width, int height) {
   if (viewerContainer) viewerContainer->resize(width, height);
   if (viewer) viewer->resize(width, height);
-  resize(width, height + terminal.height() + bottomBar.height() + 20);
+  const int menuHeight = menuBar ? menuBar->sizeHint().height() : 0;
+  resize(width, height + terminal.height() + bottomBar.height() + menuHeight);
 }
 
 bool lumParseWindowSize(const QString &text, int *width, int *height) {

@@ -53,13 +53,13 @@ int LumDraw2MshType(int type) {
 
 bool LumDrawTypFromVolume(int type) {
   const LumDrawTypeInfo *info = lumDrawTypeInfo(type);
-  return info && info->fromVolume;
+  return info && info->fromVolume();
 }
 
 int LumSolDeg(int type, int n) {
   const LumDrawTypeInfo *info = lumDrawTypeInfo(type);
   if (!info) return -1;
-  switch (info->family) {
+  switch (info->family()) {
   case LumFieldFamily::Edge:
     return n >= 1 && n <= 11 ? n - 1 : -1;
   case LumFieldFamily::Triangle:

@@ -8,9 +8,11 @@
 // below only look that table up; they are pure and print their warnings on standard output.
 #pragma once
 
+#include "render/draw_type_table.h"
+
 typedef int LumDrawType;
 
-constexpr LumDrawType LUM_DRAW_MIN = 0, LUM_DRAW_MAX = 84;
+constexpr LumDrawType LUM_DRAW_MIN = LUM_DRAW_VERTEX, LUM_DRAW_MAX = LUM_DRAW_POLYHEDRON;
 
 // The name followed by one blank ("Triangle "); "Unknown " for codes without a name.
 const char *LumDrawTyp2Name(int type);

@@ -16,13 +16,10 @@
 #include <vector>
 
 namespace {
-constexpr int kPaletteType = 33, kVertexType = 0, kSceneCenterType = 10, kCutPlaneType = 30,
-              kBoundingBoxType = 31;
-
-// Degree of the geometry of a draw type with `nodes` nodes per element: 0 outside 3..84, else the degree
-// that node count gives.
+// Degree of the geometry of a draw type with `nodes` nodes per element: 0 for vertices, corners, ridges and
+// codes outside the table, else the degree that node count gives.
 int drawTypeDegree(int drawType, int nodes) {
-  if (drawType < 3 || drawType > LUM_DRAW_MAX || nodes <= 0) return 0;
+  if (drawType < LUM_DRAW_EDGE || drawType > LUM_DRAW_MAX || nodes <= 0) return 0;
   const int degree = LumSolDeg(drawType, nodes);
   return degree > 0 ? degree : 0;
 }
@@ -103,11 +100,11 @@ static void attachPacked(LumSceneWindow &w, LumDrawObject *obj, int nbrVertices,
   const int nodesPerElement = LumDrawTyp2Siz(obj->drawType);
   const int degree = drawTypeDegree(obj->drawType, nodesPerElement);
   double frame[4] = {0, 0, 0, 1};
-  if (obj->drawType != kPaletteType) boxAndFrame(buffer, box, nbrVertices, xyz, frame);
+  if (obj->drawType != LUM_DRAW_PALETTE) boxAndFrame(buffer, box, nbrVertices, xyz, frame);
   forwardSurfaceToVolume(obj, surfaceToVolume);
   PackedPtr packed(pack(frame, nodesPerElement));
   if (!packed) return;
-  if (obj->drawType == kPaletteType) buffer->solPalette = static_cast<LumDrawPalette *>(obj);
+  if (obj->drawType == LUM_DRAW_PALETTE) buffer->solPalette = static_cast<LumDrawPalette *>(obj);
   // A failed pack (bad node numbers) has no vertices: nothing to convert, and the upload discards.
   if (degree > 1 && packed->nbrVertices > 0 && packed->elementNodes)
     LagrangeToBezier(packed->nbrVertices, degree, packed->xyz, 3, packed->nbrElements, packed->elementNodes,
@@ -213,7 +210,7 @@ void LumSceneWindow::attachData(LumDrawObject *obj, LumObject *mesh, int nbrCorn
 }
 
 void LumSceneWindow::attachData(LumDrawObject *obj, const double *point, const double *box) {
-  if (!obj || !point || (obj->drawType != kVertexType && obj->drawType != kSceneCenterType)) return;
+  if (!obj || !point || (obj->drawType != LUM_DRAW_VERTEX && obj->drawType != LUM_DRAW_SCENE_CENTER)) return;
   bool registered = false;
   LumBufferObject *buffer = registeredBuffer("attachData", obj, &registered);
   if (!registered || !buffer) return;
@@ -243,11 +240,11 @@ static void attachOutline(LumSceneWindow &w, LumDrawObject *obj, const double bo
 }
 
 void LumSceneWindow::attachData(LumDrawObject *obj, const double box[6]) {
-  if (obj && box && obj->drawType == kBoundingBoxType) attachOutline(*this, obj, box, nullptr);
+  if (obj && box && obj->drawType == LUM_DRAW_BOUNDING_BOX) attachOutline(*this, obj, box, nullptr);
 }
 
 void LumSceneWindow::attachData(LumDrawObject *obj, const double box[6], const float plane[4]) {
-  if (obj && box && obj->drawType == kCutPlaneType) attachOutline(*this, obj, box, plane);
+  if (obj && box && obj->drawType == LUM_DRAW_CUT_PLANE) attachOutline(*this, obj, box, plane);
 }
 
 void LumSceneWindow::attachData(LumDrawObject *obj, int nbrCorners, const double *xyz, const int *edgeFlags,

@@ -6,10 +6,10 @@
 #include "render/geometry_pack.h"
 
 namespace {
-constexpr int kPaletteType = 33;
 // Types drawn without picking identifiers: Vertex, Corner, SceneCenter, CutPlane, BoundingBox, CustomVertex.
 bool drawnSingle(int type) {
-  return type == 0 || type == 1 || type == 10 || type == 30 || type == 31 || type == 68;
+  return type == LUM_DRAW_VERTEX || type == LUM_DRAW_CORNER || type == LUM_DRAW_SCENE_CENTER ||
+         type == LUM_DRAW_CUT_PLANE || type == LUM_DRAW_BOUNDING_BOX || type == LUM_DRAW_CUSTOM_VERTEX;
 }
 void warnNoData(LumDrawObject *obj) {
   lum_Printf(" warning : no attachData to object of type %s with ref %d\n", LumDrawTyp2Name(obj->drawType),
@@ -27,7 +27,7 @@ int LumSceneWindow::drawObject(LumDrawObject *obj, GlslProgram *program) {
   LumBufferObject *buffer = it.value();
   if (!buffer) return 0;
   updateContext();
-  if (obj->drawType == kPaletteType) return buffer->render(obj, gl, program);
+  if (obj->drawType == LUM_DRAW_PALETTE) return buffer->render(obj, gl, program);
   setScalingUniforms(*program, buffer->box);
   if (drawnSingle(obj->drawType)) return buffer->render(obj, gl, program);
   return buffer->render(obj, gl, program, pickTable, &pickCounter, renderOptions);

@@ -12,7 +12,6 @@
 #include <memory>
 
 namespace {
-constexpr int kFieldType = 32, kVecTriangleType = 65;
 
 enum class FieldKind { Solution, Jacobian, Value };
 
@@ -88,7 +87,7 @@ void LumSceneWindow::attachField(int kindIndex, LumDrawObject *field, LumDrawObj
       return;
     }
   }
-  if (field->drawType != kFieldType && obj->drawType == kFieldType) {
+  if (field->drawType != LUM_DRAW_SOLUTION && obj->drawType == LUM_DRAW_SOLUTION) {
     lum_Printf(
         " warning : attachData: %s object %p is of type %s and object %p is of type %s : these types are not "
         "compatible or not in the right order\n",
@@ -139,7 +138,7 @@ void LumSceneWindow::attachField(int kindIndex, LumDrawObject *field, LumDrawObj
                      valuesPerEntity);
 
   const int n = nbrEntities * valuesPerEntity;
-  const bool vecTriangle = kind == FieldKind::Solution && obj->drawType == kVecTriangleType;
+  const bool vecTriangle = kind == FieldKind::Solution && obj->drawType == LUM_DRAW_VEC_TRIANGLE;
   if (vecTriangle) {
     buffer->solPalette = solutionPalette;
   } else {

@@ -7,43 +7,6 @@
 #include <QOpenGLFunctions_4_0_Core>
 
 namespace {
-// Draw types of the passes.
-enum : int {
-  kVertex = 0,
-  kCorner = 1,
-  kRidge = 2,
-  kEdge = 3,
-  kTriangle = 7,
-  kSceneCenter = 10,
-  kQuad = 11,
-  kCutPlane = 30,
-  kBoundingBox = 31,
-  kPalette = 33,
-  kPatch = 34,
-  kCutTriangle = 40,
-  kCutQuad = 44,
-  kUsrCutTriangle = 49,
-  kUsrCutQuad = 53,
-  kSrfTriangle = 57,
-  kSrfQuad = 61,
-  kCustomVertex = 68,
-  kCustomTriangle = 69,
-  kCustomQuad = 73,
-  kCustomEdge = 77,
-  kCustomPolygon = 81,
-  kPolygon = 83,
-  kPolyhedron = 84
-};
-// The four draw types of one family by degree 1..4 (edges of degree 4 have their own code).
-struct Family {
-  int types[4];
-};
-const Family kTriangles = {{kTriangle, 8, 9, 37}}, kQuads = {{kQuad, 12, 13, 38}},
-             kEdges = {{kEdge, 4, 5, 36}}, kCutTriangles = {{40, 41, 42, 43}}, kCutQuads = {{44, 45, 46, 47}},
-             kUsrCutTriangles = {{49, 50, 51, 52}}, kUsrCutQuads = {{53, 54, 55, 56}},
-             kSrfTriangles = {{57, 58, 59, 60}}, kSrfQuads = {{61, 62, 63, 64}},
-             kCustomTriangles = {{69, 70, 71, 72}}, kCustomQuads = {{73, 74, 75, 76}},
-             kCustomEdges = {{77, 78, 79, 80}};
 const float kBoxColour[3] = {120 / 255.f, 120 / 255.f, 120 / 255.f};
 const float kPlaneColour[3] = {205 / 255.f, 200 / 255.f, 177 / 255.f};
 const float kCornerColour[3] = {1.0f, 0.64f, 0.0f};
@@ -64,29 +27,30 @@ QList<LumDrawObject *> LumSceneWindow::objectsOfType(int drawType) const {
   return it == objects.constEnd() ? QList<LumDrawObject *>() : it.value().values();
 }
 
-void LumSceneWindow::drawTypedFamily(int family, const int types[4], const int slotList[4]) {
-  for (int d = 0; d < 4; d++) {
-    const int types4 = types[d];
-    bool &built = programBuilt[slotList[d] - 1];
-    GlslProgram &p = programs[slotList[d] - 1];
-    if (family == 0)
-      compileDrawPkTriangles(types4, d + 1, p, built);
-    else if (family == 1)
-      compileDrawQkQuadrilaterals(types4, d + 1, p, built);
+void LumSceneWindow::drawTypedFamily(LumDrawSource source, LumDrawShape shape) {
+  for (int degree = 1; degree <= 4; degree++) {
+    const LumDrawTypeInfo *info = lumDrawTypeInfo(lumDrawTypeOf(source, shape, degree));
+    if (!info || info->program == LUM_PROG_NONE) continue;
+    bool &built = programBuilt[info->program - 1];
+    GlslProgram &p = programs[info->program - 1];
+    if (shape == LumDrawShape::Triangle)
+      compileDrawPkTriangles(info->code, degree, p, built);
+    else if (shape == LumDrawShape::Quad)
+      compileDrawQkQuadrilaterals(info->code, degree, p, built);
     else
-      compileDrawPkEdges(types4, d + 1, p, built);
+      compileDrawPkEdges(info->code, degree, p, built);
   }
 }
 
-void LumSceneWindow::drawPoints(int drawType, int slot, const float colour[3]) {
-  GlslProgram &p = program(slot);
+void LumSceneWindow::drawPoints(int drawType, const float colour[3]) {
+  GlslProgram &p = program(lumDrawTypeInfo(drawType)->program);
   const double r = pixelRatio();
   for (LumDrawObject *obj : objectsOfType(drawType)) {
     p.use();
     setPointUniforms(renderOptions, p);
     p.setUniform("Material.Kd", colour[0], colour[1], colour[2]);
     p.setUniform("PointSize", static_cast<float>(renderOptions.PointSize * r));
-    if (drawType != kVertex) {
+    if (drawType != LUM_DRAW_VERTEX) {
       drawObject(obj, &p);
       continue;
     }
@@ -100,7 +64,7 @@ void LumSceneWindow::drawPoints(int drawType, int slot, const float colour[3]) {
 }
 
 void LumSceneWindow::drawOutline(LumDrawObject *obj, const float colour[3], const float *plane) {
-  GlslProgram &p = program(21);
+  GlslProgram &p = program(LUM_PROG_CLIP);
   const double r = pixelRatio();
   p.use();
   setSurfaceUniforms(renderOptions, p);
@@ -128,7 +92,7 @@ void LumSceneWindow::drawCheckedFaces(int drawType, GlslProgram &p) {
     }
     if (buffer->nbrElements <= 0) continue;
     p.use();
-    if (drawType == kRidge) {
+    if (drawType == LUM_DRAW_RIDGE) {
       setRidgeUniforms(renderOptions, p);
     } else {
       setSurfaceUniforms(renderOptions, p);
@@ -164,8 +128,8 @@ void LumSceneWindow::render() {
 
   // Colour bar.
   if (colourBarShown() && (solutionShown || jacobianAttached || valueAttached)) {
-    GlslProgram &p = program(22);
-    for (LumDrawObject *obj : objectsOfType(kPalette)) {
+    GlslProgram &p = program(LUM_PROG_PALETTE);
+    for (LumDrawObject *obj : objectsOfType(LUM_DRAW_PALETTE)) {
       p.use();
       p.setUniform("Line.Width", static_cast<float>(2 * r));
       p.setUniform("Line.Color", QVector4D(0, 0, 0, 1));
@@ -173,11 +137,11 @@ void LumSceneWindow::render() {
     }
   }
   if (BboxOn) {
-    const QList<LumDrawObject *> boxes = objectsOfType(kBoundingBox);
+    const QList<LumDrawObject *> boxes = objectsOfType(LUM_DRAW_BOUNDING_BOX);
     if (!boxes.isEmpty()) drawOutline(boxes.first(), kBoxColour, nullptr);
   }
   if (displayVectorArrows) {
-    GlslProgram &p = program(37);
+    GlslProgram &p = program(LUM_PROG_VEC_ARROW);
     if (!vectorArrowsBuilt) {
       buildVectorArrows();
       vectorArrowsBuilt = true;
@@ -191,25 +155,25 @@ void LumSceneWindow::render() {
       gl->glEnable(GL_POLYGON_OFFSET_FILL);
       gl->glPolygonOffset(1.0f, 1.0f);
     }
-    program(21);
-    const QList<LumDrawObject *> planes = objectsOfType(kCutPlane);
+    program(LUM_PROG_CLIP);
+    const QList<LumDrawObject *> planes = objectsOfType(LUM_DRAW_CUT_PLANE);
     if (renderOptions.ShowCut && trackball.mode == 2 && !planes.isEmpty()) {
       const QVector4D e = planeEquation();
       const float plane[4] = {e.x(), e.y(), e.z(), e.w()};
       drawOutline(planes.first(), kPlaneColour, plane);
     } else if (trackball.mode == 1) {
-      static const int triSlots[4] = {9, 17, 18, 19}, quadSlots[4] = {10, 11, 12, 13};
-      drawTypedFamily(0, kCutTriangles.types, triSlots);
-      drawTypedFamily(1, kCutQuads.types, quadSlots);
-      if (objects.contains(kPolyhedron)) drawCheckedFaces(kPolyhedron, program(35));
+      drawTypedFamily(LumDrawSource::Cut, LumDrawShape::Triangle);
+      drawTypedFamily(LumDrawSource::Cut, LumDrawShape::Quad);
+      if (objects.contains(LUM_DRAW_POLYHEDRON))
+        drawCheckedFaces(LUM_DRAW_POLYHEDRON, program(LUM_PROG_POLYHEDRA));
     }
     if (offset) gl->glDisable(GL_POLYGON_OFFSET_FILL);
   }
-  const bool haveVertices = objects.contains(kVertex);
+  const bool haveVertices = objects.contains(LUM_DRAW_VERTEX);
   if (haveVertices) {
-    drawVertexNumbers(program(1));
-    if (AllNumPntOn) drawPointLabels(program(1));
-    GlslProgram &met = program(23);
+    drawVertexNumbers(program(LUM_PROG_TEXT));
+    if (AllNumPntOn) drawPointLabels(program(LUM_PROG_TEXT));
+    GlslProgram &met = program(LUM_PROG_METRIC);
     if (renderOptions.MetOn && !metricGlyphsBuilt) {
       buildMetricGlyphs();
       metricGlyphsBuilt = true;
@@ -217,9 +181,9 @@ void LumSceneWindow::render() {
     drawMetric(met);
     drawMatrices(met);
   }
-  if (renderOptions.AxisOn) drawAxes(program(24));
+  if (renderOptions.AxisOn) drawAxes(program(LUM_PROG_AXIS));
   if (renderOptions.DrawPickedNormals || renderOptions.DrawAllNormals || renderOptions.DrawVerNormals) {
-    GlslProgram &p = program(36);
+    GlslProgram &p = program(LUM_PROG_NORMALS);
     if (renderOptions.DrawAllNormals && !normalArrowsBuilt) {
       buildNormalArrows();
       normalArrowsBuilt = true;
@@ -230,45 +194,40 @@ void LumSceneWindow::render() {
     }
     drawNormals(p);
   }
-  if (renderOptions.CADBoxOn) drawCADBox(program(25));
-  if (objects.contains(kSceneCenter)) drawPoints(kSceneCenter, 15, kCentreColour);
-  if (objects.contains(kCorner) && renderOptions.CornerOn) drawPoints(kCorner, 2, kCornerColour);
+  if (renderOptions.CADBoxOn) drawCADBox(program(LUM_PROG_CAD_BOX));
+  if (objects.contains(LUM_DRAW_SCENE_CENTER)) drawPoints(LUM_DRAW_SCENE_CENTER, kCentreColour);
+  if (objects.contains(LUM_DRAW_CORNER) && renderOptions.CornerOn) drawPoints(LUM_DRAW_CORNER, kCornerColour);
   if (useCutPlane) gl->glEnable(GL_CLIP_DISTANCE0);
   if (haveVertices && DisPntOn) {
-    drawPoints(kVertex, 14, kVertexColour);
+    drawPoints(LUM_DRAW_VERTEX, kVertexColour);
   } else {
-    for (LumDrawObject *obj : objectsOfType(kVertex))
+    for (LumDrawObject *obj : objectsOfType(LUM_DRAW_VERTEX))
       pickTable.push_back({static_cast<int>(pickCounter), obj});
   }
-  if (haveVertices) drawPickedPoints(program(16));
-  if (objects.contains(kRidge) && renderOptions.CornerOn) drawCheckedFaces(kRidge, program(3));
-  static const int edgeSlots[4] = {4, 5, 6, 7};
-  if (renderOptions.EdgeOn) drawTypedFamily(2, kEdges.types, edgeSlots);
+  if (haveVertices) drawPickedPoints(program(LUM_PROG_PICKED_POINT));
+  if (objects.contains(LUM_DRAW_RIDGE) && renderOptions.CornerOn)
+    drawCheckedFaces(LUM_DRAW_RIDGE, program(LUM_PROG_RIDGE));
+  if (renderOptions.EdgeOn) drawTypedFamily(LumDrawSource::Mesh, LumDrawShape::Edge);
   updateCustomHighlight();
   if (useCutPlane) gl->glDisable(GL_CLIP_DISTANCE0);
-  static const int customTriSlots[4] = {26, 27, 28, 29}, customQuadSlots[4] = {30, 31, 32, 33};
-  drawTypedFamily(0, kCustomTriangles.types, customTriSlots);
-  drawTypedFamily(1, kCustomQuads.types, customQuadSlots);
-  drawTypedFamily(2, kCustomEdges.types, edgeSlots);
-  if (objects.contains(kCustomVertex) && renderOptions.PntSolFilOn)
-    drawPoints(kCustomVertex, 38, kFilterColour);
+  drawTypedFamily(LumDrawSource::Custom, LumDrawShape::Triangle);
+  drawTypedFamily(LumDrawSource::Custom, LumDrawShape::Quad);
+  drawTypedFamily(LumDrawSource::Custom, LumDrawShape::Edge);
+  if (objects.contains(LUM_DRAW_CUSTOM_VERTEX) && renderOptions.PntSolFilOn)
+    drawPoints(LUM_DRAW_CUSTOM_VERTEX, kFilterColour);
   if (useCutPlane) gl->glEnable(GL_CLIP_DISTANCE0);
-  static const int triSlots[4] = {9, 17, 18, 19}, surfaceTriSlots[4] = {8, 17, 18, 19},
-                   quadSlots[4] = {10, 11, 12, 13};
-  drawTypedFamily(0, kTriangles.types, triSlots);
-  drawTypedFamily(1, kQuads.types, quadSlots);
-  drawTypedFamily(0, kUsrCutTriangles.types, surfaceTriSlots);
-  drawTypedFamily(1, kUsrCutQuads.types, quadSlots);
-  drawTypedFamily(0, kSrfTriangles.types, surfaceTriSlots);
-  drawTypedFamily(1, kSrfQuads.types, quadSlots);
-  if (objects.contains(kPolygon)) {
-    GlslProgram &p = program(34);
-    drawCheckedFaces(kPolygon, p);
-    drawCheckedFaces(kCustomPolygon, p);
+  for (LumDrawSource source : {LumDrawSource::Mesh, LumDrawSource::UserCut, LumDrawSource::Surface}) {
+    drawTypedFamily(source, LumDrawShape::Triangle);
+    drawTypedFamily(source, LumDrawShape::Quad);
   }
-  if (objects.contains(kPatch)) {
-    GlslProgram &p = program(20);
-    for (LumDrawObject *obj : objectsOfType(kPatch)) {
+  if (objects.contains(LUM_DRAW_POLYGON)) {
+    GlslProgram &p = program(LUM_PROG_POLYGON);
+    drawCheckedFaces(LUM_DRAW_POLYGON, p);
+    drawCheckedFaces(LUM_DRAW_CUSTOM_POLYGON, p);
+  }
+  if (objects.contains(LUM_DRAW_PATCH)) {
+    GlslProgram &p = program(LUM_PROG_PATCH);
+    for (LumDrawObject *obj : objectsOfType(LUM_DRAW_PATCH)) {
       p.use();
       setPatchUniforms(renderOptions, p);
       setObjectUniforms(p, obj);

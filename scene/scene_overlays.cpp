@@ -205,13 +205,13 @@ std::vector<LumOverlayText> LumSceneWindow::overlayTexts() const {
 }
 
 GlslProgram &LumSceneWindow::textProgram() {
-  GlslProgram &p = programs[0];
-  if (programBuilt[0] || !gl) return p;
+  GlslProgram &p = programs[LUM_PROG_TEXT - 1];
+  if (programBuilt[LUM_PROG_TEXT - 1] || !gl) return p;
   updateContext();
   // The text program keeps its define block: only the fonts matter to it.
   p.buildFromResources("TextSha", ":/glsl/font.vs", ":/glsl/font.fs", QString(), QString(), QString());
-  programBuilt[0] = true;
-  createSlotResources(1);
+  programBuilt[LUM_PROG_TEXT - 1] = true;
+  createSlotResources(LUM_PROG_TEXT);
   return p;
 }
 
@@ -242,11 +242,11 @@ void LumSceneWindow::createSlotResources(int slot) {
     record->nbrTheta = 0;
     LumInitArrowBuffer(gl, record.get());
   };
-  if (slot == 1) {
+  if (slot == LUM_PROG_TEXT) {
     // A new font set at every build of the text program: a changed text size takes effect this way.
     fontSet.reset(new LumFontSet);
     LumInitFonts(gl, fontSet.get(), static_cast<unsigned>(sizeText > 0 ? sizeText : 1));
-  } else if (slot == 23 && !metricGlyphBuffer) {
+  } else if (slot == LUM_PROG_METRIC && !metricGlyphBuffer) {
     metricGlyphBuffer.reset(new LumGlyphBuffer);
     LumInitEllipsoidBuffer(gl, metricGlyphBuffer.get());
     pickedMetricBuffer.reset(new LumGlyphBuffer);
@@ -254,12 +254,12 @@ void LumSceneWindow::createSlotResources(int slot) {
     matrixGlyphBuffer.reset(new LumGlyphBuffer);
     LumInitLineBuffer(gl, matrixGlyphBuffer.get());
     metricGlyphsBuilt = false;
-  } else if (slot == 36 && !allNormalsBuffer) {
+  } else if (slot == LUM_PROG_NORMALS && !allNormalsBuffer) {
     arrows(allNormalsBuffer);
     arrows(pickedNormalsBuffer);
     arrows(vertexNormalsBuffer);
     normalArrowsBuilt = vertexNormalArrowsBuilt = false;
-  } else if (slot == 37 && !vectorArrowsBuffer) {
+  } else if (slot == LUM_PROG_VEC_ARROW && !vectorArrowsBuffer) {
     vectorArrowsBuffer.reset(new LumColorGlyphBuffer);
     vectorArrowsBuilt = false;
   }

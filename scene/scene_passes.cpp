@@ -10,6 +10,12 @@ namespace {
 const char *const kDegreeMessages[3] = {"compileDrawPkTriangles case degree %d not considered \n",
                                         "compileDrawQkQuadrilaterals case degree %d not considered \n",
                                         "compileDrawPkEdges case degree %d not considered \n"};
+
+bool isCustomFace(int type) {
+  const LumDrawShape shape = lumDrawShape(type);
+  return lumDrawSource(type) == LumDrawSource::Custom &&
+         (shape == LumDrawShape::Triangle || shape == LumDrawShape::Quad);
+}
 } // namespace
 
 void LumSceneWindow::compileDrawTyped(int family, int drawType, int degree, GlslProgram &p, bool &built) {
@@ -72,9 +78,9 @@ void LumSceneWindow::compileDrawPkEdges(int drawType, int degree, GlslProgram &p
 
 void LumSceneWindow::updateCustomHighlight() {
   if (layerMode) return;
-  static const int kCustomFaces[8] = {69, 70, 71, 72, 73, 74, 75, 76};
   int count = 0;
-  for (int type : kCustomFaces) {
+  for (int type = LUM_DRAW_MIN; type <= LUM_DRAW_MAX; type++) {
+    if (!isCustomFace(type)) continue;
     auto it = objects.constFind(type);
     if (it == objects.constEnd()) continue;
     for (LumDrawObject *obj : it.value()) {
@@ -83,7 +89,8 @@ void LumSceneWindow::updateCustomHighlight() {
         if (list[i] && !list[i]->highlighted.empty()) count++;
     }
   }
-  for (int type : kCustomFaces) {
+  for (int type = LUM_DRAW_MIN; type <= LUM_DRAW_MAX; type++) {
+    if (!isCustomFace(type)) continue;
     auto it = objects.constFind(type);
     if (it == objects.constEnd()) continue;
     for (LumDrawObject *obj : it.value()) obj->highlightAll = count > 0;

@@ -13,12 +13,8 @@
 #include <cmath>
 
 namespace {
-bool isEdgeType(int type) {
-  return type == 3 || type == 4 || type == 5 || type == 36 || (type >= 77 && type <= 80);
-}
-
 bool isCustomEdgeType(int type) {
-  return type >= 77 && type <= 80;
+  return lumDrawIsEdge(type) && lumDrawSource(type) == LumDrawSource::Custom;
 }
 
 // The element of `entry` that identifier `id` designates, or -1.
@@ -240,7 +236,7 @@ LumDrawObject *LumSceneWindow::pickEdge(int x, int y, int id) {
     LumDrawObject *o = e.obj;
     if (!o) continue;
     const int local = localElement(e, id);
-    if (!isEdgeType(o->drawType) || local < 0) {
+    if (!lumDrawIsEdge(o->drawType) || local < 0) {
       clearSelection(o);
       continue;
     }

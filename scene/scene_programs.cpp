@@ -64,7 +64,7 @@ GlslProgram &LumSceneWindow::program(int slot) {
   p.buildFromResources(info->name, s.vs, s.fs, s.gs, s.tcs, s.tes);
   programBuilt[slot - 1] = true;
   const bool faces = info->kind == LumProgramKind::Triangle || info->kind == LumProgramKind::Quadrilateral ||
-                     slot == 34 || slot == 35;
+                     slot == LUM_PROG_POLYGON || slot == LUM_PROG_POLYHEDRA;
   if (faces) p.ownerFlag = solutionAttached;
   return p;
 }
@@ -80,8 +80,8 @@ void LumSceneWindow::invalidatePrograms() {
 
 void LumSceneWindow::invalidateTextProgram() {
   updateContext();
-  if (programBuilt[0]) {
-    programBuilt[0] = false;
-    programs[0].release();
+  if (programBuilt[LUM_PROG_TEXT - 1]) {
+    programBuilt[LUM_PROG_TEXT - 1] = false;
+    programs[LUM_PROG_TEXT - 1].release();
   }
 }

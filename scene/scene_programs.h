@@ -6,6 +6,8 @@
 // `pntSphere` are the only per-slot exceptions. Pure lookups, tested without a context.
 #pragma once
 
+#include "render/program_slots.h"
+
 #include <QString>
 
 enum class LumProgramKind { Fixed, Triangle, Quadrilateral, Edge };
@@ -21,6 +23,7 @@ struct LumSceneProgramInfo {
 };
 
 constexpr int kLumProgramSlots = 38;
+static_assert(kLumProgramSlots == LUM_PROG_COUNT, "every program slot has its name");
 
 // The catalogue entry of a slot 1..38, or null.
 const LumSceneProgramInfo *lumSceneProgramInfo(int slot);

@@ -3,12 +3,12 @@
 #include "scene/scene_window.h"
 
 #include "lummsh/core/core.h"
+#include "scene/picture_files.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_4_0_Core>
 #include <algorithm>
 #include <ctime>
-#include <stb/stb_image_write.h>
 #include <string>
 #include <sys/time.h>
 #include <vector>
@@ -45,27 +45,19 @@ void LumSceneWindow::takeScreenshot(const char *fileName) {
   pickHeight = h;
   std::vector<unsigned char> pixels(static_cast<size_t>(std::max(w, 0)) * std::max(h, 0) * 4);
   if (gl && !pixels.empty()) gl->glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  std::string file =
+  const LumPictureFile file = lumPictureFile(
       fileName ? std::string(fileName)
-               : "screenshot_" + std::to_string(static_cast<long>(time(nullptr) & 0xffffffffL)) + ".jpg";
-  const int stride = 4 * w;
-  if (file.find(".png") != std::string::npos) {
-    // Bottom row first in memory: start at the last row and step backwards.
-    const unsigned char *last =
-        pixels.empty() ? nullptr : pixels.data() + static_cast<size_t>(h - 1) * stride;
-    if (!last || !stbi_write_png(file.c_str(), w, h, 4, last, -stride))
-      lum_ErrPrintf("ERROR: could not write png screenshot file %s\n", file.c_str());
-  } else if (file.find(".bmp") != std::string::npos) {
-    const std::vector<unsigned char> rows = flipped(pixels, stride, h);
-    if (rows.empty() || !stbi_write_bmp(file.c_str(), w, h, 4, rows.data()))
-      lum_ErrPrintf("ERROR: could not write bmp screenshot file %s\n", file.c_str());
-  } else {
-    if (file.find(".jpg") == std::string::npos && file.find(".jpeg") == std::string::npos) file += ".jpg";
-    const std::vector<unsigned char> rows = flipped(pixels, stride, h);
-    if (rows.empty() || !stbi_write_jpg(file.c_str(), w, h, 4, rows.data(), 100))
-      lum_ErrPrintf("ERROR: could not write jpg screenshot file %s\n", file.c_str());
+               : "screenshot_" + std::to_string(static_cast<long>(time(nullptr) & 0xffffffffL)) + ".jpg");
+  // OpenGL gives the bottom row first.
+  const std::vector<unsigned char> rows = flipped(pixels, 4 * w, h);
+  std::string why;
+  screenshotWritten = lumWritePicture(file, w, h, rows.empty() ? nullptr : rows.data(), &why);
+  if (!screenshotWritten) {
+    lum_ErrPrintf("ERROR: could not write %s screenshot file %s: %s\n", lumPictureFormatName(file.format),
+                  file.name.c_str(), why.c_str());
+    return;
   }
-  lum_Printf("\n  Screen shot done in file : %s \n", file.c_str());
+  lum_Printf("\n  Screen shot done in file : %s \n", file.name.c_str());
 }
 
 void LumSceneWindow::tickFrameTimer() {

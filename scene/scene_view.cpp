@@ -12,7 +12,6 @@ namespace {
 // Field-of-view bounds and factors of the zoom.
 const double kMinFovy = 1e-9, kMaxFovy = 179.0, kZoomIn = 0.9, kZoomOut = 1.1;
 // Draw type of the scene-centre marker, which never widens the box.
-const int kSceneCenterType = 10;
 } // namespace
 
 void LumSceneWindow::updateMatrices() {
@@ -74,7 +73,7 @@ void LumSceneWindow::computeBoundingBox(bool enable) {
   bool first = true;
   for (auto it = buffers.constBegin(); it != buffers.constEnd(); ++it) {
     LumDrawObject *obj = it.key();
-    if (!it.value() || obj->drawType == kSceneCenterType || !obj->isVisible()) continue;
+    if (!it.value() || obj->drawType == LUM_DRAW_SCENE_CENTER || !obj->isVisible()) continue;
     const double *b = it.value()->box;
     for (int i = 0; i < 6; i += 2) {
       boundingBox[i] = first ? b[i] : std::min(boundingBox[i], b[i]);

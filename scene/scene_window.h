@@ -353,6 +353,8 @@ public:
   bool useCutPlane = false;
   bool BboxOn = false, displayVectorArrows = false;
   bool screenshotRequested = false;
+  // Whether the last screenshot was written whole (set by takeScreenshot).
+  bool screenshotWritten = false;
   QFileSystemWatcher fileWatcher;
   // When both are set (>= 0) they replace the context's version in `initialize` (tests of the too-old path).
   int forcedMajorVersion = -1, forcedMinorVersion = -1;
@@ -484,8 +486,9 @@ public slots:
 private:
   // Frame helpers (scene_frame.cpp).
   QList<LumDrawObject *> objectsOfType(int drawType) const;
-  void drawTypedFamily(int family, const int types[4], const int slotList[4]);
-  void drawPoints(int drawType, int slot, const float colour[3]);
+  // The faces or edges of one source and shape, degree 1 to 4, each with its type's program.
+  void drawTypedFamily(LumDrawSource source, LumDrawShape shape);
+  void drawPoints(int drawType, const float colour[3]);
   void drawOutline(LumDrawObject *obj, const float colour[3], const float *plane);
   void drawCheckedFaces(int drawType, GlslProgram &program);
   // The three typed passes; family 0 triangles, 1 quadrilaterals, 2 edges.

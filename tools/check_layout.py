@@ -4,6 +4,8 @@
 - An area of lummsh/ (a folder with one public header) keeps its other headers to itself: a private header is
   included only from its own folder and from the tests of that area (tests/lummsh/<area>/).
 - Headers of lummsh/ and render/ are included from the project root ("lummsh/object/mesh_object.h").
+- The upper layers include only their own and lower layers: render < scene < viewer < gui < app (lummsh, the
+  lowest, never includes any of them); the command-line tools (app/tools/) include lummsh and themselves only.
 - OpenGL calls (gl followed by a capital) appear only in render/, scene/, the viewer's drawing hooks
   (viewer/*_gl.cpp) and the tests of those layers.
 
@@ -19,6 +21,8 @@ PUBLIC = {'core': 'core.h', 'rmf': 'rmf.h', 'parallel': 'parallel.h', 'object': 
 SCANNED = ('lummsh', 'render', 'scene', 'viewer', 'gui', 'app', 'tests', 'bench', 'tools')
 GL_ALLOWED = ('render/', 'scene/', 'tests/render_gl/', 'tests/scene/', 'tests/viewer/', 'tests/gui/',
               'tests/app/', 'tests/harness/', 'bench/')
+# The layers in order: a file of one layer includes headers of its own layer and of the layers before it.
+LAYERS = ('lummsh', 'render', 'scene', 'viewer', 'gui', 'app')
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 GL_CALL = re.compile(r'\bgl[A-Z]\w*\s*\(')
 
@@ -89,7 +93,28 @@ def check(root):
     return problems
 
 
+def layer_of(path):
+    top = path.split('/')[0]
+    return LAYERS.index(top) if top in LAYERS else None
+
+
+def check_layer_order(rel, number, target):
+    here, there = layer_of(rel), layer_of(target)
+    if here is None or there is None:
+        return []
+    if rel.startswith('app/tools/'):
+        if there == 0 or target.startswith('app/tools/'):
+            return []
+        return [f'{rel}:{number}: the command-line tools include {target}: they may use lummsh/ and app/tools/ only']
+    if there > here:
+        return [f'{rel}:{number}: {LAYERS[here]}/ includes {target} of the higher layer {LAYERS[there]}/']
+    return []
+
+
 def check_include(rel, number, target, headers, render_headers):
+    order = check_layer_order(rel, number, target)
+    if order:
+        return order
     parts = target.split('/')
     if len(parts) == 3 and parts[0] == 'lummsh':
         area, header = parts[1], parts[2]

@@ -246,28 +246,37 @@ void LumMeshViewer::newPalettes(bool paletteSet, const float paletteLevels[5], b
   valuePalette = ownValuePalette.get();
 }
 
+// The file is read into a new object first: a failed open reports itself and leaves the viewer as it was
+// (mesh, scene, display options), so that nothing of the failure reaches the next mesh.
 LumObject *LumMeshViewer::displayMesh(const char *meshFile, const char *solFile, bool resetView) {
   updateContext();
-  clearScene();
-  freeMesh();
-  warpApplied = false;
   LumStatus status{};
-  const int code = lum_NewInterface(&mesh);
+  LumObject *incoming = nullptr;
+  const int code = lum_NewInterface(&incoming);
   if (code != LUM_SUCCESS) lum_Printf(" lum_NewInterface  status %d \n", code);
-  if (!mesh) return nullptr;
+  if (!incoming) return nullptr;
 
   const qint64 start = startTime.elapsed();
-  const int opened = lum_OpenMesh(mesh, meshFile, &status);
+  const int opened = lum_OpenMesh(incoming, meshFile, &status);
   lum_Printf("  Open mesh done in    %5.2f s \n", secondsSince(startTime, start));
-  if (opened == LUM_SUCCESS) {
-    lum_Printf("  %%%% %s OPENED\n", status.detail[0] ? status.detail : status.message);
-    const std::string line = std::string("Mesh File ") + (meshFile ? meshFile : "") + " OPENED";
-    printTerminal(line.c_str());
-    meshFileName = meshFile ? meshFile : "";
-  } else {
+  if (opened != LUM_SUCCESS) {
     lum_Printf(" lum_OpenMesh failed error %3d : %s\n", opened, status.message);
+    lum_PrintMeshInfo(incoming, &status);
+    lum_FreeInterface(&incoming);
+    if (LumViewerHost *host = mainWindow()) host->setCurrentFile(meshFile ? meshFile : "");
+    lum_Printf(" displayMesh : Mesh with no vertices\n");
+    lum_Printf("  Total time to render %5.2f s \n", secondsSince(startTime, start));
+    return nullptr;
   }
+  lum_Printf("  %%%% %s OPENED\n", status.detail[0] ? status.detail : status.message);
+  const std::string openedLine = std::string("Mesh File ") + (meshFile ? meshFile : "") + " OPENED";
+  printTerminal(openedLine.c_str());
+  meshFileName = meshFile ? meshFile : "";
 
+  clearScene();
+  freeMesh();
+  mesh = incoming;
+  warpApplied = false;
   lum_PrintMeshInfo(mesh, &status);
   if (windowCount == 1 && lum_GetNumberOfHOEntities(mesh, &status) <= 99) renderOptions.TessLevel = 125;
 
@@ -389,6 +398,7 @@ void LumMeshViewer::exchangeParameters(LumParameterFile &p, bool toRecord) {
   exchange(vertexFieldIndex, p.vertexFieldIndex, toRecord);
   exchange(elementFieldIndex, p.elementFieldIndex, toRecord);
   exchange(checkSurface, p.checkSurface, toRecord);
+  exchange(surfaceCheckOff, p.surfaceCheckOff, toRecord);
   exchange(scrollingOn, p.scrollingOn, toRecord);
   exchange(warpField, p.warpField, toRecord);
   exchange(warpScale, p.warpScale, toRecord);

@@ -86,6 +86,8 @@ public:
   // Scene lifecycle.
   void clearScene();
   void rebuildScene(LumObject *object, bool verbose);
+  // Opens a mesh (and its solution) and builds its scene; returns the new `mesh`. A mesh file that fails to
+  // open is reported and changes nothing: the viewer keeps its mesh, scene and options, and returns null.
   LumObject *displayMesh(const char *meshFile, const char *solFile, bool resetView);
   void reloadMesh();
   void rebuildKeepingCutPlane();
@@ -158,6 +160,8 @@ public:
   int pickedEntityType = -1;
   int centeredEntity = -1, centeredEntityType = -1;
   int checkSurface = 0;
+  // The parameter file said "checksurf 0": no skin is rebuilt for a mesh without surface elements.
+  bool surfaceCheckOff = false;
   int pickedEdgeVer1 = -1, pickedEdgeVer2 = -1;
   LumDrawObject *cutPlaneMarkerObj = nullptr;
   LumDrawObject *planeCenterObj = nullptr;

@@ -41,17 +41,7 @@ Values reduceToScalar(LumObject *mesh, Values values, int fieldTyp, int vecComp,
 } // namespace
 
 int LumMsh2DrawType(int kind) {
-  // clang-format off
-  static const int kTable[133] = {
-      -1,  0,  1,  3,  2,  7, -1, 11, 14, 26, 22, 18,  4,  8, 12, 15, 19, 27, 23,  5,  // 0-19
-       9, 13, 16, 20, 28, 24, 36, 37, 38, 17, 21, 29, 25, -1, -1, -1, -1, -1, -1, -1,  // 20-39
-      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,  // 40-59
-      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 40, 44, 41, 45,  // 60-79
-      42, 46, 43, 47, 49, 53, 50, 54, 51, 55, 52, 56, 57, 61, 58, 62, 59, 63, 60, 64,  // 80-99
-      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,  // 100-119
-      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,  6, 65, 66};                             // 120-132
-  // clang-format on
-  return kind >= 0 && kind < 133 ? kTable[kind] : -1;
+  return lumDrawTypeOfMeshKind(kind);
 }
 
 const LumMeshViewer::RefSlot (&LumMeshViewer::refSlots())[12] {
@@ -517,13 +507,12 @@ void LumMeshViewer::setVolumeObjects() {
 
 void LumMeshViewer::updateEdgeVisibility() {
   if (!mesh) return;
-  static const int kEdgeKinds[4] = {3, 12, 19, 26};
   LumStatus status{};
   for (int d = 1; d <= 4; d++) {
     int count = 0;
-    lum_GetNumberOfEntities(mesh, kEdgeKinds[d - 1], &count, &status);
+    lum_GetNumberOfEntities(mesh, lumcut::kEdgeKinds[d - 1], &count, &status);
     if (count <= 0) continue;
-    LumDrawObject *all = edgeObjects.value(kEdgeKinds[d - 1] + 4 * d, nullptr);
+    LumDrawObject *all = edgeObjects.value(lumcut::kEdgeKinds[d - 1] + 4 * d, nullptr);
     if (!all) continue;
     LumDrawObject **list = all->getObjectsList();
     for (int i = 0; list && i < all->getNbrObjects(); i++)

@@ -202,9 +202,14 @@ struct ParameterReader {
         p.boundingBox[i] = roundToFloat(value);
       }
       p.fixedBoundingBox = true;
-    } else if (key == "checksurf")
-      readFlag(k, p.checkSurface);
-    else if (key == "scrolling")
+    } else if (key == "checksurf") {
+      int flag = -1;
+      readFlag(k, flag);
+      if (flag >= 0) {
+        p.checkSurface = flag;
+        p.surfaceCheckOff = flag == 0;
+      }
+    } else if (key == "scrolling")
       readFlag(k, p.scrollingOn);
     else if (key == "warpvec")
       readWarp(k);

@@ -35,7 +35,9 @@ struct LumParameterFile {
   int elementFieldIndex = 1;                          // "displayfield" (ithEltSol)
   double boundingBox[6] = {0, 0, 0, 0, 0, 0};         // "boundingbox": xmin xmax ymin ymax zmin zmax
   bool fixedBoundingBox = false;
-  int checkSurface = 0;    // "checksurf"
+  int checkSurface = 0; // "checksurf"
+  // "checksurf 0": a mesh of volume elements without surface elements is shown without its rebuilt skin.
+  bool surfaceCheckOff = false;
   bool scrollingOn = true; // "scrolling"
   int warpField = 0;       // "warpvec": field (0 = no warp) and scale
   double warpScale = 1.0;

@@ -19,7 +19,6 @@
 #include <string>
 
 namespace {
-const int kEdgeKinds[4] = {3, 12, 19, 26};
 
 int countOf(LumObject *mesh, int kind) {
   LumStatus status{};
@@ -99,18 +98,27 @@ LumObject *LumMeshViewer::lum_displayObject(LumObject *object, bool verbose) {
   else if (nbrEltFields > 0)
     curSol = 2;
 
+  int volumes[4] = {0, 0, 0, 0}, surfaces = 0;
+  bool anyVolume = false;
+  for (int d = 0; d < 4; d++) {
+    for (int kind : lumcut::kVolKinds[d]) volumes[d] += countOf(mesh, kind);
+    for (int kind : lumcut::kFaceKinds[d]) surfaces += countOf(mesh, kind);
+    anyVolume = anyVolume || volumes[d] > 0;
+  }
+  if (mesh->polygons) surfaces += mesh->polygons->NmbBndHdr;
+  // Volume elements alone would show nothing: their skin is rebuilt and shown, unless the parameter file
+  // turned the surface check off.
+  if (anyVolume && surfaces == 0 && !checkSurface && !surfaceCheckOff) {
+    lum_Printf("  %%%% No surface elements in the mesh: its surface is rebuilt from the volume elements\n");
+    printTerminal("No surface elements in the mesh: its surface is rebuilt from the volume elements");
+    checkSurface = 1;
+  }
   int total = 0;
   if (checkSurface) {
     total += reconstructSurface();
     srfNoticeGiven = true;
   }
 
-  int volumes[4] = {0, 0, 0, 0};
-  bool anyVolume = false;
-  for (int d = 0; d < 4; d++) {
-    for (int kind : lumcut::kVolKinds[d]) volumes[d] += countOf(mesh, kind);
-    anyVolume = anyVolume || volumes[d] > 0;
-  }
   if (!checkSurface && !srfNoticeGiven && anyVolume) {
     lum_Printf("  %%%% WARNING: the surface reconstruction is not active.\n");
     printTerminal("WARNING: the surface reconstruction is not active.\nMake sure that no surface entity is "
@@ -146,13 +154,13 @@ LumObject *LumMeshViewer::lum_displayObject(LumObject *object, bool verbose) {
   if (total == 0) renderOptions.EdgeOn = true;
   // Edges alone are no surface: the notice below is given on the faces counted so far.
   const int faces = total;
-  for (int kind : kEdgeKinds)
+  for (int kind : lumcut::kEdgeKinds)
     total += addEdgeObjects(nbrVer, xyz, box, kind, countOf(mesh, kind), verbose, &status);
   total += addPolygonObjects(nbrVer, xyz, box);
   if (verbose) lum_Printf("\n  Add Objects done in  %5.2f s \n", (startTime.elapsed() - start) / 1000.0);
 
   // The vertex cloud.
-  if (LumDrawObject *cloud = newSceneObject(0, 0))
+  if (LumDrawObject *cloud = newSceneObject(LUM_DRAW_VERTEX, 0))
     attachData(cloud, nbrVer, xyz + 3, 0, nullptr, nullptr, box);
 
   if (faces == 0) {
@@ -175,7 +183,7 @@ LumObject *LumMeshViewer::lum_displayObject(LumObject *object, bool verbose) {
 void LumMeshViewer::createCenterMarkers() {
   LumDrawObject **markers[3] = {&sceneCenterObj, &cutPlaneMarkerObj, &planeCenterObj};
   for (LumDrawObject **marker : markers) {
-    *marker = newSceneObject(10, 1);
+    *marker = newSceneObject(LUM_DRAW_SCENE_CENTER, 1);
     if (*marker) (*marker)->visible = false;
   }
 }
@@ -188,8 +196,8 @@ void LumMeshViewer::setSceneAndPlaneCenter(const double point[3]) {
 }
 
 void LumMeshViewer::addBoxAndPlaneObjects() {
-  newSceneObject(31, 0);
-  newSceneObject(30, 0);
+  newSceneObject(LUM_DRAW_BOUNDING_BOX, 0);
+  newSceneObject(LUM_DRAW_CUT_PLANE, 0);
 }
 
 void LumMeshViewer::computeDisplayedVertices() {

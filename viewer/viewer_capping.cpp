@@ -1,6 +1,7 @@
 // Capping: the section of the volume mesh by the interactive plane (straight elements and curved degree-2
-// tetrahedra) and by the capping planes of the parameter file. Sections are published as flat triangles with
-// the displayed field evaluated inside each cut element at the section vertices.
+// tetrahedra) and by the capping planes of the parameter file. Sections are published as flat triangles, or
+// curved faces for curved tetrahedra, with the displayed field evaluated inside each cut element at the
+// nodes of the section faces.
 #include "viewer/viewer_faces.h"
 
 #include "lummsh/bezier/bezier.h"
@@ -28,6 +29,29 @@ CutFaceArrays sectionOf(LumObject *mesh, const double plane[4], int kind, bool c
   section(mesh, plane, kind, nbrCut, cut, &f.nbrCutTriFac, &f.crdCutTriFac, &f.locCutTriFac, &f.lnkCutTriFac,
           &f.nbrCutQuaFac, &f.crdCutQuaFac, &f.locCutQuaFac, &f.lnkCutQuaFac, status);
   return f;
+}
+// The displayed field on curved degree-2 tetrahedra (kind 15) as values per element in their node order: a
+// vertex field gathered at the ten nodes of each element (degree 2), or the element field as it is.
+SectionField curvedField(LumObject *mesh, int curSol, int vertexField, int elementField, int vecComp,
+                         LumStatus *status) {
+  SectionField field = sectionField(mesh, curSol, vertexField, elementField, vecComp, 15, 112, status);
+  if (curSol != 1 || !field.scalars) return field;
+  int nbrEnt = 0, k = 0;
+  const int *nodes = lum_GetIndicesArray(mesh, 15, &nbrEnt, &k, status);
+  SectionField gathered;
+  if (!nodes || k < 10 || nbrEnt < 1) return gathered;
+  gathered.scalars.reset(
+      static_cast<double *>(calloc((static_cast<size_t>(nbrEnt) + 1) * 10, sizeof(double))));
+  if (!gathered.scalars) return gathered;
+  for (int e = 1; e <= nbrEnt; e++)
+    for (int n = 0; n < 10; n++) {
+      const int v = nodes[static_cast<size_t>(k) * e + n];
+      gathered.scalars.get()[10 * static_cast<size_t>(e) + n] =
+          v >= 1 && v <= mesh->Ver.nbr ? field.scalars.get()[v] : 0.0;
+    }
+  gathered.degree = 2;
+  gathered.perElement = 10;
+  return gathered;
 }
 } // namespace
 
@@ -93,9 +117,26 @@ void LumMeshViewer::publishCurvedSection(CutFaceArrays &f, const double *box, Lu
   const int *elementRefs = lum_GetReferenceArray(mesh, 15, status);
   int nbrEnt = 0;
   lum_GetNumberOfEntities(mesh, 15, &nbrEnt, status);
+  // The field inside each cut element, at the nodes of the curved faces: of degree 2 at least, as the faces.
+  const SectionField field = curvedField(mesh, curSol, vertexFieldIndex, elementFieldIndex, vecComp, status);
+  const int faceDeg = std::max(field.degree, 2);
+  double *values[2] = {nullptr, nullptr};
+  if (field.scalars)
+    lum_EvaluateValueOnCurvedFaces(
+        mesh, field.perElement, field.scalars.get(), field.degree, faceDeg, f.nbrCutTriFac, f.locCutTriFac,
+        reinterpret_cast<const int *>(f.lnkCutTriFac), &values[0], f.nbrCutQuaFac, f.locCutQuaFac,
+        reinterpret_cast<const int *>(f.lnkCutQuaFac), &values[1], status);
+  Owned<double> ownTri(values[0]), ownQua(values[1]);
+  // One colour range for the whole cap: the triangles' range is kept for the quadrilaterals that follow, and
+  // the palette's saved range is given back afterwards.
+  const bool bothHalves =
+      values[0] && values[1] && f.nbrCutTriFac > 0 && f.nbrCutQuaFac > 0 && solutionPalette;
+  float saved[5] = {0, 0, 0, 0, 0};
+  if (bothHalves) std::copy(solutionPalette->savedLevels, solutionPalette->savedLevels + 5, saved);
   for (int quads = 0; quads < 2; quads++) {
     const int n = quads ? f.nbrCutQuaFac : f.nbrCutTriFac;
     const int nv = quads ? 9 : 6;
+    const int perFace = quads ? (faceDeg + 1) * (faceDeg + 1) : (faceDeg + 1) * (faceDeg + 2) / 2;
     const double *crd = quads ? f.crdCutQuaFac : f.crdCutTriFac;
     const CutFaceLink *lnk = quads ? f.lnkCutQuaFac : f.lnkCutTriFac;
     if (n < 1 || !crd || !lnk) continue;
@@ -108,11 +149,12 @@ void LumMeshViewer::publishCurvedSection(CutFaceArrays &f, const double *box, Lu
     std::iota(order.begin(), order.end(), 1);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return refs[a] < refs[b]; });
     FaceSet set;
-    std::vector<double> xyz;
+    std::vector<double> xyz, faceValues;
     std::vector<int> nodes, links;
     xyz.reserve(static_cast<size_t>(n) * nv * 3);
     nodes.reserve(static_cast<size_t>(n) * nv);
     links.reserve(static_cast<size_t>(n) * 3);
+    if (values[quads]) faceValues.assign(static_cast<size_t>(perFace), 0.0); // face 0's block
     for (int q = 0; q < n; q++) {
       const int t = order[q];
       if (set.groups.empty() || set.groups.back().ref != refs[t]) set.groups.push_back({refs[t], 0, 0});
@@ -123,6 +165,10 @@ void LumMeshViewer::publishCurvedSection(CutFaceArrays &f, const double *box, Lu
         nodes.push_back(q * nv + c + 1);
       }
       links.insert(links.end(), {lnk[t].typ, lnk[t].idx, 1000});
+      if (values[quads]) {
+        const double *v = values[quads] + static_cast<size_t>(t) * perFace;
+        faceValues.insert(faceValues.end(), v, v + perFace);
+      }
     }
     if (maxRefGroups < static_cast<int>(set.groups.size()))
       maxRefGroups = static_cast<int>(set.groups.size());
@@ -138,8 +184,14 @@ void LumMeshViewer::publishCurvedSection(CutFaceArrays &f, const double *box, Lu
     set.nodes = nodes.data();
     set.links = links.data();
     set.box = box;
+    if (!faceValues.empty()) {
+      set.values = faceValues.data();
+      set.perFace = perFace;
+      set.saveLevels = bothHalves && !quads;
+    }
     publishFaceSet(set);
   }
+  if (bothHalves) std::copy(saved, saved + 5, solutionPalette->savedLevels);
 }
 
 void LumMeshViewer::updateCapping() {

@@ -12,9 +12,6 @@
 #include <vector>
 
 namespace {
-// Draw types of boundary polygons and of polyhedra (two of them), which have no node array.
-constexpr int kPolygonType = 83, kCustomPolygonType = 81, kPolyhedronType = 84;
-
 // The vertices of boundary polygon `i` (polyhedron false), or the distinct vertices of polyhedron `i` in
 // order of first appearance.
 std::vector<int> polygonVertices(RmfPolygonTables *tables, int i, bool polyhedron) {
@@ -44,9 +41,10 @@ bool LumMeshViewer::entityCenter(int objectType, int entityType, int number, dou
   std::vector<int> list;
   const int *n = nullptr;
   int k = 0;
-  if (objectType == kPolygonType || objectType == kCustomPolygonType || objectType == kPolyhedronType) {
+  if (objectType == LUM_DRAW_POLYGON || objectType == LUM_DRAW_CUSTOM_POLYGON ||
+      objectType == LUM_DRAW_POLYHEDRON) {
     // Each vertex once; a polygon without vertices has no centre.
-    list = polygonVertices(mesh->polygons, number, objectType != kPolygonType);
+    list = polygonVertices(mesh->polygons, number, objectType != LUM_DRAW_POLYGON);
     n = list.data();
     k = static_cast<int>(list.size());
   } else {

@@ -20,13 +20,44 @@
 
 namespace lumcut {
 
-const int kVolKinds[4][4] = {{8, 9, 10, 11}, {15, 17, 18, 16}, {22, 24, 25, 23}, {29, 31, 32, 30}};
-const int kVolSolKinds[4][4] = {
-    {105, 106, 107, 108}, {112, 113, 114, 115}, {119, 120, 121, 122}, {126, 127, 128, 129}};
-const int kFaceKinds[4][2] = {{5, 7}, {13, 14}, {20, 21}, {27, 28}};
-const int kFaceSolKinds[4][2] = {{103, 104}, {110, 111}, {117, 118}, {124, 125}};
-const int kCutDrawTypes[4][2] = {{40, 44}, {41, 45}, {42, 46}, {43, 47}};
-const int kUsrCutKinds[4][2] = {{84, 85}, {86, 87}, {88, 89}, {90, 91}};
+namespace {
+// The kind grids of the cut operations, filled once from the core kind table and the draw-type table.
+struct KindGrids {
+  int vol[4][4], volSol[4][4], face[4][2], faceSol[4][2], cutDraw[4][2], usrCut[4][2], edge[4];
+  KindGrids() {
+    // The volume shapes in the order the cut operations walk them.
+    static const int kVolShapes[4] = {LUM_TET, LUM_PYR, LUM_PRI, LUM_HEX};
+    for (int d = 1; d <= 4; d++) {
+      for (int k = 0; k < 4; k++) {
+        const LumKind *kind = lum_KindOfShapeDegree(kVolShapes[k], d);
+        vol[d - 1][k] = kind->typ;
+        volSol[d - 1][k] = kind->solTyp;
+      }
+      for (int q = 0; q < 2; q++) {
+        const LumKind *kind = lum_KindOfShapeDegree(q ? LUM_QUA : LUM_TRI, d);
+        const LumDrawShape shape = q ? LumDrawShape::Quad : LumDrawShape::Triangle;
+        face[d - 1][q] = kind->typ;
+        faceSol[d - 1][q] = kind->solTyp;
+        cutDraw[d - 1][q] = lumDrawTypeOf(LumDrawSource::Cut, shape, d);
+        usrCut[d - 1][q] = lumDrawTypeInfo(lumDrawTypeOf(LumDrawSource::UserCut, shape, d))->meshKind;
+      }
+      edge[d - 1] = lum_KindOfShapeDegree(LUM_EDGE, d)->typ;
+    }
+  }
+};
+const KindGrids &kindGrids() {
+  static const KindGrids grids;
+  return grids;
+}
+} // namespace
+
+const int (&kVolKinds)[4][4] = kindGrids().vol;
+const int (&kVolSolKinds)[4][4] = kindGrids().volSol;
+const int (&kFaceKinds)[4][2] = kindGrids().face;
+const int (&kFaceSolKinds)[4][2] = kindGrids().faceSol;
+const int (&kCutDrawTypes)[4][2] = kindGrids().cutDraw;
+const int (&kUsrCutKinds)[4][2] = kindGrids().usrCut;
+const int (&kEdgeKinds)[4] = kindGrids().edge;
 int *LumMeshViewer::*const kSrf2VolLinks[4][2] = {
     {&LumMeshViewer::srf2VolTri, &LumMeshViewer::srf2VolQua},
     {&LumMeshViewer::srf2VolTriP2, &LumMeshViewer::srf2VolQuaQ2},

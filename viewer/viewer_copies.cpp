@@ -16,11 +16,16 @@
 namespace {
 
 // The kinds the copies filter: triangle then quadrilateral of degree 1 to 4, then the edges.
-const int kFilteredKinds[] = {5, 7, 13, 14, 20, 21, 27, 28, 3, 12, 19, 26};
+std::vector<int> filteredKinds() {
+  std::vector<int> kinds;
+  for (const auto &faces : lumcut::kFaceKinds) kinds.insert(kinds.end(), std::begin(faces), std::end(faces));
+  kinds.insert(kinds.end(), std::begin(lumcut::kEdgeKinds), std::end(lumcut::kEdgeKinds));
+  return kinds;
+}
 
 bool isEdgeKind(int kind) {
-  const LumKind *k = lum_KindOfTyp(kind);
-  return k && k->shape == LUM_EDGE;
+  return std::find(std::begin(lumcut::kEdgeKinds), std::end(lumcut::kEdgeKinds), kind) !=
+         std::end(lumcut::kEdgeKinds);
 }
 
 } // namespace
@@ -84,7 +89,7 @@ int LumMeshViewer::writeVisibleCopy(const char *fileName, bool compact, LumStatu
   };
 
   std::vector<int> filedKinds;
-  for (int kind : kFilteredKinds) {
+  for (int kind : filteredKinds()) {
     const LumKind *info = lum_KindOfTyp(kind);
     const LumEntityArrays &src = lum_Arrays(mesh, *info);
     LumEntityArrays &dst = lum_Arrays(copy.get(), *info);
@@ -194,10 +199,8 @@ void LumMeshViewer::printSolutionExtrema() {
   if (curSol != 2) return;
 
   // Volume kinds: tetrahedron, pyramid, prism, hexahedron of degree 1 to 4, with their solution kinds.
-  static const int volumeKinds[] = {8, 9, 10, 11, 15, 17, 18, 16, 22, 24, 25, 23, 29, 31, 32, 30};
-  static const int solutionKinds[] = {105, 106, 107, 108, 112, 113, 114, 115,
-                                      119, 120, 121, 122, 126, 127, 128, 129};
-  for (size_t k = 0; k < std::size(volumeKinds); k++) {
+  const int *volumeKinds = &lumcut::kVolKinds[0][0], *solutionKinds = &lumcut::kVolSolKinds[0][0];
+  for (size_t k = 0; k < std::size(lumcut::kVolKinds) * std::size(lumcut::kVolKinds[0]); k++) {
     int nbrElt = 0;
     if (lum_GetNumberOfEntities(mesh, volumeKinds[k], &nbrElt, &status) != LUM_SUCCESS || nbrElt <= 0)
       continue;

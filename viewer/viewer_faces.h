@@ -11,16 +11,20 @@
 
 namespace lumcut {
 
+// Kind grids read from the core kind table (volume, face and edge kinds with their solution kinds) and from
+// the draw-type table (cut draw types, user-cut kinds); filled before main runs.
 // The volume kinds of degree d = 1..4 (tetrahedron, pyramid, prism, hexahedron) and their solution kinds.
-extern const int kVolKinds[4][4];
-extern const int kVolSolKinds[4][4];
+extern const int (&kVolKinds)[4][4];
+extern const int (&kVolSolKinds)[4][4];
 // Face kinds and face solution kinds by degree: [d - 1][0] triangles, [d - 1][1] quadrilaterals.
-extern const int kFaceKinds[4][2];
-extern const int kFaceSolKinds[4][2];
+extern const int (&kFaceKinds)[4][2];
+extern const int (&kFaceSolKinds)[4][2];
 // Cut draw types by degree: [d - 1][0] triangles, [d - 1][1] quadrilaterals.
-extern const int kCutDrawTypes[4][2];
+extern const int (&kCutDrawTypes)[4][2];
 // User-cut kinds (EntTyp) by degree: [d - 1][0] triangles, [d - 1][1] quadrilaterals.
-extern const int kUsrCutKinds[4][2];
+extern const int (&kUsrCutKinds)[4][2];
+// Edge kinds of degree d = 1..4.
+extern const int (&kEdgeKinds)[4];
 // The viewer's surface-to-volume link arrays by degree: [d - 1][0] triangles, [d - 1][1] quadrilaterals.
 extern int *LumMeshViewer::*const kSrf2VolLinks[4][2];
 

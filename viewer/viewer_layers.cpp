@@ -15,9 +15,14 @@
 using namespace lumcut;
 
 namespace {
-// Surface kinds in the order walked, with their draw types.
-const int kLayerSurfaceKinds[8][2] = {{5, 57},  {7, 61},  {13, 58}, {14, 62},
-                                      {20, 59}, {21, 63}, {27, 60}, {28, 64}};
+// The rebuilt-surface draw type of a face kind of degree 1 to 4, or -1.
+int layerSurfaceDrawType(int kind) {
+  for (int d = 1; d <= 4; d++)
+    for (int q = 0; q < 2; q++)
+      if (kFaceKinds[d - 1][q] == kind)
+        return lumDrawTypeOf(LumDrawSource::Surface, q ? LumDrawShape::Quad : LumDrawShape::Triangle, d);
+  return -1;
+}
 
 // The groups by reference of a kind's valid elements; null when it has none. Frees with the deleter.
 struct Groups {
@@ -70,7 +75,7 @@ void LumMeshViewer::displayLayers() {
   LumStatus status{};
   int nbrVer = 0;
   const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
-  if (LumDrawObject *cloud = newSceneObject(0, 0))
+  if (LumDrawObject *cloud = newSceneObject(LUM_DRAW_VERTEX, 0))
     attachData(cloud, nbrVer, xyz ? xyz + 3 : nullptr, 0, nullptr, nullptr, nullptr);
   const int level = mesh->miniMeshLevel;
   const int *marks = mesh->levelVer;
@@ -100,7 +105,9 @@ void LumMeshViewer::displayLayers() {
         showSurfaceElements(kind, n, kept.data(), g.list[i].ref);
     }
   };
-  for (const auto &row : kLayerSurfaceKinds) walk(row[0], false);
+  // Surface kinds in the order walked: triangles then quadrilaterals of each degree.
+  for (const auto &kinds : kFaceKinds)
+    for (int kind : kinds) walk(kind, false);
   for (const auto &kinds : kVolKinds)
     for (int kind : kinds) walk(kind, true);
   renderNow();
@@ -109,9 +116,7 @@ void LumMeshViewer::displayLayers() {
 int LumMeshViewer::showSurfaceElements(int kind, int count, const int *elements, int reference) {
   if (count < 1 || !mesh || !elements) return 0;
   updateContext();
-  int drawType = -1;
-  for (const auto &row : kLayerSurfaceKinds)
-    if (row[0] == kind) drawType = row[1];
+  const int drawType = layerSurfaceDrawType(kind);
   if (drawType < 0) {
     const int type = LumMsh2DrawType(kind);
     lum_Printf("showSurfaceElements: unknown surface type: %s \n",

@@ -30,18 +30,15 @@
 #include <vector>
 
 namespace {
-constexpr int kVertexType = 0, kTriangleType = 7, kCustomPolygonType = 81, kPolygonType = 83,
-              kPolyhedronType = 84;
-
 // Boundary polygons and the two polyhedron kinds: picks name a polygon or polyhedron, not a mesh element.
 bool isPolygonDrawType(int t) {
-  return t == kPolygonType || t == kCustomPolygonType || t == kPolyhedronType;
+  return t == LUM_DRAW_POLYGON || t == LUM_DRAW_CUSTOM_POLYGON || t == LUM_DRAW_POLYHEDRON;
 }
 bool isEdgeDrawType(int t) {
-  return t == 3 || t == 4 || t == 5 || t == 36;
+  return lumDrawIsEdge(t) && lumDrawSource(t) == LumDrawSource::Mesh;
 }
 bool isCustomEdgeDrawType(int t) {
-  return t >= 77 && t <= 80;
+  return lumDrawIsEdge(t) && lumDrawSource(t) == LumDrawSource::Custom;
 }
 
 // The draw type of a mesh kind, -1 outside 1 to 132.
@@ -183,7 +180,7 @@ int LumMeshViewer::groupedEntity(LumDrawObject *obj, int i) {
   const int kind = LumDraw2MshType(obj->drawType);
   if (kind <= 0) return 0;
   Grouping g;
-  if (obj->drawType == kTriangleType && refListTri) {
+  if (obj->drawType == LUM_DRAW_TRIANGLE && refListTri) {
     g.list = refListTri;
     g.nbrRef = nbrRefTri;
     g.borrowed = true;
@@ -207,7 +204,7 @@ bool LumMeshViewer::identifyPickedElement(LumDrawObject *obj, int *kind) {
     *kind = type;
     return true;
   }
-  if (obj->drawType == kVertexType) {
+  if (obj->drawType == LUM_DRAW_VERTEX) {
     pickedEntityType = 0;
     pickedEntity = i + 1;
     *kind = LUM_TYP_VER;
@@ -231,16 +228,16 @@ void LumMeshViewer::setEltPicking(LumDrawObject *obj) {
     int parent = 0;
     obj->getPolygonParent(i, &parent);
     pickedEntity = parent;
-    candidates = lumPolygonEntries(mesh->polygons, parent, obj->drawType != kPolygonType);
+    candidates = lumPolygonEntries(mesh->polygons, parent, obj->drawType != LUM_DRAW_POLYGON);
   } else if (!identifyPickedElement(obj, &kind)) {
     return;
-  } else if (obj->drawType == kVertexType) {
+  } else if (obj->drawType == LUM_DRAW_VERTEX) {
     chosen = pickedEntity;
   } else {
     candidates = entityNodes(mesh, kind, pickedEntity);
   }
 
-  if (obj->drawType != kVertexType) {
+  if (obj->drawType != LUM_DRAW_VERTEX) {
     LumStatus status{};
     int nbrVer = 0;
     const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
@@ -282,7 +279,7 @@ void LumMeshViewer::reportPicking(LumDrawObject *obj) {
   if (!identifyPickedElement(obj, &volumeKind)) return;
   if (fromVolume) highlightVolumeFaces(obj, volumeKind, pickedEntity);
 
-  const bool vertex = pickedEntityType == kVertexType;
+  const bool vertex = pickedEntityType == LUM_DRAW_VERTEX;
   std::string text;
   std::vector<int> nodes;
   if (vertex) {
@@ -355,7 +352,7 @@ void LumMeshViewer::reportPicking(LumDrawObject *obj) {
   }
 
   // Triangle angles.
-  if (prefPickAng && obj->drawType == kTriangleType && nodes.size() >= 3 && xyz) {
+  if (prefPickAng && obj->drawType == LUM_DRAW_TRIANGLE && nodes.size() >= 3 && xyz) {
     double p[3][3], e[3][3];
     bool valid = true;
     for (int j = 0; j < 3; j++) {
@@ -382,7 +379,7 @@ void LumMeshViewer::reportPicking(LumDrawObject *obj) {
   }
 
   // The element's vertices.
-  if (prefPickVerElt && pickedEntityType != -1 && pickedEntityType != 0 && xyz) {
+  if (prefPickVerElt && pickedEntityType != -1 && pickedEntityType != LUM_DRAW_VERTEX && xyz) {
     const int corners = std::min<int>(LumDrawTyp2SizP1(pickedEntityType), static_cast<int>(nodes.size()));
     for (int j = 0; j < corners; j++) {
       if (nodes[j] < 1 || nodes[j] > nbrVer) continue;
@@ -495,7 +492,7 @@ void LumMeshViewer::highlightVolumeFaces(LumDrawObject *obj, int type, int index
 
 void LumMeshViewer::reportPolygonPicking(LumDrawObject *obj) {
   const int i = obj->pickedElement;
-  const bool polygon = obj->drawType == kPolygonType;
+  const bool polygon = obj->drawType == LUM_DRAW_POLYGON;
   int parent = 0;
   obj->getPolygonParent(i, &parent);
   pickedEntityType = obj->drawType;
@@ -553,33 +550,33 @@ void LumMeshViewer::reportPolygonPicking(LumDrawObject *obj) {
 // --- Edge picking ---
 
 namespace {
-// Degree of the edges drawn for a picked draw type (0: none). The face and custom families list their
-// kinds P1 to P4 (triangles), then Q1 to Q4 (quadrilaterals).
+// Degree of the edges drawn for a picked draw type (0: none): the degree of edges, faces, polygons and
+// polyhedra; 1 for degree-1 volume elements.
 int edgeDegreeOfDrawType(int t) {
-  static const int plain[][2] = {{3, 1},  {7, 1},  {11, 1}, {14, 1}, {18, 1}, {22, 1}, {26, 1},
-                                 {65, 1}, {81, 1}, {83, 1}, {84, 1}, {4, 2},  {8, 2},  {12, 2},
-                                 {5, 3},  {9, 3},  {13, 3}, {36, 4}, {37, 4}, {38, 4}};
-  for (const auto &row : plain)
-    if (row[0] == t) return row[1];
-  for (int first : {40, 49, 57, 69})
-    if (t >= first && t < first + 8) return (t - first) % 4 + 1;
-  if (t >= 77 && t <= 80) return t - 76;
-  return 0;
+  const LumDrawTypeInfo *info = lumDrawTypeInfo(t);
+  if (!info) return 0;
+  switch (info->shape) {
+  case LumDrawShape::Edge:
+  case LumDrawShape::Triangle:
+  case LumDrawShape::Quad:
+  case LumDrawShape::VecTriangle:
+  case LumDrawShape::Polygon:
+  case LumDrawShape::Polyhedron:
+    return info->degree;
+  case LumDrawShape::Tetrahedron:
+  case LumDrawShape::Hexahedron:
+  case LumDrawShape::Prism:
+  case LumDrawShape::Pyramid:
+    return info->degree == 1 ? 1 : 0;
+  default:
+    return 0;
+  }
 }
 
 // The short entity names of the edge report.
 const char *edgeReportName(int t) {
-  static const std::pair<int, const char *> names[] = {
-      {0, "Vertex "},   {1, "Corner "},   {2, "Ridge "},          {3, "Edge "},     {4, "EdgeP2 "},
-      {5, "EdgeP3 "},   {36, "EdgeP4 "},  {6, "NormalAtVertex "}, {7, "Tri "},      {8, "TriP2 "},
-      {9, "TriP3 "},    {37, "TriP4 "},   {11, "Quad "},          {12, "QuadQ2 "},  {13, "QuadQ3 "},
-      {38, "QuadrQ4 "}, {14, "Tetra "},   {15, "TetraP2 "},       {16, "TetraP3 "}, {17, "TetraP4 "},
-      {18, "Hexa "},    {19, "HexaQ2 "},  {20, "HexaQ3 "},        {21, "HexaQ4 "},  {22, "Prism "},
-      {23, "PrismP2 "}, {24, "PrismP3 "}, {25, "PrismP4 "},       {26, "Pyra "},    {27, "PyraP2 "},
-      {28, "PyraP3 "},  {29, "PyraP4 "},  {34, "Patch "},         {83, "Polygon "}, {84, "Polyhedron "}};
-  for (const auto &n : names)
-    if (n.first == t) return n.second;
-  return "Unknown ";
+  const LumDrawTypeInfo *info = lumDrawTypeInfo(t);
+  return info && info->shortName ? info->shortName : "Unknown ";
 }
 
 // A candidate edge: its end vertices, then its high-order nodes.
@@ -635,7 +632,7 @@ void LumMeshViewer::setEdgPicking(LumDrawObject *obj) {
     pickedEntityType = obj->drawType;
     pickedEntity = parent;
     int entries[RMF_MAX_POLYGON_ENTRIES];
-    if (obj->drawType == kPolygonType) {
+    if (obj->drawType == LUM_DRAW_POLYGON) {
       appendSides(entries, RmfGetBoundaryPolygon(mesh->polygons, parent, entries), edges);
     } else {
       int faces[RMF_MAX_POLYGON_ENTRIES];
@@ -700,7 +697,10 @@ void LumMeshViewer::setEdgPicking(LumDrawObject *obj) {
   }
   LumDrawObject *marker = nullptr;
   for (const LumPickEntry &entry : pickTable)
-    if (entry.obj && entry.obj->drawType == 76 + degree && entry.obj->ref == obj->ref) marker = entry.obj;
+    if (entry.obj &&
+        entry.obj->drawType == lumDrawTypeOf(LumDrawSource::Custom, LumDrawShape::Edge, degree) &&
+        entry.obj->ref == obj->ref)
+      marker = entry.obj;
   if (!marker) return;
   if (marker->highlighted.empty())
     marker->highlighted.push_back(0);

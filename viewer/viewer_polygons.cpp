@@ -16,8 +16,10 @@ int LumMeshViewer::addTessellatedPolygon(int drawType, int kind, int nbrTri, con
                                          const double *crd, const int *locIdx, const int *polInfo,
                                          const double *normals) {
   if (nbrTri < 1 || !mesh) return 0;
-  if (drawType != 81 && drawType != 83 && drawType != 84) {
-    lum_Printf(" Error addTessellatedPolygon: lumDrawTyp should be equal to %d or %d or %d\n", 83, 84, 81);
+  if (drawType != LUM_DRAW_CUSTOM_POLYGON && drawType != LUM_DRAW_POLYGON &&
+      drawType != LUM_DRAW_POLYHEDRON) {
+    lum_Printf(" Error addTessellatedPolygon: lumDrawTyp should be equal to %d or %d or %d\n",
+               LUM_DRAW_POLYGON, LUM_DRAW_POLYHEDRON, LUM_DRAW_CUSTOM_POLYGON);
     return 0;
   }
   if (!verIdx || !crd || !polInfo) return 0;
@@ -33,7 +35,7 @@ int LumMeshViewer::addTessellatedPolygon(int drawType, int kind, int nbrTri, con
       lum_GetEntitiesByReference(5, 3 * nbrTri, nbrTri, nodes.data(), nodes.data() + 3 * (nbrTri - 1),
                                  refs.data(), refs.data() + nbrTri - 1, &nbrRef, &refList, &status);
   Owned<int> ownRefs(refList);
-  const bool volSurf = drawType == 84;
+  const bool volSurf = drawType == LUM_DRAW_POLYHEDRON;
   std::vector<double> xyz;
   std::vector<int> parents, vertices, order;
   std::vector<float> polygonNormals;
@@ -107,7 +109,7 @@ int LumMeshViewer::addTessellatedPolygon(int drawType, int kind, int nbrTri, con
       if (!sound) values.clear();
     }
   } else if (curSol == 2) {
-    const SolTyp solTyp = drawType == 83 ? LUM_SOL_BNDPOL : LUM_SOL_POLYHEDRA;
+    const SolTyp solTyp = drawType == LUM_DRAW_POLYGON ? LUM_SOL_BNDPOL : LUM_SOL_POLYHEDRA;
     const double *field = lum_GetSolutionArray(mesh, solTyp, elementFieldIndex, &count, &fieldTyp, &iteration,
                                                &time, &degree, &nbrNod, &status);
     Owned<double> scalars = field ? scalarCopy(mesh, field, fieldTyp, vecComp, count, 1) : nullptr;
@@ -165,7 +167,7 @@ void LumMeshViewer::updateClippingPolyhedra() {
   RmfPolygonTables *tables = mesh ? mesh->polygons : nullptr;
   QList<LumDrawObject *> old;
   for (LumDrawObject *obj : polygonObjects)
-    if (obj->drawType == 84) old.push_back(obj);
+    if (obj->drawType == LUM_DRAW_POLYHEDRON) old.push_back(obj);
   for (LumDrawObject *obj : old) polygonObjects.remove(polygonObjects.key(obj));
   dropObjects(old);
   if (!tables || tables->NmbVolHdr < 1) return;
@@ -175,12 +177,12 @@ void LumMeshViewer::updateClippingPolyhedra() {
   int nbrCut = 0, *cut = nullptr;
   lum_GetCutPolyhedraPar(mesh, plane, &nbrCut, &cut, &status);
   Owned<int> cutList(cut);
-  publishPolyhedra(nbrCut, cut, 84, 2);
+  publishPolyhedra(nbrCut, cut, LUM_DRAW_POLYHEDRON, 2);
 }
 
 int LumMeshViewer::addPolyhedraFromNum(int count, const int *polyhedra) {
   updateContext();
-  return publishPolyhedra(count, polyhedra, 81, 3);
+  return publishPolyhedra(count, polyhedra, LUM_DRAW_CUSTOM_POLYGON, 3);
 }
 
 // The boundary polygons of the mesh, all of them, under kind 1.

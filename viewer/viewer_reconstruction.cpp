@@ -10,8 +10,10 @@
 using namespace lumcut;
 
 namespace {
-// Surface-face kinds by degree: [d - 1][0] triangles, [d - 1][1] quadrilaterals.
-const int kSrfKinds[4][2] = {{92, 93}, {94, 95}, {96, 97}, {98, 99}};
+// The surface-face kind (EntTyp) of the rebuilt-surface draw type of a shape and degree.
+int surfaceKind(LumDrawShape shape, int d) {
+  return LumDraw2MshType(lumDrawTypeOf(LumDrawSource::Surface, shape, d));
+}
 } // namespace
 
 int LumMeshViewer::reconstructSurface() {
@@ -39,9 +41,9 @@ int LumMeshViewer::reconstructSurface() {
   for (int d = 1; d <= 4; d++) {
     const int *c = volumes[d - 1];
     if (c[0] + c[1] + c[2] + c[3] < 1) continue;
-    total +=
-        addReconstructedSurface(nbrVer, xyz, c, kVolKinds[d - 1], kVolSolKinds[d - 1], kSrfKinds[d - 1][0],
-                                kSrfKinds[d - 1][1], this->*links[d - 1][0], this->*links[d - 1][1], &status);
+    total += addReconstructedSurface(
+        nbrVer, xyz, c, kVolKinds[d - 1], kVolSolKinds[d - 1], surfaceKind(LumDrawShape::Triangle, d),
+        surfaceKind(LumDrawShape::Quad, d), this->*links[d - 1][0], this->*links[d - 1][1], &status);
   }
   lum_Printf("  Surface reconstruction done in %5.2f s\n", (startTime.elapsed() - start) / 1000.0);
   return total;

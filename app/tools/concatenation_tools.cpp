@@ -55,14 +55,16 @@ void usageConcatenate() {
 }
 
 int runConcatenate(int argc, char **argv, int *readFlags) {
-  if (!startTool("  Launching the concatenation of meshes ", argc, 3, usageConcatenate)) return LUM_TOOL_OK;
+  if (!startTool("  Launching the concatenation of meshes ", argc, 3, usageConcatenate))
+    return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-out", "-ascii"});
-  if (!run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 2}, {"-out", 1}})) return LUM_TOOL_OK;
+  if (!run.optionsKnown() || !run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 2}, {"-out", 1}}))
+    return LUM_TOOL_FAILED;
   int first = run.at("-in"), last = first;
   while (last < argc && argv[last][0] != '-') last++;
   if (last == first) {
     lum_Printf("%s", lumMsgArgumentMissing);
-    return LUM_TOOL_OK;
+    return LUM_TOOL_FAILED;
   }
 
   std::string mesh = run.outputMeshName(toolSuffix("-concatenate")), solName = binarySolutionName(mesh);
@@ -106,9 +108,10 @@ void usageConcatenateSol() {
 
 int runConcatenateSol(int argc, char **argv, int *readFlags) {
   if (!startTool("  Launching the concatenation of solutions ", argc, 3, usageConcatenateSol))
-    return LUM_TOOL_OK;
+    return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-out", "-ascii"});
-  if (!run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 2}, {"-out", 1}})) return LUM_TOOL_OK;
+  if (!run.optionsKnown() || !run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 2}, {"-out", 1}}))
+    return LUM_TOOL_FAILED;
   const char *file1 = run.value("-in", 0), *file2 = run.value("-in", 1);
   std::string base = run.has("-out") ? cutFileNameAt(run.value("-out"), ".mesh")
                                      : cutFileNameAt(file1, ".sol") + toolSuffix("-concatenatesol");
@@ -140,7 +143,7 @@ void usageExtractFields() {
 
 int runExtractFields(int argc, char **argv, int *readFlags) {
   if (!startTool("  Launching the extraction of solutions fields ", argc, 3, usageExtractFields))
-    return LUM_TOOL_OK;
+    return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-idx", "-out", "-ascii"});
   ToolRanges ranges;
   int code = LUM_TOOL_OK;

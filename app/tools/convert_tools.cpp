@@ -40,6 +40,7 @@ int launchSurfaceReconstruction(LumObject *object, const char *meshName, const c
 int runConvert(int argc, char **argv, void (*usage)()) {
   lum_Printf("  Launching the convert mode \n");
   if (usage) usage();
+  if (!optionsKnown(argc, argv, {"-in", "-ascii", "-checksurf"})) return LUM_TOOL_FAILED;
   bool ascii = false, checkSurf = false;
   for (int i = 1; i < argc; i++) {
     if (!strcmp(argv[i], "-ascii")) {
@@ -50,9 +51,10 @@ int runConvert(int argc, char **argv, void (*usage)()) {
       checkSurf = true;
     }
   }
-  int code = LUM_TOOL_OK;
+  int code = LUM_TOOL_OK, inputs = 0;
   for (int i = 2; i < argc; i++) {
     if (argv[i][0] == '-' || !strstr(argv[i], ".cgns")) continue;
+    inputs++;
     lum_Printf("Case of cgns file: %s\n", argv[i]);
     const std::string base = cutFileNameAt(argv[i], ".cgns");
     const std::string meshName = base + (ascii ? ".mesh" : ".meshb");
@@ -80,6 +82,10 @@ int runConvert(int argc, char **argv, void (*usage)()) {
     if (!written) code = LUM_TOOL_FAILED;
     lum_Printf("\n");
   }
+  if (!inputs) {
+    lum_Printf("  ERROR: no input named xxx.cgns: nothing converted \n");
+    return LUM_TOOL_FAILED;
+  }
   lum_Printf("  Thank you for using the convert mode of Lumoq 4\n");
   return code;
 }
@@ -88,11 +94,17 @@ int runSolana(int argc, char **argv, void (*usage)()) {
   if (argc < 4) {
     lum_Printf("  ERROR: missing arguments\n");
     if (usage) usage();
-    return LUM_TOOL_OK;
+    return LUM_TOOL_FAILED;
   }
   if (usage) usage();
   ToolRun run(argc, argv, nullptr, {"-in", "-out", "-test"});
-  if (!run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 1}, {"-out", 1}})) return LUM_TOOL_OK;
+  if (!run.optionsKnown() || !run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 1}, {"-out", 1}}))
+    return LUM_TOOL_FAILED;
+  // "-test" is the one solution keyword: without it there is nothing to write.
+  if (!run.has("-test")) {
+    lum_Printf("  ERROR: no solution keyword given (-test): nothing to write \n");
+    return LUM_TOOL_FAILED;
+  }
   LumObjectPtr object = run.newObject();
   if (!object) return LUM_TOOL_FAILED;
   if (lum_OpenMesh(object.get(), run.value("-in"), run.status()) != LUM_SUCCESS) {
@@ -101,11 +113,9 @@ int runSolana(int argc, char **argv, void (*usage)()) {
   }
   for (const char *extension : {"", ".meshb", ".mesh"})
     run.addInput(std::string(run.value("-in")) + extension);
-  if (run.has("-test")) {
-    if (!run.outputAllowed("test.sol")) return LUM_TOOL_FAILED;
-    if (lum_WriteAnalyticSolution(object.get(), "test.sol", "test", 3, 1.0, run.status()) != LUM_SUCCESS)
-      return LUM_TOOL_FAILED;
-  }
+  if (!run.outputAllowed("test.sol")) return LUM_TOOL_FAILED;
+  if (lum_WriteAnalyticSolution(object.get(), "test.sol", "test", 3, 1.0, run.status()) != LUM_SUCCESS)
+    return LUM_TOOL_FAILED;
   lum_Printf("  Thank you for using the solution generator mode of Lumoq 4\n");
   return LUM_TOOL_OK;
 }

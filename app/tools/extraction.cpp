@@ -153,25 +153,37 @@ int extrFromParameterFile(LumObject *object, const char *parameterFile, const ch
 }
 
 void usageExtr() {
-  printToolLines({"  The format is lumoq4 -extr -in xxx.mesh[b] -dat xxx.dat (-sol xxx.sol[b] -out xxx)",
-                  "  where -in  is required to define the input mesh files",
-                  "        -dat is required to define the parameters files",
-                  "        -sol is optional to define the input solution files",
-                  "        -out is optional to define the output file", "  "});
+  printToolLines(
+      {"  The format is lumoq4 -extr -in xxx.mesh[b] -dat xxx.dat (-sol xxx.sol[b] -out xxx)",
+       "  where -in  is required to define the input mesh files",
+       "        -dat is required to define the parameters files",
+       "        -sol is optional to define the input solution files",
+       "        -out is optional to define the output file", "  ",
+       "  The parameters file xxx.dat holds words separated by blanks or line ends (keywords in any "
+       "case, # starts a skipped word):",
+       "    CutPlaneEquation n  then a b c d for each of the n planes a x + b y + c z + d = 0",
+       "    Reference n  then for each plane m and its m surface references (the triangles cut)",
+       "    FromInch  (optional) the d values are given in inches",
+       "  Example: CutPlaneEquation 1 0 0 1 -0.5 Reference 1 1 7  (end the file with a line end)",
+       "  Each plane j gives xxx_j.dat (sol_j.dat without -out) with the points and values of its "
+       "section, and all sections go to edges.mesh",
+       "  "});
 }
 
 int runExtr(int argc, char **argv, int *readFlags) {
-  if (!startTool("  Launching the surface extraction mode ", argc, 3, usageExtr)) return LUM_TOOL_OK;
+  if (!startTool("  Launching the surface extraction mode ", argc, 3, usageExtr)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-sol", "-out", "-dat"});
-  if (!run.requiredPresent({"-in", "-dat"}) ||
+  if (!run.optionsKnown() || !run.requiredPresent({"-in", "-dat"}) ||
       !run.valuesPresent({{"-in", 1}, {"-sol", 1}, {"-out", 1}, {"-dat", 1}}))
-    return LUM_TOOL_OK;
+    return LUM_TOOL_FAILED;
   const std::string mesh = run.value("-in");
   const std::string base = run.has("-out") ? run.value("-out") : "sol";
   LumObjectPtr object = run.openInputMesh();
   if (!object) return LUM_TOOL_FAILED;
   if (run.readSolution(object.get(), run.has("-sol") ? run.value("-sol") : mesh, run.has("-sol")) < 0)
     return LUM_TOOL_FAILED;
+  // The sections are made of triangles of degree 1 only.
+  if (!ToolRun::meshHasKinds(object.get(), {LUM_TYP_TRI})) return LUM_TOOL_FAILED;
   run.addInput(run.value("-dat"));
   if (!run.outputsAllowed({"edges.mesh"})) return LUM_TOOL_FAILED;
   if (extrFromParameterFile(object.get(), run.value("-dat"), base.c_str()) == LUM_FILE_ERROR)

@@ -11,9 +11,9 @@ int runNormalsVerEdg(int argc, char **argv, void (*usage)()) {
   lum_Printf("  Launching the normals at edges vertices generator\n");
   if (usage) usage();
   ToolRun run(argc, argv, nullptr, {"-in", "-ref", "-dist", "-out"});
-  if (!run.requiredPresent({"-in", "-ref"}) ||
+  if (!run.optionsKnown() || !run.requiredPresent({"-in", "-ref"}) ||
       !run.valuesPresent({{"-ref", 1}, {"-in", 1}, {"-dist", 1}, {"-out", 1}}))
-    return LUM_TOOL_OK;
+    return LUM_TOOL_FAILED;
   int nbrRefs = 0;
   std::unique_ptr<int, decltype(&free)> refs(ParseIntRangeList(run.value("-ref"), &nbrRefs), &free);
   if (!refs) nbrRefs = 0;

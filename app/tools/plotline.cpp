@@ -15,12 +15,12 @@ void usagePlotLine() {
 }
 
 int runPlotLine(int argc, char **argv, int *readFlags) {
-  if (!startTool("  Launching the Plot over Line mode ", argc, 3, usagePlotLine)) return LUM_TOOL_OK;
+  if (!startTool("  Launching the Plot over Line mode ", argc, 3, usagePlotLine)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-sol", "-out", "-p1", "-p2"});
-  if (!run.requiredPresent({"-in"}) ||
+  if (!run.optionsKnown() || !run.requiredPresent({"-in"}) ||
       !run.valuesPresent({{"-in", 1}, {"-sol", 1}, {"-out", 1}, {"-p1", 3}, {"-p2", 3}}) ||
       !run.requiredPresent({"-p1", "-p2"}))
-    return LUM_TOOL_OK;
+    return LUM_TOOL_FAILED;
   double P1[3], P2[3];
   if (!run.reals("-p1", 3, P1) || !run.reals("-p2", 3, P2)) return LUM_TOOL_FAILED;
   const std::string mesh = run.value("-in");
@@ -30,6 +30,12 @@ int runPlotLine(int argc, char **argv, int *readFlags) {
   LumObjectPtr object = run.openInputMesh();
   if (!object) return LUM_TOOL_FAILED;
   if (run.readSolution(object.get(), run.has("-sol") ? run.value("-sol") : mesh, run.has("-sol")) < 0)
+    return LUM_TOOL_FAILED;
+  // A planar mesh is sampled through its triangles and quadrilaterals of degree 1, a volume mesh through its
+  // tetrahedra of degree 1.
+  const bool planar = object->dim == 2;
+  if (!(planar ? ToolRun::meshHasKinds(object.get(), {LUM_TYP_TRI, LUM_TYP_QUA})
+               : ToolRun::meshHasKinds(object.get(), {LUM_TYP_TET})))
     return LUM_TOOL_FAILED;
   if (!run.outputsAllowed({table, "edges.mesh"})) return LUM_TOOL_FAILED;
   if (PlotOverLine(object.get(), P1, P2, table.c_str()) == LUM_FILE_ERROR) return LUM_TOOL_FAILED;

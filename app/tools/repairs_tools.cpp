@@ -121,12 +121,12 @@ enum class Repaired { Write, WriteWithInfo, NoWrite, Failed };
 template <typename Operation>
 int runMeshRepair(int argc, char **argv, int *readFlags, const MeshRepair &tool, bool withDistance,
                   Operation operate) {
-  if (!startTool(tool.launch, argc, 3, tool.usage)) return LUM_TOOL_OK;
+  if (!startTool(tool.launch, argc, 3, tool.usage)) return LUM_TOOL_FAILED;
   ToolRun run = withDistance ? ToolRun(argc, argv, readFlags, {"-in", "-out", "-dist", "-ascii"})
                              : ToolRun(argc, argv, readFlags, {"-in", "-out", "-ascii"});
-  if (!run.requiredPresent({"-in"}, withDistance ? " \n" : "\n") ||
+  if (!run.optionsKnown() || !run.requiredPresent({"-in"}, withDistance ? " \n" : "\n") ||
       !run.valuesPresent({{"-in", 1}, {"-out", 1}, {"-dist", 1}}))
-    return LUM_TOOL_OK;
+    return LUM_TOOL_FAILED;
   std::string mesh = run.outputMeshName(toolSuffix(tool.option));
   LumObjectPtr object = run.openInputMesh();
   if (!object || !run.outputAllowed(mesh)) return LUM_TOOL_FAILED;
@@ -157,7 +157,8 @@ int runMergeVertices(int argc, char **argv, int *readFlags) {
 
 int runAddEdges(int argc, char **argv, int *readFlags) {
   return runMeshRepair(argc, argv, readFlags, kEdges, false, [](ToolRun &, LumObject *object) {
-    if (object->Ver.nbr < 1) return Repaired::NoWrite;
+    // The boundary is made of the sides of triangles and quadrilaterals of degree 1.
+    if (!ToolRun::meshHasKinds(object, {LUM_TYP_TRI, LUM_TYP_QUA})) return Repaired::Failed;
     return lum_AddBoundaryEdges(object, nullptr) == LUM_SUCCESS ? Repaired::WriteWithInfo : Repaired::Failed;
   });
 }
@@ -170,7 +171,7 @@ int runAddCorners(int argc, char **argv, int *readFlags) {
 }
 
 int runAddListCorners(int argc, char **argv, int *readFlags) {
-  if (!startTool(kListCorners.launch, argc, 3, kListCorners.usage)) return LUM_TOOL_OK;
+  if (!startTool(kListCorners.launch, argc, 3, kListCorners.usage)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-idx", "-out", "-ascii"});
   ToolRanges ranges;
   int code = LUM_TOOL_OK;
@@ -187,11 +188,11 @@ int runAddListCorners(int argc, char **argv, int *readFlags) {
 }
 
 int runChangeRef(int argc, char **argv, int *readFlags) {
-  if (!startTool(kChangeRef.launch, argc, 3, kChangeRef.usage)) return LUM_TOOL_OK;
+  if (!startTool(kChangeRef.launch, argc, 3, kChangeRef.usage)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-out", "-typ", "-from", "-to", "-ascii"});
-  if (!run.requiredPresent({"-in", "-typ", "-from", "-to"}) ||
+  if (!run.optionsKnown() || !run.requiredPresent({"-in", "-typ", "-from", "-to"}) ||
       !run.valuesPresent({{"-in", 1}, {"-out", 1}, {"-typ", 1}, {"-from", 1}, {"-to", 1}}))
-    return LUM_TOOL_OK;
+    return LUM_TOOL_FAILED;
   int typ = lum_Str2Typ(run.value("-typ"));
   if (typ == -1) return LUM_TOOL_BAD_TYPE;
   int newRef = 0;

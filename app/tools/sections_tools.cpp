@@ -9,7 +9,8 @@
 
 namespace {
 
-// Reads mesh and solution, checks that neither output overwrites them and runs the driver.
+// Reads mesh and solution, checks that the mesh has volume elements of degree 1 (the drivers cut no other)
+// and that neither output overwrites an input, and runs the driver.
 template <typename Driver>
 int runSection(ToolRun &run, const char *suffix, const char *farewell, Driver driver) {
   std::string mesh = run.outputMeshName(suffix);
@@ -17,6 +18,8 @@ int runSection(ToolRun &run, const char *suffix, const char *farewell, Driver dr
   if (!object) return LUM_TOOL_FAILED;
   bool explicitSol = run.has("-sol");
   if (run.readSolution(object.get(), explicitSol ? run.value("-sol") : run.value("-in"), explicitSol) < 0)
+    return LUM_TOOL_FAILED;
+  if (!ToolRun::meshHasKinds(object.get(), {LUM_TYP_TET, LUM_TYP_PYR, LUM_TYP_PRI, LUM_TYP_HEX}))
     return LUM_TOOL_FAILED;
   if (!run.outputsAllowed({mesh, binarySolutionName(mesh)})) return LUM_TOOL_FAILED;
   if (driver(object.get(), mesh.c_str()) != LUM_SUCCESS) return LUM_TOOL_FAILED;
@@ -44,11 +47,11 @@ void usageCapping() {
 }
 
 int runCapping(int argc, char **argv, int *readFlags) {
-  if (!startTool("  Launching the capping mode ", argc, 3, usageCapping)) return LUM_TOOL_OK;
+  if (!startTool("  Launching the capping mode ", argc, 3, usageCapping)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-plane", "-sol", "-out", "-ascii", "-connected"});
-  if (!run.requiredPresent({"-in", "-plane"}) ||
+  if (!run.optionsKnown() || !run.requiredPresent({"-in", "-plane"}) ||
       !run.valuesPresent({{"-in", 1}, {"-sol", 1}, {"-out", 1}, {"-plane", 4}}))
-    return LUM_TOOL_OK;
+    return LUM_TOOL_FAILED;
   double plane[4];
   if (!run.reals("-plane", 4, plane)) return LUM_TOOL_FAILED;
   if (plane[0] == 0 && plane[1] == 0 && plane[2] == 0) {
@@ -75,11 +78,12 @@ void usageRadialDistance() {
 }
 
 int runRadialDistance(int argc, char **argv, int *readFlags) {
-  if (!startTool("  Launching the radial distance mode ", argc, 3, usageRadialDistance)) return LUM_TOOL_OK;
+  if (!startTool("  Launching the radial distance mode ", argc, 3, usageRadialDistance))
+    return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-dist", "-axis", "-cent", "-sol", "-out", "-ascii"});
-  if (!run.requiredPresent({"-in", "-axis", "-cent", "-dist"}) ||
+  if (!run.optionsKnown() || !run.requiredPresent({"-in", "-axis", "-cent", "-dist"}) ||
       !run.valuesPresent({{"-in", 1}, {"-sol", 1}, {"-out", 1}, {"-dist", 1}, {"-axis", 3}, {"-cent", 3}}))
-    return LUM_TOOL_OK;
+    return LUM_TOOL_FAILED;
   double axis[3], centre[3], radius = 0;
   if (!run.reals("-axis", 3, axis) || !run.reals("-cent", 3, centre) || !run.reals("-dist", 1, &radius))
     return LUM_TOOL_FAILED;

@@ -43,10 +43,12 @@ void usageCheckSurf() {
 }
 
 int runCheckSurf(int argc, char **argv, int *readFlags) {
-  if (!startTool("  Launching the surface reconstruction mode ", argc, 4, usageCheckSurf)) return LUM_TOOL_OK;
+  if (!startTool("  Launching the surface reconstruction mode ", argc, 4, usageCheckSurf))
+    return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-sol", "-out", "-ascii"});
-  if (!run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 1}, {"-sol", 1}, {"-out", 1}}))
-    return LUM_TOOL_OK;
+  if (!run.optionsKnown() || !run.requiredPresent({"-in"}) ||
+      !run.valuesPresent({{"-in", 1}, {"-sol", 1}, {"-out", 1}}))
+    return LUM_TOOL_FAILED;
   SurfaceNames names = surfaceNames(run, toolSuffix("-checksurf"));
   LumObjectPtr object = run.openInputMesh();
   if (!object) return LUM_TOOL_FAILED;
@@ -74,11 +76,11 @@ void usageMiniMesh() {
 }
 
 int runMiniMesh(int argc, char **argv, int *readFlags) {
-  if (!startTool("  Launching the minimesh ", argc, 3, usageMiniMesh)) return LUM_TOOL_OK;
+  if (!startTool("  Launching the minimesh ", argc, 3, usageMiniMesh)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-sol", "-typ", "-num", "-lvl", "-out", "-ascii"});
-  if (!run.requiredPresent({"-in", "-typ", "-num", "-lvl"}, " \n") ||
+  if (!run.optionsKnown() || !run.requiredPresent({"-in", "-typ", "-num", "-lvl"}, " \n") ||
       !run.valuesPresent({{"-in", 1}, {"-typ", 1}, {"-num", 1}, {"-lvl", 1}, {"-sol", 1}, {"-out", 1}}))
-    return LUM_TOOL_OK;
+    return LUM_TOOL_FAILED;
   int level = 0, index = 0;
   if (!parseToolInteger(run.value("-lvl"), "-lvl", &level) ||
       !parseToolInteger(run.value("-num"), "-num", &index))

@@ -5,6 +5,7 @@
 #include "lummsh/io/mesh_io.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -17,6 +18,29 @@ const char *const lumMsgArgumentMissing = "Argument missing, please check your c
 
 void printToolLines(std::initializer_list<const char *> lines) {
   for (const char *line : lines) lum_Printf("%s\n", line);
+}
+
+static bool looksLikeOption(const char *arg) {
+  return arg[0] == '-' && std::isalpha(static_cast<unsigned char>(arg[1]));
+}
+
+const char *unknownOption(int argc, char **argv, std::initializer_list<const char *> known) {
+  for (int i = 2; i < argc; i++) {
+    if (!looksLikeOption(argv[i])) continue;
+    if (std::none_of(known.begin(), known.end(), [&](const char *k) { return strcmp(k, argv[i]) == 0; }))
+      return argv[i];
+  }
+  return nullptr;
+}
+
+static void printUnknownOption(const char *option) {
+  lum_Printf("  ERROR: unknown option %s \n", option);
+}
+
+bool optionsKnown(int argc, char **argv, std::initializer_list<const char *> known) {
+  const char *unknown = unknownOption(argc, argv, known);
+  if (unknown) printUnknownOption(unknown);
+  return !unknown;
 }
 
 bool startTool(const char *launch, int argc, int minArgc, void (*usage)()) {
@@ -192,6 +216,38 @@ ToolRun::ToolRun(int argc, char **argv, int *readFlags, std::initializer_list<co
       if (name == argv[i]) index = i + 1;
 }
 
+bool ToolRun::optionsKnown() const {
+  for (int i = 2; i < argc_; i++) {
+    if (!looksLikeOption(argv_[i])) continue;
+    if (std::none_of(index_.begin(), index_.end(),
+                     [&](const auto &entry) { return entry.first == argv_[i]; })) {
+      printUnknownOption(argv_[i]);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ToolRun::meshHasKinds(const LumObject *object, std::initializer_list<EntTyp> handled) {
+  for (EntTyp typ : handled) {
+    const LumKind *kind = lum_KindOfTyp(typ);
+    if (kind && lum_Arrays(object, *kind).nbr > 0) return true;
+  }
+  std::string names, present;
+  bool firstDegree = true;
+  for (EntTyp typ : handled)
+    if (const LumKind *kind = lum_KindOfTyp(typ)) {
+      names += std::string(" ") + kind->summaryLabel;
+      firstDegree = firstDegree && kind->degree == 1;
+    }
+  for (const LumKind &kind : lumElementKinds())
+    if (lum_Arrays(object, kind).nbr > 0) present += std::string(" ") + kind.summaryLabel;
+  lum_Printf("  ERROR: nothing to do: this tool handles only%s%s \n", firstDegree ? " (degree 1)" : "",
+             names.c_str());
+  lum_Printf("  The mesh has%s \n", present.empty() ? " no element" : present.c_str());
+  return false;
+}
+
 int ToolRun::at(const char *option) const {
   for (const auto &[name, index] : index_)
     if (name == option) return index;
@@ -219,16 +275,14 @@ bool ToolRun::requiredPresent(std::initializer_list<const char *> required, cons
 }
 
 bool ToolRun::indexList(ToolRanges *ranges, int *code) const {
-  *code = LUM_TOOL_OK;
-  if (!requiredPresent({"-in"})) return false;
+  *code = LUM_TOOL_FAILED;
+  if (!optionsKnown() || !requiredPresent({"-in"})) return false;
   if (!has("-idx")) {
     lum_Printf("%s", lumMsgArgumentMissing);
     return false;
   }
   if (!valuesPresent({{"-in", 1}, {"-idx", 1}, {"-out", 1}})) return false;
-  if (parseToolRanges(value("-idx"), "-idx", ranges)) return true;
-  *code = LUM_TOOL_FAILED;
-  return false;
+  return parseToolRanges(value("-idx"), "-idx", ranges);
 }
 
 bool ToolRun::reals(const char *option, int count, double *values) const {

@@ -4,9 +4,15 @@
 // A run prints its launch line and usage, scans argv once for the tool's option names (exact, case-sensitive
 // matches; the last occurrence wins; an option's index is the argv position of its first value), checks the
 // required options and that their values are present, parses the values, composes the output names, reads,
-// operates and writes. Values must be numbers as a whole ("-sca abc" is refused naming the option). A file
-// that cannot be read, an output that would overwrite an input and a failed write stop the run with exit
-// code 1 and no further file written; an unknown element type name gives 2; everything else 0.
+// operates and writes. Values must be numbers as a whole ("-sca abc" is refused naming the option).
+//
+// Exit codes, one rule for every mode of lumoq4 so that scripts can rely on them:
+//   0  the work was done, a help text was asked for, or the run was a deliberate no-op (nothing to merge);
+//   1  a user error or a failure, with a message and no further file written: arguments missing, an option
+//      without its value, an unknown option, a required option absent, an input that cannot be read, an
+//      output that would overwrite an input, a failed write, or nothing written (no element of the kinds the
+//      tool handles, no solution keyword, no picture);
+//   2  an unknown element type name.
 #pragma once
 
 #include "lummsh/object/mesh_object.h"
@@ -27,6 +33,12 @@ extern const char *const lumMsgArgumentMissing;  // "Argument missing, please ch
 
 // Prints each line followed by a newline.
 void printToolLines(std::initializer_list<const char *> lines);
+
+// The first argument of argv[2..argc-1] that looks like an option (a '-' then a letter) and is none of
+// `known`; null when there is none. Numbers such as "-0.5" are values, never options.
+const char *unknownOption(int argc, char **argv, std::initializer_list<const char *> known);
+// Prints "  ERROR: unknown option %s \n" when there is one; false then.
+bool optionsKnown(int argc, char **argv, std::initializer_list<const char *> known);
 
 // Launch line; below minArgc arguments the missing-arguments message and the usage (false); otherwise the
 // usage (true).
@@ -89,6 +101,8 @@ public:
   bool has(const char *option) const { return at(option) != 0; }
   // The k-th value (0-based) of an option that is present.
   const char *value(const char *option, int k = 0) const { return argv_[at(option) + k]; }
+  // False, after the unknown-option message, when argv holds an option the tool does not know.
+  bool optionsKnown() const;
   // True when every listed option that is present has its `count` values on the line; otherwise prints the
   // argument-missing message.
   bool valuesPresent(std::initializer_list<std::pair<const char *, int>> options) const;
@@ -99,6 +113,10 @@ public:
   bool indexList(ToolRanges *ranges, int *code) const;
   // `count` reals after the option.
   bool reals(const char *option, int count, double *values) const;
+
+  // True when the mesh holds elements of one of the `handled` kinds; otherwise prints the kinds the tool
+  // handles and the kinds the mesh has (the tool then writes nothing and fails).
+  static bool meshHasKinds(const LumObject *object, std::initializer_list<EntTyp> handled);
 
   // A new object carrying the read flags; null (after the message) when memory is exhausted.
   LumObjectPtr newObject() const;

@@ -25,13 +25,14 @@ void usageBasicIO() {
 }
 
 int runBasicIO(int argc, char **argv, int *readFlags) {
-  if (!startTool("  Launching the basic IO mode", argc, 3, usageBasicIO)) return LUM_TOOL_OK;
+  if (!startTool("  Launching the basic IO mode", argc, 3, usageBasicIO)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-out", "-dr", "-ascii"});
-  if (!run.requiredPresent({"-in"}, " \n") || !run.valuesPresent({{"-in", 1}, {"-out", 1}}))
-    return LUM_TOOL_OK;
+  if (!run.optionsKnown() || !run.requiredPresent({"-in"}, " \n") ||
+      !run.valuesPresent({{"-in", 1}, {"-out", 1}}))
+    return LUM_TOOL_FAILED;
   if (run.has("-dr") && run.at("-dr") + 1 >= argc) {
     lum_Printf("Argument missing for -dr option, please check your command \n");
-    return LUM_TOOL_OK;
+    return LUM_TOOL_FAILED;
   }
   int dim = 0, axis = 0;
   if (run.has("-dr") && (!parseToolInteger(run.value("-dr"), "-dr", &dim) ||
@@ -71,11 +72,11 @@ void usageCountEntities() {
 }
 
 int runCountEntities(int argc, char **argv, int *readFlags) {
-  if (!startTool("  Launching count entities mode ", argc, 3, usageCountEntities)) return LUM_TOOL_OK;
+  if (!startTool("  Launching count entities mode ", argc, 3, usageCountEntities)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-typ", "-ref"});
-  if (!run.requiredPresent({"-in"}) || !run.requiredPresent({"-typ"}, " \n") ||
+  if (!run.optionsKnown() || !run.requiredPresent({"-in"}) || !run.requiredPresent({"-typ"}, " \n") ||
       !run.valuesPresent({{"-in", 1}, {"-typ", 1}, {"-ref", 1}}))
-    return LUM_TOOL_OK;
+    return LUM_TOOL_FAILED;
   const int typ = lum_Str2Typ(run.value("-typ"));
   if (typ == -1) return LUM_TOOL_BAD_TYPE;
   int nbrRefs = 0;
@@ -170,7 +171,7 @@ int writeTetrahedraAscii(const char *name, const int *n, const double *const *cr
     return LUM_TOOL_FAILED;
   }
   const int count = n && *n > 0 && crd && *crd ? *n : 0;
-  bool ok = fprintf(file, "MeshVersionFormatted 3\n  \nDimension\n3\n\nVertices \n%d \n", 4 * count) > 0;
+  bool ok = fprintf(file, "MeshVersionFormatted 2\n  \nDimension\n3\n\nVertices \n%d \n", 4 * count) > 0;
   for (int64_t v = 0; ok && v < 4 * static_cast<int64_t>(count); v++)
     ok = fprintf(file, "%.17g %.17g %.17g %d \n", (*crd)[3 * v], (*crd)[3 * v + 1], (*crd)[3 * v + 2], 1) > 0;
   ok = ok && fprintf(file, "\nTetrahedra \n%d \n", count) > 0;

@@ -55,10 +55,11 @@ void usageTransform() {
 }
 
 int runTransform(int argc, char **argv, int *readFlags) {
-  if (!startTool("  Launching the transform mesh mode ", argc, 3, usageTransform)) return LUM_TOOL_OK;
-  ToolRun run(argc, argv, readFlags, {"-in", "-sol", "-out", "-ascii"});
-  if (!run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 1}, {"-sol", 1}, {"-out", 1}}))
-    return LUM_TOOL_OK;
+  if (!startTool("  Launching the transform mesh mode ", argc, 3, usageTransform)) return LUM_TOOL_FAILED;
+  ToolRun run(argc, argv, readFlags, {"-in", "-sol", "-out", "-ascii", "-sca", "-tra"});
+  if (!run.optionsKnown() || !run.requiredPresent({"-in"}) ||
+      !run.valuesPresent({{"-in", 1}, {"-sol", 1}, {"-out", 1}}))
+    return LUM_TOOL_FAILED;
   // Every -sca and -tra, in the order given, checked before anything is read.
   struct Step {
     bool scale;
@@ -70,7 +71,7 @@ int runTransform(int argc, char **argv, int *readFlags) {
     if (!scale && strcmp(argv[i], "-tra") != 0) continue;
     if (i + 3 >= argc) {
       lum_Printf("%s", lumMsgArgumentMissing);
-      return LUM_TOOL_OK;
+      return LUM_TOOL_FAILED;
     }
     Step step{scale, {}};
     for (int k = 0; k < 3; k++)
@@ -106,11 +107,11 @@ void usageRotate() {
 }
 
 int runRotate(int argc, char **argv, int *readFlags) {
-  if (!startTool("  Launching the rotation mode ", argc, 3, usageRotate)) return LUM_TOOL_OK;
+  if (!startTool("  Launching the rotation mode ", argc, 3, usageRotate)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-axis", "-cent", "-angle", "-out", "-ascii"});
-  if (!run.requiredPresent({"-in", "-axis", "-cent", "-angle"}) ||
+  if (!run.optionsKnown() || !run.requiredPresent({"-in", "-axis", "-cent", "-angle"}) ||
       !run.valuesPresent({{"-in", 1}, {"-out", 1}, {"-angle", 1}, {"-axis", 3}, {"-cent", 3}}))
-    return LUM_TOOL_OK;
+    return LUM_TOOL_FAILED;
   double axis[3], centre[3], degrees = 0;
   if (!run.reals("-angle", 1, &degrees) || !readAxisAndCentre(run, axis, centre)) return LUM_TOOL_FAILED;
   std::string mesh = run.outputMeshName(toolSuffix("-rotate"));
@@ -135,11 +136,11 @@ void usageDuplicate() {
 }
 
 int runDuplicate(int argc, char **argv, int *readFlags) {
-  if (!startTool("  Launching the duplication of meshes ", argc, 3, usageDuplicate)) return LUM_TOOL_OK;
+  if (!startTool("  Launching the duplication of meshes ", argc, 3, usageDuplicate)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-sol", "-axis", "-cent", "-angle", "-out", "-ascii"});
-  if (!run.requiredPresent({"-in", "-axis", "-cent", "-angle"}) ||
+  if (!run.optionsKnown() || !run.requiredPresent({"-in", "-axis", "-cent", "-angle"}) ||
       !run.valuesPresent({{"-in", 1}, {"-out", 1}}))
-    return LUM_TOOL_OK;
+    return LUM_TOOL_FAILED;
   // The angles run up to the next option name of the tool; each must be a number (negative ones included).
   std::vector<double> angles;
   for (int i = run.at("-angle"); i < argc && !isDuplicateOption(argv[i]); i++) {
@@ -148,7 +149,7 @@ int runDuplicate(int argc, char **argv, int *readFlags) {
     angles.push_back(degrees);
   }
   lum_Printf("NbrAngles %d \n", static_cast<int>(angles.size()));
-  if (!run.valuesPresent({{"-sol", 1}, {"-angle", 1}, {"-axis", 3}, {"-cent", 3}})) return LUM_TOOL_OK;
+  if (!run.valuesPresent({{"-sol", 1}, {"-angle", 1}, {"-axis", 3}, {"-cent", 3}})) return LUM_TOOL_FAILED;
   double axis[3], centre[3];
   if (!readAxisAndCentre(run, axis, centre)) return LUM_TOOL_FAILED;
 

@@ -17,6 +17,7 @@
 #include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
 #include "render/draw_object.h"
+#include "render/draw_types.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -373,7 +374,7 @@ void LumCutPlanePanel::validdefPlane() {
 void LumCutPlanePanel::fillPointFromPick(int k) {
   if (!defPlaneP1XEdi || viewer->pickedObjects.isEmpty()) return;
   const LumDrawObject *picked = viewer->pickedObjects.last();
-  if (picked->drawType != 0 || picked->pickedElement < 0) return;
+  if (picked->drawType != LUM_DRAW_VERTEX || picked->pickedElement < 0) return;
   const int n = picked->pickedElement + 1;
   if (!viewer->mesh) return;
   LumStatus status{};

@@ -68,7 +68,8 @@ void checkBasisSum(const char *header, const char *valuesFormat, const char *sum
 // One set of cut faces (triangles or quadrilaterals) and the texts of its messages.
 struct FaceSet {
   EntTyp faceKind;
-  int vertices;
+  int vertices; // rows of local coordinates per face: 3 or 4, or 6 or 9 for curved faces
+  bool curved;  // the rows are the nodes of a curved face of degree 2
   int nbr;
   const double *crd;
   const int *lnk;
@@ -160,6 +161,24 @@ double evaluateAt(const Evaluation &ev, EntTyp t, const double *p) {
   }
 }
 
+// The weights of the 6 nodes of a curved triangle at barycentric point `at` (vertices, then the middles of
+// sides 0-1, 1-2, 2-0), or of the 9 nodes of a curved quadrilateral at (x, y) (vertices, middles of sides
+// 0-1, 1-2, 2-3, 3-0, centre).
+void quadraticFaceWeights(int nodes, const double *at, double *w) {
+  if (nodes == 6) {
+    const double a = at[0], b = at[1], c = at[2];
+    const double tri[6] = {a * (2 * a - 1), b * (2 * b - 1), c * (2 * c - 1),
+                           4 * a * b,       4 * b * c,       4 * c * a};
+    std::copy_n(tri, 6, w);
+    return;
+  }
+  auto L = [](int k, double x) {
+    return k == 0 ? (1 - x) * (1 - 2 * x) : k == 1 ? 4 * x * (1 - x) : x * (2 * x - 1);
+  };
+  static const int ix[9] = {0, 2, 2, 0, 1, 2, 1, 0, 1}, iy[9] = {0, 0, 2, 2, 0, 1, 2, 1, 1};
+  for (int n = 0; n < 9; n++) w[n] = L(ix[n], at[0]) * L(iy[n], at[1]);
+}
+
 // Evaluates one set into a new array stored in *out; false with the status set on failure.
 bool evaluateSet(Evaluation &ev, const FaceSet &set, double **out) {
   const int faceShape = lum_Typ2Shape(set.faceKind);
@@ -171,24 +190,32 @@ bool evaluateSet(Evaluation &ev, const FaceSet &set, double **out) {
     lum_SetStatus(ev.status, " lum_EvaluateValue : cannot allocate the values of %d faces\n", set.nbr);
     return false;
   }
-  // Weight of each face vertex at each face node: barycentric on triangles, bilinear on quadrilaterals.
+  // Weight of each face row at each face node: barycentric on triangles, bilinear on quadrilaterals, and
+  // their quadratic (Lagrange) counterparts on curved faces.
   std::vector<double> weights(nodes * set.vertices);
   for (size_t q = 0; q < nodes; q++) {
+    const double *at = &faceNodes[q * faceCrd];
+    double *w = &weights[q * set.vertices];
+    if (set.curved) {
+      quadraticFaceWeights(set.vertices, at, w);
+      continue;
+    }
     if (set.vertices == 3) {
-      std::copy_n(&faceNodes[q * faceCrd], 3, &weights[q * 3]);
+      std::copy_n(at, 3, w);
       continue;
     }
     int nbrFun = 0;
-    Doubles phi(GetBasisFunctionsFromCrdNod(set.faceKind, &faceNodes[q * faceCrd], &nbrFun));
+    Doubles phi(GetBasisFunctionsFromCrdNod(set.faceKind, at, &nbrFun));
     if (!phi) {
       lum_SetStatus(ev.status, " lum_EvaluateValue : cannot allocate the face weights\n");
       return false;
     }
-    std::copy_n(phi.get(), 4, &weights[q * 4]);
+    std::copy_n(phi.get(), 4, w);
   }
 
   for (int f = 1; f <= set.nbr; f++) {
-    const EntTyp t = set.lnk[3 * static_cast<size_t>(f)];
+    EntTyp t = set.lnk[3 * static_cast<size_t>(f)];
+    if (set.curved) t = lum_ShapeDeg2Typ(lum_Typ2Shape(t), 1); // evaluated in the reference element
     const int e = set.lnk[3 * static_cast<size_t>(f) + 1];
     const int nbrCrd = crdCountOrExit(t);
     const int shape = lum_Typ2Shape(t);
@@ -298,9 +325,11 @@ double *GetBasisFunctionsFromCrdNod(EntTyp kind, const double *p, int *nbrFun) {
   return res;
 }
 
-int lum_EvaluateValue(LumObject *object, int nbrValPerElt, const double *values, int solDeg, int faceDeg,
-                      int nbrTri, const double *triCrd, const int *triLnk, double **triVal, int nbrQua,
-                      const double *quaCrd, const int *quaLnk, double **quaVal, LumStatus *status) {
+namespace {
+
+int evaluateFaces(LumObject *object, int nbrValPerElt, const double *values, int solDeg, int faceDeg,
+                  bool curved, int nbrTri, const double *triCrd, const int *triLnk, double **triVal,
+                  int nbrQua, const double *quaCrd, const int *quaLnk, double **quaVal, LumStatus *status) {
   return lum_Guard(status, [&] {
     if (!object || !values || !triVal || !quaVal) {
       lum_SetStatus(status, "NULL parameter on input of lum_EvaluateValue\n");
@@ -316,18 +345,36 @@ int lum_EvaluateValue(LumObject *object, int nbrValPerElt, const double *values,
                     solDeg, nbrTri, nbrQua);
       return LUM_FAILURE;
     }
-    Evaluation ev{object, nbrValPerElt, values, solDeg, faceDeg, object->Ver.sol != nullptr, {}, {}, status};
+    const bool vertexMode = !curved && object->Ver.sol != nullptr;
+    Evaluation ev{object, nbrValPerElt, values, solDeg, faceDeg, vertexMode, {}, {}, status};
     const size_t largest = static_cast<size_t>(lum_ShapeNodeCount(LUM_HEX, LUM_MAX_DEGREE));
     ev.scratch.assign(largest, 0.0f);
     ev.identity.resize(largest);
     std::iota(ev.identity.begin(), ev.identity.end(), 0);
 
-    const FaceSet triangles{LUM_TYP_TRI, 3, nbrTri, triCrd, triLnk, " Triangle", "Tri"};
-    const FaceSet quadrilaterals{LUM_TYP_QUA, 4, nbrQua, quaCrd, quaLnk, " Quad", "Qua"};
+    const FaceSet triangles{LUM_TYP_TRI, curved ? 6 : 3, curved, nbrTri, triCrd, triLnk, " Triangle", "Tri"};
+    const FaceSet quadrilaterals{LUM_TYP_QUA, curved ? 9 : 4, curved, nbrQua, quaCrd, quaLnk, " Quad", "Qua"};
     if (evaluateSet(ev, triangles, triVal) && evaluateSet(ev, quadrilaterals, quaVal)) return LUM_SUCCESS;
     free(*triVal);
     free(*quaVal);
     *triVal = *quaVal = nullptr;
     return LUM_FAILURE;
   });
+}
+
+} // namespace
+
+int lum_EvaluateValue(LumObject *object, int nbrValPerElt, const double *values, int solDeg, int faceDeg,
+                      int nbrTri, const double *triCrd, const int *triLnk, double **triVal, int nbrQua,
+                      const double *quaCrd, const int *quaLnk, double **quaVal, LumStatus *status) {
+  return evaluateFaces(object, nbrValPerElt, values, solDeg, faceDeg, false, nbrTri, triCrd, triLnk, triVal,
+                       nbrQua, quaCrd, quaLnk, quaVal, status);
+}
+
+int lum_EvaluateValueOnCurvedFaces(LumObject *object, int nbrValPerElt, const double *values, int solDeg,
+                                   int faceDeg, int nbrTri, const double *triCrd, const int *triLnk,
+                                   double **triVal, int nbrQua, const double *quaCrd, const int *quaLnk,
+                                   double **quaVal, LumStatus *status) {
+  return evaluateFaces(object, nbrValPerElt, values, solDeg, faceDeg, true, nbrTri, triCrd, triLnk, triVal,
+                       nbrQua, quaCrd, quaLnk, quaVal, status);
 }

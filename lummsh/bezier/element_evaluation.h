@@ -36,3 +36,13 @@ double *GetBasisFunctionsFromCrdNod(EntTyp kind, const double *crd, int *nbrFun)
 int lum_EvaluateValue(LumObject *object, int nbrValPerElt, const double *values, int solDeg, int faceDeg,
                       int nbrTri, const double *triCrd, const int *triLnk, double **triVal, int nbrQua,
                       const double *quaCrd, const int *quaLnk, double **quaVal, LumStatus *status);
+
+// The same for the curved faces of the sections of curved elements (lum_CappingHighOrder): a triangle has 6
+// rows of local coordinates at 6f (its nodes in the section's order), a quadrilateral 9 at 9f, and each face
+// node of degree k is placed by the quadratic interpolation of those rows. The links may name the cut
+// element's kind of any degree; the solution is always read per element, m values at e * m in the
+// element's node order (a field at the vertices of a curved element is first gathered at its nodes).
+int lum_EvaluateValueOnCurvedFaces(LumObject *object, int nbrValPerElt, const double *values, int solDeg,
+                                   int faceDeg, int nbrTri, const double *triCrd, const int *triLnk,
+                                   double **triVal, int nbrQua, const double *quaCrd, const int *quaLnk,
+                                   double **quaVal, LumStatus *status);

@@ -41,6 +41,12 @@ int64_t OpenFirstReadable(const std::vector<std::string> &candidates, const char
 }
 
 int64_t OpenForWriting(const char *name, int version, int dim, LumStatus *status) {
+  // In ASCII, versions 2 and 3 differ in nothing but the number: both hold 32-bit counts and indices (the
+  // wider positions of version 3 exist only in binary files). Version 2 is written, which more readers
+  // accept (Gmsh refuses an ASCII version 3); binary files keep the version asked for.
+  const char *base = RmfBaseName(name);
+  const bool ascii = !strstr(base, ".meshb") && (strstr(base, ".mesh") || !strstr(base, ".solb"));
+  if (ascii && version == 3) version = 2;
   RmfOpenError error;
   int64_t file = RmfOpenForWriting(name, version, dim, &error);
   if (!file)

@@ -21,5 +21,6 @@ int64_t OpenFirstReadable(const std::vector<std::string> &candidates, const char
 
 // Opens a file for writing; on failure the status holds "Cannot open mesh file <name>" (the writers' message
 // for meshes and solutions alike), followed by ": not a regular file" when the name is a FIFO, a device or a
-// folder. 0 on failure.
+// folder. An ASCII file asked in version 3 is written in version 2 (the same content, read by more
+// programs). 0 on failure.
 int64_t OpenForWriting(const char *name, int version, int dim, LumStatus *status);

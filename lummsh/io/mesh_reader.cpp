@@ -47,8 +47,21 @@ private:
   bool wanted(int code) const { return basic_ || !flags_ || flags_[code]; }
 
   bool readError(int code) {
-    lum_SetStatus(status_, "Error while reading %s in mesh file %s\n", RmfKeywordTable[code][0],
-                  name_.c_str());
+    // An ASCII keyword whose lines hold more numbers than its records (27-node hexahedra under Hexahedra).
+    RmfLineLayout layout;
+    if (RmfGetLastError(file_) == -47 &&
+        RmfExpandFormat(code, object_->dim, version_, 64, 0, nullptr, 1, INT_MAX, &layout))
+      lum_SetStatus(status_,
+                    "Error while reading %s in mesh file %s: its lines hold %d numbers where a record has "
+                    "%zu\n",
+                    RmfKeywordTable[code][0], name_.c_str(), RmfGetNumbersPerLine(file_),
+                    layout.letters.size());
+    else if (RmfGetLastError(file_) == -48)
+      lum_SetStatus(status_, "Error while reading %s in mesh file %s: %s\n", RmfKeywordTable[code][0],
+                    name_.c_str(), RmfErrorText(-48));
+    else
+      lum_SetStatus(status_, "Error while reading %s in mesh file %s\n", RmfKeywordTable[code][0],
+                    name_.c_str());
     return false;
   }
 
@@ -68,9 +81,25 @@ private:
     return array;
   }
 
-  // ASCII and version-4 files may hold integers beyond 32 bits: they are read in 64 bits and checked before
-  // they are narrowed. Binary files of versions 1 to 3 hold 32-bit integers and are read straight.
-  bool wideIntegers() const { return version_ >= 4 || RmfIsAsciiFile(file_); }
+  // Version-4 files hold 64-bit integers: they are read in 64 bits, piece by piece, and checked before they
+  // are narrowed. ASCII integers are narrowed by the read, which reports the first that did not fit.
+  // Binary files of versions 1 to 3 hold 32-bit integers and are read straight.
+  bool wideIntegers() const { return version_ >= 4 && !RmfIsAsciiFile(file_); }
+
+  // A value of line `line` (1-based) and column `j` that does not fit in 32 bits; false after the status.
+  bool wideValue(int code, int64_t line, int j, int vertexColumns, int64_t value) {
+    if (j < vertexColumns)
+      lum_SetStatus(status_,
+                    "Error while reading %s in mesh file %s: vertex %" PRId64 " of line %" PRId64
+                    " outside 1..%d\n",
+                    RmfKeywordTable[code][0], name_.c_str(), value, line, object_->Ver.nbr);
+    else
+      lum_SetStatus(status_,
+                    "Error while reading %s in mesh file %s: number %" PRId64 " of line %" PRId64
+                    " does not fit in 32 bits\n",
+                    RmfKeywordTable[code][0], name_.c_str(), value, line);
+    return false;
+  }
 
   // Lines 1..n of an integer keyword: `columns` integers per line into values[line * columns + j] and, when
   // `refs` is given, the line's last integer into refs[line]. The first `vertexColumns` columns are vertex
@@ -82,11 +111,16 @@ private:
                                     &values[columns], &values[last], RmfInt, &refs[1], &refs[n])
                      : RmfReadBlock(file_, code, 1, n, 0, nullptr, nullptr, RmfIntVec, columns,
                                     &values[columns], &values[last]);
-      return ok || readError(code);
+      if (!ok) return readError(code);
+      int64_t line = 0, value = 0;
+      int j = 0;
+      if (RmfGetNarrowedValue(file_, &line, &j, &value))
+        return wideValue(code, line, j, vertexColumns, value);
+      return true;
     }
     const int width = columns + (refs ? 1 : 0);
-    // Binary lines are staged piece by piece to bound the memory; ASCII lines are read in one pass.
-    const int64_t piece = RmfIsAsciiFile(file_) ? n : 65536;
+    // Lines are staged piece by piece to bound the memory.
+    const int64_t piece = 65536;
     std::vector<int64_t> staged;
     for (int64_t first = 1; first <= n; first += piece) {
       int64_t lines = std::min<int64_t>(n - first + 1, piece);
@@ -100,19 +134,7 @@ private:
       for (int64_t l = 0; l < lines; l++)
         for (int j = 0; j < width; j++) {
           int64_t value = staged[static_cast<size_t>(l * width + j)];
-          if (value < INT_MIN || value > INT_MAX) {
-            if (j < vertexColumns)
-              lum_SetStatus(status_,
-                            "Error while reading %s in mesh file %s: vertex %" PRId64 " of line %" PRId64
-                            " outside 1..%d\n",
-                            RmfKeywordTable[code][0], name_.c_str(), value, first + l, object_->Ver.nbr);
-            else
-              lum_SetStatus(status_,
-                            "Error while reading %s in mesh file %s: number %" PRId64 " of line %" PRId64
-                            " does not fit in 32 bits\n",
-                            RmfKeywordTable[code][0], name_.c_str(), value, first + l);
-            return false;
-          }
+          if (value < INT_MIN || value > INT_MAX) return wideValue(code, first + l, j, vertexColumns, value);
           if (j < columns)
             values[(first + l) * columns + j] = static_cast<int>(value);
           else

@@ -72,6 +72,9 @@ private:
         !RmfWriteBlock(file_, kind->keyword, 1, n, 0, nullptr, nullptr, RmfIntVec, k, &arrays.nod[k],
                        &arrays.nod[int64_t(k) * n], RmfInt, &arrays.ref[1], &arrays.ref[n]))
       return writeError(kind->keyword);
+    // The nodes of a linear element are its vertices, in the one order every reader knows; ASCII files leave
+    // their *Ordering keywords out, which other readers of ASCII files (meshio among them) refuse.
+    if (degree == 1 && RmfIsAsciiFile(file_)) return true;
     const int *rows = DefaultNodeOrdering(shape, degree);
     int c = lum_LatticeDim(shape);
     if (!begin(kind->ordering, k) || !RmfWriteBlock(file_, kind->ordering, 1, k, 0, nullptr, nullptr,

@@ -3,9 +3,11 @@
 // Item j of the dependency set maps to bit (j - 1) / g; item i of the looped set to block (i - 1) / size.
 // Each block keeps one bitset of w words (row b of the set's storage, which has room for twice the blocks);
 // a block may run when its bitset shares no bit with the running bitset, the union of the blocks handed out
-// and not finished.
+// and not finished. Each block remembers the range of its words that hold bits: the scheduler reads, sets and
+// clears only those, so that its work under the lock does not grow with the size of the dependency set.
 #include "lummsh/parallel/parallel_internal.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +17,14 @@ bool SharesBit(const uint32_t *a, const uint32_t *b, int32_t words) {
   if (!a || !b) return false;
   for (int32_t k = 0; k < words; k++)
     if (a[k] & b[k]) return true;
+  return false;
+}
+
+// A block's bits against the running bitset, over the block's words only.
+bool BlockIsExcluded(const ParBlock *b, const uint32_t *running) {
+  if (!b->deps || !running) return false;
+  for (int32_t k = b->loWord; k < b->hiWord; k++)
+    if (b->deps[k] & running[k]) return true;
   return false;
 }
 
@@ -29,7 +39,14 @@ int32_t MarkDependency(ParItemSet *s, int32_t i, int32_t j) {
   const uint32_t mask = 1u << (bit % 32);
   if (!(word & mask)) {
     word |= mask;
-    block->nbrDeps++;
+    const int32_t w = static_cast<int32_t>(bit / 32);
+    if (block->nbrDeps++ == 0) {
+      block->loWord = w;
+      block->hiWord = w + 1;
+    } else {
+      block->loWord = std::min(block->loWord, w);
+      block->hiWord = std::max(block->hiWord, w + 1);
+    }
   }
   return block->nbrDeps;
 }
@@ -83,7 +100,7 @@ int32_t ParBeginDependencies(ParContext *ctx, int32_t set, int32_t depSet) {
   par::RestoreItemOrder(s);
   for (int32_t b = 0; b < s->nbrBlocks; b++) {
     s->blocks[b].deps = nullptr;
-    s->blocks[b].nbrDeps = 0;
+    s->blocks[b].nbrDeps = s->blocks[b].loWord = s->blocks[b].hiWord = 0;
   }
   const int64_t rows = int64_t(ctx->growthFactor) * s->nbrBlocks;
   s->depStorage = static_cast<uint32_t *>(calloc(rows * w, sizeof(uint32_t)));
@@ -156,23 +173,12 @@ int32_t ParBlocksConflict(ParContext *ctx, int32_t set, int32_t b1, int32_t b2) 
   return SharesBit(s->blocks[b1].deps, s->blocks[b2].deps, s->depWords) ? 1 : 0;
 }
 
-ParBlock *ParNextBlock(ParContext *ctx, int32_t worker) {
-  ParItemSet *s = ctx->runSet;
-  const int32_t words = s->depWords;
-  uint32_t *running = s->runningDeps;
-
-  ctx->schedulingSteps += 1.0f;
-  for (int32_t t = 0; t < ctx->threads; t++)
-    if (ctx->workers[t].block) ctx->busySum += 1.0f;
-
-  ParBlock *done = ctx->workers[worker].block;
-  if (done && done->deps && running)
-    for (int32_t k = 0; k < words; k++) running[k] &= ~done->deps[k];
-
+ParBlock *par::PickBlock(ParContext *ctx) {
+  uint32_t *running = ctx->runSet->runningDeps;
   if (ctx->readyCount == 0) {
     for (ParBlock *b = ctx->pending; b && ctx->readyCount < ctx->readyLimit;) {
       ParBlock *next = b->next;
-      if (!SharesBit(b->deps, running, words)) {
+      if (!BlockIsExcluded(b, running)) {
         ctx->ready[ctx->readyCount++] = b;
         if (b->prev)
           b->prev->next = b->next;
@@ -180,12 +186,25 @@ ParBlock *ParNextBlock(ParContext *ctx, int32_t worker) {
           ctx->pending = b->next;
         if (b->next) b->next->prev = b->prev;
         if (b->deps && running)
-          for (int32_t k = 0; k < words; k++) running[k] |= b->deps[k];
+          for (int32_t k = b->loWord; k < b->hiWord; k++) running[k] |= b->deps[k];
       }
       b = next;
     }
   }
   return ctx->readyCount ? ctx->ready[--ctx->readyCount] : nullptr;
+}
+
+ParBlock *ParNextBlock(ParContext *ctx, int32_t worker) {
+  uint32_t *running = ctx->runSet->runningDeps;
+
+  ctx->schedulingSteps += 1.0f;
+  for (int32_t t = 0; t < ctx->threads; t++)
+    if (ctx->workers[t].block) ctx->busySum += 1.0f;
+
+  ParBlock *done = ctx->workers[worker].block;
+  if (done && done->deps && running)
+    for (int32_t k = done->loWord; k < done->hiWord; k++) running[k] &= ~done->deps[k];
+  return par::PickBlock(ctx);
 }
 
 int ParCompareBlockDeps(const void *a, const void *b) {

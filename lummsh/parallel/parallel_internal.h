@@ -60,6 +60,10 @@ void PointersFromArgs(int count, const int64_t *args, void **out);
 // The slot, or null when `set` is outside 1..100 or free.
 ParItemSet *UsedSet(ParContext *ctx, int32_t set);
 
+// The next block of a dependency loop that no running block excludes, or null; no statistics, nothing
+// released (ParNextBlock does both for a worker that finished its block). Called with the master mutex held.
+ParBlock *PickBlock(ParContext *ctx);
+
 // Puts the blocks of a set back in item order (the dependency statistics sort them).
 void RestoreItemOrder(ParItemSet *s);
 

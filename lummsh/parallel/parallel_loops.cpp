@@ -80,19 +80,31 @@ void RunCallback(ParContext *ctx, ParWorker *w) {
     ParCallLoopFnArgs(ctx->fn, first, last, index, ctx->argCount, ctx->args);
 }
 
-// Runs blocks of a dependency loop until the scheduler has none for this worker.
+// Runs blocks of a dependency loop until none is left to hand out. A worker whose next block is still
+// excluded by running ones waits here for one of them to finish, rather than going back to sleep until the
+// launcher hands it a block: the hand-off costs one broadcast, not a round trip through the launcher.
 void RunBlocks(ParContext *ctx, ParWorker *w) {
   for (;;) {
-    RunCallback(ctx, w);
+    if (w->block) RunCallback(ctx, w);
     Lock lock(ctx->masterMutex);
-    ctx->counter++;
-    w->block = ParNextBlock(ctx, w->index);
+    if (w->block) {
+      ctx->counter++;
+      w->block = ParNextBlock(ctx, w->index);
+      if (ctx->idleWorkers) pthread_cond_broadcast(&ctx->blockCond); // the finished block may free others
+    } else {
+      w->block = par::PickBlock(ctx);
+    }
+    while (!w->block && (ctx->pending || ctx->readyCount)) {
+      ctx->idleWorkers++;
+      pthread_cond_wait(&ctx->blockCond, &ctx->masterMutex);
+      ctx->idleWorkers--;
+      w->block = par::PickBlock(ctx);
+    }
     if (!w->block) {
-      ctx->launcherWaiting = 1;
-      pthread_cond_signal(&ctx->masterCond);
+      if (ctx->idleWorkers) pthread_cond_broadcast(&ctx->blockCond); // nothing left: they leave too
+      if (--ctx->activeWorkers == 0) pthread_cond_signal(&ctx->masterCond);
       return;
     }
-    if (ctx->launcherWaiting) pthread_cond_signal(&ctx->masterCond);
   }
 }
 
@@ -174,6 +186,7 @@ ParContext *ParInit(int32_t n) {
   pthread_mutex_init(&ctx->masterMutex, nullptr);
   pthread_mutex_init(&ctx->pipeMutex, nullptr);
   pthread_cond_init(&ctx->masterCond, nullptr);
+  pthread_cond_init(&ctx->blockCond, nullptr);
 
   int32_t started = 0;
   for (; started < threads; started++) {
@@ -190,6 +203,7 @@ ParContext *ParInit(int32_t n) {
   }
   if (started == 0) {
     pthread_cond_destroy(&ctx->masterCond);
+    pthread_cond_destroy(&ctx->blockCond);
     pthread_mutex_destroy(&ctx->pipeMutex);
     pthread_mutex_destroy(&ctx->masterMutex);
     FreeContext(ctx);
@@ -224,6 +238,7 @@ void ParStop(ParContext *ctx) {
     pthread_mutex_destroy(&w->mutex);
   }
   pthread_cond_destroy(&ctx->masterCond);
+  pthread_cond_destroy(&ctx->blockCond);
   pthread_mutex_destroy(&ctx->masterMutex);
   pthread_mutex_destroy(&ctx->pipeMutex);
   for (int32_t s = 1; s <= PAR_MAX_ITEM_SETS; s++)
@@ -334,21 +349,12 @@ float ParLaunchLoop(ParContext *ctx, int32_t set, int32_t depSet, ParLoopFn fn, 
   }
   ctx->pending = s->blocks;
 
-  for (;;) {
-    ctx->launcherWaiting = 0;
-    for (int32_t i = 0; i < ctx->threads; i++) {
-      ParWorker *w = &ctx->workers[i];
-      if (w->block) continue;
-      w->block = ParNextBlock(ctx, i);
-      if (!w->block) {
-        ctx->launcherWaiting = 1;
-        break;
-      }
-      Signal(w);
-    }
-    if (ctx->counter >= s->nbrBlocks) break;
-    pthread_cond_wait(&ctx->masterCond, &ctx->masterMutex);
-  }
+  // Every worker starts, with a block when one can run; the others wait for one inside the loop.
+  ctx->idleWorkers = 0;
+  ctx->activeWorkers = ctx->threads;
+  for (int32_t i = 0; i < ctx->threads; i++) ctx->workers[i].block = ParNextBlock(ctx, i);
+  for (int32_t i = 0; i < ctx->threads; i++) Signal(&ctx->workers[i]);
+  while (ctx->activeWorkers > 0) pthread_cond_wait(&ctx->masterCond, &ctx->masterMutex);
   return ctx->schedulingSteps > 0.0f ? ctx->busySum / ctx->schedulingSteps : 0.0f;
 }
 

@@ -47,8 +47,9 @@ struct ParContext;
 // of the pending list of a dependency loop.
 struct ParBlock {
   int32_t first, last;
-  int32_t nbrDeps; // bits set in deps
-  uint32_t *deps;  // inside the set's bitset storage; null before any declaration
+  int32_t nbrDeps;        // bits set in deps
+  uint32_t *deps;         // inside the set's bitset storage; null before any declaration
+  int32_t loWord, hiWord; // the words of deps that hold its bits, loWord .. hiWord - 1 (none: hiWord 0)
   ParBlock *prev, *next;
 };
 
@@ -84,15 +85,17 @@ struct ParContext {
   int32_t pipesCreated, pipesPending, pipesRunning;
   int32_t readyLimit; // 1 with fewer than 4 threads, else threads / 4
   int32_t readyCount;
-  int32_t launcherWaiting;
-  int32_t command;      // a ParCommand
-  int32_t growthFactor; // 2
+  int32_t idleWorkers;   // dependency loop: workers waiting for a block that others' blocks still exclude
+  int32_t activeWorkers; // dependency loop: workers not yet back from the loop
+  int32_t command;       // a ParCommand
+  int32_t growthFactor;  // 2
   int32_t byRefArgCount, argCount;
   int64_t args[PAR_MAX_ARGS];
   float schedulingSteps, busySum;
   ParLoopFn fn;
   void *arg;
   pthread_cond_t masterCond;
+  pthread_cond_t blockCond; // dependency loop: a block finished, or none is left to hand out
   pthread_mutex_t masterMutex;
   pthread_mutex_t pipeMutex;
   uint32_t *finishedPipes; // PAR_PIPE_WORDS words, bit id set when pipe id has finished

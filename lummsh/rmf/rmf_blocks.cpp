@@ -1,9 +1,11 @@
 // Block transfer, node permutations and chunk transfers.
 #include "lummsh/core/core.h"
+#include "lummsh/rmf/rmf_ascii.h"
 #include "lummsh/rmf/rmf_internal.h"
 #include "lummsh/rmf/rmf_transfer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
@@ -202,10 +204,34 @@ void printChunkFailure(const RmfAioBlock &block, int64_t number, int64_t chunks,
   lum_Printf("errno      = %d\n", errno);
 }
 
-void readAsciiBlock(RmfFile *file, const RmfKeywordInfo &info, const std::vector<CallerField> &fields,
-                    const std::vector<int> &destination, int64_t first, int64_t last, int mapType,
-                    const void *map, RmfBlockCallback callback, void *user) {
+// The numbers per record of a section refused for numbers after its records, counted through the stream:
+// those on the first record's line, or, when that line holds as many as a record has, all numbers before
+// the next word shared among the records (as rmf_ascii.cpp counts them in memory).
+int streamNumbersPerLine(RmfFile *file, const RmfKeywordInfo &info) {
   RmfStream &stream = file->stream;
+  if (!stream.seek(info.dataPosition)) return 0;
+  char token[RMF_NUMBER_WINDOW];
+  int64_t onLine = 0, total = 0;
+  bool firstLine = true;
+  stream.skipSpace();
+  while (stream.skipSpace()) {
+    if (total > 0 && stream.atLineStart()) firstLine = false;
+    const int c = stream.peek();
+    if (!(isdigit(c) || c == '+' || c == '-' || c == '.')) break;
+    stream.readToken(token, sizeof token);
+    total++;
+    onLine += firstLine;
+  }
+  if (onLine != info.fieldCount) return static_cast<int>(std::min<int64_t>(onLine, INT32_MAX));
+  return static_cast<int>(std::min<int64_t>(total / std::max<int64_t>(info.lineCount, 1), INT32_MAX));
+}
+
+// Through the stream's window, token by token: the read of files that cannot be mapped.
+void readAsciiStream(RmfFile *file, const RmfKeywordInfo &info, const std::vector<CallerField> &fields,
+                     const std::vector<int> &destination, int64_t first, int64_t last, int mapType,
+                     const void *map, RmfBlockCallback callback, void *user) {
+  RmfStream &stream = file->stream;
+  if (!stream.seek(info.dataPosition)) RmfFail(-25);
   int64_t slot = 1;
   for (int64_t line = 1; line <= last; line++) {
     int64_t offset = slotOf(mapType, map, slot) - 1;
@@ -221,11 +247,18 @@ void readAsciiBlock(RmfFile *file, const RmfKeywordInfo &info, const std::vector
         ok = stream.readDouble(reinterpret_cast<double *>(target));
         break;
       case RmfInt: {
-        // Read whole and kept to its low 32 bits, as from a binary file.
+        // Read whole and kept to its low 32 bits, as from a binary file; the first such value is reported.
         int64_t value = 0;
         ok = stream.readLong(&value);
         int32_t low = static_cast<int32_t>(value);
         memcpy(target, &low, 4);
+        const int k = destination[f];
+        if (ok && low != value && line >= first &&
+            (!file->narrowedLine || (file->narrowedLine == line && k < file->narrowedField))) {
+          file->narrowedLine = line;
+          file->narrowedField = k;
+          file->narrowedValue = value;
+        }
         break;
       }
       default:
@@ -237,6 +270,37 @@ void readAsciiBlock(RmfFile *file, const RmfKeywordInfo &info, const std::vector
     if (line >= first) slot++;
     if (callback) callback(1, info.lineCount, user);
   }
+  if (last == info.lineCount && stream.skipSpace()) {
+    const int c = stream.peek();
+    if (isdigit(c) || c == '+' || c == '-' || c == '.') {
+      file->numbersPerLine = streamNumbersPerLine(file, info);
+      RmfFail(-47);
+    }
+  }
+}
+
+void readAsciiBlock(RmfFile *file, const RmfKeywordInfo &info, const std::vector<CallerField> &fields,
+                    const std::vector<int> &destination, int64_t first, int64_t last, int mapType,
+                    const void *map, RmfBlockCallback callback, void *user) {
+  const char *data = file->stream.mapped();
+  if (!data)
+    return readAsciiStream(file, info, fields, destination, first, last, mapType, map, callback, user);
+  std::vector<RmfAsciiField> list(fields.size());
+  for (size_t f = 0; f < fields.size(); f++) {
+    const CallerField &to = fields[static_cast<size_t>(destination[f])];
+    list[f] = {to.type, destination[f], to.first, to.stride};
+  }
+  const RmfAsciiSection section{data + info.dataPosition, data + info.dataEnd,
+                                info.dataEnd == file->stream.size(), info.lineCount};
+  const RmfAsciiOutcome outcome =
+      RmfReadAsciiSection(section, list, first, last, mapType, map, callback, user, lum_IdleCores());
+  file->narrowedLine = outcome.narrowedLine;
+  file->narrowedField = outcome.narrowedField;
+  file->narrowedValue = outcome.narrowedValue;
+  file->numbersPerLine = outcome.numbersPerLine;
+  if (file->stream.shrank()) RmfFail(-48);
+  if (outcome.stop && !file->stream.seek(outcome.stop - data)) RmfFail(-25);
+  if (outcome.code) RmfFail(outcome.code);
 }
 
 // Turns chunk k of a binary read (`count` lines read into `chunk`) into the caller's slots: bytes reversed
@@ -481,7 +545,8 @@ int RmfReadBlock(int64_t handle, int code, int64_t first, int64_t last, int mapT
     std::vector<CallerField> fields;
     if (!prepare(file, code, last - first + 1, args, &fields)) RmfFail(-40);
     std::vector<int> destination = destinations(info, true);
-    if (!file->stream.seek(info.dataPosition)) RmfFail(-25);
+    file->numbersPerLine = 0;
+    file->narrowedLine = 0;
     if (file->ascii()) {
       readAsciiBlock(file, info, fields, destination, first, last, mapType, map, callback, user);
     } else {
@@ -576,4 +641,18 @@ int RmfAioError(RmfAioBlock *block) {
 }
 int64_t RmfAioReturn(RmfAioBlock *block) {
   return block->aio_nbytes;
+}
+
+int RmfGetNumbersPerLine(int64_t handle) {
+  RmfFile *file = RmfFileOf(handle);
+  return file ? file->numbersPerLine : 0;
+}
+
+int RmfGetNarrowedValue(int64_t handle, int64_t *line, int *field, int64_t *value) {
+  RmfFile *file = RmfFileOf(handle);
+  if (!file || !file->narrowedLine) return 0;
+  if (line) *line = file->narrowedLine;
+  if (field) *field = file->narrowedField;
+  if (value) *value = file->narrowedValue;
+  return 1;
 }

@@ -1,3 +1,4 @@
+#include "lummsh/rmf/rmf_ascii.h"
 #include "lummsh/rmf/rmf_internal.h"
 
 #include <cctype>
@@ -74,6 +75,7 @@ void scanKeywordHeader(RmfFile *file, int code) {
     }
   }
   info.dataPosition = file->stream.tell();
+  info.dataEnd = file->stream.size();
   info.lineCount = count;
   if (count == 0) return; // absent: nothing to expand
   remaining = file->stream.size() - info.dataPosition;
@@ -106,13 +108,13 @@ bool findToken(RmfStream &stream, const char *word) {
   return false;
 }
 
-void scanAscii(RmfFile *file) {
+// A keyword is recognised only as the first token of a line, so that data (names in strings among them)
+// never starts a section; the rest of any other line is data or comment.
+void scanAsciiStream(RmfFile *file) {
   RmfStream &stream = file->stream;
   char token[TOKEN_SIZE];
   while (stream.skipSpace()) {
     int c = stream.peek();
-    // A keyword is recognised only as the first token of a line, so that data (names in strings among
-    // them) never starts a section; the rest of any other line is data or comment.
     if (c == '#' || !stream.atLineStart() || !isalpha(c)) {
       stream.skipLine();
       continue;
@@ -120,6 +122,26 @@ void scanAscii(RmfFile *file) {
     int code = 0;
     if (stream.readToken(token, sizeof token) && isKeywordText(token, &code)) scanKeywordHeader(file, code);
   }
+}
+
+// The same scan over the mapped file, looking only at the lines that begin with a letter. Each section
+// ends where the next keyword begins.
+void scanAscii(RmfFile *file) {
+  RmfStream &stream = file->stream;
+  const char *data = stream.mapped();
+  if (!data) return scanAsciiStream(file);
+  char token[TOKEN_SIZE];
+  int open = 0; // the keyword of the section being passed
+  for (int64_t at : RmfFindWordLines(data, stream.tell(), stream.size(), lum_IdleCores())) {
+    if (at < stream.tell()) continue; // inside the header just read
+    if (!stream.seek(at)) RmfFail(-25);
+    int code = 0;
+    if (!stream.readToken(token, sizeof token) || !isKeywordText(token, &code)) continue;
+    if (open) file->keywords[open].dataEnd = at;
+    scanKeywordHeader(file, code);
+    open = code;
+  }
+  if (stream.shrank()) RmfFail(-48);
 }
 
 void scanBinary(RmfFile *file) {
@@ -446,6 +468,10 @@ const char *RmfErrorText(int code) {
     return "a line count or solution header that the file cannot hold";
   case -37:
     return "out of memory";
+  case -47:
+    return "numbers go on after the records of a keyword";
+  case -48:
+    return "the file shrank while it was read";
   default:
     return "the header cannot be read";
   }

@@ -1,24 +1,95 @@
 #include "lummsh/rmf/rmf_stream.h"
 
+#include "lummsh/rmf/rmf_ascii.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+std::atomic<bool> mappedReads{true};
+
+// A file that shrinks while it is mapped (another program rewriting it in place) makes the pages past its
+// new end raise SIGBUS when they are read. While mappings are held, a handler turns the rest of a mapping
+// hit so into zeros, which no read takes for data, and marks it cut; the read then fails with a message.
+// Faults at other addresses go to the handler that was there before.
+constexpr int MAPPING_SLOTS = 64; // files mapped at once; more are read through the window
+struct MappingSlot {
+  std::atomic<char *> begin{nullptr};
+  std::atomic<size_t> size{0};
+  std::atomic<bool> cut{false};
+};
+MappingSlot mappingSlots[MAPPING_SLOTS];
+std::mutex mappingLock; // guards the handler's installation and the claiming of slots
+int mappingsHeld = 0;
+struct sigaction previousBusAction;
+
+void onBusError(int signal, siginfo_t *info, void *context) {
+  char *address = static_cast<char *>(info->si_addr);
+  for (MappingSlot &slot : mappingSlots) {
+    char *begin = slot.begin.load();
+    const size_t size = slot.size.load();
+    if (!begin || address < begin || address >= begin + size) continue;
+    const uintptr_t pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    char *page = reinterpret_cast<char *>(reinterpret_cast<uintptr_t>(address) & ~(pageSize - 1));
+    mmap(page, static_cast<size_t>(begin + size - page), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
+         -1, 0);
+    slot.cut = true;
+    return;
+  }
+  if (previousBusAction.sa_flags & SA_SIGINFO) {
+    previousBusAction.sa_sigaction(signal, info, context);
+  } else if (previousBusAction.sa_handler != SIG_DFL && previousBusAction.sa_handler != SIG_IGN) {
+    previousBusAction.sa_handler(signal);
+  } else {
+    ::signal(SIGBUS, SIG_DFL); // the fault happens again on return and ends the process as it would have
+  }
+}
+
+// A slot for a new mapping (the handler installed with the first), or -1 when none is free.
+int claimMappingSlot(char *begin, size_t size) {
+  std::lock_guard<std::mutex> lock(mappingLock);
+  for (int k = 0; k < MAPPING_SLOTS; k++) {
+    if (mappingSlots[k].begin.load()) continue;
+    if (mappingsHeld++ == 0) {
+      struct sigaction action {};
+      action.sa_sigaction = onBusError;
+      action.sa_flags = SA_SIGINFO;
+      sigemptyset(&action.sa_mask);
+      sigaction(SIGBUS, &action, &previousBusAction);
+    }
+    mappingSlots[k].cut = false;
+    mappingSlots[k].size = size;
+    mappingSlots[k].begin = begin;
+    return k;
+  }
+  return -1;
+}
+
+void releaseMappingSlot(int k) {
+  std::lock_guard<std::mutex> lock(mappingLock);
+  mappingSlots[k].begin = nullptr;
+  mappingSlots[k].size = 0;
+  if (--mappingsHeld == 0) sigaction(SIGBUS, &previousBusAction, nullptr);
+}
+
 constexpr size_t WINDOW = size_t(1) << 20;
-// Longest number text parsed (scanf accepts longer ones, no file of this format holds them).
-constexpr size_t NUMBER_WINDOW = 512;
+constexpr size_t NUMBER_WINDOW = RMF_NUMBER_WINDOW;
 
 bool isSpace(char c) {
-  return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+  return RmfIsSpace(c);
 }
 
 bool writeAll(int fd, const char *data, size_t bytes) {
@@ -58,28 +129,14 @@ int createTemporary(const std::string &target, std::string *temporary) {
   return -1;
 }
 
-template <typename T> bool parseFallback(const char *first, const char *last, T *value, size_t *used) {
-  // Forms std::from_chars leaves to strtod: hexadecimal reals, and values beyond the type's range, which
-  // scanf turns into infinities, zeros or subnormals.
-  char text[NUMBER_WINDOW + 1];
-  size_t n = 0;
-  while (first + n < last && n < NUMBER_WINDOW && !isSpace(first[n])) {
-    text[n] = first[n];
-    n++;
-  }
-  text[n] = 0;
-  char *stop = nullptr;
-  if constexpr (sizeof(T) == sizeof(float))
-    *value = strtof(text, &stop);
-  else
-    *value = strtod(text, &stop);
-  *used = static_cast<size_t>(stop - text);
-  return *used > 0;
-}
-
 } // namespace
 
+void RmfAllowMappedReads(bool allow) {
+  mappedReads = allow;
+}
+
 RmfStream::~RmfStream() {
+  unmap();
   if (fd_ < 0) return;
   ::close(fd_);
   if (!temporary_.empty()) unlink(temporary_.c_str()); // a write never closed: nothing of it stays
@@ -135,7 +192,36 @@ bool RmfStream::openWrite(const char *name) {
   return true;
 }
 
+const char *RmfStream::mapped() {
+  if (!mapTried_ && fd_ >= 0 && !writing_ && size_ > 0 && mappedReads) {
+    mapTried_ = true;
+    void *data = mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (data != MAP_FAILED) {
+      mappingSlot_ = claimMappingSlot(static_cast<char *>(data), static_cast<size_t>(size_));
+      if (mappingSlot_ >= 0)
+        mapping_ = data;
+      else
+        munmap(data, static_cast<size_t>(size_));
+    }
+  }
+  return static_cast<const char *>(mapping_);
+}
+
+bool RmfStream::shrank() const {
+  if (!mapping_) return false;
+  struct stat info;
+  return mappingSlots[mappingSlot_].cut.load() || (fstat(fd_, &info) == 0 && info.st_size < size_);
+}
+
+void RmfStream::unmap() {
+  if (!mapping_) return;
+  munmap(mapping_, static_cast<size_t>(size_));
+  releaseMappingSlot(mappingSlot_);
+  mapping_ = nullptr;
+}
+
 bool RmfStream::close() {
+  unmap();
   if (fd_ < 0) return false;
   bool ok = writing_ ? flush() : true;
   if (::close(fd_) != 0) ok = false;
@@ -280,21 +366,8 @@ template <typename T> bool RmfStream::readNumber(T *value) {
   if (!skipSpace()) return false;
   lineStart_ = false;
   fill(NUMBER_WINDOW);
-  const char *first = buffer_.data() + pos_, *last = buffer_.data() + end_;
-  const char *start = first;
-  if (start < last && *start == '+' && start + 1 < last && *(start + 1) != '-') start++;
-  T parsed{};
-  auto [stop, error] = std::from_chars(start, last, parsed);
-  size_t used = static_cast<size_t>(stop - first);
-  if (error != std::errc()) {
-    if constexpr (std::is_floating_point_v<T>) {
-      if (!parseFallback(first, last, &parsed, &used)) return false;
-    } else {
-      return false;
-    }
-  }
-  if (first + used == last && !eof_) return false; // longer than any number of a file
-  *value = parsed;
+  size_t used = 0;
+  if (!RmfParseNumber(buffer_.data() + pos_, buffer_.data() + end_, eof_, value, &used)) return false;
   pos_ += used;
   return true;
 }

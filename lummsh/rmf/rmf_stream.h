@@ -6,7 +6,8 @@
 // never leaves a partial file under the name. A name that is a symbolic link is written through the link.
 //
 // Reading keeps a window of the file in memory, so that ASCII numbers are parsed in place (std::from_chars)
-// and binary words come without a system call each; large reads bypass the window. Writing gathers output
+// and binary words come without a system call each; large reads bypass the window. An ASCII file may also
+// be mapped whole (`mapped`), for the scan and the block reads of rmf_ascii.h. Writing gathers output
 // in a buffer of any size (a line longer than the buffer is written whole), and `patch` rewrites bytes
 // already written (the next-section positions of binary files). Every operation reports failure by its
 // result; nothing here prints or throws.
@@ -37,6 +38,11 @@ public:
   int descriptor() const { return fd_; }
   // Size of a file opened for reading (0 when it is no regular file).
   int64_t size() const { return size_; }
+  // The whole file opened for reading, mapped in memory until close; null when it cannot be mapped (an empty
+  // file, no address space, mapping turned off).
+  const char *mapped();
+  // The file shrank while it was mapped: what lay past its new end reads as zeros (see rmf_stream.cpp).
+  bool shrank() const;
 
   int64_t tell() const;
   bool seek(int64_t position);
@@ -76,7 +82,12 @@ private:
   template <typename T> bool readNumber(T *value);
   char *reserve(size_t bytes); // room for `bytes` at the end of the write buffer, or null
 
+  void unmap();
+
   int fd_ = -1;
+  void *mapping_ = nullptr;
+  int mappingSlot_ = -1;
+  bool mapTried_ = false;
   bool writing_ = false;
   bool failed_ = false;
   bool notRegular_ = false;
@@ -89,3 +100,7 @@ private:
   bool eof_ = false;
   bool lineStart_ = true;
 };
+
+// Turns the mapped reads on or off for the files opened afterwards (on by default): with them off, ASCII
+// files are read through the stream's window alone, as a check of the mapped reads against it.
+void RmfAllowMappedReads(bool allow);

@@ -50,6 +50,13 @@ int RmfReadBlock(int64_t handle, int code, int64_t first, int64_t last, int mapT
 int RmfWriteBlock(int64_t handle, int code, int64_t first, int64_t last, int mapType, void *map,
                   RmfBlockCallback callback, ...);
 
+// After a block read of an ASCII section refused for numbers after its records (failure -47, a keyword
+// written with more numbers per line than it has): the numbers each record holds in the file.
+int RmfGetNumbersPerLine(int64_t handle);
+// After a block read of an ASCII file into 32-bit integer fields: the first value, by line and then by the
+// caller's field (from 0), that did not fit in 32 bits and was kept to its low 32 bits. 0 when none.
+int RmfGetNarrowedValue(int64_t handle, int64_t *line, int *field, int64_t *value);
+
 // Derives the node permutation of an element keyword from the file's order (the rows of its *Ordering
 // keyword) and the system's order (DefaultNodeOrdering); later block reads deliver nodes in the system's
 // order. 0, keeping the file's order, when the rows are no permutation of each other.

@@ -22,6 +22,14 @@ void interpolate(const double crd[4][3], const double loc[4][4], int from, int t
   for (int i = 0; i < 4; i++) local[i] = loc[from][i] + t * (loc[to][i] - loc[from][i]);
 }
 
+// The crossing of the edge from negative corner n to positive corner p, the same whichever case asks for
+// it: from n, at p when the two levels are closer than shortSide (a plane along the edge).
+void edgeCrossing(const double d[4], const double crd[4][3], const double loc[4][4], int n, int p,
+                  double *xyz, double *local) {
+  const double t = std::fabs(d[p] - d[n]) <= shortSide ? 1.0 : edgeParameter(d[n], d[p]);
+  interpolate(crd, loc, n, p, t, xyz, local);
+}
+
 double distance(const double *a, const double *b) {
   double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
   return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -42,11 +50,7 @@ void twoAndTwo(const double d[4], const double crd[4][3], const double loc[4][4]
                LumTetSection *s) {
   const int edges[4][2] = {{P[0], N[0]}, {P[1], N[0]}, {P[1], N[1]}, {P[0], N[1]}};
   double Q[4][3], L[4][4];
-  for (int k = 0; k < 4; k++) {
-    int p = edges[k][0], n = edges[k][1];
-    double t = std::fabs(d[p] - d[n]) <= shortSide ? 1.0 : edgeParameter(d[n], d[p]);
-    interpolate(crd, loc, n, p, t, Q[k], L[k]);
-  }
+  for (int k = 0; k < 4; k++) edgeCrossing(d, crd, loc, edges[k][1], edges[k][0], Q[k], L[k]);
   s->quaBegun = true;
   double side[4];
   bool degenerate = false;
@@ -76,10 +80,10 @@ void twoAndTwo(const double d[4], const double crd[4][3], const double loc[4][4]
 void oneAndThree(const double d[4], const double crd[4][3], const double loc[4][4], int apex,
                  const int *others, LumTetSection *s) {
   s->triBegun = true;
+  const bool apexPositive = d[apex] > 0.0;
   for (int k = 0; k < 3; k++) {
-    int o = others[k];
-    double t = d[apex] - d[o] == 0.0 ? 1.0 : edgeParameter(d[o], d[apex]);
-    interpolate(crd, loc, o, apex, t, s->crd[k], s->loc[k]);
+    const int o = others[k];
+    edgeCrossing(d, crd, loc, apexPositive ? o : apex, apexPositive ? apex : o, s->crd[k], s->loc[k]);
   }
   s->nbrTri = 1;
 }

@@ -5,7 +5,8 @@
 // (P1,N0), (P1,N1), (P0,N1); one against three a triangle on the three edges of the lone corner; four on one
 // side nothing. A quadrilateral with a side shorter than 1e-13 collapses to the triangle of its distinct
 // points, or to nothing. Points and local coordinates are interpolated with one parameter per edge, rounded
-// to single precision so that both elements around a shared edge reach the same point.
+// to single precision so that both elements around a shared edge reach the same point: every edge is crossed
+// from its negative corner, and at its positive corner when the two levels are within 1e-13 of each other.
 //
 // Faces are oriented along a reference direction (the plane normal, the gradient of a field): when the
 // normal (V1 - V0) x (V2 - V0) of the face's first three points points against it, vertices 1 and 2 of a

@@ -7,8 +7,16 @@
 // Normalisation divides by the absolute mean of the coefficients, so an inverted element keeps its
 // negative sign (by the mean itself a uniformly inverted element would read as valid); pyramids divide by
 // three times it, the inverse mean of the collapse factor (1 - w)^2.
+//
+// A triangle or tetrahedron of degree 2 to 4 whose nodes sit where its corners put them (the lattice points
+// of the straight simplex, within rounding of the coordinates) is the image of an affine map: its Jacobian
+// is a constant, the set's coefficient per unit determinant times the determinant of its edges (x, y only
+// for triangles). The driver normalises that constant as it would the net and stores it at every sample,
+// without conversion, assembly or sampling. Other kinds keep the full route even when straight-sided: the
+// Jacobian of a straight hexahedron, prism or pyramid is in general not constant.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "lummsh/kernels/bezier_kernels.h"
 #include "lummsh/validity/jac_tables.h"
@@ -215,6 +223,93 @@ void normalisedNet(const JacTableSet *set, const double *ctrl, bool staged, doub
   normalise(coefs, uniformCount(set), set->shape == LUM_PYR ? 3.0 : 1.0, flat);
 }
 
+// What the drivers need to recognise a straight simplex of one set and to give its constant Jacobian.
+struct StraightSimplex {
+  struct Node {
+    int node, count;  // a node off the corners, and the corners with a weight in its position
+    int corner[4];    // those corners' nodes
+    double weight[4]; // their weights (lattice coordinates over the degree)
+  };
+  int corners = 0;          // 3 or 4
+  int cornerNode[4] = {};   // node at lattice corner c
+  std::vector<Node> others; // the nodes off the corners
+  double scale = 0.0;       // Jacobian coefficient of a straight element per unit edge determinant
+};
+
+// Determinant of the edges from node 0 to nodes 1, 2 (and 3): x, y only for triangles.
+double edgeDeterminant(const double *lag, bool volume) {
+  double e[3][3];
+  for (int k = 0; k < 3; k++)
+    for (int c = 0; c < 3; c++) e[k][c] = lag[3 * (k + 1) + c] - lag[c];
+  if (!volume) return e[0][0] * e[1][1] - e[0][1] * e[1][0];
+  return e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
+         e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+         e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
+}
+
+// The weights from the node ordering, and the scale from the full route on a reference straight element
+// (corner c at the origin or on axis c - 1), so that the constant is what the assembly gives.
+StraightSimplex straightSimplexOf(int shape, int degree) {
+  StraightSimplex s;
+  const JacTableSet *set = lum_JacTableSet(shape, degree);
+  const int *order = DefaultNodeOrdering(shape, degree);
+  if (!set || !order) return s;
+  const int dim = lum_LatticeDim(shape), P = set->nodes;
+  s.corners = dim;
+  std::vector<double> lag(3 * (size_t)P, 0.0), ctrl(3 * (size_t)P), coefs(set->nbrCoefs);
+  for (int k = 0; k < P; k++)
+    for (int c = 0; c < dim; c++) {
+      if (order[k * dim + c] == degree) s.cornerNode[c] = k;
+      if (c > 0) lag[3 * k + c - 1] = (double)order[k * dim + c] / degree;
+    }
+  for (int k = 0; k < P; k++) {
+    StraightSimplex::Node n{k, 0, {}, {}};
+    for (int c = 0; c < dim; c++)
+      if (order[k * dim + c] > 0) {
+        n.corner[n.count] = s.cornerNode[c];
+        n.weight[n.count++] = (double)order[k * dim + c] / degree;
+      }
+    if (n.count > 1) s.others.push_back(n);
+  }
+  lum_FindJacKernel(shape, degree)->kernel(3, lag.data(), ctrl.data());
+  stagedAssembly(set, ctrl.data(), coefs.data());
+  double sum = 0.0;
+  for (double v : coefs) sum += v;
+  s.scale = sum / (double)coefs.size() / edgeDeterminant(lag.data(), shape == LUM_TET);
+  return s;
+}
+
+// The normalised constant Jacobian of a straight simplex into every sample; false, nothing written, when a
+// node leaves the straight position by more than the rounding of the coordinates (or is no number).
+bool straightSamples(const JacTableSet *set, const StraightSimplex &s, const double *lag, double *out) {
+  if (s.corners == 0) return false;
+  double extent = 0.0, magnitude = 0.0;
+  for (int c = 0; c < 3; c++) {
+    double lo = lag[3 * s.cornerNode[0] + c], hi = lo;
+    for (int k = 1; k < s.corners; k++) {
+      lo = std::min(lo, lag[3 * s.cornerNode[k] + c]);
+      hi = std::max(hi, lag[3 * s.cornerNode[k] + c]);
+    }
+    extent = std::max(extent, hi - lo);
+    magnitude = std::max(magnitude, std::max(std::fabs(lo), std::fabs(hi)));
+  }
+  // Every node within the tolerance of its straight position, tested with no early exit so that the nodes go
+  // through the arithmetic side by side; a NaN fails the comparison.
+  const double tolerance = 1e-14 * (magnitude + extent);
+  bool straight = true;
+  for (const StraightSimplex::Node &n : s.others)
+    for (int c = 0; c < 3; c++) {
+      double at = 0.0;
+      for (int v = 0; v < n.count; v++) at += n.weight[v] * lag[3 * n.corner[v] + c];
+      straight &= std::fabs(lag[3 * n.node + c] - at) <= tolerance;
+    }
+  if (!straight) return false;
+  double value = s.scale * edgeDeterminant(lag, set->shape == LUM_TET);
+  normalise(&value, 1, 1.0, flatLevel(set, lag)); // a constant net normalises as its one value
+  for (size_t i = 0; i < set->nbrSamples; i++) out[i] = value;
+  return true;
+}
+
 template <int Shape, int Degree> void samplesOf(const double *crd, const int *nodes, double *out) {
   if (!out) return;
   const JacTableSet *set = lum_JacTableSet(Shape, Degree);
@@ -226,6 +321,10 @@ template <int Shape, int Degree> void samplesOf(const double *crd, const int *no
     lag[3 * k] = x[0];
     lag[3 * k + 1] = x[1];
     lag[3 * k + 2] = x[2];
+  }
+  if constexpr ((Shape == LUM_TRI || Shape == LUM_TET) && Degree > 1) {
+    static const StraightSimplex straight = straightSimplexOf(Shape, Degree);
+    if (straightSamples(set, straight, lag, out)) return;
   }
   const double *cp = lag;
   if (Degree > 1) {

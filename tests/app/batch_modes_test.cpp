@@ -1,25 +1,42 @@
 // The batch rendering modes against a viewer that records the calls it receives.
 #include "app/batch_modes.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
 
+// Records the calls; a file named in `unreadable` cannot be read, a picture named there cannot be written.
 struct RecordingViewer : LumBatchViewer {
   std::vector<std::string> calls;
-  void clearScene() override { calls.push_back("clear"); }
-  void displayMesh(const std::string &m, const std::string &s) override {
-    calls.push_back("display " + m + " " + s);
+  std::vector<std::string> unreadable;
+  bool readable(const std::string &name) const {
+    return std::find(unreadable.begin(), unreadable.end(), name) == unreadable.end();
   }
-  void readStateFile(const std::string &s) override { calls.push_back("state " + s); }
+  void clearScene() override { calls.push_back("clear"); }
+  bool displayMesh(const std::string &m, const std::string &s) override {
+    calls.push_back("display " + m + " " + s);
+    return readable(m) && readable(s);
+  }
+  bool readStateFile(const std::string &s) override {
+    calls.push_back("state " + s);
+    return readable(s);
+  }
   void applyRequestedWarp() override { calls.push_back("warp"); }
-  void loadSolution(const std::string &s) override { calls.push_back("solution " + s); }
+  bool loadSolution(const std::string &s) override {
+    calls.push_back("solution " + s);
+    return readable(s);
+  }
   void updateContext() override { calls.push_back("context"); }
   void renderNow() override { calls.push_back("render"); }
-  void requestScreenshot(const std::string &image) override { calls.push_back("shot " + image); }
+  bool requestScreenshot(const std::string &image) override {
+    calls.push_back("shot " + image);
+    return readable(image);
+  }
   double elapsedSeconds() override { return 0.0; }
 };
 
@@ -51,7 +68,7 @@ TEST(BatchModes, ImagesGeneratorReloadsOnlyWhatChanged) {
                                      "n.meshb t.solb w.state five.png\n");
   RecordingViewer viewer;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(launchImagesGenerator(viewer, list), 0);
+  EXPECT_EQ(launchImagesGenerator(viewer, list), LUM_BATCH_DONE);
   const std::string out = testing::internal::GetCapturedStdout();
   remove(list.c_str());
   const Calls expected = {"clear",           "display m.meshb s.solb",
@@ -75,7 +92,7 @@ TEST(BatchModes, MovieAndSequenceImageNames) {
       writeList("wing.meshb\n\nwing.meshb wing.solb\nwing.meshb wing.solb frame01.png x\n");
   RecordingViewer viewer;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(launchMovieMode(viewer, "view.state", movie), 0);
+  EXPECT_EQ(launchMovieMode(viewer, "view.state", movie), LUM_BATCH_DONE);
   testing::internal::GetCapturedStdout();
   remove(movie.c_str());
   Calls shots;
@@ -89,7 +106,7 @@ TEST(BatchModes, MovieAndSequenceImageNames) {
   const std::string seq = writeList("a.state\n b.state b.png\n");
   RecordingViewer seqViewer;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(launchSequenceMode(seqViewer, seq), 0);
+  EXPECT_EQ(launchSequenceMode(seqViewer, seq), LUM_BATCH_DONE);
   testing::internal::GetCapturedStdout();
   remove(seq.c_str());
   EXPECT_EQ(seqViewer.calls, (Calls{"state a.state", "context", "render", "shot a.state", "state b.state",
@@ -115,10 +132,151 @@ TEST(BatchModes, MissingListIsReportedAndFails) {
   };
   for (const Case &c : cases) {
     testing::internal::CaptureStdout();
-    EXPECT_EQ(c.run(viewer, "/nonexistent/list"), 1);
+    EXPECT_EQ(c.run(viewer, "/nonexistent/list"), LUM_BATCH_NO_LIST);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected);
   }
   EXPECT_TRUE(viewer.calls.empty());
+}
+
+// A line that cannot be read writes no picture; the run goes on and fails at the end.
+TEST(BatchModes, FailedLinesWriteNoPictureAndFailTheRun) {
+  struct Case {
+    const char *name;
+    std::string list;
+    std::vector<std::string> unreadable;
+    int (*run)(LumBatchViewer &, const std::string &);
+    Calls shots;
+    std::string message;
+  };
+  auto images = [](LumBatchViewer &v, const std::string &n) { return launchImagesGenerator(v, n); };
+  auto movie = [](LumBatchViewer &v, const std::string &n) { return launchMovieMode(v, "v.state", n, true); };
+  auto sequence = [](LumBatchViewer &v, const std::string &n) { return launchSequenceMode(v, n); };
+  const Case cases[] = {
+      {"images mesh",
+       "bad.meshb s.solb v.state one.png\nm.meshb s.solb v.state two.png\n",
+       {"bad.meshb"},
+       images,
+       {"shot two.png"},
+       "line 1 of LIST: the mesh bad.meshb or the solution s.solb cannot be read"},
+      {"images solution",
+       "m.meshb s.solb v.state one.png\nm.meshb bad.solb v.state two.png\n"
+       "m.meshb bad.solb v.state three.png\n",
+       {"bad.solb"},
+       images,
+       {"shot one.png"},
+       "line 3 of LIST: the mesh m.meshb or the solution bad.solb cannot be read"},
+      {"images state",
+       "m.meshb s.solb bad.state one.png\n\nm.meshb s.solb v.state two.png\n",
+       {"bad.state"},
+       images,
+       {"shot two.png"},
+       "line 1 of LIST: the state file bad.state cannot be read"},
+      {"images picture",
+       "m.meshb s.solb v.state bad.png\nm.meshb s.solb v.state two.png\n",
+       {"bad.png"},
+       images,
+       {"shot bad.png", "shot two.png"},
+       "line 1 of LIST: the picture bad.png cannot be written"},
+      {"movie",
+       "bad.meshb\nm.meshb s.solb two.png\n",
+       {"bad.meshb"},
+       movie,
+       {"shot two.png"},
+       "line 1 of LIST: the mesh bad.meshb or the solution bad.meshb cannot be read"},
+      {"movie state",
+       "m.meshb\n",
+       {"v.state"},
+       movie,
+       {},
+       "line 1 of LIST: the state file v.state cannot be read"},
+      {"sequence",
+       "bad.state one.png\nv.state two.png\n",
+       {"bad.state"},
+       sequence,
+       {"shot two.png"},
+       "line 1 of LIST: the state file bad.state cannot be read"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string list = writeList(c.list);
+    RecordingViewer viewer;
+    viewer.unreadable = c.unreadable;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.run(viewer, list), LUM_BATCH_FAILED);
+    const std::string out = testing::internal::GetCapturedStdout();
+    remove(list.c_str());
+    Calls shots;
+    for (const std::string &call : viewer.calls)
+      if (call.rfind("shot ", 0) == 0) shots.push_back(call);
+    EXPECT_EQ(shots, c.shots);
+    std::string message = "  ERROR: " + std::string(c.message) + ": no picture written \n";
+    message.replace(message.find("LIST"), 4, list);
+    EXPECT_NE(out.find(message), std::string::npos) << out;
+    const int failed = std::string(c.name) == "images solution" ? 2 : 1;
+    EXPECT_NE(out.find("  ERROR: " + std::to_string(failed) + " line(s) of " + list + " failed \n"),
+              std::string::npos)
+        << out;
+  }
+}
+
+// The default state file of the movie mode may be absent; a list that names no picture is a failure.
+TEST(BatchModes, OptionalDefaultStateAndEmptyLists) {
+  const std::string movie = writeList("m.meshb\n");
+  RecordingViewer viewer;
+  viewer.unreadable = {"lumoq.state"};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(launchMovieMode(viewer, "lumoq.state", movie), LUM_BATCH_DONE);
+  testing::internal::GetCapturedStdout();
+  remove(movie.c_str());
+  EXPECT_EQ(viewer.calls.back(), "shot m.meshb");
+
+  const std::string empty = writeList("\n  \nm.meshb s.solb v.state\n");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(launchImagesGenerator(viewer, empty), LUM_BATCH_FAILED);
+  EXPECT_NE(
+      testing::internal::GetCapturedStdout().find("  ERROR: " + empty + " names no picture to write \n"),
+      std::string::npos);
+  remove(empty.c_str());
+}
+
+// A picture never replaces a file the run reads: the list, a mesh, a solution or a state file.
+TEST(BatchModes, PicturesNeverReplaceInputs) {
+  char pattern[] = "/tmp/lum_batch_guard_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  for (const char *name : {"/m.png", "/s.png", "/v.png", "/w.meshb"}) std::ofstream(dir + name) << "input";
+  struct Case {
+    std::string line;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {dir + "/m.png " + dir + "/s.solb " + dir + "/v.state " + dir + "/m.png", dir + "/m.png"},
+      {dir + "/w.meshb " + dir + "/s.png " + dir + "/v.state " + dir + "/s.png", dir + "/s.png"},
+      {dir + "/w.meshb " + dir + "/s.solb " + dir + "/v.png " + dir + "/v.png", dir + "/v.png"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string list = writeList(c.line + "\n");
+    RecordingViewer viewer;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(launchImagesGenerator(viewer, list), LUM_BATCH_FAILED);
+    const std::string out = testing::internal::GetCapturedStdout();
+    remove(list.c_str());
+    EXPECT_EQ(std::count_if(viewer.calls.begin(), viewer.calls.end(),
+                            [](const std::string &call) { return call.rfind("shot ", 0) == 0; }),
+              0);
+    EXPECT_NE(out.find("would overwrite the input " + c.refused), std::string::npos) << out;
+  }
+  // The list itself, named through another path.
+  const std::string list = dir + "/list.png";
+  std::ofstream(list) << dir + "/w.meshb " + dir + "/s.solb " + dir + "/v.state " + dir + "/../" +
+                             dir.substr(dir.rfind('/') + 1) + "/list.png\n";
+  RecordingViewer viewer;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(launchImagesGenerator(viewer, list), LUM_BATCH_FAILED);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("would overwrite the input " + list),
+            std::string::npos);
+  std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -49,11 +49,12 @@ TEST(Lumoq4Help, HelpOfAllModesListsTwentyTwoTitlesEachWithItsUsage) {
   EXPECT_EQ(run.out.substr(run.out.size() - end.size()), end);
 }
 
+// An unknown or incomplete command line is a user error: the check-input text and exit code 1.
 TEST(Lumoq4Help, UnknownOrIncompleteCommandLinesPrintTheCheckInputText) {
   for (const char *args : {"mesh.meshb", "-in", "-help extra", "-helpmodes x", "-nosuchmode a b"}) {
     SCOPED_TRACE(args);
     const Lumoq4Run run = runLumoq4(args);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out.rfind("\n  CHECK INPUT, UNKNOWN / MISSING PARAMETERS \n\n"
                             " -in                  : launch the app \n \n",
                             0),
@@ -63,14 +64,14 @@ TEST(Lumoq4Help, UnknownOrIncompleteCommandLinesPrintTheCheckInputText) {
   }
 }
 
-// Every mode that needs arguments, named alone: banner, its launch line, the error, its usage.
+// Every mode that needs arguments, named alone: banner, its launch line, the error, its usage; exit code 1.
 TEST(Lumoq4Dispatch, ModeNamedAlonePrintsLaunchLineErrorAndUsage) {
   int checked = 0;
   for (const LumMode &mode : lumModes()) {
     if (!mode.launchLine) continue;
     SCOPED_TRACE(mode.option);
     const Lumoq4Run run = runLumoq4(mode.option);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
     const std::string head = std::string(mode.launchLine) + "\n  ERROR: missing arguments\n";
     ASSERT_TRUE(contains(run.out, head));
     testing::internal::CaptureStdout();
@@ -105,7 +106,7 @@ TEST(Lumoq4Dispatch, MissingValuesOfWindowAndBatchModesAreReportedWithoutDisplay
   for (const Case &c : cases) {
     SCOPED_TRACE(c.args);
     const Lumoq4Run run = runLumoq4(c.args);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, c.message);
   }
 }

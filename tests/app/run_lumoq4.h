@@ -10,10 +10,12 @@ struct Lumoq4Run {
   int exitCode = -1;
 };
 
-// `args` is passed to the shell as it stands; `env` goes before the program (e.g. "-u DISPLAY").
+// `args` is passed to the shell as it stands; `env` goes before the program (e.g. "-u DISPLAY"); `shell`
+// is a shell command run first in the same shell (e.g. "ulimit -f 4 && ").
 inline Lumoq4Run runLumoq4(const std::string &args, const std::string &env = "-u DISPLAY",
-                           const std::string &dir = ".") {
-  const std::string command = "cd '" + dir + "' && env " + env + " '" LUMOQ4_EXE "' " + args + " 2>/dev/null";
+                           const std::string &dir = ".", const std::string &shell = "") {
+  const std::string command =
+      "cd '" + dir + "' && " + shell + "env " + env + " '" LUMOQ4_EXE "' " + args + " 2>/dev/null";
   Lumoq4Run run;
   FILE *pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

@@ -66,6 +66,41 @@ TEST_F(WindowStartUp, ExampleOpensWithItsField) {
   EXPECT_NE(r.out.find("  Number Of P2-Tetrahedra                4 608 \n"), std::string::npos);
 }
 
+// The example's own view draws its isolines so that they stand out: where they lie, the picture is much
+// darker than the same view without isolines (not only a shade of the field colour).
+TEST_F(WindowStartUp, ExampleViewShowsContrastedIsolines) {
+  const std::string example = std::string(LUM_SOURCE_DIR) + "/examples/pipe_elbow";
+  char pattern[] = "/tmp/lum_isolines_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  FILE *state = std::fopen((dir + "/plain.state").c_str(), "w");
+  ASSERT_TRUE(state);
+  std::fputs("SolOn\n1\nIsoOn\n0\nEnd\n", state);
+  std::fclose(state);
+  const std::string list = dir + "/list.txt";
+  FILE *file = std::fopen(list.c_str(), "w");
+  ASSERT_TRUE(file);
+  const std::string pair = example + ".meshb " + example + ".solb ";
+  std::fprintf(file, "%s%s.state %s/view.png\n%s%s/plain.state %s/plain.png\n", pair.c_str(), example.c_str(),
+               dir.c_str(), pair.c_str(), dir.c_str(), dir.c_str());
+  std::fclose(file);
+  const Lumoq4Run r = run("-images " + list);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  const QImage view(QString::fromStdString(dir + "/view.png")),
+      plain(QString::fromStdString(dir + "/plain.png"));
+  ASSERT_FALSE(view.isNull());
+  ASSERT_EQ(view.size(), plain.size());
+  int dark = 0;
+  for (int y = 0; y < view.height(); y++)
+    for (int x = 0; x < view.width(); x++) {
+      const QColor a = view.pixelColor(x, y), b = plain.pixelColor(x, y);
+      if ((b.red() + b.green() + b.blue()) - (a.red() + a.green() + a.blue()) > 300) dark++;
+    }
+  EXPECT_GT(dark, 500) << "isoline pixels much darker than the field";
+  for (const char *name : {"/list.txt", "/plain.state", "/view.png", "/plain.png"})
+    std::remove((dir + name).c_str());
+  rmdir(dir.c_str());
+}
+
 TEST_F(WindowStartUp, ImagesListOpensTheMeshOnceForTwoPictures) {
   const std::string example = std::string(LUM_SOURCE_DIR) + "/examples/pipe_elbow";
   char pattern[] = "/tmp/lum_images_XXXXXX";
@@ -171,6 +206,114 @@ TEST_F(WindowStartUp, BatchModeWithoutItsListFailsWithoutABox) {
   const Lumoq4Run movie = run("-movie"); // no lumoq.movie in /tmp
   EXPECT_EQ(movie.exitCode, 1);
   EXPECT_NE(movie.out.find("  no file lumoq.movie found \n"), std::string::npos);
+}
+
+// A folder of one small triangle mesh (tri.mesh) and an empty state (v.state), removed afterwards.
+struct BatchFolder {
+  std::string dir;
+  BatchFolder() {
+    char pattern[] = "/tmp/lum_batch_XXXXXX";
+    dir = mkdtemp(pattern);
+    write("tri.mesh", "MeshVersionFormatted 2\nDimension 3\nVertices 3\n0 0 0 0\n1 0 0 0\n0 1 0 0\n"
+                      "Triangles 1\n1 2 3 7\nEnd\n");
+    write("v.state", "End\n");
+  }
+  ~BatchFolder() { std::filesystem::remove_all(dir); }
+  void write(const std::string &name, const std::string &text) const {
+    std::filesystem::create_directories(std::filesystem::path(dir + "/" + name).parent_path());
+    FILE *file = std::fopen((dir + "/" + name).c_str(), "w");
+    ASSERT_TRUE(file);
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+  }
+  std::string path(const std::string &name) const { return dir + "/" + name; }
+  bool exists(const std::string &name) const { return std::filesystem::exists(path(name)); }
+  QByteArray head(const std::string &name) const {
+    QFile file(QString::fromStdString(path(name)));
+    return file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
+  }
+};
+
+// A line that cannot be read writes no picture and fails the run; the other lines still write theirs.
+TEST_F(WindowStartUp, BatchLinesThatCannotBeReadFailTheRun) {
+  struct Case {
+    const char *listName, *list, *args, *refused, *written, *message;
+  };
+  const Case cases[] = {
+      {"list.txt", "missing.mesh missing.mesh v.state bad.png\ntri.mesh tri.mesh v.state good.png\n",
+       "-images list.txt", "bad.png", "good.png",
+       "  ERROR: line 1 of list.txt: the mesh missing.mesh or the solution missing.mesh cannot be read: no "
+       "picture written \n"},
+      {"lumoq.movie", "missing.mesh missing.mesh bad.png\ntri.mesh tri.mesh good.png\n", "-movie", "bad.png",
+       "good.png",
+       "  ERROR: line 1 of lumoq.movie: the mesh missing.mesh or the solution missing.mesh cannot be read: "
+       "no "
+       "picture written \n"},
+      {"list.seq", "missing.state bad.png\nv.state good.png\n", "-seq -in tri.mesh -nameseq list.seq",
+       "bad.png", "good.png",
+       "  ERROR: line 1 of list.seq: the state file missing.state cannot be read: no picture written \n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args);
+    BatchFolder folder;
+    folder.write(c.listName, c.list);
+    const Lumoq4Run r = run(c.args, folder.dir);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_FALSE(folder.exists(c.refused));
+    EXPECT_TRUE(folder.exists(c.written));
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+  }
+}
+
+// The format comes from the file name's own extension; the picture never replaces a file the run reads.
+TEST_F(WindowStartUp, PictureFormatComesFromTheFileNameAlone) {
+  struct Case {
+    const char *listName, *list, *args, *input, *picture;
+  };
+  const Case cases[] = {
+      {"lumoq.movie", "case.jpg/wing.mesh\n", "-movie", "case.jpg/wing.mesh", "case.jpg/wing.mesh.jpg"},
+      {"list.seq", "front.png.state\n", "-seq -in tri.mesh -nameseq list.seq", "front.png.state",
+       "front.png.state.jpg"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args);
+    BatchFolder folder;
+    folder.write(c.listName, c.list);
+    folder.write("case.jpg/wing.mesh", "MeshVersionFormatted 2\nDimension 3\nVertices 3\n0 0 0 0\n1 0 0 0\n"
+                                       "0 1 0 0\nTriangles 1\n1 2 3 7\nEnd\n");
+    folder.write("front.png.state", "End\n");
+    const QByteArray input = folder.head(c.input);
+    const Lumoq4Run r = run(c.args, folder.dir);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(folder.head(c.input), input) << "the input is untouched";
+    EXPECT_EQ(folder.head(c.picture).left(2), QByteArray("\xff\xd8", 2));
+  }
+}
+
+// A picture that cannot be written whole is a failed line: no "done" line, no partial file, exit code 1.
+TEST_F(WindowStartUp, PictureWriteFailuresFailTheRun) {
+  struct Case {
+    const char *picture, *shell;
+  };
+  const Case cases[] = {
+      {"full.png", ""},               // a link to /dev/full
+      {"big.png", "ulimit -f 2 && "}, // a file-size limit of 2 KiB
+      {"missing/x.png", ""},          // a folder that does not exist
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.picture);
+    BatchFolder folder;
+    ASSERT_EQ(symlink("/dev/full", folder.path("full.png").c_str()), 0);
+    folder.write("list.txt", std::string("tri.mesh tri.mesh v.state ") + c.picture + "\n");
+    const Lumoq4Run r = runLumoq4("-images list.txt", environment(), folder.dir, c.shell);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_EQ(r.out.find("Screen shot done"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string("  ERROR: line 1 of list.txt: the picture ") + c.picture +
+                         " cannot be written: no picture written \n"),
+              std::string::npos)
+        << r.out;
+    if (std::string(c.picture) != "full.png") EXPECT_FALSE(folder.exists(c.picture));
+  }
 }
 
 TEST(WindowStartUpWithoutDisplay, WindowModesRefuseCleanly) {

@@ -26,6 +26,11 @@ using guitest::openRun;
 
 namespace {
 
+// The height the menu bar takes above the viewer.
+int menuHeight(const LumMeshViewerWidget *w) {
+  return w->menuBar->sizeHint().height();
+}
+
 int occurrences(const std::string &text, const std::string &what) {
   int n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -41,7 +46,8 @@ TEST_F(GuiTest, WindowsOfARunSpreadAcrossTheScreen) {
   const int expectedX[] = {0, 400, 800};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(run[i]->x(), expectedX[i]) << "window " << i + 1;
-    EXPECT_EQ(run[i]->height(), 740) << "window " << i + 1; // 600 + terminal 100 + bottom bar 20 + 20
+    // 600 + terminal 100 + bottom bar 20 + menu bar
+    EXPECT_EQ(run[i]->height(), 720 + menuHeight(run[i])) << "window " << i + 1;
     EXPECT_EQ(run[i]->viewer->windowNumber, i + 1);
     EXPECT_EQ(run[i]->viewer->container, run[i]->viewerContainer);
   }
@@ -127,13 +133,13 @@ TEST(WindowSizeText, FirstSizeAnywhereInTheText) {
 TEST_F(GuiTest, WindowSizeReachesEveryLinkedViewer) {
   const auto run = openRun(3);
   EXPECT_FALSE(run[1]->applyWindowSize("1024"));
-  for (LumMeshViewerWidget *w : run) EXPECT_EQ(w->height(), 740);
+  for (LumMeshViewerWidget *w : run) EXPECT_EQ(w->height(), 720 + menuHeight(w));
   ASSERT_TRUE(run[1]->applyWindowSize("1024 x 768"));
   for (LumMeshViewerWidget *w : run) {
     EXPECT_EQ(w->viewer->width(), 1024);
     EXPECT_EQ(w->viewer->height(), 768);
     EXPECT_EQ(w->width(), 1024);
-    EXPECT_EQ(w->height(), 768 + 100 + 20 + 20);
+    EXPECT_EQ(w->height(), 768 + 100 + 20 + menuHeight(w));
   }
   closeQuietly(run);
 }
@@ -169,7 +175,37 @@ TEST_F(GuiTest, TerminalHeightSettingShapesNewWindows) {
   QSettings().setValue("Terminal height", 150);
   const auto run = openRun(1);
   EXPECT_EQ(run[0]->terminal.height(), 150);
-  EXPECT_EQ(run[0]->height(), 600 + 150 + 20 + 20);
+  EXPECT_EQ(run[0]->height(), 600 + 150 + 20 + menuHeight(run[0]));
+  closeQuietly(run);
+}
+
+// The bar shows its six menus in place (none folded into the extension button), and the viewer below it
+// keeps the size asked for.
+TEST_F(GuiTest, MenuBarShowsEveryMenuAboveAViewerOfTheAskedSize) {
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  w->resizeViewer(640, 480);
+  lumtest::processEvents(200);
+  EXPECT_EQ(w->viewerContainer->size(), QSize(640, 480));
+  EXPECT_EQ(w->viewerContainer->y(), w->menuBar->height());
+  const QList<QAction *> menus = w->menuBar->actions();
+  ASSERT_EQ(menus.size(), 6);
+  for (QAction *menu : menus) {
+    const QRect place = w->menuBar->actionGeometry(menu);
+    EXPECT_FALSE(place.isEmpty()) << menu->text().toStdString();
+    EXPECT_TRUE(w->menuBar->rect().contains(place)) << menu->text().toStdString();
+  }
+  auto *extension = w->menuBar->findChild<QWidget *>("qt_menubar_ext_button");
+  EXPECT_TRUE(!extension || !extension->isVisible());
+  // What the user sees: the last title ends well inside the bar, on pixels of another colour than the bar's.
+  const QImage shot = w->grab().toImage();
+  shot.save(QString::fromStdString(lumtest::artifactPath("main_window_menu_bar.png")));
+  const QRect help = w->menuBar->actionGeometry(menus.last());
+  const QColor bar = shot.pixelColor(w->width() - 2, help.center().y());
+  bool text = false;
+  for (int x = help.left(); x <= help.right() && !text; ++x)
+    for (int y = help.top(); y <= help.bottom() && !text; ++y) text = shot.pixelColor(x, y) != bar;
+  EXPECT_TRUE(text) << "no title drawn where the Help menu is";
   closeQuietly(run);
 }
 
@@ -356,7 +392,7 @@ TEST_F(GuiTest, ViewerTalksToItsWindowThroughTheBottomBar) {
 
   w->viewer->resizeWindow(640, 480);
   EXPECT_EQ(w->width(), 640);
-  EXPECT_EQ(w->height(), 480 + 100 + 20 + 20);
+  EXPECT_EQ(w->height(), 480 + 100 + 20 + menuHeight(w));
 
   bool opened = false;
   QTimer::singleShot(50, [w, &opened] {

@@ -180,3 +180,24 @@ TEST(DrawTypes, SolutionDegreeFollowsTheElementFamily) {
   for (const Case &c : cases) EXPECT_EQ(LumSolDeg(c.type, c.n), c.degree) << c.type << " with " << c.n;
 }
 } // namespace
+
+// Every (source, shape, degree) of the table names one code, and the lookup finds that code back; the edge
+// test covers the mesh and custom edges of every degree and nothing else.
+TEST(DrawTypes, SourceShapeAndDegreeNameOneCode) {
+  for (int type = LUM_DRAW_MIN; type <= LUM_DRAW_MAX; type++) {
+    const LumDrawTypeInfo *info = lumDrawTypeInfo(type);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->code, type);
+    if (info->shape == LumDrawShape::None) continue;
+    EXPECT_EQ(lumDrawTypeOf(info->source, info->shape, info->degree), type) << type;
+  }
+  EXPECT_EQ(lumDrawTypeOf(LumDrawSource::Cut, LumDrawShape::Quad, 2), 45);
+  EXPECT_EQ(lumDrawTypeOf(LumDrawSource::Mesh, LumDrawShape::Edge, 4), 36);
+  EXPECT_EQ(lumDrawTypeOf(LumDrawSource::Custom, LumDrawShape::Edge, 3), 79);
+  EXPECT_EQ(lumDrawTypeOf(LumDrawSource::Surface, LumDrawShape::Triangle, 5), -1);
+  EXPECT_EQ(lumDrawTypeOf(LumDrawSource::Marker, LumDrawShape::None, 0), -1);
+  for (int type = -1; type <= LUM_DRAW_MAX + 1; type++) {
+    const bool edge = (type >= 3 && type <= 5) || type == 36 || (type >= 77 && type <= 80);
+    EXPECT_EQ(lumDrawIsEdge(type), edge) << type;
+  }
+}

@@ -3,6 +3,7 @@
 #include "child_process.h"
 #include "gl_test_harness.h"
 #include "render/draw_object.h"
+#include "scene/picture_files.h"
 #include "scene/scene_window.h"
 
 #include <QCoreApplication>
@@ -14,10 +15,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
+#include <csignal>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 // Runs the test in a private temporary directory made current.
@@ -72,8 +77,11 @@ TEST_F(SceneScreenshots, FileNamesAndFormats) {
     const char *magic;
   };
   const Case cases[] = {
-      {"view", "view.jpg", "\xff\xd8"},      {"view.JPG", "view.JPG.jpg", "\xff\xd8"},
-      {"a.png.bmp", "a.png.bmp", "\x89PNG"}, {"b.bmp", "b.bmp", "BM"},
+      {"view", "view.jpg", "\xff\xd8"},
+      {"view.JPG", "view.JPG.jpg", "\xff\xd8"},
+      {"a.png.bmp", "a.png.bmp", "BM"},
+      {"b.bmp", "b.bmp", "BM"},
+      {"d.png.state", "d.png.state.jpg", "\xff\xd8"},
       {"c.jpeg", "c.jpeg", "\xff\xd8"},
   };
   for (const Case &c : cases) {
@@ -109,8 +117,76 @@ TEST_F(SceneScreenshots, LongNameFailsCleanly) {
   testing::internal::CaptureStderr();
   shot.scene.requestScreenshot(name.c_str());
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "ERROR: could not write jpg screenshot file " + name + ".jpg\n");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n  Screen shot done in file : " + name + ".jpg \n");
+            "ERROR: could not write jpg screenshot file " + name + ".jpg: File name too long\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_FALSE(shot.scene.screenshotWritten);
+}
+
+// The format is the file name's own: a directory of the path never decides it.
+TEST(PictureFiles, FormatFromTheFileNameAlone) {
+  struct Case {
+    const char *requested, *written;
+    LumPictureFormat format;
+  };
+  const Case cases[] = {
+      {"case.jpg/wing.mesh", "case.jpg/wing.mesh.jpg", LumPictureFormat::Jpeg},
+      {"front.png.state", "front.png.state.jpg", LumPictureFormat::Jpeg},
+      {"shots.png/a.bmp", "shots.png/a.bmp", LumPictureFormat::Bmp},
+      {"run.bmp/frame.png", "run.bmp/frame.png", LumPictureFormat::Png},
+      {"x.jpeg", "x.jpeg", LumPictureFormat::Jpeg},
+      {"dir.png/", "dir.png/.jpg", LumPictureFormat::Jpeg},
+  };
+  for (const Case &c : cases) {
+    const LumPictureFile file = lumPictureFile(c.requested);
+    EXPECT_EQ(file.name, c.written) << c.requested;
+    EXPECT_EQ(file.format, c.format) << c.requested;
+  }
+}
+
+// Every write and the close are checked: a full device, a file-size limit and a missing folder fail, and no
+// partial regular file is left behind.
+TEST_F(SceneScreenshots, PictureWriteFailuresAreReported) {
+  const int w = 200, h = 150;
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+  // Noise, which no encoder squeezes under the limit.
+  unsigned state = 12345;
+  for (unsigned char &p : pixels)
+    p = static_cast<unsigned char>((state = state * 1103515245u + 12345u) >> 24);
+  ASSERT_EQ(symlink("/dev/full", "full.png"), 0);
+  struct Case {
+    const char *name;
+    bool limited; // under a file-size limit of 4 KiB
+    const char *why;
+  };
+  const Case cases[] = {
+      {"full.png", false, "No space left on device"},
+      {"big.png", true, "File too large"},
+      {"big.bmp", true, "File too large"},
+      {"missing/x.png", false, "No such file or directory"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    if (c.limited) {
+      rlimit limit = saved;
+      limit.rlim_cur = 4096;
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::string why;
+    const bool written = lumWritePicture(lumPictureFile(c.name), w, h, pixels.data(), &why);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(why, c.why);
+    if (std::string(c.name) != "full.png") EXPECT_FALSE(QFile::exists(c.name));
+  }
+  std::string why;
+  EXPECT_TRUE(lumWritePicture(lumPictureFile("whole.png"), w, h, pixels.data(), &why)) << why;
+  QImage whole("whole.png");
+  ASSERT_EQ(whole.size(), QSize(w, h));
+  EXPECT_EQ(qRed(whole.pixel(1, 0)), pixels[4]);
 }
 
 TEST_F(SceneScreenshots, PngIsTopRowFirst) {

@@ -45,6 +45,15 @@ CASES = [
     ('OpenGL call in the widgets', {'gui/w.cpp': 'void g() { glViewport(0, 0, 1, 1); }\n'}, 1,
      'gui/w.cpp:1: OpenGL call outside the drawing layers'),
     ('OpenGL call in the mesh side', {'lummsh/io/x.cpp': 'int h() { return glGetError(); }\n'}, 1, 'OpenGL call'),
+    ('render includes the scene', {'render/r.cpp': '#include "scene/scene_window.h"\n'}, 1,
+     'render/r.cpp:1: render/ includes scene/scene_window.h of the higher layer scene/'),
+    ('viewer includes the widgets', {'viewer/v.cpp': '#include "gui/terminal.h"\n'}, 1, 'of the higher layer gui/'),
+    ('mesh side includes render', {'lummsh/io/y.cpp': '#include "render/window.h"\n'}, 1, 'of the higher layer render/'),
+    ('gui includes the viewer', {'gui/g.cpp': '#include "viewer/mesh_viewer.h"\n#include "render/window.h"\n'}, 0, None),
+    ('tools include the scene', {'app/tools/t.cpp': '#include "scene/scene_window.h"\n'}, 1,
+     'the command-line tools include scene/scene_window.h'),
+    ('tools include lummsh and themselves', {'app/tools/u.cpp': '#include "lummsh/io/mesh_io.h"\n#include "app/tools/tools.h"\n'},
+     0, None),
     ('OpenGL call in a viewer drawing hook', {'viewer/overlay_gl.cpp': 'void d() { glDrawArrays(0, 0, 3); }\n'}, 0, None),
 ]
 

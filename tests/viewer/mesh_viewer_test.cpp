@@ -153,6 +153,7 @@ TEST_F(MeshViewer, ElevenInvalidTrianglesPrintTenLinesAndAnEllipsis) {
 TEST_F(MeshViewer, TetrahedraWithoutSurfaceWarnOnce) {
   const std::vector<std::vector<double>> vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   LumObject *object = makeObject(vertices, LUM_TYP_TET, {{1, 2, 3, 4, 1}});
+  viewer->surfaceCheckOff = true; // "checksurf 0": the skin is not rebuilt, the notice is given instead
   const std::string warning = "  %% WARNING: the surface reconstruction is not active.\n";
   const std::string first = display(object), second = display(object);
   EXPECT_EQ(occurrences(first, "WARNING: the surface reconstruction is not active."), 1) << first;
@@ -464,3 +465,52 @@ TEST_F(MeshViewer, CurvedFacesAreCutNoFinerThanThePixels) {
     for (int x = 148; x < 236; x += 4)
       EXPECT_FALSE(lumtest::colorNear(capped.pixelColor(x, y), 1, 1, 1, 8)) << x << " " << y;
 }
+
+namespace {
+
+// The unit cube as six tetrahedra, with no surface element.
+std::string cubeTetrahedraText() {
+  std::vector<std::vector<double>> vertices, tets;
+  for (const auto &v : volumefixtures::kCube) vertices.push_back({v[0], v[1], v[2], 0});
+  for (const auto &t : volumefixtures::kCubeTets)
+    tets.push_back({1.0 * t[0], 1.0 * t[1], 1.0 * t[2], 1.0 * t[3], 1.0 * t[4]});
+  return MeshText().block("Vertices", vertices).block("Tetrahedra", tets).text();
+}
+
+// The share of the frame's pixels that differ from its corner (the background).
+double coveredShare(const QImage &frame) {
+  const QRgb background = frame.pixel(0, 0);
+  long n = 0;
+  for (int y = 0; y < frame.height(); y++)
+    for (int x = 0; x < frame.width(); x++) n += frame.pixel(x, y) != background;
+  return static_cast<double>(n) / (frame.width() * frame.height());
+}
+
+TEST_F(MeshViewer, VolumeElementsWithoutSurfaceElementsShowTheirRebuiltSkin) {
+  const std::string out = open(cubeTetrahedraText());
+  const std::string line = "No surface elements in the mesh: its surface is rebuilt from the volume elements";
+  EXPECT_NE(out.find("  %% " + line + "\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("No surface entities found"), std::string::npos) << out;
+  EXPECT_EQ(out.find("WARNING: the surface reconstruction is not active."), std::string::npos) << out;
+  EXPECT_NE(terminal.text.find(line), std::string::npos) << terminal.text;
+  LumDrawObject *all = viewer->srfTriangleObjects.value(4 * (1 - 4), nullptr);
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(all->nbrElements, 12);
+  viewer->renderOptions.TextOn = false;
+  const QImage frame = lumtest::grabFrame(*viewer);
+  lumtest::saveFrame(frame, "tetrahedra_without_surface.png");
+  EXPECT_GT(coveredShare(frame), 0.1);
+  // A rebuild (shrink, reload) shows the skin again.
+  capturedOutput([&] { viewer->rebuildScene(viewer->mesh, false); });
+  EXPECT_NE(viewer->srfTriangleObjects.value(4 * (1 - 4), nullptr), nullptr);
+}
+
+TEST_F(MeshViewer, TheParameterFileCanTurnTheRebuiltSkinOff) {
+  writeFile("default.lumoq", "checksurf 0\n");
+  const std::string out = open(cubeTetrahedraText());
+  EXPECT_EQ(out.find("No surface elements in the mesh"), std::string::npos) << out;
+  EXPECT_NE(out.find("  % No surface entities found !\n"), std::string::npos) << out;
+  EXPECT_TRUE(viewer->srfTriangleObjects.isEmpty());
+}
+
+} // namespace

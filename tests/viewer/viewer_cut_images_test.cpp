@@ -159,3 +159,43 @@ TEST_F(CutImages, ClippedCubeAndCappedCurvedBall) {
 }
 
 } // namespace
+
+namespace {
+
+// Pixels within `radius` of the frame's centre that are clearly coloured (not grey): reddish and bluish ones.
+struct Colours {
+  long red = 0, blue = 0;
+};
+Colours colours(const QImage &frame, int radius) {
+  Colours c;
+  const int cx = frame.width() / 2, cy = frame.height() / 2;
+  for (int y = cy - radius; y <= cy + radius; y++)
+    for (int x = cx - radius; x <= cx + radius; x++) {
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > radius * radius) continue;
+      const QColor p = frame.pixelColor(x, y);
+      c.red += p.red() > p.blue() + 100;
+      c.blue += p.blue() > p.red() + 100;
+    }
+  return c;
+}
+
+// The cap of curved tetrahedra shows the field: with a field that runs across the cap, both ends of the
+// colour map appear on it. Seen from the side the cap keeps, in front of the half of the skin left behind it.
+TEST_F(CutImages, CapOfCurvedTetrahedraIsColouredByTheField) {
+  LumObject *ball = curvedBall();
+  std::vector<double> field(static_cast<size_t>(ball->Ver.nbr) + 1, 0.0);
+  for (int v = 1; v <= ball->Ver.nbr; v++) field[v] = ball->crdVer[3 * v + 1] + ball->crdVer[3 * v + 2];
+  volumefixtures::addScalarField(ball->Ver, 1, 1, field);
+  const double box[6] = {-1, 1, -1, 1, -1, 1};
+  viewer->renderOptions.SolOn = 1;
+  viewer->renderOptions.PalOn = false; // only the cap is coloured in the picture
+  const QImage capped = cut(ball, box, QVector4D(1, 0, 0, -0.2), true, "capped_curved_ball_field.png",
+                            QQuaternion::fromEulerAngles(0, -90, 0));
+  // Well inside the cap (its radius is about a quarter of the width), away from the ball's rim.
+  const int radius = capped.width() / 6;
+  const Colours c = colours(capped, radius);
+  EXPECT_GT(c.red, radius * radius / 4);
+  EXPECT_GT(c.blue, radius * radius / 4);
+}
+
+} // namespace

@@ -51,11 +51,13 @@ protected:
     viewer.reset();
     InTempDir::TearDown();
   }
-  // Shows `object`, with the surface reconstructed from its volume elements when `reconstruct` is set.
+  // Shows `object`, with the surface reconstructed from its volume elements when `reconstruct` is set, and
+  // with the surface check turned off otherwise.
   std::string show(LumObject *object, bool reconstruct) {
     return capturedOutput([&] {
       viewer->clearScene();
       viewer->checkSurface = reconstruct ? 1 : 0;
+      viewer->surfaceCheckOff = !reconstruct;
       viewer->lum_displayObject(object, false);
     });
   }

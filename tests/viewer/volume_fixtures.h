@@ -2,6 +2,7 @@
 // scalar fields, all in the object's own arrays.
 #pragma once
 
+#include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
 #include "lummsh/rmf/rmf.h"
 
@@ -60,6 +61,51 @@ inline void addScalarField(LumEntityArrays &arrays, int degree, int nbrNod,
   sol->values = lum_NewArray<double>(values.size());
   std::copy(values.begin(), values.end(), sol->values);
   arrays.sol = sol;
+}
+
+// A block of n x n x n hexahedra of degree d filling [0, n]^3 (reference 1) and its 6 n^2 boundary
+// quadrilaterals of degree d (reference 2), every node on the global lattice of spacing 1/d, in the default
+// node order.
+inline LumObject *hexBlock(int n, int d) {
+  const int side = d * n + 1;
+  std::vector<std::vector<double>> vertices;
+  for (int k = 0; k < side; k++)
+    for (int j = 0; j < side; j++)
+      for (int i = 0; i < side; i++) vertices.push_back({double(i) / d, double(j) / d, double(k) / d});
+  auto node = [side](int i, int j, int k) { return (k * side + j) * side + i + 1; };
+  const int *hexOrder = DefaultNodeOrdering(LUM_HEX, d), *quaOrder = DefaultNodeOrdering(LUM_QUA, d);
+  std::vector<std::vector<int>> hexes, quads;
+  for (int c = 0; c < n; c++)
+    for (int b = 0; b < n; b++)
+      for (int a = 0; a < n; a++) {
+        std::vector<int> row;
+        for (int m = 0; m < (d + 1) * (d + 1) * (d + 1); m++) {
+          const int *l = hexOrder + 3 * m;
+          row.push_back(node(d * a + l[0], d * b + l[1], d * c + l[2]));
+        }
+        row.push_back(1);
+        hexes.push_back(row);
+      }
+  // Each boundary face: the fixed axis at 0 or n, the two others along the quadrilateral's lattice.
+  for (int axis = 0; axis < 3; axis++)
+    for (int at : {0, d * n})
+      for (int b = 0; b < n; b++)
+        for (int a = 0; a < n; a++) {
+          std::vector<int> row;
+          for (int m = 0; m < (d + 1) * (d + 1); m++) {
+            int p[3];
+            p[axis] = at;
+            p[(axis + 1) % 3] = d * a + quaOrder[2 * m];
+            p[(axis + 2) % 3] = d * b + quaOrder[2 * m + 1];
+            row.push_back(node(p[0], p[1], p[2]));
+          }
+          row.push_back(2);
+          quads.push_back(row);
+        }
+  LumObject *object = makeObject(vertices);
+  addElements(object, lum_ShapeDeg2Typ(LUM_HEX, d), hexes);
+  addElements(object, lum_ShapeDeg2Typ(LUM_QUA, d), quads);
+  return object;
 }
 
 // Polygon-table items given as (reference, entries); headers point at their first entry. Allocated with

@@ -8,6 +8,7 @@ struct ToolCall {
   const char *name;
   Runner runner;
   std::vector<std::string> args;
+  bool surface = false; // the tool works on surface elements: the cube gets its bottom face
 };
 
 const std::vector<ToolCall> &toolCalls() {
@@ -29,7 +30,7 @@ const std::vector<ToolCall> &toolCalls() {
       {"concatenatesol", runConcatenateSol, {"-concatenatesol", "-in", "cube6.solb", "cube6.solb"}},
       {"extractfields", runExtractFields, {"-extractfields", "-in", "cube6.solb", "-idx", "1"}},
       {"mergevertices", runMergeVertices, {"-mergevertices", "-in", "cube6.meshb", "-dist", "2"}},
-      {"addedges", runAddEdges, {"-addedges", "-in", "cube6.meshb"}},
+      {"addedges", runAddEdges, {"-addedges", "-in", "cube6.meshb"}, true},
       {"addcorners", runAddCorners, {"-addcorners", "-in", "cube6.meshb"}},
       {"addlistcorners", runAddListCorners, {"-addlistcorners", "-in", "cube6.meshb", "-idx", "5"}},
       {"changeref",
@@ -49,14 +50,14 @@ std::string outputNamingInput(const ToolCall &call) {
 class EveryTool : public ToolTest, public testing::WithParamInterface<ToolCall> {};
 
 TEST_P(EveryTool, RunsOnTheIntactCube) {
-  writeCube("cube6", true);
+  writeCube("cube6", true, GetParam().surface);
   ToolResult r = runTool(GetParam().runner, GetParam().args);
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_GT(files().size(), 2u) << r.output;
 }
 
 TEST_P(EveryTool, TruncatedInputStopsWithExitCodeOne) {
-  writeCube("cube6", true);
+  writeCube("cube6", true, GetParam().surface);
   truncateFile(path("cube6.meshb"));
   truncateFile(path("cube6.solb"));
   ToolResult r = runTool(GetParam().runner, GetParam().args);
@@ -66,7 +67,7 @@ TEST_P(EveryTool, TruncatedInputStopsWithExitCodeOne) {
 }
 
 TEST_P(EveryTool, OutputNamingTheInputIsRefused) {
-  writeCube("cube6", true);
+  writeCube("cube6", true, GetParam().surface);
   std::string mesh = readText(path("cube6.meshb")), sol = readText(path("cube6.solb"));
   std::vector<std::string> args = GetParam().args;
   args.insert(args.end(), {"-out", outputNamingInput(GetParam())});
@@ -79,7 +80,7 @@ TEST_P(EveryTool, OutputNamingTheInputIsRefused) {
 }
 
 TEST_P(EveryTool, OutputThatCannotBeWrittenIsAFailure) {
-  writeCube("cube6", true);
+  writeCube("cube6", true, GetParam().surface);
   std::vector<std::string> args = GetParam().args;
   args.insert(args.end(), {"-out", "missing-folder/x"});
   ToolResult r = runTool(GetParam().runner, args);
@@ -88,12 +89,12 @@ TEST_P(EveryTool, OutputThatCannotBeWrittenIsAFailure) {
   EXPECT_EQ(files(), (std::vector<std::string>{"cube6.meshb", "cube6.solb"}));
 }
 
-// Alone on the line, the option prints the launch line, the error and the usage; the usage lines put "is" in
-// one column.
+// Alone on the line, the option prints the launch line, the error and the usage, and fails; the usage lines
+// put "is" in one column.
 TEST_P(EveryTool, TooFewArgumentsPrintTheUsage) {
   const std::string option = GetParam().args[0];
   ToolResult r = runTool(GetParam().runner, {option});
-  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.code, 1);
   std::vector<std::string> lines;
   for (size_t start = 0, end; (end = r.output.find('\n', start)) != std::string::npos; start = end + 1)
     lines.push_back(r.output.substr(start, end - start));

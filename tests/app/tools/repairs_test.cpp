@@ -77,7 +77,7 @@ TEST_F(RepairTools, AddEdgesAndCornersOfAPlanarSquare) {
   EXPECT_EQ(r.code, 0) << r.output;
   LumObjectPtr mesh = readMesh(path("square.c.meshb"));
   EXPECT_EQ(mesh->Cor.nbr, 2);
-  r = runTool(runAddEdges, {"-addedges", "-in", "square.mesh", "-Out", "x"});
+  r = runTool(runAddEdges, {"-addedges", "-in", "square.mesh"});
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(readMesh(path("square.e.meshb"))->Edg.nbr, 4);
 }
@@ -87,11 +87,11 @@ TEST_F(RepairTools, OptionScanRules) {
   writeSquareText(path("wing.mesh"));
   struct Case {
     std::vector<std::string> args;
-    const char *written; // the one file written, or null
+    const char *written; // the one file written, or null (an argument error, exit code 1)
     const char *message;
   };
   const Case cases[] = {
-      {{"-in", "wing.mesh", "-Out", "b"}, "wing.e.meshb", ""},
+      {{"-in", "wing.mesh", "-Out", "b"}, nullptr, "  ERROR: unknown option -Out \n"},
       {{"-in", "wing"}, "wing.e.meshb", "  %% wing.mesh OPENED\n"},
       {{"-out", "first", "-in", "wing.mesh", "-out", "second"}, "second.meshb", ""},
       {{"-ascii", "-in", "wing.mesh"}, "wing.e.mesh", ""},
@@ -104,7 +104,7 @@ TEST_F(RepairTools, OptionScanRules) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     ToolResult r = runTool(runAddEdges, args);
     std::string label = testing::PrintToString(c.args);
-    EXPECT_EQ(r.code, 0) << label << r.output;
+    EXPECT_EQ(r.code, c.written ? 0 : 1) << label << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << label << r.output;
     std::vector<std::string> expected = {"wing.mesh"};
     if (c.written) expected.push_back(c.written);

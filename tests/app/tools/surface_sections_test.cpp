@@ -29,7 +29,7 @@ TEST_F(SurfaceTools, CheckSurfNamesBothOutputsAfterOut) {
 
 TEST_F(SurfaceTools, CheckSurfNeedsTwoArgumentsAfterItsOption) {
   ToolResult r = runTool(runCheckSurf, {"-checksurf", "-in"});
-  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.code, 1);
   EXPECT_EQ(
       r.output.find("  Launching the surface reconstruction mode \n  ERROR: missing arguments\n  The format"),
       0u)
@@ -85,7 +85,7 @@ TEST_F(SectionTools, CappingPlaneArgumentsAreChecked) {
     const char *message;
   };
   const Case cases[] = {
-      {{"0", "0", "1"}, 0, "Argument missing, please check your command \n"},
+      {{"0", "0", "1"}, 1, "Argument missing, please check your command \n"},
       {{"0", "0", "abc", "1"}, 1, "  ERROR: invalid value abc for -plane \n"},
       {{"0", "0", "0", "1"}, 1, "  ERROR: -plane 0 0 0 1 has no normal \n"},
   };

@@ -181,10 +181,12 @@ protected:
     std::sort(names.begin(), names.end());
     return names;
   }
-  // cube6.mesh and cube6.sol in the folder, or cube6.meshb and cube6.solb.
-  void writeCube(const std::string &base = "cube6", bool binary = false) {
+  // cube6.mesh and cube6.sol in the folder, or cube6.meshb and cube6.solb; with `bottomFace`, the two
+  // triangles of the face z = 0 too (reference 1).
+  void writeCube(const std::string &base = "cube6", bool binary = false, bool bottomFace = false) {
     std::vector<Point> v = cubeVertices();
-    writeMeshText(path(base + ".mesh"), v, cubeTets(v));
+    const std::vector<Tri> bottom = {{1, 2, 3, 1}, {1, 3, 4, 1}};
+    writeMeshText(path(base + ".mesh"), v, cubeTets(v), bottomFace ? bottom : std::vector<Tri>{});
     writeSolText(path(base + ".sol"), v);
     if (binary) {
       LumObjectPtr object = readMesh(path(base + ".mesh"));

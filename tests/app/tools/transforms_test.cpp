@@ -31,7 +31,7 @@ TEST_F(TransformTools, ValuesThatAreNotNumbersAreRefusedNamingTheOption) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("  ERROR: invalid value abc for -sca \n"), std::string::npos) << r.output;
   r = runTool(runTransform, {"-transform", "-in", "cube6.mesh", "-tra", "1", "0"});
-  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("Argument missing, please check your command \n"), std::string::npos);
   EXPECT_FALSE(exists("cube6.o.meshb"));
 }
@@ -95,7 +95,7 @@ TEST_F(TransformTools, DuplicateWithAngleLastIsAnArgumentError) {
   writeCube();
   ToolResult r = runTool(runDuplicate, {"-duplicate", "-in", "cube6.mesh", "-axis", "0", "0", "1", "-cent",
                                         "0", "0", "0", "-angle"});
-  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("NbrAngles 0 \nArgument missing, please check your command \n"), std::string::npos)
       << r.output;
   EXPECT_EQ(files().size(), 2u);

@@ -248,7 +248,7 @@ TEST(HostileFiles, KindComesFromTheFileNameNotTheFolders) {
     int code = c.solution ? lum_WriteSolution(written.get(), c.name.c_str(), -1, &status)
                           : lum_WriteMesh(written.get(), c.name.c_str(), &status);
     ASSERT_EQ(code, LUM_SUCCESS) << status.message;
-    EXPECT_EQ(readBytes(c.name).rfind("MeshVersionFormatted 3", 0) == 0, c.ascii);
+    EXPECT_EQ(readBytes(c.name).rfind("MeshVersionFormatted 2", 0) == 0, c.ascii);
   }
 }
 
@@ -485,7 +485,7 @@ TEST(HostileFiles, FullDiskLeavesNoPartialFile) {
   EXPECT_EQ(entries(mountPoint), (std::vector<std::string>{"m.mesh"}));
   // A small file still fits and replaces it.
   EXPECT_EQ(lum_WriteMesh(tetMesh().get(), name.c_str(), &status), LUM_SUCCESS) << status.message;
-  EXPECT_EQ(readBytes(name).rfind("MeshVersionFormatted 3", 0), 0u);
+  EXPECT_EQ(readBytes(name).rfind("MeshVersionFormatted 2", 0), 0u);
 }
 
 // Two names of one file (a chain of symbolic links, a hard link) are the same file; distinct or missing
@@ -523,7 +523,7 @@ TEST(HostileFiles, SameFileThroughLinks) {
   struct stat info;
   ASSERT_EQ(lstat((dir / "l3.mesh").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
-  EXPECT_EQ(readBytes(file).rfind("MeshVersionFormatted 3", 0), 0u);
+  EXPECT_EQ(readBytes(file).rfind("MeshVersionFormatted 2", 0), 0u);
 }
 
 // A writable file in a folder where no temporary file may be created is still written (in place).
@@ -546,6 +546,6 @@ TEST(HostileFiles, WritableFileInAClosedFolderIsWrittenInPlace) {
   });
   chmod(folder.c_str(), 0755);
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(readBytes(name).rfind("MeshVersionFormatted 3", 0), 0u);
+  EXPECT_EQ(readBytes(name).rfind("MeshVersionFormatted 2", 0), 0u);
   EXPECT_EQ(entries(folder), (std::vector<std::string>{"m.mesh"}));
 }

@@ -9,6 +9,8 @@
 
 #include <csignal>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,7 +115,7 @@ TEST(MeshFiles, EveryKindAndDegreeRoundTripsInEveryVersionAndEncoding) {
   }
 }
 
-TEST(MeshFiles, WritesVersion3WithTheOrderingAfterEachElementKeyword) {
+TEST(MeshFiles, WritesAsciiVersion2AndBinaryVersion3WithTheOrderingAfterEachElementKeyword) {
   ScratchDir dir;
   Object mesh = newObject();
   mesh->dim = 2;
@@ -127,7 +129,7 @@ TEST(MeshFiles, WritesVersion3WithTheOrderingAfterEachElementKeyword) {
   LumStatus status;
   ASSERT_EQ(lum_WriteMesh(mesh.get(), (dir / "e.mesh").c_str(), &status), LUM_SUCCESS);
   std::string text = readBytes(dir / "e.mesh");
-  EXPECT_EQ(text.substr(0, 23), "MeshVersionFormatted 3\n");
+  EXPECT_EQ(text.substr(0, 23), "MeshVersionFormatted 2\n");
   EXPECT_NE(text.find("\nVertices\n5\n1.5 1.5 3\n"), std::string::npos);
   EXPECT_NE(text.find("\nEdgesP4\n1\n1 2 3 4 5 8\n\nEdgesP4Ordering\n5\n0\n4\n1\n2\n3\n"), std::string::npos);
   ASSERT_EQ(lum_WriteMesh(mesh.get(), (dir / "e.meshb").c_str(), &status), LUM_SUCCESS);
@@ -136,7 +138,7 @@ TEST(MeshFiles, WritesVersion3WithTheOrderingAfterEachElementKeyword) {
   Object empty = newObject();
   empty->dim = 3;
   ASSERT_EQ(lum_WriteMesh(empty.get(), (dir / "v.mesh").c_str(), &status), LUM_SUCCESS);
-  EXPECT_EQ(readBytes(dir / "v.mesh"), "MeshVersionFormatted 3\n\nDimension 3\n\nVertices\n0\n\nEnd\n");
+  EXPECT_EQ(readBytes(dir / "v.mesh"), "MeshVersionFormatted 2\n\nDimension 3\n\nVertices\n0\n\nEnd\n");
   Object none = newObject();
   EXPECT_EQ(lum_WriteMesh(none.get(), (dir / "n.mesh").c_str(), &status), LUM_FAILURE);
   EXPECT_STREQ(status.message, ("Cannot open mesh file " + (dir / "n.mesh") + "\n").c_str());
@@ -259,6 +261,25 @@ TEST(MeshFiles, BadFilesLeaveTheObjectEmptyAndSayWhy) {
       {"polygon header", head + "BoundaryPolygonHeaders\n1\n4 0\nBoundaryPolygonVertices\n2\n1 2\nEnd\n",
        "Error while reading BoundaryPolygonHeaders in mesh file " + name + "\n"},
   };
+  // Lines holding more nodes than the keyword (Gmsh writes its 27-node hexahedra under Hexahedra and its
+  // 10-node triangles under Triangles), every number naming a vertex.
+  std::string vertices = "MeshVersionFormatted 2\nDimension 3\nVertices\n27\n";
+  for (int v = 0; v < 27; v++)
+    vertices +=
+        std::to_string(v % 3) + " " + std::to_string(v / 3 % 3) + " " + std::to_string(v / 9) + " 0\n";
+  std::string hexahedra = vertices + "Hexahedra\n2\n", triangles = vertices + "Triangles\n2\n";
+  for (int line = 0; line < 2; line++) {
+    for (int k = 1; k <= 27; k++) hexahedra += std::to_string(k) + " ";
+    hexahedra += "5\n";
+    for (int k = 1; k <= 10; k++) triangles += std::to_string(k + line) + " ";
+    triangles += "3\n";
+  }
+  cases.push_back({"27-node hexahedra", hexahedra + "End\n",
+                   "Error while reading Hexahedra in mesh file " + name +
+                       ": its lines hold 28 numbers where a record has 9\n"});
+  cases.push_back({"10-node triangles", triangles + "End\n",
+                   "Error while reading Triangles in mesh file " + name +
+                       ": its lines hold 11 numbers where a record has 4\n"});
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     writeBytes(name, c.text);
@@ -282,6 +303,58 @@ TEST(MeshFiles, BadFilesLeaveTheObjectEmptyAndSayWhy) {
     writeBytes(dir / "t.meshb", data.substr(0, cut));
     Object back = newObject();
     EXPECT_EQ(lum_OpenMesh(back.get(), (dir / "t.meshb").c_str(), &status), LUM_FAILURE) << cut;
+  }
+}
+
+// Output of a program run through the shell, with its exit code; "" and -1 when it cannot run.
+std::string runProgram(const std::string &command, int *code) {
+  std::string out;
+  *code = -1;
+  if (FILE *pipe = popen((command + " 2>&1").c_str(), "r")) {
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+    const int status = pclose(pipe);
+    *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return out;
+}
+
+TEST(MeshFiles, AsciiMeshesOfLinearKindsAreReadByGmshAndMeshio) {
+  ScratchDir dir;
+  fixtures::Mesh mesh;
+  mesh->dim = 3;
+  // A unit cube and an apex above it.
+  mesh.vertices({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 0.5, 0.5, 2},
+                {1, 1, 1, 1, 2, 2, 2, 2, 3});
+  mesh.elements(LUM_TYP_EDG, {1, 2, 2, 3}, {1, 2});
+  mesh.elements(LUM_TYP_TRI, {1, 2, 3}, {4});
+  mesh.elements(LUM_TYP_QUA, {5, 6, 7, 8}, {5});
+  mesh.elements(LUM_TYP_TET, {1, 2, 4, 5}, {6});
+  mesh.elements(LUM_TYP_PYR, {5, 6, 7, 8, 9}, {7});
+  mesh.elements(LUM_TYP_PRI, {1, 2, 5, 4, 3, 8}, {8});
+  mesh.elements(LUM_TYP_HEX, {1, 2, 3, 4, 5, 6, 7, 8}, {9});
+  const std::string name = dir / "linear.mesh";
+  LumStatus status{};
+  ASSERT_EQ(lum_WriteMesh(mesh.object, name.c_str(), &status), LUM_SUCCESS) << status.message;
+  EXPECT_EQ(readBytes(name).rfind("MeshVersionFormatted 2\n", 0), 0u);
+  int code = 0;
+  if (runProgram("command -v gmsh", &code), code == 0) {
+    const std::string out = runProgram("gmsh -check '" + name + "'", &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+  }
+  const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+  if (runProgram(python + " -c 'import meshio'", &code), code == 0) {
+    const std::string out =
+        runProgram(python +
+                       " -c 'import sys, meshio; m = meshio.read(sys.argv[1]); "
+                       "print(m.points.shape[0], sorted((c.type, len(c.data)) for c in m.cells))' '" +
+                       name + "'",
+                   &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(out, "9 [('hexahedron', 1), ('line', 2), ('pyramid', 1), ('quad', 1), ('tetra', 1), "
+                   "('triangle', 1), ('wedge', 1)]\n");
   }
 }
 

@@ -1,3 +1,4 @@
+#include "lummsh/bezier/bezier.h"
 #include "lummsh/sections/curved_sections.h"
 #include "lummsh/sections/cut_lists.h"
 #include "lummsh/sections/plane_sections.h"
@@ -5,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -205,6 +208,190 @@ TEST(CurvedSections, RandomCurvedElementsAndPlanesThroughVerticesAlwaysReturn) {
     for (int s = 0; s < 8 * cut.faces.nbrCutQuaFac; s++)
       ASSERT_NEAR(level(plane, cut.faces.crdCutQuaFac + 3 * (9 + s)), 0.0, 1e-6) << "trial " << trial;
   }
+}
+
+} // namespace
+
+namespace {
+
+// The unit cube cut into n^3 small cubes of six tetrahedra each (those of each small cube around its
+// diagonal from its lowest to its highest corner), straight (degree 1) or with their edge nodes at the
+// edge midpoints (degree 2). Vertices on the plane x = 1/2 are moved off it by `noise` (+noise, -noise or 0
+// in turn), as a mesh generator's rounding does.
+void setCubeGrid(TestMesh &mesh, int n, int degree, double noise = 0) {
+  std::vector<double> xyz;
+  auto vertex = [&](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
+  for (int k = 0; k <= n; k++)
+    for (int j = 0; j <= n; j++)
+      for (int i = 0; i <= n; i++) {
+        double x = static_cast<double>(i) / n;
+        if (2 * i == n) x += noise * ((i + 3 * j + 5 * k) % 3 - 1);
+        xyz.insert(xyz.end(), {x, static_cast<double>(j) / n, static_cast<double>(k) / n});
+      }
+  static const int tets[6][4] = {{0, 1, 3, 7}, {0, 3, 2, 7}, {0, 2, 6, 7},
+                                 {0, 6, 4, 7}, {0, 4, 5, 7}, {0, 5, 1, 7}};
+  static const int ends[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+  std::map<std::pair<int, int>, int> middles;
+  std::vector<int> nodes;
+  for (int k = 0; k < n; k++)
+    for (int j = 0; j < n; j++)
+      for (int i = 0; i < n; i++)
+        for (const auto &tet : tets) {
+          int corner[4];
+          for (int c = 0; c < 4; c++)
+            corner[c] = vertex(i + (tet[c] & 1), j + ((tet[c] >> 1) & 1), k + ((tet[c] >> 2) & 1));
+          nodes.insert(nodes.end(), corner, corner + 4);
+          for (int e = 0; degree == 2 && e < 6; e++) {
+            const int a = std::min(corner[ends[e][0]], corner[ends[e][1]]),
+                      b = std::max(corner[ends[e][0]], corner[ends[e][1]]);
+            auto found = middles.find({a, b});
+            if (found == middles.end()) {
+              for (int c = 0; c < 3; c++) xyz.push_back(0.5 * (xyz[3 * (a - 1) + c] + xyz[3 * (b - 1) + c]));
+              found = middles.emplace(std::make_pair(a, b), static_cast<int>(xyz.size() / 3)).first;
+            }
+            nodes.push_back(found->second);
+          }
+        }
+  mesh.setVertices(xyz);
+  mesh.setElements(degree == 2 ? 15 : LUM_TYP_TET, nodes);
+}
+
+// The area of a face of degree 1 (3 corners) or 2 (6 or 9 nodes, as the curved sections give them), by the
+// midpoint rule on a fine split of its parameter domain.
+double faceArea(const double *x, int nodes) {
+  auto point = [&](double u, double v, double *p) {
+    double w[9];
+    if (nodes == 3) {
+      const double t[3] = {1 - u - v, u, v};
+      std::copy(t, t + 3, w);
+    } else if (nodes == 6) {
+      const double a = 1 - u - v;
+      const double t[6] = {a * (2 * a - 1), u * (2 * u - 1), v * (2 * v - 1),
+                           4 * a * u,       4 * u * v,       4 * v * a};
+      std::copy(t, t + 6, w);
+    } else {
+      auto L = [](int k, double s) {
+        return k == 0 ? (1 - s) * (1 - 2 * s) : k == 1 ? 4 * s * (1 - s) : s * (2 * s - 1);
+      };
+      static const int ix[9] = {0, 2, 2, 0, 1, 2, 1, 0, 1}, iy[9] = {0, 0, 2, 2, 0, 1, 2, 1, 1};
+      for (int k = 0; k < 9; k++) w[k] = L(ix[k], u) * L(iy[k], v);
+    }
+    for (int c = 0; c < 3; c++) {
+      p[c] = 0;
+      for (int k = 0; k < nodes; k++) p[c] += w[k] * x[3 * k + c];
+    }
+  };
+  const int m = 24;
+  const double h = 1.0 / m, d = 1e-6;
+  double area = 0;
+  for (int i = 0; i < m; i++)
+    for (int j = 0; j < m; j++)
+      for (int half = 0; half < (nodes == 9 ? 1 : 2); half++) {
+        double u = (i + 0.5) * h, v = (j + 0.5) * h, cell = h * h;
+        if (nodes != 9) {
+          if (i + j + half >= m) continue;
+          u = (i + (half ? 2.0 : 1.0) / 3) * h;
+          v = (j + (half ? 2.0 : 1.0) / 3) * h;
+          cell = 0.5 * h * h;
+        }
+        double p[3], pu[3], pv[3];
+        point(u, v, p);
+        point(u + d, v, pu);
+        point(u, v + d, pv);
+        double a[3], b[3];
+        for (int c = 0; c < 3; c++) a[c] = (pu[c] - p[c]) / d, b[c] = (pv[c] - p[c]) / d;
+        const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        area += cell * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+      }
+  return area;
+}
+
+// The area of the section of the whole mesh by `plane`, degree 1 through lum_Cappingtet, degree 2 through
+// lum_CappingHighOrder.
+double sectionArea(TestMesh &mesh, int degree, const double plane[4]) {
+  if (degree == 2) {
+    CurvedCut cut(mesh.object, plane);
+    EXPECT_EQ(cut.out, "");
+    double area = 0;
+    for (int t = 1; t <= cut.faces.nbrCutTriFac; t++) area += faceArea(cut.faces.crdCutTriFac + 18 * t, 6);
+    for (int t = 1; t <= cut.faces.nbrCutQuaFac; t++) area += faceArea(cut.faces.crdCutQuaFac + 27 * t, 9);
+    return area;
+  }
+  LumStatus status;
+  int n = 0, *list = nullptr;
+  lum_GetCutEntitiesPar(mesh.object, plane, LUM_TYP_TET, &n, &list, &status);
+  CutFaceArrays f = {};
+  if (n > 0)
+    lum_Cappingtet(mesh.object, plane, LUM_TYP_TET, n, list, &f.nbrCutTriFac, &f.crdCutTriFac,
+                   &f.locCutTriFac, &f.lnkCutTriFac, &f.nbrCutQuaFac, &f.crdCutQuaFac, &f.locCutQuaFac,
+                   &f.lnkCutQuaFac, &status);
+  free(list);
+  double area = 0;
+  for (int t = 1; t <= f.nbrCutTriFac; t++) area += faceArea(f.crdCutTriFac + 9 * t, 3);
+  lum_FreeCutFaceArrays(&f);
+  return area;
+}
+
+// Planes through layers of vertices, through edges and faces of the elements, or grazing them within
+// rounding: the section covers the cube's cross-section exactly once, with no hole and no overlap.
+TEST(CurvedSections, PlanesThroughVerticesEdgesAndFacesLeaveNoHole) {
+  struct Case {
+    const char *what;
+    double plane[4], area, noise;
+  };
+  const Case cases[] = {
+      {"a layer of vertices and faces", {1, 0, 0, -0.5}, 1.0, 0},
+      {"the same layer moved off the plane by rounding", {1, 0, 0, -0.5}, 1.0, 3e-16},
+      {"the boundary faces", {1, 0, 0, 0}, 1.0, 0},
+      {"the diagonal faces", {1, -1, 0, 0}, std::sqrt(2.0), 0},
+      {"vertices and edges only", {1, 1, 0, -0.5}, 0.5 * std::sqrt(2.0), 0},
+      {"the centre, across edges", {1, 1, 1, -1.5}, 0.75 * std::sqrt(3.0), 0},
+      {"no vertex", {1, 0, 0, -0.3}, 1.0, 0},
+  };
+  for (int degree : {1, 2})
+    for (const Case &c : cases) {
+      SCOPED_TRACE(testing::Message() << "degree " << degree << ", " << c.what);
+      TestMesh mesh;
+      setCubeGrid(mesh, 2, degree, c.noise);
+      EXPECT_NEAR(sectionArea(mesh, degree, c.plane), c.area, 1e-6);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A vertex field of degree 2 on straight curved-kind elements is their own quadratic: at every node of a
+// section face it takes the value of the field at the node's position, in the face's node order.
+TEST(CurvedSections, SectionNodesCarryTheFieldOfTheirElement) {
+  TestMesh mesh;
+  setCubeGrid(mesh, 2, 2);
+  auto f = [](const double *p) { return p[0] * p[0] + p[1] * p[2] - 0.5 * p[1]; };
+  LumStatus status;
+  int nbrEnt = 0, k = 0;
+  const int *nodes = lum_GetIndicesArray(mesh.object, 15, &nbrEnt, &k, &status);
+  std::vector<double> perElement(10 * (static_cast<size_t>(nbrEnt) + 1), 0.0);
+  for (int e = 1; e <= nbrEnt; e++)
+    for (int n = 0; n < 10; n++) perElement[10 * e + n] = f(mesh.object->crdVer + 3 * nodes[k * e + n]);
+  const double plane[4] = {1, 0.4, 0.2, -0.7};
+  CurvedCut cut(mesh.object, plane);
+  ASSERT_GT(cut.faces.nbrCutTriFac, 0);
+  ASSERT_GT(cut.faces.nbrCutQuaFac, 0);
+  double *tri = nullptr, *qua = nullptr;
+  ASSERT_EQ(lum_EvaluateValueOnCurvedFaces(
+                mesh.object, 10, perElement.data(), 2, 2, cut.faces.nbrCutTriFac, cut.faces.locCutTriFac,
+                reinterpret_cast<const int *>(cut.faces.lnkCutTriFac), &tri, cut.faces.nbrCutQuaFac,
+                cut.faces.locCutQuaFac, reinterpret_cast<const int *>(cut.faces.lnkCutQuaFac), &qua, &status),
+            LUM_SUCCESS)
+      << status.message;
+  for (int t = 1; t <= cut.faces.nbrCutTriFac; t++)
+    for (int n = 0; n < 6; n++)
+      EXPECT_NEAR(tri[6 * t + n], f(cut.faces.crdCutTriFac + 3 * (6 * t + n)), 1e-5) << t << " " << n;
+  for (int t = 1; t <= cut.faces.nbrCutQuaFac; t++)
+    for (int n = 0; n < 9; n++)
+      EXPECT_NEAR(qua[9 * t + n], f(cut.faces.crdCutQuaFac + 3 * (9 * t + n)), 1e-5) << t << " " << n;
+  free(tri);
+  free(qua);
 }
 
 } // namespace

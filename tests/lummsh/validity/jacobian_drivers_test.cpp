@@ -110,6 +110,45 @@ TEST(JacobianDrivers, MatchTheReferenceRouteOnCurvedElements) {
   }
 }
 
+// Straight elements of every kind, small and large, far from the origin, mirrored, and the same elements with
+// one node moved off its straight position: the drivers agree with the reference route. A straight simplex of
+// degree 2 to 4 stores one constant at every sample; a moved node sends it through the full route.
+TEST(JacobianDrivers, StraightSimplicesStoreTheirConstantAndMatchTheReferenceRoute) {
+  std::mt19937 rng(5);
+  for (const Kind &k : jactest::driverKinds()) {
+    SCOPED_TRACE(k.name);
+    const JacTableSet *set = lum_JacTableSet(k.shape, k.degree);
+    const bool simplex = (k.shape == LUM_TRI || k.shape == LUM_TET) && k.degree > 1;
+    for (double size : {1e-4, 1.0, 3e3})
+      for (double offset : {0.0, 1e3})
+        for (bool mirrored : {false, true})
+          for (bool moved : {false, true}) {
+            jactest::Affine m = jactest::randomAffine(rng, jactest::isSurface(k.shape));
+            for (int c = 0; c < 9; c++) m[c] *= (mirrored && c < 3 ? -size : size);
+            for (int c = 9; c < 12; c++) m[c] = offset * (c - 8);
+            jactest::Element e = jactest::affineElement(k.shape, k.degree, m);
+            if (moved) e.crd[3 * e.nodes.back()] += 1e-6 * size;
+            std::vector<double> fast = jactest::samples(k, e), ref(set->nbrSamples, -99.0);
+            std::vector<double> ctrl = jactest::controlPoints(k, e);
+            lum_JacSamplesReference(set, ctrl.data(), ref.data());
+            // The reference route rounds the coordinates' magnitude into the element's differences.
+            const double rounding = 1e-12 * (1 + 3 * offset / size);
+            for (size_t s = 0; s < ref.size(); s++) {
+              ASSERT_NEAR(fast[s], ref[s], rounding) << s;
+            }
+            const bool constant =
+                std::all_of(fast.begin(), fast.end(), [&](double v) { return v == fast[0]; });
+            if (simplex && !moved) {
+              EXPECT_TRUE(constant);
+              EXPECT_EQ(fast[0], mirrored ? -1.0 : 1.0);
+            }
+            if (moved && k.degree > 1) {
+              EXPECT_FALSE(constant);
+            }
+          }
+  }
+}
+
 TEST(JacobianDrivers, NullOutputIsIgnored) {
   jactest::Element e = jactest::affineElement(LUM_HEX, 2, jactest::identity());
   lum_JacSamplesOnHexQ2(e.crd.data(), e.nodes.data(), nullptr);

@@ -1,0 +1,94 @@
+// A check box of the mesh panel in a run of three linked windows, each showing a curved surface of 2 n^2 P2
+// triangles: the time from the click until the GUI thread is free again (the box's slot, the frames it draws
+// at once, and the events it leaves behind). Needs a display (Xvfb) for the windows' OpenGL contexts.
+#include "console_silence.h"
+#include "gui/lum_widgets.h"
+#include "gui/mesh_viewer_widget.h"
+#include "render_bench_support.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+QApplication &application() {
+  static int argc = 1;
+  static char name[] = "bench_gui";
+  static char *argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+// The curved surface of 2 n^2 P2 triangles, written once per size to a private folder.
+std::string writeSurface(const QTemporaryDir &folder, int n) {
+  const lumbench::P2Grid grid = lumbench::makeGrid(n, 0.2);
+  const std::string name = (folder.path() + QString("/surface%1.mesh").arg(n)).toStdString();
+  FILE *f = fopen(name.c_str(), "w");
+  if (!f) return "";
+  fprintf(f, "MeshVersionFormatted 2\nDimension 3\nVertices\n%d\n", grid.nbrVertices);
+  for (int v = 0; v < grid.nbrVertices; v++)
+    fprintf(f, "%.17g %.17g %.17g 0\n", grid.xyz[3 * v], grid.xyz[3 * v + 1], grid.xyz[3 * v + 2]);
+  fprintf(f, "TrianglesP2\n%d\n", grid.nbrTriangles);
+  for (int t = 0; t < grid.nbrTriangles; t++) {
+    const int *p = &grid.nodes[6 * static_cast<size_t>(t)];
+    fprintf(f, "%d %d %d %d %d %d %d\n", p[0], p[1], p[2], p[3], p[4], p[5], 1);
+  }
+  fprintf(f, "End\n");
+  fclose(f);
+  return name;
+}
+
+void BM_MeshPanelCheckBoxThreeWindows(benchmark::State &state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display");
+    return;
+  }
+  application();
+  QTemporaryDir folder;
+  const std::string mesh = writeSurface(folder, static_cast<int>(state.range(0)));
+  std::vector<LumMeshViewerWidget *> run;
+  {
+    Silence quiet;
+    QSurfaceFormat format;
+    format.setVersion(4, 5);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(24);
+    for (int i = 1; i <= 3; i++) run.push_back(new LumMeshViewerWidget(format, i, 3));
+    for (int i = 1; i < 3; i++) linkViewerWidgets(run[i - 1], run[i]);
+    for (LumMeshViewerWidget *w : run) w->viewer->displayMesh(mesh.c_str(), "", true);
+    QCoreApplication::processEvents();
+  }
+  QLumCheckBox *box = nullptr;
+  for (QWidget *w : QApplication::allWidgets())
+    if (w->objectName() == "mesh:LineOnBox:2") box = qobject_cast<QLumCheckBox *>(w);
+  if (!box) {
+    state.SkipWithError("no mesh panel box");
+    return;
+  }
+  bool on = false;
+  for (auto _ : state) {
+    Silence quiet;
+    on = !on;
+    box->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    QCoreApplication::processEvents(); // the frames asked for, if any
+  }
+  state.counters["triangles"] = 2.0 * state.range(0) * state.range(0);
+  Silence quiet;
+  for (LumMeshViewerWidget *w : run) w->close();
+}
+
+} // namespace
+
+// 2 x 707^2 = 999698 triangles.
+BENCHMARK(BM_MeshPanelCheckBoxThreeWindows)
+    ->Arg(100)
+    ->Arg(707)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(4);

@@ -1,0 +1,426 @@
+#include "lummsh/rmf/rmf_ascii.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <system_error>
+#include <thread>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr uint64_t ONES = 0x0101010101010101ull;
+constexpr uint64_t HIGHS = 0x8080808080808080ull;
+
+uint64_t load(const char *p) {
+  uint64_t word;
+  memcpy(&word, p, 8);
+  return word;
+}
+
+// The high bit of each byte of `word` that equals `byte`.
+uint64_t bytesEqual(uint64_t word, unsigned char byte) {
+  const uint64_t x = word ^ (ONES * byte);
+  return ~(((x & ~HIGHS) + ~HIGHS) | x) & HIGHS;
+}
+
+bool isLetter(char c) {
+  return static_cast<unsigned char>((c | 0x20) - 'a') < 26;
+}
+bool isBlank(char c) {
+  return c != '\n' && RmfIsSpace(c);
+}
+bool startsNumber(char c) {
+  return static_cast<unsigned char>(c - '0') < 10 || c == '+' || c == '-' || c == '.';
+}
+
+// Bit k set when byte k of p[0..63] is white space, and in `lineEnds` when it is a line end.
+uint64_t spaceMask(const char *p, uint64_t *lineEnds) {
+#if defined(__SSE2__)
+  uint64_t spaces = 0, ends = 0;
+  for (int i = 0; i < 4; i++) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+    const __m128i end = _mm_cmpeq_epi8(b, _mm_set1_epi8('\n'));
+    const __m128i control =
+        _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(8)), _mm_cmplt_epi8(b, _mm_set1_epi8(14)));
+    const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(' ')), control);
+    spaces |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(space))) << (16 * i);
+    ends |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(end))) << (16 * i);
+  }
+  *lineEnds = ends;
+  return spaces;
+#else
+  uint64_t spaces = 0, ends = 0;
+  for (int k = 0; k < 64; k++) {
+    spaces |= static_cast<uint64_t>(RmfIsSpace(p[k])) << k;
+    ends |= static_cast<uint64_t>(p[k] == '\n') << k;
+  }
+  *lineEnds = ends;
+  return spaces;
+#endif
+}
+
+// Runs share(0..shares-1), shares 1.. on threads of their own while they can be had.
+template <typename Share> void runShares(int shares, Share share) {
+  std::vector<std::thread> workers;
+  std::vector<int> unthreaded;
+  for (int t = 1; t < shares; t++) {
+    try {
+      workers.emplace_back(share, t);
+    } catch (const std::system_error &) {
+      unthreaded.push_back(t);
+    }
+  }
+  share(0);
+  for (int t : unthreaded) share(t);
+  for (std::thread &worker : workers) worker.join();
+}
+
+void findWordLines(const char *data, int64_t from, int64_t begin, int64_t end, std::vector<int64_t> *found) {
+  auto check = [&](int64_t at) {
+    if (!isLetter(data[at])) return;
+    int64_t q = at - 1;
+    while (q >= from && isBlank(data[q])) q--;
+    if (q >= from && data[q] == '\n') found->push_back(at);
+  };
+  int64_t at = begin;
+  // Number lines hold no byte from 0x40 up: 32 bytes at a time are passed over when none is there.
+  for (; at + 32 <= end; at += 32) {
+    const char *p = data + at;
+    if (((load(p) | load(p + 8) | load(p + 16) | load(p + 24)) & 0xC0C0C0C0C0C0C0C0ull) == 0) continue;
+    for (int k = 0; k < 32; k++)
+      if (static_cast<unsigned char>(p[k]) >= 0x40) check(at + k);
+  }
+  for (; at < end; at++) check(at);
+}
+
+int64_t countLineEnds(const char *p, const char *end) {
+  int64_t count = 0;
+  // Each line end leaves 0x80 in its byte: shifted to 1 and summed into the top byte by the product.
+  for (; p + 8 <= end; p += 8) count += static_cast<int64_t>(((bytesEqual(load(p), '\n') >> 7) * ONES) >> 56);
+  for (; p < end; p++) count += *p == '\n';
+  return count;
+}
+
+int64_t slotOf(int mapType, const void *map, int64_t j) {
+  if (mapType == 10) return static_cast<const int32_t *>(map)[j - 1];
+  if (mapType == 11) return static_cast<const int64_t *>(map)[j - 1];
+  return j;
+}
+
+// The first narrowed value, by line and then by caller field.
+void noteNarrowed(RmfAsciiOutcome *outcome, int64_t line, int field, int64_t value) {
+  if (outcome->narrowedLine &&
+      (outcome->narrowedLine < line || (outcome->narrowedLine == line && outcome->narrowedField <= field)))
+    return;
+  outcome->narrowedLine = line;
+  outcome->narrowedField = field;
+  outcome->narrowedValue = value;
+}
+
+// An integer of at most seven digits, with or without '-', in a few operations; otherwise (a '+', more
+// digits, the last bytes of the section) RmfParseNumber.
+inline __attribute__((always_inline)) bool parseInteger(const char *p, const char *end, int64_t *value,
+                                                        size_t *used) {
+  const bool negative = *p == '-';
+  const char *digits = p + negative;
+  if (end - digits >= 8) {
+    const uint64_t x = load(digits) ^ 0x3030303030303030ull; // a digit becomes 0..9, anything else more
+    const uint64_t other =
+        (x | ((x & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull;
+    const int n = other ? __builtin_ctzll(other) / 8 : 8;
+    if (n > 0 && n < 8) {
+      uint64_t v = x << (8 * (8 - n));
+      // Pairs of digits, then two products that gather the pairs into the value.
+      v = v * 10 + (v >> 8);
+      v = ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +
+           ((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull) >>
+          32;
+      *value = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+      *used = static_cast<size_t>(negative + n);
+      return true;
+    }
+  }
+  return RmfParseNumber(p, end, true, value, used);
+}
+
+// A decimal of at most 15 significant digits and a power of ten within 10^±22, such as writers print,
+// followed by white space: the digits are exact in a double and so is the power, so that one product or
+// quotient gives the correctly rounded value, the one std::from_chars gives. Otherwise RmfParseNumber.
+inline __attribute__((always_inline)) bool parseDouble(const char *p, const char *end, double *value,
+                                                       size_t *used) {
+  static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char *q = p;
+  const bool negative = q < end && *q == '-';
+  q += negative;
+  uint64_t mantissa = 0;
+  int significant = 0, exponent = 0, digits = 0;
+  auto digit = [&](bool fraction) {
+    const unsigned d = static_cast<unsigned char>(*q - '0');
+    if (d >= 10) return false;
+    mantissa = mantissa * 10 + d;
+    significant += mantissa != 0;
+    exponent -= fraction;
+    digits++;
+    q++;
+    return true;
+  };
+  while (q < end && digit(false)) {
+  }
+  if (q < end && *q == '.') {
+    q++;
+    while (q < end && digit(true)) {
+    }
+  }
+  if (digits > 0 && significant <= 15 && q < end && (*q == 'e' || *q == 'E')) {
+    const char *e = q + 1;
+    const bool below = e < end && *e == '-';
+    e += below || (e < end && *e == '+');
+    int power = 0, powerDigits = 0;
+    while (e < end && static_cast<unsigned char>(*e - '0') < 10 && powerDigits < 4) {
+      power = power * 10 + (*e++ - '0');
+      powerDigits++;
+    }
+    if (powerDigits == 0 || powerDigits == 4) return RmfParseNumber(p, end, true, value, used);
+    exponent += below ? -power : power;
+    q = e;
+  }
+  if (digits == 0 || significant > 15 || exponent < -22 || exponent > 22 || (q < end && !RmfIsSpace(*q)))
+    return RmfParseNumber(p, end, true, value, used);
+  double v = static_cast<double>(mantissa);
+  v = exponent < 0 ? v / powers[-exponent] : v * powers[exponent];
+  *value = negative ? -v : v;
+  *used = static_cast<size_t>(q - p);
+  return true;
+}
+
+// Parses one number of `field` at `p` into `target`; the characters used, 0 when there is no number.
+inline __attribute__((always_inline)) size_t parseField(const char *p, const char *end, bool complete,
+                                                        const RmfAsciiField &field, char *target,
+                                                        int64_t line, RmfAsciiOutcome *outcome) {
+  size_t used = 0;
+  switch (field.type) {
+  case RmfFloat: {
+    float value;
+    if (!RmfParseNumber(p, end, complete, &value, &used)) return 0;
+    memcpy(target, &value, 4);
+    break;
+  }
+  case RmfDouble: {
+    double value;
+    if (!(complete ? parseDouble(p, end, &value, &used) : RmfParseNumber(p, end, complete, &value, &used)))
+      return 0;
+    memcpy(target, &value, 8);
+    break;
+  }
+  case RmfInt: {
+    // Read whole and kept to its low 32 bits, as from a binary file; the first such value is reported.
+    int64_t value;
+    if (!(complete ? parseInteger(p, end, &value, &used) : RmfParseNumber(p, end, complete, &value, &used)))
+      return 0;
+    const int32_t low = static_cast<int32_t>(value);
+    memcpy(target, &low, 4);
+    if (low != value) noteNarrowed(outcome, line, field.target, value);
+    break;
+  }
+  default: {
+    int64_t value;
+    if (!(complete ? parseInteger(p, end, &value, &used) : RmfParseNumber(p, end, complete, &value, &used)))
+      return 0;
+    memcpy(target, &value, 8);
+    break;
+  }
+  }
+  return used;
+}
+
+// The numbers of each record as the section holds them: those of the first record's line, or, when that
+// line holds as many as a record has, all numbers before the next word shared among the records.
+int numbersPerLine(const RmfAsciiSection &section, size_t fields) {
+  const char *p = section.begin, *end = section.end;
+  while (p < end && RmfIsSpace(*p)) p++;
+  int64_t onLine = 0, total = 0;
+  bool firstLine = true;
+  while (p < end) {
+    if (*p == '\n') firstLine = false;
+    if (RmfIsSpace(*p)) {
+      p++;
+      continue;
+    }
+    if (!startsNumber(*p)) break;
+    total++;
+    onLine += firstLine;
+    while (p < end && !RmfIsSpace(*p)) p++;
+  }
+  if (onLine != static_cast<int64_t>(fields)) return static_cast<int>(std::min<int64_t>(onLine, INT32_MAX));
+  return static_cast<int>(std::min<int64_t>(total / std::max<int64_t>(section.lineCount, 1), INT32_MAX));
+}
+
+// Token by token, exactly as the stream reads: records may lie across lines in any way.
+RmfAsciiOutcome readTokens(const RmfAsciiSection &section, const std::vector<RmfAsciiField> &fields,
+                           int64_t first, int64_t last, int mapType, const void *map,
+                           RmfBlockCallback callback, void *user) {
+  RmfAsciiOutcome outcome;
+  const char *p = section.begin, *end = section.end;
+  int64_t slot = 1;
+  for (int64_t line = 1; line <= last; line++) {
+    const int64_t offset = slotOf(mapType, map, slot) - 1;
+    for (const RmfAsciiField &field : fields) {
+      while (p < end && RmfIsSpace(*p)) p++;
+      const size_t used =
+          p < end ? parseField(p, end, section.atFileEnd, field, field.first + offset * field.stride,
+                               line >= first ? line : 0, &outcome)
+                  : 0;
+      if (!used) {
+        outcome.code = -1;
+        return outcome;
+      }
+      p += used;
+    }
+    if (line >= first) slot++;
+    if (callback) callback(1, section.lineCount, user);
+  }
+  if (outcome.narrowedLine == 0) outcome.narrowedField = 0;
+  outcome.stop = p;
+  if (last == section.lineCount) {
+    while (p < end && RmfIsSpace(*p)) p++;
+    if (p < end && startsNumber(*p)) {
+      outcome.code = -47;
+      outcome.numbersPerLine = numbersPerLine(section, fields.size());
+    }
+  }
+  return outcome;
+}
+
+// Line by line over [begin, end), line numbers from `line`, `begin` at the start of a line: each line up to
+// `last` one record of exactly the fields, the lines after the last record blank when `blankAfter`. False at
+// any other layout. The starts of numbers and the line ends of 64 bytes are found at once, so that the
+// numbers are parsed side by side rather than one after the other.
+bool readLines(const char *begin, const char *end, int64_t line, int64_t last, bool blankAfter,
+               const std::vector<RmfAsciiField> &fields, int mapType, const void *map,
+               RmfAsciiOutcome *outcome, int64_t *records) {
+  const size_t count = fields.size();
+  size_t f = 0; // numbers of the current line read
+  int64_t offset = line <= last ? slotOf(mapType, map, line) - 1 : 0;
+  uint64_t spaceBefore = 1; // the byte before `begin` ends a line
+  for (const char *block = begin; block < end; block += 64) {
+    uint64_t spaces, lineEnds;
+    if (end - block >= 64) {
+      spaces = spaceMask(block, &lineEnds);
+    } else {
+      // The last bytes: what lies beyond the end counts as white space and holds no line end.
+      spaces = ~uint64_t(0);
+      lineEnds = 0;
+      for (int k = 0; k < end - block; k++) {
+        if (!RmfIsSpace(block[k])) spaces &= ~(uint64_t(1) << k);
+        if (block[k] == '\n') lineEnds |= uint64_t(1) << k;
+      }
+    }
+    const uint64_t starts = ~spaces & ((spaces << 1) | spaceBefore);
+    spaceBefore = spaces >> 63;
+    for (uint64_t events = starts | lineEnds; events; events &= events - 1) {
+      const int k = __builtin_ctzll(events);
+      if (lineEnds >> k & 1) {
+        if (line <= last && f != count) return false;
+        if (++line > last && !blankAfter) {
+          *records = last;
+          return true;
+        }
+        f = 0;
+        if (line <= last) offset = slotOf(mapType, map, line) - 1;
+        continue;
+      }
+      if (line > last || f == count) return false;
+      const char *at = block + k;
+      const RmfAsciiField &field = fields[f++];
+      const size_t used =
+          parseField(at, end, true, field, field.first + offset * field.stride, line, outcome);
+      if (!used || (at + used < end && !RmfIsSpace(at[used]))) return false;
+      if (line == last && f == count) outcome->stop = at + used;
+    }
+  }
+  *records = std::min(f == count ? line : line - 1, last);
+  return f == 0 || f == count;
+}
+
+// One record per line, in chunks on `threads` threads; false when the section is laid out otherwise.
+bool readChunks(const RmfAsciiSection &section, const std::vector<RmfAsciiField> &fields, int64_t last,
+                int mapType, const void *map, int threads, RmfAsciiOutcome *outcome) {
+  // The records start on the line after the header.
+  const char *start = section.begin, *end = section.end;
+  while (start < end && isBlank(*start)) start++;
+  if (start == end || *start != '\n') return false;
+  start++;
+  const int64_t bytes = end - start;
+  const int shares =
+      static_cast<int>(std::clamp<int64_t>(bytes / std::max<int64_t>(RmfAsciiShareBytes, 1), 1, threads));
+  const bool blankAfter = last == section.lineCount;
+  int64_t records = 0;
+  if (shares == 1) {
+    // One thread: the lines need no counting first.
+    return readLines(start, end, 1, last, blankAfter, fields, mapType, map, outcome, &records) &&
+           records == last;
+  }
+  std::vector<const char *> cuts(static_cast<size_t>(shares) + 1, end);
+  cuts[0] = start;
+  for (int t = 1; t < shares; t++) {
+    const char *cut = std::max(cuts[static_cast<size_t>(t) - 1], start + bytes * t / shares);
+    const void *lineEnd = memchr(cut, '\n', static_cast<size_t>(end - cut));
+    cuts[static_cast<size_t>(t)] = lineEnd ? static_cast<const char *>(lineEnd) + 1 : end;
+  }
+  std::vector<int64_t> lines(static_cast<size_t>(shares) + 1, 0);
+  runShares(shares, [&](int t) {
+    const char *a = cuts[static_cast<size_t>(t)], *z = cuts[static_cast<size_t>(t) + 1];
+    lines[static_cast<size_t>(t) + 1] = countLineEnds(a, z) + (z > a && t == shares - 1 && z[-1] != '\n');
+  });
+  for (int t = 0; t < shares; t++) lines[static_cast<size_t>(t) + 1] += lines[static_cast<size_t>(t)];
+  if (lines.back() < last) return false;
+  std::vector<RmfAsciiOutcome> outcomes(static_cast<size_t>(shares));
+  std::vector<int64_t> done(static_cast<size_t>(shares), 0);
+  std::atomic<bool> regular{true};
+  runShares(shares, [&](int t) {
+    const size_t s = static_cast<size_t>(t);
+    if (!readLines(cuts[s], cuts[s + 1], lines[s] + 1, last, blankAfter, fields, mapType, map, &outcomes[s],
+                   &done[s]))
+      regular = false;
+  });
+  if (!regular || *std::max_element(done.begin(), done.end()) < last) return false;
+  for (const RmfAsciiOutcome &part : outcomes) {
+    if (part.narrowedLine) noteNarrowed(outcome, part.narrowedLine, part.narrowedField, part.narrowedValue);
+    if (part.stop) outcome->stop = part.stop;
+  }
+  return true;
+}
+
+} // namespace
+
+int64_t RmfAsciiShareBytes = int64_t(1) << 20;
+
+std::vector<int64_t> RmfFindWordLines(const char *data, int64_t from, int64_t size, int threads) {
+  const int shares = static_cast<int>(
+      std::clamp<int64_t>((size - from) / std::max<int64_t>(8 * RmfAsciiShareBytes, 1), 1, threads));
+  std::vector<std::vector<int64_t>> found(static_cast<size_t>(shares));
+  runShares(shares, [&](int t) {
+    const int64_t span = size - from;
+    findWordLines(data, from, from + span * t / shares, from + span * (t + 1) / shares,
+                  &found[static_cast<size_t>(t)]);
+  });
+  std::vector<int64_t> all = std::move(found[0]);
+  for (int t = 1; t < shares; t++) all.insert(all.end(), found[t].begin(), found[t].end());
+  return all;
+}
+
+RmfAsciiOutcome RmfReadAsciiSection(const RmfAsciiSection &section, const std::vector<RmfAsciiField> &fields,
+                                    int64_t first, int64_t last, int mapType, const void *map,
+                                    RmfBlockCallback callback, void *user, int threads) {
+  RmfAsciiOutcome outcome;
+  // A map may send two lines to one slot, where the later line must win: such reads keep to one thread.
+  const bool mapped = mapType == 10 || mapType == 11;
+  if (first == 1 && !callback &&
+      readChunks(section, fields, last, mapType, map, mapped ? 1 : std::max(threads, 1), &outcome))
+    return outcome;
+  return readTokens(section, fields, first, last, mapType, map, callback, user);
+}

@@ -1,0 +1,180 @@
+// Reading ASCII keyword files from memory: numbers, the lines that may start sections, and section blocks.
+//
+// A file opened for reading is mapped whole (rmf_stream.h). The scan that locates the sections looks only
+// at the lines whose first character is a letter; a block read parses the bytes of its section, from the
+// section's first line to the line of the next keyword (or the end of the file). Numbers are parsed in
+// place with std::from_chars, in the forms and with the limits of the stream's number reads, so that both
+// give the same values and the same failures.
+//
+// Records are white-space separated numbers, whatever their layout over lines. Every writer known puts one
+// record on each line, though, and such a section is cut into line-aligned chunks parsed side by side on
+// idle cores: the lines of each chunk are counted first, so every chunk knows the number of its first
+// record. A chunk that meets any other layout (a record over two lines, two on one, a blank line between
+// records, a number glued to the next) gives up, and one pass reads the section token by token, exactly
+// as the stream would; that pass also decides every failure.
+//
+// A section whose numbers go on after the records to read (a keyword written with more nodes per line than
+// it has, such as 27-node hexahedra under Hexahedra) is refused when the read reaches its last record: the
+// numbers after the records must end where the next keyword begins.
+#pragma once
+
+#include "lummsh/rmf/rmf_transfer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+// Longest number text of the format (scanf accepts longer ones, no file of this format holds them).
+constexpr size_t RMF_NUMBER_WINDOW = 512;
+
+// Blank, tab, line feed, vertical tab, form feed, carriage return (9 to 13): what scanf skips.
+inline bool RmfIsSpace(char c) {
+  return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
+}
+
+// Parses a number at `first` in the forms of scanf's "%d", "%lld", "%f" and "%lf" (an optional sign,
+// digits; reals also as strtod writes them): the value and the characters used. `complete` says that
+// `last` is the end of the file, so that a number that reaches `last` is whole.
+template <typename T>
+bool RmfParseNumber(const char *first, const char *last, bool complete, T *value, size_t *used);
+
+// The offsets, in increasing order, of the letters that begin a line (after a line end at or after `from`
+// and nothing but white space) in data[from, size): the only places where a section may start.
+std::vector<int64_t> RmfFindWordLines(const char *data, int64_t from, int64_t size, int threads);
+
+// One expanded field of a block read, in file order, with the caller's field it fills.
+struct RmfAsciiField {
+  int type;    // RmfFloat, RmfDouble, RmfInt or RmfLong
+  int target;  // the caller's field number (after the node permutation)
+  char *first; // the caller's address of that field in slot 1
+  int64_t stride;
+};
+
+// What a block read of an ASCII section found besides its values.
+struct RmfAsciiOutcome {
+  int code = 0;           // 0, -1 (a number is missing) or -47 (numbers after the records)
+  int numbersPerLine = 0; // with -47: the numbers of each record as the section holds them
+  // The first value (by line, then caller field) that did not fit in a 32-bit field and was kept to its
+  // low 32 bits: its 1-based line, 0 when none.
+  int64_t narrowedLine = 0;
+  int narrowedField = 0;
+  int64_t narrowedValue = 0;
+  // Right after the last number read (where a line read goes on, as after the stream's block read).
+  const char *stop = nullptr;
+};
+
+// The bytes of a section and how to read them.
+struct RmfAsciiSection {
+  const char *begin; // the section's first line (right after its header)
+  const char *end;   // where the next keyword begins, or the end of the file
+  bool atFileEnd;    // `end` is the end of the file
+  int64_t lineCount; // the keyword's records
+};
+
+// The fewest bytes of a section worth a thread of their own (the scan takes eight times as many); tests
+// lower it to cut small files into many chunks.
+extern int64_t RmfAsciiShareBytes;
+
+// Reads records first..last of a section into the caller's fields (lines before `first` are read into
+// slot 1, as the stream read does). `threads` is the most the read may use.
+RmfAsciiOutcome RmfReadAsciiSection(const RmfAsciiSection &section, const std::vector<RmfAsciiField> &fields,
+                                    int64_t first, int64_t last, int mapType, const void *map,
+                                    RmfBlockCallback callback, void *user, int threads);
+
+// ---------------------------------------------------------------------------------------------------------
+
+namespace rmf_detail {
+// A real that std::from_chars parsed from [first, stop) but found beyond the type's range: as scanf does,
+// an infinity when it is too large and a zero when it is too small, with its sign.
+template <typename T> void outOfRange(const char *first, const char *stop, T *value) {
+  const char *p = first + (*first == '-' || *first == '+');
+  const bool negative = *first == '-';
+  int64_t order = 0; // the power of ten of the first nonzero digit
+  bool found = false;
+  int64_t integerDigits = 0, fractionZeros = 0;
+  for (; p < stop && static_cast<unsigned char>(*p - '0') < 10; p++) {
+    found = found || *p != '0';
+    integerDigits += found;
+  }
+  if (p < stop && *p == '.')
+    for (p++; p < stop && static_cast<unsigned char>(*p - '0') < 10; p++) {
+      if (!found && *p != '0') found = true;
+      fractionZeros += !found;
+    }
+  order = integerDigits > 0 ? integerDigits - 1 : -fractionZeros - 1;
+  if (p < stop && (*p == 'e' || *p == 'E')) {
+    p++;
+    const bool below = *p == '-';
+    p += *p == '-' || *p == '+';
+    int64_t power = 0;
+    for (; p < stop && static_cast<unsigned char>(*p - '0') < 10; p++)
+      power = std::min<int64_t>(power * 10 + (*p - '0'), int64_t(1) << 40);
+    order += below ? -power : power;
+  }
+  const T magnitude = order > 0 ? std::numeric_limits<T>::infinity() : T(0);
+  *value = negative ? -magnitude : magnitude;
+}
+} // namespace rmf_detail
+
+template <typename T>
+inline bool RmfParseNumber(const char *first, const char *last, bool complete, T *value, size_t *used) {
+  const char *start = first;
+  if (start < last && *start == '+' && start + 1 < last && *(start + 1) != '-') start++;
+  T parsed{};
+  if constexpr (std::is_integral_v<T>) {
+    // Up to 18 digits cannot overflow: counted here; longer ones go to from_chars, which checks the range.
+    const char *p = start;
+    const bool negative = p < last && *p == '-';
+    p += negative;
+    const char *digits = p;
+    uint64_t magnitude = 0;
+    if (last - p >= 8) {
+      // Up to eight digits at once: the digits of a word are found and combined in a few operations.
+      uint64_t word;
+      memcpy(&word, p, 8);
+      const uint64_t x = word ^ 0x3030303030303030ull; // a digit becomes 0..9, anything else more
+      const uint64_t other =
+          (x | ((x & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull;
+      const int n = other ? __builtin_ctzll(other) / 8 : 8;
+      if (n > 0 && n < 8) {
+        uint64_t v = x << (8 * (8 - n)); // the n digits in the high bytes, the first one highest
+        // Pairs of digits, then two products that gather the pairs into the value.
+        v = v * 10 + (v >> 8);
+        v = ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +
+             ((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull) >>
+            32;
+        magnitude = v;
+        p += n;
+      }
+    }
+    while (p < last && static_cast<unsigned char>(*p - '0') < 10 && p - digits < 18)
+      magnitude = magnitude * 10 + static_cast<unsigned>(*p++ - '0');
+    if (p == digits) return false;
+    if (p < last && static_cast<unsigned char>(*p - '0') < 10) {
+      auto [stop, error] = std::from_chars(start, last, parsed);
+      if (error != std::errc()) return false;
+      p = stop;
+    } else {
+      const int64_t whole = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+      if (whole < std::numeric_limits<T>::min() || whole > std::numeric_limits<T>::max()) return false;
+      parsed = static_cast<T>(whole);
+    }
+    *used = static_cast<size_t>(p - first);
+  } else {
+    auto [stop, error] = std::from_chars(start, last, parsed);
+    *used = static_cast<size_t>(stop - first);
+    if (error == std::errc::result_out_of_range)
+      rmf_detail::outOfRange(first, stop, &parsed);
+    else if (error != std::errc())
+      return false;
+  }
+  if (first + *used == last && !complete) return false; // longer than any number of a file
+  *value = parsed;
+  return true;
+}

@@ -1,0 +1,284 @@
+// The mapped ASCII reads (chunks on several threads, or token by token) against the stream's own reads:
+// the same values, failures and messages on every fixture, the fuzz corpus and layouts written here.
+#include "file_fixtures.h"
+#include "lummsh/io/mesh_io.h"
+#include "lummsh/rmf/rmf_ascii.h"
+#include "lummsh/rmf/rmf_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cmath>
+#include <cstring>
+#include <dirent.h>
+#include <unistd.h>
+
+namespace {
+
+// Every section of a file read whole by block, each field into 8 bytes (int64_t or double): the values in
+// hexadecimal, the result and what the library found besides.
+std::string readEverySection(const std::string &name) {
+  int version = 0, dim = 0;
+  int64_t h = RmfOpenFile(name.c_str(), RmfRead, &version, &dim);
+  if (!h) return "no open";
+  std::string out;
+  char text[160];
+  for (int code = 1; code < RmfNbrKwd; code++) {
+    int nbrTyp = 0, solSiz = 0, degree = 0, nbrNod = 0;
+    std::vector<int> types(static_cast<size_t>(std::max(1, RmfGetNumberOfFieldTypes(h, code))));
+    const int64_t lines = RmfGetKeywordInfo(h, code, &nbrTyp, &solSiz, types.data(), &degree, &nbrNod);
+    RmfLineLayout layout;
+    if (!lines || lines > 100000 ||
+        !RmfExpandFormat(code, dim, version, version == 1 ? 32 : 64, nbrTyp, types.data(), nbrNod, 100000,
+                         &layout) ||
+        layout.letters.empty() || layout.letters.find_first_not_of("ir") != std::string::npos)
+      continue;
+    const size_t width = layout.letters.size();
+    std::vector<uint64_t> values(width * static_cast<size_t>(lines), 0);
+    std::vector<int> kinds(width);
+    std::vector<void *> firsts(width), lasts(width);
+    for (size_t f = 0; f < width; f++) {
+      kinds[f] = layout.letters[f] == 'r' ? RmfDouble : RmfLong;
+      firsts[f] = &values[f];
+      lasts[f] = &values[width * static_cast<size_t>(lines - 1) + f];
+    }
+    const int ok = RmfReadBlock(h, code, 1, lines, 0, nullptr, nullptr, RmfArgList, kinds.data(), nullptr,
+                                firsts.data(), lasts.data());
+    snprintf(text, sizeof text, "%s %d error %d per line %d:", RmfKeywordTable[code][0], ok,
+             RmfGetLastError(h), RmfGetNumbersPerLine(h));
+    out += text;
+    if (ok) // a failed read may have filled part of the arrays
+      for (uint64_t v : values) out += " " + std::to_string(v);
+    out += "\n"; // A line read goes on where the block read stopped.
+    std::vector<int> ints(width + 1, 0);
+    std::vector<double> reals(width + 1, 0.0);
+    int reference = 0;
+    if (ok)
+      out += "next " + std::to_string(RmfReadLine(h, -code, ints.data(), reals.data(), &reference)) + " " +
+             std::to_string(ints[0]) + " " + std::to_string(reals[0]) + "\n";
+  }
+  RmfCloseFile(h);
+  return out;
+}
+
+// A mesh read through lum_OpenMesh: result, message, printed lines and every array read.
+std::string readMesh(const std::string &name) {
+  LumObject *o = nullptr;
+  lum_NewInterface(&o);
+  LumStatus status{};
+  testing::internal::CaptureStdout();
+  const int code = lum_OpenMesh(o, name.c_str(), &status);
+  std::string out = std::to_string(code) + " " + status.message + testing::internal::GetCapturedStdout();
+  char text[80];
+  for (int v = 1; v <= o->Ver.nbr; v++) {
+    snprintf(text, sizeof text, "%a %a %a %d\n", o->crdVer[3 * v], o->crdVer[3 * v + 1], o->crdVer[3 * v + 2],
+             o->Ver.ref[v]);
+    out += text;
+  }
+  for (const LumKind &kind : lumElementKinds()) {
+    const LumEntityArrays &arrays = lum_Arrays(o, kind);
+    for (int64_t e = 1; e <= arrays.nbr; e++) {
+      for (int k = 0; k < kind.nodes; k++) out += std::to_string(arrays.nod[e * kind.nodes + k]) + " ";
+      out += std::to_string(arrays.ref[e]) + "\n";
+    }
+  }
+  lum_FreeInterface(&o);
+  return out;
+}
+
+// Both reads with the mapping on (small chunks on three threads) and off.
+void expectSameReads(const std::string &name) {
+  SCOPED_TRACE(name);
+  const int64_t share = RmfAsciiShareBytes;
+  RmfAsciiShareBytes = 16;
+  setenv("LUM_IDLE_CORES", "3", 1);
+  const std::string mappedSections = readEverySection(name), mappedMesh = readMesh(name);
+  unsetenv("LUM_IDLE_CORES");
+  RmfAsciiShareBytes = share;
+  RmfAllowMappedReads(false);
+  const std::string streamSections = readEverySection(name), streamMesh = readMesh(name);
+  RmfAllowMappedReads(true);
+  EXPECT_EQ(mappedSections, streamSections);
+  EXPECT_EQ(mappedMesh, streamMesh);
+}
+
+std::vector<std::string> filesIn(const std::string &folder) {
+  std::vector<std::string> names;
+  if (DIR *dir = opendir(folder.c_str())) {
+    while (dirent *entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name.find(".mesh") != std::string::npos || name.find(".sol") != std::string::npos)
+        names.push_back(folder + "/" + name);
+    }
+    closedir(dir);
+  }
+  return names;
+}
+
+const char *const HEADER = "MeshVersionFormatted 2\nDimension 3\n";
+const char *const FOUR_VERTICES = "Vertices\n4\n0 0 0 1\n1 0 0 1\n0 1 0 1\n0 0 1 2\n";
+
+TEST(AsciiReads, MappedReadsMatchTheStreamOnEveryFixture) {
+  ScratchDir dir;
+  // Layouts over lines, number forms, and the failures a section can meet.
+  const std::vector<std::pair<std::string, std::string>> layouts = {
+      {"gmsh", " MeshVersionFormatted 2\n Dimension\n 3\n Vertices\n 4\n                    0          "
+               "0.28320757600098   1E-05      1\n   1 0 0 1\n 0 1 0 1\n 0 0 1 2\n Tetrahedra\n 1\n 1 2 3 4 "
+               "1\n End\n"},
+      {"across_lines", std::string(HEADER) + "Vertices 4 0 0 0\n1 1 0\n0 1 0 1 0 1\n0 1 0 0 1 2\n"
+                                             "Tetrahedra\n1\n1 2\n3 4 1\nEnd\n"},
+      {"blank_and_comments", std::string(HEADER) + FOUR_VERTICES +
+                                 "\n# a comment\n\nTetrahedra\n2\n\n1 2 3 4 1\n\n"
+                                 "2 3 4 1 5\n\n# done\nEnd\n"},
+      {"comment_inside",
+       std::string(HEADER) + FOUR_VERTICES + "Tetrahedra\n2\n1 2 3 4 1\n# no\n2 3 4 1 5\nEnd\n"},
+      {"crlf", "MeshVersionFormatted 2\r\nDimension 3\r\nVertices\r\n4\r\n0 0 0 1\r\n1 0 0 1\r\n0 1 0 1\r\n"
+               "0 0 1 2\r\nTetrahedra\r\n1\r\n1 2 3 4 1\r\nEnd\r\n"},
+      {"glued", std::string(HEADER) + FOUR_VERTICES + "Tetrahedra\n1\n1 2 3-4 1\nEnd\n"},
+      {"forms", std::string(HEADER) +
+                    "Vertices\n4\n+1.5e3 -0 .25 +1\n1e400 1e-400 0x1p-2 1\nnan inf -inf 1\n"
+                    "0.1000000000000000055511151231257827 3.4028235677973366e38 2 -2147483648\n"
+                    "Edges\n1\n1 2 4294967298\nEnd\n"},
+      {"hexadecimal", std::string(HEADER) + "Vertices\n2\n0 0 0 1\n0x1p-2 0 0 1\nEnd\n"},
+      {"too_few", std::string(HEADER) + FOUR_VERTICES + "Tetrahedra\n2\n1 2 3 4 1\n2 3 4 1\nEnd\n"},
+      {"numbers_after", std::string(HEADER) + FOUR_VERTICES +
+                            "Triangles\n2\n1 2 3 4 5 6 7 8 9 10 11\n"
+                            "1 2 3 4 5 6 7 8 9 10 11\nEnd\n"},
+      {"word_after",
+       std::string(HEADER) + FOUR_VERTICES + "Tetrahedra\n1\n1 2 3 4 1\nSomething\n5 6 7\nEnd\n"},
+      {"ordering", std::string(HEADER) + "Vertices\n6\n0 0 0 1\n1 0 0 1\n0 1 0 1\n0.5 0 0 1\n0.5 0.5 0 1\n"
+                                         "0 0.5 0 1\nTrianglesP2\n1\n1 2 3 5 6 4 9\nTrianglesP2Ordering\n6\n"
+                                         "2 0 0\n0 2 0\n0 0 2\n1 1 0\n0 1 1\n1 0 1\nEnd\n"},
+      {"no_end", std::string(HEADER) + FOUR_VERTICES + "Tetrahedra\n1\n1 2 3 4 1"},
+      {"solution.sol",
+       std::string(HEADER) + "SolAtVertices\n4\n2 1 2\n1 0 0 1\n2 0 1 0\n3 1 0 0\n4 1 1 1\nEnd\n"},
+  };
+  std::vector<std::string> names;
+  for (const auto &[stem, text] : layouts) {
+    names.push_back(dir / (stem.find(".sol") != std::string::npos ? stem : stem + ".mesh"));
+    writeBytes(names.back(), text);
+  }
+  // A grid of tetrahedra over many chunks, with two numbers beyond 32 bits far apart.
+  std::string grid = std::string(HEADER) + "Vertices\n1000\n";
+  for (int v = 0; v < 1000; v++)
+    grid +=
+        std::to_string(v % 10) + " " + std::to_string(v / 10 % 10) + " " + std::to_string(v / 100) + " 0\n";
+  grid += "Tetrahedra\n3000\n";
+  for (int t = 0; t < 3000; t++)
+    grid += std::to_string(t % 997 + 1) + " " + (t == 2100 ? "8589934593" : std::to_string(t % 991 + 2)) +
+            " " + std::to_string(t % 983 + 3) + " " + std::to_string(t % 977 + 4) +
+            (t == 1700 ? " 4294967296\n" : " 1\n");
+  grid += "End\n";
+  names.push_back(dir / "grid.mesh");
+  writeBytes(names.back(), grid);
+  // Reals in the forms writers print them: short and long, with and without exponents, far and near zero.
+  std::string reals = std::string(HEADER) + "Vertices\n3000\n";
+  const char *const forms[] = {"%.14G", "%.17g", "%.9g", "%.3e", "%.0f", "%.20f"};
+  char text[120];
+  for (int v = 0; v < 3000; v++) {
+    for (int c = 0; c < 3; c++) {
+      const double x = std::sin(v * 3.0 + c) * std::pow(10.0, v % 61 - 30);
+      snprintf(text, sizeof text, forms[(v + c) % 6], x);
+      reals += std::string(text) + " ";
+    }
+    reals += "1\n";
+  }
+  names.push_back(dir / "reals.mesh");
+  writeBytes(names.back(), reals + "End\n");
+  for (const std::string &folder :
+       {std::string(LUM_SOURCE_DIR) + "/tests/fuzz/corpus", std::string(LUM_TEST_DATA)})
+    for (const std::string &name : filesIn(folder)) names.push_back(name);
+  for (const std::string &name : names) expectSameReads(name);
+}
+
+TEST(AsciiReads, RealsBeyondTheRangeReadAsScanfReadsThem) {
+  for (const char *text :
+       {"1e400", "-1e400", "1e-400", "-1e-400", "123456789e300", "0.000001e-320", "-0.00e999",
+        "1000000000000000000000000000000000000000000000000000000e300", "2e-324", "3e38", "1e39", "-1e-50",
+        "+1e999", "0.0000000000000000000000000000000000000000000000001e-300"}) {
+    SCOPED_TRACE(text);
+    const char *end = text + strlen(text);
+    double d = 0;
+    float f = 0;
+    size_t used = 0;
+    ASSERT_TRUE(RmfParseNumber(text, end, true, &d, &used));
+    EXPECT_EQ(used, strlen(text));
+    const double expectedDouble = strtod(text, nullptr);
+    EXPECT_EQ(memcmp(&d, &expectedDouble, sizeof d), 0) << d;
+    ASSERT_TRUE(RmfParseNumber(text, end, true, &f, &used));
+    const float expectedFloat = strtof(text, nullptr);
+    EXPECT_EQ(memcmp(&f, &expectedFloat, sizeof f), 0) << f;
+  }
+}
+
+TEST(AsciiReads, ChunkedReadsFindTheFirstWideNumberAndTheSectionEnds) {
+  ScratchDir dir;
+  std::string text = std::string(HEADER) + FOUR_VERTICES + "Edges\n400\n";
+  for (int e = 0; e < 400; e++)
+    text += e == 300 ? "1 4294967297 7\n" : e == 250 ? "1 2 -4294967296\n" : "1 2 3\n";
+  text += "\nCorners\n1\n4\n";
+  writeBytes(dir / "e.mesh", text);
+  const int64_t share = RmfAsciiShareBytes;
+  RmfAsciiShareBytes = 64;
+  setenv("LUM_IDLE_CORES", "4", 1);
+  int version = 0, dim = 0;
+  int64_t h = RmfOpenFile((dir / "e.mesh").c_str(), RmfRead, &version, &dim);
+  ASSERT_NE(h, 0);
+  std::vector<int> edges(3 * 400);
+  EXPECT_EQ(RmfReadBlock(h, RmfEdges, 1, 400, 0, nullptr, nullptr, RmfIntVec, 3, &edges[0], &edges[3 * 399]),
+            1);
+  int64_t line = 0, value = 0;
+  int field = 0;
+  ASSERT_EQ(RmfGetNarrowedValue(h, &line, &field, &value), 1);
+  EXPECT_EQ(line, 251);
+  EXPECT_EQ(field, 2);
+  EXPECT_EQ(value, -4294967296);
+  EXPECT_EQ(edges[3 * 300 + 1], 1); // the low 32 bits
+  int corner = 0;
+  EXPECT_EQ(RmfReadBlock(h, RmfCorners, 1, 1, 0, nullptr, nullptr, RmfInt, &corner, &corner), 1);
+  EXPECT_EQ(corner, 4);
+  EXPECT_EQ(RmfGetNarrowedValue(h, &line, &field, &value), 0);
+  RmfCloseFile(h);
+  unsetenv("LUM_IDLE_CORES");
+  RmfAsciiShareBytes = share;
+}
+
+TEST(AsciiReads, AFileThatShrinksWhileMappedFailsTheRead) {
+  ScratchDir dir;
+  std::string text = std::string(HEADER) + FOUR_VERTICES + "Edges\n20000\n";
+  for (int e = 0; e < 20000; e++) text += "1 2 3\n";
+  text += "End\n";
+  std::vector<int> edges(3 * 20000);
+  const int64_t share = RmfAsciiShareBytes;
+  // On one thread the read meets the zeros past the new end; on four, the chunks past it are touched at once
+  // (SIGBUS).
+  for (const char *cores : {"1", "4"}) {
+    SCOPED_TRACE(cores);
+    setenv("LUM_IDLE_CORES", cores, 1);
+    RmfAsciiShareBytes = 4096;
+    writeBytes(dir / "e.mesh", text);
+    int version = 0, dim = 0;
+    int64_t h = RmfOpenFile((dir / "e.mesh").c_str(), RmfRead, &version, &dim);
+    ASSERT_NE(h, 0);
+    // Another program rewrites the file in place: its pages past the new end are gone from the mapping.
+    ASSERT_EQ(truncate((dir / "e.mesh").c_str(), 50000), 0);
+    EXPECT_EQ(
+        RmfReadBlock(h, RmfEdges, 1, 20000, 0, nullptr, nullptr, RmfIntVec, 3, &edges[0], &edges[3 * 19999]),
+        0);
+    EXPECT_EQ(RmfGetLastError(h), -48);
+    RmfCloseFile(h);
+  }
+  unsetenv("LUM_IDLE_CORES");
+  RmfAsciiShareBytes = share;
+  // The handler is gone with the mapping: a later file reads as usual.
+  writeBytes(dir / "e.mesh", text);
+  int version = 0, dim = 0;
+  int64_t h = RmfOpenFile((dir / "e.mesh").c_str(), RmfRead, &version, &dim);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(
+      RmfReadBlock(h, RmfEdges, 1, 20000, 0, nullptr, nullptr, RmfIntVec, 3, &edges[0], &edges[3 * 19999]),
+      1);
+  RmfCloseFile(h);
+}
+
+} // namespace
