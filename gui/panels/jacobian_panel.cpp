@@ -10,8 +10,7 @@
 #include "gui/panels/range_filter.h"
 
 #include "lummsh/core/core.h"
-#include "lummsh/object/entity_access.h"
-#include "lummsh/object/solution_access.h"
+#include "lummsh/object/mesh_object.h"
 #include "render/draw_object.h"
 #include "render/draw_types.h"
 

@@ -8,8 +8,8 @@
 #include "gui/mesh_viewer_widget.h"
 
 #include "lummsh/core/core.h"
-#include "lummsh/editing/line_extraction.h"
-#include "lummsh/object/entity_access.h"
+#include "lummsh/editing/editing.h"
+#include "lummsh/object/mesh_object.h"
 
 #include <QFont>
 #include <QGridLayout>

@@ -8,7 +8,7 @@
 #include "gui/panels/range_filter.h"
 
 #include "lummsh/core/core.h"
-#include "lummsh/object/entity_access.h"
+#include "lummsh/object/mesh_object.h"
 
 #include <QFont>
 #include <QGridLayout>
