@@ -373,6 +373,12 @@ void LumMeshViewerWidget::renderViewer(LumMeshViewer *target) {
 
 void LumMeshViewerWidget::updateWidgetClip() {
   if (cutPlanePanel) cutPlanePanel->updateWidgetClip();
+  if (closed || !viewer) return;
+  // The quality and Jacobian display boxes follow the viewer's value displays; their slots' renders wait
+  // for the next frame.
+  DeferredRenders deferred(this);
+  if (qualityPanel) qualityPanel->updateDisplayBox();
+  if (jacobianPanel) jacobianPanel->updateDisplayBox();
 }
 
 // A count, not a flag: guards nest, and the window list stays the same while one lives (no allocation in a

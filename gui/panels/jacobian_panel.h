@@ -1,11 +1,42 @@
-// The Jacobian panel "[n] Jacobian": elements filtered by their Jacobian.
-// Its controls are not built yet: the panel is only its titled window.
+// The Jacobian panel "[n] Jacobian": the exact or minimal Jacobian of the curved elements, its colour
+// display, and a range filter that counts, lists and shows the elements whose Jacobian lies in a typed
+// range.
 #pragma once
 
 #include "gui/panels/panel.h"
 
+class QLabel;
+class QLumCheckBox;
+class QLumLineEdit;
+class QLumPushButton;
+
 class LumJacobianPanel : public LumPanel {
   Q_OBJECT
 public:
-  using LumPanel::LumPanel;
+  explicit LumJacobianPanel(LumMeshViewerWidget *window);
+  std::vector<Connection> connections() const override;
+  void opening() override;
+  // The display box follows the viewer's Jacobian display.
+  void updateDisplayBox();
+  // Counts, lists and, when `show`, shows the elements whose Jacobian lies in the typed range.
+  void filterJac(bool show);
+
+public slots:
+  void launchJacMinMax();
+  void launchJacobianFull();
+  void setdisplayJac(int state);
+  void filterJacSlot() { filterJac(false); }
+  void showElementsJacSlot() { filterJac(true); }
+
+private:
+  // Computes the Jacobian of `kind` (1 exact, 2 minimal) unless it is the current one; then displays it.
+  void launchJacobian(int kind);
+  void enableRange();
+  // The current Jacobian: 0 none, 1 exact, 2 minimal.
+  int currentJacobian() const;
+
+  QLumPushButton *jacMinMaxBox = nullptr, *jacFullBox = nullptr, *jacFilBox = nullptr, *jacShowBox = nullptr;
+  QLumCheckBox *displayJacBox = nullptr;
+  QLumLineEdit *jac1Min = nullptr, *jac1Max = nullptr, *jacn = nullptr;
+  QLabel *resultLabel = nullptr;
 };

@@ -1,0 +1,114 @@
+// The plot-over-line panel. The points live only in the six edits; Return in any of them turns every
+// decimal comma into a point, and "Plot Over Line" samples the mesh's vertex fields along the segment into
+// "plotline.dat" and "edges.mesh" in the current directory, as the -plotline tool does. A failed write is
+// reported as a failure.
+#include "gui/panels/plot_over_line_panel.h"
+
+#include "gui/lum_widgets.h"
+#include "gui/mesh_viewer_widget.h"
+
+#include "lummsh/core/core.h"
+#include "lummsh/editing/editing.h"
+#include "lummsh/object/mesh_object.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+LumPlotOverLinePanel::LumPlotOverLinePanel(LumMeshViewerWidget *window) : LumPanel(window) {
+  QFont font;
+  font.setPixelSize(12);
+  QGroupBox *group = new QGroupBox("Plot Over Line", this);
+  plotLineP1Label = new QLabel("P1: X Y Z");
+  plotLineP2Label = new QLabel("P2: X Y Z");
+  auto edit = [this](const char *pattern) {
+    QLumLineEdit *e = new QLumLineEdit(lumControlName(pattern, index));
+    e->setFixedSize(75, 15);
+    return e;
+  };
+  plotLineP1XEdi = edit("plotLineP1XEdi_%1");
+  plotLineP1YEdi = edit("plotLineP1YEdi_%1");
+  plotLineP1ZEdi = edit("plotLineP1ZEdi_%1");
+  plotLineP2XEdi = edit("plotLineP2XEdi_%1");
+  plotLineP2YEdi = edit("plotLineP2YEdi_%1");
+  plotLineP2ZEdi = edit("plotLineP2ZEdi_%1");
+  auto button = [this](const char *pattern, const char *text) {
+    QLumPushButton *b = new QLumPushButton(lumControlName(pattern, index), text);
+    b->setFixedSize(150, 40);
+    return b;
+  };
+  plotLineP1FillBox = button("plotLineP1FillBox:%1", "Fill Point 1 with picked");
+  plotLineP2FillBox = button("plotLineP2FillBox:%1", "Fill Point 2 with picked");
+  plotLineExtractBox = button("plotLineExtractBox:%1", "Plot Over Line");
+
+  QGridLayout *grid = new QGridLayout;
+  const QWidget *rows[3][5] = {
+      {plotLineP1Label, plotLineP1XEdi, plotLineP1YEdi, plotLineP1ZEdi, plotLineP1FillBox},
+      {plotLineP2Label, plotLineP2XEdi, plotLineP2YEdi, plotLineP2ZEdi, plotLineP2FillBox},
+      {nullptr, nullptr, nullptr, nullptr, plotLineExtractBox}};
+  for (int r = 0; r < 3; r++)
+    for (int c = 0; c < 5; c++)
+      if (rows[r][c]) grid->addWidget(const_cast<QWidget *>(rows[r][c]), r + 1, c, Qt::AlignCenter);
+  QVBoxLayout *inner = new QVBoxLayout;
+  inner->setContentsMargins(0, 0, 0, 0);
+  inner->addLayout(grid);
+  group->setLayout(inner);
+  group->setFont(font);
+  group->setFixedSize(500, 145);
+  group->setAlignment(Qt::AlignTop);
+  placePanelGroup(group);
+}
+
+std::array<QLumLineEdit *, 6> LumPlotOverLinePanel::edits() const {
+  return {plotLineP1XEdi, plotLineP1YEdi, plotLineP1ZEdi, plotLineP2XEdi, plotLineP2YEdi, plotLineP2ZEdi};
+}
+
+std::vector<LumPanel::Connection> LumPlotOverLinePanel::connections() const {
+  std::vector<Connection> rows = {
+      {plotLineP1FillBox, SIGNAL(clicked()), SLOT(plotLineP1FillPicked())},
+      {plotLineP2FillBox, SIGNAL(clicked()), SLOT(plotLineP2FillPicked())},
+      {plotLineExtractBox, SIGNAL(clicked()), SLOT(plotLineExtract())},
+  };
+  for (QLumLineEdit *e : edits()) rows.push_back({e, SIGNAL(returnPressed()), SLOT(validplotLine())});
+  return rows;
+}
+
+void LumPlotOverLinePanel::validplotLine() {
+  for (QLumLineEdit *e : edits()) e->setText(e->text().replace(",", "."));
+}
+
+void LumPlotOverLinePanel::fillPointFromPick(int k) {
+  if (viewer->pickedObjects.isEmpty() || !viewer->mesh) return;
+  const LumDrawObject *picked = viewer->pickedObjects.last();
+  if (picked->drawType != 0 || picked->pickedElement < 0) return;
+  const int n = picked->pickedElement + 1;
+  LumStatus status{};
+  int nbrVer = 0;
+  const double *xyz = lum_GetCoordinatesArray(viewer->mesh, &nbrVer, &status);
+  // A pick that does not name a vertex of the mesh shown now fills nothing.
+  if (!xyz || n > nbrVer) return;
+  (k == 0 ? plotLineP1Label : plotLineP2Label)->setText(QString("%1").arg(n));
+  const std::array<QLumLineEdit *, 6> point = edits();
+  for (int c = 0; c < 3; c++)
+    point[3 * k + c]->setText(QString::asprintf("%.17g", xyz[3 * static_cast<size_t>(n) + c]));
+}
+
+void LumPlotOverLinePanel::plotLineExtract() {
+  const std::array<QLumLineEdit *, 6> point = edits();
+  double P[6];
+  for (int i = 0; i < 6; i++) {
+    if (point[i]->text().isEmpty()) {
+      lum_Printf("  %%%% WARNING: one field (P1 or P2) is empty \n");
+      return;
+    }
+    bool ok = false;
+    P[i] = point[i]->text().toDouble(&ok);
+    if (!ok) P[i] = 0;
+  }
+  if (!viewer->mesh) return;
+  // The sampler refuses a segment of zero length with its own message, and checks every write.
+  if (PlotOverLine(viewer->mesh, P, P + 3, "plotline.dat") == LUM_FILE_ERROR)
+    lum_Printf("  %%%% ERROR: plot over line failed: \"plotline.dat\" or \"edges.mesh\" not written \n");
+}

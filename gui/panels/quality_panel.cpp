@@ -1,0 +1,179 @@
+// The quality panel. The viewer computes the quality of the tetrahedra (one value per tetrahedron, 1-based)
+// with its extrema and mean; the panel reports them and filters the tetrahedra by a typed range widened by a
+// relative tolerance of 1e-6. Before any quality computation there are no values and the filter finds none.
+#include "gui/panels/quality_panel.h"
+
+#include "gui/lum_widgets.h"
+#include "gui/mesh_viewer_widget.h"
+#include "gui/panels/range_filter.h"
+
+#include "lummsh/core/core.h"
+#include "lummsh/object/mesh_object.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <cmath>
+#include <vector>
+
+namespace {
+constexpr double kQualityTolerance = 1e-6;
+constexpr int kTetrahedra = 8;
+} // namespace
+
+LumQualityPanel::LumQualityPanel(LumMeshViewerWidget *window) : LumPanel(window) {
+  QFont font;
+  font.setPixelSize(12);
+  QGroupBox *group = new QGroupBox("Quality (tetrahedra)", this);
+  // The controls that the panel does not show live in a hidden child, with their names and connections.
+  QWidget *hidden = new QWidget(this);
+  hidden->hide();
+  new QLabel("Quality 1: cst * (sum of lengths^2)^(3/2) / volume OR Metric", hidden);
+  extremaLabel = new QLabel("Press button Compute Quality 1");
+  filterLabel = new QLabel("Press button Filter Quality 1", hidden);
+  auto button = [this](const char *pattern, const char *text, int w, QWidget *parent) {
+    QLumPushButton *b = new QLumPushButton(lumControlName(pattern, index), text, parent);
+    b->setFixedSize(w, 40);
+    return b;
+  };
+  auto edit = [this, hidden](const char *pattern, const char *text, int w) {
+    QLumLineEdit *e = new QLumLineEdit(lumControlName(pattern, index), hidden);
+    e->setText(text);
+    e->setFixedSize(w, 20);
+    e->setEnabled(false);
+    return e;
+  };
+  qal1Box = button("qal1Box:%1", "Compute and Display Quality", 200, hidden);
+  qal1MinMaxBox = button("qal1MinMaxBox:%1", "Compute Quality Min/Max", 200, nullptr);
+  displayqal1Box =
+      new QLumCheckBox(lumControlName("cli:displayqal1Box:%1", index), tr("Display Quality"), hidden);
+  displayqal1Box->setFixedSize(120, 20);
+  displayqal1Box->setFont(font);
+  qal1Min = edit("cli:qal1Min:%1", "0", 85);
+  qal1Max = edit("cli:qal1Max:%1", "0", 85);
+  qal1FilBox = button("qal1FilBox:%1", "Filter Quality 1", 150, hidden);
+  qal1ShowBox = button("qal1ShowBox:%1", "Show Elements Quality 1", 200, hidden);
+  qal1n = edit("cli:qal1n:%1", "10", 75);
+  new QLabel("Select Range [Min - Max] to filter quality:", hidden);
+  new QLabel("Number of elements to print the quality:", hidden);
+
+  QVBoxLayout *inner = new QVBoxLayout;
+  inner->setContentsMargins(0, 0, 0, 0);
+  QGridLayout *grid = new QGridLayout;
+  grid->addWidget(qal1MinMaxBox, 0, 1);
+  inner->addLayout(grid);
+  QHBoxLayout *row = new QHBoxLayout;
+  row->addWidget(extremaLabel);
+  inner->addLayout(row);
+  group->setLayout(inner);
+  group->setFont(font);
+  group->setAlignment(Qt::AlignTop);
+  placePanelGroup(group);
+}
+
+std::vector<LumPanel::Connection> LumQualityPanel::connections() const {
+  return {
+      {qal1Box, SIGNAL(clicked()), SLOT(launchQuality())},
+      {qal1MinMaxBox, SIGNAL(clicked()), SLOT(launchQualityMinMax())},
+      {displayqal1Box, SIGNAL(stateChanged(int)), SLOT(setdisplayQal1(int))},
+      {qal1FilBox, SIGNAL(clicked()), SLOT(filterQalSlot())},
+      {qal1ShowBox, SIGNAL(clicked()), SLOT(showElementsQalSlot())},
+  };
+}
+
+void LumQualityPanel::opening() {
+  window->renderViewer(viewer);
+}
+
+void LumQualityPanel::updateDisplayBox() {
+  displayqal1Box->setCheckState(viewer->renderOptions.ValOn ? Qt::Checked : Qt::Unchecked);
+}
+
+void LumQualityPanel::enableRange() {
+  qal1Min->setEnabled(true);
+  qal1Max->setEnabled(true);
+  qal1Min->setText(lumShortNumber(viewer->qualMin));
+  qal1Max->setText(lumShortNumber(viewer->qualMax));
+  qal1n->setEnabled(true);
+}
+
+void LumQualityPanel::reportExtrema() {
+  // Without tetrahedra the mean is 0 / 0: say so rather than print "nan".
+  const bool noMean = std::isnan(viewer->qualMean);
+  const QString mean = noMean ? QString("no tetrahedra") : lumShortNumber(viewer->qualMean);
+  extremaLabel->setText(QString("Quality 1:   Min = %1,   Max = %2,   Mean = %3")
+                            .arg(lumShortNumber(viewer->qualMin), lumShortNumber(viewer->qualMax), mean));
+  if (noMean)
+    lum_Printf("  Quality:    Min = %.17g,    Max = %.17g,    Mean = no tetrahedra\n", viewer->qualMin,
+               viewer->qualMax);
+  else
+    lum_Printf("  Quality:    Min = %.17g,    Max = %.17g,    Mean = %.17g\n", viewer->qualMin,
+               viewer->qualMax, viewer->qualMean);
+  enableRange();
+  window->renderViewer(viewer);
+}
+
+void LumQualityPanel::launchQualityMinMax() {
+  viewer->resetQualityValues(viewer->mesh);
+  viewer->performQualityMinMax();
+  reportExtrema();
+}
+
+void LumQualityPanel::launchQuality() {
+  viewer->renderOptions.ValOn = true;
+  viewer->resetQualityValues(viewer->mesh);
+  viewer->performQuality();
+  reportExtrema();
+}
+
+void LumQualityPanel::setdisplayQal1(int state) {
+  bool &on = viewer->renderOptions.ValOn;
+  if (state == Qt::Checked)
+    on = true;
+  else if (state == Qt::Unchecked)
+    on = false;
+  else
+    lum_Printf("%%Warning: State Menu: unknown check box status: %d \n", state);
+  if (on && viewer->qualityState == -1) viewer->performQuality();
+  enableRange();
+  window->renderViewer(viewer);
+  if (!viewer->propKeys) return;
+  const Qt::CheckState linked = state == Qt::Checked ? Qt::Checked : Qt::Unchecked;
+  window->forOtherWindows([linked](LumMeshViewerWidget *w) {
+    if (w->qualityPanel) w->qualityPanel->displayqal1Box->setCheckState(linked);
+  });
+}
+
+void LumQualityPanel::filterQal(bool show) {
+  LumStatus status{};
+  int n = 0;
+  if (viewer->mesh) lum_GetNumberOfEntities(viewer->mesh, kTetrahedra, &n, &status);
+  // The values exist only once the quality was computed (entry 0 holds nothing).
+  const std::vector<double> &quality = viewer->tetQuality;
+  if (static_cast<int>(quality.size()) != n + 1) n = 0;
+  const LumTypedRange range(qal1Min, qal1Max, kQualityTolerance);
+  std::vector<int> selected;
+  for (int i = 1; i <= n; i++)
+    if (range.contains(quality[i])) selected.push_back(i);
+  const int count = static_cast<int>(selected.size());
+  filterLabel->setText(QString("Quality 1:   %1 elements whose quality is between [ %2 , %3 ]")
+                           .arg(count)
+                           .arg(lumShortNumber(range.min), lumShortNumber(range.max)));
+  if (show && count > 0) {
+    // The faces carry the reference of the first listed tetrahedron.
+    const int *refs = lum_GetReferenceArray(viewer->mesh, kTetrahedra, &status);
+    viewer->showVolumeElements(kTetrahedra, count, selected.data(), refs ? refs[selected[0]] : 0);
+  }
+  const int asked = lumTypedCount(qal1n);
+  if (asked > 0) {
+    lum_Printf(" \n");
+    lum_Printf("Here are %d elements whose quality is between  [ %.17g , %.17g ] \n", asked, range.min,
+               range.max);
+    for (int k = 0; k < std::min(asked, count); k++)
+      lum_Printf("Element %12d    ->    Quality    %.17g\n", selected[k], quality[selected[k]]);
+  }
+  window->renderViewer(viewer);
+}

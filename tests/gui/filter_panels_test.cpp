@@ -1,0 +1,237 @@
+// The quality and Jacobian filter panels: the typed range with its tolerance band, the count edit, the
+// listings and their order, the computations they start, and the elements they show.
+#include "gl_test_harness.h"
+#include "gui/lum_widgets.h"
+#include "gui/mesh_viewer_widget.h"
+#include "gui/panels/range_filter.h"
+#include "gui_fixtures.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <cmath>
+#include <string>
+#include <vector>
+
+using guitest::console;
+using guitest::control;
+using guitest::MeshRun;
+
+namespace {
+
+// Two tetrahedra of references 1 and 2 and a triangle.
+const char *const kTets = "MeshVersionFormatted 2\nDimension 3\nVertices 5\n0 0 0 0\n1 0 0 0\n0 1 0 0\n"
+                          "0 0 1 0\n1 1 1 0\nTetrahedra 2\n1 2 3 4 1\n2 3 4 5 2\nTriangles 1\n1 2 3 4\nEnd\n";
+// A hexahedron written before a tetrahedron.
+const char *const kMixed = "MeshVersionFormatted 2\nDimension 3\nVertices 12\n0 0 0 0\n1 0 0 0\n0 1 0 0\n"
+                           "0 0 1 0\n2 0 0 0\n3 0 0 0\n3 1 0 0\n2 1 0 0\n2 0 1 0\n3 0 1 0\n3 1 1 0\n2 1 1 0\n"
+                           "Hexahedra 1\n5 6 7 8 9 10 11 12 3\nTetrahedra 1\n1 2 3 4 1\nEnd\n";
+const char *const kSurface = "MeshVersionFormatted 2\nDimension 3\nVertices 3\n0 0 0 0\n1 0 0 0\n0 1 0 0\n"
+                             "Triangles 1\n1 2 3 1\nEnd\n";
+
+// The lines of `text` that begin with `prefix`.
+std::vector<std::string> linesStarting(const std::string &text, const std::string &prefix) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    start = end + 1;
+  }
+  return out;
+}
+
+class FilterPanelTest : public MeshRun {
+protected:
+  LumMeshViewerWidget *w() const { return run[0]; }
+  LumMeshViewer *v() const { return run[0]->viewer; }
+  void type(const char *name, const QString &text) { control<QLumLineEdit>(w(), name)->setText(text); }
+  QString text(const char *name) { return control<QLumLineEdit>(w(), name)->text(); }
+  std::string click(const char *name) {
+    return console([&] { control<QLumPushButton>(w(), name)->click(); });
+  }
+};
+
+} // namespace
+
+TEST(RangeFilterTest, BandCommaAndCount) {
+  QLineEdit lo, hi, n;
+  lo.setText("0,25");
+  hi.setText("2");
+  const LumTypedRange range(&lo, &hi, 1e-6);
+  EXPECT_DOUBLE_EQ(range.min, 0.25);
+  EXPECT_TRUE(range.contains(2 * (1 + 1e-6)));
+  EXPECT_FALSE(range.contains(2 * (1 + 1e-6) * (1 + 1e-12)));
+  EXPECT_TRUE(range.contains(0.25 * (1 - 1e-6)));
+  EXPECT_FALSE(range.contains(std::nan("")));
+  lo.setText("abc");
+  EXPECT_EQ(LumTypedRange(&lo, &hi, 1e-6).min, 0);
+  const struct {
+    const char *typed;
+    int count;
+  } counts[] = {{"2.9", 2}, {"2,9", 2}, {"0", 0}, {"-3", 0}, {"", 0}, {"x", 0}, {"1e30", 0}, {"10", 10}};
+  for (const auto &c : counts) {
+    n.setText(c.typed);
+    EXPECT_EQ(lumTypedCount(&n), c.count) << c.typed;
+  }
+}
+
+TEST_F(FilterPanelTest, QualityFilterBandCountAndHeading) {
+  open(1, kTets);
+  EXPECT_EQ(w()->qualityPanel->windowTitle(), "[1] Quality");
+  EXPECT_FALSE(control<QLumLineEdit>(w(), "qal1Min")->isEnabled());
+  // No quality computed yet: nothing is found, nothing is read.
+  std::string out = click("qal1FilBox");
+  EXPECT_EQ(linesStarting(out, "Element").size(), 0u) << out;
+  EXPECT_NE(out.find("Here are 10 elements"), std::string::npos) << out;
+
+  out = click("qal1MinMaxBox");
+  EXPECT_NE(out.find("  Quality:    Min = "), std::string::npos) << out;
+  EXPECT_TRUE(control<QLumLineEdit>(w(), "qal1Min")->isEnabled());
+  EXPECT_EQ(text("qal1Min"), QString("%1").arg(v()->qualMin, 0, 'g', 6));
+  ASSERT_EQ(v()->tetQuality.size(), 3u);
+
+  // The band around [0, 2]: max (1 + 1e-6) is in, just above is not.
+  v()->tetQuality = {0, 2 * (1 + 1e-6), 2 * (1 + 1.01e-6)};
+  type("qal1Min", "0");
+  type("qal1Max", "2");
+  out = click("qal1FilBox");
+  std::vector<std::string> listed = linesStarting(out, "Element");
+  ASSERT_EQ(listed.size(), 1u) << out;
+  EXPECT_NE(listed[0].find("Element            1    ->    Quality    "), std::string::npos) << listed[0];
+
+  // The count edit: truncated, nothing for 0, -3 or empty; the heading gives the number asked for.
+  v()->tetQuality = {0, 1, 1.5};
+  const struct {
+    const char *typed;
+    size_t lines;
+    const char *heading;
+  } cases[] = {{"2.9", 2, "Here are 2 elements"},
+               {"1", 1, "Here are 1 elements"},
+               {"0", 0, nullptr},
+               {"-3", 0, nullptr},
+               {"", 0, nullptr},
+               {"10", 2, "Here are 10 elements"}};
+  for (const auto &c : cases) {
+    type("qal1n", c.typed);
+    out = click("qal1FilBox");
+    EXPECT_EQ(linesStarting(out, "Element").size(), c.lines) << c.typed << out;
+    if (c.heading)
+      EXPECT_NE(out.find(std::string(c.heading) + " whose quality is between  [ 0 , 2 ]"), std::string::npos)
+          << out;
+    else
+      EXPECT_EQ(out.find("Here are"), std::string::npos) << out;
+  }
+  // The extrema button puts the extrema back into both edits.
+  type("qal1Max", "7");
+  click("qal1MinMaxBox");
+  EXPECT_EQ(text("qal1Max"), QString("%1").arg(v()->qualMax, 0, 'g', 6));
+}
+
+TEST_F(FilterPanelTest, QualityWithoutTetrahedraShowsNoMean) {
+  open(1, kSurface);
+  const std::string out = click("qal1MinMaxBox");
+  EXPECT_NE(out.find("Mean = no tetrahedra\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("nan"), std::string::npos) << out;
+  bool label = false;
+  for (QLabel *l : w()->qualityPanel->findChildren<QLabel *>())
+    label = label || l->text().endsWith("Mean = no tetrahedra");
+  EXPECT_TRUE(label);
+}
+
+TEST_F(FilterPanelTest, QualityDisplayBoxFollowsTheViewerAndLinkedWindows) {
+  open(2, kTets);
+  console([&] { control<QLumCheckBox>(w(), "displayqal1Box")->setCheckState(Qt::Checked); });
+  EXPECT_TRUE(v()->renderOptions.ValOn);
+  EXPECT_EQ(v()->qualityState, 3);
+  EXPECT_TRUE(run[1]->viewer->renderOptions.ValOn) << "propagated";
+  v()->renderOptions.ValOn = false;
+  console([&] { w()->updateWidgetClip(); });
+  EXPECT_EQ(control<QLumCheckBox>(w(), "displayqal1Box")->checkState(), Qt::Unchecked);
+}
+
+TEST_F(FilterPanelTest, QualityShowVariantShowsTheSelectedTetrahedron) {
+  open(1, kTets);
+  w()->resizeViewer(480, 360);
+  lumtest::processEvents(100);
+  click("qal1MinMaxBox");
+  // Only the second tetrahedron.
+  type("qal1Min", QString::number(v()->tetQuality[2], 'g', 17));
+  type("qal1Max", QString::number(v()->tetQuality[2], 'g', 17));
+  std::string out = click("qal1ShowBox");
+  ASSERT_EQ(linesStarting(out, "Element").size(), 1u) << out;
+  EXPECT_NE(out.find("Element            2"), std::string::npos) << out;
+  QImage frame;
+  console([&] { frame = lumtest::grabFrame(*v()); });
+  ASSERT_FALSE(frame.isNull());
+  lumtest::saveFrame(frame, "quality_show_tetrahedron.png");
+  w()->qualityPanel->show();
+  lumtest::processEvents(100);
+  w()->qualityPanel->grab().save(QString::fromStdString(lumtest::artifactPath("quality_panel.png")));
+  // Nothing selected: the scene stays as it was.
+  type("qal1Min", "5");
+  type("qal1Max", "4");
+  out = click("qal1ShowBox");
+  EXPECT_EQ(linesStarting(out, "Element").size(), 0u) << out;
+}
+
+TEST_F(FilterPanelTest, JacobianMixedMeshListsTetrahedraFirst) {
+  open(1, kMixed);
+  // No Jacobian yet: no kind to visit.
+  std::string out = click("jacFilBox");
+  EXPECT_NE(out.find("  0 elements whose jacobian is between [0, 0]"), std::string::npos) << out;
+  click("jacMinMaxBox");
+  EXPECT_TRUE(v()->renderOptions.JacOn);
+  type("jac1Min", "-1e9");
+  type("jac1Max", "1e9");
+  out = click("jacShowBox");
+  const std::vector<std::string> listed = linesStarting(out, "Element");
+  ASSERT_EQ(listed.size(), 2u) << out;
+  EXPECT_NE(listed[0].find("Tetrahedron "), std::string::npos) << listed[0];
+  EXPECT_NE(listed[1].find("Hexahedron "), std::string::npos) << listed[1];
+  EXPECT_NE(out.find("  2 elements whose jacobian is between"), std::string::npos) << out;
+  bool label = false;
+  for (QLabel *l : w()->jacobianPanel->findChildren<QLabel *>())
+    label = label || l->text() == "Jacobian:   2 elements whose jacobian is between [ -1e+09 , 1e+09 ]";
+  EXPECT_TRUE(label);
+}
+
+TEST_F(FilterPanelTest, ExactJacobianTwiceComputesOnceAndKeepsTheRange) {
+  open(1, kTets);
+  std::string out = click("jacFullBox");
+  EXPECT_NE(out.find("Reset jacobian values"), std::string::npos) << out;
+  type("jac1Min", "5");
+  type("jac1Max", "6");
+  out = click("jacFullBox");
+  EXPECT_EQ(out.find("Reset jacobian values"), std::string::npos) << out;
+  EXPECT_EQ(text("jac1Min"), "5");
+  EXPECT_EQ(text("jac1Max"), "6");
+  // The other Jacobian replaces it, with its extrema.
+  out = click("jacMinMaxBox");
+  EXPECT_NE(out.find("Reset jacobian values"), std::string::npos) << out;
+  EXPECT_NE(text("jac1Min"), "5");
+}
+
+TEST_F(FilterPanelTest, CurvedTetrahedraListedAreTheInvertedOnes) {
+  QFile fixture(QString(LUM_TEST_DATA) + "/gui/curved_tets.mesh");
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  open(1, fixture.readAll().constData());
+  click("jacFullBox");
+  EXPECT_LT(v()->jacMin, 0);
+  // Every element whose Jacobian is at most 0: the five around the displaced edge node.
+  type("jac1Min", "-1e30");
+  type("jac1Max", "0");
+  type("jacn", "100");
+  const std::string out = click("jacFilBox");
+  std::vector<int> listed;
+  for (const std::string &line : linesStarting(out, "Element")) {
+    EXPECT_NE(line.find("TetrahedronP2 "), std::string::npos) << line;
+    listed.push_back(std::stoi(line.substr(8 + 16 + 1, 9)));
+  }
+  EXPECT_EQ(listed, (std::vector<int>{1, 3, 13, 22, 24})) << out;
+  w()->jacobianPanel->show();
+  lumtest::processEvents(100);
+  w()->jacobianPanel->grab().save(QString::fromStdString(lumtest::artifactPath("jacobian_panel.png")));
+}

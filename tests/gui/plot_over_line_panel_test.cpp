@@ -1,0 +1,131 @@
+// The plot-over-line panel: its controls, the decimal-comma normalisation, filling a point from the picked
+// vertex, and the files it writes, compared with the -plotline tool on the same segment.
+#include "gl_test_harness.h"
+#include "gui/lum_widgets.h"
+#include "gui/mesh_viewer_widget.h"
+#include "gui_fixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <string>
+
+using guitest::console;
+using guitest::control;
+
+namespace {
+
+const char *const kTets = "MeshVersionFormatted 2\nDimension 3\nVertices 5\n0.1 0.2 0.30000000000000004 0\n"
+                          "1 0 0 0\n0 1 0 0\n0 0 1 0\n1 1 1 0\nTetrahedra 2\n1 2 3 4 1\n2 3 4 5 2\nEnd\n";
+const char *const kField = "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n5\n1 1\n0\n1\n2\n3\n4\nEnd\n";
+
+QByteArray readAll(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class PlotOverLineTest : public guitest::MeshRun {
+protected:
+  void SetUp() override {
+    MeshRun::SetUp();
+    previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    guitest::writeText(folder, "m.sol", kField);
+    open(1, kTets);
+    w = run[0];
+    // The mesh again, with its vertex field.
+    console([&] { w->viewer->displayMesh("m.mesh", "m.sol", true); });
+  }
+  void TearDown() override {
+    QDir::setCurrent(previous);
+    MeshRun::TearDown();
+  }
+  QLumLineEdit *edit(const char *name) { return control<QLumLineEdit>(w, name); }
+  void typePoints(const QStringList &values) {
+    const char *names[] = {"plotLineP1XEdi_1", "plotLineP1YEdi_1", "plotLineP1ZEdi_1",
+                           "plotLineP2XEdi_1", "plotLineP2YEdi_1", "plotLineP2ZEdi_1"};
+    for (int i = 0; i < 6; i++) w->plotLinePanel->findChild<QLumLineEdit *>(names[i])->setText(values[i]);
+  }
+  std::string extract() {
+    return console([&] { w->plotLinePanel->findChild<QLumPushButton *>("plotLineExtractBox:1")->click(); });
+  }
+  QString previous;
+  LumMeshViewerWidget *w = nullptr;
+};
+
+} // namespace
+
+TEST_F(PlotOverLineTest, ControlsCommaAndFill) {
+  EXPECT_EQ(w->plotLinePanel->windowTitle(), "[1] Plot Over Line");
+  QLumLineEdit *p1x = w->plotLinePanel->findChild<QLumLineEdit *>("plotLineP1XEdi_1");
+  ASSERT_NE(p1x, nullptr);
+  EXPECT_EQ(p1x->size(), QSize(75, 15));
+  EXPECT_EQ(w->plotLinePanel->findChild<QLumPushButton *>("plotLineP1FillBox:1")->text(),
+            "Fill Point 1 with picked");
+  // Return in one edit normalises all six.
+  typePoints({"0,5", "1", "", "", "2,25", "3"});
+  QLumLineEdit *p2y = w->plotLinePanel->findChild<QLumLineEdit *>("plotLineP2YEdi_1");
+  console([&] { emit p1x->returnPressed(); });
+  EXPECT_EQ(p1x->text(), "0.5");
+  EXPECT_EQ(p2y->text(), "2.25");
+  // An empty field: warned, nothing computed.
+  EXPECT_EQ(extract(), "  %% WARNING: one field (P1 or P2) is empty \n");
+
+  // The picked vertex, to 17 digits; a pick of another kind fills nothing.
+  LumDrawObject vertex(0, 0);
+  vertex.pickedElement = 0;
+  w->viewer->pickedObjects.append(&vertex);
+  console([&] { w->plotLinePanel->findChild<QLumPushButton *>("plotLineP1FillBox:1")->click(); });
+  EXPECT_EQ(p1x->text(), "0.10000000000000001");
+  EXPECT_EQ(p1x->text().toDouble(), 0.1);
+  EXPECT_EQ(w->plotLinePanel->findChild<QLumLineEdit *>("plotLineP1ZEdi_1")->text().toDouble(),
+            0.30000000000000004);
+  bool label = false;
+  for (QLabel *l : w->plotLinePanel->findChildren<QLabel *>()) label = label || l->text() == "1";
+  EXPECT_TRUE(label);
+  LumDrawObject tet(8, 0);
+  tet.pickedElement = 1;
+  w->viewer->pickedObjects.append(&tet);
+  console([&] { w->plotLinePanel->findChild<QLumPushButton *>("plotLineP2FillBox:1")->click(); });
+  EXPECT_EQ(w->plotLinePanel->findChild<QLumLineEdit *>("plotLineP2XEdi_1")->text(), "");
+  w->viewer->pickedObjects.clear();
+  w->plotLinePanel->show();
+  lumtest::processEvents(100);
+  w->plotLinePanel->grab().save(QString::fromStdString(lumtest::artifactPath("plot_over_line_panel.png")));
+}
+
+TEST_F(PlotOverLineTest, ExtractWritesWhatTheToolWrites) {
+  typePoints({"0.05", "0.05", "0.05", "0.9", "0.9", "0.9"});
+  const std::string plotted = extract();
+  const QByteArray table = readAll(folder.filePath("plotline.dat"));
+  ASSERT_FALSE(table.isEmpty()) << plotted;
+  const QByteArray edges = readAll(folder.filePath("edges.mesh"));
+  EXPECT_FALSE(edges.isEmpty());
+
+  QTemporaryDir other;
+  QFile::copy(folder.filePath("m.mesh"), other.filePath("m.mesh"));
+  QFile::copy(folder.filePath("m.sol"), other.filePath("m.sol"));
+  QProcess tool;
+  tool.setWorkingDirectory(other.path());
+  tool.start(QCoreApplication::applicationDirPath() + "/../app/lumoq4",
+             {"-plotline", "-in", "m.mesh", "-p1", "0.05", "0.05", "0.05", "-p2", "0.9", "0.9", "0.9", "-out",
+              "plotline"});
+  ASSERT_TRUE(tool.waitForFinished(60000));
+  EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardOutput().constData();
+  EXPECT_EQ(readAll(other.filePath("plotline.dat")), table);
+  EXPECT_EQ(readAll(other.filePath("edges.mesh")), edges);
+
+  // P1 = P2 is refused with the sampler's message.
+  typePoints({"1", "1", "1", "1", "1", "1"});
+  const std::string out = extract();
+  EXPECT_NE(out.find("P1 and P2 must be two different points"), std::string::npos) << out;
+  // A write that fails is reported as a failure.
+  QFile::remove(folder.filePath("plotline.dat"));
+  ASSERT_TRUE(QDir(folder.path()).mkdir("plotline.dat"));
+  typePoints({"0.05", "0.05", "0.05", "0.9", "0.9", "0.9"});
+  const std::string failed = extract();
+  EXPECT_NE(failed.find("ERROR: plot over line failed"), std::string::npos) << failed;
+}
