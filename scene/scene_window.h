@@ -352,7 +352,7 @@ public:
   bool showStartupInfo = true;
   bool useCutPlane = false;
   bool BboxOn = false, displayVectorArrows = false;
-  bool colorVectorArrows = false; // the arrows take the palette's colours
+  bool colorVectorArrows = false; // vector arrows in their magnitude colour, else black (white on black)
   bool screenshotRequested = false;
   // Whether the last screenshot was written whole (set by takeScreenshot).
   bool screenshotWritten = false;

@@ -305,9 +305,6 @@ public:
   void drawMatrices(GlslProgram &program) override;
   void drawNormals(GlslProgram &program) override;
   void drawPickedPoints(GlslProgram &program) override;
-  // Vector arrows in their magnitude colour instead of black (white on a black background).
-  bool colorVectorArrows = false;
-
   // Forget every Jacobian (resp. element value) of `object` and the extrema; the states go back to -1.
   void resetJacobianValues(LumObject *object);
   void resetQualityValues(LumObject *object);
