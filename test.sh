@@ -12,6 +12,10 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}
 # A test that fails is run once more: a window test can lose its display connection on a loaded machine.
 ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600 --repeat until-pass:2
 
+# The command line without the GUI: the tools, their tests and lumoq4 build and pass with LUM_BUILD_GUI=OFF.
+lum_build build-nogui -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUM_BUILD_TESTS=ON -DLUM_BUILD_BENCH=OFF -DLUM_BUILD_GUI=OFF
+ctest --test-dir build-nogui --output-on-failure -j"$(nproc)" --timeout 600 -L 'tools|cli'
+
 # Sanitizer passes over the tests that need them.
 source tools/sanitizer_checks.sh
 lum_sanitizer_checks

@@ -1,12 +1,12 @@
 // The dispatch of lumoq4 on its first argument.
 #include "app/dispatch.h"
 
+#include "app/banner.h"
 #include "app/help_texts.h"
 #include "app/mode_table.h"
 #include "app/tools/tool_conventions.h"
 #include "app/tools/tools_two.h"
 #include "lummsh/core/core.h"
-#include "scene/scene_window.h"
 
 #include <cstring>
 
@@ -26,7 +26,7 @@ LumStartRequest startKind(LumStartKind kind) {
 
 // A mode named alone: banner, launch line, the error and the usage.
 LumStartRequest reportMissingArguments(const LumMode &mode) {
-  LumSceneWindow::printBanner();
+  lumPrintBanner();
   lum_Printf("%s\n", mode.launchLine);
   lum_Printf("%s\n", lumMsgMissingArguments);
   mode.usage();
@@ -124,7 +124,7 @@ LumStartRequest lumDispatch(int argc, char **argv) {
   if (!mode) return exitWith(printCheckInput());
   switch (mode->start) {
   case LumModeStart::Runner:
-    LumSceneWindow::printBanner();
+    lumPrintBanner();
     return exitWith(mode->runner(argc, argv, nullptr));
   case LumModeStart::Movie:
     return startMovie(argc, argv);
@@ -133,13 +133,13 @@ LumStartRequest lumDispatch(int argc, char **argv) {
   case LumModeStart::Images:
     return startImages(argc, argv);
   case LumModeStart::Convert:
-    LumSceneWindow::printBanner();
+    lumPrintBanner();
     return exitWith(runConvert(argc, argv, mode->usage));
   case LumModeStart::Solana:
-    LumSceneWindow::printBanner();
+    lumPrintBanner();
     return exitWith(runSolana(argc, argv, mode->usage));
   case LumModeStart::NormalsVerEdg:
-    LumSceneWindow::printBanner();
+    lumPrintBanner();
     return exitWith(runNormalsVerEdg(argc, argv, mode->usage));
   }
   return exitWith(printCheckInput());

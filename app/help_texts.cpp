@@ -1,10 +1,10 @@
 // The help texts of lumoq4. The texts are part of the interface: they are printed exactly as they stand.
 #include "app/help_texts.h"
 
+#include "app/banner.h"
 #include "app/mode_table.h"
 #include "app/tools/tool_conventions.h"
 #include "lummsh/core/core.h"
-#include "scene/scene_window.h"
 
 void printModes() {
   static const char *const lines[] = {
@@ -85,13 +85,13 @@ void printUsage() {
 }
 
 void printHelp() {
-  LumSceneWindow::printBanner();
+  lumPrintBanner();
   printUsage();
   lum_Printf("\n  Thank you for using Lumoq 4\n");
 }
 
 void printModesHelp() {
-  LumSceneWindow::printBanner();
+  lumPrintBanner();
   for (const LumMode &mode : lumModes()) {
     if (!mode.helpTitle) continue;
     lum_Printf("%s\n", mode.helpTitle);

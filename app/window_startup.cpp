@@ -1,10 +1,12 @@
 // The start-ups of lumoq4 that need a window.
 #include "app/window_startup.h"
 
+#include "app/banner.h"
 #include "app/batch_modes.h"
 #include "app/demo_scenes.h"
 #include "app/help_texts.h"
 #include "app/window_viewer.h"
+#include "gui/lum_application.h"
 #include "gui/mesh_viewer_widget.h"
 #include "lummsh/core/core.h"
 #include "scene/scene_window.h"
@@ -88,6 +90,8 @@ int batchExitCode(int rc) {
 
 Window newWindow(const QSurfaceFormat &format, int index, int count) {
   auto *widget = new LumMeshViewerWidget(format, index, count);
+  // A window that cannot have OpenGL 4 ends the run with status 1.
+  widget->viewer->openGLRejected = [] { QCoreApplication::exit(1); };
   widget->movieLauncher = [widget](LumMeshViewer *, const std::string &stateName) {
     return runFromMenu(widget, [&](LumBatchViewer &v) { return launchMovieMode(v, stateName); });
   };
@@ -153,8 +157,9 @@ int runWindows(QApplication &app, const QSurfaceFormat &format, const LumWindowA
 int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
   if (!displayAvailable()) return 1;
   const QtMessageHandler previous = qInstallMessageHandler(fatalWithoutDisplay);
-  QApplication app(argc, argv);
+  LumApplication app(argc, argv);
   qInstallMessageHandler(previous);
+  LumSceneWindow::startupBanner = lumPrintBanner;
   // Qt sets the numeric locale from the environment: numbers are read and written with a point.
   std::setlocale(LC_ALL, "C");
   const QSurfaceFormat format = surfaceFormat();

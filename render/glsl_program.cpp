@@ -79,6 +79,7 @@ GlslProgram &GlslProgram::operator=(GlslProgram &&other) noexcept {
     if (handle.contextCurrent()) release();
     handle = std::move(other.handle);
     linked = other.linked;
+    failed = other.failed;
     gl = other.gl;
     locations = std::move(other.locations);
     log = std::move(other.log);
@@ -198,26 +199,27 @@ bool GlslProgram::buildWith(const char *programName, const Name &vs, const Name 
     lum_Printf(
         "  GLSL programm error: %s: vertex and fragment shaders are mandatory to compile a GLSL programm \n",
         nameOf(programName).c_str());
-    exit(1);
+    return refuse();
   }
   auto stage = [&](const Name &name, GlslStage code, const char *kind) {
-    if (compile(name, code)) return;
+    if (compile(name, code)) return true;
     lum_Printf("  GLSL programm error: %s: %s shader(%s) failed to compile !\n%s",
                nameOf(programName).c_str(), kind, nameOf(name).c_str(), log.c_str());
-    exit(1);
+    return false;
   };
-  stage(vs, GLSL_VERTEX, "Vertex");
+  if (!stage(vs, GLSL_VERTEX, "Vertex")) return refuse();
   if (!absent(tcs) && !absent(tes)) {
-    stage(tcs, GLSL_TESS_CONTROL, "Tessellation control");
-    stage(tes, GLSL_TESS_EVAL, "Tessellation evaluation");
+    if (!stage(tcs, GLSL_TESS_CONTROL, "Tessellation control")) return refuse();
+    if (!stage(tes, GLSL_TESS_EVAL, "Tessellation evaluation")) return refuse();
   }
-  if (!absent(gs)) stage(gs, GLSL_GEOMETRY, "Geometry");
-  stage(fs, GLSL_FRAGMENT, "Fragment");
+  if (!absent(gs) && !stage(gs, GLSL_GEOMETRY, "Geometry")) return refuse();
+  if (!stage(fs, GLSL_FRAGMENT, "Fragment")) return refuse();
   if (!link()) {
     lum_Printf("  GLSL programm error: %s: Shader failed to link!\n%s", nameOf(programName).c_str(),
                log.c_str());
-    exit(1);
+    return refuse();
   }
+  failed = false;
   return true;
 }
 
@@ -233,6 +235,13 @@ bool GlslProgram::buildFromResources(const char *programName, const QString &vs,
   return buildWith(programName, vs, fs, gs, tcs, tes, [&](const QString &name, GlslStage stage) {
     return compileShaderFromResource(defines, programName, name, stage);
   });
+}
+
+// A build that failed: the program's shaders go, and nothing is drawn with it until a build succeeds.
+bool GlslProgram::refuse() {
+  release();
+  failed = true;
+  return false;
 }
 
 void GlslProgram::release() {
@@ -252,7 +261,10 @@ void GlslProgram::release() {
 }
 
 void GlslProgram::use() {
-  if (gl && handle && linked) gl->glUseProgram(handle.get());
+  if (gl && handle && linked)
+    gl->glUseProgram(handle.get());
+  else if (gl && failed)
+    gl->glUseProgram(0); // nothing is drawn with a program that failed to build
 }
 
 void GlslProgram::bindAttribLocation(unsigned index, const char *name) {

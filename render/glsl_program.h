@@ -50,6 +50,8 @@ public:
   int getHandle() const { return static_cast<int>(handle.get()); }
   bool isLinked() const { return linked; }
   bool isReady() const { return linked && gl; }
+  // True after a build that failed (a stage that does not compile, a link error): draws skip the program.
+  bool buildFailed() const { return failed; }
   void clearDefines() { defines = GlslDefines(); }
   static bool fileExists(const std::string &name);
 
@@ -98,6 +100,7 @@ public:
 private:
   LumGlProgram handle;
   bool linked = false;
+  bool failed = false;
   QOpenGLFunctions_4_0_Core *gl = nullptr;
   std::unordered_map<std::string, int> locations; // of the linked program, filled on first use
 
@@ -106,6 +109,7 @@ private:
   bool compileLoaded(GlslDefines defines, const char *programName, const std::string &path,
                      const std::string &source, GlslStage stage, const GlslLoader &load);
   // Compiles the given stages in pipeline order and links; a failure prints its message and exits.
+  bool refuse();
   template <class Name, class Compile>
   bool buildWith(const char *programName, const Name &vs, const Name &fs, const Name &gs, const Name &tcs,
                  const Name &tes, Compile compile);

@@ -33,24 +33,26 @@ LumDrawPalette::LumDrawPalette(const float *levels_, int nbrUsrIso_, const float
   copyUsrIso(nbrUsrIso_, usrIso_);
 }
 
-void LumDrawPalette::setLevels(const float *levels_) {
+bool LumDrawPalette::setLevels(const float *levels_) {
+  // A missing or decreasing set of levels is refused: the palette stays as it was.
   if (!levels_) {
     lum_ErrPrintf(" Please provide a palette\n");
-    exit(1);
+    return false;
   }
-  levelsSet = true;
-  for (int i = 0; i < 5; i++) {
-    levels[i] = levels_[i];
-    if (i > 0 && levels[i] < levels[i - 1]) {
+  for (int i = 1; i < 5; i++)
+    if (levels_[i] < levels_[i - 1]) {
       lum_ErrPrintf(" Please provide a correct palette\n");
-      exit(1);
+      return false;
     }
-  }
+  levelsSet = true;
+  std::copy(levels_, levels_ + 5, levels);
+  return true;
 }
 
-void LumDrawPalette::setUserLevels(const float *levels_) {
-  setLevels(levels_);
+bool LumDrawPalette::setUserLevels(const float *levels_) {
+  if (!setLevels(levels_)) return false;
   userFixed = true;
+  return true;
 }
 
 void LumDrawPalette::reset() {

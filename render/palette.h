@@ -19,10 +19,10 @@ public:
   LumDrawPalette(int colormap, int nbrUsrIso, const float *usrIso);
   LumDrawPalette(const float *levels, int nbrUsrIso, const float *usrIso, int colormap, bool user);
 
-  // Copies five non-decreasing levels; a null or decreasing set ends the process with exit code 1.
-  void setLevels(const float *levels);
+  // Copies five non-decreasing levels; a null or decreasing set is refused with a message (false).
+  bool setLevels(const float *levels);
   // As setLevels, and marks the levels as fixed by the user, so that reset keeps them.
-  void setUserLevels(const float *levels);
+  bool setUserLevels(const float *levels);
   // Unless the user fixed them, forgets the levels and empties the accumulated range.
   void reset();
   void saveLevels();

@@ -50,7 +50,7 @@ float *LumDrawObject::refinePaletteArray(const float *levels, int degree, const 
     shape = LUM_QUA;
   else {
     lum_Printf("refinePaletteArray: error :no element of degree %d with %d vertices\n", d, nodesPerElement);
-    exit(1);
+    return nullptr;
   }
   const int *ordering = DefaultNodeOrdering(shape, d);
   const int dim = lum_LatticeDim(shape);

@@ -106,9 +106,11 @@ static void attachPacked(LumSceneWindow &w, LumDrawObject *obj, int nbrVertices,
   if (!packed) return;
   if (obj->drawType == LUM_DRAW_PALETTE) buffer->solPalette = static_cast<LumDrawPalette *>(obj);
   // A failed pack (bad node numbers) has no vertices: nothing to convert, and the upload discards.
-  if (degree > 1 && packed->nbrVertices > 0 && packed->elementNodes)
-    LagrangeToBezier(packed->nbrVertices, degree, packed->xyz, 3, packed->nbrElements, packed->elementNodes,
-                     packed->nodesPerElement);
+  // A conversion that fails was reported: the drawable gets no geometry and draws nothing.
+  if (degree > 1 && packed->nbrVertices > 0 && packed->elementNodes &&
+      LagrangeToBezier(packed->nbrVertices, degree, packed->xyz, 3, packed->nbrElements, packed->elementNodes,
+                       packed->nodesPerElement) != LUM_SUCCESS)
+    return;
   buffer->updateVao(w.gl, packed->nbrVertices, packed->xyz, packed->nbrElements, packed->elementNodes);
 }
 

@@ -25,7 +25,8 @@ int LumSceneWindow::drawObject(LumDrawObject *obj, GlslProgram *program) {
     return 0;
   }
   LumBufferObject *buffer = it.value();
-  if (!buffer) return 0;
+  // A program that failed to build was reported then: what it would draw is skipped.
+  if (!buffer || (program && program->buildFailed())) return 0;
   updateContext();
   if (obj->drawType == LUM_DRAW_PALETTE) return buffer->render(obj, gl, program);
   setScalingUniforms(*program, buffer->box);

@@ -109,7 +109,7 @@ void LumSceneWindow::render() {
   const int w = width(), h = height();
   trackball.setWindowSize(w, h);
   if (showStartupInfo && windowNumber == 1) {
-    printBanner();
+    if (startupBanner) startupBanner();
     printGLInfo(false);
     showStartupInfo = false;
   }

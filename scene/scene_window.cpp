@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+void (*LumSceneWindow::startupBanner)() = nullptr;
+
 LumSceneWindow::LumSceneWindow() : OpenGLWindow(nullptr) {
   init(nullptr, false);
 }
@@ -116,22 +118,17 @@ void LumSceneWindow::initialize() {
     lum_Printf("  Please see the lumoq 4 web site for the supported graphics set-ups\n");
     lum_Printf("  for more information. \n");
     lum_Printf(" \n\n");
-    if (exitIfNoOpenGL4) exit(1);
+    if (exitIfNoOpenGL4) {
+      // The application decides how to end (status 1); nothing is drawn meanwhile.
+      showStartupInfo = false;
+      if (openGLRejected) openGLRejected();
+      return;
+    }
     lum_Printf("  The window won't display anything !\n\n");
     showStartupInfo = false;
   }
   setupOpenGL();
   renderNow();
-}
-
-void LumSceneWindow::printBanner() {
-  lum_Printf(" \n");
-  lum_Printf("%s", boxLine(" ", '-', 67, " \n").c_str());
-  lum_Printf("%s", boxLine("|", ' ', 67, "|\n").c_str());
-  lum_Printf("|         Version compiled %s at %s                  |\n", __DATE__, __TIME__);
-  lum_Printf("%s", boxLine("|", ' ', 67, "|\n").c_str());
-  lum_Printf("%s", boxLine(" ", '-', 67, "\n").c_str());
-  lum_Printf(" \n");
 }
 
 int LumSceneWindow::clearEdgeOperations() {

@@ -36,6 +36,7 @@
 #include <QVector3D>
 #include <QVector4D>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,7 +86,8 @@ public:
 
   // The product box on standard output; every line from the top rule to the last framed line is 69
   // characters before its newline.
-  static void printBanner();
+  // Printed at the first frame of window 1 when set: the application's banner.
+  static void (*startupBanner)();
   int clearEdgeOperations();
 
   // Dimension of the scene: the first recorded dimension also sets the navigation dimension.
@@ -349,6 +351,9 @@ public:
        vertexNormalArrowsBuilt = false;
   QOpenGLFunctions_4_0_Core *gl = nullptr;
   bool exitIfNoOpenGL4 = false;
+  // Called when the context is older than OpenGL 4 and the window was made to refuse it: the application
+  // decides how the run ends.
+  std::function<void()> openGLRejected;
   bool showStartupInfo = true;
   bool useCutPlane = false;
   bool BboxOn = false, displayVectorArrows = false;

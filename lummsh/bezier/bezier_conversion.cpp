@@ -132,7 +132,7 @@ int LagrangeToBezier(int nbrNod, int degree, float *values, int components, int 
                      int nodPerElt) {
   if (degree < 1 || degree > LUM_MAX_DEGREE) {
     lum_Printf("error : degree %d not supported for vizualisation \n", degree);
-    exit(1);
+    return LUM_FAILURE;
   }
   if (degree == 1) return LUM_SUCCESS;
 
@@ -146,7 +146,7 @@ int LagrangeToBezier(int nbrNod, int degree, float *values, int components, int 
       return LUM_SUCCESS;
     }
     lum_Printf(" error : no element of degree %d with %d vertices \n", degree, nodPerElt);
-    exit(1);
+    return LUM_FAILURE;
   }
   if (nbrElt <= 0) return LUM_SUCCESS;
 

@@ -23,7 +23,7 @@
 
 // Converts `values` in place. Degree 1 leaves the field unchanged. Volume kinds of degree 7 to 10 print a
 // warning and leave it unchanged. A degree outside 1..10, or a (degree, nodes per element) pair without a
-// conversion, prints its error and ends the process (exit status 1): callers check their data first.
+// conversion, prints its error and returns LUM_FAILURE with the field unchanged.
 // A node index outside 0..nbrNod-1 or a failed allocation prints an error, leaves the field unchanged and
 // returns LUM_FAILURE; every other case returns LUM_SUCCESS.
 int LagrangeToBezier(int nbrNod, int degree, float *values, int components, int nbrElt, const int *eltNod,

@@ -8,11 +8,11 @@
 
 namespace {
 
-// Degrees 0..10; any other prints the evaluator's line and ends the process.
-void checkDegree(const char *name, int d) {
-  if (d >= 0 && d <= LUM_MAX_DEGREE) return;
+// Degrees 0..10; any other prints the evaluator's line and is refused (the evaluator returns NaN).
+bool checkDegree(const char *name, int d) {
+  if (d >= 0 && d <= LUM_MAX_DEGREE) return true;
   lum_Printf(" ERROR : in %s case %d not considered \n", name, d);
-  exit(1);
+  return false;
 }
 
 // Control values by lattice point: the value at `coords` is ctrl[LatticeNodeIndex[position(coords)]].
@@ -51,7 +51,7 @@ template <class At> void reduceLine(int d, double x, At at) {
 } // namespace
 
 double lum_EvaluateValueOnEdge(const float *ctrl, int d, double t) {
-  checkDegree("lum_EvaluateValueOnEdge", d);
+  if (!checkDegree("lum_EvaluateValueOnEdge", d)) return std::nan("");
   if (d == 0) return ctrl[0];
   LatticeValues in(ctrl, LUM_EDGE, d);
   Cube c(d);
@@ -61,7 +61,7 @@ double lum_EvaluateValueOnEdge(const float *ctrl, int d, double t) {
 }
 
 double lum_EvaluateValueOnQuadrilateral(const float *ctrl, int d, double u, double v) {
-  checkDegree("lum_EvaluateValueOnQuadrilateral", d);
+  if (!checkDegree("lum_EvaluateValueOnQuadrilateral", d)) return std::nan("");
   if (d == 0) return ctrl[0];
   LatticeValues in(ctrl, LUM_QUA, d);
   Cube c(d);
@@ -73,7 +73,7 @@ double lum_EvaluateValueOnQuadrilateral(const float *ctrl, int d, double u, doub
 }
 
 double lum_EvaluateValueOnHexahedra(const float *ctrl, int d, double u, double v, double w) {
-  checkDegree("lum_EvaluateValueOnHexahedra", d);
+  if (!checkDegree("lum_EvaluateValueOnHexahedra", d)) return std::nan("");
   if (d == 0) return ctrl[0];
   LatticeValues in(ctrl, LUM_HEX, d);
   Cube c(d);
@@ -92,7 +92,7 @@ double lum_EvaluateValueOnTriangle(const float *ctrl, int d, double u, double v,
   lum_Printf("coord bary : u = %f, v = %f, w = %f \n", u, v, w);
   if (d != 1) {
     lum_Printf(" ERROR : in lum_EvaluateValueOnTriangle case %d not considered \n", d);
-    exit(1);
+    return std::nan("");
   }
   LatticeValues in(ctrl, LUM_TRI, d);
   Cube c(d); // c(i, j) holds the point (i, j, level - i - j)
@@ -111,9 +111,9 @@ double lum_EvaluateValueOnTetrahedra(const float *ctrl, int d, double u, double 
     lum_Printf("ERROR lum_EvaluateValueOnTetrahedra : u = %f, v = %f, w = %f, t = %f \n", u, v, w, t);
     lum_Printf("ERROR u + v + w + t = %f \n", sum);
     lum_Printf("ERROR u + v + w + t should be equal to 1 \n");
-    exit(1);
+    return std::nan("");
   }
-  checkDegree("lum_EvaluateValueOnTetrahedra", d);
+  if (!checkDegree("lum_EvaluateValueOnTetrahedra", d)) return std::nan("");
   if (d == 0) return ctrl[0];
   LatticeValues in(ctrl, LUM_TET, d);
   Cube c(d); // c(i, j, k) holds the point (i, j, k, level - i - j - k)
@@ -134,9 +134,9 @@ double lum_EvaluateValueOnPrism(const float *ctrl, int d, double u1, double u2, 
     lum_Printf("ERROR lum_EvaluateValueOnPrism : u1 = %f, u2 = %f, u3 = %f \n", u1, u2, u3);
     lum_Printf("ERROR u1 + u2 + u3 = %f \n", sum);
     lum_Printf("ERROR u1 + u2 + u3 should be equal to 1 \n");
-    exit(1);
+    return std::nan("");
   }
-  checkDegree("lum_EvaluateValueOnPrism", d);
+  if (!checkDegree("lum_EvaluateValueOnPrism", d)) return std::nan("");
   if (d == 0) return ctrl[0];
   LatticeValues in(ctrl, LUM_PRI, d);
   Cube c(d); // c(l, i, j) holds the point (i, j, level - i - j) of layer l
@@ -153,7 +153,7 @@ double lum_EvaluateValueOnPrism(const float *ctrl, int d, double u1, double u2, 
 }
 
 double lum_EvaluateValueOnPyramid(const float *ctrl, int d, double u, double v, double w) {
-  checkDegree("lum_EvaluateValueOnPyramid", d);
+  if (!checkDegree("lum_EvaluateValueOnPyramid", d)) return std::nan("");
   if (d == 0) return ctrl[0];
   LatticeValues in(ctrl, LUM_PYR, d);
   Cube c(d); // c(a, b, layer)

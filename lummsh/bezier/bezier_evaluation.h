@@ -12,7 +12,7 @@
 //
 // Degrees 0 to 10 (degree 0 returns the single control value); the triangle accepts degree 1 only. A degree
 // out of range, or tetrahedron or prism weights whose sum is off 1 by more than 1e-4, print their error and
-// end the process (exit status 1).
+// return NaN.
 #pragma once
 
 double lum_EvaluateValueOnEdge(const float *ctrl, int degree, double t);

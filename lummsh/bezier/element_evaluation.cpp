@@ -39,12 +39,10 @@ int crdCount(EntTyp kind) {
   }
 }
 
-int crdCountOrExit(EntTyp kind) {
+// The coordinate count of a kind, or -1 after the message for a kind without reference coordinates.
+int crdCountOrRefuse(EntTyp kind) {
   int count = crdCount(kind);
-  if (count < 0) {
-    lum_Printf("GetCrdNodByTyp Typ %d not defined \n", kind);
-    exit(1);
-  }
+  if (count < 0) lum_Printf("GetCrdNodByTyp Typ %d not defined \n", kind);
   return count;
 }
 
@@ -52,17 +50,18 @@ bool isCutKind(EntTyp kind) {
   return kind == LUM_TYP_TET || kind == LUM_TYP_PYR || kind == LUM_TYP_PRI || kind == LUM_TYP_HEX;
 }
 
-void checkBasisSum(const char *header, const char *valuesFormat, const char *sumFormat, const double *phi,
+// False after printing the values when the basis functions do not sum to 1.
+bool checkBasisSum(const char *header, const char *valuesFormat, const char *sumFormat, const double *phi,
                    int n) {
   double sum = 0.0;
   for (int i = 0; i < n; i++) sum += phi[i];
-  if (std::fabs(sum - 1.0) <= 1e-5) return;
+  if (std::fabs(sum - 1.0) <= 1e-5) return true;
   lum_Printf("%s", header);
   lum_Printf("%s", valuesFormat);
   for (int i = 0; i < n; i++) lum_Printf(" %f", phi[i]);
   lum_Printf(" \n");
   lum_Printf(sumFormat, sum);
-  exit(1);
+  return false;
 }
 
 // One set of cut faces (triangles or quadrilaterals) and the texts of its messages.
@@ -106,7 +105,8 @@ bool gather(Evaluation &ev, const FaceSet &set, EntTyp t, int e, int nodes) {
   if (ev.vertexMode) {
     if (!isCutKind(t)) {
       lum_Printf("%s, case undefined for type %d \n", set.gatherLabel, t);
-      exit(1);
+      lum_SetStatus(ev.status, " lum_EvaluateValue : no vertex evaluation for type %d\n", t);
+      return false;
     }
     const LumEntityArrays &arrays = lum_Arrays(ev.object, *lum_KindOfTyp(t));
     if (e < 1 || e > arrays.nbr) {
@@ -144,20 +144,25 @@ bool gather(Evaluation &ev, const FaceSet &set, EntTyp t, int e, int nodes) {
   return true;
 }
 
-double evaluateAt(const Evaluation &ev, EntTyp t, const double *p) {
+// The value at reference point p of the element in the scratch; false after the message for another kind.
+bool evaluateAt(const Evaluation &ev, EntTyp t, const double *p, double *value) {
   const float *ctrl = ev.scratch.data();
   switch (t) {
   case LUM_TYP_TET:
-    return lum_EvaluateValueOnTetrahedra(ctrl, ev.s, p[0], p[1], p[2], p[3]);
+    *value = lum_EvaluateValueOnTetrahedra(ctrl, ev.s, p[0], p[1], p[2], p[3]);
+    return true;
   case LUM_TYP_PYR:
-    return lum_EvaluateValueOnPyramid(ctrl, ev.s, p[0], p[1], p[2]);
+    *value = lum_EvaluateValueOnPyramid(ctrl, ev.s, p[0], p[1], p[2]);
+    return true;
   case LUM_TYP_PRI:
-    return lum_EvaluateValueOnPrism(ctrl, ev.s, p[0], p[1], p[2], p[3]);
+    *value = lum_EvaluateValueOnPrism(ctrl, ev.s, p[0], p[1], p[2], p[3]);
+    return true;
   case LUM_TYP_HEX:
-    return lum_EvaluateValueOnHexahedra(ctrl, ev.s, p[0], p[1], p[2]);
+    *value = lum_EvaluateValueOnHexahedra(ctrl, ev.s, p[0], p[1], p[2]);
+    return true;
   default:
     lum_Printf("Define lum_EvaluateValue... for typ %d \n", t);
-    exit(1);
+    return false;
   }
 }
 
@@ -217,14 +222,20 @@ bool evaluateSet(Evaluation &ev, const FaceSet &set, double **out) {
     EntTyp t = set.lnk[3 * static_cast<size_t>(f)];
     if (set.curved) t = lum_ShapeDeg2Typ(lum_Typ2Shape(t), 1); // evaluated in the reference element
     const int e = set.lnk[3 * static_cast<size_t>(f) + 1];
-    const int nbrCrd = crdCountOrExit(t);
+    const int nbrCrd = crdCountOrRefuse(t);
+    if (nbrCrd < 0) {
+      lum_SetStatus(ev.status, " lum_EvaluateValue : element %d has type %d, which has no evaluation\n", e,
+                    t);
+      return false;
+    }
     const int shape = lum_Typ2Shape(t);
     const int elementNodes = lum_ShapeNodeCount(shape, ev.s);
     if (!gather(ev, set, t, e, elementNodes)) return false;
     if (ev.s > 1) {
       if (!isCutKind(t)) {
         lum_Printf("%s : Conversion Lagrange To Bezier, case undefined for type %d \n", set.convertLabel, t);
-        exit(1);
+        lum_SetStatus(ev.status, " lum_EvaluateValue : no conversion for type %d\n", t);
+        return false;
       }
       if (LagrangeToBezier(elementNodes, ev.s, ev.scratch.data(), 1, 1, ev.identity.data(), elementNodes) !=
           LUM_SUCCESS) {
@@ -237,7 +248,10 @@ bool evaluateSet(Evaluation &ev, const FaceSet &set, double **out) {
       double p[4] = {0, 0, 0, 0};
       for (int j = 0; j < set.vertices; j++)
         for (int c = 0; c < nbrCrd; c++) p[c] += weights[q * set.vertices + j] * rows[j * 4 + c];
-      (*out)[f * nodes + q] = evaluateAt(ev, t, p);
+      if (!evaluateAt(ev, t, p, &(*out)[f * nodes + q])) {
+        lum_SetStatus(ev.status, " lum_EvaluateValue : no evaluation for type %d\n", t);
+        return false;
+      }
     }
   }
   return true;
@@ -246,10 +260,11 @@ bool evaluateSet(Evaluation &ev, const FaceSet &set, double **out) {
 } // namespace
 
 double *GetCrdNodByTyp(EntTyp kind, int degree, int *nbrCrd) {
-  const int crd = crdCountOrExit(kind);
+  const int crd = crdCountOrRefuse(kind);
+  if (crd < 0) return nullptr;
   if (degree < 0 || degree > LUM_MAX_DEGREE) {
     lum_Printf("GetCrdNodByTyp Typ %d, deg %d not considered \n", kind, degree);
-    exit(1);
+    return nullptr;
   }
   const int nodes = lum_SolTyp2NbrNod(lum_EntTyp2SolTyp(kind, nullptr), degree);
   *nbrCrd = crd;
@@ -292,8 +307,9 @@ double *GetBasisFunctionsFromCrdNod(EntTyp kind, const double *p, int *nbrFun) {
       const double q[5] = {a * b / s, x * b / s, x * y / s, a * y / s, z};
       std::copy_n(q, n, phi);
     }
-    checkBasisSum("GetBasisFunctionsFromCrdNod : case Pyramid, the sum should be equal to 1 \n", "Phi Pyr",
-                  "somme Phi Pyr %f \n", phi, n);
+    if (!checkBasisSum("GetBasisFunctionsFromCrdNod : case Pyramid, the sum should be equal to 1 \n",
+                       "Phi Pyr", "somme Phi Pyr %f \n", phi, n))
+      return nullptr;
     break;
   }
   case LUM_TYP_PRI: {
@@ -310,13 +326,14 @@ double *GetBasisFunctionsFromCrdNod(EntTyp kind, const double *p, int *nbrFun) {
         (1 - x) * (1 - y) * (1 - z), x * (1 - y) * (1 - z), x * y * (1 - z), (1 - x) * y * (1 - z),
         (1 - x) * (1 - y) * z,       x * (1 - y) * z,       x * y * z,       (1 - x) * y * z};
     std::copy_n(q, n, phi);
-    checkBasisSum("GetBasisFunctionsFromCrdNod case Hex, the sum should be equal to 1.",
-                  "phi Hex :", "sum phi %f \n", phi, n);
+    if (!checkBasisSum("GetBasisFunctionsFromCrdNod case Hex, the sum should be equal to 1.",
+                       "phi Hex :", "sum phi %f \n", phi, n))
+      return nullptr;
     break;
   }
   default:
     lum_Printf("GetBasisFunctionsFromCrdNod : typ %d not considered \n", kind);
-    exit(1);
+    return nullptr;
   }
   double *res = lum_NewRawArray<double>(n);
   if (!res) return nullptr;

@@ -142,7 +142,8 @@ int lum_EvaluateInterEdge(LumObject *object, const double plane[4], int d, const
   if (!status) return LUM_FAILURE;
   if (d < 1 || d > LUM_MAX_DEGREE) {
     lum_Printf(" ERROR : in lum_EvaluateInterEdge case %d not considered \n", d);
-    exit(1);
+    lum_SetStatus(status, " lum_EvaluateInterEdge: degree %d not considered\n", d);
+    return LUM_FAILURE;
   }
   std::vector<double> lattice(3 * (static_cast<size_t>(d) + 1));
   for (int k = 0; k <= d; k++) {

@@ -126,7 +126,11 @@ int lum_SectionElementList(LumObject *object, EntTyp typ, int nbrCutEnt, const i
   if (indtri != count) {
     lum_Printf("Problem: the number of vertices are differents *nbrCutTriFac= %d, indtri=%d \n", count,
                indtri);
-    exit(1);
+    free(crd);
+    free(loc);
+    free(lnk);
+    lum_SetStatus(status, "The section counted %d triangles and made %d\n", count, indtri);
+    return LUM_FAILURE;
   }
   if (indtet != 4 * nbrTetTot)
     lum_Printf("Problem: the number of vertices are differents nbrTetTot * 4 = %d, indtet=%d \n",

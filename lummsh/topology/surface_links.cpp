@@ -28,6 +28,8 @@ struct ReferenceGroups {
   LumObject *object;
   EntTyp typ;
   LumStatus *status;
+  // Set when the faces of an element could not be read: the status holds why, and the caller fails.
+  mutable bool failed = false;
   EntTyp srfTyp[2];
   int nbrRef = 0, *refs = nullptr;
   RefEntityList *groups = nullptr;
@@ -66,7 +68,9 @@ struct ReferenceGroups {
       const int i = group.lstEnt[j];
       if (GetEntityFaces(object, i, typ, &nbrFac, counts, faces, status) != LUM_SUCCESS) {
         lum_Printf("  .... problem id entity with iEnt %d [0-%d] nbrFac %d \n", i, group.nbrEnt - 1, nbrFac);
-        exit(1);
+        lum_SetStatus(status, "The faces of element %d of type %d cannot be read\n", i, typ);
+        failed = true;
+        return;
       }
       for (int f = 0; f < nbrFac; f++) visit(i, f, counts[f], faces + LUM_FACE_SLOT * f);
     }
@@ -180,6 +184,7 @@ int lum_GetSurfaceFacesByTypAndRef(LumObject *object, EntTyp typ, int *nbrRef, i
     ReferenceGroups rg(object, typ, status);
     if (!rg.group()) return LUM_SUCCESS;
     rg.buildTables(Payload::SurfaceNodes);
+    if (rg.failed) return LUM_FAILURE;
     const auto chosen = rg.markSurface([](int s, int, const int *srf, int, HashItem *item) {
       const int nv = 3 + s;
       std::copy(srf, srf + nv, item->ints + nv + 1);
@@ -259,6 +264,7 @@ int lum_SetSurface2VolumeByTypAndRef(LumObject *object, EntTyp typ, int *triSrf2
     ReferenceGroups rg(object, typ, status);
     if (!rg.group()) return LUM_SUCCESS;
     rg.buildTables(Payload::FirstFace);
+    if (rg.failed) return LUM_FAILURE;
     int *srf2Vol[2] = {triSrf2Vol, quaSrf2Vol};
     rg.markSurface([&](int s, int e, const int *srf, int g, HashItem *item) {
       const int nv = 3 + s;

@@ -111,16 +111,19 @@ HashTable *allFacesTable(const Reconstruction &r) {
   return table;
 }
 
-// A consistency failure that the tables built here never reach: the process ends.
-[[noreturn]] void inconsistent(const std::string &line) {
+// A consistency failure that the tables built here never reach: printed, the table freed, the status set.
+bool inconsistent(const Reconstruction &r, HashTable *boundary, const std::string &line) {
   lum_Printf("%s", line.c_str());
-  exit(-1);
+  FreeHashTable(boundary);
+  lum_SetStatus(r.status, "The boundary table of the surface reconstruction is inconsistent\n");
+  return false;
 }
 
-// The boundary by toggling, the existing surface linked, the uncovered boundary faces created per slot.
-void toggleReconstruction(const Reconstruction &r, FaceSet slots[4]) {
+// The boundary by toggling, the existing surface linked, the uncovered boundary faces created per slot; false
+// with the status set on an inconsistent table.
+bool toggleReconstruction(const Reconstruction &r, FaceSet slots[4]) {
   HashTable *boundary = r.newTable();
-  if (!boundary) return;
+  if (!boundary) return true;
   r.forEachFaceVertices([&](int k, int i, int f, int n, const int *vertices) {
     if (n != 3 && n != 4) {
       lum_Printf("  .... problem size face of entity %d: %d \n", i, n);
@@ -165,9 +168,10 @@ void toggleReconstruction(const Reconstruction &r, FaceSet slots[4]) {
   for (int b = 0; b < boundary->nbrBuckets; b++)
     for (HashItem *item = boundary->buckets[b]; item; item = item->next) {
       const int *it = item->ints;
-      if (it[IT_N] != 3 && it[IT_N] != 4) inconsistent("P1siz " + std::to_string(it[IT_N]) + " \n");
+      if (it[IT_N] != 3 && it[IT_N] != 4)
+        return inconsistent(r, boundary, "P1siz " + std::to_string(it[IT_N]) + " \n");
       if (it[IT_SLOT] < 0 || it[IT_SLOT] >= static_cast<int>(r.types.size()))
-        inconsistent("iTyp " + std::to_string(it[IT_SLOT]) + " \n");
+        return inconsistent(r, boundary, "iTyp " + std::to_string(it[IT_SLOT]) + " \n");
       const int k = it[IT_SLOT], i = it[IT_ELT], f = it[IT_FAC], mark = it[IT_MARK];
       const EntTyp t = r.types[k];
       if (GetEntityFaces(r.object, i, t, &nbrFac, counts, faces, r.status) != LUM_SUCCESS) continue;
@@ -183,10 +187,11 @@ void toggleReconstruction(const Reconstruction &r, FaceSet slots[4]) {
       row[1] = i;
       row[2] = f;
       if (s == 0 && !lum_WriteSrf2VolTriangleCodes(row, face, r.surfaceNodes(0, e)))
-        inconsistent("Warning: ordering of the face not found \n");
+        return inconsistent(r, boundary, "Warning: ordering of the face not found \n");
       if (s == 1) lum_WriteSrf2VolQuadrilateralCodes(row, face, r.surfaceNodes(1, e));
     }
   FreeHashTable(boundary);
+  return true;
 }
 
 // The boundary by counting. Items: the sorted vertices, a counter (then -e for a surface element on the
@@ -313,8 +318,8 @@ int perSlotReconstruction(LumObject *object, const int types[4], const PerSlotOu
   FaceSet slots[4];
   if (byCount)
     countingReconstruction(r, r.newTable(), slots, true, true);
-  else
-    toggleReconstruction(r, slots);
+  else if (!toggleReconstruction(r, slots))
+    return LUM_FAILURE;
   if (!out.handOut(slots)) return outOfMemory(status);
   int nbrTri = 0, nbrQua = 0;
   for (const FaceSet &slot : slots) {

@@ -64,7 +64,7 @@ double lum_EvaluateJacOnTrinagle(const double *net, int n, double u, double v, d
       lum_Printf("ERROR lum_EvaluateJacOnTrinagle : u = %f, v = %f, w = %f \n", u, v, w);
       lum_Printf("ERROR u + v + w = %f \n", s);
       lum_Printf("ERROR u + v + w should be equal to 1 \n");
-      exit(1);
+      return std::nan("");
     }
     const size_t N = (size_t)n + 1;
     double *b = scratch(N * N);
@@ -87,7 +87,7 @@ double lum_EvaluateJacOnTetrahedra(const double *net, int n, double u, double v,
       lum_Printf("ERROR lum_EvaluateJacOnTetrahedra : u = %f, v = %f, w = %f, t = %f \n", u, v, w, t);
       lum_Printf("ERROR u + v + w + t = %f \n", s);
       lum_Printf("ERROR u + v + w + t should be equal to 1 \n");
-      exit(1);
+      return std::nan("");
     }
     const size_t N = (size_t)n + 1;
     double *b = scratch(N * N * N);
@@ -114,7 +114,7 @@ double lum_EvaluateJacOnPrism(const double *net, int n, double u1, double u2, do
       lum_Printf("ERROR lum_EvaluateJacOnPrism : u1 = %f, u2 = %f, u3 = %f \n", u1, u2, u3);
       lum_Printf("ERROR u1 + u2 + u3 = %f \n", s);
       lum_Printf("ERROR u1 + u2 + u3 should be equal to 1 \n");
-      exit(1);
+      return std::nan("");
     }
     const size_t N = (size_t)n + 1;
     double *b = scratch(N * N * N);

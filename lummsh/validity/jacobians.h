@@ -94,8 +94,8 @@ void lum_JacCoefsStaged(const JacTableSet *set, const double *ctrl, double *coef
 void lum_JacCoefsByTerms(const JacTableSet *set, const double *ctrl, double *coefs);
 
 // ---------------------------------------------------------------------------------------------------------
-// Bézier evaluation (de Casteljau) of a net of degree n at one point. The barycentric ones end the process
-// with exit code 1 when the coordinates do not sum to 1 within 0.0001. NaN, with a message, when the scratch
+// Bézier evaluation (de Casteljau) of a net of degree n at one point. The barycentric ones print their error
+// and return NaN when the coordinates do not sum to 1 within 0.0001. NaN, with a message, when the scratch
 // of the evaluation cannot be allocated.
 
 double lum_EvaluateJacOnQuadrilateral(const double *net, int n, double u, double v);

@@ -1,4 +1,5 @@
 // The small widgets: QLum wrappers, tool boxes, terminal pane and message box.
+#include "gui/lum_application.h"
 #include "gui/lum_widgets.h"
 #include "gui/message_box.h"
 #include "gui/terminal.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <stdexcept>
 
 using guitest::GuiTest;
 
@@ -188,4 +190,14 @@ TEST_F(GuiTest, MessageBoxWithPictureKeepsRichText) {
   LumMessage message("<a href=\"https://example.org\">documentation</a>", icon, Qt::RichText);
   EXPECT_EQ(closer.format, Qt::RichText);
   EXPECT_FALSE(message.iconPixmap().isNull());
+}
+
+// What a slot throws is printed and the delivery reports false; a plain delivery keeps its result.
+TEST(LumApplicationGuard, ExceptionsFromSlotsArePrintedAndStopped) {
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(LumApplication::deliver([]() -> bool { throw std::runtime_error("bad slot"); }));
+  EXPECT_FALSE(LumApplication::deliver([]() -> bool { throw 3; }));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "  ## ERROR: bad slot\n  ## ERROR: unexpected exception\n");
+  EXPECT_TRUE(LumApplication::deliver([] { return true; }));
 }

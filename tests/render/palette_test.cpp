@@ -112,15 +112,13 @@ TEST(PaletteRefine, BezierBoundsReachBelowTheNodes) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), " wrong prescribed degree\n");
 }
 
-TEST(PaletteRefineDeathTest, NodeCountOfNoElementEndsTheProcess) {
+TEST(PaletteRefine, NodeCountOfNoElementIsRefused) {
   const float levels[] = {0, 0, 0, 0, 1}, values[7] = {};
   const int nodes[7] = {};
-  EXPECT_EXIT(
-      {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-        LumDrawObject::refinePaletteArray(levels, 2, values, 1, nodes, 7);
-      },
-      testing::ExitedWithCode(1), "^refinePaletteArray: error :no element of degree 2 with 7 vertices\n$");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LumDrawObject::refinePaletteArray(levels, 2, values, 1, nodes, 7), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "refinePaletteArray: error :no element of degree 2 with 7 vertices\n");
 }
 
 TEST(Palette, ConstructorsAndReset) {
@@ -154,11 +152,18 @@ TEST(Palette, ConstructorsAndReset) {
   EXPECT_EQ(withIso.colormap, 3);
 }
 
-TEST(PaletteDeathTest, DecreasingOrMissingLevelsEndTheProcess) {
+// Decreasing or missing levels are refused with their message; the palette keeps what it had.
+TEST(Palette, DecreasingOrMissingLevelsAreRefused) {
   LumDrawPalette palette;
-  const float decreasing[] = {0, 2, 1, 3, 4};
-  EXPECT_EXIT(palette.setLevels(decreasing), testing::ExitedWithCode(1),
-              "^ Please provide a correct palette\n$");
-  EXPECT_EXIT(palette.setUserLevels(nullptr), testing::ExitedWithCode(1), "^ Please provide a palette\n$");
+  const float good[] = {0, 1, 2, 3, 4}, decreasing[] = {0, 2, 1, 3, 4};
+  ASSERT_TRUE(palette.setLevels(good));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(palette.setLevels(decreasing));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), " Please provide a correct palette\n");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(palette.setUserLevels(nullptr));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), " Please provide a palette\n");
+  EXPECT_FALSE(palette.userFixed);
+  for (int i = 0; i < 5; i++) EXPECT_EQ(palette.levels[i], good[i]);
 }
 } // namespace

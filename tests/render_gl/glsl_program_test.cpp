@@ -4,7 +4,9 @@
 
 #include <QTemporaryDir>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <regex>
 #include <unistd.h>
 
 namespace {
@@ -194,34 +196,51 @@ struct ShaderFiles {
   std::string path(const char *name) const { return (dir.path() + "/" + name).toStdString(); }
 };
 
-TEST(GlslProgramDeathTest, BrokenShaderEndsTheProcessWithItsMessage) {
+// A program that fails to build prints its message and is refused: the build returns false, the program
+// keeps no handle, and using it leaves no program bound, so nothing is drawn with it.
+TEST(GlslProgram, BrokenShaderIsReportedAndDrawsNothing) {
   lumtest::HookWindow window;
   ASSERT_TRUE(lumtest::openWindow(window, 64, 64));
-  GlslProgram program;
-  program.setGLfunc(lumtest::functions(window));
+  QOpenGLFunctions_4_0_Core *gl = lumtest::functions(window);
+  GlslProgram good, program;
+  good.setGLfunc(gl);
+  program.setGLfunc(gl);
   ShaderFiles files;
-  // The message goes to standard output; send it where the death test reads.
-  EXPECT_EXIT(
-      {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-        program.buildFromFiles("Broken", files.vs.c_str(), files.fs.c_str(), nullptr, nullptr, nullptr);
-      },
-      testing::ExitedWithCode(1),
-      "  GLSL programm error: Broken: Fragment shader\\(.*broken.fs\\) failed to compile !\n.+");
-  EXPECT_EXIT(
-      {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-        program.buildFromResources("Lost", ":/glsl/none.vs", ":/glsl/rgb.fs", QString(), QString(),
-                                   QString());
-      },
-      testing::ExitedWithCode(1),
-      "  GLSL programm error: Lost: Vertex shader\\(:/glsl/none.vs\\) failed to compile !\nFile not found.");
-  EXPECT_EXIT(
-      {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-        program.buildFromFiles("Half", files.vs.c_str(), nullptr, nullptr, nullptr, nullptr);
-      },
-      testing::ExitedWithCode(1),
-      "  GLSL programm error: Half: vertex and fragment shaders are mandatory to compile a GLSL programm \n");
+  struct Case {
+    std::function<bool()> build;
+    const char *message;
+  } cases[] = {
+      {[&] {
+         return program.buildFromFiles("Broken", files.vs.c_str(), files.fs.c_str(), nullptr, nullptr,
+                                       nullptr);
+       },
+       "  GLSL programm error: Broken: Fragment shader\\(.*broken.fs\\) failed to compile !\n(.|\n)+"},
+      {[&] {
+         return program.buildFromResources("Lost", ":/glsl/none.vs", ":/glsl/rgb.fs", QString(), QString(),
+                                           QString());
+       },
+       "  GLSL programm error: Lost: Vertex shader\\(:/glsl/none.vs\\) failed to compile !\nFile not "
+       "found.*"},
+      {[&] { return program.buildFromFiles("Half", files.vs.c_str(), nullptr, nullptr, nullptr, nullptr); },
+       "  GLSL programm error: Half: vertex and fragment shaders are mandatory to compile a GLSL programm "
+       "\n"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(good.buildFromResources("RidSha", ":/glsl/black.vs", ":/glsl/rgb.fs", QString(), QString(),
+                                        QString()));
+    good.use();
+    testing::internal::CaptureStdout();
+    const bool built = c.build();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(built);
+    EXPECT_TRUE(std::regex_match(out, std::regex(c.message))) << out;
+    EXPECT_TRUE(program.buildFailed());
+    EXPECT_EQ(program.getHandle(), 0);
+    program.use();
+    GLint current = -1;
+    gl->glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, 0) << c.message;
+    good.release();
+  }
 }
 } // namespace

@@ -1,5 +1,6 @@
 // The scene window as a whole: defaults, dimension, banner, the OpenGL version check, hooks, empty frames.
 #include "gl_test_harness.h"
+#include "lummsh/core/core.h"
 #include "scene/scene_window.h"
 
 #include <QMetaMethod>
@@ -61,22 +62,6 @@ TEST(SceneWindow, DimensionSequence) {
   window.setDimension(2);
   EXPECT_EQ(window.getDimension(), 2);
   EXPECT_EQ(window.navigationDimension, 2);
-}
-
-TEST(SceneWindow, BannerLinesAre69Characters) {
-  testing::internal::CaptureStdout();
-  LumSceneWindow::printBanner();
-  const std::vector<std::string> lines = splitLines(testing::internal::GetCapturedStdout());
-  ASSERT_EQ(lines.size(), 7u);
-  EXPECT_EQ(lines[0], " ");
-  EXPECT_EQ(lines[1], " " + std::string(67, '-') + " ");
-  for (int i = 1; i < 5; i++) EXPECT_EQ(lines[i].size(), 69u) << lines[i];
-  EXPECT_EQ(lines[5], " " + std::string(67, '-'));
-  // The library's build date and time (11 and 8 characters) sit between fixed texts.
-  EXPECT_EQ(lines[3].substr(0, 27), "|         Version compiled ");
-  EXPECT_EQ(lines[3].substr(38, 4), " at ");
-  EXPECT_EQ(lines[3].substr(50), std::string(18, ' ') + "|");
-  EXPECT_EQ(lines[6], " ");
 }
 
 TEST(SceneWindow, SignalsAndSlotsInMetaObjectOrder) {
@@ -146,7 +131,25 @@ TEST(SceneWindow, TooOldOpenGLPrintsTheBoxAndStaysOpen) {
   EXPECT_TRUE(window.isVisible());
 }
 
+// A window made to refuse an old context reports it to the application (which maps it to its exit status)
+// instead of ending the process; it draws nothing.
+TEST(SceneWindow, TooOldOpenGLIsReportedToTheApplication) {
+  LumSceneWindow window(true);
+  window.forcedMajorVersion = 3;
+  window.forcedMinorVersion = 3;
+  int rejected = 0;
+  window.openGLRejected = [&] { rejected++; };
+  testing::internal::CaptureStdout();
+  const bool opened = lumtest::openWindow(window, 64, 64, 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(rejected, 1);
+  EXPECT_EQ(out.find("  The window won't display anything !"), std::string::npos);
+  EXPECT_FALSE(window.showStartupInfo);
+}
+
 TEST(SceneWindow, FirstFrameOfWindowOnePrintsTheBanner) {
+  LumSceneWindow::startupBanner = [] { lum_Printf("Version compiled\n"); };
   LumSceneWindow window(false);
   window.windowNumber = 1;
   testing::internal::CaptureStdout();
@@ -157,6 +160,7 @@ TEST(SceneWindow, FirstFrameOfWindowOnePrintsTheBanner) {
   EXPECT_EQ(out.find("won't display"), std::string::npos);
   EXPECT_FALSE(window.showStartupInfo);
   EXPECT_NE(window.gl, nullptr);
+  LumSceneWindow::startupBanner = nullptr;
 }
 
 // An empty scene is all background: white, or black with BlackBackground.

@@ -167,24 +167,24 @@ TEST(LagrangeToBezier, NodeOutsideTheFieldFailsAndLeavesItUnchanged) {
   EXPECT_EQ(before, field);
 }
 
-using LagrangeToBezierDeathTest = testing::Test;
+using LagrangeToBezierRefusal = testing::Test;
 
-TEST_F(LagrangeToBezierDeathTest, DegreeOutsideOneToTenEndsTheProcess) {
+TEST_F(LagrangeToBezierRefusal, DegreeOutsideOneToTenIsRefused) {
   float field[3] = {0, 0, 0};
   const int list[3] = {0, 1, 2};
-  EXPECT_EXIT_PRINTING(LagrangeToBezier(3, 11, field, 1, 1, list, 3),
-                       "^error : degree 11 not supported for vizualisation \n$");
-  EXPECT_EXIT_PRINTING(LagrangeToBezier(3, 0, field, 1, 1, list, 3),
-                       "^error : degree 0 not supported for vizualisation \n$");
-  EXPECT_EXIT_PRINTING(LagrangeToBezier(3, -2, field, 1, 1, list, 3),
-                       "^error : degree -2 not supported for vizualisation \n$");
+  EXPECT_REFUSED_PRINTING(LagrangeToBezier(3, 11, field, 1, 1, list, 3),
+                          "^error : degree 11 not supported for vizualisation \n$");
+  EXPECT_REFUSED_PRINTING(LagrangeToBezier(3, 0, field, 1, 1, list, 3),
+                          "^error : degree 0 not supported for vizualisation \n$");
+  EXPECT_REFUSED_PRINTING(LagrangeToBezier(3, -2, field, 1, 1, list, 3),
+                          "^error : degree -2 not supported for vizualisation \n$");
 }
 
-TEST_F(LagrangeToBezierDeathTest, NodeCountWithoutConversionEndsTheProcess) {
+TEST_F(LagrangeToBezierRefusal, NodeCountWithoutConversionIsRefused) {
   float field[4] = {0, 0, 0, 0};
   const int list[4] = {0, 1, 2, 3};
-  EXPECT_EXIT_PRINTING(LagrangeToBezier(4, 2, field, 1, 1, list, 4),
-                       "^ error : no element of degree 2 with 4 vertices \n$");
+  EXPECT_REFUSED_PRINTING(LagrangeToBezier(4, 2, field, 1, 1, list, 4),
+                          "^ error : no element of degree 2 with 4 vertices \n$");
   // A kind and degree whose conversion is not in the table takes the same exit, never a silent success.
   for (int d = 2; d <= LUM_MAX_DEGREE; d++)
     for (int s = 0; s < LUM_NBR_SHAPES; s++) {
@@ -194,10 +194,10 @@ TEST_F(LagrangeToBezierDeathTest, NodeCountWithoutConversionEndsTheProcess) {
       std::vector<float> values(n);
       std::vector<int> nodes(n);
       std::iota(nodes.begin(), nodes.end(), 0);
-      EXPECT_EXIT_PRINTING(LagrangeToBezier(n, d, values.data(), 1, 1, nodes.data(), n),
-                           "^ error : no element of degree " + std::to_string(d) + " with " +
-                               std::to_string(n) + " vertices \n$")
-          << beztest::shapeName(s) << " P" << d;
+      SCOPED_TRACE(beztest::shapeName(s) + std::string(" P") + std::to_string(d));
+      EXPECT_REFUSED_PRINTING(LagrangeToBezier(n, d, values.data(), 1, 1, nodes.data(), n),
+                              "^ error : no element of degree " + std::to_string(d) + " with " +
+                                  std::to_string(n) + " vertices \n$");
     }
 }
 

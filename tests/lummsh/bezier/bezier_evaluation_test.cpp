@@ -126,24 +126,25 @@ TEST(BezierEvaluation, SumChecksAllowOneInTenThousand) {
   EXPECT_NEAR(1.5, lum_EvaluateValueOnPrism(ctrl.data(), 2, 0.5, 0.25, 0.25005, 0.7), 1e-3);
 }
 
-using BezierEvaluationDeathTest = testing::Test;
+using BezierEvaluationRefusal = testing::Test;
 
-TEST_F(BezierEvaluationDeathTest, WeightsOffByMoreThanOneInTenThousandEndTheProcess) {
+TEST_F(BezierEvaluationRefusal, WeightsOffByMoreThanOneInTenThousandAreRefused) {
   const std::vector<float> ctrl(35, 1.0f);
-  EXPECT_EXIT_PRINTING(lum_EvaluateValueOnTetrahedra(ctrl.data(), 2, 0.25, 0.25, 0.25, 0.2502),
-                       beztest::exactly("ERROR lum_EvaluateValueOnTetrahedra : u = 0.250000, v = 0.250000, "
-                                        "w = 0.250000, t = 0.250200 \nERROR u + v + w + t = 1.000200 \n"
-                                        "ERROR u + v + w + t should be equal to 1 \n"));
-  EXPECT_EXIT_PRINTING(lum_EvaluateValueOnPrism(ctrl.data(), 2, 0.5, 0.25, 0.2502, 0.5),
-                       beztest::exactly("ERROR lum_EvaluateValueOnPrism : u1 = 0.500000, u2 = 0.250000, "
-                                        "u3 = 0.250200 \nERROR u1 + u2 + u3 = 1.000200 \n"
-                                        "ERROR u1 + u2 + u3 should be equal to 1 \n"));
+  EXPECT_REFUSED_PRINTING(
+      lum_EvaluateValueOnTetrahedra(ctrl.data(), 2, 0.25, 0.25, 0.25, 0.2502),
+      beztest::exactly("ERROR lum_EvaluateValueOnTetrahedra : u = 0.250000, v = 0.250000, "
+                       "w = 0.250000, t = 0.250200 \nERROR u + v + w + t = 1.000200 \n"
+                       "ERROR u + v + w + t should be equal to 1 \n"));
+  EXPECT_REFUSED_PRINTING(lum_EvaluateValueOnPrism(ctrl.data(), 2, 0.5, 0.25, 0.2502, 0.5),
+                          beztest::exactly("ERROR lum_EvaluateValueOnPrism : u1 = 0.500000, u2 = 0.250000, "
+                                           "u3 = 0.250200 \nERROR u1 + u2 + u3 = 1.000200 \n"
+                                           "ERROR u1 + u2 + u3 should be equal to 1 \n"));
   // The sum is checked before the degree.
-  EXPECT_EXIT_PRINTING(lum_EvaluateValueOnTetrahedra(ctrl.data(), 11, 0.5, 0.5, 0.5, 0.5),
-                       "^ERROR lum_EvaluateValueOnTetrahedra : ");
+  EXPECT_REFUSED_PRINTING(lum_EvaluateValueOnTetrahedra(ctrl.data(), 11, 0.5, 0.5, 0.5, 0.5),
+                          "^ERROR lum_EvaluateValueOnTetrahedra : ");
 }
 
-TEST_F(BezierEvaluationDeathTest, DegreeAboveTenEndsTheProcess) {
+TEST_F(BezierEvaluationRefusal, DegreeAboveTenIsRefused) {
   const std::vector<float> ctrl(2000, 1.0f);
   const double x[4] = {0.25, 0.25, 0.25, 0.25};
   const char *names[] = {"lum_EvaluateValueOnEdge",      "lum_EvaluateValueOnQuadrilateral",
@@ -153,16 +154,16 @@ TEST_F(BezierEvaluationDeathTest, DegreeAboveTenEndsTheProcess) {
   for (int i = 0; i < 6; i++) {
     const int shape = evaluatedShapes[i];
     const double *at = shape == LUM_PRI ? prism : x;
-    EXPECT_EXIT_PRINTING(
+    EXPECT_REFUSED_PRINTING(
         evaluate(shape, ctrl.data(), 11, at),
         beztest::exactly(" ERROR : in " + std::string(names[i]) + " case 11 not considered \n"));
   }
 }
 
-TEST_F(BezierEvaluationDeathTest, TriangleAcceptsDegreeOneOnly) {
+TEST_F(BezierEvaluationRefusal, TriangleAcceptsDegreeOneOnly) {
   const std::vector<float> ctrl(6, 1.0f);
   for (int d : {0, 2})
-    EXPECT_EXIT_PRINTING(
+    EXPECT_REFUSED_PRINTING(
         lum_EvaluateValueOnTriangle(ctrl.data(), d, 0.5, 0.25, 0.25),
         beztest::exactly("Init de lum_EvaluateValueOnTriangle \ncoord bary : u = 0.500000, v = "
                          "0.250000, w = 0.250000 \n ERROR : in lum_EvaluateValueOnTriangle case " +

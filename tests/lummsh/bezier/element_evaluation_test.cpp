@@ -97,24 +97,25 @@ TEST(ElementEvaluation, VertexShapeFunctions) {
   }
 }
 
-using ElementEvaluationDeathTest = testing::Test;
+using ElementEvaluationRefusal = testing::Test;
 
-TEST_F(ElementEvaluationDeathTest, UnknownKindsAndDegreesEndTheProcess) {
+TEST_F(ElementEvaluationRefusal, UnknownKindsAndDegreesAreRefused) {
   int n = 0;
-  EXPECT_EXIT_PRINTING(GetCrdNodByTyp(6, 1, &n), beztest::exactly("GetCrdNodByTyp Typ 6 not defined \n"));
-  EXPECT_EXIT_PRINTING(GetCrdNodByTyp(5, 11, &n),
-                       beztest::exactly("GetCrdNodByTyp Typ 5, deg 11 not considered \n"));
+  EXPECT_REFUSED_PRINTING(GetCrdNodByTyp(6, 1, &n), beztest::exactly("GetCrdNodByTyp Typ 6 not defined \n"));
+  EXPECT_REFUSED_PRINTING(GetCrdNodByTyp(5, 11, &n),
+                          beztest::exactly("GetCrdNodByTyp Typ 5, deg 11 not considered \n"));
   const double p[4] = {0.2, 0.2, 0.2, 0.4};
-  EXPECT_EXIT_PRINTING(GetBasisFunctionsFromCrdNod(5, p, &n),
-                       beztest::exactly("GetBasisFunctionsFromCrdNod : typ 5 not considered \n"));
+  EXPECT_REFUSED_PRINTING(GetBasisFunctionsFromCrdNod(5, p, &n),
+                          beztest::exactly("GetBasisFunctionsFromCrdNod : typ 5 not considered \n"));
   const double far[3] = {1e7, 3e7, 2e7};
-  EXPECT_EXIT_PRINTING(GetBasisFunctionsFromCrdNod(11, far, &n),
-                       "^GetBasisFunctionsFromCrdNod case Hex, the sum should be equal to 1\\.phi Hex :( "
-                       "[-0-9.]+){8} \nsum phi [-0-9.]+ \n$");
+  EXPECT_REFUSED_PRINTING(GetBasisFunctionsFromCrdNod(11, far, &n),
+                          "^GetBasisFunctionsFromCrdNod case Hex, the sum should be equal to 1\\.phi Hex :( "
+                          "[-0-9.]+){8} \nsum phi [-0-9.]+ \n$");
   const double pyramid[3] = {3e8, 7e8, 0.5};
-  EXPECT_EXIT_PRINTING(GetBasisFunctionsFromCrdNod(9, pyramid, &n),
-                       "^GetBasisFunctionsFromCrdNod : case Pyramid, the sum should be equal to 1 \nPhi Pyr( "
-                       "[-0-9.]+){5} \nsomme Phi Pyr [-0-9.]+ \n$");
+  EXPECT_REFUSED_PRINTING(
+      GetBasisFunctionsFromCrdNod(9, pyramid, &n),
+      "^GetBasisFunctionsFromCrdNod : case Pyramid, the sum should be equal to 1 \nPhi Pyr( "
+      "[-0-9.]+){5} \nsomme Phi Pyr [-0-9.]+ \n$");
 }
 
 TEST(ElementEvaluation, VertexSolutionOnCutFacesOfATetrahedron) {

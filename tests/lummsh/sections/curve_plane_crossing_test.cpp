@@ -93,17 +93,15 @@ TEST(CurvePlaneCrossing, BezierBisectionReportsItsPieceAndAllocatesThePoint) {
   EXPECT_EQ(count, 0);
 }
 
-void crossAtDegree11() {
-  dup2(2, 1); // the message goes to the standard output
+TEST(CurvePlaneCrossing, UnsupportedDegreeIsRefusedWithAStatus) {
   TestMesh mesh;
   double nodes[36] = {};
   const double plane[4] = {1, 0, 0, 0};
-  cross(mesh.object, plane, 11, nodes);
-}
-
-TEST(CurvePlaneCrossingDeathTest, UnsupportedDegreeEndsTheProcess) {
-  EXPECT_EXIT(crossAtDegree11(), testing::ExitedWithCode(1),
-              " ERROR : in lum_EvaluateInterEdge case 11 not considered \n");
+  testing::internal::CaptureStdout();
+  const Crossing c = cross(mesh.object, plane, 11, nodes);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            " ERROR : in lum_EvaluateInterEdge case 11 not considered \n");
+  EXPECT_EQ(c.rc, LUM_FAILURE);
 }
 
 } // namespace

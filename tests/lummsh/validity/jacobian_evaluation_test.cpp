@@ -48,22 +48,21 @@ TEST(JacobianEvaluation, PrismEndLayersAreTriangles) {
 TEST(JacobianEvaluation, BarycentricSumIsChecked) {
   const double net[6] = {1, 2, 3, 4, 5, 6};
   EXPECT_NO_FATAL_FAILURE(lum_EvaluateJacOnTrinagle(net, 2, 0.5, 0.5, 0.0001));
-  EXPECT_EXIT(lum_EvaluateJacOnTrinagle(net, 2, 0.5, 0.5, 0.0002), testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(lum_EvaluateJacOnTetrahedra(net, 1, 0.5, 0.5, 0.2, 0.0), testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(lum_EvaluateJacOnPrism(net, 1, 0.5, 0.7, 0.2, 0.0), testing::ExitedWithCode(1), "");
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(std::isnan(lum_EvaluateJacOnTrinagle(net, 2, 0.5, 0.5, 0.0002)));
+  EXPECT_TRUE(std::isnan(lum_EvaluateJacOnTetrahedra(net, 1, 0.5, 0.5, 0.2, 0.0)));
+  EXPECT_TRUE(std::isnan(lum_EvaluateJacOnPrism(net, 1, 0.5, 0.7, 0.2, 0.0)));
+  testing::internal::GetCapturedStdout();
 }
 
-// The three lines go to standard output: the child sends them to the error stream that the death test reads.
+// The three lines go to standard output, and the value is NaN.
 TEST(JacobianEvaluation, BarycentricErrorLines) {
   const double net[6] = {1, 2, 3, 4, 5, 6};
-  EXPECT_EXIT(
-      {
-        dup2(2, 1);
-        lum_EvaluateJacOnTrinagle(net, 2, 0.5, 0.5, 0.0002);
-      },
-      testing::ExitedWithCode(1),
-      "ERROR lum_EvaluateJacOnTrinagle : u = 0.500000, v = 0.500000, w = 0.000200 \n"
-      "ERROR u \\+ v \\+ w = 1.000200 \nERROR u \\+ v \\+ w should be equal to 1");
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(std::isnan(lum_EvaluateJacOnTrinagle(net, 2, 0.5, 0.5, 0.0002)));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "ERROR lum_EvaluateJacOnTrinagle : u = 0.500000, v = 0.500000, w = 0.000200 \n"
+            "ERROR u + v + w = 1.000200 \nERROR u + v + w should be equal to 1 \n");
 }
 
 TEST(JacobianEvaluation, ElevatedConstantPrismNetStaysConstant) {
