@@ -322,6 +322,11 @@ private:
   void ensureDisplayedVertices(const char *countFormat);
   // The picked-entity guard: a pick, a last picked object with highlighted elements.
   bool pickedEntityShown() const;
+  // The glyph program set up for the picked entity's glyphs, then `fn` for each of its vertices with the
+  // vertex's coordinates, the mesh dimension (2 or 3) and the scene frame (box centre, scale).
+  void forEachPickedGlyphVertex(
+      GlslProgram &program,
+      const std::function<void(int v, const double *point, int dim, const double frame[4])> &fn);
   // Per-frame vertex arrays of the axis triad (its 18 constant vertices) and of the picked point, made
   // once per context and reused.
   LumGlVertexArray axisVertexArray, pickedPointVertexArray;

@@ -20,6 +20,7 @@
 #include <QOpenGLFunctions_4_0_Core>
 #include <QVector3D>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -136,6 +137,17 @@ void LumMeshViewer::drawMetric(GlslProgram &program) {
   if (!pickedMetricBuffer) return;
   if (!pickedMetricBuffer->vao || !pickedMetricBuffer->vao.contextCurrent())
     LumInitEllipsoidBuffer(gl, pickedMetricBuffer.get());
+  forEachPickedGlyphVertex(program, [&](int v, const double *point, int dim, const double frame[4]) {
+    double values[3], vectors[9];
+    if (lumMetricEigen(dim, field.values + static_cast<size_t>(v) * field.stride, glyphSizeFactor, values,
+                       vectors))
+      LumDrawMetricGlyph(gl, pickedMetricBuffer.get(), dim, point, frame, values, vectors);
+  });
+}
+
+void LumMeshViewer::forEachPickedGlyphVertex(
+    GlslProgram &program,
+    const std::function<void(int v, const double *point, int dim, const double frame[4])> &fn) {
   program.use();
   setSurfaceUniforms(program);
   setScalingUniforms(program, boundingBox);
@@ -143,17 +155,11 @@ void LumMeshViewer::drawMetric(GlslProgram &program) {
   LumStatus status{};
   int nbrVer = 0;
   const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
+  if (!xyz) return;
   const int dim = mesh->dim == 2 ? 2 : 3;
   const double frame[4] = {boxCenter[0], boxCenter[1], boxCenter[2], scale};
-  for (int v : pickedEntityVertices()) {
-    double values[3], vectors[9];
-    if (!xyz || v < 1 || v > nbrVer ||
-        !lumMetricEigen(dim, field.values + static_cast<size_t>(v) * field.stride, glyphSizeFactor, values,
-                        vectors))
-      continue;
-    LumDrawMetricGlyph(gl, pickedMetricBuffer.get(), dim, xyz + 3 * static_cast<size_t>(v), frame, values,
-                       vectors);
-  }
+  for (int v : pickedEntityVertices())
+    if (v >= 1 && v <= nbrVer) fn(v, xyz + 3 * static_cast<size_t>(v), dim, frame);
 }
 
 void LumMeshViewer::uploadMatrixCrosses(const std::vector<float> &xyz) {
@@ -186,22 +192,12 @@ void LumMeshViewer::drawMatrices(GlslProgram &program) {
     gl->glDisable(GL_CLIP_DISTANCE0);
     return;
   }
-  program.use();
-  setSurfaceUniforms(program);
-  setScalingUniforms(program, boundingBox);
-  if (!pickedEntityShown()) return;
-  LumStatus status{};
-  int nbrVer = 0;
-  const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
-  const int dim = mesh->dim == 2 ? 2 : 3;
-  const double frame[4] = {boxCenter[0], boxCenter[1], boxCenter[2], scale};
-  for (int v : pickedEntityVertices()) {
-    if (!xyz || v < 1 || v > nbrVer) continue;
+  forEachPickedGlyphVertex(program, [&](int v, const double *point, int dim, const double frame[4]) {
     const double *values = field.values + static_cast<size_t>(v) * field.stride;
     double m[9];
     for (int i = 0; i < dim * dim; i++) m[i] = values[i] / glyphSizeFactor;
-    LumDrawMatrixGlyph(gl, matrixGlyphBuffer.get(), dim, xyz + 3 * static_cast<size_t>(v), frame, m);
-  }
+    LumDrawMatrixGlyph(gl, matrixGlyphBuffer.get(), dim, point, frame, m);
+  });
 }
 
 void LumMeshViewer::drawNormals(GlslProgram &program) {

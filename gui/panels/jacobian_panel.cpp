@@ -141,11 +141,7 @@ void LumJacobianPanel::updateDisplayBox() {
 }
 
 void LumJacobianPanel::enableRange() {
-  jac1Min->setEnabled(true);
-  jac1Max->setEnabled(true);
-  jac1Min->setText(lumShortNumber(viewer->jacMin));
-  jac1Max->setText(lumShortNumber(viewer->jacMax));
-  jacn->setEnabled(true);
+  lumEnableRange(jac1Min, jac1Max, jacn, viewer->jacMin, viewer->jacMax);
 }
 
 int LumJacobianPanel::currentJacobian() const {

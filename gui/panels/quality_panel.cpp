@@ -93,11 +93,7 @@ void LumQualityPanel::updateDisplayBox() {
 }
 
 void LumQualityPanel::enableRange() {
-  qal1Min->setEnabled(true);
-  qal1Max->setEnabled(true);
-  qal1Min->setText(lumShortNumber(viewer->qualMin));
-  qal1Max->setText(lumShortNumber(viewer->qualMax));
-  qal1n->setEnabled(true);
+  lumEnableRange(qal1Min, qal1Max, qal1n, viewer->qualMin, viewer->qualMax);
 }
 
 void LumQualityPanel::reportExtrema() {

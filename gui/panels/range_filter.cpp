@@ -28,3 +28,9 @@ LumTypedRange::LumTypedRange(const QLineEdit *minEdit, const QLineEdit *maxEdit,
 QString lumShortNumber(double v) {
   return QString("%1").arg(v, 0, 'g', -1);
 }
+
+void lumEnableRange(QLineEdit *minEdit, QLineEdit *maxEdit, QLineEdit *countEdit, double lo, double hi) {
+  for (QLineEdit *edit : {minEdit, maxEdit, countEdit}) edit->setEnabled(true);
+  minEdit->setText(lumShortNumber(lo));
+  maxEdit->setText(lumShortNumber(hi));
+}

@@ -22,3 +22,5 @@ double lumTypedReal(const QLineEdit *edit);
 int lumTypedCount(const QLineEdit *edit);
 // A value in a label or an edit: 'g' with six significant digits.
 QString lumShortNumber(double v);
+// Writes the extrema [lo, hi] into the range edits and enables them with the count edit.
+void lumEnableRange(QLineEdit *minEdit, QLineEdit *maxEdit, QLineEdit *countEdit, double lo, double hi);

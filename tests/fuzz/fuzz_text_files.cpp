@@ -31,13 +31,13 @@ const char *const kCube = "MeshVersionFormatted 2\nDimension 3\nVertices\n8\n"
 class SilentViewer : public LumBatchViewer {
 public:
   void clearScene() override {}
-  void displayMesh(const std::string &, const std::string &) override {}
-  void readStateFile(const std::string &) override {}
+  bool displayMesh(const std::string &, const std::string &) override { return true; }
+  bool readStateFile(const std::string &) override { return true; }
   void applyRequestedWarp() override {}
-  void loadSolution(const std::string &) override {}
+  bool loadSolution(const std::string &) override { return true; }
   void updateContext() override {}
   void renderNow() override {}
-  void requestScreenshot(const std::string &) override {}
+  bool requestScreenshot(const std::string &) override { return true; }
   double elapsedSeconds() override { return 0; }
 };
 
