@@ -4,6 +4,7 @@
 
 #include "gl_test_harness.h"
 #include "lummsh/core/core.h"
+#include "lummsh/io/mesh_io.h"
 #include "lummsh/object/mesh_object.h"
 #include "render/draw_types.h"
 #include "viewer_fixtures.h"
@@ -95,6 +96,34 @@ TEST_F(ViewerValidity, JacobianColoursTheFaces) {
   const QImage frame = lumtest::grabFrame(*viewer);
   lumtest::saveFrame(frame, "validity_jacobian.png");
   EXPECT_GT(colouredPixels(frame), before + 500);
+}
+
+// A curved P2 mesh made by an outside mesher, one edge node moved far: the elements around it are inverted
+// and show at the low end of the colour map, the others at the high end.
+TEST_F(ViewerValidity, InvertedCurvedElementsStandOutInTheNormalisedJacobian) {
+  LumObject *object = nullptr;
+  lum_NewInterface(&object);
+  LumStatus status{};
+  ASSERT_EQ(lum_OpenMesh(object, LUM_TEST_DATA "/gui/curved_tets.mesh", &status), LUM_SUCCESS)
+      << status.message;
+  show(object);
+  viewer->resetView();
+  viewer->renderOptions.JacOn = true;
+  capturedOutput([&] { viewer->performJacobianComputation(); });
+  EXPECT_LT(viewer->jacMin, 0);
+  EXPECT_GT(viewer->jacMax, 0);
+  const QImage frame = lumtest::grabFrame(*viewer);
+  lumtest::saveFrame(frame, "validity_curved_jacobian.png");
+  // Blue (inverted, low end) and red (valid, high end) faces below the colour bar.
+  int blue = 0, red = 0;
+  for (int y = frame.height() / 5; y < frame.height(); y++)
+    for (int x = 0; x < frame.width(); x++) {
+      const QColor c = frame.pixelColor(x, y);
+      blue += c.blue() > 150 && c.red() < 80;
+      red += c.red() > 150 && c.blue() < 80;
+    }
+  EXPECT_GT(blue, 30);
+  EXPECT_GT(red, 30);
 }
 
 TEST_F(ViewerValidity, QualityOfTetrahedraGivesExtremaMeanAndFaceValues) {
