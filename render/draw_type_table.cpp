@@ -1,6 +1,13 @@
 // The draw-type table built from its rows (draw_type_table.h), with the factories of each row.
 #include "render/draw_type_table.h"
 
+#ifdef LUM_DRAW_TYPE_NAMES_ONLY
+// Programs that need only the names and counts of the draw types (the text-file fuzzer, built without the GPU
+// layer) leave the factories out.
+#define LUM_OBJECT_FOR(object, code) nullptr
+#define LUM_BUFFER_FOR(suffix) nullptr
+namespace {
+#else
 #include "render/buffer_classes.h"
 #include "render/draw_object_types.h"
 
@@ -18,6 +25,7 @@ template <class T> LumBufferObject *createBuffer() {
 #define LUM_OBJECT_P(code) &createObject<LumDrawP<code>>
 #define LUM_OBJECT_N(code) nullptr
 #define LUM_BUFFER_FOR(suffix) LUM_BUFFER_##suffix
+#define LUM_OBJECT_FOR(object, code) LUM_OBJECT_##object(code)
 #define LUM_BUFFER_None nullptr
 #define LUM_BUFFER_Point &createBuffer<LumBufferPoint>
 #define LUM_BUFFER_Line &createBuffer<LumBufferLine>
@@ -38,11 +46,13 @@ template <class T> LumBufferObject *createBuffer() {
 #define LUM_BUFFER_Patch &createBuffer<LumBufferPatch>
 #define LUM_BUFFER_Solution &createBuffer<LumBufferSolution>
 
+#endif
+
 // clang-format off
 #define LUM_DRAW_TABLE_ENTRY(code, id, name, shortName, readName, source, shape, degree, nodes, vertices, \
                              entTyp, meshKind, slot, object, buffer)                                      \
   {code, name, shortName, readName, LumDrawSource::source, LumDrawShape::shape, degree, nodes, vertices,  \
-   entTyp, meshKind, LUM_PROG_##slot, LUM_OBJECT_##object(code), LUM_BUFFER_FOR(buffer)},
+   entTyp, meshKind, LUM_PROG_##slot, LUM_OBJECT_FOR(object, code), LUM_BUFFER_FOR(buffer)},
 // clang-format on
 
 const LumDrawTypeInfo kDrawTypes[] = {LUM_DRAW_TYPE_ROWS(LUM_DRAW_TABLE_ENTRY)};
