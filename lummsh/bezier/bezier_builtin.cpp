@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -88,7 +89,7 @@ BezierRows buildRows(int shape, int d) {
   const int *order = DefaultNodeOrdering(shape, d);
   if (!order) {
     lum_ErrPrintf(" #ERROR: no node ordering for shape %d, degree %d\n", shape, d);
-    abort();
+    throw std::invalid_argument("no node ordering");
   }
   const int dim = lum_LatticeDim(shape);
   const int nodes = lum_ShapeNodeCount(shape, d);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -19,13 +20,14 @@ template <typename List> List *newChunk() {
   return chunk;
 }
 
-// An add must always return a usable head: an allocation failure here is unrecoverable.
+// An add must always return a usable head: an allocation failure throws std::bad_alloc, which the entry-point
+// guard of the calling lum_ function turns into a status.
 template <typename List, typename Value> List *addToList(Value value, List *head) {
   if (!head || head->count >= LUM_LIST_CHUNK) {
     List *chunk = newChunk<List>();
     if (!chunk) {
       lum_ErrPrintf("  ## ERROR: out of memory in list append\n");
-      abort();
+      throw std::bad_alloc();
     }
     chunk->previous = head;
     head = chunk;
