@@ -172,12 +172,7 @@ void LumJacobianPanel::launchJacobianFull() {
 
 void LumJacobianPanel::setdisplayJac(int state) {
   bool &on = viewer->renderOptions.JacOn;
-  if (state == Qt::Checked)
-    on = true;
-  else if (state == Qt::Unchecked)
-    on = false;
-  else
-    lum_Printf("%%Warning: State Menu: unknown check box status: %d \n", state);
+  readCheckState(state, on, "State Menu");
   if (on && currentJacobian() == 0) viewer->performJacobianMinMax();
   enableRange();
   window->renderViewer(viewer);

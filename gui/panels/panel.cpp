@@ -1,6 +1,7 @@
 #include "gui/panels/panel.h"
 
 #include "gui/mesh_viewer_widget.h"
+#include "lummsh/core/core.h"
 
 #include <QGroupBox>
 #include <QVBoxLayout>
@@ -28,4 +29,13 @@ void LumPanel::placePanelGroup(QGroupBox *group) {
   outer->addWidget(group, 0, Qt::AlignTop);
   setLayout(outer);
   setFixedSize(sizeHint());
+}
+
+void LumPanel::readCheckState(int state, bool &flag, const char *menu) {
+  if (state == Qt::Checked)
+    flag = true;
+  else if (state == Qt::Unchecked)
+    flag = false;
+  else
+    lum_Printf("%%Warning: %s: unknown check box status: %d \n", menu, state);
 }

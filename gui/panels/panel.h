@@ -37,6 +37,9 @@ protected:
   // The panel's outer box (margins 5, spacing 1, top-aligned, fixed size) around its one group; the panel is
   // fixed to its size hint.
   void placePanelGroup(QGroupBox *group);
+  // A check box's state into `flag`: Checked on, Unchecked off, anything else leaves it and prints the
+  // warning of `menu` ("State Menu", ...).
+  static void readCheckState(int state, bool &flag, const char *menu);
 
   LumMeshViewerWidget *window;
   LumMeshViewer *viewer;

@@ -127,12 +127,7 @@ void LumQualityPanel::launchQuality() {
 
 void LumQualityPanel::setdisplayQal1(int state) {
   bool &on = viewer->renderOptions.ValOn;
-  if (state == Qt::Checked)
-    on = true;
-  else if (state == Qt::Unchecked)
-    on = false;
-  else
-    lum_Printf("%%Warning: State Menu: unknown check box status: %d \n", state);
+  readCheckState(state, on, "State Menu");
   if (on && viewer->qualityState == -1) viewer->performQuality();
   enableRange();
   window->renderViewer(viewer);

@@ -7,6 +7,7 @@
 #include "gui/mesh_viewer_widget.h"
 #include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
+#include "render/colormaps.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -19,24 +20,6 @@
 #include <utility>
 
 namespace {
-
-// The colour maps of the colour-map combo, in id order.
-const char *const kColormapItems[] = {"rainbow",
-                                      "grayscale",
-                                      "coolwarm",
-                                      "magma",
-                                      "inferno",
-                                      "plasma",
-                                      "viridis",
-                                      "jet",
-                                      "cubehelixblue",
-                                      "cubehelixbluerev",
-                                      "rainbowdesaturated",
-                                      "cfmap_tecplot",
-                                      "nato1",
-                                      "nato2",
-                                      "tolviwhite",
-                                      "cmocean_thermal"};
 
 using Items = std::initializer_list<std::pair<const char *, int>>;
 
@@ -108,7 +91,7 @@ LumSolutionPanel::LumSolutionPanel(LumMeshViewerWidget *window) : LumPanel(windo
   nbrIsoBox->setSingleStep(1);
   nbrIsoBox->setFont(font);
   colormapBox = combo("colormapBox:%1", {{"ColorMap", -1}}, 175);
-  for (int i = 0; i < 16; i++) colormapBox->addItem(kColormapItems[i], i);
+  for (int i = 0; i < LUM_NBR_COLORMAPS; i++) colormapBox->addItem(LumColormapTable()[i].name, i);
   updPalBox = button("updPalBox:%1", "Update Palette");
   intPalBox = button("intPalBox:%1", "Interpolate Pal from Min/Max");
   resetPalBox = button("resetPalBox:%1", "Reset Palette");

@@ -166,15 +166,7 @@ LumViewPanel::LumViewPanel(LumMeshViewerWidget *window) : LumPanel(window) {
   inner->addLayout(notes);
   group->setLayout(inner);
   group->setAlignment(Qt::AlignTop);
-
-  QVBoxLayout *outer = new QVBoxLayout;
-  outer->setContentsMargins(5, 5, 5, 5);
-  outer->setAlignment(Qt::AlignTop);
-  outer->setSpacing(1);
-  outer->setSizeConstraint(QLayout::SetFixedSize);
-  outer->addWidget(group, 0, Qt::AlignTop);
-  setLayout(outer);
-  setFixedSize(sizeHint());
+  placePanelGroup(group);
 }
 
 std::vector<LumPanel::Connection> LumViewPanel::connections() const {
