@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 #include <set>
 #include <string>
 #include <vector>
@@ -359,6 +360,39 @@ TEST_F(LocalModificationsPanel, ModeBoxesSetOneModeInEveryLinkedWindow) {
   EXPECT_EQ(console([&] { run[1]->localModifPanel->setModeSplitEdge(1); }),
             "%Warning:  Menu: unknown check box status: 1 \n");
   EXPECT_EQ(modes(1), (std::vector<bool>{false, false, false}));
+}
+
+// Real Alt + clicks: without a mode the diagonal 12-13 is picked and fills the edit; with the split box
+// ticked the next diagonal is split at once.
+TEST_F(LocalModificationsPanel, AltClickPicksOrSplitsAsTheBoxesSay) {
+  LumMeshViewer *viewer = w->viewer;
+  viewer->resetView();
+  lumtest::grabFrame(*viewer);
+  auto altClick = [&](double x, double y) {
+    const double p[3] = {x, y, 0};
+    double px = 0, py = 0;
+    EXPECT_TRUE(viewer->windowPosition(p, &px, &py));
+    return console([&] {
+      QTest::mouseClick(viewer, Qt::LeftButton, Qt::AltModifier, QPoint(int(px), int(py)));
+      lumtest::processEvents();
+    });
+  };
+  altClick(1.5, 1.52);
+  click("splitEdgeBox:%1");
+  EXPECT_EQ(child<QLumLineEdit>(w, "splitEdi%1")->text(), " 12 13");
+  EXPECT_EQ(viewer->mesh->Tri.nbr, 50);
+
+  // The user opens the panel and its "Edge Split" section.
+  w->localModifPanel->show();
+  for (LumToolBox *box : panel->findChildren<LumToolBox *>())
+    if (box->title() == "Edge Split") box->setChecked(true);
+  lumtest::processEvents();
+  console([&] { QTest::mouseClick(child<QLumCheckBox>(w, ":modeSplitEdgeBox:%1"), Qt::LeftButton); });
+  EXPECT_TRUE(viewer->splitEdgeOn);
+  lumtest::grabFrame(*viewer);
+  const std::string out = altClick(2.5, 2.52); // the next diagonal, 13-22
+  EXPECT_EQ(viewer->mesh->Tri.nbr, 52);
+  EXPECT_EQ(viewer->mesh->Ver.nbr, 37) << out;
 }
 
 // After each edit the mesh written by the window reads back with the expected counts, in the project's
