@@ -14,6 +14,7 @@
 #include "render/draw_object.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -409,6 +410,12 @@ TEST_F(LocalModificationsPanel, EditsWriteAndReadBackWithoutTemporaryFiles) {
       {"deletion", "triDelEdi%1", "7,3,5", "triDelBoxUpdate:%1", 36, 47},
   };
   const bool meshio = QProcess::execute("/usr/bin/python3", {"-c", "import meshio"}) == 0;
+  // Files named as temporary states of the next minute are the user's: they stay as they are, and the
+  // edits are shown all the same.
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  for (qint64 t = now - 1; t <= now + 60; t++)
+    guitest::writeText(work, QString("tmp_save_%1.state").arg(t).toLatin1().constData(), "keep me");
+  guitest::writeText(work, "tmpchgref.state", "keep me");
   QTemporaryDir out;
   for (const auto &e : edits) {
     start(1);
@@ -418,6 +425,9 @@ TEST_F(LocalModificationsPanel, EditsWriteAndReadBackWithoutTemporaryFiles) {
     QFile::setPermissions(work.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(entriesOf(work.path()), before) << e.what;
     EXPECT_EQ(w->viewer->mesh->Tri.nbr, e.triangles) << e.what << printed;
+    int shown = 0;
+    for (int g = 0; g < w->viewer->nbrRefTri; g++) shown += w->viewer->refListTri[g].nbrEnt;
+    EXPECT_EQ(shown, e.triangles) << e.what;
 
     const QString name = out.filePath(QString(e.what) + ".mesh");
     ASSERT_EQ(console([&] { EXPECT_EQ(w->writeMeshFile(name), LUM_SUCCESS); }).find("ERROR"),
@@ -432,6 +442,11 @@ TEST_F(LocalModificationsPanel, EditsWriteAndReadBackWithoutTemporaryFiles) {
     console([&] { EXPECT_EQ(lum_OpenMesh(back.get(), name.toLocal8Bit().constData(), &status), 0); });
     EXPECT_EQ(back->Ver.nbr, e.vertices) << e.what;
     EXPECT_EQ(back->Tri.nbr, e.triangles) << e.what;
+    for (const QString &kept : before) {
+      QFile file(work.filePath(kept));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << kept.toStdString();
+      EXPECT_EQ(file.readAll(), "keep me") << kept.toStdString();
+    }
     if (!meshio) continue;
     QProcess python;
     python.start("/usr/bin/python3",
