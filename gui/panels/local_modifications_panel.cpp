@@ -359,11 +359,8 @@ void LumLocalModificationsPanel::triDelUpdateButton() {
       outside = true;
     }
   if (outside) return;
-  std::vector<int> sorted = list.values;
-  SortIntArray(sorted.data(), static_cast<int>(sorted.size()));
-  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  // From the highest down: each removal shifts only the triangles after it.
-  for (auto t = sorted.rbegin(); t != sorted.rend(); ++t) lum_RemoveTriangle(viewer->mesh, *t);
+  // One pass over the triangles; a triangle listed twice goes once.
+  lum_RemoveTriangles(viewer->mesh, static_cast<int>(list.values.size()), list.values.data());
   lum_Printf("\n  All input triangles have been successfully removed.\n");
   viewer->refreshThroughStateFile();
 }
