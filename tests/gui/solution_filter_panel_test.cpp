@@ -8,6 +8,7 @@
 
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/object/mesh_object.h"
+#include "render/buffer_object.h"
 #include "render/draw_types.h"
 
 #include <QFile>
@@ -90,6 +91,23 @@ protected:
   }
   // The drawables of the highlighted vertices in the scene.
   int highlightObjects() const { return v()->objects.value(LUM_DRAW_CUSTOM_VERTEX).size(); }
+  // The points uploaded for the highlight.
+  int highlightPoints() const {
+    const QList<LumDrawObject *> objects = v()->objects.value(LUM_DRAW_CUSTOM_VERTEX).values();
+    const LumBufferObject *buffer =
+        objects.isEmpty() ? nullptr : v()->buffers.value(objects.first(), nullptr);
+    return buffer ? buffer->nbrVertices : -1;
+  }
+  // The pixels of a frame in the highlight's colour.
+  int highlightPixels() {
+    QImage frame;
+    console([&] { frame = lumtest::grabFrame(*v()); });
+    int count = 0;
+    for (int y = 0; y < frame.height(); y++)
+      for (int x = 0; x < frame.width(); x++)
+        count += lumtest::colorNear(frame.pixelColor(x, y), 0.46, 0.0, 0.78, 6) ? 1 : 0;
+    return count;
+  }
 };
 
 } // namespace
@@ -165,6 +183,10 @@ TEST_F(SolutionFilterTest, ShowReplacesTheHighlightAndTheBoxFollowsTheViewer) {
   openWithFields(2, kTets, kTetFields);
   w()->resizeViewer(480, 360);
   lumtest::processEvents(100);
+  // The view holds every tetrahedron, not only the triangle.
+  const double all[6] = {0, 5, 0, 1, 0, 1};
+  v()->initBoundingBox(all);
+  v()->setBoundingBox(all);
   type("solMin", "1");
   type("solMax", "2");
   click("solShowBox");
@@ -172,16 +194,23 @@ TEST_F(SolutionFilterTest, ShowReplacesTheHighlightAndTheBoxFollowsTheViewer) {
   EXPECT_FALSE(v()->customTriangleObjects.isEmpty()) << "faces of the selected tetrahedron";
   click("solShowBox");
   EXPECT_EQ(highlightObjects(), 1) << "replaced, not added";
+  EXPECT_EQ(highlightPoints(), 2);
   QImage frame;
   console([&] { frame = lumtest::grabFrame(*v()); });
   ASSERT_FALSE(frame.isNull());
   lumtest::saveFrame(frame, "solution_filter_show.png");
-  // No vertex in range: the highlight is an empty drawable.
+  EXPECT_GT(highlightPixels(), 20);
+  v()->renderOptions.PntSolFilOn = false;
+  EXPECT_EQ(highlightPixels(), 0) << "drawn only while the box is checked";
+  v()->renderOptions.PntSolFilOn = true;
+  // No vertex in range: the highlight is an empty drawable, not every vertex.
   type("solMin", "100");
   type("solMax", "200");
   const std::string out = click("solShowBox");
   EXPECT_NE(out.find("  0 vertices"), std::string::npos) << out;
   EXPECT_EQ(highlightObjects(), 1);
+  EXPECT_LE(highlightPoints(), 0);
+  EXPECT_EQ(highlightPixels(), 0);
 
   // The display box: its slot sets the option here and in the linked window; an unknown state warns.
   QLumCheckBox *box = control<QLumCheckBox>(w(), "VerSolFilOnBox");
