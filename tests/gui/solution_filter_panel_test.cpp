@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -305,4 +307,68 @@ TEST_F(SolutionFilterTest, WriteButtonAsksForTheNameInTheMeshDialog) {
   EXPECT_EQ(seen.title, "Choose an output mesh name");
   EXPECT_TRUE(seen.qtDialog);
   EXPECT_TRUE(QFile::exists(folder.filePath("chosen.meshb")));
+}
+
+TEST_F(SolutionFilterTest, CurvedTetrahedraKeptAreThoseWithANodeValueInRange) {
+  QFile fixture(QString(LUM_TEST_DATA) + "/gui/curved_tets.mesh");
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  open(1, fixture.readAll().constData());
+  // A field x + 2 y at the vertices.
+  const LumObject *mesh = v()->mesh;
+  const int nv = mesh->Ver.nbr;
+  QString sol = QString("MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n%1\n1 1\n").arg(nv);
+  std::vector<double> value(nv + 1);
+  for (int i = 1; i <= nv; i++) {
+    value[i] = mesh->crdVer[3 * i] + 2 * mesh->crdVer[3 * i + 1];
+    sol += QString::number(value[i], 'g', 17) + "\n";
+  }
+  sol += "End\n";
+  const QString solPath = guitest::writeText(folder, "curved.sol", sol.toUtf8().constData());
+  console([&] { w()->openSolutionFile(solPath); });
+  v()->curSol = 1;
+  click("solMinMaxBox");
+  const double lo = v()->solMin, hi = v()->solMax;
+  const double min = lo + 0.3 * (hi - lo), max = lo + 0.45 * (hi - lo);
+  type("solMin", QString::number(min, 'g', 17));
+  type("solMax", QString::number(max, 'g', 17));
+  type("soln", "1000");
+
+  // The elements whose smallest or largest node value (in single precision) lies in the band.
+  const double bandLo = min - std::fabs(min) * 1e-6, bandHi = max + std::fabs(max) * 1e-6;
+  auto inBand = [&](double x) { return x >= bandLo && x <= bandHi; };
+  std::vector<int> expected;
+  const int k = 10;
+  for (int e = 1; e <= mesh->TetP2.nbr; e++) {
+    float a = INFINITY, b = -INFINITY;
+    for (int j = 0; j < k; j++) {
+      const float x = static_cast<float>(value[mesh->TetP2.nod[e * k + j]]);
+      a = std::min(a, x);
+      b = std::max(b, x);
+    }
+    if (inBand(a) || inBand(b)) expected.push_back(e);
+  }
+  ASSERT_FALSE(expected.empty());
+  ASSERT_LT(expected.size(), static_cast<size_t>(mesh->TetP2.nbr));
+  const std::string out = click("solFilBox");
+  EXPECT_EQ(listedElements(out), expected) << out;
+  for (const std::string &line : linesStarting(out, " Element "))
+    EXPECT_NE(line.find("TetrahedronP2 "), std::string::npos);
+
+  // The copy keeps those elements, in order, with their nodes.
+  const QString name = folder.filePath("curved_filtered.meshb");
+  console([&] { EXPECT_EQ(panel()->writeFilteredMesh(name), LUM_SUCCESS); });
+  LumObject *raw = nullptr;
+  ASSERT_EQ(lum_NewInterface(&raw), LUM_SUCCESS);
+  const LumObjectPtr back(raw);
+  LumStatus status{};
+  ASSERT_EQ(lum_OpenMesh(back.get(), name.toUtf8().constData(), &status), LUM_SUCCESS) << status.message;
+  ASSERT_EQ(back->TetP2.nbr, static_cast<int>(expected.size()));
+  for (size_t i = 0; i < expected.size(); i++)
+    EXPECT_EQ(std::vector<int>(back->TetP2.nod + (i + 1) * k, back->TetP2.nod + (i + 2) * k),
+              std::vector<int>(mesh->TetP2.nod + expected[i] * k, mesh->TetP2.nod + (expected[i] + 1) * k))
+        << i;
+  int corners = 0;
+  for (int i = 1; i <= nv; i++) corners += inBand(static_cast<float>(value[i])) ? 1 : 0;
+  EXPECT_EQ(back->Cor.nbr, corners);
+  EXPECT_GT(back->TriP2.nbr, 0);
 }
