@@ -40,20 +40,18 @@ namespace {
 constexpr double kSolutionTolerance = 1e-6;
 constexpr int kVertexSolutions = 100;
 
-// The smallest and largest of m values, each rounded to single precision.
+// The smallest and largest of values, each rounded to single precision: a value replaces the running one
+// only when strictly smaller (larger), so NaN is skipped; +inf and -inf without values.
 struct Extrema {
-  double min, max;
-};
-
-Extrema extremaOf(const double *values, int m) {
-  float lo = std::numeric_limits<float>::infinity(), hi = -lo;
-  for (int k = 0; k < m; k++) {
-    const float v = static_cast<float>(values[k]);
-    if (v < lo) lo = v;
-    if (v > hi) hi = v;
+  float min = std::numeric_limits<float>::infinity(), max = -std::numeric_limits<float>::infinity();
+  void add(const double *values, int m) {
+    for (int k = 0; k < m; k++) {
+      const float v = static_cast<float>(values[k]);
+      if (v < min) min = v;
+      if (v > max) max = v;
+    }
   }
-  return {lo, hi};
-}
+};
 
 bool selectedBy(const LumTypedRange &range, const Extrema &e) {
   return range.contains(e.min) || range.contains(e.max);
@@ -84,33 +82,40 @@ Field fieldOf(LumObject *mesh, int sol, int index, int count, int dim) {
   return {values, fieldTyp, nbrNod, perEntity};
 }
 
-struct FreeDeleter {
-  void operator()(double *p) const { free(p); }
+// The values of the elements of one kind under the current field: the vertex field at the element nodes,
+// or the kind's element field; absent (nothing selected) without such a field.
+struct ElementField {
+  Field field;
+  bool atVertices = false;
+  const int *nodes = nullptr;
+  int nodesPerElement = 0, nbrVer = 0;
+
+  bool present() const { return field.values != nullptr; }
+  Extrema of(int e) const {
+    Extrema x;
+    if (!atVertices) {
+      x.add(field.values + static_cast<size_t>(e) * field.perEntity, field.perEntity);
+      return x;
+    }
+    const int *n = nodes + static_cast<size_t>(e) * nodesPerElement;
+    for (int j = 0; j < nodesPerElement; j++)
+      if (n[j] >= 1 && n[j] <= nbrVer)
+        x.add(field.values + static_cast<size_t>(n[j]) * field.perEntity, field.perEntity);
+    return x;
+  }
 };
 
-// The values of the elements of one kind under the current field: spread from the vertex field on the
-// element nodes, or the kind's element field. No values when the field is absent.
-struct ElementValues {
-  std::unique_ptr<double, FreeDeleter> spread;
-  const double *values = nullptr;
-  int perElement = 0, fieldNumber = 0;
-};
-
-ElementValues elementValues(const LumMeshViewer &viewer, LumObject *mesh, int solKind, int n,
-                            const int *nodes, int nodesPerElement, int nv, int dim) {
-  ElementValues out;
+ElementField elementField(const LumMeshViewer &viewer, LumObject *mesh, int solKind, int n, const int *nodes,
+                          int nodesPerElement, int nv, int dim) {
+  ElementField out;
   if (viewer.curSol == 1) {
-    out.fieldNumber = viewer.vertexFieldIndex;
-    const Field f = fieldOf(mesh, kVertexSolutions, viewer.vertexFieldIndex, nv, dim);
-    if (!f.values || f.nbrNod != 1) return out;
-    out.spread.reset(lum_VerSol2EltSol(mesh, f.values, nv, f.fieldTyp, nodes, nodesPerElement, n));
-    out.values = out.spread.get();
-    if (out.values) out.perElement = nodesPerElement * f.perEntity;
+    out.field = fieldOf(mesh, kVertexSolutions, viewer.vertexFieldIndex, nv, dim);
+    out.atVertices = true;
+    out.nodes = nodes;
+    out.nodesPerElement = nodesPerElement;
+    out.nbrVer = nv;
   } else if (viewer.curSol == 2) {
-    out.fieldNumber = viewer.elementFieldIndex;
-    const Field f = fieldOf(mesh, solKind, viewer.elementFieldIndex, n, dim);
-    out.values = f.values;
-    out.perElement = f.perEntity;
+    out.field = fieldOf(mesh, solKind, viewer.elementFieldIndex, n, dim);
   }
   return out;
 }
@@ -270,13 +275,12 @@ bool LumSolutionFilterPanel::filterSol(bool show, LumObject *target) {
           targetNodes = lum_Arrays(target, *info).nod;
           targetCount = std::min(n, lum_Arrays(target, *info).nbr);
         }
-      const ElementValues values =
-          elementValues(*viewer, mesh, lumcut::kVolSolKinds[d][s], n, nodes, k, nv, dim);
+      const ElementField values =
+          elementField(*viewer, mesh, lumcut::kVolSolKinds[d][s], n, nodes, k, nv, dim);
       const size_t first = elements.size();
       for (int e = 1; e <= n; e++) {
-        const int m = values.perElement;
-        const Extrema x = m > 0 ? extremaOf(values.values + static_cast<size_t>(e) * m, m) : Extrema{0, 0};
-        if (m > 0 && selectedBy(range, x))
+        const Extrema x = values.present() ? values.of(e) : Extrema{};
+        if (values.present() && selectedBy(range, x))
           elements.push_back({e, kind, x});
         else if (targetNodes && e <= targetCount)
           std::fill_n(targetNodes + static_cast<size_t>(e) * k, k, 0);
@@ -302,8 +306,8 @@ bool LumSolutionFilterPanel::filterSol(bool show, LumObject *target) {
   std::vector<SelectedVertex> vertices;
   const Field field = mesh ? fieldOf(mesh, kVertexSolutions, viewer->vertexFieldIndex, nv, dim) : Field{};
   for (int v = 1; field.values && v <= nv; v++) {
-    const int s = field.perEntity;
-    const Extrema x = extremaOf(field.values + static_cast<size_t>(v) * s, s);
+    Extrema x;
+    x.add(field.values + static_cast<size_t>(v) * field.perEntity, field.perEntity);
     if (!selectedBy(range, x)) continue;
     vertices.push_back({v, x});
     if (corners) target->Cor.nod[++target->Cor.nbr] = v;

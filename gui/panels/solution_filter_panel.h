@@ -5,7 +5,7 @@
 // volume kinds by degree (tetrahedron, pyramid, prism, hexahedron), then the vertices: an entity is selected
 // when the smallest or the largest of its values (each rounded to single precision) lies in the range
 // widened by a relative tolerance of 1e-6; an entity whose values straddle the whole range is not. Element
-// values come from the current field (at vertices: spread on the element nodes; per element: the kind's
+// values come from the current field (at vertices: its values at the element nodes; per element: the kind's
 // field); vertex values always from the current vertex field. A field whose entity count does not match the
 // mesh prints "error" and counts as absent, so nothing is read past its end. The show variant shows the
 // faces of the selected elements and highlights the selected vertices with one point drawable owned here.
