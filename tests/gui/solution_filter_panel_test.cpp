@@ -265,9 +265,10 @@ TEST_F(SolutionFilterTest, WrittenCopyHoldsTheSelectedElementsAndVertices) {
   ASSERT_EQ(back->Tri.nbr, 4);
   for (int i = 3; i < 15; i++) EXPECT_TRUE(back->Tri.nod[i] >= 5 && back->Tri.nod[i] <= 8) << i;
 
-  // An outside reader sees the same linear mesh.
+  // An outside reader, where it is installed, sees the same linear mesh.
   const QString ascii = folder.filePath("filtered.mesh");
   console([&] { EXPECT_EQ(panel()->writeFilteredMesh(ascii), LUM_SUCCESS); });
+  if (QProcess::execute("/usr/bin/python3", {"-c", "import meshio"}) != 0) return;
   QProcess python;
   python.start("/usr/bin/python3",
                {"-c",
