@@ -260,6 +260,11 @@ bool LumSolutionFilterPanel::filterSol(bool show, LumObject *target) {
     lum_GetCoordinatesArray(mesh, &nv, &status);
     lum_GetDimension(mesh, &dim, &status);
   }
+  // The copy's corners are made first: without room for them the run stops before it trims the copy.
+  if (target && !resetCorners(target, nv)) {
+    lum_Printf("  ## ERROR: no memory for the corners of %d vertices\n", nv);
+    return false;
+  }
 
   std::vector<SelectedElement> elements;
   std::vector<int> shown;
@@ -298,11 +303,6 @@ bool LumSolutionFilterPanel::filterSol(bool show, LumObject *target) {
                              .arg(lumShortNumber(range.min), lumShortNumber(range.max)));
   const int asked = target ? 0 : lumTypedCount(soln);
 
-  bool corners = false;
-  if (target) {
-    corners = resetCorners(target, nv);
-    if (!corners) lum_Printf("  ## ERROR: no memory for the corners of %d vertices\n", nv);
-  }
   std::vector<SelectedVertex> vertices;
   const Field field = mesh ? fieldOf(mesh, kVertexSolutions, viewer->vertexFieldIndex, nv, dim) : Field{};
   for (int v = 1; field.values && v <= nv; v++) {
@@ -310,7 +310,7 @@ bool LumSolutionFilterPanel::filterSol(bool show, LumObject *target) {
     x.add(field.values + static_cast<size_t>(v) * field.perEntity, field.perEntity);
     if (!selectedBy(range, x)) continue;
     vertices.push_back({v, x});
-    if (corners) target->Cor.nod[++target->Cor.nbr] = v;
+    if (target) target->Cor.nod[++target->Cor.nbr] = v;
   }
   if (show) {
     std::vector<int> list(vertices.size());

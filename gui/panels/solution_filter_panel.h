@@ -36,8 +36,8 @@ public:
   void updateDisplayBox();
   // Counts, lists and, when `show`, shows the elements and vertices in the typed range. With a `target` (a
   // copy of the mesh) the elements not selected are removed from it and the selected vertices become its
-  // corners; no element is listed. False, with the error line, when the range is empty (min > max): then
-  // nothing else happens.
+  // corners; no element is listed. False, with the error line, when the range is empty (min > max) or the
+  // target has no room for its corners: then nothing else happens.
   bool filterSol(bool show, LumObject *target);
   // Writes the filtered copy under `name` (completed with ".meshb" when it holds no ".mesh"). LUM_SUCCESS
   // when the file was written; LUM_FAILURE, with the reason printed and no file, for an empty name, an empty

@@ -6,8 +6,10 @@
 #include "gui/mesh_viewer_widget.h"
 #include "gui_fixtures.h"
 
+#include "lummsh/core/arrays.h"
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/object/mesh_object.h"
+#include "lummsh/object/object_copy.h"
 #include "render/buffer_object.h"
 #include "render/draw_types.h"
 
@@ -291,6 +293,17 @@ TEST_F(SolutionFilterTest, EmptyRangeOrFailedWriteWritesNothing) {
 
   type("solMin", "1");
   type("solMax", "2");
+  // No memory for the copy's corners: the copy is left as it was and nothing is reported as written.
+  LumObject *raw = nullptr;
+  ASSERT_EQ(lum_NewInterface(&raw), LUM_SUCCESS);
+  const LumObjectPtr copy(raw);
+  ASSERT_EQ(lum_CopyLumObject(v()->mesh, copy.get(), LUM_COPY_WITHOUT_SURFACE), LUM_SUCCESS);
+  lum_FailAllocationAfter(1);
+  out = console([&] { EXPECT_FALSE(panel()->filterSol(false, copy.get())); });
+  lum_FailAllocationAfter(0);
+  EXPECT_EQ(out, "  ## ERROR: no memory for the corners of 12 vertices\n");
+  EXPECT_EQ(copy->Tet.nbr, 3);
+
   const QString unwritable = folder.filePath("no/such/folder/out.meshb");
   out = console([&] { EXPECT_EQ(panel()->writeFilteredMesh(unwritable), LUM_FAILURE); });
   EXPECT_NE(out.find(" lum_WriteMesh failed error "), std::string::npos) << out;
