@@ -373,7 +373,11 @@ void LumSolutionFilterPanel::writeFilSolMesh() {
 }
 
 int LumSolutionFilterPanel::writeFilteredMesh(const QString &chosen) {
-  if (chosen.isEmpty() || !viewer->mesh) return LUM_FAILURE;
+  if (chosen.isEmpty()) return LUM_FAILURE;
+  if (!viewer->mesh) {
+    lum_Printf("  ## ERROR: no mesh to filter\n");
+    return LUM_FAILURE;
+  }
   const QString name = LumMeshViewerWidget::completeFileName(chosen, LumMeshViewerWidget::MeshFileName);
   LumObject *raw = nullptr;
   if (const int code = lum_NewInterface(&raw); code != LUM_SUCCESS || !raw) {
