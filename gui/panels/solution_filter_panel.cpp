@@ -322,11 +322,12 @@ bool LumSolutionFilterPanel::filterSol(bool show, LumObject *target) {
   if (asked > 0) {
     lum_Printf(" Here are %d elements whose solution is between  [ %.17g , %.17g ] \n", asked, range.min,
                range.max);
-    const int field = viewer->curSol == 2 ? viewer->elementFieldIndex : viewer->vertexFieldIndex;
+    const int fieldNumber = viewer->curSol == 2 ? viewer->elementFieldIndex : viewer->vertexFieldIndex;
     for (int i = 0; i < std::min(asked, nbrElements); i++) {
       const SelectedElement &s = elements[i];
       lum_Printf(" Element %16s %9d    ->    Solution %d extrema: [%15.7e %15.7e] \n",
-                 LumDrawTyp2Name(LumMsh2DrawType(s.kind)), s.element, field, s.extrema.min, s.extrema.max);
+                 LumDrawTyp2Name(LumMsh2DrawType(s.kind)), s.element, fieldNumber, s.extrema.min,
+                 s.extrema.max);
     }
     lum_Printf(" \n");
   }
