@@ -6,10 +6,8 @@
 #include "gui/mesh_viewer_widget.h"
 #include "gui_fixtures.h"
 
-#include "lummsh/core/arrays.h"
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/object/mesh_object.h"
-#include "lummsh/object/object_copy.h"
 #include "render/buffer_object.h"
 #include "render/draw_types.h"
 
