@@ -73,7 +73,7 @@ void LumWindowGroup::link(LumSceneWindow *first, LumSceneWindow *second) {
   second->group = first->group;
 }
 
-void LumWindowGroup::setWindow(LumSceneWindow *scene, QWidget *window) {
+void LumWindowGroup::setWindow(LumSceneWindow *scene, QObject *window) {
   std::vector<Member> &members = scene->group->members_;
   members[static_cast<size_t>(scene->group->indexOf(scene))].window = window;
 }

@@ -14,11 +14,12 @@
 // the switch on. Each member may also carry the main window that shows it, for the layers above.
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <memory>
 #include <vector>
 
 class LumSceneWindow;
-class QWidget;
 
 // What a linked window repeats of an action started in another one.
 enum class LumShare { Keys, Views, Clip, Pick, Centres, Box, Fields };
@@ -36,7 +37,7 @@ class LumWindowGroup {
 public:
   struct Member {
     LumSceneWindow *scene;
-    QWidget *window; // the main window showing the scene, or null
+    QPointer<QObject> window; // the main window showing the scene, or null (also once it is deleted)
   };
 
   // Moves `second` out of its group into `first`'s, right after `first`. Linking a window to itself
@@ -45,7 +46,7 @@ public:
   // Takes `scene` out of its group into a group of its own.
   static void leave(LumSceneWindow *scene);
   // Records the main window that shows `scene` (null to forget it).
-  static void setWindow(LumSceneWindow *scene, QWidget *window);
+  static void setWindow(LumSceneWindow *scene, QObject *window);
 
   const std::vector<Member> &members() const { return members_; }
   // The position of `scene` among the members, or -1.
