@@ -19,8 +19,8 @@
 
 namespace {
 
-// Typed commands are read from a buffer of this many bytes, the terminating zero included.
-constexpr size_t kCommandBufferSize = 2048;
+// The lines of a vertex ball are formatted in a buffer of this many bytes, the terminating zero included.
+constexpr size_t kLineBufferSize = 2048;
 constexpr int kVertexType = LUM_DRAW_VERTEX, kCustomPolygonType = LUM_DRAW_CUSTOM_POLYGON,
               kPolygonType = LUM_DRAW_POLYGON, kPolyhedronType = LUM_DRAW_POLYHEDRON;
 // The faces that showVolumeElements makes of a volume element: CustomTriangle to CustomQuadrilateralsQ4.
@@ -491,7 +491,7 @@ void TypedPick::verCommand(const std::string &command) {
   // The ball's highlights stay: the vertex is picked without emptying the other objects' lists.
   pickVertex(v, table, false);
 
-  char line[kCommandBufferSize];
+  char line[kLineBufferSize];
   snprintf(line, sizeof line, " Ball of Vertex %11d:", v);
   lum_Printf("%s\n", line);
   viewer->printTerminal(line);
