@@ -64,6 +64,25 @@ uint64_t spaceMask(const char *p, uint64_t *lineEnds) {
 #endif
 }
 
+// Bit k set when byte k of p[0..63] is 0x40 or more.
+uint64_t highBytes(const char *p) {
+#if defined(__SSE2__)
+  uint64_t high = 0;
+  for (int i = 0; i < 4; i++) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+    // The top bit of each byte or'ed with the next one down (a 16-bit shift moves each byte's bit 6 up).
+    high |=
+        static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_or_si128(b, _mm_slli_epi16(b, 1)))))
+        << (16 * i);
+  }
+  return high;
+#else
+  uint64_t high = 0;
+  for (int k = 0; k < 64; k++) high |= static_cast<uint64_t>(static_cast<unsigned char>(p[k]) >= 0x40) << k;
+  return high;
+#endif
+}
+
 // Runs share(0..shares-1), shares 1.. on threads of their own while they can be had.
 template <typename Share> void runShares(int shares, Share share) {
   std::vector<std::thread> workers;
@@ -88,14 +107,12 @@ void findWordLines(const char *data, int64_t from, int64_t begin, int64_t end, s
     if (q >= from && data[q] == '\n') found->push_back(at);
   };
   int64_t at = begin;
-  // Number lines hold no byte from 0x40 up: 32 bytes at a time are passed over when none is there.
-  for (; at + 32 <= end; at += 32) {
-    const char *p = data + at;
-    if (((load(p) | load(p + 8) | load(p + 16) | load(p + 24)) & 0xC0C0C0C0C0C0C0C0ull) == 0) continue;
-    for (int k = 0; k < 32; k++)
-      if (static_cast<unsigned char>(p[k]) >= 0x40) check(at + k);
-  }
-  for (; at < end; at++) check(at);
+  // Number lines hold no byte from 0x40 up: 64 bytes at a time are passed over when none is there, and
+  // only those bytes are looked at otherwise.
+  for (; at + 64 <= end; at += 64)
+    for (uint64_t high = highBytes(data + at); high; high &= high - 1) check(at + __builtin_ctzll(high));
+  for (; at < end; at++)
+    if (static_cast<unsigned char>(data[at]) >= 0x40) check(at);
 }
 
 int64_t countLineEnds(const char *p, const char *end) {
@@ -217,9 +234,9 @@ inline __attribute__((always_inline)) bool parseDouble(const char *p, const char
 }
 
 // Parses one number of `field` at `p` into `target`; the characters used, 0 when there is no number.
-inline __attribute__((always_inline)) size_t parseField(const char *p, const char *end, bool complete,
-                                                        const RmfAsciiField &field, char *target,
-                                                        int64_t line, RmfAsciiOutcome *outcome) {
+__attribute__((noinline)) size_t parseField(const char *p, const char *end, bool complete,
+                                            const RmfAsciiField &field, char *target, int64_t line,
+                                            RmfAsciiOutcome *outcome) {
   size_t used = 0;
   switch (field.type) {
   case RmfFloat: {
@@ -327,6 +344,7 @@ bool readLines(const char *begin, const char *end, int64_t line, int64_t last, b
   size_t allowed = line <= last ? count : 0; // numbers the current line may hold
   const char *after = nullptr;               // right after the latest number
   int64_t offset = line <= last ? slotOf(mapType, map, line) - 1 : 0;
+  const bool mapped = mapType == 10 || mapType == 11;
   uint64_t spaceBefore = 1; // the byte before `begin` ends a line
   for (const char *block = begin; block < end; block += 64) {
     uint64_t spaces, lineEnds;
@@ -347,16 +365,19 @@ bool readLines(const char *begin, const char *end, int64_t line, int64_t last, b
       const int k = __builtin_ctzll(events);
       if (lineEnds >> k & 1) {
         if (f != allowed) return false;
+        f = 0;
+        if (line < last) {
+          line++;
+          offset = mapped ? slotOf(mapType, map, line) - 1 : offset + 1;
+          continue;
+        }
+        // The last record, or a line after it.
         if (line == last) outcome->stop = after;
         if (++line > last && !blankAfter) {
           *records = last;
           return true;
         }
-        f = 0;
-        if (line <= last)
-          offset = slotOf(mapType, map, line) - 1;
-        else
-          allowed = 0;
+        allowed = 0;
         continue;
       }
       if (f == allowed) return false;
