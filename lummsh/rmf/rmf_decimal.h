@@ -2,7 +2,6 @@
 // need most often, with a false result wherever the caller must use std::from_chars instead.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -56,23 +55,44 @@ inline int bitLength(unsigned __int128 x) {
   return high ? 128 - __builtin_clzll(high) : x ? 64 - __builtin_clzll(static_cast<uint64_t>(x)) : 0;
 }
 
-// q * 2^scale rounded to 53 bits, ties to even; `inexact` says that q was rounded down from a larger
-// value (a remainder below its last bit). The result must lie in the normal range.
+// mantissa * 2^exponent for a mantissa of 53 bits (or 2^53 after rounding up), in the normal range.
+inline double fromParts(uint64_t mantissa, int exponent) {
+  if (mantissa >> 53) {
+    mantissa >>= 1;
+    exponent++;
+  }
+  const uint64_t bits =
+      (static_cast<uint64_t>(exponent + 52 + 1023) << 52) | (mantissa & ((uint64_t(1) << 52) - 1));
+  double value;
+  memcpy(&value, &bits, 8);
+  return value;
+}
+
+// q * 2^scale for a q of more than 53 bits, rounded to 53 bits, ties to even; `inexact` says that q was
+// rounded down from a larger value (a remainder below its last bit). The result must lie in the normal
+// range.
 inline double roundToDouble(unsigned __int128 q, bool inexact, int scale) {
   const int bits = bitLength(q);
-  if (bits <= 53 && !inexact) return std::ldexp(static_cast<double>(static_cast<uint64_t>(q)), scale);
-  const int shift = bits > 55 ? bits - 55 : 0; // keep 55 bits: 53, the rounding bit and one more
-  uint64_t kept = static_cast<uint64_t>(q >> shift);
-  inexact = inexact || (q & ((static_cast<unsigned __int128>(1) << shift) - 1)) != 0;
-  // Round the kept bits to 53 significant bits.
-  const int keptBits = bits - shift;
-  const int drop = keptBits > 53 ? keptBits - 53 : 0;
-  uint64_t mantissa = kept >> drop;
-  if (drop > 0) {
-    const uint64_t rest = kept & ((uint64_t(1) << drop) - 1), half = uint64_t(1) << (drop - 1);
-    if (rest > half || (rest == half && (inexact || (mantissa & 1)))) mantissa++;
-  }
-  return std::ldexp(static_cast<double>(mantissa), scale + shift + drop);
+  const int drop = bits - 53;
+  const unsigned __int128 one = 1;
+  uint64_t mantissa = static_cast<uint64_t>(q >> drop);
+  const unsigned __int128 rest = q & ((one << drop) - 1), half = one << (drop - 1);
+  if (rest > half || (rest == half && (inexact || (mantissa & 1)))) mantissa++;
+  return fromParts(mantissa, scale + drop);
+}
+
+// (high * 2^64 + low) / divisor for high < divisor: the quotient, and whether a remainder is left.
+inline uint64_t divideWide(uint64_t high, uint64_t low, uint64_t divisor, bool *remainder) {
+#if defined(__x86_64__)
+  uint64_t quotient, rest;
+  __asm__("divq %4" : "=a"(quotient), "=d"(rest) : "a"(low), "d"(high), "rm"(divisor));
+#else
+  const unsigned __int128 numerator = (static_cast<unsigned __int128>(high) << 64) | low;
+  const uint64_t quotient = static_cast<uint64_t>(numerator / divisor);
+  const uint64_t rest = static_cast<uint64_t>(numerator - static_cast<unsigned __int128>(quotient) * divisor);
+#endif
+  *remainder = rest != 0;
+  return quotient;
 }
 
 // mantissa * 10^exponent, correctly rounded, when the exact value can be formed in 128 bits: exponents from
@@ -92,17 +112,18 @@ inline bool toDouble(uint64_t mantissa, int exponent, double *value) {
   }
   if (exponent > 19 || exponent < -19) return false;
   if (exponent >= 0) {
-    // The exact product, below 2^127.
+    // The exact product, of more than 53 bits and below 2^127.
     *value = roundToDouble(static_cast<unsigned __int128>(mantissa) * POWERS_OF_TEN[exponent], false, 0);
     return true;
   }
-  // mantissa * 2^scale / 10^k with a quotient of more than 60 bits: the rounding bits and whether the
-  // division left a remainder decide the rounding.
-  const int scale = 127 - (64 - __builtin_clzll(mantissa));
-  const unsigned __int128 numerator = static_cast<unsigned __int128>(mantissa) << scale;
+  // mantissa * 2^scale / 10^k, the numerator of 63 bits more than the divisor: a quotient of 63 or 64 bits,
+  // whose low bits and the remainder decide the rounding.
   const uint64_t divisor = POWERS_OF_TEN[-exponent];
-  const unsigned __int128 quotient = numerator / divisor;
-  const bool remainder = numerator - quotient * divisor != 0;
+  const int scale = 63 + (64 - __builtin_clzll(divisor)) - (64 - __builtin_clzll(mantissa));
+  const unsigned __int128 numerator = static_cast<unsigned __int128>(mantissa) << scale;
+  bool remainder = false;
+  const uint64_t quotient = divideWide(static_cast<uint64_t>(numerator >> 64),
+                                       static_cast<uint64_t>(numerator), divisor, &remainder);
   *value = roundToDouble(quotient, remainder, -scale);
   return true;
 }
