@@ -67,15 +67,18 @@ uint64_t spaceMask(const char *p, uint64_t *lineEnds) {
 // Bit k set when byte k of p[0..63] is 0x40 or more.
 uint64_t highBytes(const char *p) {
 #if defined(__SSE2__)
-  uint64_t high = 0;
-  for (int i = 0; i < 4; i++) {
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
-    // The top bit of each byte or'ed with the next one down (a 16-bit shift moves each byte's bit 6 up).
-    high |=
-        static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_or_si128(b, _mm_slli_epi16(b, 1)))))
-        << (16 * i);
-  }
-  return high;
+  // The top bit of each byte or'ed with the next one down (a 16-bit shift moves each byte's bit 6 up).
+  auto high = [](__m128i b) { return _mm_or_si128(b, _mm_slli_epi16(b, 1)); };
+  const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+                b1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16)),
+                b2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 32)),
+                b3 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 48));
+  // Number lines hold none: one test passes over the whole block.
+  if (!_mm_movemask_epi8(high(_mm_or_si128(_mm_or_si128(b0, b1), _mm_or_si128(b2, b3))))) return 0;
+  return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(high(b0)))) |
+         static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(high(b1)))) << 16 |
+         static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(high(b2)))) << 32 |
+         static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(high(b3)))) << 48;
 #else
   uint64_t high = 0;
   for (int k = 0; k < 64; k++) high |= static_cast<uint64_t>(static_cast<unsigned char>(p[k]) >= 0x40) << k;
@@ -196,8 +199,7 @@ inline __attribute__((always_inline)) const char *digitRun(const char *q, const 
 // A decimal of at most 19 significant digits and a power of ten that rmf_decimal can apply exactly, such
 // as writers print, followed by white space: the correctly rounded value, the one std::from_chars gives.
 // Eight digits are taken at a time where eight bytes can be read. Otherwise RmfParseNumber.
-inline __attribute__((always_inline)) bool parseDouble(const char *p, const char *end, double *value,
-                                                       size_t *used) {
+inline bool parseDecimal(const char *p, const char *end, double *value, size_t *used) {
   const char *q = p;
   const bool negative = q < end && *q == '-';
   q += negative;
@@ -231,6 +233,51 @@ inline __attribute__((always_inline)) bool parseDouble(const char *p, const char
   *value = negative ? -v : v;
   *used = static_cast<size_t>(q - p);
   return true;
+}
+
+// parseDecimal, with a shorter way for the forms most files hold.
+inline bool parseDouble(const char *p, const char *end, double *value, size_t *used) {
+  // Most reals have fewer than eight digits before the point and at most sixteen after it: with room to
+  // read whole words, two or three words of digits give the mantissa.
+  if (end - p >= 40) {
+    using rmf_decimal::eightDigits;
+    using rmf_decimal::POWERS_OF_TEN;
+    const char *q = p + (*p == '-');
+    uint64_t mantissa, part;
+    const int whole = eightDigits(q, &mantissa);
+    q += whole;
+    int fraction = 0;
+    if (*q == '.') {
+      q++;
+      fraction = eightDigits(q, &part);
+      mantissa = mantissa * POWERS_OF_TEN[fraction] + part;
+      q += fraction;
+      if (fraction == 8) {
+        const int more = eightDigits(q, &part);
+        mantissa = mantissa * POWERS_OF_TEN[more] + part;
+        q += more;
+        fraction += more;
+      }
+    }
+    int exponent = -fraction;
+    if (*q == 'e' || *q == 'E') {
+      const char *e = q + 1;
+      const bool below = *e == '-';
+      e += below || *e == '+';
+      uint64_t power;
+      const int powerDigits = eightDigits(e, &power);
+      exponent += below ? -static_cast<int>(power) : static_cast<int>(power);
+      q = powerDigits > 0 && powerDigits < 4 ? e + powerDigits : p; // p: left to the general parse
+    }
+    double v;
+    if (whole < 8 && fraction < 16 && whole + fraction > 0 && whole + fraction <= 19 && q != p &&
+        RmfIsSpace(*q) && rmf_decimal::toDouble(mantissa, exponent, &v)) {
+      *value = *p == '-' ? -v : v;
+      *used = static_cast<size_t>(q - p);
+      return true;
+    }
+  }
+  return parseDecimal(p, end, value, used);
 }
 
 // Parses one number of `field` at `p` into `target`; the characters used, 0 when there is no number.

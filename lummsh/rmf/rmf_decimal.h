@@ -13,12 +13,16 @@ inline uint64_t load8(const char *p) {
   return word;
 }
 
-// The leading digits of the eight bytes at `p` (at most eight): their count, and their value in `value`.
+// The leading digits of the eight bytes at `p` (at most eight): their count, and their value in `value`
+// (0 when there is none).
 inline int eightDigits(const char *p, uint64_t *value) {
   const uint64_t x = load8(p) ^ 0x3030303030303030ull; // a digit becomes 0..9, anything else more
   const uint64_t other = (x | ((x & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull;
   const int n = other ? __builtin_ctzll(other) / 8 : 8;
-  if (n == 0) return 0;
+  if (n == 0) {
+    *value = 0;
+    return 0;
+  }
   uint64_t v = x << (8 * (8 - n)); // the n digits in the high bytes, the first one highest
   // Pairs of digits, then two products that gather the pairs into the value.
   v = v * 10 + (v >> 8);
