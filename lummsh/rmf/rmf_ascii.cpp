@@ -382,9 +382,10 @@ RmfAsciiOutcome readTokens(const RmfAsciiSection &section, const std::vector<Rmf
 // `last` one record of exactly the fields, the lines after the last record blank when `blankAfter`. False at
 // any other layout. The starts of numbers and the line ends of 64 bytes are found at once, so that the
 // numbers are parsed side by side rather than one after the other.
-bool readLines(const char *begin, const char *end, int64_t line, int64_t last, bool blankAfter,
-               const std::vector<RmfAsciiField> &fields, int mapType, const void *map,
-               RmfAsciiOutcome *outcome, int64_t *records) {
+template <bool INTS>
+bool readLinesOf(const char *begin, const char *end, int64_t line, int64_t last, bool blankAfter,
+                 const std::vector<RmfAsciiField> &fields, int mapType, const void *map,
+                 RmfAsciiOutcome *outcome, int64_t *records) {
   const RmfAsciiField *const list = fields.data();
   const size_t count = fields.size();
   size_t f = 0;                              // numbers of the current line read
@@ -434,7 +435,7 @@ bool readLines(const char *begin, const char *end, int64_t line, int64_t last, b
       // An integer of one to eight digits whose end the mask shows (within the block) is read from one
       // word: the digits are moved to its high bytes, checked and combined at once.
       const int length = __builtin_ctzll((spaces >> k) | (uint64_t(1) << 63)); // 63: beyond the block
-      if (length <= 8 && end - at >= 8 && field.type >= RmfInt) {
+      if (length <= 8 && end - at >= 8 && (INTS || field.type >= RmfInt)) {
         const uint64_t x = load(at) ^ 0x3030303030303030ull; // a digit becomes 0..9, anything else more
         const int shift = 64 - 8 * length;
         const uint64_t other =
@@ -445,7 +446,7 @@ bool readLines(const char *begin, const char *end, int64_t line, int64_t last, b
           v = ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +
                ((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull) >>
               32;
-          if (field.type == RmfInt) {
+          if (INTS || field.type == RmfInt) {
             const int32_t low = static_cast<int32_t>(v); // below 10^8: never narrowed
             memcpy(target, &low, 4);
           } else {
@@ -463,6 +464,17 @@ bool readLines(const char *begin, const char *end, int64_t line, int64_t last, b
   if (line == last && f == count) outcome->stop = after;
   *records = std::min(f == count ? line : line - 1, last);
   return f == 0 || f == count;
+}
+
+// readLinesOf, with the records of 32-bit integers alone (the elements) read without a look at the types.
+bool readLines(const char *begin, const char *end, int64_t line, int64_t last, bool blankAfter,
+               const std::vector<RmfAsciiField> &fields, int mapType, const void *map,
+               RmfAsciiOutcome *outcome, int64_t *records) {
+  const bool ints = std::all_of(fields.begin(), fields.end(),
+                                [](const RmfAsciiField &field) { return field.type == RmfInt; });
+  return ints
+             ? readLinesOf<true>(begin, end, line, last, blankAfter, fields, mapType, map, outcome, records)
+             : readLinesOf<false>(begin, end, line, last, blankAfter, fields, mapType, map, outcome, records);
 }
 
 // One record per line, in chunks on `threads` threads; false when the section is laid out otherwise.
