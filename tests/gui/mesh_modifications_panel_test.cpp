@@ -78,6 +78,40 @@ std::string runProgram(const std::string &command, int *code) {
   return out;
 }
 
+// Writes the mesh (ASCII) and reads it back with the project's reader and, when it is installed, with
+// meshio: the same vertices, corners and triangles with their references.
+void expectReadBack(LumObject *mesh, const QString &name, const char *edit) {
+  LumStatus status{};
+  ASSERT_EQ(lum_WriteMesh(mesh, name.toLocal8Bit().constData(), &status), LUM_SUCCESS) << edit;
+  LumObject *object = nullptr;
+  lum_NewInterface(&object);
+  LumObjectPtr back(object);
+  ASSERT_EQ(lum_OpenMesh(back.get(), name.toLocal8Bit().constData(), &status), LUM_SUCCESS) << edit;
+  EXPECT_EQ(back->Ver.nbr, mesh->Ver.nbr) << edit;
+  EXPECT_EQ(back->Cor.nbr, mesh->Cor.nbr) << edit;
+  ASSERT_EQ(back->Tri.nbr, mesh->Tri.nbr) << edit;
+  QStringList refs;
+  for (int t = 1; t <= mesh->Tri.nbr; t++) {
+    EXPECT_EQ(back->Tri.ref[t], mesh->Tri.ref[t]) << edit << " triangle " << t;
+    refs << QString::number(mesh->Tri.ref[t]);
+  }
+  int code = 0;
+  if (runProgram("/usr/bin/python3 -c 'import meshio'", &code), code != 0) return;
+  const std::string read =
+      runProgram("/usr/bin/python3 -c 'import sys, meshio; m = meshio.read(sys.argv[1]); "
+                 "print(m.points.shape[0], [(c.type, len(c.data)) for c in m.cells], "
+                 "list(m.cell_data[\"medit:ref\"][0]))' '" +
+                     name.toStdString() + "'",
+                 &code);
+  EXPECT_EQ(code, 0) << read;
+  EXPECT_EQ(read, QString("%1 [('triangle', %2)] [%3]\n")
+                      .arg(mesh->Ver.nbr)
+                      .arg(mesh->Tri.nbr)
+                      .arg(refs.join(", "))
+                      .toStdString())
+      << edit;
+}
+
 TEST_F(MeshModifTest, KindCombosListThePresentKindsAndKeepTheStoredType) {
   open(1, kP2);
   console([&] { w()->openMenuModifMesh(); });
@@ -152,30 +186,6 @@ TEST_F(MeshModifTest, TypedVertexMergeChecksItsVerticesAndTarget) {
   edit("mrgVerPicked1Edi")->setText("1");
   edit("mrgVerPicked2Edi")->setText("2");
   EXPECT_EQ(click("mrgVerPickedUpdateBox:").rfind("  Merge vertex 1 into vertex 2 \n", 0), 0u);
-
-  // The edited mesh read back by the project's reader and by meshio.
-  const QString name = folder.filePath("merged.mesh");
-  LumStatus status{};
-  ASSERT_EQ(lum_WriteMesh(v()->mesh, name.toLocal8Bit().constData(), &status), LUM_SUCCESS);
-  LumObjectPtr back;
-  {
-    LumObject *o = nullptr;
-    lum_NewInterface(&o);
-    back.reset(o);
-  }
-  ASSERT_EQ(lum_OpenMesh(back.get(), name.toLocal8Bit().constData(), &status), LUM_SUCCESS);
-  EXPECT_EQ(back->Ver.nbr, v()->mesh->Ver.nbr);
-  EXPECT_EQ(back->Tri.nbr, v()->mesh->Tri.nbr);
-  int code = 0;
-  if (runProgram("/usr/bin/python3 -c 'import meshio'", &code), code == 0) {
-    const std::string read =
-        runProgram("/usr/bin/python3 -c 'import sys, meshio; m = meshio.read(sys.argv[1]); "
-                   "print(m.points.shape[0], [(c.type, len(c.data)) for c in m.cells])' '" +
-                       name.toStdString() + "'",
-                   &code);
-    EXPECT_EQ(code, 0) << read;
-    EXPECT_EQ(read, QString("%1 [('triangle', %2)]\n").arg(back->Ver.nbr).arg(back->Tri.nbr).toStdString());
-  }
 }
 
 TEST_F(MeshModifTest, ListEditsKeepTheirCommasAndAnalyseListsTheValues) {
@@ -313,6 +323,45 @@ TEST_F(MeshModifTest, PickedFillsCheckEveryIndex) {
   EXPECT_EQ(fill({}, "addListCorBox:"), "No element has been picked.\n");
   fill({&vertex}, "addListCorBox:");
   EXPECT_EQ(edit("addListCorEdi")->text(), "12");
+}
+
+// Each edit, then the mesh written and read back.
+TEST_F(MeshModifTest, EditedMeshesReadBackAsWritten) {
+  open(1, kGrid);
+  console([&] { w()->openMenuModifMesh(); });
+  const QString name = folder.filePath("edited.mesh");
+  edit("addListCorEdi")->setText("1 3");
+  click("addListCorBoxUpdate:");
+  EXPECT_EQ(v()->mesh->Cor.nbr, 2);
+  expectReadBack(v()->mesh, name, "corners");
+
+  choose(named<QLumComboBox>("Type"), "Triangle");
+  edit("chgRefNum_")->setText("1-2");
+  edit("chgRefOut_")->setText("7");
+  click("chgEltRefUpdateBox:");
+  expectReadBack(v()->mesh, name, "element references");
+
+  choose(named<QLumComboBox>("Type", 1), "Triangle");
+  edit("chgRefNum_", 1)->setText("2");
+  edit("chgRefOut_", 1)->setText("3");
+  click("chgIdsRefUpdateBox:");
+  EXPECT_EQ(v()->mesh->Tri.ref[3], 3);
+  expectReadBack(v()->mesh, name, "patch references");
+
+  click("chgRefConnectedBox:");
+  EXPECT_EQ(v()->mesh->Tri.ref[8], 1) << "one component";
+  expectReadBack(v()->mesh, name, "components");
+
+  edit("mrgVerPicked1Edi")->setText("5,7,7,9");
+  edit("mrgVerPicked2Edi")->setText("9");
+  click("mrgVerPickedUpdateBox:");
+  EXPECT_EQ(v()->mesh->Tri.nbr, 6);
+  expectReadBack(v()->mesh, name, "typed merge");
+
+  v()->mesh->Tri.nod[3 * 6] = 99; // a node outside the vertices
+  click("modifRemoveInvalidBox:");
+  EXPECT_EQ(v()->mesh->Tri.nbr, 5);
+  expectReadBack(v()->mesh, name, "invalid elements removed");
 }
 
 } // namespace
