@@ -231,6 +231,7 @@ TEST_F(MeshModifTest, ReferenceChangesKeepTheViewWithoutFilesInTheWorkingFolder)
   v()->setCutPlaneEquation(1, 0, 0, -0.5);
   v()->renderOptions.LineOn = !v()->renderOptions.LineOn;
   const bool lineOn = v()->renderOptions.LineOn;
+  v()->fovy = 20; // a zoom
 
   choose(named<QLumComboBox>("Type"), "Triangle");
   edit("chgRefNum_")->setText("1,2");
@@ -252,6 +253,7 @@ TEST_F(MeshModifTest, ReferenceChangesKeepTheViewWithoutFilesInTheWorkingFolder)
   EXPECT_DOUBLE_EQ(plane[0], 1);
   EXPECT_DOUBLE_EQ(plane[3], -0.5);
   EXPECT_EQ(v()->renderOptions.LineOn, lineOn);
+  EXPECT_DOUBLE_EQ(v()->fovy, 20);
   QFile file(kept);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("kept as it was\n"));
