@@ -84,10 +84,18 @@ TEST_F(WarpTest, EachWarpStartsFromTheSavedCoordinates) {
   EXPECT_DOUBLE_EQ(x(2, 2), 2 + 0.5 * 0.4) << "saved + 0.5 v, not an accumulation";
   EXPECT_DOUBLE_EQ(y(1, 0), 0.05);
 
-  // A new factor waits for the next warp; a redo (a new solution) takes it from the saved coordinates.
+  // A new factor waits for the next warp; a new solution warps again from the saved coordinates.
   setScale("1");
   EXPECT_DOUBLE_EQ(x(2, 2), 2.2);
+  std::string doubled = "MeshVersionFormatted 2\nDimension 2\nSolAtVertices\n9\n2 1 2\n";
+  for (int k = 0; k < 9; k++) doubled += QString("0 %1 0\n").arg(k).toStdString();
+  const QString sol = guitest::writeText(folder, "doubled.sol", (doubled + "End\n").c_str());
+  console([&] { v()->loadSolution(sol.toLocal8Bit().constData()); });
+  EXPECT_DOUBLE_EQ(x(2, 2), 2 + 8);
+  EXPECT_DOUBLE_EQ(y(2, 2), 2);
   console([&] { w()->redoWarpCrd(); });
+  EXPECT_DOUBLE_EQ(x(2, 2), 10);
+  console([&] { v()->loadSolution(folder.filePath("m.sol").toLocal8Bit().constData()); });
   EXPECT_DOUBLE_EQ(x(2, 2), 2.4);
 
   // The batch modes' request warps without the box.
