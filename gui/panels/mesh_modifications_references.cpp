@@ -80,7 +80,7 @@ void LumMeshModificationsPanel::chgEltRefFillPicked() {
     int e = entry->pickedElement;
     if (picks.size() > 1) {
       // Entries of one reference take their picked elements in turn; past the end of the list there is none.
-      if (p >= static_cast<int>(entry->pickedElements.size())) {
+      if (p < 0 || p >= static_cast<int>(entry->pickedElements.size())) {
         lum_Printf("  Warning: no picked element %d in the entry of reference %d: skipped \n", p + 1,
                    entry->ref);
         continue;
