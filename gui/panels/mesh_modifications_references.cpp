@@ -50,7 +50,9 @@ void LumMeshModificationsPanel::editKeepingView(const std::function<void(LumObje
 }
 
 void LumMeshModificationsPanel::selectPickedType(RefSection &section) {
+  // A face without a volume element names no kind (not the title item).
   const int t = pickedDrawType(viewer->pickedObjects.first());
+  if (t < 0) return;
   for (int i = 0; i < section.type->count(); i++)
     if (section.type->itemData(i).toInt() == t) {
       section.type->setCurrentIndex(i);

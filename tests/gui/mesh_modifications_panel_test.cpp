@@ -327,6 +327,29 @@ TEST_F(MeshModifTest, PickedFillsCheckEveryIndex) {
   EXPECT_EQ(edit("addListCorEdi")->text(), "12");
 }
 
+// A face taken from a volume element names that element and its kind; one without a volume element stops
+// the fill with the message.
+TEST_F(MeshModifTest, PickedFacesOfVolumesNameTheirElement) {
+  open(1, kP2);
+  console([&] { w()->openMenuModifMesh(); });
+  LumDrawObjectWithPalette face(LUM_DRAW_SRF_TRIANGLE_P2, 1);
+  face.pickedElement = 0;
+  const int tetP2 = LumDraw2MshType(LUM_DRAW_TETRAHEDRON_P2);
+  face.volType = {tetP2};
+  face.volIndex = {1};
+  face.volLocal = {0};
+  v()->pickedObjects = {&face};
+  EXPECT_EQ(click("chgEltRefFillBox:"), "");
+  EXPECT_EQ(edit("chgRefNum_")->text(), " 1");
+  EXPECT_EQ(named<QLumComboBox>("Type")->currentText(), "Tetrahedron P2");
+  EXPECT_EQ(panel()->eltchgRefTyp, tetP2);
+  face.volType = {-1};
+  edit("chgRefNum_")->setText("kept");
+  EXPECT_EQ(click("chgEltRefFillBox:"), "error with a surface element deduced from volume\n");
+  EXPECT_EQ(edit("chgRefNum_")->text(), "kept");
+  v()->pickedObjects.clear();
+}
+
 // Each edit, then the mesh written and read back.
 TEST_F(MeshModifTest, EditedMeshesReadBackAsWritten) {
   open(1, kGrid);
