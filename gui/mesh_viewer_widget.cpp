@@ -146,3 +146,17 @@ void LumMeshViewerWidget::closeEvent(QCloseEvent *event) {
   viewer->close();
   if (viewer->windowCount <= 0) lum_Printf("\n  Thank you for using Lumoq 4\n");
 }
+
+// The viewer's warp requests go to the mesh modifications panel, which holds the warp controls.
+void LumMeshViewerWidget::checkWarpCrdBox() {
+  if (meshModifPanel) meshModifPanel->checkWarpCrdBox();
+}
+void LumMeshViewerWidget::setwarpithSolBox() {
+  if (meshModifPanel) meshModifPanel->setwarpithSolBox();
+}
+void LumMeshViewerWidget::redoWarpCrd() {
+  if (meshModifPanel) meshModifPanel->redoWarpCrd();
+}
+void LumMeshViewerWidget::applyWarpCrd() {
+  if (meshModifPanel) meshModifPanel->applyWarpCrd();
+}

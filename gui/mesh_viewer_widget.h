@@ -79,8 +79,8 @@ public:
   // What else the viewer asks of its window.
   void setCurrentFile(const char *fileName) override;
   void contextMenuAt(const QPoint &globalPos) override;
-  void checkWarpCrdBox() override {}
-  void setwarpithSolBox() override {}
+  void checkWarpCrdBox() override;
+  void setwarpithSolBox() override;
   // The bottom bar's typed pick of entity `number` of draw type `pickType`.
   void findElemFromNum(int pickType, int number) override;
   // Applies a size text ("1024 x 768") to this window and every linked one; false when the text holds
@@ -287,8 +287,8 @@ public:
   void updateWidgetState() override;
   void updateWidgetClip() override;
   void updateWidgetSol() override;
-  void redoWarpCrd() override {}
-  void applyWarpCrd() override {}
+  void redoWarpCrd() override;
+  void applyWarpCrd() override;
   // The colour map of a state file (index = id + 1), through the solution panel.
   void applycolormap(int index) override;
   void setFieldBoxes(int vertexField, int elementField) override; // bottom_bar.cpp
