@@ -438,6 +438,78 @@ TEST_F(ViewerGlyphs, MatrixCrossesAtThePickedTriangleOrAtEveryVertex) {
   EXPECT_EQ(printed.find("matrices vertices"), std::string::npos) << printed;
 }
 
+// The metric of a picked triangle's three vertices with the glyph switch off: ellipses in 2-D, ellipsoids
+// (rings and meridians) in 3-D, shown once the metric picking preference is on.
+TEST_F(ViewerGlyphs, PickedMetricInTwoAndThreeDimensions) {
+  for (int dim : {2, 3}) {
+    LumObject *object = grid2D(2);
+    object->dim = dim;
+    addVertexField(object, LUM_METRIC,
+                   std::vector<std::vector<double>>(9, dim == 2
+                                                           ? std::vector<double>{400, 0, 100}
+                                                           : std::vector<double>{400, 0, 0, 100, 0, 100}));
+    show(object);
+    LumDrawObject *triangle = firstSurfaceObject(LUM_TYP_TRI);
+    ASSERT_NE(triangle, nullptr);
+    pick(LumMsh2DrawType(LUM_TYP_TRI), 1, triangle);
+    viewer->prefPickMet = 0;
+    viewer->renderOptions.SolOn = 0;
+    EXPECT_EQ(pixelsNear(frame(), 120, 40, 40, 30), 0) << dim << "-D, preference off";
+    viewer->prefPickMet = 1;
+    const QImage image = frame();
+    lumtest::saveFrame(image, "picked_metric_" + std::to_string(dim) + "d.png");
+    EXPECT_GT(pixelsNear(image, 120, 40, 40, 30), 40) << dim << "-D";
+    // Three glyphs: one ellipse each in 2-D; 29 rings and 30 meridians each in 3-D.
+    EXPECT_EQ(viewer->pickedMetricBuffer->first.size(), dim == 2 ? 3u : 87u);
+    EXPECT_EQ(viewer->pickedMetricBuffer->stripFirst.size(), dim == 2 ? 0u : 90u);
+  }
+}
+
+// The picked entity's glyphs are built when the pick, or what they are made from, changes and drawn from
+// their buffers in between: many frames of one pick build nothing and hold no new GL names.
+TEST_F(ViewerGlyphs, AnUnchangedPickIsDrawnWithoutRebuilding) {
+  struct Case {
+    const char *what;
+    int fieldTyp;
+    std::vector<double> value;
+  };
+  const Case cases[] = {{"metric", LUM_METRIC, {400, 0, 0, 100, 0, 100}},
+                        {"matrix", LUM_MATRIX, {0.1, 0, 0, 0, 0.1, 0, 0, 0, 0.1}}};
+  for (const Case &c : cases) {
+    LumObject *object = grid2D(2);
+    object->dim = 3;
+    addVertexField(object, c.fieldTyp, std::vector<std::vector<double>>(9, c.value));
+    show(object);
+    viewer->prefPickMet = 1;
+    viewer->renderOptions.DrawPickedNormals = true;
+    LumDrawObject *triangle = firstSurfaceObject(LUM_TYP_TRI);
+    ASSERT_NE(triangle, nullptr);
+    pick(LumMsh2DrawType(LUM_TYP_TRI), 1, triangle);
+    const int first = pixelsNear(frame(), 120, 40, 40, 30);
+    EXPECT_GT(first, 20) << c.what;
+    const long builds = viewer->pickedGlyphBuilds, names = LumGlLiveNames();
+    int last = 0;
+    for (int i = 0; i < 60; i++) last = pixelsNear(frame(), 120, 40, 40, 30);
+    EXPECT_EQ(viewer->pickedGlyphBuilds, builds) << c.what;
+    EXPECT_EQ(LumGlLiveNames(), names) << c.what;
+    EXPECT_EQ(last, first) << c.what;
+
+    // Another triangle rebuilds the glyph and the face normal, a larger size factor the glyph, a reset of
+    // the displayed vertices both; the picture follows.
+    pick(LumMsh2DrawType(LUM_TYP_TRI), 2, triangle);
+    frame();
+    EXPECT_EQ(viewer->pickedGlyphBuilds, builds + 2) << c.what;
+    viewer->glyphSizeFactor = 0.25f;
+    EXPECT_NE(pixelsNear(frame(), 120, 40, 40, 30), first) << c.what;
+    EXPECT_EQ(viewer->pickedGlyphBuilds, builds + 3) << c.what;
+    viewer->glyphSizeFactor = 1.0f;
+    viewer->resetDisplayedVertices();
+    frame();
+    EXPECT_EQ(viewer->pickedGlyphBuilds, builds + 5) << c.what;
+    EXPECT_EQ(LumGlLiveNames(), names) << c.what;
+  }
+}
+
 TEST_F(ViewerGlyphs, APickedHexahedronShowsSixFaceNormals) {
   LumObject *object = makeObject(kCube);
   addElements(object, LUM_TYP_HEX, {{1, 2, 4, 3, 5, 6, 8, 7, 1}});
