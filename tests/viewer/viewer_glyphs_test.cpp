@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -356,6 +357,43 @@ TEST_F(ViewerGlyphs, VectorArrowsOfA2DFieldInTheThreeModes) {
   std::string printed;
   frame(&printed);
   EXPECT_NE(printed.find("ModeVecArrow 7 not known \n"), std::string::npos) << printed;
+}
+
+// Arrows scaled by the norm of a rotation field, then the uniform-arrow hook: shown, every arrow of one
+// length.
+TEST_F(ViewerGlyphs, UniformArrowsHaveOneLength) {
+  LumObject *object = grid2D(4);
+  std::vector<std::vector<double>> field;
+  for (int v = 0; v < 25; v++) field.push_back({-((v / 5) / 4.0 - 0.5), (v % 5) / 4.0 - 0.5});
+  addVertexField(object, LUM_VECTOR, field);
+  show(object);
+  auto arrowLengths = [&] {
+    const std::vector<float> xyz = lumtest::readBufferFloats(
+        lumtest::functions(*viewer), viewer->vectorArrowsBuffer->vbo.get(), 3 * 6 * 24);
+    std::vector<double> lengths;
+    for (size_t a = 0; a + 18 <= xyz.size(); a += 18)
+      lengths.push_back(std::hypot(xyz[a + 3] - xyz[a], xyz[a + 4] - xyz[a + 1]));
+    return lengths;
+  };
+  viewer->displayVectorArrows = true;
+  viewer->ModeVecArrow = 1;
+  viewer->vecArrowSize = 300;
+  frame();
+  std::vector<double> lengths = arrowLengths();
+  ASSERT_EQ(lengths.size(), 24u);
+  EXPECT_GT(*std::max_element(lengths.begin(), lengths.end()),
+            1.5 * *std::min_element(lengths.begin(), lengths.end()));
+
+  viewer->displayVectorArrows = false;
+  viewer->vecArrowSize = 2000; // long enough to see in mode 0
+  viewer->spareHook1();
+  EXPECT_EQ(viewer->ModeVecArrow, 0);
+  const QImage image = frame();
+  lumtest::saveFrame(image, "uniform_arrows.png");
+  lengths = arrowLengths();
+  ASSERT_EQ(lengths.size(), 24u);
+  for (double l : lengths) EXPECT_NEAR(l, lengths[0], 1e-5);
+  EXPECT_GT(pixelsNear(image, 0, 0, 0, 60), 100);
 }
 
 TEST_F(ViewerGlyphs, MetricEllipsesInTwoDimensionsAndEllipsoidsInThree) {
