@@ -22,6 +22,9 @@ void rebuild(QOpenGLFunctions_4_0_Core *gl, LumGlyphBuffer *record, LumGlyphLine
   record->vbo.release();
   record->first = std::move(lines.first);
   record->count = std::move(lines.count);
+  record->stripFirst.clear();
+  record->stripCount.clear();
+  record->nbrVertices = lines.nbrVertices();
   makePositions(gl, record->vao, record->vbo, lines.xyz.data(),
                 static_cast<long long>(lines.xyz.size() * sizeof(float)), GL_STATIC_DRAW);
 }
@@ -58,6 +61,27 @@ void scaleInPlace(double *values, int n, double scale) {
   for (long i = 0; i < 3L * n; i++) values[i] *= scale;
 }
 
+// Appends `more` to `lines`, its runs shifted past the vertices already there; with `runs` null its runs
+// are dropped (a GL_LINES set), else they go to `runs` (first, then count).
+void append(LumGlyphLines &lines, const LumGlyphLines &more, std::vector<int> *runFirst,
+            std::vector<int> *runCount) {
+  const int shift = lines.nbrVertices();
+  lines.xyz.insert(lines.xyz.end(), more.xyz.begin(), more.xyz.end());
+  if (!runFirst) return;
+  for (size_t i = 0; i < more.first.size(); i++) {
+    runFirst->push_back(more.first[i] + shift);
+    runCount->push_back(more.count[i]);
+  }
+}
+
+void clearRuns(LumGlyphBuffer *record) {
+  record->first.clear();
+  record->count.clear();
+  record->stripFirst.clear();
+  record->stripCount.clear();
+  record->nbrVertices = 0;
+}
+
 constexpr long long kEllipsoidBytes = (LUM_GLYPH_THETA + 1) * (LUM_GLYPH_PHI - 1) * 36;
 constexpr long long kLineBytes = 72;
 } // namespace
@@ -66,21 +90,19 @@ void LumInitEllipsoidBuffer(QOpenGLFunctions_4_0_Core *gl, LumGlyphBuffer *recor
   if (!gl || !record) return;
   record->nbrTheta = LUM_GLYPH_THETA;
   record->nbrPhi = LUM_GLYPH_PHI;
-  record->first.clear();
-  record->count.clear();
+  clearRuns(record);
   makePositions(gl, record->vao, record->vbo, nullptr, kEllipsoidBytes, GL_DYNAMIC_DRAW);
 }
 
 void LumInitLineBuffer(QOpenGLFunctions_4_0_Core *gl, LumGlyphBuffer *record) {
   if (!gl || !record) return;
+  clearRuns(record);
   makePositions(gl, record->vao, record->vbo, nullptr, kLineBytes, GL_DYNAMIC_DRAW);
 }
 
 void LumInitArrowBuffer(QOpenGLFunctions_4_0_Core *gl, LumGlyphBuffer *record) {
   if (!gl || !record) return;
   record->nbrTheta = 0;
-  record->first.clear();
-  record->count.clear();
   LumInitLineBuffer(gl, record);
 }
 
@@ -111,6 +133,48 @@ void LumBuildMetricAxes(QOpenGLFunctions_4_0_Core *gl, LumGlyphBuffer *record, i
   // Axes are drawn as plain GL_LINES: no runs.
   record->first.clear();
   record->count.clear();
+}
+
+void LumBuildMetricGlyphs(QOpenGLFunctions_4_0_Core *gl, LumGlyphBuffer *record, int dim, int nbrPoints,
+                          const double *points, const double frame[4], const double *eigenvalues,
+                          const double *eigenvectors) {
+  if (!gl || !record) return;
+  LumGlyphLines lines = LumMetricEllipsoidLines(dim, nbrPoints, points, frame, eigenvalues, eigenvectors);
+  std::vector<int> stripFirst, stripCount;
+  for (int i = 0; dim == 3 && points && i < nbrPoints; i++)
+    append(lines,
+           LumMetricMeridianLines(dim, points + 3 * static_cast<size_t>(i), frame, eigenvalues + 3 * i,
+                                  eigenvectors + 9 * i),
+           &stripFirst, &stripCount);
+  rebuild(gl, record, std::move(lines));
+  record->stripFirst = std::move(stripFirst);
+  record->stripCount = std::move(stripCount);
+}
+
+void LumBuildMatrixCrosses(QOpenGLFunctions_4_0_Core *gl, LumGlyphBuffer *record, int dim, int nbrPoints,
+                           const double *points, const double frame[4], const double *matrices) {
+  if (!gl || !record) return;
+  LumGlyphLines lines;
+  const int size = dim == 2 ? 4 : 9;
+  for (int i = 0; points && matrices && i < nbrPoints; i++)
+    append(lines,
+           LumMatrixCrossLines(dim, points + 3 * static_cast<size_t>(i), frame,
+                               matrices + size * static_cast<size_t>(i)),
+           nullptr, nullptr);
+  rebuild(gl, record, std::move(lines));
+}
+
+void LumDrawGlyphBuffer(QOpenGLFunctions_4_0_Core *gl, const LumGlyphBuffer *record) {
+  if (!gl || !record || !record->vao || record->nbrVertices <= 0) return;
+  gl->glBindVertexArray(record->vao.get());
+  if (record->first.empty() && record->stripFirst.empty()) gl->glDrawArrays(GL_LINES, 0, record->nbrVertices);
+  if (!record->first.empty())
+    gl->glMultiDrawArrays(GL_LINE_LOOP, record->first.data(), record->count.data(),
+                          static_cast<GLsizei>(record->first.size()));
+  if (!record->stripFirst.empty())
+    gl->glMultiDrawArrays(GL_LINE_STRIP, record->stripFirst.data(), record->stripCount.data(),
+                          static_cast<GLsizei>(record->stripFirst.size()));
+  gl->glBindVertexArray(0);
 }
 
 void LumDrawMatrixGlyph(QOpenGLFunctions_4_0_Core *gl, LumGlyphBuffer *record, int dim, const double *point,

@@ -6,7 +6,9 @@
 // glMultiDrawArrays(GL_LINE_LOOP, first, count), axes as GL_LINES over 2 x dim vertices per point, normal
 // arrows by their runs, vector arrows as GL_LINES with colour attribute 1. The draw-at-once operations
 // (`LumDrawMetricGlyph`, `LumDrawMatrixGlyph`, `LumBuildArrowGlyphs`) reuse the record's objects and only
-// replace the buffer content. Every operation does nothing with a null `gl` or record.
+// replace the buffer content. A glyph drawn in every frame is better built once into a record
+// (`LumBuildMetricGlyphs`, `LumBuildMatrixCrosses`, `LumBuildNormalArrows`) and drawn from it with
+// `LumDrawGlyphBuffer`, which allocates nothing. Every operation does nothing with a null `gl` or record.
 #pragma once
 
 #include "render/gl_handles.h"
@@ -22,6 +24,9 @@ struct LumGlyphBuffer {
   int nbrPhi = 0;         // ellipsoid records: 30
   std::vector<int> first; // first vertex of each line
   std::vector<int> count; // vertices of each line
+  // Runs drawn as GL_LINE_STRIP rather than loops (the meridians of a full ellipsoid).
+  std::vector<int> stripFirst, stripCount;
+  int nbrVertices = 0; // vertices uploaded by the last build (0 after an init)
 };
 
 struct LumColorGlyphBuffer {
@@ -46,6 +51,17 @@ void LumBuildMetricEllipsoids(QOpenGLFunctions_4_0_Core *gl, LumGlyphBuffer *rec
 void LumBuildMetricAxes(QOpenGLFunctions_4_0_Core *gl, LumGlyphBuffer *record, int dim, int nbrPoints,
                         const double *points, const double frame[4], const double *eigenvalues,
                         const double *eigenvectors);
+// Rebuilds the record with the whole glyph of each metric, as LumDrawMetricGlyph draws one: the ellipse in
+// 2-D, the rings and (as strips) the meridians in 3-D. Metrics that cannot be drawn are left out.
+void LumBuildMetricGlyphs(QOpenGLFunctions_4_0_Core *gl, LumGlyphBuffer *record, int dim, int nbrPoints,
+                          const double *points, const double frame[4], const double *eigenvalues,
+                          const double *eigenvectors);
+// Rebuilds the record with the crosses of matrix values (dim x dim numbers per point), drawn as GL_LINES.
+void LumBuildMatrixCrosses(QOpenGLFunctions_4_0_Core *gl, LumGlyphBuffer *record, int dim, int nbrPoints,
+                           const double *points, const double frame[4], const double *matrices);
+// Draws what a build left in the record: its loops and strips, or, for a record without runs, its
+// vertices as GL_LINES. Binds and unbinds the record's vertex array; the caller sets the program.
+void LumDrawGlyphBuffer(QOpenGLFunctions_4_0_Core *gl, const LumGlyphBuffer *record);
 // Builds and draws the cross of a matrix value (4 or 9 numbers) at one point.
 void LumDrawMatrixGlyph(QOpenGLFunctions_4_0_Core *gl, LumGlyphBuffer *record, int dim, const double *point,
                         const double frame[4], const double *matrix);

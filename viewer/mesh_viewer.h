@@ -296,6 +296,9 @@ public:
   void buildVectorArrows() override;
   void buildNormalArrows() override;
   void buildVertexNormalArrows() override;
+  // Behind the solution panel's "Set Uniform Arrows": the vector arrows shown, all of one length (mode 0),
+  // rebuilt at the next frame.
+  void spareHook1();
   // Overlays drawn every frame (viewer_overlays_gl.cpp): the axis triad, the built sets, and the glyphs of
   // the picked entity (its metric or matrix, its face normals, the picked vertex). Nothing is drawn in the
   // picking pass.
@@ -305,6 +308,9 @@ public:
   void drawMatrices(GlslProgram &program) override;
   void drawNormals(GlslProgram &program) override;
   void drawPickedPoints(GlslProgram &program) override;
+  // Builds of the picked entity's glyphs (metric, matrix crosses, face normals) so far: a frame that shows
+  // an unchanged pick draws them from their buffers and builds nothing.
+  long pickedGlyphBuilds = 0;
   // Forget every Jacobian (resp. element value) of `object` and the extrema; the states go back to -1.
   void resetJacobianValues(LumObject *object);
   void resetQualityValues(LumObject *object);
@@ -322,11 +328,10 @@ private:
   void ensureDisplayedVertices(const char *countFormat);
   // The picked-entity guard: a pick, a last picked object with highlighted elements.
   bool pickedEntityShown() const;
-  // The glyph program set up for the picked entity's glyphs, then `fn` for each of its vertices with the
-  // vertex's coordinates, the mesh dimension (2 or 3) and the scene frame (box centre, scale).
-  void forEachPickedGlyphVertex(
-      GlslProgram &program,
-      const std::function<void(int v, const double *point, int dim, const double frame[4])> &fn);
+  // The scene frame of the glyph functions: box centre and scene scale.
+  std::array<double, 4> sceneFrame() const;
+  // The coordinates of the picked entity's vertices that `keep` accepts into pickedGlyphPoints.
+  void collectPickedGlyphPoints(const std::function<bool(int v)> &keep);
   // Per-frame vertex arrays of the axis triad (its 18 constant vertices) and of the picked point, made
   // once per context and reused.
   LumGlVertexArray axisVertexArray, pickedPointVertexArray;
@@ -338,8 +343,26 @@ private:
   LumGlVertexArray matrixCrossArray;
   LumGlBuffer matrixCrossBuffer;
   int matrixCrossVertices = 0;
-  // Scratch arrays of the picked-element normals, kept between frames.
-  std::vector<double> pickedNormalBases, pickedNormalDirections;
+  // What a picked-entity glyph buffer was last built from. A frame compares it with what it would build
+  // from now and rebuilds only on a difference (another pick, field, size factor, frame or mesh);
+  // resetDisplayedVertices forgets all three, as it forgets the built sets.
+  struct PickedGlyphSource {
+    const void *mesh = nullptr, *xyz = nullptr, *values = nullptr, *object = nullptr;
+    int type = -1, entity = 0, field = 0;
+    float factor = 0;
+    double frame[4] = {0, 0, 0, 0};
+    bool operator==(const PickedGlyphSource &o) const;
+  };
+  PickedGlyphSource pickedGlyphSource(const double *values) const;
+  // True when `record` must be rebuilt for `now`; then `built` takes `now` and the build is counted.
+  bool pickedGlyphStale(const LumGlyphBuffer *record, PickedGlyphSource &built, const PickedGlyphSource &now);
+  void forgetPickedGlyphs();
+  PickedGlyphSource pickedMetricSource, pickedMatrixSource, pickedNormalsSource;
+  // Build-time arrays of the picked glyphs (points, eigen decompositions or matrices, arrows), kept.
+  std::vector<double> pickedGlyphPoints, pickedGlyphValues, pickedGlyphVectors;
+  // The picked element's face normals into pickedGlyphPoints (bases) and pickedGlyphVectors; false when
+  // its kind has no face rule (after the message) or nothing can be drawn.
+  bool pickedFaceNormals();
 
   // The label arrays of one draw (positions and 512-byte texts), kept and reused between frames.
   struct LabelArrays {

@@ -276,6 +276,7 @@ std::vector<double> LumMeshViewer::computeVertexEdgeLengths() {
 }
 
 void LumMeshViewer::resetDisplayedVertices() {
+  forgetPickedGlyphs();
   if (!mesh) return;
   displayedVertices.clear();
   mesh->nbrVerDisplay = 0;

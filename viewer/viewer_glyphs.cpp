@@ -169,6 +169,12 @@ void LumMeshViewer::buildVectorArrows() {
                        1.0);
 }
 
+void LumMeshViewer::spareHook1() {
+  ModeVecArrow = 0;
+  displayVectorArrows = true;
+  resetVectorArrows();
+}
+
 void LumMeshViewer::buildNormalArrows() {
   if (!mesh || !allNormalsBuffer) return;
   LumStatus status{};

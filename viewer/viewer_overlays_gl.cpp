@@ -3,8 +3,10 @@
 //
 // Nothing is allocated per frame: the built sets are drawn from their buffers, with the vertex count the
 // buffer really holds (the glyph functions leave out what cannot be drawn, so the count may be below one
-// glyph per displayed vertex); the triad and the picked point keep one small vertex array each, made once
-// per context. None of these carries picking identifiers, so they are left out of the picking pass.
+// glyph per displayed vertex); the picked entity's metric, matrix crosses and face normals are built into
+// their buffers when the pick or what they are made from changes, and drawn from them in between; the
+// triad and the picked point keep one small vertex array each, made once per context. None of these carries
+// picking identifiers, so they are left out of the picking pass.
 #include "viewer/mesh_viewer.h"
 
 #include "viewer/glyph_rules.h"
@@ -19,6 +21,8 @@
 #include <QMatrix4x4>
 #include <QOpenGLFunctions_4_0_Core>
 #include <QVector3D>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -135,31 +139,81 @@ void LumMeshViewer::drawMetric(GlslProgram &program) {
   // The metric of the picked vertex, or of the picked element's nodes.
   if (pickedEntityType == -1 || (!prefPickMet && !renderOptions.SolOn)) return;
   if (!pickedMetricBuffer) return;
-  if (!pickedMetricBuffer->vao || !pickedMetricBuffer->vao.contextCurrent())
-    LumInitEllipsoidBuffer(gl, pickedMetricBuffer.get());
-  forEachPickedGlyphVertex(program, [&](int v, const double *point, int dim, const double frame[4]) {
-    double values[3], vectors[9];
-    if (lumMetricEigen(dim, field.values + static_cast<size_t>(v) * field.stride, glyphSizeFactor, values,
-                       vectors))
-      LumDrawMetricGlyph(gl, pickedMetricBuffer.get(), dim, point, frame, values, vectors);
-  });
-}
-
-void LumMeshViewer::forEachPickedGlyphVertex(
-    GlslProgram &program,
-    const std::function<void(int v, const double *point, int dim, const double frame[4])> &fn) {
   program.use();
   setSurfaceUniforms(program);
   setScalingUniforms(program, boundingBox);
   if (!pickedEntityShown()) return;
+  if (pickedGlyphStale(pickedMetricBuffer.get(), pickedMetricSource, pickedGlyphSource(field.values))) {
+    const int dim = mesh->dim == 2 ? 2 : 3;
+    pickedGlyphValues.clear();
+    pickedGlyphVectors.clear();
+    collectPickedGlyphPoints([&](int v) {
+      double values[3], vectors[9];
+      if (!lumMetricEigen(dim, field.values + static_cast<size_t>(v) * field.stride, glyphSizeFactor, values,
+                          vectors))
+        return false;
+      pickedGlyphValues.insert(pickedGlyphValues.end(), values, values + 3);
+      pickedGlyphVectors.insert(pickedGlyphVectors.end(), vectors, vectors + 9);
+      return true;
+    });
+    LumBuildMetricGlyphs(gl, pickedMetricBuffer.get(), dim, static_cast<int>(pickedGlyphPoints.size() / 3),
+                         pickedGlyphPoints.data(), sceneFrame().data(), pickedGlyphValues.data(),
+                         pickedGlyphVectors.data());
+  }
+  LumDrawGlyphBuffer(gl, pickedMetricBuffer.get());
+}
+
+std::array<double, 4> LumMeshViewer::sceneFrame() const {
+  return {boxCenter[0], boxCenter[1], boxCenter[2], scale};
+}
+
+void LumMeshViewer::collectPickedGlyphPoints(const std::function<bool(int v)> &keep) {
+  pickedGlyphPoints.clear();
   LumStatus status{};
   int nbrVer = 0;
   const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
   if (!xyz) return;
-  const int dim = mesh->dim == 2 ? 2 : 3;
-  const double frame[4] = {boxCenter[0], boxCenter[1], boxCenter[2], scale};
   for (int v : pickedEntityVertices())
-    if (v >= 1 && v <= nbrVer) fn(v, xyz + 3 * static_cast<size_t>(v), dim, frame);
+    if (v >= 1 && v <= nbrVer && keep(v))
+      pickedGlyphPoints.insert(pickedGlyphPoints.end(), xyz + 3 * static_cast<size_t>(v),
+                               xyz + 3 * static_cast<size_t>(v) + 3);
+}
+
+bool LumMeshViewer::PickedGlyphSource::operator==(const PickedGlyphSource &o) const {
+  return mesh == o.mesh && xyz == o.xyz && values == o.values && object == o.object && type == o.type &&
+         entity == o.entity && field == o.field && factor == o.factor &&
+         std::equal(frame, frame + 4, o.frame);
+}
+
+LumMeshViewer::PickedGlyphSource LumMeshViewer::pickedGlyphSource(const double *values) const {
+  PickedGlyphSource source;
+  LumStatus status{};
+  int nbrVer = 0;
+  source.mesh = mesh;
+  source.xyz = mesh ? lum_GetCoordinatesArray(mesh, &nbrVer, &status) : nullptr;
+  source.values = values;
+  source.object = pickedObjects.isEmpty() ? nullptr : pickedObjects.last();
+  source.type = pickedEntityType;
+  source.entity = pickedEntity;
+  if (values) { // glyphs of a field: the field shown and the size factor count too
+    source.field = vertexFieldIndex;
+    source.factor = glyphSizeFactor;
+  }
+  const std::array<double, 4> frame = sceneFrame();
+  std::copy(frame.begin(), frame.end(), source.frame);
+  return source;
+}
+
+bool LumMeshViewer::pickedGlyphStale(const LumGlyphBuffer *record, PickedGlyphSource &built,
+                                     const PickedGlyphSource &now) {
+  if (record->vao && record->vao.contextCurrent() && built == now) return false;
+  built = now;
+  pickedGlyphBuilds++;
+  return true;
+}
+
+void LumMeshViewer::forgetPickedGlyphs() {
+  pickedMetricSource = pickedMatrixSource = pickedNormalsSource = PickedGlyphSource();
 }
 
 void LumMeshViewer::uploadMatrixCrosses(const std::vector<float> &xyz) {
@@ -174,7 +228,7 @@ void LumMeshViewer::uploadMatrixCrosses(const std::vector<float> &xyz) {
 }
 
 void LumMeshViewer::drawMatrices(GlslProgram &program) {
-  if (picking || !gl || !mesh || !matrixGlyphBuffer || !matrixGlyphBuffer->vao) return;
+  if (picking || !gl || !mesh || !matrixGlyphBuffer) return;
   const VertexField field = displayedVertexField(LUM_MATRIX, false);
   if (!field.values) return;
   if (renderOptions.MetOn) {
@@ -192,12 +246,22 @@ void LumMeshViewer::drawMatrices(GlslProgram &program) {
     gl->glDisable(GL_CLIP_DISTANCE0);
     return;
   }
-  forEachPickedGlyphVertex(program, [&](int v, const double *point, int dim, const double frame[4]) {
-    const double *values = field.values + static_cast<size_t>(v) * field.stride;
-    double m[9];
-    for (int i = 0; i < dim * dim; i++) m[i] = values[i] / glyphSizeFactor;
-    LumDrawMatrixGlyph(gl, matrixGlyphBuffer.get(), dim, point, frame, m);
-  });
+  program.use();
+  setSurfaceUniforms(program);
+  setScalingUniforms(program, boundingBox);
+  if (!pickedEntityShown()) return;
+  if (pickedGlyphStale(matrixGlyphBuffer.get(), pickedMatrixSource, pickedGlyphSource(field.values))) {
+    const int dim = mesh->dim == 2 ? 2 : 3;
+    pickedGlyphValues.clear();
+    collectPickedGlyphPoints([&](int v) {
+      const double *values = field.values + static_cast<size_t>(v) * field.stride;
+      for (int i = 0; i < dim * dim; i++) pickedGlyphValues.push_back(values[i] / glyphSizeFactor);
+      return true;
+    });
+    LumBuildMatrixCrosses(gl, matrixGlyphBuffer.get(), dim, static_cast<int>(pickedGlyphPoints.size() / 3),
+                          pickedGlyphPoints.data(), sceneFrame().data(), pickedGlyphValues.data());
+  }
+  LumDrawGlyphBuffer(gl, matrixGlyphBuffer.get());
 }
 
 void LumMeshViewer::drawNormals(GlslProgram &program) {
@@ -214,7 +278,16 @@ void LumMeshViewer::drawNormals(GlslProgram &program) {
     return;
   if (!pickedObjects.last() || !renderOptions.DrawPickedNormals || pickedObjects.last()->highlighted.empty())
     return;
-  if (!pickedNormalsBuffer || !pickedNormalsBuffer->vao) return;
+  if (!pickedNormalsBuffer) return;
+  if (pickedGlyphStale(pickedNormalsBuffer.get(), pickedNormalsSource, pickedGlyphSource(nullptr))) {
+    if (!pickedFaceNormals()) pickedGlyphPoints.clear();
+    LumBuildNormalArrows(gl, pickedNormalsBuffer.get(), static_cast<int>(pickedGlyphPoints.size() / 3),
+                         pickedGlyphPoints.data(), pickedGlyphVectors.data(), 0.25);
+  }
+  drawRuns(gl, pickedNormalsBuffer.get());
+}
+
+bool LumMeshViewer::pickedFaceNormals() {
   const int type = LumDraw2MshType(pickedEntityType);
   const LumKind *kind = lum_KindOfTyp(type);
   LumStatus status{};
@@ -222,7 +295,7 @@ void LumMeshViewer::drawNormals(GlslProgram &program) {
   const int *nodes =
       kind && kind->shape >= 0 ? lum_GetIndicesArray(mesh, type, &nbrEnt, &k, &status) : nullptr;
   const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
-  if (!nodes || !xyz || pickedEntity < 1 || pickedEntity > nbrEnt || lum_Typ2Deg(type) != 1) return;
+  if (!nodes || !xyz || pickedEntity < 1 || pickedEntity > nbrEnt || lum_Typ2Deg(type) != 1) return false;
   int nbrFac = 0, counts[6] = {}, faceNodes[6 * LUM_FACE_SLOT] = {};
   if (kind->shape == LUM_TRI || kind->shape == LUM_QUA) {
     nbrFac = 1;
@@ -231,11 +304,12 @@ void LumMeshViewer::drawNormals(GlslProgram &program) {
   } else if (kind->shape == LUM_EDGE ||
              GetEntityFaces(mesh, pickedEntity, type, &nbrFac, counts, faceNodes, &status) != LUM_SUCCESS) {
     lum_Printf("Case %d not done yet ", type);
-    return;
+    return false;
   }
-  pickedNormalBases.assign(3 * static_cast<size_t>(nbrFac), 0.0);
-  pickedNormalDirections.assign(3 * static_cast<size_t>(nbrFac), 0.0);
-  for (int f = 0; f < nbrFac && f < 6; f++) {
+  nbrFac = std::min(nbrFac, 6);
+  pickedGlyphPoints.assign(3 * static_cast<size_t>(nbrFac), 0.0);
+  pickedGlyphVectors.assign(3 * static_cast<size_t>(nbrFac), 0.0);
+  for (int f = 0; f < nbrFac; f++) {
     const int q = std::min(counts[f], LUM_FACE_SLOT);
     const double *points[LUM_FACE_SLOT];
     double mean[3] = {0, 0, 0};
@@ -253,12 +327,11 @@ void LumMeshViewer::drawNormals(GlslProgram &program) {
     const double length =
         scale * std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
     for (int c = 0; c < 3; c++) {
-      pickedNormalBases[3 * f + c] = (mean[c] - boxCenter[c]) * scale;
-      pickedNormalDirections[3 * f + c] = normal[c] * scale / (length > 1e-8 ? length : 1.0);
+      pickedGlyphPoints[3 * f + c] = (mean[c] - boxCenter[c]) * scale;
+      pickedGlyphVectors[3 * f + c] = normal[c] * scale / (length > 1e-8 ? length : 1.0);
     }
   }
-  LumBuildArrowGlyphs(gl, pickedNormalsBuffer.get(), nbrFac, pickedNormalBases.data(),
-                      pickedNormalDirections.data(), 0.25);
+  return true;
 }
 
 void LumMeshViewer::drawPickedPoints(GlslProgram &program) {

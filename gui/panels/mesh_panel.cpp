@@ -24,6 +24,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -617,6 +618,13 @@ void LumMeshPanel::updateWidgetMesh() {
   ShaModBox->setCurrentIndex(o.ShaMod + 1);
   RenModBox->setCurrentIndex(((o.RenMod >> 1) & 7) + 1);
   EdgRenModBox->setCurrentIndex((o.RenEdgMod >> 1) & 7);
+  showNormalArrowSettings();
+}
+
+void LumMeshPanel::showNormalArrowSettings() {
+  if (!viewer || !modeAllNormalsBox) return;
+  const QSignalBlocker blockers[] = {QSignalBlocker(modeAllNormalsBox), QSignalBlocker(modeVerNormalsBox),
+                                     QSignalBlocker(allNorArrowsSlider), QSignalBlocker(verNorArrowsSlider)};
   modeAllNormalsBox->setCurrentIndex(viewer->ModeAllNorArrow + 1);
   modeVerNormalsBox->setCurrentIndex(viewer->ModeVerNorArrow + 1);
   allNorArrowsSlider->setValue(viewer->allNorArrowSize);

@@ -28,6 +28,9 @@ public:
   void refreshVerNormals();
   // The panel's controls brought in line with the viewer (check states, values, mode combos, sliders).
   void updateWidgetMesh();
+  // The normal-arrow mode combos and size sliders set from the viewer, their signals blocked (the mesh
+  // and solution panels' refreshes).
+  void showNormalArrowSettings();
 
 public slots:
   void setLineOn(int state);

@@ -2,6 +2,7 @@
 // the refresh from the viewer. The palette, isoline and cut-off slots are in solution_palette.cpp, the arrow
 // and metric slots in solution_vectors.cpp.
 #include "gui/panels/solution_panel.h"
+#include "gui/panels/mesh_panel.h"
 
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
@@ -401,6 +402,7 @@ void LumSolutionPanel::updateWidgetSol() {
   compVecBox->setCurrentIndex(viewer->vecComp + 1);
   modeVecArrowsBox->setCurrentIndex(viewer->ModeVecArrow + 1);
   vecArrowsSlider->setValue(viewer->vecArrowSize);
+  if (window->meshPanel) window->meshPanel->showNormalArrowSettings();
   if (LumSolutionFilterPanel *filter = window->solFilterPanel) filter->updateDisplayBox();
   check(disVecArrowsBox, viewer->displayVectorArrows);
   check(colorVecArrowsBox, viewer->colorVectorArrows);

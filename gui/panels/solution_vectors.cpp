@@ -73,5 +73,7 @@ void LumSolutionPanel::setShowMetrix() {
   window->renderViewer(viewer);
 }
 
-// The uniform-vectors box changes nothing in the viewer.
-void LumSolutionPanel::setUnifVec() {}
+void LumSolutionPanel::setUnifVec() {
+  viewer->spareHook1();
+  window->renderViewer(viewer);
+}

@@ -7,6 +7,7 @@
 #include "gui_fixtures.h"
 
 #include <QImage>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <algorithm>
@@ -255,6 +256,42 @@ TEST_F(SolutionPanelRun, VectorArrowBoxesReachEveryWindowAndTheSliderScalesOnlyT
   EXPECT_EQ(console([&] { panel(0)->setDisplayVectorArrows(1); }),
             "%Warning: Cut Plane Menu: unknown check box status: 1 \n");
   EXPECT_EQ(panel(1)->disVecArrowsBox->checkState(), Qt::Unchecked) << "the linked boxes are unchecked";
+}
+
+// "Set Uniform Arrows" shows the arrows of this window, all of one length.
+TEST_F(SolutionPanelRun, UniformArrowsButtonShowsArrowsOfOneLength) {
+  openFields(2);
+  for (LumMeshViewerWidget *w : run) w->viewer->ModeVecArrow = 2;
+  run[0]->viewer->vectorArrowsBuilt = true;
+  console([&] { panel(0)->unifVecBox->click(); });
+  EXPECT_TRUE(run[0]->viewer->displayVectorArrows);
+  EXPECT_EQ(run[0]->viewer->ModeVecArrow, 0);
+  EXPECT_EQ(run[1]->viewer->ModeVecArrow, 2) << "this window only";
+}
+
+// The refresh shows the viewer's normal-arrow settings in the mesh panel without running its slots (which
+// would mark the arrows for rebuilding and render inside the frame).
+TEST_F(SolutionPanelRun, RefreshShowsTheNormalArrowSettingsInTheMeshPanelQuietly) {
+  openFields(1);
+  LumMeshViewer *v = run[0]->viewer;
+  auto *modeAll = guitest::control<QLumComboBox>(run[0], "modeAllNormalsBox");
+  auto *modeVer = guitest::control<QLumComboBox>(run[0], "modeVerNormalsBox");
+  auto *sizeAll = guitest::control<QSlider>(run[0], "allNorArrowsSlider");
+  auto *sizeVer = guitest::control<QSlider>(run[0], "verNorArrowsSlider");
+  ASSERT_TRUE(modeAll && modeVer && sizeAll && sizeVer);
+  v->ModeAllNorArrow = 0;
+  v->ModeVerNorArrow = 1;
+  v->allNorArrowSize = 80;
+  v->verNorArrowSize = 20;
+  v->normalArrowsBuilt = v->vertexNormalArrowsBuilt = true;
+  QSignalSpy moved(sizeAll, &QSlider::valueChanged);
+  panel(0)->updateWidgetSol();
+  EXPECT_EQ(modeAll->currentIndex(), 1);
+  EXPECT_EQ(modeVer->currentIndex(), 2);
+  EXPECT_EQ(sizeAll->value(), 80);
+  EXPECT_EQ(sizeVer->value(), 20);
+  EXPECT_EQ(moved.count(), 0);
+  EXPECT_TRUE(v->normalArrowsBuilt && v->vertexNormalArrowsBuilt);
 }
 
 TEST_F(SolutionPanelRun, HideBoxesFollowInLinkedWindowsUnderPropagateButtons) {

@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -358,6 +359,43 @@ TEST_F(ViewerGlyphs, VectorArrowsOfA2DFieldInTheThreeModes) {
   EXPECT_NE(printed.find("ModeVecArrow 7 not known \n"), std::string::npos) << printed;
 }
 
+// Arrows scaled by the norm of a rotation field, then the uniform-arrow hook: shown, every arrow of one
+// length.
+TEST_F(ViewerGlyphs, UniformArrowsHaveOneLength) {
+  LumObject *object = grid2D(4);
+  std::vector<std::vector<double>> field;
+  for (int v = 0; v < 25; v++) field.push_back({-((v / 5) / 4.0 - 0.5), (v % 5) / 4.0 - 0.5});
+  addVertexField(object, LUM_VECTOR, field);
+  show(object);
+  auto arrowLengths = [&] {
+    const std::vector<float> xyz = lumtest::readBufferFloats(
+        lumtest::functions(*viewer), viewer->vectorArrowsBuffer->vbo.get(), 3 * 6 * 24);
+    std::vector<double> lengths;
+    for (size_t a = 0; a + 18 <= xyz.size(); a += 18)
+      lengths.push_back(std::hypot(xyz[a + 3] - xyz[a], xyz[a + 4] - xyz[a + 1]));
+    return lengths;
+  };
+  viewer->displayVectorArrows = true;
+  viewer->ModeVecArrow = 1;
+  viewer->vecArrowSize = 300;
+  frame();
+  std::vector<double> lengths = arrowLengths();
+  ASSERT_EQ(lengths.size(), 24u);
+  EXPECT_GT(*std::max_element(lengths.begin(), lengths.end()),
+            1.5 * *std::min_element(lengths.begin(), lengths.end()));
+
+  viewer->displayVectorArrows = false;
+  viewer->vecArrowSize = 2000; // long enough to see in mode 0
+  viewer->spareHook1();
+  EXPECT_EQ(viewer->ModeVecArrow, 0);
+  const QImage image = frame();
+  lumtest::saveFrame(image, "uniform_arrows.png");
+  lengths = arrowLengths();
+  ASSERT_EQ(lengths.size(), 24u);
+  for (double l : lengths) EXPECT_NEAR(l, lengths[0], 1e-5);
+  EXPECT_GT(pixelsNear(image, 0, 0, 0, 60), 100);
+}
+
 TEST_F(ViewerGlyphs, MetricEllipsesInTwoDimensionsAndEllipsoidsInThree) {
   for (int dim : {2, 3}) {
     LumObject *object = grid2D(2);
@@ -436,6 +474,78 @@ TEST_F(ViewerGlyphs, MatrixCrossesAtThePickedTriangleOrAtEveryVertex) {
   // Drawn again from the kept buffer: no second build.
   frame(&printed);
   EXPECT_EQ(printed.find("matrices vertices"), std::string::npos) << printed;
+}
+
+// The metric of a picked triangle's three vertices with the glyph switch off: ellipses in 2-D, ellipsoids
+// (rings and meridians) in 3-D, shown once the metric picking preference is on.
+TEST_F(ViewerGlyphs, PickedMetricInTwoAndThreeDimensions) {
+  for (int dim : {2, 3}) {
+    LumObject *object = grid2D(2);
+    object->dim = dim;
+    addVertexField(object, LUM_METRIC,
+                   std::vector<std::vector<double>>(9, dim == 2
+                                                           ? std::vector<double>{400, 0, 100}
+                                                           : std::vector<double>{400, 0, 0, 100, 0, 100}));
+    show(object);
+    LumDrawObject *triangle = firstSurfaceObject(LUM_TYP_TRI);
+    ASSERT_NE(triangle, nullptr);
+    pick(LumMsh2DrawType(LUM_TYP_TRI), 1, triangle);
+    viewer->prefPickMet = 0;
+    viewer->renderOptions.SolOn = 0;
+    EXPECT_EQ(pixelsNear(frame(), 120, 40, 40, 30), 0) << dim << "-D, preference off";
+    viewer->prefPickMet = 1;
+    const QImage image = frame();
+    lumtest::saveFrame(image, "picked_metric_" + std::to_string(dim) + "d.png");
+    EXPECT_GT(pixelsNear(image, 120, 40, 40, 30), 40) << dim << "-D";
+    // Three glyphs: one ellipse each in 2-D; 29 rings and 30 meridians each in 3-D.
+    EXPECT_EQ(viewer->pickedMetricBuffer->first.size(), dim == 2 ? 3u : 87u);
+    EXPECT_EQ(viewer->pickedMetricBuffer->stripFirst.size(), dim == 2 ? 0u : 90u);
+  }
+}
+
+// The picked entity's glyphs are built when the pick, or what they are made from, changes and drawn from
+// their buffers in between: many frames of one pick build nothing and hold no new GL names.
+TEST_F(ViewerGlyphs, AnUnchangedPickIsDrawnWithoutRebuilding) {
+  struct Case {
+    const char *what;
+    int fieldTyp;
+    std::vector<double> value;
+  };
+  const Case cases[] = {{"metric", LUM_METRIC, {400, 0, 0, 100, 0, 100}},
+                        {"matrix", LUM_MATRIX, {0.1, 0, 0, 0, 0.1, 0, 0, 0, 0.1}}};
+  for (const Case &c : cases) {
+    LumObject *object = grid2D(2);
+    object->dim = 3;
+    addVertexField(object, c.fieldTyp, std::vector<std::vector<double>>(9, c.value));
+    show(object);
+    viewer->prefPickMet = 1;
+    viewer->renderOptions.DrawPickedNormals = true;
+    LumDrawObject *triangle = firstSurfaceObject(LUM_TYP_TRI);
+    ASSERT_NE(triangle, nullptr);
+    pick(LumMsh2DrawType(LUM_TYP_TRI), 1, triangle);
+    const int first = pixelsNear(frame(), 120, 40, 40, 30);
+    EXPECT_GT(first, 20) << c.what;
+    const long builds = viewer->pickedGlyphBuilds, names = LumGlLiveNames();
+    int last = 0;
+    for (int i = 0; i < 60; i++) last = pixelsNear(frame(), 120, 40, 40, 30);
+    EXPECT_EQ(viewer->pickedGlyphBuilds, builds) << c.what;
+    EXPECT_EQ(LumGlLiveNames(), names) << c.what;
+    EXPECT_EQ(last, first) << c.what;
+
+    // Another triangle rebuilds the glyph and the face normal, a larger size factor the glyph, a reset of
+    // the displayed vertices both; the picture follows.
+    pick(LumMsh2DrawType(LUM_TYP_TRI), 2, triangle);
+    frame();
+    EXPECT_EQ(viewer->pickedGlyphBuilds, builds + 2) << c.what;
+    viewer->glyphSizeFactor = 0.25f;
+    EXPECT_NE(pixelsNear(frame(), 120, 40, 40, 30), first) << c.what;
+    EXPECT_EQ(viewer->pickedGlyphBuilds, builds + 3) << c.what;
+    viewer->glyphSizeFactor = 1.0f;
+    viewer->resetDisplayedVertices();
+    frame();
+    EXPECT_EQ(viewer->pickedGlyphBuilds, builds + 5) << c.what;
+    EXPECT_EQ(LumGlLiveNames(), names) << c.what;
+  }
 }
 
 TEST_F(ViewerGlyphs, APickedHexahedronShowsSixFaceNormals) {
