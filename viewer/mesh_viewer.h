@@ -298,7 +298,7 @@ public:
   void buildVertexNormalArrows() override;
   // Behind the solution panel's "Set Uniform Arrows": the vector arrows shown, all of one length (mode 0),
   // rebuilt at the next frame.
-  void spareHook1();
+  void showUniformVectorArrows();
   // Overlays drawn every frame (viewer_overlays_gl.cpp): the axis triad, the built sets, and the glyphs of
   // the picked entity (its metric or matrix, its face normals, the picked vertex). Nothing is drawn in the
   // picking pass.

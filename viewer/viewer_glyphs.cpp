@@ -169,7 +169,7 @@ void LumMeshViewer::buildVectorArrows() {
                        1.0);
 }
 
-void LumMeshViewer::spareHook1() {
+void LumMeshViewer::showUniformVectorArrows() {
   ModeVecArrow = 0;
   displayVectorArrows = true;
   resetVectorArrows();

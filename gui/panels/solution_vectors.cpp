@@ -74,6 +74,6 @@ void LumSolutionPanel::setShowMetrix() {
 }
 
 void LumSolutionPanel::setUnifVec() {
-  viewer->spareHook1();
+  viewer->showUniformVectorArrows();
   window->renderViewer(viewer);
 }

@@ -386,7 +386,7 @@ TEST_F(ViewerGlyphs, UniformArrowsHaveOneLength) {
 
   viewer->displayVectorArrows = false;
   viewer->vecArrowSize = 2000; // long enough to see in mode 0
-  viewer->spareHook1();
+  viewer->showUniformVectorArrows();
   EXPECT_EQ(viewer->ModeVecArrow, 0);
   const QImage image = frame();
   lumtest::saveFrame(image, "uniform_arrows.png");
