@@ -175,6 +175,7 @@ void LumMeshViewerWidget::openSolutionFile(const QString &name) {
     viewer->loadSolution(bytes.c_str());
   }
   if (solutionPanel) solutionPanel->setcompVecBox();
+  if (statePanel) statePanel->setcompStateVecBox();
   viewer->invalidatePrograms();
   viewer->renderNow();
 }
