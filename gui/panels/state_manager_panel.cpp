@@ -55,10 +55,13 @@ LumStateManagerPanel::LumStateManagerPanel(LumMeshViewerWidget *window) : LumPan
   auto button = [this](const char *pattern, const char *text) {
     return new QLumPushButton(lumControlName(pattern, index), text);
   };
-  auto section = [&font](const char *title) {
-    QGroupBox *g = new QGroupBox(title);
+  // A section's box; its title is shown by the collapsible header above it.
+  std::vector<const char *> titles;
+  auto section = [&font, &titles](const char *title) {
+    QGroupBox *g = new QGroupBox;
     g->setFont(font);
     g->setAlignment(Qt::AlignTop);
+    titles.push_back(title);
     return g;
   };
   std::vector<QLabel *> solutionLabels;
@@ -229,11 +232,11 @@ LumStateManagerPanel::LumStateManagerPanel(LumMeshViewerWidget *window) : LumPan
   LumTool tool;
   const std::pair<QGroupBox *, QVBoxLayout *> sections[] = {
       {clip, clipRows}, {mesh, meshRows}, {solution, solutionRows}, {other, otherRows}};
-  for (const auto &s : sections) {
-    s.second->setContentsMargins(0, 0, 0, 0);
-    s.second->setSpacing(5);
-    s.first->setLayout(s.second);
-    tool.addBox(s.first, s.first->title(), true);
+  for (size_t i = 0; i < 4; i++) {
+    sections[i].second->setContentsMargins(0, 0, 0, 0);
+    sections[i].second->setSpacing(5);
+    sections[i].first->setLayout(sections[i].second);
+    tool.addBox(sections[i].first, titles[i], true);
   }
   setLayout(tool.innerLayout);
 }

@@ -71,6 +71,7 @@ TEST_F(StatePanelRun, OpeningRefillsTheCombosByDimensionAndNamesControlsByWindow
             QStringList({"ithSol", "1 Scalar at Vertices ", "2 Vector at Vertices "}));
   EXPECT_EQ(panel(2)->curSolStateBox->currentText(), "SOLVER");
   EXPECT_EQ(texts(panel(2)->colormapStateBox).size(), 17);
+  panel(2)->grab().save(QString::fromStdString(lumtest::artifactPath("state_manager_panel.png")));
 
   const QString tet = guitest::writeText(folder, "tet.mesh", TetMesh);
   const std::string opened = console([&] { w->openMeshFile(tet); });
