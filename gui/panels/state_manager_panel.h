@@ -46,10 +46,6 @@ public:
   // The controls follow the viewer (signals blocked; see the header comment).
   void updateWidgetState();
 
-  // The text a coefficient edit shows: the shortest that reads back as the same single-precision value
-  // (the plane is kept in single precision), so that reading the edit back never moves the plane.
-  static QString coefficientText(double value);
-
 public slots:
   void setUseCutPlane(int state);
   void setShowCut(int state);

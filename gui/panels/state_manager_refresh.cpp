@@ -23,15 +23,6 @@ QString numberText(double v) {
 
 } // namespace
 
-QString LumStateManagerPanel::coefficientText(double value) {
-  const float f = static_cast<float>(value);
-  for (int digits = 6; digits < 9; digits++) {
-    const QString text = QString::number(static_cast<double>(f), 'g', digits);
-    if (static_cast<float>(text.toDouble()) == f) return text;
-  }
-  return QString::number(static_cast<double>(f), 'g', 9);
-}
-
 const std::vector<QWidget *> &LumStateManagerPanel::mirroredControls() {
   QWidget *const panels[] = {this,
                              window->meshPanel,
@@ -72,7 +63,7 @@ void LumStateManagerPanel::refreshControls() {
   double plane[4];
   viewer->getCutPlaneEquation(plane);
   for (int i = 0; i < 4; i++) {
-    planeStateEdi[i]->setText(coefficientText(plane[i]));
+    planeStateEdi[i]->setText(planeCoefficientText(plane[i]));
     planeCoefficients[i] = plane[i];
   }
 
