@@ -14,6 +14,11 @@
 // specific, the solution panel's metric boxes, the edge-edit modes) in line with the viewer, with every one
 // of those controls' signals blocked: it runs no slot and draws no frame, and it never writes into the
 // viewer, except that the shader programs are rebuilt once, when a solution display first turns on.
+//
+// Other names of the members used here: the clipped objects exist (`clipDone`) is the scene's `clipOn`; they
+// must be rebuilt (`clipOutdated`) is the viewer's `cutRefreshPending`; `hasSolution` is `solutionShown`;
+// `ithSolVer`, `ithSolElt` are `vertexFieldIndex`, `elementFieldIndex`; the palette's `user` flag is
+// `userFixed`. The programs' flag `solPrograms` is kept here, one per window as one per viewer.
 #pragma once
 
 #include "gui/panels/panel.h"
