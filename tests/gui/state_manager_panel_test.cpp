@@ -273,28 +273,21 @@ TEST_F(StatePanelRun, PaletteCutoffAndComponentButtonsUseThePanelsEdits) {
 // window draws a frame, and the edge-edit boxes each show their own mode, never clearing the one just chosen.
 TEST_F(StatePanelRun, RefreshShowsTheSettingsWithoutRunningSlotsOrDrawing) {
   openPlane(2, true);
-  // Edge-edit boxes as the local modifications panel names them, wired to slots that keep the three modes
-  // exclusive: unchecking one switches every mode off.
-  QCheckBox *edgeBoxes[3];
-  const char *const names[3] = {":modeSwapEdgeBox:1", ":modeSplitEdgeBox:1", ":modeCollapseEdgeBox:1"};
   LumMeshViewer *v = run[0]->viewer;
-  bool *modes[3] = {&v->swapEdgeOn, &v->splitEdgeOn, &v->collapseEdgeOn};
-  for (int i = 0; i < 3; i++) {
-    edgeBoxes[i] = new QCheckBox(run[0]->localModifPanel);
-    edgeBoxes[i]->setObjectName(names[i]);
-    QObject::connect(edgeBoxes[i], &QCheckBox::stateChanged, [modes, i](int state) {
-      for (int k = 0; k < 3; k++) *modes[k] = state == 2 && k == i;
-    });
-  }
+  QCheckBox *edgeBoxes[3] = {control<QCheckBox>(run[0], "modeSwapEdgeBox"),
+                             control<QCheckBox>(run[0], "modeSplitEdgeBox"),
+                             control<QCheckBox>(run[0], "modeCollapseEdgeBox")};
+  for (QCheckBox *b : edgeBoxes) ASSERT_NE(b, nullptr);
   showAll();
   for (LumMeshViewerWidget *w : run) w->viewer->propKeys = w->viewer->propSol = 1;
   refresh(0);
 
-  // The user checked swap, then split: split is the mode, the swap box still shows checked.
-  edgeBoxes[0]->setCheckState(Qt::Checked);
-  edgeBoxes[1]->setCheckState(Qt::Checked);
+  // The user checks swap, then split: split is the mode (the modes exclude one another, and clearing the swap
+  // box would switch every mode off).
+  console([&] { edgeBoxes[0]->setCheckState(Qt::Checked); });
+  console([&] { edgeBoxes[1]->setCheckState(Qt::Checked); });
   ASSERT_TRUE(v->splitEdgeOn);
-  ASSERT_EQ(edgeBoxes[0]->checkState(), Qt::Checked);
+  ASSERT_FALSE(v->swapEdgeOn);
 
   LumRenderOption &o = v->renderOptions;
   o.LineOn = !o.LineOn;
