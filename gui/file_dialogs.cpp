@@ -170,6 +170,7 @@ void LumMeshViewerWidget::openSolutionFile(const QString &name) {
     viewer->loadSolution(bytes.c_str());
   }
   if (solutionPanel) solutionPanel->setcompVecBox();
+  if (statePanel) statePanel->setcompStateVecBox();
   viewer->invalidatePrograms();
   viewer->renderNow();
 }

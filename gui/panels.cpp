@@ -361,8 +361,10 @@ void LumMeshViewerWidget::applycolormap(int index) {
   if (solutionPanel) solutionPanel->applycolormap(index);
 }
 
+// The state panel's refresh also brings the other panels' mirrors of the state file in line; without a
+// state panel nothing is refreshed.
 void LumMeshViewerWidget::updateWidgetState() {
-  if (viewPanel) viewPanel->updateWidgetState();
+  if (statePanel) statePanel->updateWidgetState();
 }
 
 void LumMeshViewerWidget::renderViewer(LumMeshViewer *target) {

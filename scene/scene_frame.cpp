@@ -103,6 +103,7 @@ void LumSceneWindow::drawCheckedFaces(int drawType, GlslProgram &p) {
 }
 
 void LumSceneWindow::render() {
+  framesDrawn++;
   updatePanels();
   setBoundingBox(boundingBox);
   const double r = devicePixelRatio();

@@ -282,6 +282,7 @@ public:
   double totalTime = 0;
   double framesPerSecond = 60.0;
   int framesSinceRefresh = 0;
+  unsigned long long framesDrawn = 0; // frames rendered since the window was made
   double lastRefreshTime = 0;
   double refreshInterval = 0.5;
   bool appleRenderer = false;

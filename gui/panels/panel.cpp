@@ -39,3 +39,12 @@ void LumPanel::readCheckState(int state, bool &flag, const char *menu) {
   else
     lum_Printf("%%Warning: %s: unknown check box status: %d \n", menu, state);
 }
+
+QString LumPanel::planeCoefficientText(double value) {
+  const float f = static_cast<float>(value);
+  for (int digits = 6; digits < 9; digits++) {
+    const QString text = QString::number(static_cast<double>(f), 'g', digits);
+    if (static_cast<float>(text.toDouble()) == f) return text;
+  }
+  return QString::number(static_cast<double>(f), 'g', 9);
+}

@@ -32,6 +32,10 @@ public:
   // What the panel does when its opener runs: before it is shown, and after.
   virtual void opening() {}
   virtual void opened() {}
+  // The text of a cut-plane coefficient: the shortest (six significant digits at least) that reads back as
+  // the same single-precision value, the precision the plane is kept in, so that reading the edit back never
+  // moves the plane.
+  static QString planeCoefficientText(double value);
 
 protected:
   // The panel's outer box (margins 5, spacing 1, top-aligned, fixed size) around its one group; the panel is

@@ -137,9 +137,13 @@ void LumSolutionPanel::setIsoSiz(double value) {
 // --- Typed numbers ---
 
 void LumSolutionPanel::setPalette() {
+  readPaletteEdits(palEdi);
+}
+
+void LumSolutionPanel::readPaletteEdits(const PaletteEdits &edits) {
   float typed[5];
   bool number[5];
-  for (int i = 0; i < 5; i++) typed[i] = typedNumber(palEdi[i], &number[i]);
+  for (int i = 0; i < 5; i++) typed[i] = typedNumber(edits[i], &number[i]);
   // A text that is no number reads as 0, unless 0 would break the order: then the level stays.
   const LumDrawPalette *palette = viewer->solutionPalette;
   for (int i = 0; i < 5; i++) {
@@ -157,15 +161,23 @@ void LumSolutionPanel::setPalette() {
 }
 
 void LumSolutionPanel::setCutoffVal() {
+  readCutoffEdits(CutoffBelowEdi, CutoffAboveEdi);
+}
+
+void LumSolutionPanel::readCutoffEdits(const QLineEdit *below, const QLineEdit *above) {
   bool ok = false;
-  cutoffValues[0] = CutoffBelowEdi ? typedNumber(CutoffBelowEdi, &ok) : 0;
+  cutoffValues[0] = below ? typedNumber(below, &ok) : 0;
   if (!ok) cutoffValues[0] = 0;
-  cutoffValues[1] = CutoffAboveEdi ? typedNumber(CutoffAboveEdi, &ok) : 0;
+  cutoffValues[1] = above ? typedNumber(above, &ok) : 0;
   if (!ok) cutoffValues[1] = 0;
 }
 
 void LumSolutionPanel::setUpdateCutOff() {
-  setCutoffVal();
+  applyCutoffs(CutoffBelowEdi, CutoffAboveEdi);
+}
+
+void LumSolutionPanel::applyCutoffs(const QLineEdit *belowEdit, const QLineEdit *aboveEdit) {
+  readCutoffEdits(belowEdit, aboveEdit);
   const double below = cutoffValues[0], above = cutoffValues[1];
   viewer->renderOptions.CutoffBelowVal = below;
   viewer->renderOptions.CutoffAboveVal = above;
@@ -182,8 +194,8 @@ void LumSolutionPanel::setUpdateCutOff() {
 
 // --- The palette's levels ---
 
-bool LumSolutionPanel::applyTypedLevels() {
-  setPalette();
+bool LumSolutionPanel::applyTypedLevels(const PaletteEdits &edits) {
+  readPaletteEdits(edits);
   const float *p = palLevels.data();
   if (!increasing(p)) {
     lum_Printf("  %% Warning: the palette levels %g %g %g %g %g decrease: the palette is kept\n", p[0], p[1],
@@ -210,26 +222,34 @@ bool LumSolutionPanel::applyTypedLevels() {
 }
 
 void LumSolutionPanel::setUpdatePal() {
-  applyTypedLevels();
+  applyTypedLevels(palEdi);
 }
 
-void LumSolutionPanel::writePaletteEdits(const float levels[5]) {
-  for (int i = 0; i < 5; i++) palEdi[i]->setText(QString("%1").arg(levels[i], 0, 'g', -1));
+void LumSolutionPanel::writePaletteEdits(const PaletteEdits &edits, const float levels[5]) {
+  for (int i = 0; i < 5; i++) edits[i]->setText(QString("%1").arg(levels[i], 0, 'g', -1));
 }
 
 void LumSolutionPanel::setInterpolatePal() {
-  applyTypedLevels();
+  interpolateLevels(palEdi);
+}
+
+void LumSolutionPanel::interpolateLevels(const PaletteEdits &edits) {
+  applyTypedLevels(edits);
   float p[5];
   std::copy(palLevels.begin(), palLevels.end(), p);
   p[2] = (p[0] + p[4]) / 2;
   p[1] = (p[0] + p[2]) / 2;
   p[3] = (p[4] + p[2]) / 2;
-  writePaletteEdits(p);
-  applyTypedLevels();
+  writePaletteEdits(edits, p);
+  applyTypedLevels(edits);
 }
 
 void LumSolutionPanel::setlogPal() {
-  applyTypedLevels();
+  logLevels(palEdi);
+}
+
+void LumSolutionPanel::logLevels(const PaletteEdits &edits) {
+  applyTypedLevels(edits);
   float p[5];
   std::copy(palLevels.begin(), palLevels.end(), p);
   if (static_cast<double>(p[4]) <= 1e-15) {
@@ -244,8 +264,8 @@ void LumSolutionPanel::setlogPal() {
   p[2] = std::sqrt(p[0] * p[4]);
   p[1] = std::sqrt(p[0] * p[2]);
   p[3] = std::sqrt(p[2] * p[4]);
-  writePaletteEdits(p);
-  applyTypedLevels();
+  writePaletteEdits(edits, p);
+  applyTypedLevels(edits);
 }
 
 void LumSolutionPanel::setUsePalette(int state) {

@@ -280,16 +280,20 @@ void LumSolutionPanel::setithSolBox() {
   setithSolBox(ithSolBox);
 }
 
-void LumSolutionPanel::setcompVecBox() {
-  if (!compVecBox) return;
-  compVecBox->clear();
+void LumSolutionPanel::setcompVecBox(QComboBox *box) {
+  if (!box) return;
+  box->clear();
   for (const auto &item :
        Items{{"Vector Component", -1}, {"Norm", 0}, {"X Component", 1}, {"Y Component", 2}})
-    compVecBox->addItem(item.first, item.second);
+    box->addItem(item.first, item.second);
   int dim = 0;
   LumStatus status{};
   if (viewer->mesh && lum_GetDimension(viewer->mesh, &dim, &status) == LUM_SUCCESS && dim == 3)
-    compVecBox->addItem("Z Component", 3);
+    box->addItem("Z Component", 3);
+}
+
+void LumSolutionPanel::setcompVecBox() {
+  setcompVecBox(compVecBox);
 }
 
 void LumSolutionPanel::setcurSol() {
@@ -327,7 +331,10 @@ void LumSolutionPanel::setithSol(int index) {
 }
 
 void LumSolutionPanel::setcompVec() {
-  const QString text = compVecBox->currentText();
+  applyVectorComponent(compVecBox->currentText());
+}
+
+void LumSolutionPanel::applyVectorComponent(const QString &text) {
   const struct {
     const char *word;
     int component;

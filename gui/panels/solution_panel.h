@@ -20,6 +20,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QLumCheckBox;
 class QLumComboBox;
 class QLumDoubleSpinBox;
@@ -41,7 +42,9 @@ public:
   void setithSolBox(QComboBox *box);
   void setcurSolBox();
   void setithSolBox();
-  // The vector-component combo: norm, x, y, and z for a 3-D mesh.
+  // A vector-component combo: its title, norm, x, y, and z for a 3-D mesh; this panel's own without an
+  // argument.
+  void setcompVecBox(QComboBox *box);
   void setcompVecBox();
   // Every control is enabled while the viewer shows a solution.
   void enableSolWidgets();
@@ -52,6 +55,23 @@ public:
   void applycolormap(int index);
   // Marks the vector arrows of this viewer and of every linked one for rebuilding.
   void refreshVecArrows();
+
+  // What the palette, cut-off and component controls do, on the edits given: this panel's own, or the
+  // state manager's, whose buttons share these rules.
+  using PaletteEdits = std::array<QLumLineEdit *, 5>;
+  // The five edits into `palLevels`.
+  void readPaletteEdits(const PaletteEdits &edits);
+  // The typed levels applied when they do not decrease; false (after a message) when they do.
+  bool applyTypedLevels(const PaletteEdits &edits);
+  // The levels between the typed minimum and maximum, linear or logarithmic, into the edits and applied.
+  void interpolateLevels(const PaletteEdits &edits);
+  void logLevels(const PaletteEdits &edits);
+  // The two edits into `cutoffValues`; then applied to the viewer (and the linked ones under propSol).
+  void readCutoffEdits(const QLineEdit *below, const QLineEdit *above);
+  void applyCutoffs(const QLineEdit *below, const QLineEdit *above);
+  // The vector component named by a combo text ("Norm", "X Component", ...), here and under propSol in
+  // every linked window.
+  void applyVectorComponent(const QString &text);
 
   // The levels typed in the five palette edits and the two cut-off edits, read by setPalette and
   // setCutoffVal.
@@ -116,9 +136,7 @@ private:
   // `apply` on this viewer, render; when `propagate`, on every linked viewer and render it.
   void applyToViewers(bool propagate, const std::function<void(LumMeshViewer *)> &apply);
   // The five levels written into the edits (six significant digits).
-  void writePaletteEdits(const float levels[5]);
-  // The typed levels applied when they do not decrease; false (after a message) when they do.
-  bool applyTypedLevels();
+  static void writePaletteEdits(const PaletteEdits &edits, const float levels[5]);
 
   std::vector<QWidget *> controls; // every control of the table, enabled and refreshed together
   std::vector<QLabel *> labels;    // enabled with the controls

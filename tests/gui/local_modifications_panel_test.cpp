@@ -345,13 +345,17 @@ TEST_F(LocalModificationsPanel, ModeBoxesSetOneModeInEveryLinkedWindow) {
     EXPECT_EQ(modes(i), (std::vector<bool>{true, false, false})) << i;
     EXPECT_TRUE(box(i, ":modeSwapEdgeBox:%1")->isChecked()) << i;
   }
-  // Split on while swap still shows checked: only split is on; swap off then leaves no mode.
+  // Split on: only split is on, and the refresh shows it in every window without running a slot, so the
+  // swap box is cleared and split stays; split off then leaves no mode.
   console([&] { box(0, ":modeSplitEdgeBox:%1")->setCheckState(Qt::Checked); });
-  EXPECT_EQ(modes(2), (std::vector<bool>{false, true, false}));
-  EXPECT_TRUE(box(2, ":modeSwapEdgeBox:%1")->isChecked());
-  console([&] { box(2, ":modeSwapEdgeBox:%1")->setCheckState(Qt::Unchecked); });
+  for (LumMeshViewerWidget *x : run) console([&] { x->updateWidgetState(); });
+  for (int i = 0; i < 3; i++) {
+    EXPECT_EQ(modes(i), (std::vector<bool>{false, true, false})) << i;
+    EXPECT_FALSE(box(i, ":modeSwapEdgeBox:%1")->isChecked()) << i;
+    EXPECT_TRUE(box(i, ":modeSplitEdgeBox:%1")->isChecked()) << i;
+  }
+  console([&] { box(2, ":modeSplitEdgeBox:%1")->setCheckState(Qt::Unchecked); });
   for (int i = 0; i < 3; i++) EXPECT_EQ(modes(i), (std::vector<bool>{false, false, false})) << i;
-  EXPECT_TRUE(box(1, ":modeSplitEdgeBox:%1")->isChecked());
 
   // Without key propagation only the window itself changes; an unknown state warns and sets nothing.
   run[1]->viewer->propKeys = 0;

@@ -223,12 +223,13 @@ TEST_F(MeshPanelRun, ModeCombosReplaceTheirBits) {
         EXPECT_EQ(c.field(run[i]->viewer), linked ? c.want : before) << c.index << " " << keys;
     }
   }
-  // Choosing an edge mode turns the edges on without checking the box.
+  // Choosing an edge mode turns the edges on; the box shows it from the next refresh.
   w->viewer->renderOptions.EdgeOn = false;
   guitest::control<QLumCheckBox>(w, "EdgeOnBox")->setCheckState(Qt::Unchecked);
   w->meshPanel->setRenEdgMod(2);
   EXPECT_TRUE(w->viewer->renderOptions.EdgeOn);
-  EXPECT_EQ(guitest::control<QLumCheckBox>(w, "EdgeOnBox")->checkState(), Qt::Unchecked);
+  w->updateWidgetState();
+  EXPECT_EQ(guitest::control<QLumCheckBox>(w, "EdgeOnBox")->checkState(), Qt::Checked);
 }
 
 TEST_F(MeshPanelRun, SizesOpacityShrinkAndSliders) {

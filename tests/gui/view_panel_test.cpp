@@ -116,7 +116,7 @@ TEST_F(GuiTest, FieldsShowTheCameraAfterTheRefresh) {
   EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "Ang3Edi")->value(), 60);
   EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "FovyBox")->value(), 45);
   EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "FovyBox")->singleStep(), 4.5)
-      << "the box's own slot ran";
+      << "the step follows the field of view";
   EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "uAxisBox")->value(), 0.5);
   EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "vAxisBox")->value(), -0.85);
   EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "lenAxisBox")->value(), 0.25);
@@ -294,18 +294,19 @@ TEST_F(GuiTest, TranslationFovyAndPresetsReachTheLinkedWindows) {
   closeQuietly(run);
 }
 
-TEST_F(GuiTest, RefreshRunsTheBoxSlotsAndLeavesTheirFramesForLater) {
+TEST_F(GuiTest, RefreshRunsNoBoxSlotAndAsksForNoFrame) {
   const auto run = openRun(2);
   for (LumMeshViewerWidget *w : run) w->updateWidgetState();
   QCoreApplication::processEvents();
-  // The field of view changed without the box (the wheel): the refresh sets the box, whose slot repeats the
-  // value in the linked window. Frames asked for inside the refresh wait for the event loop.
+  // The field of view changed without the box (the wheel): the refresh shows it in the box, with the box's
+  // signals blocked, so its slot does not repeat the value in the linked window and no frame is asked for.
   run[0]->viewer->fovy = 50;
   run[0]->updateWidgetState();
-  EXPECT_EQ(run[1]->viewer->fovy, 50);
-  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(run[1], "FovyBox")->value(), 50);
-  EXPECT_TRUE(run[0]->viewer->updatePending);
-  EXPECT_TRUE(run[1]->viewer->updatePending);
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(run[0], "FovyBox")->value(), 50);
+  EXPECT_EQ(run[1]->viewer->fovy, 30);
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(run[1], "FovyBox")->value(), 30);
+  EXPECT_FALSE(run[0]->viewer->updatePending);
+  EXPECT_FALSE(run[1]->viewer->updatePending);
   EXPECT_FALSE(run[0]->refreshingPanels || run[1]->refreshingPanels);
   closeQuietly(run);
 }
