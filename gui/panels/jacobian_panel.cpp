@@ -74,28 +74,16 @@ LumJacobianPanel::LumJacobianPanel(LumMeshViewerWidget *window) : LumPanel(windo
   QFont font;
   font.setPixelSize(12);
   QGroupBox *group = new QGroupBox("Jacobian", this);
-  auto button = [this](const char *pattern, const char *text, int w) {
-    QLumPushButton *b = new QLumPushButton(lumControlName(pattern, index), text);
-    b->setFixedSize(w, 40);
-    return b;
-  };
-  auto edit = [this](const char *pattern, const char *text, int w) {
-    QLumLineEdit *e = new QLumLineEdit(lumControlName(pattern, index));
-    e->setText(text);
-    e->setFixedSize(w, 20);
-    e->setEnabled(false);
-    return e;
-  };
-  jacMinMaxBox = button("jacMinMaxBox:%1", "Compute Minimal Jacobian", 200);
-  jacFullBox = button("jacFullBox:%1", "Compute Exact Jacobian", 200);
+  jacMinMaxBox = namedButton("jacMinMaxBox:%1", "Compute Minimal Jacobian", 200);
+  jacFullBox = namedButton("jacFullBox:%1", "Compute Exact Jacobian", 200);
   displayJacBox = new QLumCheckBox(lumControlName("cli:displayJacBox:%1", index), tr("Display Jacobian"));
   displayJacBox->setFixedSize(120, 20);
   displayJacBox->setFont(font);
-  jac1Min = edit("cli:jac1Min:%1", "0", 85);
-  jac1Max = edit("cli:jac1Max:%1", "0", 85);
-  jacFilBox = button("jacFilBox:%1", "Filter Jacobian", 150);
-  jacShowBox = button("jacShowBox:%1", "Show Elements Jacobian", 200);
-  jacn = edit("cli:jacn:%1", "10", 75);
+  jac1Min = rangeEdit("cli:jac1Min:%1", "0", 85);
+  jac1Max = rangeEdit("cli:jac1Max:%1", "0", 85);
+  jacFilBox = namedButton("jacFilBox:%1", "Filter Jacobian", 150);
+  jacShowBox = namedButton("jacShowBox:%1", "Show Elements Jacobian", 200);
+  jacn = rangeEdit("cli:jacn:%1", "10", 75);
   QLabel *rangeLabel = new QLabel("Select Range [Min - Max] to filter jacobian:");
   resultLabel = new QLabel("Jacobian has not been computed yet");
   QLabel *countLabel = new QLabel("Number of elements to print the jacobian:");

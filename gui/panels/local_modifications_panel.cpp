@@ -75,16 +75,6 @@ LumLocalModificationsPanel::LumLocalModificationsPanel(LumMeshViewerWidget *wind
     l->setFont(font);
     return l;
   };
-  auto edit = [this](const char *pattern, int width) {
-    QLumLineEdit *e = new QLumLineEdit(lumControlName(pattern, index));
-    e->setFixedSize(width, 20);
-    return e;
-  };
-  auto button = [this](const char *pattern, const char *text, int width) {
-    QLumPushButton *b = new QLumPushButton(lumControlName(pattern, index), text);
-    b->setFixedSize(width, 40);
-    return b;
-  };
   auto section = [&font](std::initializer_list<QGridLayout *> grids) {
     QGroupBox *box = new QGroupBox;
     box->setFont(font);
@@ -105,9 +95,9 @@ LumLocalModificationsPanel::LumLocalModificationsPanel(LumMeshViewerWidget *wind
     const EdgeRow &row = kEdgeRows[e];
     EdgeControls &c = edges[e];
     QLabel *title = label(row.label);
-    c.edit = edit(row.edit, 125);
-    c.fill = button(row.fill, "Fill edge picked from", 200);
-    c.update = button(row.update, row.updateText, 200);
+    c.edit = namedEdit(row.edit, 125);
+    c.fill = namedButton(row.fill, "Fill edge picked from", 200);
+    c.update = namedButton(row.update, row.updateText, 200);
     c.mode = new QLumCheckBox(lumControlName(row.mode, index), row.modeText);
     c.mode->setFont(font);
     QGridLayout *grid = new QGridLayout;
@@ -122,23 +112,23 @@ LumLocalModificationsPanel::LumLocalModificationsPanel(LumMeshViewerWidget *wind
   QGridLayout *bary = new QGridLayout, *vertex = new QGridLayout, *coords = new QGridLayout;
   place(bary, label(">Barycentre"), 0, 0);
   place(bary, label("Index of vertex"), 1, 0);
-  verRelocVertexBaryEdi = edit("verRelocVertexBaryEdi%1", 100);
-  verRelocBoxBary = button("verRelocBoxBary:%1", "Fill vertex picked from", 170);
-  verRelocBoxBaryUpdate = button("verRelocBoxBaryUpdate:%1", "Set to barycentre", 170);
+  verRelocVertexBaryEdi = namedEdit("verRelocVertexBaryEdi%1", 100);
+  verRelocBoxBary = namedButton("verRelocBoxBary:%1", "Fill vertex picked from", 170);
+  verRelocBoxBaryUpdate = namedButton("verRelocBoxBaryUpdate:%1", "Set to barycentre", 170);
   place(bary, verRelocVertexBaryEdi, 1, 1);
   place(bary, verRelocBoxBary, 1, 2);
   place(bary, verRelocBoxBaryUpdate, 2, 2);
   place(vertex, label(">Set to coordinates"), 4, 0);
   place(vertex, label("Index of vertex"), 5, 0);
-  verRelocVertexEdi = edit("verRelocVertexEdi%1", 100);
-  verRelocBox = button("verRelocBox:%1", "Fill vertex picked from", 170);
+  verRelocVertexEdi = namedEdit("verRelocVertexEdi%1", 100);
+  verRelocBox = namedButton("verRelocBox:%1", "Fill vertex picked from", 170);
   place(vertex, verRelocVertexEdi, 5, 1);
   place(vertex, verRelocBox, 5, 2);
   place(coords, label("Coord x, y, z"), 6, 0);
-  verRelocCoordXEdi = edit("verRelocCoordXEdi%1", 100);
-  verRelocCoordYEdi = edit("verRelocCoordYEdi%1", 100);
-  verRelocCoordZEdi = edit("verRelocCoordZEdi%1", 100);
-  verRelocBoxUpdate = button("verRelocBoxUpdate:%1", "Set to coordinates", 140);
+  verRelocCoordXEdi = namedEdit("verRelocCoordXEdi%1", 100);
+  verRelocCoordYEdi = namedEdit("verRelocCoordYEdi%1", 100);
+  verRelocCoordZEdi = namedEdit("verRelocCoordZEdi%1", 100);
+  verRelocBoxUpdate = namedButton("verRelocBoxUpdate:%1", "Set to coordinates", 140);
   place(coords, verRelocCoordXEdi, 6, 1);
   place(coords, verRelocCoordYEdi, 6, 2);
   place(coords, verRelocCoordZEdi, 6, 3);
@@ -146,9 +136,9 @@ LumLocalModificationsPanel::LumLocalModificationsPanel(LumMeshViewerWidget *wind
   tool.addBox(section({bary, vertex, coords}), "Vertex Relocation                ", false);
 
   QGridLayout *deletion = new QGridLayout;
-  triDelEdi = edit("triDelEdi%1", 125);
-  triDelBox = button("triDelBox:%1", "Fill with picked", 200);
-  triDelBoxUpdate = button("triDelBoxUpdate:%1", "Delete triangles", 200);
+  triDelEdi = namedEdit("triDelEdi%1", 125);
+  triDelBox = namedButton("triDelBox:%1", "Fill with picked", 200);
+  triDelBoxUpdate = namedButton("triDelBoxUpdate:%1", "Delete triangles", 200);
   place(deletion, label("Indices of triangles"), 0, 0);
   place(deletion, triDelEdi, 0, 1);
   place(deletion, triDelBox, 0, 2);

@@ -87,53 +87,43 @@ LumMeshModificationsPanel::LumMeshModificationsPanel(LumMeshViewerWidget *window
 void LumMeshModificationsPanel::buildControls() {
   QFont font;
   font.setPixelSize(12);
-  auto button = [this](const char *pattern, const char *text, int w) {
-    QLumPushButton *b = new QLumPushButton(lumControlName(pattern, index), text, this);
-    b->setFixedSize(w, 40);
-    return b;
-  };
-  auto edit = [this](const char *pattern, int w, int h) {
-    QLumLineEdit *e = new QLumLineEdit(lumControlName(pattern, index), this);
-    if (w > 0) e->setFixedSize(w, h);
-    return e;
-  };
   auto typeCombo = [this]() {
     QLumComboBox *c = new QLumComboBox(lumControlName("Type%1", index), this);
     c->addItem("Type", -1);
     c->setFixedSize(150, 20);
     return c;
   };
-  modifRemoveInvalidBox = button("modifRemoveInvalidBox:%1", "Remove invalid elements", 250);
-  mergeVerticesBox = button("mergeVerticesBox:%1", "Merge Duplicate Vertices", 200);
-  chgRefConnectedBox = button("chgRefConnectedBox:%1", "Group ref by connected components", 250);
-  mrgVerPicked1Edi = edit("mrgVerPicked1Edi%1", 125, 20);
-  mrgVerPicked2Edi = edit("mrgVerPicked2Edi%1", 125, 20);
-  mrgVerPicked1FillBox = button("mrgVerPicked1FillBox:%1", "Fill vertex picked from", 200);
-  mrgVerPicked2FillBox = button("mrgVerPicked2FillBox:%1", "Fill vertex picked to", 200);
-  mrgVerPickedUpdateBox = button("mrgVerPickedUpdateBox:%1", "Update Mesh", 125);
+  modifRemoveInvalidBox = namedButton("modifRemoveInvalidBox:%1", "Remove invalid elements", 250, this);
+  mergeVerticesBox = namedButton("mergeVerticesBox:%1", "Merge Duplicate Vertices", 200, this);
+  chgRefConnectedBox = namedButton("chgRefConnectedBox:%1", "Group ref by connected components", 250, this);
+  mrgVerPicked1Edi = namedEdit("mrgVerPicked1Edi%1", 125, 20, this);
+  mrgVerPicked2Edi = namedEdit("mrgVerPicked2Edi%1", 125, 20, this);
+  mrgVerPicked1FillBox = namedButton("mrgVerPicked1FillBox:%1", "Fill vertex picked from", 200, this);
+  mrgVerPicked2FillBox = namedButton("mrgVerPicked2FillBox:%1", "Fill vertex picked to", 200, this);
+  mrgVerPickedUpdateBox = namedButton("mrgVerPickedUpdateBox:%1", "Update Mesh", 125, this);
   elements.type = typeCombo();
-  chgEltRefFillBox = button("chgEltRefFillBox:%1", "Fill with picked", 150);
-  elements.list = edit("chgRefNum_%1", 200, 15);
-  elements.newRef = edit("chgRefOut_%1", 75, 15);
-  chgEltRefAnalyseBox = button("chgEltRefAnalyseBox:%1", "Analyse changes", 150);
-  chgEltRefUpdateBox = button("chgEltRefUpdateBox:%1", "Update Mesh", 150);
+  chgEltRefFillBox = namedButton("chgEltRefFillBox:%1", "Fill with picked", 150, this);
+  elements.list = namedEdit("chgRefNum_%1", 200, 15, this);
+  elements.newRef = namedEdit("chgRefOut_%1", 75, 15, this);
+  chgEltRefAnalyseBox = namedButton("chgEltRefAnalyseBox:%1", "Analyse changes", 150, this);
+  chgEltRefUpdateBox = namedButton("chgEltRefUpdateBox:%1", "Update Mesh", 150, this);
   patches.type = typeCombo();
-  chgIdsRefFillBox = button("chgIdsRefFillBox:%1", "Fill references with picked", 200);
-  patches.list = edit("chgRefNum_%1", 200, 15);
-  patches.newRef = edit("chgRefOut_%1", 75, 15);
-  chgIdsRefAnalyseBox = button("chgIdsRefAnalyseBox:%1", "Analyse changes", 150);
-  chgIdsRefUpdateBox = button("chgIdsRefUpdateBox:%1", "Update Mesh", 150);
-  addListCorEdi = edit("addListCorEdi%1", 125, 20);
-  addListCorBox = button("addListCorBox:%1", "Fill Vertex picked", 200);
-  addListCorBoxUpdate = button("addListCorBoxUpdate:%1", "Add points as corners", 200);
+  chgIdsRefFillBox = namedButton("chgIdsRefFillBox:%1", "Fill references with picked", 200, this);
+  patches.list = namedEdit("chgRefNum_%1", 200, 15, this);
+  patches.newRef = namedEdit("chgRefOut_%1", 75, 15, this);
+  chgIdsRefAnalyseBox = namedButton("chgIdsRefAnalyseBox:%1", "Analyse changes", 150, this);
+  chgIdsRefUpdateBox = namedButton("chgIdsRefUpdateBox:%1", "Update Mesh", 150, this);
+  addListCorEdi = namedEdit("addListCorEdi%1", 125, 20, this);
+  addListCorBox = namedButton("addListCorBox:%1", "Fill Vertex picked", 200, this);
+  addListCorBoxUpdate = namedButton("addListCorBoxUpdate:%1", "Add points as corners", 200, this);
   warpCrdBox = new QLumCheckBox(lumControlName("cli:warpCrdBox:%1", index), "Warp coordinates", this);
   warpCrdBox->setFont(font);
   warpithSolBox = new QLumComboBox(lumControlName("warpithSolBox:%1", index), this);
   warpithSolBox->addItem("Vector to warp", -1);
   warpithSolBox->setFixedSize(175, 20);
-  warpResetCrdBox = button("warpResetCrdBox:%1", "Reset coordinates", 150);
+  warpResetCrdBox = namedButton("warpResetCrdBox:%1", "Reset coordinates", 150, this);
   warpScaleLabel = new QLabel("Scale Factor Warp ", this);
-  warpScaleEdi = edit("cli:warpScaleEdi:%1", 0, 0);
+  warpScaleEdi = namedEdit("cli:warpScaleEdi:%1", 0, 0, this);
   warpScaleEdi->setText("1");
 }
 

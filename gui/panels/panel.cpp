@@ -1,5 +1,6 @@
 #include "gui/panels/panel.h"
 
+#include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
 #include "lummsh/core/core.h"
 
@@ -47,4 +48,24 @@ QString LumPanel::planeCoefficientText(double value) {
     if (static_cast<float>(text.toDouble()) == f) return text;
   }
   return QString::number(static_cast<double>(f), 'g', 9);
+}
+
+QLumPushButton *LumPanel::namedButton(const char *pattern, const char *text, int width,
+                                      QWidget *parent) const {
+  QLumPushButton *b = new QLumPushButton(lumControlName(pattern, index), text, parent);
+  if (width > 0) b->setFixedSize(width, 40);
+  return b;
+}
+
+QLumLineEdit *LumPanel::namedEdit(const char *pattern, int width, int height, QWidget *parent) const {
+  QLumLineEdit *e = new QLumLineEdit(lumControlName(pattern, index), parent);
+  if (width > 0) e->setFixedSize(width, height);
+  return e;
+}
+
+QLumLineEdit *LumPanel::rangeEdit(const char *pattern, const char *text, int width, QWidget *parent) const {
+  QLumLineEdit *e = namedEdit(pattern, width, 20, parent);
+  e->setText(text);
+  e->setEnabled(false);
+  return e;
 }

@@ -10,6 +10,8 @@
 
 class LumMeshViewer;
 class QGroupBox;
+class QLumLineEdit;
+class QLumPushButton;
 class LumMeshViewerWidget;
 
 class LumPanel : public QWidget {
@@ -44,6 +46,14 @@ protected:
   // A check box's state into `flag`: Checked on, Unchecked off, anything else leaves it and prints the
   // warning of `menu` ("State Menu", ...).
   static void readCheckState(int state, bool &flag, const char *menu);
+  // Controls named after `pattern` and the window number ("qal1Box:%1"), children of `parent`: a push button
+  // fixed to width x 40 and an edit fixed to width x height, when width > 0.
+  QLumPushButton *namedButton(const char *pattern, const char *text, int width = 0,
+                              QWidget *parent = nullptr) const;
+  QLumLineEdit *namedEdit(const char *pattern, int width = 0, int height = 20,
+                          QWidget *parent = nullptr) const;
+  // A bound of the filter panels: width x 20, holding `text`, disabled until the extrema are known.
+  QLumLineEdit *rangeEdit(const char *pattern, const char *text, int width, QWidget *parent = nullptr) const;
 
   LumMeshViewerWidget *window;
   LumMeshViewer *viewer;

@@ -23,25 +23,15 @@ LumPlotOverLinePanel::LumPlotOverLinePanel(LumMeshViewerWidget *window) : LumPan
   QGroupBox *group = new QGroupBox("Plot Over Line", this);
   plotLineP1Label = new QLabel("P1: X Y Z");
   plotLineP2Label = new QLabel("P2: X Y Z");
-  auto edit = [this](const char *pattern) {
-    QLumLineEdit *e = new QLumLineEdit(lumControlName(pattern, index));
-    e->setFixedSize(75, 15);
-    return e;
-  };
-  plotLineP1XEdi = edit("plotLineP1XEdi_%1");
-  plotLineP1YEdi = edit("plotLineP1YEdi_%1");
-  plotLineP1ZEdi = edit("plotLineP1ZEdi_%1");
-  plotLineP2XEdi = edit("plotLineP2XEdi_%1");
-  plotLineP2YEdi = edit("plotLineP2YEdi_%1");
-  plotLineP2ZEdi = edit("plotLineP2ZEdi_%1");
-  auto button = [this](const char *pattern, const char *text) {
-    QLumPushButton *b = new QLumPushButton(lumControlName(pattern, index), text);
-    b->setFixedSize(150, 40);
-    return b;
-  };
-  plotLineP1FillBox = button("plotLineP1FillBox:%1", "Fill Point 1 with picked");
-  plotLineP2FillBox = button("plotLineP2FillBox:%1", "Fill Point 2 with picked");
-  plotLineExtractBox = button("plotLineExtractBox:%1", "Plot Over Line");
+  plotLineP1XEdi = namedEdit("plotLineP1XEdi_%1", 75, 15);
+  plotLineP1YEdi = namedEdit("plotLineP1YEdi_%1", 75, 15);
+  plotLineP1ZEdi = namedEdit("plotLineP1ZEdi_%1", 75, 15);
+  plotLineP2XEdi = namedEdit("plotLineP2XEdi_%1", 75, 15);
+  plotLineP2YEdi = namedEdit("plotLineP2YEdi_%1", 75, 15);
+  plotLineP2ZEdi = namedEdit("plotLineP2ZEdi_%1", 75, 15);
+  plotLineP1FillBox = namedButton("plotLineP1FillBox:%1", "Fill Point 1 with picked", 150);
+  plotLineP2FillBox = namedButton("plotLineP2FillBox:%1", "Fill Point 2 with picked", 150);
+  plotLineExtractBox = namedButton("plotLineExtractBox:%1", "Plot Over Line", 150);
 
   QGridLayout *grid = new QGridLayout;
   const QWidget *rows[3][5] = {

@@ -34,29 +34,17 @@ LumQualityPanel::LumQualityPanel(LumMeshViewerWidget *window) : LumPanel(window)
   new QLabel("Quality 1: cst * (sum of lengths^2)^(3/2) / volume OR Metric", hidden);
   extremaLabel = new QLabel("Press button Compute Quality 1");
   filterLabel = new QLabel("Press button Filter Quality 1", hidden);
-  auto button = [this](const char *pattern, const char *text, int w, QWidget *parent) {
-    QLumPushButton *b = new QLumPushButton(lumControlName(pattern, index), text, parent);
-    b->setFixedSize(w, 40);
-    return b;
-  };
-  auto edit = [this, hidden](const char *pattern, const char *text, int w) {
-    QLumLineEdit *e = new QLumLineEdit(lumControlName(pattern, index), hidden);
-    e->setText(text);
-    e->setFixedSize(w, 20);
-    e->setEnabled(false);
-    return e;
-  };
-  qal1Box = button("qal1Box:%1", "Compute and Display Quality", 200, hidden);
-  qal1MinMaxBox = button("qal1MinMaxBox:%1", "Compute Quality Min/Max", 200, nullptr);
+  qal1Box = namedButton("qal1Box:%1", "Compute and Display Quality", 200, hidden);
+  qal1MinMaxBox = namedButton("qal1MinMaxBox:%1", "Compute Quality Min/Max", 200, nullptr);
   displayqal1Box =
       new QLumCheckBox(lumControlName("cli:displayqal1Box:%1", index), tr("Display Quality"), hidden);
   displayqal1Box->setFixedSize(120, 20);
   displayqal1Box->setFont(font);
-  qal1Min = edit("cli:qal1Min:%1", "0", 85);
-  qal1Max = edit("cli:qal1Max:%1", "0", 85);
-  qal1FilBox = button("qal1FilBox:%1", "Filter Quality 1", 150, hidden);
-  qal1ShowBox = button("qal1ShowBox:%1", "Show Elements Quality 1", 200, hidden);
-  qal1n = edit("cli:qal1n:%1", "10", 75);
+  qal1Min = rangeEdit("cli:qal1Min:%1", "0", 85, hidden);
+  qal1Max = rangeEdit("cli:qal1Max:%1", "0", 85, hidden);
+  qal1FilBox = namedButton("qal1FilBox:%1", "Filter Quality 1", 150, hidden);
+  qal1ShowBox = namedButton("qal1ShowBox:%1", "Show Elements Quality 1", 200, hidden);
+  qal1n = rangeEdit("cli:qal1n:%1", "10", 75, hidden);
   new QLabel("Select Range [Min - Max] to filter quality:", hidden);
   new QLabel("Number of elements to print the quality:", hidden);
 

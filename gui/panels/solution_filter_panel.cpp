@@ -143,29 +143,17 @@ LumSolutionFilterPanel::LumSolutionFilterPanel(LumMeshViewerWidget *window) : Lu
   QFont font;
   font.setPixelSize(12);
   QGroupBox *group = new QGroupBox("Solution", this);
-  auto button = [this](const char *pattern, const char *text, int w) {
-    QLumPushButton *b = new QLumPushButton(lumControlName(pattern, index), text);
-    if (w > 0) b->setFixedSize(w, 40);
-    return b;
-  };
-  auto edit = [this](const char *pattern, const char *text, int w) {
-    QLumLineEdit *e = new QLumLineEdit(lumControlName(pattern, index));
-    e->setText(text);
-    e->setFixedSize(w, 20);
-    e->setEnabled(false);
-    return e;
-  };
-  solMinMaxBox = button("solMinMaxBox:%1", "Compute Extrema Solution", 200);
-  solMin = edit("solMin:%1", "0", 85);
-  solMax = edit("solMax:%1", "0", 85);
-  solFilBox = button("solFilBox:%1", "Filter Solution", 150);
-  solShowBox = button("solShowBox:%1", "Show Elements Solution", 200);
-  soln = edit("soln:%1", "10", 75);
-  solnver = edit("solnver:%1", "10", 75);
+  solMinMaxBox = namedButton("solMinMaxBox:%1", "Compute Extrema Solution", 200);
+  solMin = rangeEdit("solMin:%1", "0", 85);
+  solMax = rangeEdit("solMax:%1", "0", 85);
+  solFilBox = namedButton("solFilBox:%1", "Filter Solution", 150);
+  solShowBox = namedButton("solShowBox:%1", "Show Elements Solution", 200);
+  soln = rangeEdit("soln:%1", "10", 75);
+  solnver = rangeEdit("solnver:%1", "10", 75);
   VerSolFilOnBox =
       new QLumCheckBox(lumControlName("VerSolFilOnBox:%1", index), tr("Display vertices filtered"));
   VerSolFilOnBox->setFont(font);
-  genFilSolMeshBox = button("genFilSolMeshBox:%1", "Write Mesh (filtered elements)", 0);
+  genFilSolMeshBox = namedButton("genFilSolMeshBox:%1", "Write Mesh (filtered elements)", 0);
   QLabel *rangeLabel = new QLabel("Select Range [Min - Max] to filter solution:");
   elementResult = new QLabel("Solution has not been computed yet");
   vertexResult = new QLabel("Solution has not been computed yet");
