@@ -29,20 +29,6 @@ const char *const kMixed = "MeshVersionFormatted 2\nDimension 3\nVertices 12\n0 
 const char *const kSurface = "MeshVersionFormatted 2\nDimension 3\nVertices 3\n0 0 0 0\n1 0 0 0\n0 1 0 0\n"
                              "Triangles 1\n1 2 3 1\nEnd\n";
 
-// The lines of `text` that begin with `prefix`.
-std::vector<std::string> linesStarting(const std::string &text, const std::string &prefix) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
-    if (line.rfind(prefix, 0) == 0) out.push_back(line);
-    start = end + 1;
-  }
-  return out;
-}
-
 class FilterPanelTest : public MeshRun {
 protected:
   LumMeshViewerWidget *w() const { return run[0]; }
@@ -84,7 +70,7 @@ TEST_F(FilterPanelTest, QualityFilterBandCountAndHeading) {
   EXPECT_FALSE(control<QLumLineEdit>(w(), "qal1Min")->isEnabled());
   // No quality computed yet: nothing is found, nothing is read.
   std::string out = click("qal1FilBox");
-  EXPECT_EQ(linesStarting(out, "Element").size(), 0u) << out;
+  EXPECT_EQ(guitest::linesStarting(out, "Element").size(), 0u) << out;
   EXPECT_NE(out.find("Here are 10 elements"), std::string::npos) << out;
 
   out = click("qal1MinMaxBox");
@@ -98,7 +84,7 @@ TEST_F(FilterPanelTest, QualityFilterBandCountAndHeading) {
   type("qal1Min", "0");
   type("qal1Max", "2");
   out = click("qal1FilBox");
-  std::vector<std::string> listed = linesStarting(out, "Element");
+  std::vector<std::string> listed = guitest::linesStarting(out, "Element");
   ASSERT_EQ(listed.size(), 1u) << out;
   EXPECT_NE(listed[0].find("Element            1    ->    Quality    "), std::string::npos) << listed[0];
 
@@ -117,7 +103,7 @@ TEST_F(FilterPanelTest, QualityFilterBandCountAndHeading) {
   for (const auto &c : cases) {
     type("qal1n", c.typed);
     out = click("qal1FilBox");
-    EXPECT_EQ(linesStarting(out, "Element").size(), c.lines) << c.typed << out;
+    EXPECT_EQ(guitest::linesStarting(out, "Element").size(), c.lines) << c.typed << out;
     if (c.heading)
       EXPECT_NE(out.find(std::string(c.heading) + " whose quality is between  [ 0 , 2 ]"), std::string::npos)
           << out;
@@ -161,7 +147,7 @@ TEST_F(FilterPanelTest, QualityShowVariantShowsTheSelectedTetrahedron) {
   type("qal1Min", QString::number(v()->tetQuality[2], 'g', 17));
   type("qal1Max", QString::number(v()->tetQuality[2], 'g', 17));
   std::string out = click("qal1ShowBox");
-  ASSERT_EQ(linesStarting(out, "Element").size(), 1u) << out;
+  ASSERT_EQ(guitest::linesStarting(out, "Element").size(), 1u) << out;
   EXPECT_NE(out.find("Element            2"), std::string::npos) << out;
   QImage frame;
   console([&] { frame = lumtest::grabFrame(*v()); });
@@ -174,7 +160,7 @@ TEST_F(FilterPanelTest, QualityShowVariantShowsTheSelectedTetrahedron) {
   type("qal1Min", "5");
   type("qal1Max", "4");
   out = click("qal1ShowBox");
-  EXPECT_EQ(linesStarting(out, "Element").size(), 0u) << out;
+  EXPECT_EQ(guitest::linesStarting(out, "Element").size(), 0u) << out;
 }
 
 TEST_F(FilterPanelTest, JacobianMixedMeshListsTetrahedraFirst) {
@@ -187,7 +173,7 @@ TEST_F(FilterPanelTest, JacobianMixedMeshListsTetrahedraFirst) {
   type("jac1Min", "-1e9");
   type("jac1Max", "1e9");
   out = click("jacShowBox");
-  const std::vector<std::string> listed = linesStarting(out, "Element");
+  const std::vector<std::string> listed = guitest::linesStarting(out, "Element");
   ASSERT_EQ(listed.size(), 2u) << out;
   EXPECT_NE(listed[0].find("Tetrahedron "), std::string::npos) << listed[0];
   EXPECT_NE(listed[1].find("Hexahedron "), std::string::npos) << listed[1];
@@ -226,7 +212,7 @@ TEST_F(FilterPanelTest, CurvedTetrahedraListedAreTheInvertedOnes) {
   type("jacn", "100");
   const std::string out = click("jacFilBox");
   std::vector<int> listed;
-  for (const std::string &line : linesStarting(out, "Element")) {
+  for (const std::string &line : guitest::linesStarting(out, "Element")) {
     EXPECT_NE(line.find("TetrahedronP2 "), std::string::npos) << line;
     listed.push_back(std::stoi(line.substr(8 + 16 + 1, 9)));
   }

@@ -73,6 +73,20 @@ template <class Fn> std::string console(Fn action) {
 }
 
 // Writes `text` to the file `name` of `folder`; returns its path.
+// The lines of `text` that begin with `prefix`.
+inline std::vector<std::string> linesStarting(const std::string &text, const std::string &prefix) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    start = end + 1;
+  }
+  return out;
+}
+
 inline QString writeText(const QTemporaryDir &folder, const char *name, const char *text) {
   const QString path = folder.filePath(name);
   QFile file(path);

@@ -41,23 +41,10 @@ const char *const kSurface = "MeshVersionFormatted 2\nDimension 3\nVertices 4\n0
 const char *const kSurfaceField =
     "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n4\n1 1\n0\n1.25\n3\n2\nEnd\n";
 
-std::vector<std::string> linesStarting(const std::string &text, const std::string &prefix) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
-    if (line.rfind(prefix, 0) == 0) out.push_back(line);
-    start = end + 1;
-  }
-  return out;
-}
-
 // The numbers of the listed elements or vertices (the field after the name, or after "Vertex").
 std::vector<int> listed(const std::string &out, const char *prefix, size_t numberAt) {
   std::vector<int> numbers;
-  for (const std::string &line : linesStarting(out, prefix))
+  for (const std::string &line : guitest::linesStarting(out, prefix))
     numbers.push_back(std::stoi(line.substr(numberAt, 9)));
   return numbers;
 }
@@ -363,7 +350,7 @@ TEST_F(SolutionFilterTest, CurvedTetrahedraKeptAreThoseWithANodeValueInRange) {
   ASSERT_LT(expected.size(), static_cast<size_t>(mesh->TetP2.nbr));
   const std::string out = click("solFilBox");
   EXPECT_EQ(listedElements(out), expected) << out;
-  for (const std::string &line : linesStarting(out, " Element "))
+  for (const std::string &line : guitest::linesStarting(out, " Element "))
     EXPECT_NE(line.find("TetrahedronP2 "), std::string::npos);
 
   // The copy keeps those elements, in order, with their nodes.
