@@ -145,8 +145,8 @@ void LumMeshViewerWidget::movie() {
   if (!movieLauncher) return;
   viewer->updateContext();
   if (movieLauncher(viewer, "lumoq.state") == 1)
-    LumMessage("Please specify your sequence of meshes and solution in a file named \"lumoq.movie\" ",
-               QMessageBox::Warning, Qt::PlainText);
+    LumMessage::post("Please specify your sequence of meshes and solution in a file named \"lumoq.movie\" ",
+                     QMessageBox::Warning, Qt::PlainText);
 }
 
 std::string lumSequenceListName(const QString &chosenFile) {
@@ -159,8 +159,8 @@ void LumMeshViewerWidget::seqState() {
   if (chosen.isEmpty() || !sequenceLauncher) return;
   viewer->updateContext();
   if (sequenceLauncher(viewer, lumSequenceListName(chosen)) == 1)
-    LumMessage("Please specify your sequence of state in a file named \"lumoq.seq\" ", QMessageBox::Warning,
-               Qt::PlainText);
+    LumMessage::post("Please specify your sequence of state in a file named \"lumoq.seq\" ",
+                     QMessageBox::Warning, Qt::PlainText);
 }
 
 void LumMeshViewerWidget::checkSurf() {

@@ -149,7 +149,7 @@ struct NumberList {
 };
 
 void warnBox(const QString &text) {
-  LumMessage(text, QMessageBox::Warning, Qt::PlainText);
+  LumMessage::post(text, QMessageBox::Warning, Qt::PlainText);
 }
 
 void outOfBound(int drawType, int count) {

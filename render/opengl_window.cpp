@@ -47,7 +47,12 @@ void OpenGLWindow::waitOpenGLinitDone() {
 void OpenGLWindow::renderLater() {
   if (updatePending) return;
   updatePending = true;
-  QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+  frameRequested();
+  // A window without its platform window yet gets no update request from Qt: the event is posted instead.
+  if (handle())
+    requestUpdate();
+  else
+    QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
 }
 
 bool OpenGLWindow::makeContextCurrent() {
@@ -78,6 +83,10 @@ void OpenGLWindow::renderFrame(bool swap) {
 }
 
 void OpenGLWindow::renderNow() {
+  renderLater();
+}
+
+void OpenGLWindow::drawNow() {
   renderFrame(swapAfterRender);
 }
 
@@ -92,12 +101,12 @@ void OpenGLWindow::updateContext() {
 bool OpenGLWindow::event(QEvent *e) {
   if (e->type() == QEvent::UpdateRequest) {
     updatePending = false;
-    renderNow();
+    drawNow();
     return true;
   }
   return QWindow::event(e);
 }
 
 void OpenGLWindow::exposeEvent(QExposeEvent *) {
-  if (isExposed()) renderNow();
+  if (isExposed()) drawNow();
 }

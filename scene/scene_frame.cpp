@@ -103,7 +103,7 @@ void LumSceneWindow::drawCheckedFaces(int drawType, GlslProgram &p) {
 }
 
 void LumSceneWindow::render() {
-  updatePanels();
+  framesDrawn++;
   setBoundingBox(boundingBox);
   const double r = devicePixelRatio();
   const int w = width(), h = height();

@@ -128,7 +128,7 @@ void LumSceneWindow::initialize() {
     showStartupInfo = false;
   }
   setupOpenGL();
-  renderNow();
+  drawNow();
 }
 
 int LumSceneWindow::clearEdgeOperations() {

@@ -261,7 +261,6 @@ public:
   virtual void previousSolution() {}
   virtual void nextSolution() {}
   virtual void syncSolutionWidgets() {}
-  virtual void updatePanels() {}
   virtual void spareHook2() {}
   virtual void setSceneCenter(const double *, const double *) {}
   virtual void updateSolution(int step);
@@ -294,6 +293,8 @@ public:
   int ModeVecArrow = 2, ModeVerNorArrow = 1, ModeAllNorArrow = 1;
   int vecArrowSize = 50, verNorArrowSize = 50, allNorArrowSize = 50;
   int windowNumber = 0;
+  // The frames drawn so far (each run of render()).
+  int framesDrawn = 0;
   int layerBound = 1;
   bool autoRotateOn = false;
   bool playAllOn = false;

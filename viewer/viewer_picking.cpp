@@ -255,8 +255,7 @@ void LumMeshViewer::setEltPicking(LumDrawObject *obj) {
     }
     if (chosen < 1) return;
   }
-  if (!bottom) return;
-  if (LumViewerHost *host = bottom->mainWindow()) host->findElemFromNum(0, chosen);
+  emit entityPickRequested(0, chosen);
 }
 
 void LumMeshViewer::reportPicking(LumDrawObject *obj) {

@@ -190,8 +190,7 @@ void LumSolutionsPlayerPanel::setallSolsInterval(int index) {
 
 void LumSolutionsPlayerPanel::updateWidgetAllSols() {
   if (!allSolsSlider || !allSolsGoToiBox) return;
-  // The slider's slot may run here, inside a frame: its render waits for the next frame.
-  LumMeshViewerWidget::DeferredRenders deferred(window);
+  const ControlsBlocked blocked(*this);
   const int n = viewer->nbrSolFiles();
   if (n != 0) allSolsSlider->setRange(0, n - 1);
   if (viewer->curSolFile >= 0 && viewer->curSolFile + 1 < allSolsGoToiBox->count())

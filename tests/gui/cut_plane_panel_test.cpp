@@ -469,7 +469,7 @@ TEST_F(CutPanelRun, RefreshShowsThePlaneAndTheFlags) {
   v->setCutPlaneEquation(0, 1, 0, 0);
   w->show();
   QTest::qWaitForWindowExposed(w);
-  v->renderNow();
+  v->drawNow();
   EXPECT_EQ(guitest::control<QLumLineEdit>(w, "bEdi")->text(), "1");
   // A closed window skips the refresh.
   closeQuietly(run);

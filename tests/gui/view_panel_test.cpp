@@ -294,19 +294,19 @@ TEST_F(GuiTest, TranslationFovyAndPresetsReachTheLinkedWindows) {
   closeQuietly(run);
 }
 
-TEST_F(GuiTest, RefreshRunsTheBoxSlotsAndLeavesTheirFramesForLater) {
+TEST_F(GuiTest, RefreshWritesTheBoxesWithoutRunningTheirSlots) {
   const auto run = openRun(2);
   for (LumMeshViewerWidget *w : run) w->updateWidgetState();
-  QCoreApplication::processEvents();
-  // The field of view changed without the box (the wheel): the refresh sets the box, whose slot repeats the
-  // value in the linked window. Frames asked for inside the refresh wait for the event loop.
+  lumtest::processEvents(50);
+  // The field of view changed without the box (the wheel): the refresh shows it in this window's box only,
+  // runs no slot and asks for no frame.
+  const double linked = run[1]->viewer->fovy;
   run[0]->viewer->fovy = 50;
   run[0]->updateWidgetState();
-  EXPECT_EQ(run[1]->viewer->fovy, 50);
-  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(run[1], "FovyBox")->value(), 50);
-  EXPECT_TRUE(run[0]->viewer->updatePending);
-  EXPECT_TRUE(run[1]->viewer->updatePending);
-  EXPECT_FALSE(run[0]->refreshingPanels || run[1]->refreshingPanels);
+  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(run[0], "FovyBox")->value(), 50);
+  EXPECT_EQ(run[1]->viewer->fovy, linked);
+  EXPECT_FALSE(run[0]->viewer->updatePending);
+  EXPECT_FALSE(run[1]->viewer->updatePending);
   closeQuietly(run);
 }
 
