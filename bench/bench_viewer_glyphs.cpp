@@ -69,8 +69,8 @@ LumObject *makeGrid() {
   return object;
 }
 
-// The one viewer of the program (kept by the benchmark session), showing the grid with its sets switched on and
-// built once.
+// The one viewer of the program (kept by the benchmark session), showing the grid with its sets switched on
+// and built once.
 LumMeshViewer *viewer() {
   static LumMeshViewer *window = nullptr;
   if (!window) {

@@ -190,9 +190,16 @@ void LumSolutionsPlayerPanel::setallSolsInterval(int index) {
 
 void LumSolutionsPlayerPanel::updateWidgetAllSols() {
   if (!allSolsSlider || !allSolsGoToiBox) return;
-  const ControlsBlocked blocked(*this);
-  const int n = viewer->nbrSolFiles();
-  if (n != 0) allSolsSlider->setRange(0, n - 1);
-  if (viewer->curSolFile >= 0 && viewer->curSolFile + 1 < allSolsGoToiBox->count())
-    allSolsGoToiBox->setCurrentIndex(viewer->curSolFile + 1);
+  int moved = -1;
+  {
+    const ControlsBlocked blocked(*this);
+    const int before = allSolsSlider->value();
+    const int n = viewer->nbrSolFiles();
+    if (n != 0) allSolsSlider->setRange(0, n - 1);
+    if (allSolsSlider->value() != before) moved = allSolsSlider->value();
+    if (viewer->curSolFile >= 0 && viewer->curSolFile + 1 < allSolsGoToiBox->count())
+      allSolsGoToiBox->setCurrentIndex(viewer->curSolFile + 1);
+  }
+  // A shorter list moved the slider into its range: the file there is shown, as a move of the slider does.
+  if (moved >= 0) setallSolsSli(moved);
 }

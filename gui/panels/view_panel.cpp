@@ -226,6 +226,7 @@ void LumViewPanel::updateWidgetState() {
   Ang2Edi->setValue(e[2] * 180 / kPi);
   Ang3Edi->setValue(e[0] * 180 / kPi);
   FovyBox->setValue(viewer->fovy);
+  FovyBox->setSingleStep(0.1 * viewer->fovy);
   uAxisBox->setValue(viewer->uAxis);
   vAxisBox->setValue(viewer->vAxis);
   lenAxisBox->setValue(viewer->lengthAxis);

@@ -465,11 +465,12 @@ TEST_F(CutPanelRun, RefreshShowsThePlaneAndTheFlags) {
   EXPECT_TRUE(guitest::control<QLumCheckBox>(w, "distBox")->isChecked());
   EXPECT_TRUE(v->BboxOn);
   EXPECT_FALSE(v->useCutPlane);
-  // A rendered frame runs the refresh.
+  // A frame asked for runs the refresh at the next event-loop turn.
   v->setCutPlaneEquation(0, 1, 0, 0);
   w->show();
   QTest::qWaitForWindowExposed(w);
-  v->drawNow();
+  v->renderNow();
+  lumtest::processEvents(50);
   EXPECT_EQ(guitest::control<QLumLineEdit>(w, "bEdi")->text(), "1");
   // A closed window skips the refresh.
   closeQuietly(run);

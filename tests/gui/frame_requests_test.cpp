@@ -41,8 +41,8 @@ protected:
 TEST_F(FrameRequests, TenCheckBoxesInOneTurnDrawOneFramePerWindow) {
   open(3, kTwoTriangles);
   settle();
-  const char *const boxes[] = {"LineOnBox",    "LineSurfOnBox", "EdgeOnBox",    "CornerOnBox", "AxisOnBox",
-                               "BboxOnBox",    "DisPntBox",     "SrfNumPntBox", "TessOnBox",   "TransOnBox"};
+  const char *const boxes[] = {"LineOnBox", "LineSurfOnBox", "EdgeOnBox",    "CornerOnBox", "AxisOnBox",
+                               "BboxOnBox", "DisPntBox",     "SrfNumPntBox", "TessOnBox",   "TransOnBox"};
   const std::vector<int> before = frames();
   guitest::console([&] {
     for (const char *name : boxes) {

@@ -179,7 +179,8 @@ TEST_F(GuiTest, AllZeroOrNonFiniteQuaternionIsRefused) {
   const std::string out = type(guitest::control<QLumLineEdit>(w, "Rot1Edi"), "0");
   EXPECT_EQ(out, "  %% Warning the rotation 0 0 0 0 is no rotation, the view keeps its rotation \n");
   EXPECT_EQ(v->trackball.rotation_, kept);
-  // The refresh of the next frame shows the rotation kept.
+  // The refresh after the change shows the rotation kept.
+  lumtest::processEvents(50);
   EXPECT_EQ(guitest::control<QLumLineEdit>(w, "Rot1Edi")->text(), "0.5");
   // A value too small for single precision is zero too.
   for (QLineEdit *field :
@@ -285,6 +286,7 @@ TEST_F(GuiTest, TranslationFovyAndPresetsReachTheLinkedWindows) {
 
   // "Reset translation" zeroes the translation everywhere, keeping the typed centre.
   QTest::mouseClick(guitest::control<QLumPushButton>(middle, "resetTransBox"), Qt::LeftButton);
+  lumtest::processEvents(50);
   for (QLineEdit *field : {guitest::control<QLumLineEdit>(middle, "Trans1Edi"),
                            guitest::control<QLumLineEdit>(middle, "Trans2Edi"),
                            guitest::control<QLumLineEdit>(middle, "Trans3Edi")})

@@ -53,7 +53,7 @@ TEST(OpenGLWindow, MetaObjectListsItsSignalsAndSlotsInOrder) {
   lumtest::HookWindow window;
   const QMetaObject *meta = &OpenGLWindow::staticMetaObject;
   EXPECT_STREQ(meta->className(), "OpenGLWindow");
-  const char *expected[] = {"multiPickingDone()", "openGLinitDone()",   "renderLater()", "renderNow()",
+  const char *expected[] = {"multiPickingDone()", "openGLinitDone()",  "renderLater()", "renderNow()",
                             "updateContext()",    "renderNowNoSwap()", "drawNow()"};
   ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 7);
   for (int i = 0; i < 7; i++)

@@ -423,7 +423,8 @@ struct Announcements : QObject {
     connect(v, &V::solutionChanged, this, [this] { calls += "sol "; });
     connect(v, &V::warpRedoRequested, this, [this] { calls += "redo-warp "; });
     connect(v, &V::warpApplyRequested, this, [this] { calls += "warp "; });
-    connect(v, &V::colormapRequested, this, [this](int i) { calls += "colormap " + std::to_string(i) + " "; });
+    connect(v, &V::colormapRequested, this,
+            [this](int i) { calls += "colormap " + std::to_string(i) + " "; });
     connect(v, &V::fieldBoxesChanged, this, [this](int ver, int elt) { boxes = {ver, elt}; });
     connect(v, &V::meshObjectChanged, this, [this](LumObject *o) {
       object = o;
