@@ -66,6 +66,9 @@ LumMeshViewerWidget::LumMeshViewerWidget(const QSurfaceFormat &format, int index
 
   viewer->waitOpenGLinitDone();
   viewer->show();
+  // The panels show the viewer's state from the start.
+  refreshPanelsLater(RefreshClip | RefreshState | RefreshSol);
+  runPendingRefreshes();
   lum_Printf("\n  Setting up the scene %5.2f s \n", viewer->startTime.elapsed() / 1000.0);
 }
 

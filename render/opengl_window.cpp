@@ -47,7 +47,7 @@ void OpenGLWindow::waitOpenGLinitDone() {
 void OpenGLWindow::renderLater() {
   if (updatePending) return;
   updatePending = true;
-  frameRequested();
+  if (isExposed()) frameRequested();
   // A window without its platform window yet gets no update request from Qt: the event is posted instead.
   if (handle())
     requestUpdate();
@@ -75,11 +75,12 @@ bool OpenGLWindow::makeContextCurrent() {
   return true;
 }
 
-void OpenGLWindow::renderFrame(bool swap) {
-  if (!makeContextCurrent() || framesHeld) return;
+bool OpenGLWindow::renderFrame(bool swap) {
+  if (!makeContextCurrent() || framesHeld) return false;
   render();
   if (swap) context->swapBuffers(this);
   if (animating) renderLater();
+  return true;
 }
 
 void OpenGLWindow::renderNow() {
@@ -101,12 +102,14 @@ void OpenGLWindow::updateContext() {
 bool OpenGLWindow::event(QEvent *e) {
   if (e->type() == QEvent::UpdateRequest) {
     updatePending = false;
-    drawNow();
+    if (renderFrame(swapAfterRender)) requestedFramesDrawn++;
     return true;
   }
   return QWindow::event(e);
 }
 
 void OpenGLWindow::exposeEvent(QExposeEvent *) {
-  if (isExposed()) drawNow();
+  if (!isExposed()) return;
+  drawNow();
+  frameRequested();
 }

@@ -32,6 +32,8 @@ public:
   bool glInitialised = false;
   // A frame was asked for and not drawn yet.
   bool updatePending = false;
+  // The frames drawn for requests (expose events and immediate draws not counted).
+  int requestedFramesDrawn = 0;
   bool animating = false;
   bool swapAfterRender = true;
   // While set, a frame asked for only makes the context current: batch runs draw once, for the picture.
@@ -56,7 +58,8 @@ public slots:
   void drawNow();
 
 protected:
-  // Runs when a frame is asked for and none was pending: the state shown has changed.
+  // Runs when a frame of an exposed window is asked for and none was pending, and when the window is
+  // exposed: what it shows has changed.
   virtual void frameRequested() {}
   bool event(QEvent *event) override;
   void exposeEvent(QExposeEvent *event) override;
@@ -64,7 +67,8 @@ protected:
 private:
   // Creates the context on first use or makes it current; false while the window is not exposed.
   bool makeContextCurrent();
-  void renderFrame(bool swap);
+  // False when nothing was drawn (no context, or frames held).
+  bool renderFrame(bool swap);
 };
 
 // Registers the compiled-in resources (":/glsl/...", ":/fonts/...") of the rendering library.

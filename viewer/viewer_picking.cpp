@@ -748,5 +748,5 @@ void LumMeshViewer::showPickedEdge(LumDrawObject *obj, const double *xyz, int nb
   attachData(parent, nbrVer, xyz + 3, nbrParentEdges, edgeNodes, nullptr,
              useBoundingBox ? boundingBox : nullptr);
   pickedEntityType = type;
-  renderNow();
+  drawNow(); // the marker enters the pick table, where the edge pick looks for it
 }

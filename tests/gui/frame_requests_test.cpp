@@ -26,13 +26,15 @@ protected:
     }));
     lumtest::processEvents(100);
   }
-  std::vector<int> frames() const {
+  // Every frame drawn, or only those drawn for requests (the window system's exposes draw too).
+  std::vector<int> frames(bool requestedOnly = false) const {
     std::vector<int> out;
-    for (LumMeshViewerWidget *w : run) out.push_back(w->viewer->framesDrawn);
+    for (LumMeshViewerWidget *w : run)
+      out.push_back(requestedOnly ? w->viewer->requestedFramesDrawn : w->viewer->framesDrawn);
     return out;
   }
-  std::vector<int> drawnSince(const std::vector<int> &before) const {
-    std::vector<int> out = frames();
+  std::vector<int> drawnSince(const std::vector<int> &before, bool requestedOnly = false) const {
+    std::vector<int> out = frames(requestedOnly);
     for (size_t i = 0; i < out.size(); i++) out[i] -= before[i];
     return out;
   }
@@ -43,7 +45,7 @@ TEST_F(FrameRequests, TenCheckBoxesInOneTurnDrawOneFramePerWindow) {
   settle();
   const char *const boxes[] = {"LineOnBox", "LineSurfOnBox", "EdgeOnBox",    "CornerOnBox", "AxisOnBox",
                                "BboxOnBox", "DisPntBox",     "SrfNumPntBox", "TessOnBox",   "TransOnBox"};
-  const std::vector<int> before = frames();
+  const std::vector<int> before = frames(), requestedBefore = frames(true);
   guitest::console([&] {
     for (const char *name : boxes) {
       QLumCheckBox *box = guitest::control<QLumCheckBox>(run[1], name);
@@ -54,7 +56,7 @@ TEST_F(FrameRequests, TenCheckBoxesInOneTurnDrawOneFramePerWindow) {
   EXPECT_EQ(drawnSince(before), (std::vector<int>{0, 0, 0})) << "no frame is drawn inside the slots";
   for (LumMeshViewerWidget *w : run) EXPECT_TRUE(w->viewer->updatePending) << w->index;
   guitest::console([&] { settle(); });
-  EXPECT_EQ(drawnSince(before), (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(drawnSince(requestedBefore, true), (std::vector<int>{1, 1, 1}));
   EXPECT_TRUE(run[0]->viewer->renderOptions.LineOn && run[2]->viewer->renderOptions.LineOn);
 }
 
@@ -69,7 +71,7 @@ TEST_F(FrameRequests, PanelRefreshDrawsNoFrame) {
   EXPECT_EQ(guitest::control<QLumCheckBox>(run[1], "disbBox")->checkState(), Qt::Checked);
   EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(run[1], "FovyBox")->value(), 40);
 
-  const std::vector<int> before = frames();
+  const std::vector<int> before = frames(), requestedBefore = frames(true);
   guitest::console([&] {
     for (LumMeshViewerWidget *w : run) {
       w->updateWidgetClip();
@@ -78,9 +80,10 @@ TEST_F(FrameRequests, PanelRefreshDrawsNoFrame) {
       w->meshPanel->updateWidgetMesh();
     }
   });
+  EXPECT_EQ(drawnSince(before), (std::vector<int>{0, 0, 0}));
   for (LumMeshViewerWidget *w : run) EXPECT_FALSE(w->viewer->updatePending) << w->index;
   guitest::console([&] { settle(); });
-  EXPECT_EQ(drawnSince(before), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(drawnSince(requestedBefore, true), (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(run[0]->viewer->fovy, 30) << "the refresh ran no slot that reaches the linked windows";
 }
 
