@@ -3,9 +3,9 @@
 // on the scene window's timer at one of seven intervals.
 //
 // The panel keeps no state: the list, its position, the interval and the playing flag live in the viewer.
-// The refresh at every frame sets the slider's range from the list and selects the shown file in the number
-// combo, so stepping by keys or by the timer moves the combo too. Only positions 0 to N - 1 of a list of N
-// files are ever loaded: the combo's title item and a slider value beyond a freshly shortened list load
+// The refresh after each change sets the slider's range from the list and selects the shown file in the
+// number combo, so stepping by keys or by the timer moves the combo too. Only positions 0 to N - 1 of a list
+// of N files are ever loaded: the combo's title item and a slider value beyond a freshly shortened list load
 // nothing.
 #include "gui/panels/solutions_player_panel.h"
 #include "gui/lum_widgets.h"
