@@ -77,6 +77,7 @@ struct Window {
 // The menu shows its message box when the result is 1: the list could not be opened.
 template <typename Mode> int runFromMenu(LumMeshViewerWidget *widget, Mode mode) {
   LumWindowViewer viewer(widget);
+  viewer.updateContext();
   viewer.holdFrames(true);
   const int rc = mode(viewer);
   viewer.holdFrames(false);

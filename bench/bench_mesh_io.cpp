@@ -4,7 +4,8 @@
 // A larger binary file (about 2.8 million tetrahedra) and ASCII files in the layout Gmsh writes (1.0 and 2.6
 // million tetrahedra) are also read by a fresh process forked for each iteration, so that the first touch of
 // the new arrays is counted, as it is when a program opens a mesh. The ASCII reads run on one thread
-// (LUM_IDLE_CORES=1), on the cores the load leaves idle, and on four cores whatever the load says.
+// (LUM_IDLE_CORES=1), on the cores the load leaves idle, and on four cores whatever the load says; the ASCII
+// grid file written here (reals in 17 digits) is read the same way on one thread and on the idle cores.
 #include "grid_tetrahedra.h"
 #include "lummsh/io/mesh_io.h"
 
@@ -236,7 +237,19 @@ void BM_ReadGmshAsciiInFreshProcess(benchmark::State &state) {
   readInFreshProcess(state, gmshStyleFile(cells), static_cast<int>(state.range(1)));
 }
 
+// The ASCII file this program writes (reals in 17 digits), on one thread and on the idle cores.
+void BM_ReadOwnAsciiInFreshProcess(benchmark::State &state) {
+  readInFreshProcess(state, meshFile(".mesh"), static_cast<int>(state.range(0)));
+}
+
 BENCHMARK(BM_ReadBinaryInFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_ReadOwnAsciiInFreshProcess)
+    ->ArgName("cores")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(BM_ReadGmshAsciiInFreshProcess)
     ->ArgNames({"cells", "cores"})
     ->ArgsProduct({{GMSH_SMALL_CELLS, GMSH_LARGE_CELLS}, {1, 0, 4}})

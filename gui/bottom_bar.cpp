@@ -226,8 +226,7 @@ void LumBottom::setSolution(int location, int index) {
   showField(*viewer, location, index);
   if (!viewer->propSol) return;
   viewer->updateContext();
-  for (LumSceneWindow *s = viewer->nextLinked; s; s = s->nextLinked) showField(*s, location, index);
-  for (LumSceneWindow *s = viewer->previousLinked; s; s = s->previousLinked) showField(*s, location, index);
+  viewer->forEachOther([&](LumSceneWindow *s) { showField(*s, location, index); });
 }
 
 void LumBottom::setVerSolution(int index) {

@@ -8,8 +8,6 @@
 #include "gui/mesh_viewer_widget.h"
 
 #include "lummsh/core/core.h"
-#include "lummsh/editing/editing.h"
-#include "lummsh/io/mesh_io.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -51,23 +49,20 @@ bool libraryName(const QString &name, std::string *bytes) {
   return true;
 }
 
-// One writer of the object: the library call, its name in the failure line and the word of the success line.
+// One write of the viewer: its function, the library call named in the failure line and the word of the
+// success line.
 struct Writer {
-  int (*write)(LumObject *mesh, const char *name, LumStatus *status);
+  int (LumMeshViewer::*write)(const char *name, LumStatus *status);
   const char *call;
   const char *what;
 };
 
-const Writer MeshWriter = {lum_WriteMesh, "lum_WriteMesh", "Mesh"};
-// The degree -1 writes the solutions of every degree the object holds.
-const Writer SolutionWriter = {[](LumObject *mesh, const char *name, LumStatus *status) {
-                                 return lum_WriteSolution(mesh, name, -1, status);
-                               },
-                               "lum_WriteSolution", "Solution"};
+const Writer MeshWriter = {&LumMeshViewer::writeMesh, "lum_WriteMesh", "Mesh"};
+const Writer SolutionWriter = {&LumMeshViewer::writeSolutions, "lum_WriteSolution", "Solution"};
 
-int writeWith(const Writer &writer, LumObject *mesh, const QString &name) {
+int writeWith(const Writer &writer, LumMeshViewer *viewer, const QString &name) {
   return lumdialogs::writeReported(name, writer.call, writer.what, [&](const char *bytes, LumStatus *status) {
-    return writer.write(mesh, bytes, status);
+    return (viewer->*writer.write)(bytes, status);
   });
 }
 
@@ -187,20 +182,20 @@ void LumMeshViewerWidget::saveImageFile(const QString &name) {
 
 int LumMeshViewerWidget::writeMeshFile(const QString &name) {
   if (name.isEmpty()) return LUM_FAILURE;
-  return writeWith(MeshWriter, viewer->mesh, completeFileName(name, MeshFileName));
+  return writeWith(MeshWriter, viewer, completeFileName(name, MeshFileName));
 }
 
 int LumMeshViewerWidget::writeSolutionFile(const QString &name) {
   if (name.isEmpty()) return LUM_FAILURE;
-  return writeWith(SolutionWriter, viewer->mesh, completeFileName(name, SolutionFileName));
+  return writeWith(SolutionWriter, viewer, completeFileName(name, SolutionFileName));
 }
 
 // The solutions are written even when the mesh could not be.
 int LumMeshViewerWidget::writeMeshAndSolutionFiles(const QString &name) {
   if (name.isEmpty()) return LUM_FAILURE;
   const QString meshName = completeFileName(name, MeshFileName);
-  const int meshWritten = writeWith(MeshWriter, viewer->mesh, meshName);
-  const int solutionWritten = writeWith(SolutionWriter, viewer->mesh, solutionNameOfMesh(meshName));
+  const int meshWritten = writeWith(MeshWriter, viewer, meshName);
+  const int solutionWritten = writeWith(SolutionWriter, viewer, solutionNameOfMesh(meshName));
   return meshWritten == LUM_SUCCESS && solutionWritten == LUM_SUCCESS ? LUM_SUCCESS : LUM_FAILURE;
 }
 
@@ -209,14 +204,7 @@ int LumMeshViewerWidget::writeMeshAndSolutionFiles(const QString &name) {
 int LumMeshViewerWidget::writeCappingMeshFile(const QString &name) {
   std::string bytes;
   if (name.isEmpty() || !libraryName(completeFileName(name, MeshFileName), &bytes)) return LUM_FAILURE;
-  if (!viewer->mesh) {
-    lum_Printf("  ## ERROR: no mesh to cap: %s not written\n", bytes.c_str());
-    return LUM_FAILURE;
-  }
-  double plane[4];
-  viewer->getCutPlaneEquation(plane);
-  return lum_CappingByPlaneAndWrite(viewer->mesh, bytes.c_str(), plane, 0) == LUM_SUCCESS ? LUM_SUCCESS
-                                                                                          : LUM_FAILURE;
+  return viewer->writeCappingMesh(bytes.c_str());
 }
 
 // With the Prop Keys preference on, every later window, then every earlier one, reads the same file.
@@ -231,7 +219,7 @@ void LumMeshViewerWidget::loadStateFile(const QString &name) {
     window->viewer->renderNow();
   };
   load(this);
-  if (viewer->propKeys) forOtherWindows(load);
+  forOtherWindows(LumShare::Keys, load);
 }
 
 int LumMeshViewerWidget::writeStateFile(const QString &name) {

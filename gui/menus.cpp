@@ -143,7 +143,6 @@ void LumMeshViewerWidget::contextMenuEvent(QContextMenuEvent *event) {
 
 void LumMeshViewerWidget::movie() {
   if (!movieLauncher) return;
-  viewer->updateContext();
   if (movieLauncher(viewer, "lumoq.state") == 1)
     LumMessage::post("Please specify your sequence of meshes and solution in a file named \"lumoq.movie\" ",
                      QMessageBox::Warning, Qt::PlainText);
@@ -157,7 +156,6 @@ void LumMeshViewerWidget::seqState() {
   const QString chosen = QFileDialog::getOpenFileName(this, "Choose a sequence file name",
                                                       QDir::currentPath(), "Sequence (*.seq)");
   if (chosen.isEmpty() || !sequenceLauncher) return;
-  viewer->updateContext();
   if (sequenceLauncher(viewer, lumSequenceListName(chosen)) == 1)
     LumMessage::post("Please specify your sequence of state in a file named \"lumoq.seq\" ",
                      QMessageBox::Warning, Qt::PlainText);

@@ -18,6 +18,7 @@ static const char *const WelcomeLine = "Lumoq 4: viewer and toolbox for curved f
 LumMeshViewerWidget::LumMeshViewerWidget(const QSurfaceFormat &format, int index, int count)
     : QWidget(nullptr), index(index) {
   viewer = new LumMeshViewer(format, true);
+  LumWindowGroup::setWindow(viewer, this);
   viewer->windowNumber = index;
   viewer->windowCount = count;
 
@@ -168,10 +169,7 @@ void LumMeshViewerWidget::setWindowSize() {
 }
 
 void linkViewerWidgets(LumMeshViewerWidget *first, LumMeshViewerWidget *second) {
-  first->nextWidget = second;
-  second->prevWidget = first;
-  first->viewer->nextLinked = second->viewer;
-  second->viewer->previousLinked = first->viewer;
+  LumWindowGroup::link(first->viewer, second->viewer);
 }
 
 void LumMeshViewerWidget::keyPressEvent(QKeyEvent *event) {
@@ -179,18 +177,27 @@ void LumMeshViewerWidget::keyPressEvent(QKeyEvent *event) {
 }
 
 void LumMeshViewerWidget::closeEvent(QCloseEvent *event) {
-  // Qt also sends the event to a window closed before: it leaves the lists and counts once.
+  // Qt also sends the event to a window closed before: it leaves the group and counts once.
   event->accept();
   if (closed) return;
   closed = true;
-  if (prevWidget) prevWidget->nextWidget = nextWidget;
-  if (nextWidget) nextWidget->prevWidget = prevWidget;
-  prevWidget = nextWidget = nullptr;
-  if (viewer->previousLinked) viewer->previousLinked->nextLinked = viewer->nextLinked;
-  if (viewer->nextLinked) viewer->nextLinked->previousLinked = viewer->previousLinked;
-  viewer->previousLinked = viewer->nextLinked = nullptr;
+  LumWindowGroup::leave(viewer);
   --viewer->windowCount;
   closePanels();
   viewer->close();
   if (viewer->windowCount <= 0) lum_Printf("\n  Thank you for using Lumoq 4\n");
+}
+
+// The viewer's warp requests go to the mesh modifications panel, which holds the warp controls.
+void LumMeshViewerWidget::checkWarpCrdBox() {
+  if (meshModifPanel) meshModifPanel->checkWarpCrdBox();
+}
+void LumMeshViewerWidget::setwarpithSolBox() {
+  if (meshModifPanel) meshModifPanel->setwarpithSolBox();
+}
+void LumMeshViewerWidget::redoWarpCrd() {
+  if (meshModifPanel) meshModifPanel->redoWarpCrd();
+}
+void LumMeshViewerWidget::applyWarpCrd() {
+  if (meshModifPanel) meshModifPanel->applyWarpCrd();
 }

@@ -6,10 +6,10 @@
 // makes their menu actions and the bottom bar's panel menu, and its opener slots show them. It also owns the
 // settings store of the preferences, the recent files and the terminal height.
 //
-// The windows of a run are numbered 1 to N and linked both ways (`prevWidget`, `nextWidget`), their viewers
-// in parallel (`previousLinked`, `nextLinked` of the scene window); `linkViewerWidgets` links a pair. An
-// action repeated in the other windows visits every later window, then every earlier one. Closing a window
-// unlinks it. Each viewer keeps its own copy of the number of windows the run opened (`windowCount`);
+// The windows of a run are numbered 1 to N and their viewers form one window group (scene/window_group.h),
+// in which each viewer records its main window; `linkViewerWidgets` links a pair. An action repeated in the
+// other windows visits every later window, then every earlier one. Closing a window takes it out of the
+// group. Each viewer keeps its own copy of the number of windows the run opened (`windowCount`);
 // closing a window decrements only its viewer's copy and prints the farewell when it drops below one, so a
 // run of one window says goodbye and a run of several does not. Windows and viewers are never deleted before
 // the program ends; the panels go with their window.
@@ -79,8 +79,8 @@ public:
   // What else the viewer asks of its window (connected to the viewer's signals).
   void setCurrentFile(const char *fileName);
   void contextMenuAt(const QPoint &globalPos);
-  void checkWarpCrdBox() {}
-  void setwarpithSolBox() {}
+  void checkWarpCrdBox();
+  void setwarpithSolBox();
   // The bottom bar's typed pick of entity `number` of draw type `pickType`.
   void findElemFromNum(int pickType, int number);
   // Applies a size text ("1024 x 768") to this window and every linked one; false when the text holds
@@ -105,7 +105,6 @@ public:
   LumMeshViewer *viewer = nullptr; // never deleted by the window
   LumTerm terminal;
   LumBottom bottomBar;
-  LumMeshViewerWidget *prevWidget = nullptr, *nextWidget = nullptr;
   QSettings settings;
 
   // The panel windows, Qt children of this window shown as windows of their own; the panel table
@@ -273,8 +272,8 @@ public:
   void updateWidgetState();
   void updateWidgetClip();
   void updateWidgetSol();
-  void redoWarpCrd() {}
-  void applyWarpCrd() {}
+  void redoWarpCrd();
+  void applyWarpCrd();
   // The colour map of a state file (index = id + 1), through the solution panel.
   void applycolormap(int index);
   void setFieldBoxes(int vertexField, int elementField); // bottom_bar.cpp
@@ -291,10 +290,15 @@ public:
   void connectPanels();
   void disconnectPanels();
 
-  // The windows linked to this one: every later one, then every earlier one.
+  // The windows linked to this one (the viewer's window group): every later one, then every earlier one;
+  // with a share, only while this window's viewer shares it.
   template <class Fn> void forOtherWindows(Fn fn) {
-    for (LumMeshViewerWidget *w = nextWidget; w; w = w->nextWidget) fn(w);
-    for (LumMeshViewerWidget *w = prevWidget; w; w = w->prevWidget) fn(w);
+    viewer->group->forEachOtherMember(viewer, [&fn](const LumWindowGroup::Member &m) {
+      if (auto *w = qobject_cast<LumMeshViewerWidget *>(m.window)) fn(w);
+    });
+  }
+  template <class Fn> void forOtherWindows(LumShare share, Fn fn) {
+    if (viewer->shares(share)) forOtherWindows(fn);
   }
 
   // --- Saving the visible elements (save_visible.cpp) ---
@@ -311,7 +315,7 @@ public:
   // --- end of saving the visible elements ---
 };
 
-// Makes `second` follow `first` in the window list and in the viewer list.
+// Makes `second`'s viewer follow `first`'s in its window group.
 void linkViewerWidgets(LumMeshViewerWidget *first, LumMeshViewerWidget *second);
 
 // The width and height of a size text: the first "W x H" anywhere in it (blanks around the x optional).

@@ -354,6 +354,7 @@ void LumMeshViewerWidget::updateWidgetSol() {
   if (solutionPanel) solutionPanel->updateWidgetSol();
   if (allSolsPanel) allSolsPanel->updateWidgetAllSols();
   if (specificPanel) specificPanel->updateWidgetSpecific();
+  if (meshModifPanel) meshModifPanel->enableWarpWidgets();
 }
 
 void LumMeshViewerWidget::applycolormap(int index) {

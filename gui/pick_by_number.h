@@ -1,20 +1,19 @@
 // Picking by typed number: the commands of the bottom bar's "Input" line.
 //
 // The bar holds a combo "Pick" whose entries carry a draw type (-1 for "Picking") and the line edit "Input".
-// On Return the bar hands the typed text to `lumValidRegExp`, which runs one of three commands on the viewer
-// of the bar's main window (the bar's Qt parent):
+// On Return the bar hands the typed text to `lumValidRegExp`, which reads it and runs one of three commands
+// of the viewer's typed pick (viewer/typed_pick.h) on the viewer of the bar's main window (the bar's Qt
+// parent):
 // - an integer n >= 1: entity n of the chosen kind is picked as if it had been clicked (volume elements and
-//   polyhedra are first shown as faces), so that the picking report runs;
+//   polyhedra are first shown as faces);
 // - a text containing "ref": the drawables of the chosen kind whose reference is in the list that follows
 //   ("ref 1,3-5") are highlighted;
-// - a text containing "ver": the vertex of the first number that follows is picked and its ball (every
-//   element of the chosen kind holding it) is listed on the console and in the terminal pane.
-// A typed pick leaves the same state as a mouse pick: the target drawable's pick fields and its entry in the
-// scene's `pickedObjects`. Element e of a drawable of the mesh's surface and edge kinds is element
-// `lstEnt[e]` of its reference's group (lum_GetEntitiesByReference), as the scene builders file them.
-//
-// Everything runs on the GUI thread; console output goes through lum_Printf. Texts are cut to 2047 bytes.
+// - a text containing "ver": the vertex of the first number that follows is picked and its ball is listed.
+// The warnings of the pick are shown in message boxes. Everything runs on the GUI thread; console output
+// goes through lum_Printf. Texts are cut to 2047 bytes.
 #pragma once
+
+#include "viewer/typed_pick.h"
 
 #include <QString>
 
@@ -34,10 +33,6 @@ void lumFindElemFromNum(QWidget *bar, LumObject *object, int pickType, int pickN
 
 // Shows volume element or polyhedron `pickNumber` of draw type `pickType` in the viewer.
 void lumAddVolElemFromNum(QWidget *bar, LumObject *object, int pickType, int pickNumber);
-
-// 1 when 1 <= number <= the count of entities of `drawType` in `mesh`, else 0. A draw type that cannot be
-// picked by number prints "geoCheckBound: case not considered type = %s \n" and gives 0.
-int lumGeoCheckBound(LumObject *mesh, int number, int drawType);
 
 // The typed text as a base-10 integer, 0 when it is not one.
 int lumTypedNumber(const QString &text);

@@ -36,13 +36,11 @@ void LumSceneWindow::keyPressEvent(QKeyEvent *event) {
 
 void LumSceneWindow::processKeyLinked(QKeyEvent *event) {
   const LumRenderOption copy = renderOptions;
-  const QVector<LumSceneWindow *> walk = linkedWindows();
-  for (LumSceneWindow *w : walk) w->processKey(event, false);
-  if (!propKeys) return;
-  for (LumSceneWindow *w : walk) {
+  forEachOther([event](LumSceneWindow *w) { w->processKey(event, false); });
+  forEachOther(LumShare::Keys, [&copy](LumSceneWindow *w) {
     w->renderOptions = copy;
     w->renderNow();
-  }
+  });
 }
 
 void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
@@ -361,11 +359,10 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
          if (w.pickedObjects.isEmpty() || !w.pickedObjects.last()) return false;
          LumDrawObject *obj = w.pickedObjects.last();
          emit w.doCenterScene(obj);
-         if (w.propCent)
-           for (LumSceneWindow *other : w.linkedWindows()) {
-             other->setSceneCenter(obj->pickedPoint, nullptr);
-             other->renderNow();
-           }
+         w.forEachOther(LumShare::Centres, [obj](LumSceneWindow *other) {
+           other->setSceneCenter(obj->pickedPoint, nullptr);
+           other->renderNow();
+         });
          return true;
        }},
       {"Y", KeyScope::Local, nullptr, &LumRenderOption::LineSurfOn},

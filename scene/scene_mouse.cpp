@@ -11,13 +11,6 @@ QPoint pixelOf(const QMouseEvent *event) {
 }
 } // namespace
 
-QVector<LumSceneWindow *> LumSceneWindow::linkedWindows() const {
-  QVector<LumSceneWindow *> walk;
-  for (LumSceneWindow *w = previousLinked; w && w != this; w = w->previousLinked) walk.append(w);
-  for (LumSceneWindow *w = nextLinked; w && w != this; w = w->nextLinked) walk.append(w);
-  return walk;
-}
-
 void LumSceneWindow::pressBody(QMouseEvent *event) {
   updateContext();
   const QPoint p = pixelOf(event);
@@ -89,11 +82,10 @@ void LumSceneWindow::doubleClickBody(QMouseEvent *event) {
 static void pressHereAndLinked(LumSceneWindow *self, void (LumSceneWindow::*body)(QMouseEvent *),
                                QMouseEvent *event) {
   (self->*body)(event);
-  if (!self->propPick) return;
-  for (LumSceneWindow *w : self->linkedWindows()) {
+  self->forEachOther(LumShare::Pick, [body, event](LumSceneWindow *w) {
     (w->*body)(event);
     w->renderNow();
-  }
+  });
 }
 
 void LumSceneWindow::mousePressEvent(QMouseEvent *event) {
@@ -121,28 +113,22 @@ void LumSceneWindow::mouseMoveEvent(QMouseEvent *event) {
   else
     trackball.move(event->localPos(), event->buttons(), fovy, navigationDimension, &viewChanged);
   if (trackball.isPressed()) renderNow();
-  if (viewChanged && propViews) {
-    // The view travels outwards: each window takes the view of its neighbour towards this one.
-    for (LumSceneWindow *w = previousLinked; w && w != this; w = w->previousLinked) {
-      w->trackball.setRotation(w->nextLinked->trackball.rotation());
-      w->trackball.setTranslation(w->nextLinked->trackball.translation());
+  if (viewChanged) {
+    forEachOther(LumShare::Views, [this](LumSceneWindow *w) {
+      w->trackball.setRotation(trackball.rotation());
+      w->trackball.setTranslation(trackball.translation());
       w->renderNow();
-    }
-    for (LumSceneWindow *w = nextLinked; w && w != this; w = w->nextLinked) {
-      w->trackball.setRotation(w->previousLinked->trackball.rotation());
-      w->trackball.setTranslation(w->previousLinked->trackball.translation());
-      w->renderNow();
-    }
+    });
   }
-  if (planeChanged && propClip) {
+  if (planeChanged) {
     double e[4];
     getCutPlaneEquation(e);
-    for (LumSceneWindow *w : linkedWindows()) {
+    forEachOther(LumShare::Clip, [&shift, &e](LumSceneWindow *w) {
       const QVector3D move = shift * static_cast<float>(w->extent);
       w->trackball.setPlaneTranslation(w->trackball.planeTranslation() + move);
       w->trackball.setPlaneCenter(w->trackball.planeCenter() + move);
       w->setCutPlaneEquation(e[0], e[1], e[2], e[3]);
       w->renderNow();
-    }
+    });
   }
 }

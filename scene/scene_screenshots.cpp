@@ -138,7 +138,7 @@ static void syncLinkedPlane(LumSceneWindow *self, PlaneSync kind) {
   self->getCutPlaneEquation(e);
   const QVector3D c = self->trackball.planeCenter();
   const double centre[3] = {c.x(), c.y(), c.z()};
-  for (LumSceneWindow *w : self->linkedWindows()) {
+  self->forEachOther([&](LumSceneWindow *w) {
     w->updateContext();
     if (kind == PlaneSync::Equation)
       w->updateCutPlaneObject(e[0], e[1], e[2], e[3]);
@@ -154,7 +154,7 @@ static void syncLinkedPlane(LumSceneWindow *self, PlaneSync kind) {
     const double ownCentre[3] = {own.x(), own.y(), own.z()};
     w->moveCutPlaneMarker(ownCentre, nullptr);
     w->renderNow();
-  }
+  });
 }
 
 void LumSceneWindow::syncLinkedCutPlane() {
@@ -166,11 +166,10 @@ void LumSceneWindow::syncLinkedPlaneCenter() {
 }
 
 bool LumSceneWindow::mergeLinkedBoundingBoxes() {
-  const QVector<LumSceneWindow *> walk = linkedWindows();
   double merged[6];
   std::copy(boundingBox, boundingBox + 6, merged);
   bool changed = false;
-  for (LumSceneWindow *w : walk) {
+  forEachOther([&merged, &changed](LumSceneWindow *w) {
     for (int i = 0; i < 6; i += 2) {
       if (w->boundingBox[i] != merged[i]) changed = true;
       merged[i] = std::min(merged[i], w->boundingBox[i]);
@@ -179,12 +178,12 @@ bool LumSceneWindow::mergeLinkedBoundingBoxes() {
         merged[i + 1] = w->boundingBox[i + 1];
       }
     }
-  }
+  });
   setBoundingBox(merged);
   renderNow();
-  for (LumSceneWindow *w : walk) {
+  forEachOther([&merged](LumSceneWindow *w) {
     w->setBoundingBox(merged);
     w->renderNow();
-  }
+  });
   return changed;
 }

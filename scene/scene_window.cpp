@@ -30,12 +30,13 @@ LumSceneWindow::LumSceneWindow(const QSurfaceFormat &format) : OpenGLWindow(null
 }
 
 LumSceneWindow::~LumSceneWindow() {
+  LumWindowGroup::leave(this);
   free(name);
 }
 
 void LumSceneWindow::init(const char *windowName, bool exitIfNoGL4) {
   startTime.start();
-  previousLinked = nextLinked = nullptr;
+  LumWindowGroup::leave(this);
   appleRenderer = false;
   solutionTime = 0;
   solutionIteration = 0;

@@ -24,6 +24,7 @@
 #include "render/render_option.h"
 #include "render/text_renderer.h"
 #include "scene/camera.h"
+#include "scene/window_group.h"
 
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
@@ -69,7 +70,7 @@ struct LumOverlayText {
   float hAnchor;
 };
 
-class LumSceneWindow : public OpenGLWindow {
+class LumSceneWindow : public OpenGLWindow, public LumShareFlags {
   Q_OBJECT
 public:
   LumSceneWindow();
@@ -226,7 +227,10 @@ public:
   void attachData(LumDrawObject *obj, const double box[6], const float plane[4]);
 
   // Hooks, in their fixed order. Draw hooks get the catalogue program itself (programs own their GL name
-  // and cannot be copied); an override must leave its state as it found it.
+  // and cannot be copied); an override must leave its state as it found it. The mesh viewer overrides all
+  // of them but `drawCADBox`, which the frame calls while `CADBoxOn` is set and which stays empty until a
+  // CAD box is drawn; the edge edits (`swapPickedEdge`, `splitPickedEdge`, `collapsePickedEdge`) run while
+  // the viewer's `swapEdgeOn`, `splitEdgeOn` and `collapseEdgeOn` are set.
   virtual void increaseLayer() {}
   virtual void decreaseLayer() {}
   virtual void updateShrink() {}
@@ -252,7 +256,6 @@ public:
   virtual void buildMetricGlyphs() {}
   virtual void buildNormalArrows() {}
   virtual void buildVertexNormalArrows() {}
-  virtual void spareHook1() {}
   virtual void drawCADBox(GlslProgram &) {}
   virtual void updateClipping() {}
   virtual void updateCapping() {}
@@ -261,7 +264,6 @@ public:
   virtual void previousSolution() {}
   virtual void nextSolution() {}
   virtual void syncSolutionWidgets() {}
-  virtual void spareHook2() {}
   virtual void setSceneCenter(const double *, const double *) {}
   virtual void updateSolution(int step);
   virtual void resizeWindow(int width, int height);
@@ -273,8 +275,6 @@ public:
   virtual void updateNormals() {}
   // animateSolPlayAll, the last hook, is the play-all timer's slot (below).
 
-  // Interaction and display switches (meaning given by the mouse, picking and frame code).
-  bool interactionSwitches[10] = {true, false, false, true, true, true, true, true, true, false};
   bool timingOn = true;
   double frameDelta = 0;
   double lastFrameTime = -1.0;
@@ -283,7 +283,6 @@ public:
   int framesSinceRefresh = 0;
   double lastRefreshTime = 0;
   double refreshInterval = 0.5;
-  LumSceneWindow *previousLinked = nullptr, *nextLinked = nullptr;
   bool appleRenderer = false;
   double solutionTime = 0;
   int solutionIteration = 0;
@@ -308,7 +307,6 @@ public:
   int warpField = 0;
   double warpScale = 1.0;
   bool scrollingOn = false;
-  int propKeys = 0, propViews = 0, propClip = 0, propPick = 0, propCent = 0, propBb = 0, propSol = 0;
   int pickMode = 1; // 1 object and element picking, 3 edge picking
   bool swapEdgeOn = false, splitEdgeOn = false, collapseEdgeOn = false;
   char *vertexFieldNames = nullptr, *elementFieldNames = nullptr; // allocated by the viewer
@@ -422,8 +420,10 @@ public:
   void syncLinkedCutPlane();
   void syncLinkedPlaneCenter();
   bool mergeLinkedBoundingBoxes();
-  // The linked windows in propagation order: along previousLinked, then along nextLinked.
-  QVector<LumSceneWindow *> linkedWindows() const;
+  // The linked windows (LumWindowGroup): the group, and the walk over the other members.
+  LumWindowGroupPtr group;
+  template <class Fn> void forEachOther(Fn fn) const { group->forEachOther(this, fn); }
+  template <class Fn> void forEachOther(LumShare share, Fn fn) const { group->forEachOther(this, share, fn); }
 
   LumCamera camera;
   LumTrackball trackball;
@@ -475,7 +475,6 @@ protected:
   // --- end of view, input, picking, screenshots, timers and linked windows ---
 
 signals:
-  void multiPickingDone(QList<LumDrawObject *> objects);
   void pickingDone(LumDrawObject *obj);
   void eltpickingDone(LumDrawObject *obj);
   void edgpickingDone(LumDrawObject *obj);
@@ -483,7 +482,6 @@ signals:
   void showSceneCenter();
   void computeMeshJacobian();
   void computeMeshJacobianMinimal();
-  void showPlaneCenter();
   void clickNumPnt();
 
 public slots:
@@ -519,3 +517,8 @@ private:
 // Renders one frame of `window` without swapping and reads it back: RGBA rows from the top, in device
 // pixels; empty without a context.
 std::vector<unsigned char> lumRenderFrameRGBA(LumSceneWindow &window, int *width, int *height);
+
+template <class Fn>
+void LumWindowGroup::forEachOther(const LumSceneWindow *from, LumShare share, Fn fn) const {
+  if (from->shares(share)) forEachOther(from, fn);
+}

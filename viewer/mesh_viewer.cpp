@@ -64,7 +64,6 @@ LumMeshViewer::LumMeshViewer(const QSurfaceFormat &format, bool hidden) : LumSce
   connect(this, SIGNAL(showSceneCenter()), this, SLOT(performShowCenter()));
   connect(this, SIGNAL(computeMeshJacobian()), this, SLOT(performJacobianComputation()));
   connect(this, SIGNAL(computeMeshJacobianMinimal()), this, SLOT(performJacobianMinMax()));
-  connect(this, SIGNAL(showPlaneCenter()), this, SLOT(performShowPlaneCenter()));
 }
 
 LumMeshViewer::~LumMeshViewer() {

@@ -614,6 +614,13 @@ public:
   // renumbered in order of first use. Return the writer's status (0 when written, its message in `status`).
   int copyVisibleSurface(const char *fileName, LumStatus *status);
   int copyVisibleSurfaceCompact(const char *fileName, LumStatus *status);
+  // The files of the File menu (viewer_files.cpp): the mesh, and its solutions of every degree, through the
+  // mesh library; the library's code, its message in `status`.
+  int writeMesh(const char *fileName, LumStatus *status);
+  int writeSolutions(const char *fileName, LumStatus *status);
+  // The volume elements cut and capped by the current cut plane, written to `fileName` with their solution
+  // (the capping prints its messages); LUM_FAILURE, after a message, without a mesh.
+  int writeCappingMesh(const char *fileName);
   // Prints the range of every field of the displayed location and stores that of the displayed field in
   // `solMin` and `solMax`, which the caller resets first.
   void printSolutionExtrema();

@@ -1,11 +1,82 @@
-// The local mesh modifications panel "[n] Local Mesh Modifications ": edits around picked entities.
-// Its controls are not built yet: the panel is only its titled window.
+// The local mesh modifications panel "[n] Local Mesh Modifications ": one-entity edits of a planar triangle
+// mesh. An edge given by its two vertices is swapped, split or collapsed; a vertex is moved to typed
+// coordinates or to the barycentre of its neighbours; listed triangles are deleted. The edits take their
+// numbers from the edits, which the fill buttons copy from the viewer's picks; three mode boxes make an
+// Alt + click on an edge swap, split or collapse it at once.
+//
+// The edge edits are the viewer's own (they check the edge and print why they refuse); the vertex moves and
+// the deletion call the planar edits of the mesh library. Every edit that reaches the mesh rebuilds the
+// scene with the view kept in memory: nothing is written to disk.
 #pragma once
 
 #include "gui/panels/panel.h"
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class LumSceneWindow;
+class QLumCheckBox;
+class QLumLineEdit;
+class QLumPushButton;
+
 class LumLocalModificationsPanel : public LumPanel {
   Q_OBJECT
 public:
-  using LumPanel::LumPanel;
+  explicit LumLocalModificationsPanel(LumMeshViewerWidget *window);
+  std::vector<Connection> connections() const override;
+  void opening() override;
+
+  // The three edge edits, in the panel's order.
+  enum EdgeEdit { Swap, Split, Collapse };
+
+public slots:
+  void setModeSwapEdge(int state) { setEdgeMode(Swap, state); }
+  void setModeSplitEdge(int state) { setEdgeMode(Split, state); }
+  void setModeCollapseEdge(int state) { setEdgeMode(Collapse, state); }
+  void swapEdgeFillButton() { fillEdge(Swap); }
+  void splitEdgeFillButton() { fillEdge(Split); }
+  void collapseEdgeFillButton() { fillEdge(Collapse); }
+  void swapEdgeUpdateButton() { editTypedEdge(Swap); }
+  void splitEdgeUpdateButton() { editTypedEdge(Split); }
+  void collapseEdgeUpdateButton() { editTypedEdge(Collapse); }
+  void verRelocFillVertexBaryButton();
+  void verRelocBaryUpdateButton();
+  void verRelocFillButton();
+  void verRelocUpdateButton();
+  void triDelFillButton();
+  void triDelUpdateButton();
+
+public:
+  // The controls of one edge edit.
+  struct EdgeControls {
+    QLumLineEdit *edit = nullptr;
+    QLumPushButton *fill = nullptr, *update = nullptr;
+    QLumCheckBox *mode = nullptr;
+  };
+  const EdgeControls &edgeControls(EdgeEdit e) const { return edges[e]; }
+
+  // The integers of a typed list ("12-13", "12 13" and "12,13" are all 12 and 13): `count` is how many
+  // the text names, `values` holds them when there are at most `keep` (none otherwise, so that a huge
+  // range is never made).
+  struct IndexList {
+    int64_t count = 0;
+    std::vector<int> values;
+  };
+  static IndexList readIndices(const QLumLineEdit *edit, int64_t keep);
+  // The most indices a deletion list may name.
+  static constexpr int64_t kMaxListedTriangles = 1 << 20;
+
+private:
+  void setEdgeMode(EdgeEdit e, int state);
+  void fillEdge(EdgeEdit e);
+  void editTypedEdge(EdgeEdit e);
+  // The vertex of the last pick, after the checks and messages of the vertex fills; 0 when there is none.
+  int pickedVertex();
+
+  std::array<EdgeControls, 3> edges;
+  QLumLineEdit *verRelocVertexBaryEdi = nullptr, *verRelocVertexEdi = nullptr, *verRelocCoordXEdi = nullptr,
+               *verRelocCoordYEdi = nullptr, *verRelocCoordZEdi = nullptr, *triDelEdi = nullptr;
+  QLumPushButton *verRelocBoxBary = nullptr, *verRelocBoxBaryUpdate = nullptr, *verRelocBox = nullptr,
+                 *verRelocBoxUpdate = nullptr, *triDelBox = nullptr, *triDelBoxUpdate = nullptr;
 };

@@ -214,8 +214,7 @@ void LumPreferencesPanel::setPreference(int preference, int state) {
     applyPreference(*scene, row, value);
     scene->renderNow();
   };
-  for (LumSceneWindow *s = viewer->nextLinked; s; s = s->nextLinked) visit(s);
-  for (LumSceneWindow *s = viewer->previousLinked; s; s = s->previousLinked) visit(s);
+  viewer->forEachOther(visit);
 }
 
 void LumPreferencesPanel::setSolButton(int state) {

@@ -401,6 +401,7 @@ void LumSolutionPanel::updateWidgetSol() {
   compVecBox->setCurrentIndex(viewer->vecComp + 1);
   modeVecArrowsBox->setCurrentIndex(viewer->ModeVecArrow + 1);
   vecArrowsSlider->setValue(viewer->vecArrowSize);
+  if (LumSolutionFilterPanel *filter = window->solFilterPanel) filter->updateDisplayBox();
   check(disVecArrowsBox, viewer->displayVectorArrows);
   check(colorVecArrowsBox, viewer->colorVectorArrows);
   SolOnBox->setCurrentIndex(o.SolOn + 1);

@@ -73,6 +73,5 @@ void LumSolutionPanel::setShowMetrix() {
   window->renderViewer(viewer);
 }
 
-void LumSolutionPanel::setUnifVec() {
-  viewer->spareHook1();
-}
+// The uniform-vectors box changes nothing in the viewer.
+void LumSolutionPanel::setUnifVec() {}

@@ -125,18 +125,33 @@ int lum_RelocateVertexToBallBarycentre(LumObject *obj, int v) {
 }
 
 int lum_RemoveTriangle(LumObject *obj, int t) {
-  if (!obj || !obj->Tri.nod || t < 1 || t > obj->Tri.nbr) return 0;
-  const int n = obj->Tri.nbr;
-  memmove(triangle(obj, t), triangle(obj, t + 1), static_cast<size_t>(n - t) * 3 * sizeof(int));
-  if (obj->Tri.ref) memmove(obj->Tri.ref + t, obj->Tri.ref + t + 1, static_cast<size_t>(n - t) * sizeof(int));
-  if (obj->Tri.val)
-    memmove(obj->Tri.val + t, obj->Tri.val + t + 1, static_cast<size_t>(n - t) * sizeof(double));
-  RemoveEntityValues(obj->Tri.sol, t);
-  RemoveEntityValues(obj->Tri.jac, t);
-  obj->Tri.nbr = obj->Tri.max = n - 1;
-  shrink(obj->Tri.nod, n - 1, 3);
-  if (obj->Tri.ref) shrink(obj->Tri.ref, n - 1, 1);
-  return 0;
+  return lum_RemoveTriangles(obj, 1, &t);
+}
+
+int lum_RemoveTriangles(LumObject *obj, int count, const int *list) {
+  return lum_GuardValue<int>("lum_RemoveTriangles", 0, [&]() -> int {
+    if (!obj || !obj->Tri.nod || count <= 0 || !list) return 0;
+    const int n = obj->Tri.nbr;
+    std::vector<char> drop(static_cast<size_t>(n) + 1, 0);
+    for (int k = 0; k < count; k++)
+      if (list[k] >= 1 && list[k] <= n) drop[list[k]] = 1;
+    // One pass: every kept triangle moves down once, whatever the number removed.
+    int kept = 0;
+    for (int t = 1; t <= n; t++) {
+      if (drop[t]) continue;
+      if (++kept == t) continue;
+      memcpy(triangle(obj, kept), triangle(obj, t), 3 * sizeof(int));
+      if (obj->Tri.ref) obj->Tri.ref[kept] = obj->Tri.ref[t];
+      if (obj->Tri.val) obj->Tri.val[kept] = obj->Tri.val[t];
+    }
+    if (kept == n) return 0;
+    RemoveEntityValues(obj->Tri.sol, drop);
+    RemoveEntityValues(obj->Tri.jac, drop);
+    obj->Tri.nbr = obj->Tri.max = kept;
+    shrink(obj->Tri.nod, kept, 3);
+    if (obj->Tri.ref) shrink(obj->Tri.ref, kept, 1);
+    return 0;
+  });
 }
 
 int lum_RemoveVertex(LumObject *obj, int v) {

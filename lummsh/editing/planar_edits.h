@@ -43,6 +43,8 @@ int lum_MoveVertex(LumObject *obj, int v, double x, double y, double z);
 int lum_RelocateVertexToBallBarycentre(LumObject *obj, int v);
 // Removes triangle t with its reference and field values. 0.
 int lum_RemoveTriangle(LumObject *obj, int t);
+// Removes the listed triangles (any order; repeats and numbers out of range are ignored) in one pass. 0.
+int lum_RemoveTriangles(LumObject *obj, int count, const int *list);
 // Removes vertex v's coordinates and reference (nothing is renumbered). 0.
 int lum_RemoveVertex(LumObject *obj, int v);
 // The triangles containing v, increasing, in a new array (caller frees); their number (0 and no array when

@@ -82,12 +82,18 @@ bool AppendEntityCopies(LumSolution *list, int n, const int *sources) {
   return true;
 }
 
-void RemoveEntityValues(LumSolution *list, int t) {
+void RemoveEntityValues(LumSolution *list, const std::vector<char> &drop) {
+  const int64_t marked = static_cast<int64_t>(drop.size()) - 1;
   for (LumSolution *sol = list; sol; sol = sol->next) {
     const int64_t block = blockOf(sol);
-    if (block == 0 || !sol->values || t < 1 || t > sol->nbrEnt) continue;
-    memmove(sol->values + t * block, sol->values + (t + 1) * block,
-            static_cast<size_t>((sol->nbrEnt - t) * block) * sizeof(double));
-    sol->nbrEnt--;
+    if (block == 0 || !sol->values) continue;
+    int64_t kept = 0;
+    for (int64_t t = 1; t <= sol->nbrEnt; t++) {
+      if (t <= marked && drop[t]) continue;
+      if (++kept != t)
+        memmove(sol->values + kept * block, sol->values + t * block,
+                static_cast<size_t>(block) * sizeof(double));
+    }
+    sol->nbrEnt = static_cast<int>(kept);
   }
 }

@@ -4,6 +4,8 @@
 
 #include "lummsh/object/mesh_object.h"
 
+#include <vector>
+
 struct PlanarFrame {
   double normal[3];
 };
@@ -17,5 +19,5 @@ bool IsVertex(LumObject *obj, int v);
 // Grows every record of the list by n entities, entity k + 1 a copy of entity sources[k]; false without
 // memory (the list is left as it was).
 bool AppendEntityCopies(LumSolution *list, int n, const int *sources);
-// Removes entity t from every record of the list.
-void RemoveEntityValues(LumSolution *list, int t);
+// Removes from every record of the list the entities t with drop[t] set (entities past the mask stay).
+void RemoveEntityValues(LumSolution *list, const std::vector<char> &drop);

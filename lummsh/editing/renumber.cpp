@@ -66,6 +66,12 @@ int lum_RenumberVertices(LumObject *object, int nNew, const double *oldCrd, cons
                          const int *new2old, const int *oldRef) {
   if (!object || nNew < 0 || !old2new || !new2old) return LUM_FAILURE;
   const int nOld = object->Ver.nbr;
+  // Saved coordinates made for another vertex count cannot follow the renumbering: they go.
+  if (object->crdVerSaved && object->nbrVerSaved != nOld) {
+    free(object->crdVerSaved);
+    object->crdVerSaved = nullptr;
+    object->nbrVerSaved = 0;
+  }
 
   if (object->crdVer || object->crdVerFlt) {
     // New arrays first, so that running out of memory leaves the object whole.
@@ -89,6 +95,7 @@ int lum_RenumberVertices(LumObject *object, int nNew, const double *oldCrd, cons
     object->Ver.ref = ref;
     object->crdVerFlt = flt;
     object->crdVerSaved = saved;
+    if (saved) object->nbrVerSaved = nNew;
     object->Ver.nbr = object->Ver.max = nNew;
   }
 

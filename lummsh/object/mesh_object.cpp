@@ -85,6 +85,7 @@ int lum_FreeObjectArrays(LumObject *object) {
     arrays.nbr = arrays.max = 0;
   }
   release(object->crdVerSaved);
+  object->nbrVerSaved = 0;
   if (object->polygons) {
     releaseList(object->solBoundaryPolygons);
     releaseList(object->solPolyhedra);

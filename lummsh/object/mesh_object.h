@@ -62,7 +62,8 @@ struct LumObject {
   int *lstVerDisplay;
   int miniMeshLevel; // interactive mini-mesh edits (their code owns levelVer)
   int *levelVer;
-  double *crdVerSaved; // coordinates saved before a warp, to undo it
+  double *crdVerSaved; // coordinates saved before a warp, to undo it: (nbrVerSaved + 1) * 3
+  int nbrVerSaved;     // the vertex count crdVerSaved was made for
   int *kwdReadFlags;   // one flag per file keyword (made by the first read; freed with the object)
 };
 

@@ -1,5 +1,7 @@
 #include "lummsh/rmf/rmf_ascii.h"
 
+#include "lummsh/rmf/rmf_decimal.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -62,6 +64,28 @@ uint64_t spaceMask(const char *p, uint64_t *lineEnds) {
 #endif
 }
 
+// Bit k set when byte k of p[0..63] is 0x40 or more.
+uint64_t highBytes(const char *p) {
+#if defined(__SSE2__)
+  // The top bit of each byte or'ed with the next one down (a 16-bit shift moves each byte's bit 6 up).
+  auto high = [](__m128i b) { return _mm_or_si128(b, _mm_slli_epi16(b, 1)); };
+  const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+                b1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16)),
+                b2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 32)),
+                b3 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 48));
+  // Number lines hold none: one test passes over the whole block.
+  if (!_mm_movemask_epi8(high(_mm_or_si128(_mm_or_si128(b0, b1), _mm_or_si128(b2, b3))))) return 0;
+  return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(high(b0)))) |
+         static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(high(b1)))) << 16 |
+         static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(high(b2)))) << 32 |
+         static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(high(b3)))) << 48;
+#else
+  uint64_t high = 0;
+  for (int k = 0; k < 64; k++) high |= static_cast<uint64_t>(static_cast<unsigned char>(p[k]) >= 0x40) << k;
+  return high;
+#endif
+}
+
 // Runs share(0..shares-1), shares 1.. on threads of their own while they can be had.
 template <typename Share> void runShares(int shares, Share share) {
   std::vector<std::thread> workers;
@@ -86,14 +110,12 @@ void findWordLines(const char *data, int64_t from, int64_t begin, int64_t end, s
     if (q >= from && data[q] == '\n') found->push_back(at);
   };
   int64_t at = begin;
-  // Number lines hold no byte from 0x40 up: 32 bytes at a time are passed over when none is there.
-  for (; at + 32 <= end; at += 32) {
-    const char *p = data + at;
-    if (((load(p) | load(p + 8) | load(p + 16) | load(p + 24)) & 0xC0C0C0C0C0C0C0C0ull) == 0) continue;
-    for (int k = 0; k < 32; k++)
-      if (static_cast<unsigned char>(p[k]) >= 0x40) check(at + k);
-  }
-  for (; at < end; at++) check(at);
+  // Number lines hold no byte from 0x40 up: 64 bytes at a time are passed over when none is there, and
+  // only those bytes are looked at otherwise.
+  for (; at + 64 <= end; at += 64)
+    for (uint64_t high = highBytes(data + at); high; high &= high - 1) check(at + __builtin_ctzll(high));
+  for (; at < end; at++)
+    if (static_cast<unsigned char>(data[at]) >= 0x40) check(at);
 }
 
 int64_t countLineEnds(const char *p, const char *end) {
@@ -146,36 +168,53 @@ inline __attribute__((always_inline)) bool parseInteger(const char *p, const cha
   return RmfParseNumber(p, end, true, value, used);
 }
 
-// A decimal of at most 15 significant digits and a power of ten within 10^±22, such as writers print,
-// followed by white space: the digits are exact in a double and so is the power, so that one product or
-// quotient gives the correctly rounded value, the one std::from_chars gives. Otherwise RmfParseNumber.
-inline __attribute__((always_inline)) bool parseDouble(const char *p, const char *end, double *value,
-                                                       size_t *used) {
-  static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// The digits at `q` added to `mantissa`: where they end. `fits` turns false when the mantissa reaches 10^19.
+inline __attribute__((always_inline)) const char *digitRun(const char *q, const char *end, uint64_t *mantissa,
+                                                           int *digits, bool *fits) {
+  using rmf_decimal::POWERS_OF_TEN;
+  uint64_t m = *mantissa;
+  int count = *digits;
+  bool within = *fits;
+  for (;;) {
+    uint64_t v = 0;
+    int n = 0;
+    if (end - q >= 8) {
+      n = rmf_decimal::eightDigits(q, &v);
+    } else {
+      for (; q + n < end && static_cast<unsigned char>(q[n] - '0') < 10; n++)
+        v = v * 10 + static_cast<unsigned>(q[n] - '0');
+    }
+    within = within && m < POWERS_OF_TEN[19 - n];
+    m = m * POWERS_OF_TEN[n] + v;
+    count += n;
+    q += n;
+    if (n < 8) break;
+  }
+  *mantissa = m;
+  *digits = count;
+  *fits = within;
+  return q;
+}
+
+// A decimal of at most 19 significant digits and a power of ten that rmf_decimal can apply exactly, such
+// as writers print, followed by white space: the correctly rounded value, the one std::from_chars gives.
+// Eight digits are taken at a time where eight bytes can be read. Otherwise RmfParseNumber.
+inline bool parseDecimal(const char *p, const char *end, double *value, size_t *used) {
   const char *q = p;
   const bool negative = q < end && *q == '-';
   q += negative;
   uint64_t mantissa = 0;
-  int significant = 0, exponent = 0, digits = 0;
-  auto digit = [&](bool fraction) {
-    const unsigned d = static_cast<unsigned char>(*q - '0');
-    if (d >= 10) return false;
-    mantissa = mantissa * 10 + d;
-    significant += mantissa != 0;
-    exponent -= fraction;
-    digits++;
-    q++;
-    return true;
-  };
-  while (q < end && digit(false)) {
-  }
+  int digits = 0, fractionDigits = 0;
+  bool fits = true; // the digits so far make less than 10^19
+  q = digitRun(q, end, &mantissa, &digits, &fits);
   if (q < end && *q == '.') {
-    q++;
-    while (q < end && digit(true)) {
-    }
+    const int before = digits;
+    q = digitRun(q + 1, end, &mantissa, &digits, &fits);
+    fractionDigits = digits - before;
   }
-  if (digits > 0 && significant <= 15 && q < end && (*q == 'e' || *q == 'E')) {
+  int exponent = -fractionDigits;
+  if (digits == 0 || !fits) return RmfParseNumber(p, end, true, value, used);
+  if (q < end && (*q == 'e' || *q == 'E')) {
     const char *e = q + 1;
     const bool below = e < end && *e == '-';
     e += below || (e < end && *e == '+');
@@ -188,19 +227,63 @@ inline __attribute__((always_inline)) bool parseDouble(const char *p, const char
     exponent += below ? -power : power;
     q = e;
   }
-  if (digits == 0 || significant > 15 || exponent < -22 || exponent > 22 || (q < end && !RmfIsSpace(*q)))
+  double v;
+  if ((q < end && !RmfIsSpace(*q)) || !rmf_decimal::toDouble(mantissa, exponent, &v))
     return RmfParseNumber(p, end, true, value, used);
-  double v = static_cast<double>(mantissa);
-  v = exponent < 0 ? v / powers[-exponent] : v * powers[exponent];
   *value = negative ? -v : v;
   *used = static_cast<size_t>(q - p);
   return true;
 }
 
+// parseDecimal, with a shorter way for the forms most files hold.
+inline bool parseDouble(const char *p, const char *end, double *value, size_t *used) {
+  // Most reals have fewer than eight digits before the point and at most sixteen after it: with room to
+  // read whole words, two or three words of digits give the mantissa.
+  if (end - p >= 40) {
+    using rmf_decimal::eightDigits;
+    using rmf_decimal::POWERS_OF_TEN;
+    const char *q = p + (*p == '-');
+    uint64_t mantissa, part;
+    const int whole = eightDigits(q, &mantissa);
+    q += whole;
+    int fraction = 0;
+    if (*q == '.') {
+      q++;
+      fraction = eightDigits(q, &part);
+      mantissa = mantissa * POWERS_OF_TEN[fraction] + part;
+      q += fraction;
+      if (fraction == 8) {
+        const int more = eightDigits(q, &part);
+        mantissa = mantissa * POWERS_OF_TEN[more] + part;
+        q += more;
+        fraction += more;
+      }
+    }
+    int exponent = -fraction;
+    if (*q == 'e' || *q == 'E') {
+      const char *e = q + 1;
+      const bool below = *e == '-';
+      e += below || *e == '+';
+      uint64_t power;
+      const int powerDigits = eightDigits(e, &power);
+      exponent += below ? -static_cast<int>(power) : static_cast<int>(power);
+      q = powerDigits > 0 && powerDigits < 4 ? e + powerDigits : p; // p: left to the general parse
+    }
+    double v;
+    if (whole < 8 && fraction < 16 && whole + fraction > 0 && whole + fraction <= 19 && q != p &&
+        RmfIsSpace(*q) && rmf_decimal::toDouble(mantissa, exponent, &v)) {
+      *value = *p == '-' ? -v : v;
+      *used = static_cast<size_t>(q - p);
+      return true;
+    }
+  }
+  return parseDecimal(p, end, value, used);
+}
+
 // Parses one number of `field` at `p` into `target`; the characters used, 0 when there is no number.
-inline __attribute__((always_inline)) size_t parseField(const char *p, const char *end, bool complete,
-                                                        const RmfAsciiField &field, char *target,
-                                                        int64_t line, RmfAsciiOutcome *outcome) {
+__attribute__((noinline)) size_t parseField(const char *p, const char *end, bool complete,
+                                            const RmfAsciiField &field, char *target, int64_t line,
+                                            RmfAsciiOutcome *outcome) {
   size_t used = 0;
   switch (field.type) {
   case RmfFloat: {
@@ -299,12 +382,17 @@ RmfAsciiOutcome readTokens(const RmfAsciiSection &section, const std::vector<Rmf
 // `last` one record of exactly the fields, the lines after the last record blank when `blankAfter`. False at
 // any other layout. The starts of numbers and the line ends of 64 bytes are found at once, so that the
 // numbers are parsed side by side rather than one after the other.
-bool readLines(const char *begin, const char *end, int64_t line, int64_t last, bool blankAfter,
-               const std::vector<RmfAsciiField> &fields, int mapType, const void *map,
-               RmfAsciiOutcome *outcome, int64_t *records) {
+template <bool INTS>
+bool readLinesOf(const char *begin, const char *end, int64_t line, int64_t last, bool blankAfter,
+                 const std::vector<RmfAsciiField> &fields, int mapType, const void *map,
+                 RmfAsciiOutcome *outcome, int64_t *records) {
+  const RmfAsciiField *const list = fields.data();
   const size_t count = fields.size();
-  size_t f = 0; // numbers of the current line read
+  size_t f = 0;                              // numbers of the current line read
+  size_t allowed = line <= last ? count : 0; // numbers the current line may hold
+  const char *after = nullptr;               // right after the latest number
   int64_t offset = line <= last ? slotOf(mapType, map, line) - 1 : 0;
+  const bool mapped = mapType == 10 || mapType == 11;
   uint64_t spaceBefore = 1; // the byte before `begin` ends a line
   for (const char *block = begin; block < end; block += 64) {
     uint64_t spaces, lineEnds;
@@ -324,26 +412,69 @@ bool readLines(const char *begin, const char *end, int64_t line, int64_t last, b
     for (uint64_t events = starts | lineEnds; events; events &= events - 1) {
       const int k = __builtin_ctzll(events);
       if (lineEnds >> k & 1) {
-        if (line <= last && f != count) return false;
+        if (f != allowed) return false;
+        f = 0;
+        if (line < last) {
+          line++;
+          offset = mapped ? slotOf(mapType, map, line) - 1 : offset + 1;
+          continue;
+        }
+        // The last record, or a line after it.
+        if (line == last) outcome->stop = after;
         if (++line > last && !blankAfter) {
           *records = last;
           return true;
         }
-        f = 0;
-        if (line <= last) offset = slotOf(mapType, map, line) - 1;
+        allowed = 0;
         continue;
       }
-      if (line > last || f == count) return false;
+      if (f == allowed) return false;
       const char *at = block + k;
-      const RmfAsciiField &field = fields[f++];
-      const size_t used =
-          parseField(at, end, true, field, field.first + offset * field.stride, line, outcome);
+      const RmfAsciiField &field = list[f++];
+      char *target = field.first + offset * field.stride;
+      // An integer of one to eight digits whose end the mask shows (within the block) is read from one
+      // word: the digits are moved to its high bytes, checked and combined at once.
+      const int length = __builtin_ctzll((spaces >> k) | (uint64_t(1) << 63)); // 63: beyond the block
+      if (length <= 8 && end - at >= 8 && (INTS || field.type >= RmfInt)) {
+        const uint64_t x = load(at) ^ 0x3030303030303030ull; // a digit becomes 0..9, anything else more
+        const int shift = 64 - 8 * length;
+        const uint64_t other =
+            ((x | ((x & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull) << shift;
+        if (!other) {
+          uint64_t v = x << shift;
+          v = v * 10 + (v >> 8);
+          v = ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +
+               ((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull) >>
+              32;
+          if (INTS || field.type == RmfInt) {
+            const int32_t low = static_cast<int32_t>(v); // below 10^8: never narrowed
+            memcpy(target, &low, 4);
+          } else {
+            memcpy(target, &v, 8);
+          }
+          after = at + length;
+          continue;
+        }
+      }
+      const size_t used = parseField(at, end, true, field, target, line, outcome);
       if (!used || (at + used < end && !RmfIsSpace(at[used]))) return false;
-      if (line == last && f == count) outcome->stop = at + used;
+      after = at + used;
     }
   }
+  if (line == last && f == count) outcome->stop = after;
   *records = std::min(f == count ? line : line - 1, last);
   return f == 0 || f == count;
+}
+
+// readLinesOf, with the records of 32-bit integers alone (the elements) read without a look at the types.
+bool readLines(const char *begin, const char *end, int64_t line, int64_t last, bool blankAfter,
+               const std::vector<RmfAsciiField> &fields, int mapType, const void *map,
+               RmfAsciiOutcome *outcome, int64_t *records) {
+  const bool ints = std::all_of(fields.begin(), fields.end(),
+                                [](const RmfAsciiField &field) { return field.type == RmfInt; });
+  return ints
+             ? readLinesOf<true>(begin, end, line, last, blankAfter, fields, mapType, map, outcome, records)
+             : readLinesOf<false>(begin, end, line, last, blankAfter, fields, mapType, map, outcome, records);
 }
 
 // One record per line, in chunks on `threads` threads; false when the section is laid out otherwise.

@@ -75,17 +75,18 @@ TEST_F(GuiTest, TitleIsTheLastNonEmptyPathComponent) {
   closeQuietly(run);
 }
 
-TEST_F(GuiTest, ClosingTheMiddleWindowRelinksBothLists) {
+TEST_F(GuiTest, ClosingTheMiddleWindowLeavesTheGroup) {
   const auto run = openRun(3);
   testing::internal::CaptureStdout();
   run[1]->close();
   const std::string console = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(run[0]->nextWidget, run[2]);
-  EXPECT_EQ(run[2]->prevWidget, run[0]);
-  EXPECT_EQ(run[0]->viewer->nextLinked, run[2]->viewer);
-  EXPECT_EQ(run[2]->viewer->previousLinked, run[0]->viewer);
-  EXPECT_EQ(run[0]->prevWidget, nullptr);
-  EXPECT_EQ(run[2]->nextWidget, nullptr);
+  std::vector<LumMeshViewerWidget *> others;
+  run[0]->forOtherWindows([&others](LumMeshViewerWidget *w) { others.push_back(w); });
+  EXPECT_EQ(others, (std::vector<LumMeshViewerWidget *>{run[2]}));
+  others.clear();
+  run[2]->forOtherWindows([&others](LumMeshViewerWidget *w) { others.push_back(w); });
+  EXPECT_EQ(others, (std::vector<LumMeshViewerWidget *>{run[0]}));
+  EXPECT_EQ(run[1]->viewer->group->members().size(), 1u);
   EXPECT_EQ(run[1]->viewer->windowCount, 2);
   EXPECT_EQ(run[0]->viewer->windowCount, 3);
   EXPECT_FALSE(run[1]->viewer->isVisible());

@@ -216,10 +216,8 @@ struct Chain : testing::Test {
   LumSceneWindow a, b, c;
   std::unique_ptr<LumDrawObject> picked[3];
   void SetUp() override {
-    a.nextLinked = &b;
-    b.previousLinked = &a;
-    b.nextLinked = &c;
-    c.previousLinked = &b;
+    LumWindowGroup::link(&a, &b);
+    LumWindowGroup::link(&b, &c);
   }
   void propagate(int keys, int views, int pick) {
     for (LumSceneWindow *w : {&a, &b, &c}) {
@@ -231,10 +229,39 @@ struct Chain : testing::Test {
   LumSceneWindow *all[3] = {&a, &b, &c};
 };
 
-TEST_F(Chain, LinkedWalkVisitsEarlierThenLater) {
-  EXPECT_EQ(b.linkedWindows(), (QVector<LumSceneWindow *>{&a, &c}));
-  EXPECT_EQ(a.linkedWindows(), (QVector<LumSceneWindow *>{&b, &c}));
-  EXPECT_EQ(c.linkedWindows(), (QVector<LumSceneWindow *>{&b, &a}));
+using Walk = std::vector<LumSceneWindow *>;
+Walk walkFrom(const LumSceneWindow &w) {
+  Walk walk;
+  w.forEachOther([&walk](LumSceneWindow *other) { walk.push_back(other); });
+  return walk;
+}
+
+TEST_F(Chain, LinkedWalkVisitsLaterThenEarlier) {
+  EXPECT_EQ(walkFrom(b), (Walk{&c, &a}));
+  EXPECT_EQ(walkFrom(a), (Walk{&b, &c}));
+  EXPECT_EQ(walkFrom(c), (Walk{&b, &a}));
+}
+
+// Leaving, relinking and destroying keep the others linked in order; the share switch of the window the
+// walk starts from decides.
+TEST_F(Chain, GroupKeepsItsOrderAsWindowsLeaveAndJoin) {
+  LumWindowGroup::leave(&b);
+  EXPECT_EQ(walkFrom(a), (Walk{&c}));
+  EXPECT_EQ(walkFrom(b), Walk{});
+  LumWindowGroup::link(&a, &b);
+  EXPECT_EQ(walkFrom(c), (Walk{&b, &a}));
+  {
+    LumSceneWindow d;
+    LumWindowGroup::link(&c, &d);
+    EXPECT_EQ(walkFrom(b), (Walk{&c, &d, &a}));
+  }
+  EXPECT_EQ(walkFrom(a), (Walk{&b, &c})) << "a destroyed window is no longer walked";
+  for (int flag : {0, 1}) {
+    a.propCent = flag;
+    Walk walk;
+    a.forEachOther(LumShare::Centres, [&walk](LumSceneWindow *w) { walk.push_back(w); });
+    EXPECT_EQ(walk.size(), flag ? 2u : 0u);
+  }
 }
 
 TEST_F(Chain, SharedKeysAndOptionsFollowPropKeys) {

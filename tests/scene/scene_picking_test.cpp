@@ -292,10 +292,8 @@ TEST(SceneMouse, PicksFollowPropPick) {
     if (testing::Test::HasFatalFailure()) return;
   }
   LumSceneWindow &a = windows[0].scene, &b = windows[1].scene, &c = windows[2].scene;
-  a.nextLinked = &b;
-  b.previousLinked = &a;
-  b.nextLinked = &c;
-  c.previousLinked = &b;
+  LumWindowGroup::link(&a, &b);
+  LumWindowGroup::link(&b, &c);
   QTest::mouseClick(&b, Qt::LeftButton, Qt::ControlModifier, QPoint(150, 50));
   EXPECT_EQ(windows[1].faces->highlighted, std::vector<int>{1});
   EXPECT_TRUE(windows[0].faces->highlighted.empty() && windows[2].faces->highlighted.empty());

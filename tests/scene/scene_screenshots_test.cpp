@@ -323,10 +323,8 @@ TEST(SceneReport, OpenGLInformationLines) {
 struct BoxChain : testing::Test {
   LumSceneWindow a, b, c;
   void SetUp() override {
-    a.nextLinked = &b;
-    b.previousLinked = &a;
-    b.nextLinked = &c;
-    c.previousLinked = &b;
+    LumWindowGroup::link(&a, &b);
+    LumWindowGroup::link(&b, &c);
   }
 };
 
@@ -371,10 +369,8 @@ struct PlaneHooks : LumSceneWindow {
 
 TEST(SceneLinkedPlanes, CutPlaneAndCentreFollowPropClip) {
   PlaneHooks a, b, c;
-  a.nextLinked = &b;
-  b.previousLinked = &a;
-  b.nextLinked = &c;
-  c.previousLinked = &b;
+  LumWindowGroup::link(&a, &b);
+  LumWindowGroup::link(&b, &c);
   c.capping = true;
   b.trackball.setPlaneEquation(QVector4D(0, 1, 0, -2));
   b.trackball.setPlaneCenter(QVector3D(1, 2, 3));

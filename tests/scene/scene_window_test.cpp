@@ -38,8 +38,6 @@ TEST(SceneWindow, DefaultsOfConstruction) {
   EXPECT_TRUE(window.showStartupInfo);
   EXPECT_EQ(window.gl, nullptr);
   EXPECT_TRUE(window.buffers.isEmpty());
-  const bool switches[10] = {true, false, false, true, true, true, true, true, true, false};
-  for (int i = 0; i < 10; i++) EXPECT_EQ(window.interactionSwitches[i], switches[i]) << i;
   LumSceneWindow unnamed(true);
   EXPECT_EQ(unnamed.name, nullptr);
   EXPECT_TRUE(unnamed.exitIfNoOpenGL4);
@@ -66,20 +64,18 @@ TEST(SceneWindow, DimensionSequence) {
 
 TEST(SceneWindow, SignalsAndSlotsInMetaObjectOrder) {
   const QMetaObject *meta = &LumSceneWindow::staticMetaObject;
-  const char *expected[] = {"multiPickingDone(QList<LumDrawObject*>)",
-                            "pickingDone(LumDrawObject*)",
+  const char *expected[] = {"pickingDone(LumDrawObject*)",
                             "eltpickingDone(LumDrawObject*)",
                             "edgpickingDone(LumDrawObject*)",
                             "doCenterScene(LumDrawObject*)",
                             "showSceneCenter()",
                             "computeMeshJacobian()",
                             "computeMeshJacobianMinimal()",
-                            "showPlaneCenter()",
                             "clickNumPnt()",
                             "animate()",
                             "animateSolPlayAll()"};
-  ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 12);
-  for (int i = 0; i < 12; i++)
+  ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 10);
+  for (int i = 0; i < 10; i++)
     EXPECT_EQ(meta->method(meta->methodOffset() + i).methodSignature(), QByteArray(expected[i]));
 }
 

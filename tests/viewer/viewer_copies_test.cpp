@@ -170,6 +170,30 @@ TEST_F(ViewerCopies, FailedWriteReturnsTheWritersCode) {
   EXPECT_STRNE(status.message, "");
 }
 
+// The File menu's writes: the whole mesh whatever is hidden; the capping refuses a viewer without a mesh.
+TEST_F(ViewerCopies, MenuWritesOfTheWholeMeshAndTheCapping) {
+  int code = 0;
+  EXPECT_EQ(capturedOutput([&] { code = viewer->writeCappingMesh("cap.meshb"); }),
+            "  ## ERROR: no mesh to cap: cap.meshb not written\n");
+  EXPECT_EQ(code, LUM_FAILURE);
+  EXPECT_FALSE(exists("cap.meshb"));
+
+  display(twoTriangles());
+  viewer->findObject(7, 1)->visible = false;
+  LumStatus status{};
+  capturedOutput([&] { code = viewer->writeMesh("whole.meshb", &status); });
+  ASSERT_EQ(code, LUM_SUCCESS) << status.message;
+  LumObject *read = nullptr;
+  lum_NewInterface(&read);
+  LumObjectPtr owned(read);
+  capturedOutput(
+      [&] { EXPECT_EQ(lum_OpenMesh(read, "whole.meshb", &status), LUM_SUCCESS) << status.message; });
+  EXPECT_EQ(nodes(read->Tri, 3), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(read->Tet.nbr, 1);
+  capturedOutput([&] { code = viewer->writeMesh("no_such_dir/whole.meshb", &status); });
+  EXPECT_NE(code, LUM_SUCCESS);
+}
+
 TEST_F(ViewerCopies, VertexExtremaOfEveryFieldAndRangeOfTheDisplayedOne) {
   LumObject *object = twoTriangles();
   addVertexField(object, LUM_SCALAR, 1, {3, -1, 7, 7, -1, 0});

@@ -106,6 +106,30 @@ TEST(Removal, TrianglesRemovedFromTheLastListed) {
   EXPECT_EQ(mesh.object->crdVer[6], 3);
 }
 
+TEST(Removal, TrianglesRemovedInOnePass) {
+  Mesh mesh;
+  std::vector<double> xyz;
+  std::vector<int> tri, refs;
+  for (int t = 1; t <= 8; t++) {
+    xyz.insert(xyz.end(), {double(t), 0, 0});
+    tri.insert(tri.end(), {t, 2, 3});
+    refs.push_back(t);
+  }
+  mesh.points(xyz);
+  mesh.elements(LUM_TYP_TRI, tri, refs);
+  fixtures::append(mesh.object->Tri.sol,
+                   fixtures::field(2, LUM_SCALAR, 8, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8}, "", 0));
+  // Any order, a repeat and numbers outside 1..8 remove the same as the last-listed-first loop.
+  const int list[] = {7, 3, 5, 7, 0, 9, -2};
+  EXPECT_EQ(lum_RemoveTriangles(mesh.object, 7, list), 0);
+  EXPECT_EQ(mesh.object->Tri.nbr, 5);
+  EXPECT_EQ(mesh.refs(mesh.object->Tri), (std::vector<int>{1, 2, 4, 6, 8}));
+  EXPECT_EQ(mesh.object->Tri.nod[3 * 3], 4); // third kept triangle is the old fourth
+  const LumSolution *sol = mesh.object->Tri.sol;
+  EXPECT_EQ(sol->nbrEnt, 5);
+  EXPECT_EQ(std::vector<double>(sol->values + 1, sol->values + 6), (std::vector<double>{1, 2, 4, 6, 8}));
+}
+
 TEST(Removal, SortIntArray) {
   int a[3] = {3, -1, 2};
   SortIntArray(a, 3);

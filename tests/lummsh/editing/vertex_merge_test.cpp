@@ -245,6 +245,30 @@ TEST(RenumberVertices, VectorFieldWithSeveralNodesMovesWhole) {
             (std::vector<double>{12, 13, 14, 15}));
 }
 
+// Coordinates saved before a warp follow the vertices when they were made for this vertex count, and are
+// dropped when made for another (they would be read past their end).
+TEST(RenumberVertices, SavedWarpCoordinatesFollowOrGo) {
+  for (const int savedFor : {3, 2}) {
+    Mesh mesh;
+    mesh->dim = 2;
+    mesh.vertices({0, 0, 0, 1, 0, 0, 2, 0, 0}, {1, 2, 3});
+    mesh->crdVerSaved = fixtures::heapCopy(std::vector<double>(3 * (savedFor + 1), 0));
+    for (int v = 1; v <= savedFor; v++) mesh->crdVerSaved[3 * v] = 10 * v;
+    mesh->nbrVerSaved = savedFor;
+    const std::vector<int> old2new = {0, 1, 1, 2}, new2old = {0, 1, 3};
+    ASSERT_EQ(
+        lum_RenumberVertices(mesh.object, 2, mesh->crdVer, old2new.data(), new2old.data(), mesh->Ver.ref), 0);
+    if (savedFor == 3) {
+      ASSERT_NE(mesh->crdVerSaved, nullptr);
+      EXPECT_EQ(mesh->nbrVerSaved, 2);
+      EXPECT_EQ(mesh->crdVerSaved[3 * 2], 30);
+    } else {
+      EXPECT_EQ(mesh->crdVerSaved, nullptr);
+      EXPECT_EQ(mesh->nbrVerSaved, 0);
+    }
+  }
+}
+
 } // namespace
 
 // Clouds of points on a fine lattice around a few centres, with exact copies, merged in both modes and

@@ -3,6 +3,7 @@
 #include "file_fixtures.h"
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/rmf/rmf_ascii.h"
+#include "lummsh/rmf/rmf_decimal.h"
 #include "lummsh/rmf/rmf_stream.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <dirent.h>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -185,6 +187,20 @@ TEST(AsciiReads, MappedReadsMatchTheStreamOnEveryFixture) {
   }
   names.push_back(dir / "reals.mesh");
   writeBytes(names.back(), reals + "End\n");
+  // Integers of every width up to eleven digits, signed and zero-led, at every offset of a line.
+  std::string integers = std::string(HEADER) + FOUR_VERTICES + "Edges\n2000\n";
+  for (int e = 0; e < 2000; e++) {
+    integers += std::string(static_cast<size_t>(e % 37), ' ');
+    for (int c = 0; c < 3; c++) {
+      const int64_t magnitude = (e * 7919 + c * 104729) % std::max<int64_t>(1, int64_t(1) << (e % 36));
+      integers += (e % 11 == 5 && c == 1   ? "-"
+                   : e % 13 == 3 && c == 2 ? "000"
+                                           : "") +
+                  std::to_string(magnitude) + (c < 2 ? " " : "\n");
+    }
+  }
+  names.push_back(dir / "integers.mesh");
+  writeBytes(names.back(), integers + "End\n");
   for (const std::string &folder :
        {std::string(LUM_SOURCE_DIR) + "/tests/fuzz/corpus", std::string(LUM_TEST_DATA)})
     for (const std::string &name : filesIn(folder)) names.push_back(name);
@@ -209,6 +225,77 @@ TEST(AsciiReads, RealsBeyondTheRangeReadAsScanfReadsThem) {
     const float expectedFloat = strtof(text, nullptr);
     EXPECT_EQ(memcmp(&f, &expectedFloat, sizeof f), 0) << f;
   }
+}
+
+// Reals of up to nineteen digits and ties, subnormals and range ends, read from a file on the mapped path:
+// every value as strtod gives it, bit for bit.
+TEST(AsciiReads, LongDecimalsReadAsStrtodReadsThem) {
+  std::vector<std::string> texts = {"9007199254740993",
+                                    "9007199254740995",
+                                    "18014398509481986",
+                                    "18014398509481990",
+                                    "4503599627370496.5",
+                                    "4503599627370497.5",
+                                    "-4503599627370497.5",
+                                    "0.30000000000000004",
+                                    "0.1000000000000000055511151231257827",
+                                    "9999999999999999999",
+                                    "9999999999999999999e-19",
+                                    "1.8446744073709551615e19",
+                                    "12345678901234567e-19",
+                                    "12345678901234567e19",
+                                    "2.2250738585072011e-308",
+                                    "2.2250738585072014e-308",
+                                    "4.9406564584124654e-324",
+                                    "2.4703282292062327e-324",
+                                    "1.7976931348623157e308",
+                                    "1.7976931348623159e308",
+                                    "-0.0000000000000000000",
+                                    "1e-19",
+                                    "1e22",
+                                    "1e23",
+                                    "0.018181818181818181",
+                                    "-6.1232339957368E-17",
+                                    "00000000000000000000000000000000012345678901234567"};
+  std::mt19937_64 random(7);
+  char text[64];
+  for (int k = 0; k < 20000; k++) {
+    const int digits = 16 + k % 4; // 16 to 19 significant digits, the point anywhere, exponents near zero
+    const uint64_t mantissa =
+        rmf_decimal::POWERS_OF_TEN[digits - 1] + random() % (9 * rmf_decimal::POWERS_OF_TEN[digits - 1]);
+    std::string number = std::to_string(mantissa);
+    const int point = static_cast<int>(random() % static_cast<uint64_t>(digits + 1));
+    number.insert(static_cast<size_t>(point), ".");
+    const int exponent = static_cast<int>(random() % 61) - 30;
+    snprintf(text, sizeof text, "%s%se%d", k % 5 ? "" : "-", number.c_str(), exponent);
+    texts.push_back(text);
+  }
+  for (int k = 0; k < 2000; k++) { // the forms writers use, over the whole range
+    const double x =
+        std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 2100) - 1100);
+    snprintf(text, sizeof text, k % 2 ? "%.17g" : "%.16e", x);
+    texts.push_back(text);
+  }
+  std::string file = std::string(HEADER) + "Vertices\n" + std::to_string(texts.size()) + "\n";
+  for (const std::string &t : texts) file += t + " 0 0 1\n";
+  ScratchDir dir;
+  writeBytes(dir / "long.mesh", file + "End\n");
+  for (const char *cores : {"1", "3"}) {
+    SCOPED_TRACE(cores);
+    setenv("LUM_IDLE_CORES", cores, 1);
+    LumObject *o = nullptr;
+    lum_NewInterface(&o);
+    LumStatus status{};
+    ASSERT_EQ(lum_OpenMesh(o, (dir / "long.mesh").c_str(), &status), LUM_SUCCESS) << status.message;
+    ASSERT_EQ(o->Ver.nbr, static_cast<int>(texts.size()));
+    for (size_t v = 0; v < texts.size(); v++) {
+      const double expected = strtod(texts[v].c_str(), nullptr);
+      EXPECT_EQ(memcmp(&o->crdVer[3 * (v + 1)], &expected, sizeof expected), 0)
+          << texts[v] << " read " << o->crdVer[3 * (v + 1)] << " for " << expected;
+    }
+    lum_FreeInterface(&o);
+  }
+  unsetenv("LUM_IDLE_CORES");
 }
 
 TEST(AsciiReads, ChunkedReadsFindTheFirstWideNumberAndTheSectionEnds) {

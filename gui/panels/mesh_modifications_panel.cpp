@@ -1,0 +1,354 @@
+// The mesh modifications panel: its controls and sections, the element-type combos, the one-click edits
+// (invalid elements, coincident vertices, connected components), the picked-vertex fills and the corners.
+#include "gui/panels/mesh_modifications_panel.h"
+
+#include "gui/lum_widgets.h"
+#include "gui/mesh_viewer_widget.h"
+#include "gui/tool_box.h"
+
+#include "lummsh/core/core.h"
+#include "lummsh/editing/editing.h"
+#include "lummsh/object/mesh_object.h"
+#include "render/draw_object.h"
+#include "render/draw_types.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <cstdlib>
+
+namespace {
+
+// The kinds the element-type combos list, in their order: text and draw type (whose EntTyp is stored).
+struct KindItem {
+  const char *text;
+  int drawType;
+};
+
+const KindItem kKindItems[] = {
+    {"Vertex", LUM_DRAW_VERTEX},
+    {"Edge", LUM_DRAW_EDGE},
+    {"Edge P2", LUM_DRAW_EDGE_P2},
+    {"Edge P3", LUM_DRAW_EDGE_P3},
+    {"Edge P4", LUM_DRAW_EDGE_P4},
+    {"Triangle", LUM_DRAW_TRIANGLE},
+    {"Triangle P2", LUM_DRAW_TRIANGLE_P2},
+    {"Triangle P3", LUM_DRAW_TRIANGLE_P3},
+    {"Triangle P4", LUM_DRAW_TRIANGLE_P4},
+    {"Quadrilateral", LUM_DRAW_QUAD},
+    {"Quadrilateral Q2", LUM_DRAW_QUAD_Q2},
+    {"Quadrilateral Q3", LUM_DRAW_QUAD_Q3},
+    {"Quadrilateral Q4", LUM_DRAW_QUAD_Q4},
+    {"Tetrahedron", LUM_DRAW_TETRAHEDRON},
+    {"Tetrahedron P2", LUM_DRAW_TETRAHEDRON_P2},
+    {"Tetrahedron P3", LUM_DRAW_TETRAHEDRON_P3},
+    {"Tetrahedron P4", LUM_DRAW_TETRAHEDRON_P4},
+    {"Prism", LUM_DRAW_PRISM},
+    {"Prism P2", LUM_DRAW_PRISM_P2},
+    {"Prism P3", LUM_DRAW_PRISM_P3},
+    {"Prism P4", LUM_DRAW_PRISM_P4},
+    {"Pyramid", LUM_DRAW_PYRAMID},
+    {"Pyramid P2", LUM_DRAW_PYRAMID_P2},
+    {"Pyramid P3", LUM_DRAW_PYRAMID_P3},
+    {"Pyramid P4", LUM_DRAW_PYRAMID_P4},
+    {"Hexahedron", LUM_DRAW_HEXAHEDRON},
+    {"Hexahedron Q2", LUM_DRAW_HEXAHEDRON_Q2},
+    {"Hexahedron Q3", LUM_DRAW_HEXAHEDRON_Q3},
+    {"Hexahedron Q4", LUM_DRAW_HEXAHEDRON_Q4},
+    {"Polygon", LUM_DRAW_POLYGON},
+    {"Polyhedron", LUM_DRAW_POLYHEDRON},
+};
+
+// Whether the mesh holds at least one entity of the draw type's kind.
+bool holdsKind(LumObject *mesh, int drawType) {
+  LumStatus status{};
+  int n = 0;
+  lum_GetNumberOfEntities(mesh, LumDraw2MshType(drawType), &n, &status);
+  return n > 0;
+}
+
+} // namespace
+
+void mergeVerticesAndRefresh(LumMeshViewer *viewer, const char *outName) {
+  if (!viewer || !viewer->mesh) return;
+  const int before = viewer->mesh->Ver.nbr;
+  mergeVertices(viewer->mesh, outName, 0.0);
+  if (viewer->mesh->Ver.nbr < before) viewer->rebuildKeepingCutPlane();
+}
+
+LumMeshModificationsPanel::LumMeshModificationsPanel(LumMeshViewerWidget *window) : LumPanel(window) {
+  buildControls();
+  enableWarpWidgets();
+  placeSections();
+}
+
+void LumMeshModificationsPanel::buildControls() {
+  QFont font;
+  font.setPixelSize(12);
+  auto button = [this](const char *pattern, const char *text, int w) {
+    QLumPushButton *b = new QLumPushButton(lumControlName(pattern, index), text, this);
+    b->setFixedSize(w, 40);
+    return b;
+  };
+  auto edit = [this](const char *pattern, int w, int h) {
+    QLumLineEdit *e = new QLumLineEdit(lumControlName(pattern, index), this);
+    if (w > 0) e->setFixedSize(w, h);
+    return e;
+  };
+  auto typeCombo = [this]() {
+    QLumComboBox *c = new QLumComboBox(lumControlName("Type%1", index), this);
+    c->addItem("Type", -1);
+    c->setFixedSize(150, 20);
+    return c;
+  };
+  modifRemoveInvalidBox = button("modifRemoveInvalidBox:%1", "Remove invalid elements", 250);
+  mergeVerticesBox = button("mergeVerticesBox:%1", "Merge Duplicate Vertices", 200);
+  chgRefConnectedBox = button("chgRefConnectedBox:%1", "Group ref by connected components", 250);
+  mrgVerPicked1Edi = edit("mrgVerPicked1Edi%1", 125, 20);
+  mrgVerPicked2Edi = edit("mrgVerPicked2Edi%1", 125, 20);
+  mrgVerPicked1FillBox = button("mrgVerPicked1FillBox:%1", "Fill vertex picked from", 200);
+  mrgVerPicked2FillBox = button("mrgVerPicked2FillBox:%1", "Fill vertex picked to", 200);
+  mrgVerPickedUpdateBox = button("mrgVerPickedUpdateBox:%1", "Update Mesh", 125);
+  elements.type = typeCombo();
+  chgEltRefFillBox = button("chgEltRefFillBox:%1", "Fill with picked", 150);
+  elements.list = edit("chgRefNum_%1", 200, 15);
+  elements.newRef = edit("chgRefOut_%1", 75, 15);
+  chgEltRefAnalyseBox = button("chgEltRefAnalyseBox:%1", "Analyse changes", 150);
+  chgEltRefUpdateBox = button("chgEltRefUpdateBox:%1", "Update Mesh", 150);
+  patches.type = typeCombo();
+  chgIdsRefFillBox = button("chgIdsRefFillBox:%1", "Fill references with picked", 200);
+  patches.list = edit("chgRefNum_%1", 200, 15);
+  patches.newRef = edit("chgRefOut_%1", 75, 15);
+  chgIdsRefAnalyseBox = button("chgIdsRefAnalyseBox:%1", "Analyse changes", 150);
+  chgIdsRefUpdateBox = button("chgIdsRefUpdateBox:%1", "Update Mesh", 150);
+  addListCorEdi = edit("addListCorEdi%1", 125, 20);
+  addListCorBox = button("addListCorBox:%1", "Fill Vertex picked", 200);
+  addListCorBoxUpdate = button("addListCorBoxUpdate:%1", "Add points as corners", 200);
+  warpCrdBox = new QLumCheckBox(lumControlName("cli:warpCrdBox:%1", index), "Warp coordinates", this);
+  warpCrdBox->setFont(font);
+  warpithSolBox = new QLumComboBox(lumControlName("warpithSolBox:%1", index), this);
+  warpithSolBox->addItem("Vector to warp", -1);
+  warpithSolBox->setFixedSize(175, 20);
+  warpResetCrdBox = button("warpResetCrdBox:%1", "Reset coordinates", 150);
+  warpScaleLabel = new QLabel("Scale Factor Warp ", this);
+  warpScaleEdi = edit("cli:warpScaleEdi:%1", 0, 0);
+  warpScaleEdi->setText("1");
+}
+
+void LumMeshModificationsPanel::placeSections() {
+  QFont font;
+  font.setPixelSize(12);
+  auto label = [&font](const char *text) {
+    QLabel *l = new QLabel(text);
+    l->setFont(font);
+    return l;
+  };
+  auto section = [&font](std::initializer_list<QGridLayout *> grids, int spacing) {
+    QGroupBox *box = new QGroupBox;
+    box->setFont(font);
+    QVBoxLayout *inner = new QVBoxLayout;
+    inner->setContentsMargins(0, 0, 0, 0);
+    if (spacing >= 0) inner->setSpacing(spacing);
+    for (QGridLayout *g : grids) inner->addLayout(g);
+    box->setLayout(inner);
+    return box;
+  };
+
+  QGridLayout *clean = new QGridLayout;
+  clean->addWidget(modifRemoveInvalidBox, 0, 0);
+
+  QGridLayout *merge1 = new QGridLayout, *merge2 = new QGridLayout;
+  merge1->addWidget(mergeVerticesBox, 0, 0, Qt::AlignCenter);
+  merge1->addWidget(chgRefConnectedBox, 1, 0, Qt::AlignCenter);
+  merge2->addWidget(label("Merge Vertex"), 0, 0);
+  merge2->addWidget(mrgVerPicked1Edi, 0, 1);
+  merge2->addWidget(mrgVerPicked1FillBox, 0, 2);
+  merge2->addWidget(label("Into Vertex"), 1, 0);
+  merge2->addWidget(mrgVerPicked2Edi, 1, 1);
+  merge2->addWidget(mrgVerPicked2FillBox, 1, 2);
+  merge2->addWidget(mrgVerPickedUpdateBox, 2, 2);
+
+  auto referenceGrid = [&label](const RefSection &s, QWidget *fill, const char *listLabel, QWidget *analyse,
+                                QWidget *update) {
+    QGridLayout *g = new QGridLayout;
+    g->addWidget(s.type, 0, 0);
+    g->addWidget(fill, 0, 1);
+    g->addWidget(label(listLabel), 1, 0, Qt::AlignRight);
+    g->addWidget(s.list, 1, 1);
+    g->addWidget(label("New reference"), 3, 0, Qt::AlignRight);
+    g->addWidget(s.newRef, 3, 1);
+    g->addWidget(analyse, 4, 0);
+    g->addWidget(update, 4, 1);
+    return g;
+  };
+
+  QGridLayout *corners = new QGridLayout;
+  corners->addWidget(label("Indices of vertices"), 0, 0, Qt::AlignLeft);
+  corners->addWidget(addListCorEdi, 0, 1, Qt::AlignCenter);
+  corners->addWidget(addListCorBox, 0, 2, Qt::AlignCenter);
+  corners->addWidget(addListCorBoxUpdate, 1, 2, Qt::AlignCenter);
+
+  QGridLayout *warp1 = new QGridLayout, *warp2 = new QGridLayout;
+  warp1->addWidget(warpCrdBox, 0, 0);
+  warp1->addWidget(warpithSolBox, 0, 1);
+  warp2->addWidget(warpResetCrdBox, 0, 0);
+  warp2->addWidget(warpScaleLabel, 0, 1, Qt::AlignRight);
+  warp2->addWidget(warpScaleEdi, 0, 2);
+
+  LumTool tool;
+  tool.addBox(section({clean}, -1), "Clean Mesh", false);
+  tool.addBox(section({merge1, merge2}, -1), "Merge Modifications", false);
+  tool.addBox(section({referenceGrid(elements, chgEltRefFillBox, "Num Elements", chgEltRefAnalyseBox,
+                                     chgEltRefUpdateBox)},
+                      -1),
+              "By Element References Modifications", false);
+  tool.addBox(section({referenceGrid(patches, chgIdsRefFillBox, "List references", chgIdsRefAnalyseBox,
+                                     chgIdsRefUpdateBox)},
+                      -1),
+              "By Patch References Modifications", false);
+  tool.addBox(section({corners}, 10), "Add List Corners", false);
+  tool.addBox(section({warp1, warp2}, 5), "Mesh Deformations", false);
+  setLayout(tool.innerLayout);
+  setFixedSize(sizeHint());
+}
+
+std::vector<LumPanel::Connection> LumMeshModificationsPanel::connections() const {
+  return {
+      {modifRemoveInvalidBox, SIGNAL(clicked()), SLOT(removeInvalidElements())},
+      {mergeVerticesBox, SIGNAL(clicked()), SLOT(useMergeVertices())},
+      {chgRefConnectedBox, SIGNAL(clicked()), SLOT(chgRefConnected())},
+      {mrgVerPicked1Edi, SIGNAL(returnPressed()), SLOT(validMrgVertices())},
+      {mrgVerPicked2Edi, SIGNAL(returnPressed()), SLOT(validMrgVertices())},
+      {mrgVerPicked1FillBox, SIGNAL(clicked()), SLOT(setMrgVertices1FillPicked())},
+      {mrgVerPicked2FillBox, SIGNAL(clicked()), SLOT(setMrgVertices2FillPicked())},
+      {mrgVerPickedUpdateBox, SIGNAL(clicked()), SLOT(updateMrgVertices())},
+      {elements.type, SIGNAL(activated(int)), SLOT(setEltchgRefTyp())},
+      {chgEltRefFillBox, SIGNAL(clicked()), SLOT(chgEltRefFillPicked())},
+      {elements.list, SIGNAL(returnPressed()), SLOT(validEltchgRef())},
+      {elements.newRef, SIGNAL(returnPressed()), SLOT(validEltchgRef())},
+      {chgEltRefAnalyseBox, SIGNAL(clicked()), SLOT(chgEltRefAnalyse())},
+      {chgEltRefUpdateBox, SIGNAL(clicked()), SLOT(chgEltRefUpdate())},
+      {patches.type, SIGNAL(activated(int)), SLOT(setIdschgRefTyp())},
+      {chgIdsRefFillBox, SIGNAL(clicked()), SLOT(chgIdsRefFillPicked())},
+      {patches.list, SIGNAL(returnPressed()), SLOT(validIdschgRef())},
+      {patches.newRef, SIGNAL(returnPressed()), SLOT(validIdschgRef())},
+      {chgIdsRefAnalyseBox, SIGNAL(clicked()), SLOT(chgIdsRefAnalyse())},
+      {chgIdsRefUpdateBox, SIGNAL(clicked()), SLOT(chgIdsRefUpdate())},
+      {addListCorBox, SIGNAL(clicked()), SLOT(addListCorFillButton())},
+      {addListCorBoxUpdate, SIGNAL(clicked()), SLOT(addListCorUpdateButton())},
+      {warpCrdBox, SIGNAL(stateChanged(int)), SLOT(useWarpCrd(int))},
+      {warpithSolBox, SIGNAL(activated(int)), SLOT(setwarpithSol())},
+      {warpResetCrdBox, SIGNAL(clicked()), SLOT(resetWarpCrd())},
+      {warpScaleEdi, SIGNAL(editingFinished()), SLOT(setWarpscalingparam())},
+  };
+}
+
+void LumMeshModificationsPanel::opening() {
+  setwarpithSolBox();
+  window->renderViewer(viewer);
+}
+
+void LumMeshModificationsPanel::opened() {
+  setEltchgRefTypBox(viewer->mesh);
+}
+
+void LumMeshModificationsPanel::setEltchgRefTypBox(LumObject *mesh) {
+  for (QLumComboBox *combo : {elements.type, patches.type}) {
+    combo->clear();
+    combo->addItem("Type", -1);
+    if (!mesh) continue;
+    for (const KindItem &item : kKindItems)
+      if (holdsKind(mesh, item.drawType)) combo->addItem(item.text, item.drawType);
+  }
+}
+
+void LumMeshModificationsPanel::setEltchgRefTyp() {
+  eltchgRefTyp = LumDraw2MshType(elements.type->currentData().toInt());
+}
+
+void LumMeshModificationsPanel::setIdschgRefTyp() {
+  idschgRefTyp = LumDraw2MshType(patches.type->currentData().toInt());
+}
+
+// The section edits hold integer lists ("1,2-4,8") and single integers: a comma there separates values, so
+// no decimal comma is normalised and the text stays as typed.
+void LumMeshModificationsPanel::validMrgVertices() {}
+void LumMeshModificationsPanel::validEltchgRef() {}
+void LumMeshModificationsPanel::validIdschgRef() {}
+
+void LumMeshModificationsPanel::removeInvalidElements() {
+  if (!viewer->mesh) return;
+  LumStatus status{};
+  if (lum_RemoveInvalidElements(viewer->mesh, 1, &status) == 0) lum_Printf("  No element removed \n");
+  viewer->rebuildScene(viewer->mesh, false);
+  window->renderViewer(viewer);
+}
+
+void LumMeshModificationsPanel::useMergeVertices() {
+  viewer->updateContext();
+  mergeVerticesAndRefresh(viewer, nullptr);
+  window->renderViewer(viewer);
+}
+
+void LumMeshModificationsPanel::chgRefConnected() {
+  if (!viewer->mesh) return;
+  LumStatus status{};
+  lum_SetConnectedComponentRefs(viewer->mesh, &status);
+  viewer->rebuildScene(viewer->mesh, true);
+}
+
+void LumMeshModificationsPanel::fillPickedVertex(QLumLineEdit *edit, bool leadingBlank, const char *several) {
+  const auto &picks = viewer->pickedObjects;
+  if (picks.isEmpty()) {
+    if (!leadingBlank) lum_Printf("No element has been picked.\n");
+    return;
+  }
+  if (picks.size() > 1) lum_Printf("%s", several);
+  const LumDrawObject *last = picks.last();
+  if (last->drawType != LUM_DRAW_VERTEX) {
+    lum_Printf("  Warning: element picked is not a vertex \n");
+    return;
+  }
+  const int k = last->pickedElement + 1;
+  edit->setText(leadingBlank ? QString(" %1").arg(k) : QString::number(k));
+}
+
+void LumMeshModificationsPanel::setMrgVertices1FillPicked() {
+  fillPickedVertex(mrgVerPicked1Edi, true,
+                   "  Warning: Fill picked to merge vertices : For now, only one vertex can be picked \n");
+}
+
+void LumMeshModificationsPanel::setMrgVertices2FillPicked() {
+  fillPickedVertex(mrgVerPicked2Edi, true,
+                   "  Warning: Fill picked to merge vertices : For now, only one vertex can be picked \n");
+}
+
+void LumMeshModificationsPanel::addListCorFillButton() {
+  fillPickedVertex(addListCorEdi, false,
+                   "  Warning: Fill picked to relocate vertices : For now, only one vertex can be picked \n");
+}
+
+void LumMeshModificationsPanel::addListCorUpdateButton() {
+  LumObject *mesh = viewer->mesh;
+  const QByteArray text = addListCorEdi->text().toLocal8Bit();
+  int n = 0;
+  int *list = ParseIntRangeList(text.constData(), &n);
+  const std::vector<int> values(list, list + n);
+  free(list);
+  if (values.empty()) {
+    lum_Printf("There is at least one argument missing.\n");
+    return;
+  }
+  if (!mesh) return;
+  bool outside = false;
+  for (int v : values)
+    if (v < 1 || v > mesh->Ver.nbr) {
+      lum_Printf("Vertex %d does not exist so it cannot be added as corner. \n", v);
+      outside = true;
+    }
+  if (outside) return;
+  if (lum_AddCorners(mesh, n, values.data()) < 1) return;
+  viewer->refreshThroughStateFile();
+}

@@ -1,0 +1,392 @@
+// The mesh modifications panel: the kind combos, the one-click edits, corners, the typed vertex merge, the
+// reference changes with their fills, previews and the view they keep, and the files written afterwards.
+#include "gui/lum_widgets.h"
+#include "gui/mesh_viewer_widget.h"
+#include "gui_fixtures.h"
+#include "lummsh/io/mesh_io.h"
+#include "lummsh/object/mesh_object.h"
+#include "render/draw_object.h"
+#include "render/draw_types.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using guitest::console;
+using guitest::MeshRun;
+
+namespace {
+
+// A planar 3 x 3 grid of vertices (v = 1 + i + 3j at (i, j)), two triangles per cell, (a, b, c) and
+// (a, c, d), the left cells of reference 1 and the right ones of reference 2.
+const char *const kGrid = "MeshVersionFormatted 2\nDimension 2\nVertices 9\n"
+                          "0 0 0\n1 0 0\n2 0 0\n0 1 0\n1 1 0\n2 1 0\n0 2 0\n1 2 0\n2 2 0\n"
+                          "Triangles 8\n1 2 5 1\n1 5 4 1\n2 3 6 2\n2 6 5 2\n4 5 8 1\n4 8 7 1\n"
+                          "5 6 9 2\n5 9 8 2\nEnd\n";
+// Vertices, a P2 triangle and a P2 tetrahedron.
+const char *const kP2 = "MeshVersionFormatted 2\nDimension 3\nVertices 10\n"
+                        "0 0 0 0\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0.5 0 0 0\n0.5 0.5 0 0\n0 0.5 0 0\n"
+                        "0 0 0.5 0\n0.5 0 0.5 0\n0 0.5 0.5 0\n"
+                        "TrianglesP2 1\n1 2 3 5 6 7 1\nTetrahedraP2 1\n1 2 3 4 5 6 7 8 9 10 1\nEnd\n";
+
+class MeshModifTest : public MeshRun {
+protected:
+  LumMeshViewerWidget *w() const { return run[0]; }
+  LumMeshViewer *v() const { return run[0]->viewer; }
+  LumMeshModificationsPanel *panel() const { return run[0]->meshModifPanel; }
+  // The controls named `name` + window number, in creation order (the two reference sections share names).
+  template <class T> T *named(const char *name, int which = 0) const {
+    const QList<T *> all = panel()->findChildren<T *>(QString(name) + "1");
+    return which < all.size() ? all[which] : nullptr;
+  }
+  QLumLineEdit *edit(const char *name, int which = 0) const { return named<QLumLineEdit>(name, which); }
+  std::string click(const char *name) {
+    QLumPushButton *b = named<QLumPushButton>(name);
+    EXPECT_NE(b, nullptr) << name;
+    return b ? console([&] { b->click(); }) : std::string();
+  }
+  // Chooses the item `text` of a type combo as a user would (activated).
+  void choose(QLumComboBox *combo, const char *text) {
+    const int i = combo->findText(text);
+    ASSERT_GE(i, 0) << text;
+    combo->setCurrentIndex(i);
+    console([&] { emit combo->activated(i); });
+  }
+};
+
+std::vector<std::string> comboItems(const QComboBox *combo) {
+  std::vector<std::string> items;
+  for (int i = 0; i < combo->count(); i++) items.push_back(combo->itemText(i).toStdString());
+  return items;
+}
+
+std::string runProgram(const std::string &command, int *code) {
+  std::string out;
+  *code = -1;
+  if (FILE *pipe = popen((command + " 2>&1").c_str(), "r")) {
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+    const int status = pclose(pipe);
+    *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return out;
+}
+
+// Writes the mesh (ASCII) and reads it back with the project's reader and, when it is installed, with
+// meshio: the same vertices, corners and triangles with their references.
+void expectReadBack(LumObject *mesh, const QString &name, const char *edit) {
+  LumStatus status{};
+  ASSERT_EQ(lum_WriteMesh(mesh, name.toLocal8Bit().constData(), &status), LUM_SUCCESS) << edit;
+  LumObject *object = nullptr;
+  lum_NewInterface(&object);
+  LumObjectPtr back(object);
+  ASSERT_EQ(lum_OpenMesh(back.get(), name.toLocal8Bit().constData(), &status), LUM_SUCCESS) << edit;
+  EXPECT_EQ(back->Ver.nbr, mesh->Ver.nbr) << edit;
+  EXPECT_EQ(back->Cor.nbr, mesh->Cor.nbr) << edit;
+  ASSERT_EQ(back->Tri.nbr, mesh->Tri.nbr) << edit;
+  QStringList refs;
+  for (int t = 1; t <= mesh->Tri.nbr; t++) {
+    EXPECT_EQ(back->Tri.ref[t], mesh->Tri.ref[t]) << edit << " triangle " << t;
+    refs << QString::number(mesh->Tri.ref[t]);
+  }
+  int code = 0;
+  if (runProgram("/usr/bin/python3 -c 'import meshio'", &code), code != 0) return;
+  const std::string read =
+      runProgram("/usr/bin/python3 -c 'import sys, meshio; m = meshio.read(sys.argv[1]); "
+                 "print(m.points.shape[0], [(c.type, len(c.data)) for c in m.cells], "
+                 "list(m.cell_data[\"medit:ref\"][0]))' '" +
+                     name.toStdString() + "'",
+                 &code);
+  EXPECT_EQ(code, 0) << read;
+  EXPECT_EQ(read, QString("%1 [('triangle', %2)] [%3]\n")
+                      .arg(mesh->Ver.nbr)
+                      .arg(mesh->Tri.nbr)
+                      .arg(refs.join(", "))
+                      .toStdString())
+      << edit;
+}
+
+TEST_F(MeshModifTest, KindCombosListThePresentKindsAndKeepTheStoredType) {
+  open(1, kP2);
+  console([&] { w()->openMenuModifMesh(); });
+  QLumComboBox *elements = named<QLumComboBox>("Type"), *patches = named<QLumComboBox>("Type", 1);
+  const std::vector<std::string> expected = {"Type", "Vertex", "Triangle P2", "Tetrahedron P2"};
+  EXPECT_EQ(comboItems(elements), expected);
+  EXPECT_EQ(comboItems(patches), expected);
+  EXPECT_EQ(panel()->eltchgRefTyp, -1);
+  choose(elements, "Tetrahedron P2");
+  EXPECT_EQ(panel()->eltchgRefTyp, 15);
+  panel()->close();
+  console([&] { w()->openMenuModifMesh(); });
+  EXPECT_EQ(elements->currentText(), "Type");
+  EXPECT_EQ(panel()->eltchgRefTyp, 15) << "a refill keeps the stored type";
+  choose(elements, "Type");
+  EXPECT_EQ(panel()->eltchgRefTyp, 0);
+  panel()->setEltchgRefTypBox(nullptr);
+  EXPECT_EQ(comboItems(patches), std::vector<std::string>{"Type"});
+}
+
+TEST_F(MeshModifTest, CleanMeshMergeDuplicatesAndCorners) {
+  open(1, kGrid);
+  const std::string removed = click("modifRemoveInvalidBox:");
+  EXPECT_NE(removed.find("  No element removed \n"), std::string::npos) << removed;
+  EXPECT_EQ(v()->mesh->Tri.nbr, 8);
+
+  edit("addListCorEdi")->setText("3,15");
+  std::string out = click("addListCorBoxUpdate:");
+  EXPECT_EQ(out, "Vertex 15 does not exist so it cannot be added as corner. \n");
+  EXPECT_EQ(v()->mesh->Cor.nbr, 0) << "nothing added, vertex 3 included";
+  edit("addListCorEdi")->setText("");
+  EXPECT_EQ(click("addListCorBoxUpdate:"), "There is at least one argument missing.\n");
+  edit("addListCorEdi")->setText("1 3-4");
+  click("addListCorBoxUpdate:");
+  EXPECT_EQ(v()->mesh->Cor.nbr, 3);
+
+  // Two coincident vertices merge into one; the triangles follow.
+  v()->mesh->crdVer[3 * 9] = 1;
+  v()->mesh->crdVer[3 * 9 + 1] = 1;
+  click("mergeVerticesBox:");
+  EXPECT_EQ(v()->mesh->Ver.nbr, 8);
+  for (int t = 1; t <= v()->mesh->Tri.nbr; t++)
+    for (int k = 0; k < 3; k++) EXPECT_LE(v()->mesh->Tri.nod[3 * t + k], 8);
+}
+
+TEST_F(MeshModifTest, TypedVertexMergeChecksItsVerticesAndTarget) {
+  open(1, kGrid);
+  struct Case {
+    const char *list, *target, *printed;
+    int vertices;
+  };
+  const Case cases[] = {
+      {"3", "3", "  No valid vertex to merge \n", 9},
+      {"5,7", "", "  The target vertex 0 does not exist (1 to 9): no vertex merged \n", 9},
+      {"5", "10", "  The target vertex 10 does not exist (1 to 9): no vertex merged \n", 9},
+      {"5,99", "9", "  Vertex 99 does not exist: no vertex merged \n", 9},
+  };
+  for (const Case &c : cases) {
+    edit("mrgVerPicked1Edi")->setText(c.list);
+    edit("mrgVerPicked2Edi")->setText(c.target);
+    EXPECT_EQ(click("mrgVerPickedUpdateBox:"), c.printed) << c.list << " into " << c.target;
+    EXPECT_EQ(v()->mesh->Ver.nbr, c.vertices) << c.list;
+    EXPECT_EQ(v()->mesh->Tri.nbr, 8) << c.list;
+  }
+  edit("mrgVerPicked1Edi")->setText("5,7,7,9");
+  edit("mrgVerPicked2Edi")->setText("9");
+  const std::string out = click("mrgVerPickedUpdateBox:");
+  EXPECT_EQ(out.rfind("  Merge vertices 5 7 into vertex 9 \n", 0), 0u) << out;
+  // Vertices 5 and 7 go; the two triangles of the upper right cell repeat the merged vertex and go too.
+  EXPECT_EQ(v()->mesh->Ver.nbr, 7);
+  EXPECT_EQ(v()->mesh->Tri.nbr, 6);
+  edit("mrgVerPicked1Edi")->setText("1");
+  edit("mrgVerPicked2Edi")->setText("2");
+  EXPECT_EQ(click("mrgVerPickedUpdateBox:").rfind("  Merge vertex 1 into vertex 2 \n", 0), 0u);
+}
+
+TEST_F(MeshModifTest, ListEditsKeepTheirCommasAndAnalyseListsTheValues) {
+  open(1, kGrid);
+  QLumLineEdit *list = edit("chgRefNum_"), *ref = edit("chgRefOut_");
+  list->setText("1,2,3");
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(list->text(), "1,2,3");
+  edit("mrgVerPicked1Edi")->setText("4,5");
+  QTest::keyClick(edit("mrgVerPicked1Edi"), Qt::Key_Return);
+  EXPECT_EQ(edit("mrgVerPicked1Edi")->text(), "4,5");
+  EXPECT_EQ(click("chgEltRefAnalyseBox:"), "No reference output given, please add an integer \n");
+  ref->setText("4");
+  EXPECT_EQ(click("chgEltRefAnalyseBox:"), "3 values to change to ref 4 \nValues: 1 2 3 \n");
+  list->setText("1,3-5");
+  EXPECT_EQ(click("chgEltRefAnalyseBox:"), "4 values to change to ref 4 \nValues: 1 3 4 5 \n");
+}
+
+TEST_F(MeshModifTest, UpdatesCheckTheirArgumentsInOrder) {
+  open(1, kGrid);
+  EXPECT_EQ(click("chgEltRefUpdateBox:"), "No reference output given, please add an integer \n");
+  edit("chgRefOut_")->setText("7");
+  EXPECT_EQ(click("chgEltRefUpdateBox:"), "No index of elements given, please add some values \n");
+  edit("chgRefNum_")->setText("1");
+  EXPECT_EQ(click("chgEltRefUpdateBox:"),
+            "No reference type given, please select the type of element considered \n");
+  edit("chgRefOut_", 1)->setText("7");
+  edit("chgRefNum_", 1)->setText("1");
+  EXPECT_EQ(click("chgIdsRefUpdateBox:"),
+            "No reference type given, please select the type of element considered \n");
+  EXPECT_EQ(v()->mesh->Tri.ref[1], 1);
+}
+
+// The edits keep the view in memory: no state file appears in the working folder (which may be read-only),
+// and a file of the temporary names that was there stays as it was.
+TEST_F(MeshModifTest, ReferenceChangesKeepTheViewWithoutFilesInTheWorkingFolder) {
+  open(1, kGrid);
+  console([&] { w()->openMenuModifMesh(); });
+  const QString previous = QDir::currentPath();
+  QTemporaryDir work;
+  const QString kept = guitest::writeText(work, "tmpchgref.state", "kept as it was\n");
+  ASSERT_TRUE(QDir::setCurrent(work.path()));
+  v()->setCutPlaneEquation(1, 0, 0, -0.5);
+  v()->renderOptions.LineOn = !v()->renderOptions.LineOn;
+  const bool lineOn = v()->renderOptions.LineOn;
+  v()->fovy = 20; // a zoom
+
+  choose(named<QLumComboBox>("Type"), "Triangle");
+  edit("chgRefNum_")->setText("1,2");
+  edit("chgRefOut_")->setText("7");
+  click("chgEltRefUpdateBox:");
+  EXPECT_EQ(v()->mesh->Tri.ref[1], 7);
+  EXPECT_EQ(v()->mesh->Tri.ref[2], 7);
+  EXPECT_EQ(v()->mesh->Tri.ref[3], 2);
+
+  choose(named<QLumComboBox>("Type", 1), "Triangle");
+  edit("chgRefNum_", 1)->setText("2");
+  edit("chgRefOut_", 1)->setText("3");
+  click("chgIdsRefUpdateBox:");
+  EXPECT_EQ(v()->mesh->Tri.ref[3], 3);
+  EXPECT_EQ(v()->mesh->Tri.ref[1], 7);
+
+  double plane[4];
+  v()->getCutPlaneEquation(plane);
+  EXPECT_DOUBLE_EQ(plane[0], 1);
+  EXPECT_DOUBLE_EQ(plane[3], -0.5);
+  EXPECT_EQ(v()->renderOptions.LineOn, lineOn);
+  EXPECT_DOUBLE_EQ(v()->fovy, 20);
+  QFile file(kept);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("kept as it was\n"));
+  EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"tmpchgref.state"});
+
+  // A read-only working folder.
+  QTemporaryDir locked;
+  ASSERT_EQ(chmod(locked.path().toLocal8Bit().constData(), 0500), 0);
+  ASSERT_TRUE(QDir::setCurrent(locked.path()));
+  edit("mrgVerPicked1Edi")->setText("1");
+  edit("mrgVerPicked2Edi")->setText("2");
+  click("mrgVerPickedUpdateBox:");
+  EXPECT_EQ(v()->mesh->Ver.nbr, 8);
+  v()->getCutPlaneEquation(plane);
+  EXPECT_DOUBLE_EQ(plane[3], -0.5);
+  EXPECT_TRUE(QDir(locked.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+  QDir::setCurrent(previous);
+  chmod(locked.path().toLocal8Bit().constData(), 0700);
+}
+
+// Picked triangles fill the element list in pick order; an entry past its list of picked elements, or of a
+// reference without elements, is skipped with a message; the patch fill lists the references.
+TEST_F(MeshModifTest, PickedFillsCheckEveryIndex) {
+  open(1, kGrid);
+  console([&] { w()->openMenuModifMesh(); });
+  LumDrawObjectWithPalette left(LUM_DRAW_TRIANGLE, 1), right(LUM_DRAW_TRIANGLE, 2),
+      none(LUM_DRAW_TRIANGLE, 9);
+  none.pickedElements = {0};
+  left.pickedElement = 3;
+  left.pickedElements = {0, 3};
+  right.pickedElement = 1;
+  right.pickedElements = {1};
+  auto fill = [&](std::initializer_list<LumDrawObject *> picks, const char *button) {
+    v()->pickedObjects.clear();
+    for (LumDrawObject *o : picks) v()->pickedObjects.append(o);
+    const std::string out = click(button);
+    v()->pickedObjects.clear();
+    return out;
+  };
+  // The triangles of reference 1 are 1, 2, 5, 6 and of reference 2 are 3, 4, 7, 8.
+  EXPECT_EQ(fill({&left}, "chgEltRefFillBox:"), "");
+  EXPECT_EQ(edit("chgRefNum_")->text(), " 6");
+  EXPECT_EQ(panel()->eltchgRefTyp, 5);
+  EXPECT_EQ(named<QLumComboBox>("Type")->currentText(), "Triangle");
+  fill({&left, &left, &right}, "chgEltRefFillBox:");
+  EXPECT_EQ(edit("chgRefNum_")->text(), " 1 6 4");
+  EXPECT_EQ(fill({&left, &left, &left}, "chgEltRefFillBox:"),
+            "  Warning: no picked element 3 in the entry of reference 1: skipped \n");
+  EXPECT_EQ(edit("chgRefNum_")->text(), " 1 6");
+  EXPECT_EQ(fill({&none, &right}, "chgEltRefFillBox:"),
+            "  Warning: the picked element of reference 9 matches no element: skipped \n");
+  EXPECT_EQ(edit("chgRefNum_")->text(), " 4");
+
+  fill({&right, &left}, "chgIdsRefFillBox:");
+  EXPECT_EQ(edit("chgRefNum_", 1)->text(), " 2 1");
+  EXPECT_EQ(panel()->idschgRefTyp, 5);
+  v()->pickMode = 3;
+  fill({&left}, "chgIdsRefFillBox:");
+  EXPECT_EQ(edit("chgRefNum_", 1)->text(), " 2 1") << "an edge pick fills nothing";
+  v()->pickMode = 1;
+
+  // Vertex fills: the last of several picks, with a warning; a pick of another kind is refused.
+  LumDrawObject vertex(LUM_DRAW_VERTEX, 0);
+  vertex.pickedElement = 11;
+  EXPECT_EQ(fill({&left, &vertex}, "mrgVerPicked1FillBox:"),
+            "  Warning: Fill picked to merge vertices : For now, only one vertex can be picked \n");
+  EXPECT_EQ(edit("mrgVerPicked1Edi")->text(), " 12");
+  EXPECT_EQ(fill({&left}, "addListCorBox:"), "  Warning: element picked is not a vertex \n");
+  EXPECT_EQ(fill({}, "addListCorBox:"), "No element has been picked.\n");
+  fill({&vertex}, "addListCorBox:");
+  EXPECT_EQ(edit("addListCorEdi")->text(), "12");
+}
+
+// A face taken from a volume element names that element and its kind; one without a volume element stops
+// the fill with the message.
+TEST_F(MeshModifTest, PickedFacesOfVolumesNameTheirElement) {
+  open(1, kP2);
+  console([&] { w()->openMenuModifMesh(); });
+  LumDrawObjectWithPalette face(LUM_DRAW_SRF_TRIANGLE_P2, 1);
+  face.pickedElement = 0;
+  const int tetP2 = LumDraw2MshType(LUM_DRAW_TETRAHEDRON_P2);
+  face.volType = {tetP2};
+  face.volIndex = {1};
+  face.volLocal = {0};
+  v()->pickedObjects = {&face};
+  EXPECT_EQ(click("chgEltRefFillBox:"), "");
+  EXPECT_EQ(edit("chgRefNum_")->text(), " 1");
+  EXPECT_EQ(named<QLumComboBox>("Type")->currentText(), "Tetrahedron P2");
+  EXPECT_EQ(panel()->eltchgRefTyp, tetP2);
+  face.volType = {-1};
+  edit("chgRefNum_")->setText("kept");
+  EXPECT_EQ(click("chgEltRefFillBox:"), "error with a surface element deduced from volume\n");
+  EXPECT_EQ(edit("chgRefNum_")->text(), "kept");
+  v()->pickedObjects.clear();
+}
+
+// Each edit, then the mesh written and read back.
+TEST_F(MeshModifTest, EditedMeshesReadBackAsWritten) {
+  open(1, kGrid);
+  console([&] { w()->openMenuModifMesh(); });
+  const QString name = folder.filePath("edited.mesh");
+  edit("addListCorEdi")->setText("1 3");
+  click("addListCorBoxUpdate:");
+  EXPECT_EQ(v()->mesh->Cor.nbr, 2);
+  expectReadBack(v()->mesh, name, "corners");
+
+  choose(named<QLumComboBox>("Type"), "Triangle");
+  edit("chgRefNum_")->setText("1-2");
+  edit("chgRefOut_")->setText("7");
+  click("chgEltRefUpdateBox:");
+  expectReadBack(v()->mesh, name, "element references");
+
+  choose(named<QLumComboBox>("Type", 1), "Triangle");
+  edit("chgRefNum_", 1)->setText("2");
+  edit("chgRefOut_", 1)->setText("3");
+  click("chgIdsRefUpdateBox:");
+  EXPECT_EQ(v()->mesh->Tri.ref[3], 3);
+  expectReadBack(v()->mesh, name, "patch references");
+
+  click("chgRefConnectedBox:");
+  EXPECT_EQ(v()->mesh->Tri.ref[8], 1) << "one component";
+  expectReadBack(v()->mesh, name, "components");
+
+  edit("mrgVerPicked1Edi")->setText("5,7,7,9");
+  edit("mrgVerPicked2Edi")->setText("9");
+  click("mrgVerPickedUpdateBox:");
+  EXPECT_EQ(v()->mesh->Tri.nbr, 6);
+  expectReadBack(v()->mesh, name, "typed merge");
+
+  v()->mesh->Tri.nod[3 * 6] = 99; // a node outside the vertices
+  click("modifRemoveInvalidBox:");
+  EXPECT_EQ(v()->mesh->Tri.nbr, 5);
+  expectReadBack(v()->mesh, name, "invalid elements removed");
+}
+
+} // namespace
