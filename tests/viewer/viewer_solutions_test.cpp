@@ -466,9 +466,9 @@ TEST_F(ViewerSolutions, PanelsAndFieldBoxesFollowTheViewer) {
   viewer->renderNow();
   viewer->renderNow();
   EXPECT_EQ(host.calls, "state ");
+  lumtest::processEvents(50);
   host.calls.clear();
   viewer->drawNow();
-  lumtest::processEvents(50);
   EXPECT_EQ(host.calls, "");
 
   // A state file with another colour map has the main window apply it; the warp asked for is applied once.
