@@ -46,7 +46,7 @@ void LumWindowViewer::updateContext() {
   window_->viewer->updateContext();
 }
 void LumWindowViewer::renderNow() {
-  window_->viewer->renderNow();
+  window_->viewer->drawNow();
 }
 bool LumWindowViewer::loadSolution(const std::string &solution) {
   LumMeshViewer *viewer = window_->viewer;
@@ -78,7 +78,7 @@ bool LumWindowViewer::requestScreenshot(const std::string &image) {
   viewer->screenshotWritten = false;
   const bool held = viewer->framesHeld;
   viewer->framesHeld = false;
-  viewer->renderNow();
+  viewer->drawNow();
   viewer->framesHeld = held;
   // A frame that was not drawn leaves the request pending and writes nothing.
   const bool written = !viewer->screenshotRequested && viewer->screenshotWritten;

@@ -1,6 +1,7 @@
 // A check box of the mesh panel in a run of three linked windows, each showing a curved surface of 2 n^2 P2
-// triangles: the time from the click until the GUI thread is free again (the box's slot, the frames it draws
-// at once, and the events it leaves behind). Needs a display (Xvfb) for the windows' OpenGL contexts.
+// triangles: the time from the click until every frame it asked for is drawn (real time), and the time until
+// the click itself returns and the GUI thread takes events again ("slot_ms"). Needs a display (Xvfb) for the
+// windows' OpenGL contexts.
 #include "console_silence.h"
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -74,13 +76,28 @@ void BM_MeshPanelCheckBoxThreeWindows(benchmark::State &state) {
     return;
   }
   bool on = false;
+  double slotSeconds = 0;
+  int frames = 0;
+  for (LumMeshViewerWidget *w : run) frames -= w->viewer->framesDrawn;
+  auto framesPending = [&run] {
+    for (LumMeshViewerWidget *w : run)
+      if (w->viewer->updatePending || w->pendingRefreshes) return true;
+    return false;
+  };
   for (auto _ : state) {
     Silence quiet;
     on = !on;
+    QElapsedTimer clock;
+    clock.start();
     box->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    QCoreApplication::processEvents(); // the frames asked for, if any
+    slotSeconds += clock.nsecsElapsed() * 1e-9;
+    // The frames asked for, drawn as the event loop runs.
+    while (framesPending()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   state.counters["triangles"] = 2.0 * state.range(0) * state.range(0);
+  for (LumMeshViewerWidget *w : run) frames += w->viewer->framesDrawn;
+  state.counters["frames"] = frames / static_cast<double>(state.iterations());
+  state.counters["slot_ms"] = 1e3 * slotSeconds / static_cast<double>(state.iterations());
   Silence quiet;
   for (LumMeshViewerWidget *w : run) w->close();
 }

@@ -73,7 +73,7 @@ void BM_PickLatency(benchmark::State &state) {
   scene.addToDrawList(faces.get());
   scene.attachData(faces.get(), static_cast<int>(xyz.size() / 3), xyz.data(),
                    static_cast<int>(nodes.size() / 3), nodes.data(), nullptr, box);
-  scene.renderNow();
+  scene.drawNow();
   long reported = 0;
   QObject::connect(&scene, &LumSceneWindow::pickingDone, [&reported](LumDrawObject *) { reported++; });
   const QPointF points[2] = {QPointF(200, 200), QPointF(300, 320)};

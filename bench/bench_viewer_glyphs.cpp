@@ -84,7 +84,7 @@ LumMeshViewer *viewer() {
       window->lum_displayObject(makeGrid(), false);
       window->displayVectorArrows = true;
       window->renderOptions.MetOn = true;
-      window->renderNow(); // makes the glyph buffers and the displayed-vertex list
+      window->drawNow(); // makes the glyph buffers and the displayed-vertex list
     });
   }
   return window;

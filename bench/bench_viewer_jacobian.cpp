@@ -48,14 +48,14 @@ void BM_JacobianKeyToColouredFrame(benchmark::State &state) {
     quietly([&] {
       viewer->clearScene();
       viewer->lum_displayObject(meshOf(p2), false);
-      viewer->renderNow();
+      viewer->drawNow();
     });
     memory.start();
     state.ResumeTiming();
     quietly([&] {
       viewer->renderOptions.JacOn = true;
       viewer->performJacobianComputation();
-      viewer->renderNow();
+      viewer->drawNow();
     });
     state.PauseTiming();
     memory.stop();

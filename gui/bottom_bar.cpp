@@ -131,10 +131,6 @@ LumMeshViewerWidget *LumBottom::hostWindow() const {
   return qobject_cast<LumMeshViewerWidget *>(parentWidget());
 }
 
-LumViewerHost *LumBottom::mainWindow() {
-  return hostWindow();
-}
-
 void LumBottom::setObject(LumObject *mesh) {
   object = mesh;
   fillWidgets(mesh);
@@ -254,7 +250,7 @@ void LumBottom::validRegExp() {
   lumValidRegExp(this, object, inputEdit->text(), pickBox->currentData().toInt(), &pickType, &pickNumber);
 }
 
-// The viewer's hook: the bar shows the current fields.
+// The viewer announced its current fields: the bar shows them.
 void LumMeshViewerWidget::setFieldBoxes(int vertexField, int elementField) {
   bottomBar.showFields(vertexField, elementField);
 }

@@ -2,9 +2,8 @@
 //
 // From left to right: the fields at vertices ("SolVer") and at elements ("SolElt"), which make a field
 // current; the element kinds of the mesh ("Pick") and the typed entity number ("Input") for picking by
-// number; and a combo that opens seven of the panels ("SelMenu"). The bar is the viewer's way to its main
-// window: its Qt parent is the window, and `mainWindow` hands that window to the viewer. The viewer gives the
-// bar every new mesh object or solution (`setObject`), which refills the combos.
+// number; and a combo that opens seven of the panels ("SelMenu"). Its Qt parent is the main window, which
+// hands it every new mesh object or solution the viewer announces (`setObject`), which refills the combos.
 //
 // The field combos are refilled only when the viewer has fields of their location: a mesh without element
 // fields keeps the element entries, and the connection, of the previous one. A field chosen in the bar is
@@ -21,14 +20,13 @@ class QLumComboBox;
 class QLumLineEdit;
 class LumMeshViewerWidget;
 
-class LumBottom : public QWidget, public LumViewerBottom {
+class LumBottom : public QWidget {
   Q_OBJECT
 public:
   explicit LumBottom(QWidget *parent = nullptr);
 
   // Stores the object (not owned) and refills the combos from it.
-  void setObject(LumObject *object) override;
-  LumViewerHost *mainWindow() override;
+  void setObject(LumObject *object);
   // Refills the three combos, then makes the connections again for the new field counts.
   void fillWidgets(LumObject *object);
   // "Picking", then one entry per element kind the object holds, its data the kind's draw type.
@@ -37,8 +35,8 @@ public:
   void setVerSolutionBox(LumObject *object);
   void setEltSolutionBox(LumObject *object);
   // The bar's five connections to its own slots; a field combo only while its location has fields.
-  void connectWidgets() override;
-  void disconnectWidgets() override;
+  void connectWidgets();
+  void disconnectWidgets();
   // Shows field `vertexField` and `elementField` (0: no field) in the field combos; no slot runs.
   void showFields(int vertexField, int elementField);
   // Back to "Select a menu to open".

@@ -137,5 +137,5 @@ QString lumDocumentationMessage(const QString &address) {
 
 void LumMeshViewerWidget::showhelp() {
   const QPixmap icon(":/images/smalllumoq4.ico");
-  LumMessage(lumDocumentationMessage(lumDocumentationAddress(settings)), icon, Qt::RichText);
+  LumMessage::post(lumDocumentationMessage(lumDocumentationAddress(settings)), icon, Qt::RichText);
 }

@@ -144,8 +144,8 @@ void LumMeshViewerWidget::contextMenuEvent(QContextMenuEvent *event) {
 void LumMeshViewerWidget::movie() {
   if (!movieLauncher) return;
   if (movieLauncher(viewer, "lumoq.state") == 1)
-    LumMessage("Please specify your sequence of meshes and solution in a file named \"lumoq.movie\" ",
-               QMessageBox::Warning, Qt::PlainText);
+    LumMessage::post("Please specify your sequence of meshes and solution in a file named \"lumoq.movie\" ",
+                     QMessageBox::Warning, Qt::PlainText);
 }
 
 std::string lumSequenceListName(const QString &chosenFile) {
@@ -157,8 +157,8 @@ void LumMeshViewerWidget::seqState() {
                                                       QDir::currentPath(), "Sequence (*.seq)");
   if (chosen.isEmpty() || !sequenceLauncher) return;
   if (sequenceLauncher(viewer, lumSequenceListName(chosen)) == 1)
-    LumMessage("Please specify your sequence of state in a file named \"lumoq.seq\" ", QMessageBox::Warning,
-               Qt::PlainText);
+    LumMessage::post("Please specify your sequence of state in a file named \"lumoq.seq\" ",
+                     QMessageBox::Warning, Qt::PlainText);
 }
 
 void LumMeshViewerWidget::checkSurf() {

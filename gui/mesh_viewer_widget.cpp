@@ -52,7 +52,7 @@ LumMeshViewerWidget::LumMeshViewerWidget(const QSurfaceFormat &format, int index
   terminal.setPlainText(WelcomeLine);
   terminal.resize(800, 100);
   viewer->setTerminal(&terminal);
-  viewer->setWidget(&bottomBar);
+  connectViewer();
   bottomBar.resize(800, 20);
   resizeViewer(800, 600);
   setMinimumHeight(20);
@@ -67,6 +67,9 @@ LumMeshViewerWidget::LumMeshViewerWidget(const QSurfaceFormat &format, int index
 
   viewer->waitOpenGLinitDone();
   viewer->show();
+  // The panels show the viewer's state from the start.
+  refreshPanelsLater(RefreshClip | RefreshState | RefreshSol);
+  runPendingRefreshes();
   lum_Printf("\n  Setting up the scene %5.2f s \n", viewer->startTime.elapsed() / 1000.0);
 }
 
@@ -82,6 +85,44 @@ void LumMeshViewerWidget::setTitle(const char *path) {
   QString name = lumLastPathComponent(QString::fromLocal8Bit(path ? path : ""));
   if (name.isEmpty()) name = "Lumoq 4";
   setWindowTitle(QStringLiteral("[%1] ").arg(index) + name);
+}
+
+void LumMeshViewerWidget::connectViewer() {
+  using V = LumMeshViewer;
+  using W = LumMeshViewerWidget;
+  connect(viewer, &V::stateChanged, this,
+          [this] { refreshPanelsLater(RefreshClip | RefreshState | RefreshSol); });
+  connect(viewer, &V::clipChanged, this, [this] { refreshPanelsLater(RefreshClip); });
+  connect(viewer, &V::solutionChanged, this, [this] { refreshPanelsLater(RefreshSol); });
+  connect(viewer, &V::fieldBoxesChanged, this, &W::setFieldBoxes);
+  connect(viewer, &V::meshObjectChanged, &bottomBar, &LumBottom::setObject);
+  connect(viewer, &V::currentFileChanged, this, qOverload<const char *>(&W::setCurrentFile));
+  connect(viewer, &V::resizeRequested, this, &W::resizeViewer);
+  connect(viewer, &V::contextMenuRequested, this, &W::contextMenuAt);
+  connect(viewer, &V::contextMenuCloseRequested, this, &W::deleteContextMenu);
+  connect(viewer, &V::warpBoxCheckRequested, this, &W::checkWarpCrdBox);
+  connect(viewer, &V::warpFieldsChanged, this, &W::setwarpithSolBox);
+  connect(viewer, &V::warpApplyRequested, this, &W::applyWarpCrd);
+  connect(viewer, &V::warpRedoRequested, this, &W::redoWarpCrd);
+  connect(viewer, &V::colormapRequested, this, &W::applycolormap);
+  connect(viewer, &V::entityPickRequested, this, &W::findElemFromNum);
+}
+
+// Many changes in one event-loop turn give one refresh, run outside any frame at the next turn.
+void LumMeshViewerWidget::refreshPanelsLater(int which) {
+  const bool scheduled = pendingRefreshes != 0;
+  pendingRefreshes |= which;
+  if (!scheduled)
+    QMetaObject::invokeMethod(this, &LumMeshViewerWidget::runPendingRefreshes, Qt::QueuedConnection);
+}
+
+void LumMeshViewerWidget::runPendingRefreshes() {
+  const int which = pendingRefreshes;
+  pendingRefreshes = 0;
+  if (closed || !viewer) return;
+  if (which & RefreshClip) updateWidgetClip();
+  if (which & RefreshState) updateWidgetState();
+  if (which & RefreshSol) updateWidgetSol();
 }
 
 void LumMeshViewerWidget::findElemFromNum(int pickType, int number) {

@@ -64,7 +64,7 @@ class QLumSpinBox;
 class DoubleRangeSlider;
 class QSlider;
 
-class LumMeshViewerWidget : public QWidget, public LumViewerHost, public LumMeshViewer::Panels {
+class LumMeshViewerWidget : public QWidget {
   Q_OBJECT
 public:
   LumMeshViewerWidget(const QSurfaceFormat &format, int index, int count);
@@ -75,14 +75,14 @@ public:
   // The title "[index] name" with the last non-empty '/'-separated component of `path`.
   void setTitle(const char *path);
   // Gives the viewer area width x height and fits the window around it.
-  void resizeViewer(int width, int height) override;
-  // What else the viewer asks of its window.
-  void setCurrentFile(const char *fileName) override;
-  void contextMenuAt(const QPoint &globalPos) override;
-  void checkWarpCrdBox() override;
-  void setwarpithSolBox() override;
+  void resizeViewer(int width, int height);
+  // What else the viewer asks of its window (connected to the viewer's signals).
+  void setCurrentFile(const char *fileName);
+  void contextMenuAt(const QPoint &globalPos);
+  void checkWarpCrdBox();
+  void setwarpithSolBox();
   // The bottom bar's typed pick of entity `number` of draw type `pickType`.
-  void findElemFromNum(int pickType, int number) override;
+  void findElemFromNum(int pickType, int number);
   // Applies a size text ("1024 x 768") to this window and every linked one; false when the text holds
   // no size, which changes nothing.
   bool applyWindowSize(const QString &text);
@@ -99,7 +99,7 @@ public:
   // The menu actions, the panels' among them, and the menus.
   void createActions();
   void createMenus();
-  void deleteContextMenu() override;
+  void deleteContextMenu();
 
   int index = 0;
   LumMeshViewer *viewer = nullptr; // never deleted by the window
@@ -264,34 +264,27 @@ private:
   void addPanelActionsAfter(QMenu *menu, MenuId id, QAction *LumMeshViewerWidget::*after);
 
 public:
-  // Renders a viewer now, or on the next frame while a panel refresh runs inside a frame.
+  // Asks for a frame of a viewer (the requests of one event-loop turn give one frame).
   void renderViewer(LumMeshViewer *target);
-  // While it lives, renders asked for in this window and the linked ones wait for the next frame (panel
-  // refreshes run inside a frame).
-  class DeferredRenders {
-  public:
-    explicit DeferredRenders(LumMeshViewerWidget *window);
-    ~DeferredRenders();
-    DeferredRenders(const DeferredRenders &) = delete;
-    DeferredRenders &operator=(const DeferredRenders &) = delete;
 
-  private:
-    LumMeshViewerWidget *window;
-  };
-  // Panel refreshes running in some window of the list (see DeferredRenders): renders wait for the next
-  // frame.
-  int refreshingPanels = 0;
-
-  // The panel refreshes the viewer runs at the start of every frame; the hooks of panels not built yet do
-  // nothing.
-  void updateWidgetState() override;
-  void updateWidgetClip() override;
-  void updateWidgetSol() override;
-  void redoWarpCrd() override;
-  void applyWarpCrd() override;
+  // The panel refreshes, run after the viewer announced a change (see connectViewer), with the controls'
+  // signals blocked; the hooks of panels not built yet do nothing.
+  void updateWidgetState();
+  void updateWidgetClip();
+  void updateWidgetSol();
+  void redoWarpCrd();
+  void applyWarpCrd();
   // The colour map of a state file (index = id + 1), through the solution panel.
-  void applycolormap(int index) override;
-  void setFieldBoxes(int vertexField, int elementField) override; // bottom_bar.cpp
+  void applycolormap(int index);
+  void setFieldBoxes(int vertexField, int elementField); // bottom_bar.cpp
+  // Connects the viewer's announcements to this window: requests act at once; the panel refreshes are
+  // gathered and run once, at the next event-loop turn.
+  void connectViewer();
+  // The panel refreshes asked for and not run yet.
+  enum PanelRefresh { RefreshClip = 1, RefreshState = 2, RefreshSol = 4 };
+  int pendingRefreshes = 0;
+  void refreshPanelsLater(int which);
+  void runPendingRefreshes();
 
   // Connects (disconnects) every panel's rows.
   void connectPanels();

@@ -1,5 +1,6 @@
-// The message box of the program: constructing a `LumMessage` shows the message with one "Continue" button
-// and returns when the user has closed it. Callers construct one on their own stack.
+// The message box of the program: `LumMessage::post` shows the message with one "Continue" button in a box
+// of its own and returns at once (the box is not modal and no event loop waits for it); the box deletes
+// itself when the user closes it.
 #pragma once
 
 #include <QMessageBox>
@@ -9,10 +10,10 @@
 class LumMessage : public QMessageBox {
   Q_OBJECT
 public:
-  LumMessage(const QString &text, QMessageBox::Icon icon, Qt::TextFormat format);
-  LumMessage(const QString &text, const QPixmap &icon, Qt::TextFormat format);
+  static LumMessage *post(const QString &text, QMessageBox::Icon icon, Qt::TextFormat format);
+  static LumMessage *post(const QString &text, const QPixmap &icon, Qt::TextFormat format);
 
 private:
-  // The steps after the icon: text, the one button, focus, then the modal run.
-  void run(const QString &text);
+  LumMessage(const QString &text, Qt::TextFormat format);
+  LumMessage *showBox();
 };

@@ -368,30 +368,13 @@ void LumMeshViewerWidget::updateWidgetState() {
 }
 
 void LumMeshViewerWidget::renderViewer(LumMeshViewer *target) {
-  if (refreshingPanels)
-    target->renderLater();
-  else
-    target->renderNow();
+  target->renderNow();
 }
 
 void LumMeshViewerWidget::updateWidgetClip() {
   if (cutPlanePanel) cutPlanePanel->updateWidgetClip();
   if (closed || !viewer) return;
-  // The quality and Jacobian display boxes follow the viewer's value displays; their slots' renders wait
-  // for the next frame.
-  DeferredRenders deferred(this);
+  // The quality and Jacobian display boxes follow the viewer's value displays.
   if (qualityPanel) qualityPanel->updateDisplayBox();
   if (jacobianPanel) jacobianPanel->updateDisplayBox();
-}
-
-// A count, not a flag: guards nest, and the window list stays the same while one lives (no allocation in a
-// frame).
-LumMeshViewerWidget::DeferredRenders::DeferredRenders(LumMeshViewerWidget *w) : window(w) {
-  window->refreshingPanels++;
-  window->forOtherWindows([](LumMeshViewerWidget *other) { other->refreshingPanels++; });
-}
-
-LumMeshViewerWidget::DeferredRenders::~DeferredRenders() {
-  window->refreshingPanels--;
-  window->forOtherWindows([](LumMeshViewerWidget *other) { other->refreshingPanels--; });
 }

@@ -14,7 +14,7 @@ namespace {
 constexpr size_t kCommandBufferSize = 2048;
 
 void warnBox(const std::string &text) {
-  if (!text.empty()) LumMessage(QString::fromStdString(text), QMessageBox::Warning, Qt::PlainText);
+  if (!text.empty()) LumMessage::post(QString::fromStdString(text), QMessageBox::Warning, Qt::PlainText);
 }
 
 // The viewer of the bar's main window, or null.

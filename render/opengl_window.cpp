@@ -47,7 +47,12 @@ void OpenGLWindow::waitOpenGLinitDone() {
 void OpenGLWindow::renderLater() {
   if (updatePending) return;
   updatePending = true;
-  QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+  if (isExposed()) frameRequested();
+  // A window without its platform window yet gets no update request from Qt: the event is posted instead.
+  if (handle())
+    requestUpdate();
+  else
+    QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
 }
 
 bool OpenGLWindow::makeContextCurrent() {
@@ -70,14 +75,19 @@ bool OpenGLWindow::makeContextCurrent() {
   return true;
 }
 
-void OpenGLWindow::renderFrame(bool swap) {
-  if (!makeContextCurrent() || framesHeld) return;
+bool OpenGLWindow::renderFrame(bool swap) {
+  if (!makeContextCurrent() || framesHeld) return false;
   render();
   if (swap) context->swapBuffers(this);
   if (animating) renderLater();
+  return true;
 }
 
 void OpenGLWindow::renderNow() {
+  renderLater();
+}
+
+void OpenGLWindow::drawNow() {
   renderFrame(swapAfterRender);
 }
 
@@ -92,12 +102,14 @@ void OpenGLWindow::updateContext() {
 bool OpenGLWindow::event(QEvent *e) {
   if (e->type() == QEvent::UpdateRequest) {
     updatePending = false;
-    renderNow();
+    if (renderFrame(swapAfterRender)) requestedFramesDrawn++;
     return true;
   }
   return QWindow::event(e);
 }
 
 void OpenGLWindow::exposeEvent(QExposeEvent *) {
-  if (isExposed()) renderNow();
+  if (!isExposed()) return;
+  drawNow();
+  frameRequested();
 }

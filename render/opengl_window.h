@@ -2,9 +2,10 @@
 //
 // A QWindow owning one OpenGL context, created the first time it is needed on an exposed window with the
 // window's requested surface format, then `initialize()` runs once with the context current and
-// `openGLinitDone()` is emitted. Redrawing is explicit: code that changed the scene calls `renderNow()`
-// (make current, render, swap); code about to issue OpenGL calls outside a frame calls `updateContext()`.
-// Only animation goes through the event queue (`renderLater()`), with at most one update request pending.
+// `openGLinitDone()` is emitted. Code that changed the scene asks for a frame with `renderNow()` (or its
+// older name `renderLater()`): the requests of one event-loop turn give one frame, drawn when the update
+// request arrives. Pictures, screenshots and tests that read the frame back draw at once with `drawNow()`
+// (make current, render, swap). Code about to issue OpenGL calls outside a frame calls `updateContext()`.
 #pragma once
 
 #include <QOpenGLFunctions>
@@ -29,7 +30,10 @@ public:
   void waitOpenGLinitDone();
 
   bool glInitialised = false;
+  // A frame was asked for and not drawn yet.
   bool updatePending = false;
+  // The frames drawn for requests (expose events and immediate draws not counted).
+  int requestedFramesDrawn = 0;
   bool animating = false;
   bool swapAfterRender = true;
   // While set, a frame asked for only makes the context current: batch runs draw once, for the picture.
@@ -44,19 +48,27 @@ signals:
   void openGLinitDone();
 
 public slots:
+  // Ask for a frame (coalesced with the other requests until it is drawn).
   void renderLater();
   void renderNow();
   void updateContext();
+  // Draw a frame at once: make current, render, swap (the no-swap variant leaves the frame in the back
+  // buffer to be read).
   void renderNowNoSwap();
+  void drawNow();
 
 protected:
+  // Runs when a frame of an exposed window is asked for and none was pending, and when the window is
+  // exposed: what it shows has changed.
+  virtual void frameRequested() {}
   bool event(QEvent *event) override;
   void exposeEvent(QExposeEvent *event) override;
 
 private:
   // Creates the context on first use or makes it current; false while the window is not exposed.
   bool makeContextCurrent();
-  void renderFrame(bool swap);
+  // False when nothing was drawn (no context, or frames held).
+  bool renderFrame(bool swap);
 };
 
 // Registers the compiled-in resources (":/glsl/...", ":/fonts/...") of the rendering library.

@@ -104,7 +104,6 @@ void LumSceneWindow::drawCheckedFaces(int drawType, GlslProgram &p) {
 
 void LumSceneWindow::render() {
   framesDrawn++;
-  updatePanels();
   setBoundingBox(boundingBox);
   const double r = devicePixelRatio();
   const int w = width(), h = height();

@@ -151,7 +151,11 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
     handled = false;
   }
   if (handled) {
-    renderNow();
+    // A picture is taken at once; other changes ask for a frame.
+    if (screenshotRequested)
+      drawNow();
+    else
+      renderNow();
     return;
   }
 

@@ -32,10 +32,10 @@ std::vector<unsigned char> flipped(const std::vector<unsigned char> &pixels, int
 } // namespace
 
 void LumSceneWindow::requestScreenshot(const char *fileName) {
-  renderNow();
+  drawNow();
   if (fileName) screenshotName = fileName;
   screenshotRequested = true;
-  renderNow();
+  drawNow();
 }
 
 void LumSceneWindow::takeScreenshot(const char *fileName) {

@@ -129,7 +129,7 @@ void LumSceneWindow::initialize() {
     showStartupInfo = false;
   }
   setupOpenGL();
-  renderNow();
+  drawNow();
 }
 
 int LumSceneWindow::clearEdgeOperations() {

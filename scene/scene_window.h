@@ -264,7 +264,6 @@ public:
   virtual void previousSolution() {}
   virtual void nextSolution() {}
   virtual void syncSolutionWidgets() {}
-  virtual void updatePanels() {}
   virtual void setSceneCenter(const double *, const double *) {}
   virtual void updateSolution(int step);
   virtual void resizeWindow(int width, int height);

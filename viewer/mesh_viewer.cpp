@@ -12,6 +12,7 @@
 #include "render/draw_types.h"
 
 #include <QCursor>
+#include <QMetaMethod>
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
@@ -67,7 +68,6 @@ LumMeshViewer::LumMeshViewer(const QSurfaceFormat &format, bool hidden) : LumSce
 
 LumMeshViewer::~LumMeshViewer() {
   terminal = nullptr;
-  bottom = nullptr;
   // The drawables leave the scene before they are deleted with the viewer's other arrays.
   clearScene();
   freeFieldNames();
@@ -87,20 +87,8 @@ void LumMeshViewer::freeFieldNames() {
   vertexFieldNames = elementFieldNames = nullptr;
 }
 
-LumViewerHost *LumMeshViewer::mainWindow() const {
-  return bottom ? bottom->mainWindow() : nullptr;
-}
-
-void LumMeshViewer::disconnectBottomWidgets() {
-  if (bottom) bottom->disconnectWidgets();
-}
-
-void LumMeshViewer::connectBottomWidgets() {
-  if (bottom) bottom->connectWidgets();
-}
-
-void LumMeshViewer::updateBottomObject() {
-  if (bottom) bottom->setObject(mesh);
+void LumMeshViewer::frameRequested() {
+  emit stateChanged();
 }
 
 void LumMeshViewer::printTerminal(const char *text) {
@@ -108,8 +96,9 @@ void LumMeshViewer::printTerminal(const char *text) {
 }
 
 void LumMeshViewer::resizeWindow(int width, int height) {
-  if (LumViewerHost *host = mainWindow()) {
-    host->resizeViewer(width, height);
+  // A main window fits itself around the viewer; a viewer of its own is resized here.
+  if (isSignalConnected(QMetaMethod::fromSignal(&LumMeshViewer::resizeRequested))) {
+    emit resizeRequested(width, height);
     return;
   }
   if (container) container->resize(width, height);
@@ -117,11 +106,11 @@ void LumMeshViewer::resizeWindow(int width, int height) {
 }
 
 void LumMeshViewer::showContextMenu() {
-  if (LumViewerHost *host = mainWindow()) host->contextMenuAt(QCursor::pos());
+  emit contextMenuRequested(QCursor::pos());
 }
 
 void LumMeshViewer::closeContextMenu() {
-  if (LumViewerHost *host = mainWindow()) host->deleteContextMenu();
+  emit contextMenuCloseRequested();
 }
 
 void LumMeshViewer::performShowCenter() {
@@ -262,7 +251,7 @@ LumObject *LumMeshViewer::displayMesh(const char *meshFile, const char *solFile,
     lum_Printf(" lum_OpenMesh failed error %3d : %s\n", opened, status.message);
     lum_PrintMeshInfo(incoming, &status);
     lum_FreeInterface(&incoming);
-    if (LumViewerHost *host = mainWindow()) host->setCurrentFile(meshFile ? meshFile : "");
+    emit currentFileChanged(meshFile ? meshFile : "");
     lum_Printf(" displayMesh : Mesh with no vertices\n");
     lum_Printf("  Total time to render %5.2f s \n", secondsSince(startTime, start));
     return nullptr;
@@ -281,7 +270,7 @@ LumObject *LumMeshViewer::displayMesh(const char *meshFile, const char *solFile,
 
   int nbrVer = 0;
   lum_GetNumberOfEntities(mesh, LUM_TYP_VER, &nbrVer, &status);
-  if (LumViewerHost *host = mainWindow()) host->setCurrentFile(meshFile ? meshFile : "");
+  emit currentFileChanged(meshFile ? meshFile : "");
 
   if (nbrVer >= 1) {
     const qint64 solStart = startTime.elapsed();
@@ -424,8 +413,7 @@ void LumMeshViewer::ReadParameterFile(char *meshFileName, int *paletteSet, float
     fixedBoundingBox = true;
   }
   options.refColors = LumRefColorTable{static_cast<int>(refColorStore.size() / 3), refColorStore};
-  if (warpField > 0)
-    if (LumViewerHost *host = mainWindow()) host->setwarpithSolBox();
+  if (warpField > 0) emit warpFieldsChanged();
 }
 
 const char *LumMeshViewer::colormapName() const {

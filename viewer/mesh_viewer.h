@@ -7,9 +7,9 @@
 //
 // Ownership: the viewer owns `mesh`, every drawable it creates (deleted when it leaves the scene), the node
 // arrays and sub-object lists those drawables point into, the reference groupings, the surface-to-volume
-// arrays and its three palettes. It does not own the terminal pane, the bottom bar nor the main window: it
-// reaches them through the three small interfaces below, which the main-window layer implements, so that the
-// viewer never includes that layer. Console output goes through lum_Printf.
+// arrays and its three palettes. It knows neither the bottom bar nor the main window: it announces its
+// changes and requests with the signals below, which the main window connects to; it writes to the terminal
+// pane through the small interface below. Console output goes through lum_Printf.
 #pragma once
 
 #include "lummsh/object/mesh_object.h"
@@ -26,43 +26,12 @@
 #include <string>
 #include <vector>
 
-class LumViewerHost;
-
 // The terminal pane of the main window: appends one text (one or several lines) in its fixed-pitch font of
 // pixel size 13, set on the pane at every call.
 class LumViewerTerminal {
 public:
   virtual ~LumViewerTerminal() = default;
   virtual void appendText(const char *text) = 0;
-};
-
-// The bottom bar of the main window: field boxes and typed picks on the displayed object.
-class LumViewerBottom {
-public:
-  virtual ~LumViewerBottom() = default;
-  virtual void connectWidgets() = 0;
-  virtual void disconnectWidgets() = 0;
-  virtual void setObject(LumObject *object) = 0;
-  // The main window that holds the bar, or null.
-  virtual LumViewerHost *mainWindow() = 0;
-};
-
-// What the viewer asks of its main window.
-class LumViewerHost {
-public:
-  virtual ~LumViewerHost() = default;
-  virtual void setCurrentFile(const char *fileName) = 0;
-  virtual void resizeViewer(int width, int height) = 0;
-  // Opens the context menu at a global cursor position.
-  virtual void contextMenuAt(const QPoint &globalPos) = 0;
-  virtual void deleteContextMenu() = 0;
-  // Ticks the warp box (a warp field was asked for).
-  virtual void checkWarpCrdBox() = 0;
-  // Refills the warp-vector combo.
-  virtual void setwarpithSolBox() = 0;
-  // Picks entity `number` of draw type `pickType` as the bottom bar's typed pick does (the bar's pick type
-  // and number are set to them first).
-  virtual void findElemFromNum(int /*pickType*/, int /*number*/) {}
 };
 
 // The draw type of a mesh kind (EntTyp), or -1 for kinds that have none.
@@ -76,13 +45,37 @@ public:
   ~LumMeshViewer() override;
 
   void setTerminal(LumViewerTerminal *pane) { terminal = pane; }
-  void setWidget(LumViewerBottom *bar) { bottom = bar; }
-  void disconnectBottomWidgets();
-  void connectBottomWidgets();
-  void updateBottomObject();
-  // The main window, reached through the bottom bar; null without one.
-  LumViewerHost *mainWindow() const;
 
+signals:
+  // The view or the display options changed (a frame was asked for): the panels show the new state.
+  void stateChanged();
+  // The cut plane or its display changed.
+  void clipChanged();
+  // The displayed field, the solution files or their fields changed.
+  void solutionChanged();
+  // The current fields: vertexField at vertices, elementField at elements (0: none at that location).
+  void fieldBoxesChanged(int vertexField, int elementField);
+  // A new mesh object or solution: its kinds and fields are those to offer.
+  void meshObjectChanged(LumObject *object);
+  // The file shown; the name as given.
+  void currentFileChanged(const char *fileName);
+  // The viewer area should become width x height.
+  void resizeRequested(int width, int height);
+  // The context menu at a global cursor position, or its removal.
+  void contextMenuRequested(const QPoint &globalPos);
+  void contextMenuCloseRequested();
+  // Warping by a vector field: tick the warp box (a warp field was asked for), refill the warp-vector
+  // choices, apply the warp, or warp again after new fields.
+  void warpBoxCheckRequested();
+  void warpFieldsChanged();
+  void warpApplyRequested();
+  void warpRedoRequested();
+  // The colour map of a state file (index = colour map + 1).
+  void colormapRequested(int index);
+  // Entity `number` of draw type `pickType` to be picked as the typed pick does.
+  void entityPickRequested(int pickType, int number);
+
+public:
   // Scene lifecycle.
   void clearScene();
   void rebuildScene(LumObject *object, bool verbose);
@@ -132,6 +125,11 @@ public:
   void closeContextMenu() override;
   void resetDisplayedVertices() override;
 
+protected:
+  // Every change the viewer shows asks for a frame: the panels learn it through stateChanged.
+  void frameRequested() override;
+
+public:
   int nbrUsrCutPlanes() const { return static_cast<int>(usrCutPlanes.size()); }
   int nbrUsrCapPlanes() const { return static_cast<int>(usrCapPlanes.size()); }
   int nbrUsrIso() const { return static_cast<int>(usrIso.size()); }
@@ -142,7 +140,6 @@ public:
   // Data model.
   LumObject *mesh = nullptr;
   LumViewerTerminal *terminal = nullptr;
-  LumViewerBottom *bottom = nullptr;
   LumDrawObject *sceneCenterObj = nullptr;
   std::string meshFileName, solFileName;
   // Per surface element, the volume element whose face it is: six ints per record, n + 1 records, malloc'd.
@@ -186,22 +183,6 @@ public:
   bool numberingQualityOn = false; // print the numbering quality after each build
 
   // --- Solution fields and sequences, state files, centres and the cut plane ---
-  // What the viewer asks of the main window's panels and colour and warp controls, besides LumViewerHost;
-  // a main window that implements it is found by a cast of mainWindow().
-  class Panels {
-  public:
-    virtual ~Panels() = default;
-    virtual void updateWidgetClip() = 0;
-    virtual void updateWidgetState() = 0;
-    virtual void updateWidgetSol() = 0;
-    virtual void redoWarpCrd() = 0;
-    virtual void applyWarpCrd() = 0;
-    virtual void applycolormap(int index) = 0;
-    // Sets the bottom bar's vertex-field and element-field boxes (index 0: no field).
-    virtual void setFieldBoxes(int vertexField, int elementField) = 0;
-  };
-  Panels *panels() const;
-
   // Solutions (viewer_solutions.cpp).
   void loadSolution(const char *fileName);
   void readSolutionList(const char *listFileName);
@@ -212,7 +193,6 @@ public:
   void animateSolPlayAll() override;
   void updateSolution(int step) override;
   void syncSolutionWidgets() override;
-  void updatePanels() override;
   // Moves the displayed field by `step` and refreshes every coloured object; false when the field did not
   // change (a step out of range) and nothing was refreshed.
   bool updateSolutionObjects(int step);

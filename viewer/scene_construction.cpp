@@ -170,12 +170,8 @@ LumObject *LumMeshViewer::lum_displayObject(LumObject *object, bool verbose) {
   addCornerObjects(nbrVer, xyz, box, countOf(mesh, LUM_TYP_COR), verbose, &status);
   addRidgeObjects(nbrVer, xyz, box, countOf(mesh, LUM_TYP_RID), verbose, &status);
 
-  if (bottom) {
-    bottom->connectWidgets();
-    bottom->setObject(mesh);
-  }
-  if (warpField >= 1 && !warpApplied)
-    if (LumViewerHost *host = mainWindow()) host->checkWarpCrdBox();
+  emit meshObjectChanged(mesh);
+  if (warpField >= 1 && !warpApplied) emit warpBoxCheckRequested();
   if (numberingQualityOn) lum_PrintNumberingQuality(mesh, &status);
   return mesh;
 }

@@ -277,8 +277,9 @@ void TypedPick::pickLast(const std::vector<LumPickEntry> &table, Accept accept, 
   select(target, p, centre, again, true);
 }
 
+// The pick table is filled by a frame: one is drawn at once.
 std::vector<LumPickEntry> TypedPick::freshTable() {
-  viewer->renderNow();
+  viewer->drawNow();
   return viewer->pickTable;
 }
 
@@ -340,7 +341,7 @@ std::string TypedPick::findElemFromNum() {
   if (isEdgeType(pickType)) {
     viewer->renderOptions.EdgeOn = true;
     viewer->updateEdgeVisibility();
-    viewer->renderNow();
+    viewer->drawNow(); // the edges enter the pick table
   }
   const std::vector<LumPickEntry> table = viewer->pickTable;
   viewer->refreshRefTextures();

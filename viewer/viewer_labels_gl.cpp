@@ -135,7 +135,12 @@ std::vector<int> LumMeshViewer::pickedEntityVertices() {
   return std::vector<int>(n, n + k);
 }
 
+// The displayed vertices are listed now, not by the frame asked for: without any, every vertex is numbered.
 void LumMeshViewer::checkNumPnt() {
-  renderNow();
+  if (mesh && SrfNumPntOn && renderOptions.ShowNumber && mesh->nbrVerDisplay <= 0) {
+    computeDisplayedVertices();
+    if (mesh->nbrVerDisplay > 0) lum_Printf("  %10d number vertices to display \n", mesh->nbrVerDisplay);
+  }
   if (mesh && mesh->nbrVerDisplay == 0) AllNumPntOn = SrfNumPntOn;
+  renderNow();
 }

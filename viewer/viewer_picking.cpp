@@ -255,8 +255,7 @@ void LumMeshViewer::setEltPicking(LumDrawObject *obj) {
     }
     if (chosen < 1) return;
   }
-  if (!bottom) return;
-  if (LumViewerHost *host = bottom->mainWindow()) host->findElemFromNum(0, chosen);
+  emit entityPickRequested(0, chosen);
 }
 
 void LumMeshViewer::reportPicking(LumDrawObject *obj) {
@@ -749,5 +748,5 @@ void LumMeshViewer::showPickedEdge(LumDrawObject *obj, const double *xyz, int nb
   attachData(parent, nbrVer, xyz + 3, nbrParentEdges, edgeNodes, nullptr,
              useBoundingBox ? boundingBox : nullptr);
   pickedEntityType = type;
-  renderNow();
+  drawNow(); // the marker enters the pick table, where the edge pick looks for it
 }

@@ -47,10 +47,6 @@ bool listTokens(FILE *file, const char *name, std::vector<std::string> &names) {
 }
 } // namespace
 
-LumMeshViewer::Panels *LumMeshViewer::panels() const {
-  return dynamic_cast<Panels *>(mainWindow());
-}
-
 void LumMeshViewer::loadSolution(const char *fileName) {
   if (!mesh) return;
   LumStatus status{};
@@ -89,12 +85,9 @@ void LumMeshViewer::loadSolution(const char *fileName) {
         attachData(solutionCompanion(all), all, nullptr, nullptr, all->nbrElements, 0, true);
   }
   updateSolution(0);
-  if (bottom) {
-    bottom->connectWidgets();
-    bottom->setObject(mesh);
-    if (warpApplied)
-      if (Panels *p = panels()) p->redoWarpCrd();
-  }
+  emit meshObjectChanged(mesh);
+  if (warpApplied) emit warpRedoRequested();
+  emit solutionChanged();
 }
 
 void LumMeshViewer::updateSolution(int step) {
@@ -104,17 +97,16 @@ void LumMeshViewer::updateSolution(int step) {
 
 bool LumMeshViewer::updateSolutionObjects(int step) {
   updateContext();
-  Panels *p = bottom ? panels() : nullptr;
   if (curSol == 1) {
     const int n = vertexFieldIndex + step;
     if (n < 1 || n > nbrVertexFields) return false;
     vertexFieldIndex = n;
-    if (p) p->setFieldBoxes(n, 0);
+    emit fieldBoxesChanged(n, 0);
   } else if (curSol == 2) {
     const int n = elementFieldIndex + step;
     if (n < 1 || n > nbrElementFields) return false;
     elementFieldIndex = n;
-    if (p) p->setFieldBoxes(0, n);
+    emit fieldBoxesChanged(0, n);
   } else {
     return false;
   }
@@ -186,6 +178,7 @@ void LumMeshViewer::readSolutionList(const char *listFileName) {
   lum_Printf("  Successfully open %s and %d files will be used \n", name, static_cast<int>(names.size()));
   solFileList = std::move(names);
   curSolFile = 0;
+  emit solutionChanged();
   if (!renderOptions.IsoOn && !renderOptions.SolOn) renderOptions.SolOn = 1;
 }
 
@@ -193,10 +186,11 @@ void LumMeshViewer::playAllSolutions() {
   const int n = nbrSolFiles();
   if (n <= 0) return;
   if (curSolFile < 0 || curSolFile >= n - 1) curSolFile = 0;
+  // Every file of the list is shown in turn: each one is drawn at once.
   for (int i = curSolFile; i < n; i++) {
     loadSolution(solFileList[i].c_str());
     curSolFile = i;
-    renderNow();
+    drawNow();
   }
 }
 
@@ -224,25 +218,13 @@ void LumMeshViewer::nextSolution() {
 }
 
 void LumMeshViewer::syncSolutionWidgets() {
-  if (!bottom) return;
-  Panels *p = panels();
-  if (!p) return;
   if (renderOptions.IsoOn || renderOptions.SolOn)
-    p->setFieldBoxes(curSol == 1 ? vertexFieldIndex : 0, curSol == 2 ? elementFieldIndex : 0);
+    emit fieldBoxesChanged(curSol == 1 ? vertexFieldIndex : 0, curSol == 2 ? elementFieldIndex : 0);
   else
-    p->setFieldBoxes(0, 0);
-}
-
-void LumMeshViewer::updatePanels() {
-  if (!bottom) return;
-  if (Panels *p = panels()) {
-    p->updateWidgetClip();
-    p->updateWidgetState();
-    p->updateWidgetSol();
-  }
+    emit fieldBoxesChanged(0, 0);
 }
 
 void LumMeshViewer::applyRequestedWarp() {
   if (!warpRequested() || warpApplied) return;
-  if (Panels *p = panels()) p->applyWarpCrd();
+  emit warpApplyRequested();
 }

@@ -242,8 +242,7 @@ void LumMeshViewer::applyState(LumStateFile &s, bool fromFile) {
     updateSolution(0);
   }
   // 7: the main window applies a new colour map.
-  if (colormap != previousColormap && loaded)
-    if (Panels *p = panels()) p->applycolormap(colormap + 1);
+  if (colormap != previousColormap && loaded) emit colormapRequested(colormap + 1);
   // 8: hidden objects, complete entries with a known draw type only.
   for (const LumHiddenObject &h : s.hiddenObjects) {
     if (h.drawType == -1) break;

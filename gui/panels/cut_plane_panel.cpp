@@ -6,9 +6,8 @@
 //
 // The panel holds no plane of its own: the plane lives in the scene's trackball. The coefficient edits are
 // the user's working copy, read by `setParameters` only, which keeps what it read in planeA..planeD. The
-// refresh at the start of every frame (`updateWidgetClip`) writes the current plane back into the edits,
-// reads them again and sets the four boxes from the viewer's flags; boxes wired to stateChanged then run
-// their slots when their state really changes.
+// refresh after each change of the viewer (`updateWidgetClip`) writes the current plane back into the edits,
+// reads them again and sets the four boxes from the viewer's flags, with the controls' signals blocked.
 #include "gui/panels/cut_plane_panel.h"
 #include "gui/lum_widgets.h"
 
@@ -213,8 +212,7 @@ void LumCutPlanePanel::writeCoefficients(const double plane[4]) {
 
 void LumCutPlanePanel::updateWidgetClip() {
   if (!aEdi || window->closed || !viewer) return;
-  // The boxes' slots run inside this frame: their renders wait for the next one.
-  LumMeshViewerWidget::DeferredRenders deferred(window);
+  const ControlsBlocked blocked(*this);
   viewer->updateContext();
   double plane[4];
   viewer->getCutPlaneEquation(plane);

@@ -125,6 +125,7 @@ void LumJacobianPanel::opening() {
 }
 
 void LumJacobianPanel::updateDisplayBox() {
+  const ControlsBlocked blocked(*this);
   displayJacBox->setCheckState(viewer->renderOptions.JacOn ? Qt::Checked : Qt::Unchecked);
 }
 

@@ -606,7 +606,7 @@ void LumMeshPanel::setOpacityValueOn(int percent) {
 
 void LumMeshPanel::updateWidgetMesh() {
   if (!viewer || !LineOnBox) return;
-  LumMeshViewerWidget::DeferredRenders deferred(window);
+  const ControlsBlocked blocked(*this);
   for (const LumMeshPanel::MeshFlag &f : kMeshFlags)
     (this->*f.box)->setCheckState(checkState(f.flag(*viewer)));
   const LumRenderOption &o = viewer->renderOptions;

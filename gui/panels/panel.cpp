@@ -21,6 +21,19 @@ void LumPanel::disconnectControls() {
     if (row.control) disconnect(row.control, row.signal, row.receiver ? row.receiver : this, row.slot);
 }
 
+LumPanel::ControlsBlocked::ControlsBlocked(const LumPanel &panel) {
+  for (const Connection &row : panel.connections()) {
+    if (!row.control) continue;
+    bool seen = false;
+    for (const auto &b : blocked) seen = seen || b.first == row.control;
+    if (!seen) blocked.emplace_back(row.control, row.control->blockSignals(true));
+  }
+}
+
+LumPanel::ControlsBlocked::~ControlsBlocked() {
+  for (auto it = blocked.rbegin(); it != blocked.rend(); ++it) it->first->blockSignals(it->second);
+}
+
 void LumPanel::placePanelGroup(QGroupBox *group) {
   QVBoxLayout *outer = new QVBoxLayout;
   outer->setContentsMargins(5, 5, 5, 5);

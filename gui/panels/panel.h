@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 class LumMeshViewer;
@@ -31,6 +32,18 @@ public:
   virtual std::vector<Connection> connections() const { return {}; }
   void connectControls();
   void disconnectControls();
+  // While it lives, the controls of the panel's rows send no signal: a refresh writes the viewer's state into
+  // them without running their slots (nor asking for frames).
+  class ControlsBlocked {
+  public:
+    explicit ControlsBlocked(const LumPanel &panel);
+    ~ControlsBlocked();
+    ControlsBlocked(const ControlsBlocked &) = delete;
+    ControlsBlocked &operator=(const ControlsBlocked &) = delete;
+
+  private:
+    std::vector<std::pair<QObject *, bool>> blocked; // each control once, with its previous state
+  };
   // What the panel does when its opener runs: before it is shown, and after.
   virtual void opening() {}
   virtual void opened() {}

@@ -77,6 +77,7 @@ void LumQualityPanel::opening() {
 }
 
 void LumQualityPanel::updateDisplayBox() {
+  const ControlsBlocked blocked(*this);
   displayqal1Box->setCheckState(viewer->renderOptions.ValOn ? Qt::Checked : Qt::Unchecked);
 }
 

@@ -373,7 +373,7 @@ void LumSolutionPanel::enableSolWidgets() {
 void LumSolutionPanel::updateWidgetSol() {
   if (!viewer || !SolOnBox) return;
   enableSolWidgets();
-  // The controls are written with their signals blocked: no slot runs inside the frame.
+  // The controls are written with their signals blocked: no slot runs from the refresh.
   struct Blocked {
     const std::vector<QWidget *> &controls;
     explicit Blocked(const std::vector<QWidget *> &c) : controls(c) {

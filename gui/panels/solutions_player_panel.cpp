@@ -3,9 +3,9 @@
 // on the scene window's timer at one of seven intervals.
 //
 // The panel keeps no state: the list, its position, the interval and the playing flag live in the viewer.
-// The refresh at every frame sets the slider's range from the list and selects the shown file in the number
-// combo, so stepping by keys or by the timer moves the combo too. Only positions 0 to N - 1 of a list of N
-// files are ever loaded: the combo's title item and a slider value beyond a freshly shortened list load
+// The refresh after each change sets the slider's range from the list and selects the shown file in the
+// number combo, so stepping by keys or by the timer moves the combo too. Only positions 0 to N - 1 of a list
+// of N files are ever loaded: the combo's title item and a slider value beyond a freshly shortened list load
 // nothing.
 #include "gui/panels/solutions_player_panel.h"
 #include "gui/lum_widgets.h"
@@ -190,10 +190,16 @@ void LumSolutionsPlayerPanel::setallSolsInterval(int index) {
 
 void LumSolutionsPlayerPanel::updateWidgetAllSols() {
   if (!allSolsSlider || !allSolsGoToiBox) return;
-  // The slider's slot may run here, inside a frame: its render waits for the next frame.
-  LumMeshViewerWidget::DeferredRenders deferred(window);
-  const int n = viewer->nbrSolFiles();
-  if (n != 0) allSolsSlider->setRange(0, n - 1);
-  if (viewer->curSolFile >= 0 && viewer->curSolFile + 1 < allSolsGoToiBox->count())
-    allSolsGoToiBox->setCurrentIndex(viewer->curSolFile + 1);
+  int moved = -1;
+  {
+    const ControlsBlocked blocked(*this);
+    const int before = allSolsSlider->value();
+    const int n = viewer->nbrSolFiles();
+    if (n != 0) allSolsSlider->setRange(0, n - 1);
+    if (allSolsSlider->value() != before) moved = allSolsSlider->value();
+    if (viewer->curSolFile >= 0 && viewer->curSolFile + 1 < allSolsGoToiBox->count())
+      allSolsGoToiBox->setCurrentIndex(viewer->curSolFile + 1);
+  }
+  // A shorter list moved the slider into its range: the file there is shown, as a move of the slider does.
+  if (moved >= 0) setallSolsSli(moved);
 }

@@ -99,8 +99,7 @@ std::vector<LumPanel::Connection> LumSpecificPanel::connections() const {
 
 void LumSpecificPanel::updateWidgetSpecific() {
   if (!lenMatrixBox || !discardUnpickedBox) return;
-  // The boxes' slots may run here, inside a frame: their renders wait for the next frame.
-  LumMeshViewerWidget::DeferredRenders deferred(window);
+  const ControlsBlocked blocked(*this);
   const LumRenderOption &o = viewer->renderOptions;
   lenMatrixBox->setValue(viewer->glyphSizeFactor);
   RGBBox1->setValue(o.RGBdefault[0]);

@@ -2,11 +2,12 @@
 // centre, rotation as a quaternion (w, x, y, z) and as pitch, yaw and roll in degrees, translation, field of
 // view, six preset views, the axis glyph and a near/far slider.
 //
-// The window keeps no view state of its own: every slot reads its fields when it runs, and the refresh at
-// the start of every frame (`updateWidgetState`) writes the scene's values back. Translation, field of view
-// and the rotations from angles or presets reach every linked window (later ones first, then earlier ones,
-// whatever the propagation preferences); centre, typed quaternion and axis stay in this window. A typed
-// quaternion is applied as typed, not normalised, except an all-zero one, which the scene refuses.
+// The window keeps no view state of its own: every slot reads its fields when it runs, and the refresh after
+// each change of the viewer (`updateWidgetState`, controls' signals blocked) writes the scene's values back.
+// Translation, field of view and the rotations from angles or presets reach every linked window (later ones
+// first, then earlier ones, whatever the propagation preferences); centre, typed quaternion and axis stay in
+// this window. A typed quaternion is applied as typed, not normalised, except an all-zero one, which the
+// scene refuses.
 #include "gui/panels/view_panel.h"
 #include "gui/lum_widgets.h"
 
@@ -206,9 +207,7 @@ std::vector<LumPanel::Connection> LumViewPanel::connections() const {
 void LumViewPanel::updateWidgetState() {
   if (!window->statePanel || !viewer) return;
   if (!FovyBox) return; // the view panel was not built, or its window closed
-  // The boxes are written with their signals connected, so their slots run, inside this frame: their
-  // renders, here and in the linked windows, wait for the next frame.
-  LumMeshViewerWidget::DeferredRenders deferred(window);
+  const ControlsBlocked blocked(*this);
 
   WindowSize1Edi->setText(QString::number(viewer->width()));
   WindowSize2Edi->setText(QString::number(viewer->height()));

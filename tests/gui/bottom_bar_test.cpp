@@ -85,7 +85,6 @@ TEST_F(GuiTest, BottomBarHoldsItsFiveControlsInOneRow) {
   LumBottom &bar = w->bottomBar;
   EXPECT_EQ(bar.objectName(), "Bottom Widget");
   EXPECT_EQ(bar.parentWidget(), w);
-  EXPECT_EQ(bar.mainWindow(), static_cast<LumViewerHost *>(w));
   EXPECT_EQ(bar.solVerBox->objectName(), "SolVer");
   EXPECT_EQ(bar.solEltBox->objectName(), "SolElt");
   EXPECT_EQ(bar.pickBox->objectName(), "Pick");

@@ -346,6 +346,7 @@ TEST_F(CutPanelRun, PlaneThroughThreePoints) {
                                         guitest::control<QLumLineEdit>(w, "defPlaneP3XEdi"),
                                         guitest::control<QLumLineEdit>(w, "defPlaneP3YEdi"),
                                         guitest::control<QLumLineEdit>(w, "defPlaneP3ZEdi")};
+  const QString coefficientShown = guitest::control<QLumLineEdit>(w, "aEdi")->text();
   // An empty field stops with the warning.
   testing::internal::CaptureStdout();
   QTest::mouseClick(guitest::control<QLumPushButton>(w, "defPlaneGenerateBox"), Qt::LeftButton);
@@ -371,7 +372,7 @@ TEST_F(CutPanelRun, PlaneThroughThreePoints) {
     EXPECT_TRUE(v->useCutPlane) << c.name;
   }
   // The edits of the coefficients are left alone.
-  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "aEdi")->text(), "0");
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "aEdi")->text(), coefficientShown);
   type(guitest::control<QLumLineEdit>(w, "defPlaneP2YEdi"), "0,75");
   for (QLineEdit *p : points) EXPECT_FALSE(p->text().contains(',')) << p->objectName().toStdString();
   EXPECT_EQ(guitest::control<QLumLineEdit>(w, "defPlaneP2YEdi")->text(), "0.75");
@@ -465,11 +466,12 @@ TEST_F(CutPanelRun, RefreshShowsThePlaneAndTheFlags) {
   EXPECT_TRUE(guitest::control<QLumCheckBox>(w, "distBox")->isChecked());
   EXPECT_TRUE(v->BboxOn);
   EXPECT_FALSE(v->useCutPlane);
-  // A rendered frame runs the refresh.
+  // A frame asked for runs the refresh at the next event-loop turn.
   v->setCutPlaneEquation(0, 1, 0, 0);
   w->show();
   QTest::qWaitForWindowExposed(w);
   v->renderNow();
+  lumtest::processEvents(50);
   EXPECT_EQ(guitest::control<QLumLineEdit>(w, "bEdi")->text(), "1");
   // A closed window skips the refresh.
   closeQuietly(run);

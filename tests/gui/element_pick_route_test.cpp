@@ -35,7 +35,7 @@ TEST_F(GuiTest, ElementPickRunsTheTypedPickOfTheNearestVertex) {
   LumMeshViewer *v = w->viewer;
   testing::internal::CaptureStdout();
   LumObject *object = v->displayMesh(path.toLocal8Bit().constData(), "", true);
-  v->renderNow();
+  v->drawNow();
   testing::internal::GetCapturedStdout();
   ASSERT_NE(object, nullptr);
 

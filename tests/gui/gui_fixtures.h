@@ -162,23 +162,33 @@ inline void answerFileDialog(DialogSeen *seen, const QString &typed, bool accept
   poll->start(50);
 }
 
-// Closes the modal message boxes that open while it is armed, keeping the text of the last one.
-struct BoxCloser {
-  BoxCloser() {
-    timer.setInterval(30);
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-        text = box->text();
-        box->buttons().first()->click();
-      }
-    });
-  }
+// Closes the message boxes shown while it is armed (at the next event-loop turn), keeping what the last one
+// showed: its text, format, icon size and buttons ("Continue;").
+struct BoxCloser : QObject {
+  BoxCloser() { QApplication::instance()->installEventFilter(this); }
+  ~BoxCloser() override { QApplication::instance()->removeEventFilter(this); }
   void arm() {
     text.clear();
-    timer.start();
+    buttons.clear();
+    closed = false;
+    armed = true;
   }
-  QString text;
-  QTimer timer;
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    auto *box = qobject_cast<QMessageBox *>(watched);
+    if (!armed || !box || event->type() != QEvent::Show) return false;
+    text = box->text();
+    format = box->textFormat();
+    iconSize = box->iconPixmap().size();
+    buttons.clear();
+    for (QAbstractButton *b : box->buttons()) buttons += b->text() + ";";
+    closed = true;
+    QMetaObject::invokeMethod(box, "close", Qt::QueuedConnection);
+    return false;
+  }
+  bool armed = false, closed = false;
+  QString text, buttons;
+  Qt::TextFormat format = Qt::AutoText;
+  QSize iconSize;
 };
 
 } // namespace guitest

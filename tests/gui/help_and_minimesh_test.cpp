@@ -40,25 +40,7 @@ std::vector<std::string> listItems(const std::string &text) {
   return items;
 }
 
-// Closes the next modal message box after `delayMs`, keeping its text, format, icon and buttons.
-struct BoxCloser {
-  QString text, buttons;
-  Qt::TextFormat format = Qt::AutoText;
-  QSize iconSize;
-  bool closed = false;
-  void arm(int delayMs = 100) {
-    QTimer::singleShot(delayMs, [this] {
-      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-      if (!box) return;
-      text = box->text();
-      format = box->textFormat();
-      iconSize = box->iconPixmap().size();
-      for (QAbstractButton *b : box->buttons()) buttons += b->text() + ";";
-      closed = true;
-      box->buttons().first()->click();
-    });
-  }
-};
+using guitest::BoxCloser;
 
 } // namespace
 
@@ -194,7 +176,7 @@ TEST_F(GuiTest, LinkWebsiteShowsTheDocumentationAddressUntilContinue) {
     BoxCloser closer;
     closer.arm();
     w->helpLinkAct->trigger();
-    EXPECT_TRUE(closer.closed) << "the action returns only once the box is closed";
+    EXPECT_TRUE(closer.closed) << "the action shows the box and returns";
     EXPECT_EQ(closer.text.toStdString(), c.message);
     EXPECT_EQ(closer.format, Qt::RichText);
     EXPECT_EQ(closer.iconSize, QSize(32, 32));

@@ -381,7 +381,6 @@ TEST_F(GuiTest, ViewerTalksToItsWindowThroughTheBottomBar) {
   const auto run = openRun(1);
   LumMeshViewerWidget *w = run[0];
   EXPECT_EQ(w->bottomBar.parentWidget(), w);
-  EXPECT_EQ(w->viewer->mainWindow(), static_cast<LumViewerHost *>(w));
 
   testing::internal::CaptureStdout();
   ASSERT_NE(w->viewer->displayMesh(path.toLocal8Bit().constData(), "", true), nullptr);
@@ -417,23 +416,15 @@ TEST_F(GuiTest, MovieActionRunsTheModeAndShowsTheBoxOnlyWhenTheListIsMissing) {
     names.push_back(name);
     return result;
   };
-  QString boxText;
-  auto closeBox = [&boxText] {
-    QTimer::singleShot(50, [&boxText] {
-      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-        boxText = box->text();
-        box->buttons().first()->click();
-      }
-    });
-  };
-  closeBox();
+  guitest::BoxCloser box;
+  box.arm();
   w->movieAct->trigger();
   lumtest::processEvents(150); // the closer finds no box
-  EXPECT_EQ(boxText, "") << "a mode that ran shows no box";
+  EXPECT_EQ(box.text, "") << "a mode that ran shows no box";
   result = 1;
-  closeBox();
+  box.arm();
   w->movieAct->trigger();
-  EXPECT_EQ(boxText, "Please specify your sequence of meshes and solution in a file named \"lumoq.movie\" ");
+  EXPECT_EQ(box.text, "Please specify your sequence of meshes and solution in a file named \"lumoq.movie\" ");
   EXPECT_EQ(names, (std::vector<std::string>{"lumoq.state", "lumoq.state"}));
   closeQuietly(run);
 }

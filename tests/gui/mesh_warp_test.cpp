@@ -193,6 +193,7 @@ TEST_F(WarpTest, TheParameterFileWarpShowsAndTheResetUndoesIt) {
   LumMeshViewerWidget *window = w();
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  lumtest::processEvents(50); // the panels' refresh after the change
   EXPECT_EQ(v()->warpField, 2);
   EXPECT_DOUBLE_EQ(v()->warpScale, 10);
   EXPECT_TRUE(v()->warpApplied);

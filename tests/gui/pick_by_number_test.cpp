@@ -57,7 +57,7 @@ protected:
     v = w->viewer;
     testing::internal::CaptureStdout();
     object = v->displayMesh(path.toLocal8Bit().constData(), "", true);
-    v->renderNow();
+    v->drawNow();
     testing::internal::GetCapturedStdout();
     ASSERT_NE(object, nullptr);
     ASSERT_FALSE(v->pickTable.empty());
@@ -174,7 +174,7 @@ TEST_F(TypedPickTest, ATypedElementNumberPicksItInTheDrawableOfItsReference) {
   typed("3", kTriangle);
   LumDrawObject *top = drawable(kTriangle, 4);
   top->visible = false;
-  v->renderNow(); // a hidden drawable stays in the pick table
+  v->drawNow(); // a hidden drawable stays in the pick table
   const int picked = v->pickedObjects.size(), before = reportCount();
   typed("3", kTriangle);
   EXPECT_TRUE(top->visible);
@@ -326,7 +326,7 @@ TEST_F(TypedPickTest, ReferenceListsHighlightTheirDrawables) {
   EXPECT_EQ(typed("ref 5", kEdge), "") << "hidden edges are not in the pick table";
   v->renderOptions.EdgeOn = true;
   v->updateEdgeVisibility();
-  v->renderNow();
+  v->drawNow();
   EXPECT_EQ(typed("ref 5", kEdge), " Reference 5 of type Edge  highlighted in lighe blue \n");
   QString longList = "ref 4";
   while (longList.size() < 4000) longList += ",1000000-1000010";

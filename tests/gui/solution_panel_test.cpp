@@ -153,7 +153,7 @@ TEST_F(SolutionPanelRun, InterpolatedAndLogarithmicPalettes) {
   std::string out = console([&] { panel(0)->setInterpolatePal(); });
   EXPECT_EQ(levels(0), (std::array<float, 5>{0, 0.25f, 0.5f, 0.75f, 1}));
   EXPECT_EQ(panel(0)->palEdi[1]->text(), "0.25");
-  run[0]->viewer->renderNow();
+  run[0]->viewer->drawNow();
   console([&] { run[0]->updateWidgetSol(); });
   EXPECT_EQ(panel(0)->UsePalBox->checkState(), Qt::Checked);
 

@@ -109,7 +109,9 @@ TEST_F(GuiTest, FirstRefreshShowsTheSceneDefaults) {
   EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "lenMatrixBox")->value(), 1);
   EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "RGBBox2")->value(), 0.85);
 
-  // The scene changed elsewhere (the context menu): the next refresh follows, its slots' frames wait.
+  // The scene changed elsewhere (the context menu): the next refresh follows without running a slot, so
+  // it asks for no frame.
+  lumtest::processEvents(50);
   w->viewer->renderOptions.DiscardUnPicked = true;
   w->viewer->renderOptions.ShowNumber = false;
   w->viewer->renderOptions.RGBdefault[0] = 0.25;
@@ -120,7 +122,7 @@ TEST_F(GuiTest, FirstRefreshShowsTheSceneDefaults) {
   EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "RGBBox1")->value(), 0.25);
   EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "lenMatrixBox")->value(), 4);
   EXPECT_TRUE(w->viewer->renderOptions.DiscardUnPicked) << "the slot re-applied the scene's value";
-  EXPECT_FALSE(w->refreshingPanels);
+  EXPECT_FALSE(w->viewer->updatePending);
   closeQuietly(run);
 }
 

@@ -179,7 +179,8 @@ TEST_F(GuiTest, AllZeroOrNonFiniteQuaternionIsRefused) {
   const std::string out = type(guitest::control<QLumLineEdit>(w, "Rot1Edi"), "0");
   EXPECT_EQ(out, "  %% Warning the rotation 0 0 0 0 is no rotation, the view keeps its rotation \n");
   EXPECT_EQ(v->trackball.rotation_, kept);
-  // The refresh of the next frame shows the rotation kept.
+  // The refresh after the change shows the rotation kept.
+  lumtest::processEvents(50);
   EXPECT_EQ(guitest::control<QLumLineEdit>(w, "Rot1Edi")->text(), "0.5");
   // A value too small for single precision is zero too.
   for (QLineEdit *field :
@@ -285,6 +286,7 @@ TEST_F(GuiTest, TranslationFovyAndPresetsReachTheLinkedWindows) {
 
   // "Reset translation" zeroes the translation everywhere, keeping the typed centre.
   QTest::mouseClick(guitest::control<QLumPushButton>(middle, "resetTransBox"), Qt::LeftButton);
+  lumtest::processEvents(50);
   for (QLineEdit *field : {guitest::control<QLumLineEdit>(middle, "Trans1Edi"),
                            guitest::control<QLumLineEdit>(middle, "Trans2Edi"),
                            guitest::control<QLumLineEdit>(middle, "Trans3Edi")})
@@ -294,20 +296,19 @@ TEST_F(GuiTest, TranslationFovyAndPresetsReachTheLinkedWindows) {
   closeQuietly(run);
 }
 
-TEST_F(GuiTest, RefreshRunsNoBoxSlotAndAsksForNoFrame) {
+TEST_F(GuiTest, RefreshWritesTheBoxesWithoutRunningTheirSlots) {
   const auto run = openRun(2);
   for (LumMeshViewerWidget *w : run) w->updateWidgetState();
-  QCoreApplication::processEvents();
-  // The field of view changed without the box (the wheel): the refresh shows it in the box, with the box's
-  // signals blocked, so its slot does not repeat the value in the linked window and no frame is asked for.
+  lumtest::processEvents(50);
+  // The field of view changed without the box (the wheel): the refresh shows it in this window's box only,
+  // runs no slot and asks for no frame.
+  const double linked = run[1]->viewer->fovy;
   run[0]->viewer->fovy = 50;
   run[0]->updateWidgetState();
   EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(run[0], "FovyBox")->value(), 50);
-  EXPECT_EQ(run[1]->viewer->fovy, 30);
-  EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(run[1], "FovyBox")->value(), 30);
+  EXPECT_EQ(run[1]->viewer->fovy, linked);
   EXPECT_FALSE(run[0]->viewer->updatePending);
   EXPECT_FALSE(run[1]->viewer->updatePending);
-  EXPECT_FALSE(run[0]->refreshingPanels || run[1]->refreshingPanels);
   closeQuietly(run);
 }
 

@@ -149,47 +149,35 @@ TEST_F(GuiTest, TerminalToolHoldsItsWidgetAndSaysGoodbye) {
   EXPECT_TRUE(term.isNull());
 }
 
-// Closes the modal box that is open `ms` from now by pressing its button; records what it saw.
-struct BoxCloser {
-  QString text;
-  Qt::TextFormat format = Qt::AutoText;
+// The box is shown and the call returns at once (no event loop waits); Continue closes and deletes it.
+TEST_F(GuiTest, MessageBoxReturnsAtOnceAndShowsPlainText) {
+  QPointer<LumMessage> message = LumMessage::post("Entity <3> & more", QMessageBox::Warning, Qt::PlainText);
+  ASSERT_FALSE(message.isNull());
+  EXPECT_TRUE(message->isVisible());
+  EXPECT_FALSE(message->isModal());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(message->icon(), QMessageBox::Warning);
+  EXPECT_EQ(message->text(), "Entity <3> & more");
+  EXPECT_EQ(message->textFormat(), Qt::PlainText);
   QStringList buttons;
-  void arm(int ms) {
-    QTimer::singleShot(ms, [this] {
-      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-      if (!box) return;
-      text = box->text();
-      format = box->textFormat();
-      for (QAbstractButton *b : box->buttons()) buttons << b->text();
-      if (!box->buttons().isEmpty()) box->buttons().first()->click();
-    });
-  }
-};
-
-TEST_F(GuiTest, MessageBoxWaitsForContinueAndShowsPlainText) {
-  BoxCloser closer;
-  closer.arm(100);
-  bool returned = false;
-  {
-    LumMessage message("Entity <3> & more", QMessageBox::Warning, Qt::PlainText);
-    returned = true; // runs only once the box has been closed
-    EXPECT_FALSE(message.isVisible());
-    EXPECT_EQ(message.icon(), QMessageBox::Warning);
-  }
-  EXPECT_TRUE(returned);
-  EXPECT_EQ(closer.text, "Entity <3> & more");
-  EXPECT_EQ(closer.format, Qt::PlainText);
-  EXPECT_EQ(closer.buttons, QStringList{"Continue"});
+  for (QAbstractButton *b : message->buttons()) buttons << b->text();
+  EXPECT_EQ(buttons, QStringList{"Continue"});
+  message->buttons().first()->click();
+  EXPECT_FALSE(message->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(message.isNull()) << "the closed box deletes itself";
 }
 
 TEST_F(GuiTest, MessageBoxWithPictureKeepsRichText) {
-  BoxCloser closer;
-  closer.arm(100);
   QPixmap icon(16, 16);
   icon.fill(Qt::red);
-  LumMessage message("<a href=\"https://example.org\">documentation</a>", icon, Qt::RichText);
-  EXPECT_EQ(closer.format, Qt::RichText);
-  EXPECT_FALSE(message.iconPixmap().isNull());
+  QPointer<LumMessage> message =
+      LumMessage::post("<a href=\"https://example.org\">documentation</a>", icon, Qt::RichText);
+  EXPECT_EQ(message->textFormat(), Qt::RichText);
+  EXPECT_FALSE(message->iconPixmap().isNull());
+  message->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(message.isNull());
 }
 
 // What a slot throws is printed and the delivery reports false; a plain delivery keeps its result.

@@ -28,7 +28,7 @@ TEST(OpenGLWindow, InitializeRunsOnceBeforeInitDone) {
   };
   QObject::connect(&window, &OpenGLWindow::openGLinitDone, [&] { countAtSignal = window.initializeCount; });
   ASSERT_TRUE(lumtest::openWindow(window));
-  window.renderNow();
+  window.drawNow();
   window.updateContext();
   window.renderNowNoSwap();
   EXPECT_EQ(countAtSignal, 1);
@@ -53,10 +53,10 @@ TEST(OpenGLWindow, MetaObjectListsItsSignalsAndSlotsInOrder) {
   lumtest::HookWindow window;
   const QMetaObject *meta = &OpenGLWindow::staticMetaObject;
   EXPECT_STREQ(meta->className(), "OpenGLWindow");
-  const char *expected[] = {"multiPickingDone()", "openGLinitDone()", "renderLater()",
-                            "renderNow()",        "updateContext()",  "renderNowNoSwap()"};
-  ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 6);
-  for (int i = 0; i < 6; i++)
+  const char *expected[] = {"multiPickingDone()", "openGLinitDone()",  "renderLater()", "renderNow()",
+                            "updateContext()",    "renderNowNoSwap()", "drawNow()"};
+  ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 7);
+  for (int i = 0; i < 7; i++)
     EXPECT_EQ(meta->method(meta->methodOffset() + i).methodSignature(), QByteArray(expected[i]));
   EXPECT_EQ(window.qt_metacast("OpenGLWindow"), static_cast<void *>(static_cast<OpenGLWindow *>(&window)));
   EXPECT_NE(window.qt_metacast("QOpenGLFunctions"), nullptr);
@@ -89,14 +89,17 @@ protected:
   }
 };
 
-TEST(OpenGLWindow, TwoRenderLaterCallsGiveOneFrame) {
+TEST(OpenGLWindow, FrameRequestsOfOneTurnGiveOneFrame) {
   CountingWindow window;
   ASSERT_TRUE(lumtest::openWindow(window));
   lumtest::processEvents(100);
   window.updates = window.updateFrames = 0;
+  const int before = window.renderCount;
   window.renderLater();
-  window.renderLater();
+  window.renderNow();
+  window.renderNow();
   EXPECT_TRUE(window.updatePending);
+  EXPECT_EQ(window.renderCount, before) << "a request draws nothing before the event loop runs";
   lumtest::processEvents(200);
   EXPECT_EQ(window.updates, 1);
   EXPECT_EQ(window.updateFrames, 1);
@@ -128,14 +131,14 @@ TEST(OpenGLWindow, HeldFramesOnlyMakeTheContextCurrent) {
   window.framesHeld = true;
   const int before = window.renderCount;
   window.context->doneCurrent();
-  window.renderNow();
+  window.drawNow();
   EXPECT_EQ(QOpenGLContext::currentContext(), window.context);
   window.renderLater();
   window.resize(window.width() + 10, window.height());
   lumtest::processEvents(200);
   EXPECT_EQ(window.renderCount, before);
   window.framesHeld = false;
-  window.renderNow();
+  window.drawNow();
   EXPECT_EQ(window.renderCount, before + 1);
 }
 
@@ -148,7 +151,7 @@ public:
 TEST(OpenGLWindow, DefaultRenderMakesItsPaintDevice) {
   PlainWindow window;
   ASSERT_TRUE(lumtest::openWindow(window, 64, 64));
-  window.renderNow();
+  window.drawNow();
   EXPECT_NE(window.device, nullptr);
 }
 

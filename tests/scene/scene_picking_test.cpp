@@ -244,7 +244,7 @@ TEST_F(PickWindow, EdgePickOnAFaceSelectsTheMarkers) {
     const double xyz[6] = {-1, 1, 0, 1, -1, 0};
     const int nodes[2] = {1, 2};
     scene.attachData(marker.get(), 2, xyz, 1, nodes, nullptr, box);
-    scene.renderNow();
+    scene.drawNow();
   });
   Recorder edges(scene, &LumSceneWindow::edgpickingDone);
   Recorder picked(scene, &LumSceneWindow::pickingDone);

@@ -211,11 +211,11 @@ TEST_F(SceneScreenshots, PickPassLeavesThePendingScreenshotToTheNextFrame) {
   shot.scene.screenshotName = "after_pick.png";
   shot.scene.screenshotRequested = true;
   shot.scene.picking = true;
-  shot.scene.renderNow();
+  shot.scene.drawNow();
   EXPECT_FALSE(QFile::exists("after_pick.png"));
   EXPECT_TRUE(shot.scene.screenshotRequested);
   shot.scene.picking = false;
-  shot.scene.renderNow();
+  shot.scene.drawNow();
   QImage image("after_pick.png");
   ASSERT_FALSE(image.isNull());
   EXPECT_TRUE(white(image.pixel(40, 57))) << "background, not the pick pass's black";

@@ -81,8 +81,8 @@ TEST(SceneWindow, SignalsAndSlotsInMetaObjectOrder) {
 
 // A viewer-like subclass: hooks are found by name through virtual dispatch.
 struct CountingScene : LumSceneWindow {
-  int panels = 0, plays = 0;
-  void updatePanels() override { panels++; }
+  int normals = 0, plays = 0;
+  void updateNormals() override { normals++; }
   void animateSolPlayAll() override { plays++; }
 };
 
@@ -92,7 +92,7 @@ TEST(SceneWindow, HookDefaultsAndOverrides) {
   bare.updateSolution(1);
   bare.resizeWindow(10, 20);
   bare.increaseLayer();
-  bare.updatePanels();
+  bare.updateNormals();
   EXPECT_EQ(bare.saveState("lumoq.state", true), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "virtual function updateSolution is called !!! \nvirtual function resizeWindow is called !!! \n");
@@ -100,9 +100,9 @@ TEST(SceneWindow, HookDefaultsAndOverrides) {
 
   CountingScene scene;
   LumSceneWindow &base = scene;
-  base.updatePanels();
+  base.updateNormals();
   QMetaObject::invokeMethod(&scene, "animateSolPlayAll");
-  EXPECT_EQ(scene.panels, 1);
+  EXPECT_EQ(scene.normals, 1);
   EXPECT_EQ(scene.plays, 1);
 }
 

@@ -18,25 +18,14 @@
 
 namespace {
 
-// A main window that records the typed picks it is asked for.
-struct RecordingHost : LumViewerHost {
+// Records the typed picks a viewer asks for, while connected.
+struct PickRecorder {
+  explicit PickRecorder(LumMeshViewer *viewer)
+      : connection(QObject::connect(viewer, &LumMeshViewer::entityPickRequested,
+                                    [this](int type, int number) { picks.emplace_back(type, number); })) {}
+  ~PickRecorder() { QObject::disconnect(connection); }
   std::vector<std::pair<int, int>> picks;
-  void setCurrentFile(const char *) override {}
-  void resizeViewer(int, int) override {}
-  void contextMenuAt(const QPoint &) override {}
-  void deleteContextMenu() override {}
-  void checkWarpCrdBox() override {}
-  void setwarpithSolBox() override {}
-  void findElemFromNum(int pickType, int number) override { picks.emplace_back(pickType, number); }
-};
-
-struct RecordingBottom : LumViewerBottom {
-  explicit RecordingBottom(LumViewerHost *h) : host(h) {}
-  void connectWidgets() override {}
-  void disconnectWidgets() override {}
-  void setObject(LumObject *) override {}
-  LumViewerHost *mainWindow() override { return host; }
-  LumViewerHost *host;
+  QMetaObject::Connection connection;
 };
 
 // Square 1-2-3-4 in z = 0, with the unit cube's upper vertices above it for volume elements.
@@ -188,9 +177,7 @@ TEST_F(ViewerPicking, BadOrStalePicksAreRefusedWithoutReport) {
 }
 
 TEST_F(ViewerPicking, ElementPickHandsTheNearestVertexToTheMainWindow) {
-  RecordingHost host;
-  RecordingBottom bar(&host);
-  viewer->setWidget(&bar);
+  PickRecorder host(viewer.get());
   display(squareObject(5, {{1, 2, 3, 1}, {1, 3, 4, 2}}));
   plainProjection();
   const int W = viewer->width(), H = viewer->height();
@@ -231,17 +218,15 @@ TEST_F(ViewerPicking, ElementPickHandsTheNearestVertexToTheMainWindow) {
   viewer->setEltPicking(second);
   EXPECT_TRUE(host.picks.empty());
 
-  // Without a bottom bar nothing is handed on.
-  viewer->setWidget(nullptr);
+  // Without a listener nothing is handed on.
+  QObject::disconnect(host.connection);
   second->pickedElement = 0;
   viewer->setEltPicking(second);
   EXPECT_TRUE(host.picks.empty());
 }
 
 TEST_F(ViewerPicking, ElementPickOnACutFaceExaminesEveryNodeOfTheVolumeElement) {
-  RecordingHost host;
-  RecordingBottom bar(&host);
-  viewer->setWidget(&bar);
+  PickRecorder host(viewer.get());
   LumObject *object = volumefixtures::makeObject(volumefixtures::kCube);
   volumefixtures::addElements(object, 8, volumefixtures::kCubeTets);
   display(object);
@@ -260,7 +245,6 @@ TEST_F(ViewerPicking, ElementPickOnACutFaceExaminesEveryNodeOfTheVolumeElement) 
   EXPECT_EQ(host.picks, (std::vector<std::pair<int, int>>{{0, 3}}));
   EXPECT_EQ(viewer->pickedEntity, 2);
   EXPECT_EQ(viewer->pickedEntityType, 14);
-  viewer->setWidget(nullptr);
 }
 
 TEST_F(ViewerPicking, EdgePickChoosesTheEdgeWhoseLineIsNearestTheMouse) {

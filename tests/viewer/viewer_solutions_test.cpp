@@ -414,43 +414,35 @@ TEST_F(ViewerSolutions, ACubicFieldOnAP2TriangleSetsThePaletteToItsMaximumBetwee
 
 namespace {
 
-// A main window that records what the viewer asks of its panels, reached through a bottom bar.
-struct RecordingHost : LumViewerHost, LumMeshViewer::Panels {
-  void setCurrentFile(const char *) override {}
-  void resizeViewer(int, int) override {}
-  void contextMenuAt(const QPoint &) override {}
-  void deleteContextMenu() override {}
-  void checkWarpCrdBox() override {}
-  void setwarpithSolBox() override {}
-  void updateWidgetClip() override { calls += "clip "; }
-  void updateWidgetState() override { calls += "state "; }
-  void updateWidgetSol() override { calls += "sol "; }
-  void redoWarpCrd() override { calls += "redo-warp "; }
-  void applyWarpCrd() override { calls += "warp "; }
-  void applycolormap(int index) override { calls += "colormap " + std::to_string(index) + " "; }
-  void setFieldBoxes(int vertexField, int elementField) override { boxes = {vertexField, elementField}; }
+// Records what a viewer announces to its main window.
+struct Announcements : QObject {
+  explicit Announcements(LumMeshViewer *v) {
+    using V = LumMeshViewer;
+    connect(v, &V::clipChanged, this, [this] { calls += "clip "; });
+    connect(v, &V::stateChanged, this, [this] { calls += "state "; });
+    connect(v, &V::solutionChanged, this, [this] { calls += "sol "; });
+    connect(v, &V::warpRedoRequested, this, [this] { calls += "redo-warp "; });
+    connect(v, &V::warpApplyRequested, this, [this] { calls += "warp "; });
+    connect(v, &V::colormapRequested, this,
+            [this](int i) { calls += "colormap " + std::to_string(i) + " "; });
+    connect(v, &V::fieldBoxesChanged, this, [this](int ver, int elt) { boxes = {ver, elt}; });
+    connect(v, &V::meshObjectChanged, this, [this](LumObject *o) {
+      object = o;
+      objects++;
+    });
+  }
   std::string calls;
   std::pair<int, int> boxes{-1, -1};
-};
-
-struct RecordingBottom : LumViewerBottom {
-  explicit RecordingBottom(LumViewerHost *h) : host(h) {}
-  void connectWidgets() override { connected++; }
-  void disconnectWidgets() override {}
-  void setObject(LumObject *o) override { object = o; }
-  LumViewerHost *mainWindow() override { return host; }
-  LumViewerHost *host;
   LumObject *object = nullptr;
-  int connected = 0;
+  int objects = 0;
 };
 
 TEST_F(ViewerSolutions, PanelsAndFieldBoxesFollowTheViewer) {
-  RecordingHost host;
-  RecordingBottom bar(&host);
-  viewer->setWidget(&bar);
+  Announcements host(viewer.get());
   capturedOutput([&] { viewer->loadSolution("s1.sol"); });
-  EXPECT_EQ(bar.object, viewer->mesh);
-  EXPECT_EQ(bar.connected, 1);
+  EXPECT_EQ(host.object, viewer->mesh);
+  EXPECT_EQ(host.objects, 1);
+  EXPECT_NE(host.calls.find("sol "), std::string::npos) << host.calls;
   EXPECT_EQ(host.boxes, std::make_pair(1, 0));
   viewer->updateSolution(+1);
   EXPECT_EQ(host.boxes, std::make_pair(2, 0));
@@ -468,9 +460,16 @@ TEST_F(ViewerSolutions, PanelsAndFieldBoxesFollowTheViewer) {
   }
   viewer->curSol = 1;
 
+  // A frame asked for announces a change of state once until it is drawn; drawing asks for nothing.
+  lumtest::processEvents(50);
   host.calls.clear();
-  viewer->updatePanels();
-  EXPECT_EQ(host.calls, "clip state sol ");
+  viewer->renderNow();
+  viewer->renderNow();
+  EXPECT_EQ(host.calls, "state ");
+  lumtest::processEvents(50);
+  host.calls.clear();
+  viewer->drawNow();
+  EXPECT_EQ(host.calls, "");
 
   // A state file with another colour map has the main window apply it; the warp asked for is applied once.
   writeFile("map.state", "Colormap\ncoolwarm\n");
@@ -483,7 +482,6 @@ TEST_F(ViewerSolutions, PanelsAndFieldBoxesFollowTheViewer) {
   viewer->warpApplied = true;
   viewer->applyRequestedWarp();
   EXPECT_EQ(host.calls, "warp ");
-  viewer->setWidget(nullptr);
 }
 
 // Records the cut operations the viewer runs.
