@@ -46,6 +46,7 @@ TEST_F(FrameRequests, TenCheckBoxesInOneTurnDrawOneFramePerWindow) {
   const char *const boxes[] = {"LineOnBox", "LineSurfOnBox", "EdgeOnBox",    "CornerOnBox", "AxisOnBox",
                                "BboxOnBox", "DisPntBox",     "SrfNumPntBox", "TessOnBox",   "TransOnBox"};
   const std::vector<int> before = frames(), requestedBefore = frames(true);
+  const bool lineOn = run[1]->viewer->renderOptions.LineOn;
   guitest::console([&] {
     for (const char *name : boxes) {
       QLumCheckBox *box = guitest::control<QLumCheckBox>(run[1], name);
@@ -57,7 +58,8 @@ TEST_F(FrameRequests, TenCheckBoxesInOneTurnDrawOneFramePerWindow) {
   for (LumMeshViewerWidget *w : run) EXPECT_TRUE(w->viewer->updatePending) << w->index;
   guitest::console([&] { settle(); });
   EXPECT_EQ(drawnSince(requestedBefore, true), (std::vector<int>{1, 1, 1}));
-  EXPECT_TRUE(run[0]->viewer->renderOptions.LineOn && run[2]->viewer->renderOptions.LineOn);
+  // Each click flipped its flag here and, through the linked boxes, in the other windows.
+  for (LumMeshViewerWidget *w : run) EXPECT_EQ(w->viewer->renderOptions.LineOn, !lineOn) << w->index;
 }
 
 TEST_F(FrameRequests, PanelRefreshDrawsNoFrame) {
