@@ -6,8 +6,9 @@
 //
 // The panel holds no plane of its own: the plane lives in the scene's trackball. The coefficient edits are
 // the user's working copy, read by `setParameters` only, which keeps what it read in planeA..planeD. The
-// refresh after each change of the viewer (`updateWidgetClip`) writes the current plane back into the edits,
-// reads them again and sets the four boxes from the viewer's flags, with the controls' signals blocked.
+// refresh after each change of the viewer (`updateWidgetClip`) shows the current plane in the edits (texts
+// that read back as the same single-precision plane) and sets the four boxes from the viewer's flags, with
+// the controls' signals blocked.
 #include "gui/panels/cut_plane_panel.h"
 #include "gui/lum_widgets.h"
 
@@ -26,11 +27,6 @@
 #include <cmath>
 
 namespace {
-
-// The coefficients as the edits show them: six significant digits.
-QString formatCoefficient(double v) {
-  return QString("%1").arg(v, 0, 'g', -1);
-}
 
 // A number typed in an edit, a decimal comma read as a point; false when the text is no finite number.
 bool readNumber(const QLineEdit *edit, double *value) {
@@ -207,7 +203,7 @@ std::array<QLumLineEdit *, 9> LumCutPlanePanel::pointEdits() const {
 void LumCutPlanePanel::writeCoefficients(const double plane[4]) {
   const std::array<QLumLineEdit *, 4> edits = coefficientEdits();
   for (int i = 0; i < 4; i++)
-    if (edits[i]) edits[i]->setText(formatCoefficient(plane[i]));
+    if (edits[i]) edits[i]->setText(planeCoefficientText(plane[i]));
 }
 
 void LumCutPlanePanel::updateWidgetClip() {
@@ -216,8 +212,13 @@ void LumCutPlanePanel::updateWidgetClip() {
   viewer->updateContext();
   double plane[4];
   viewer->getCutPlaneEquation(plane);
+  // Shown at the precision the plane is kept in and not read back: a refresh never moves the plane.
   writeCoefficients(plane);
-  setParameters();
+  double *shown[4] = {&planeA, &planeB, &planeC, &planeD};
+  for (int i = 0; i < 4; i++) {
+    *shown[i] = plane[i];
+    planeCoefValid[i] = true;
+  }
   auto checkState = [](bool on) { return on ? Qt::Checked : Qt::Unchecked; };
   cutBox->setCheckState(checkState(viewer->capping));
   dispBox->setCheckState(checkState(viewer->renderOptions.ShowCut));
@@ -289,7 +290,7 @@ void LumCutPlanePanel::setDefaultPlanes(int index) {
     const int axis = index - 1;
     const double *box = viewer->boundingBox;
     edits[axis]->setText("1");
-    dEdi->setText(formatCoefficient(-(box[2 * axis] + box[2 * axis + 1]) / 2));
+    dEdi->setText(planeCoefficientText(-(box[2 * axis] + box[2 * axis + 1]) / 2));
     setUpdateClip();
   } else if (index == 0) {
     updateWidgetClip();
@@ -360,7 +361,7 @@ void LumCutPlanePanel::setCenterPickedPlane() {
     // The picked entity has no centre (stale or gone): the plane stays as it is.
     if (!picked->hasPickedPoint) return;
   }
-  dEdi->setText(formatCoefficient(-(planeA * p[0] + planeB * p[1] + planeC * p[2])));
+  dEdi->setText(planeCoefficientText(-(planeA * p[0] + planeB * p[1] + planeC * p[2])));
   UpdateClipWithoutModif();
 }
 

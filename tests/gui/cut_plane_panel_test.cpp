@@ -456,9 +456,9 @@ TEST_F(CutPanelRun, RefreshShowsThePlaneAndTheFlags) {
   v->renderOptions.TextOn = true;
   QSignalSpy capped(guitest::control<QLumCheckBox>(w, "cutBox"), SIGNAL(clicked(bool)));
   w->updateWidgetClip();
-  EXPECT_EQ(texts(coefficients(w)), (std::vector<QString>{"0.123457", "0", "-1", "2.5"}));
-  // The refresh reads its own text back: the plane keeps the digits the edits show.
-  EXPECT_NEAR(equation(v)[0], 0.123457, 1e-7);
+  // The shortest text that reads back as the kept single-precision coefficient; the plane does not move.
+  EXPECT_EQ(texts(coefficients(w)), (std::vector<QString>{"0.12345679", "0", "-1", "2.5"}));
+  EXPECT_EQ(equation(v)[0], static_cast<double>(0.123456789f));
   EXPECT_TRUE(guitest::control<QLumCheckBox>(w, "cutBox")->isChecked());
   EXPECT_EQ(capped.count(), 0) << "the capping box runs nothing when set by the program";
   EXPECT_TRUE(guitest::control<QLumCheckBox>(w, "disbBox")->isChecked());
@@ -478,6 +478,20 @@ TEST_F(CutPanelRun, RefreshShowsThePlaneAndTheFlags) {
   v->setCutPlaneEquation(0, 0, 1, 0);
   w->updateWidgetClip();
   EXPECT_EQ(guitest::control<QLumLineEdit>(w, "cEdi")->text(), "0");
+}
+
+TEST_F(CutPanelRun, RefreshLeavesThePlaneWhereItIs) {
+  open(1);
+  LumMeshViewerWidget *w = run[0];
+  LumMeshViewer *v = w->viewer;
+  v->setCutPlaneEquation(1.0 / 3, 0.1234567891, -2.0 / 7, -0.9876543219);
+  const std::vector<double> before = equation(v);
+  for (int k = 0; k < 5; k++) w->updateWidgetClip();
+  EXPECT_EQ(equation(v), before) << "six significant digits read back would move the plane";
+  // What the edits show reads back as the same single-precision plane.
+  const std::vector<QString> shown = texts(coefficients(w));
+  for (int i = 0; i < 4; i++)
+    EXPECT_EQ(static_cast<float>(shown[i].toDouble()), static_cast<float>(before[i])) << i;
 }
 
 TEST_F(CutPanelRun, CutPlanePanelScreenshot) {
