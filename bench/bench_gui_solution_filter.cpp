@@ -5,6 +5,7 @@
 #include "grid_tetrahedra.h"
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
+#include "gui/panels/solution_filter_panel.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -95,9 +96,9 @@ void BM_SolutionFilter(benchmark::State &state, bool write) {
   for (auto _ : state) {
     Silence quiet;
     if (write)
-      w->solFilterPanel->writeFilteredMesh(out);
+      w->panel<LumSolutionFilterPanel>()->writeFilteredMesh(out);
     else
-      w->solFilterPanel->filterSol(false, nullptr);
+      w->panel<LumSolutionFilterPanel>()->filterSol(false, nullptr);
   }
   state.SetItemsProcessed(state.iterations() * 6LL * n * n * n);
   state.counters["tetrahedra"] = 6.0 * n * n * n;

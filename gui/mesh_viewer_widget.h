@@ -25,7 +25,6 @@
 #include "gui/panels/plot_over_line_panel.h"
 #include "gui/panels/preferences_panel.h"
 #include "gui/panels/quality_panel.h"
-#include "gui/panels/solution_filter_panel.h"
 #include "gui/panels/solution_modifications_panel.h"
 #include "gui/panels/solution_panel.h"
 #include "gui/panels/solutions_player_panel.h"
@@ -96,6 +95,12 @@ public:
   void closePanels();
   // The panels built, in the table's order.
   std::vector<LumPanel *> panels() const;
+  // The built panel of type P, or null; panels without a member of their own are reached this way.
+  template <class P> P *panel() const {
+    for (LumPanel *p : listedPanels)
+      if (P *found = qobject_cast<P *>(p)) return found;
+    return nullptr;
+  }
   // The menu actions, the panels' among them, and the menus.
   void createActions();
   void createMenus();
@@ -118,7 +123,6 @@ public:
   LumQualityPanel *qualityPanel = nullptr;
   LumJacobianPanel *jacobianPanel = nullptr;
   LumSpecificPanel *specificPanel = nullptr;
-  LumSolutionFilterPanel *solFilterPanel = nullptr;
   LumMeshModificationsPanel *meshModifPanel = nullptr;
   LumSolutionModificationsPanel *solModifPanel = nullptr;
   LumLocalModificationsPanel *localModifPanel = nullptr;
@@ -256,6 +260,11 @@ protected:
   void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+  // Every panel of the table and its menu action, by row; `panelAt` prefers a row's member, which tests
+  // clear to stand for a panel that was not built.
+  std::vector<LumPanel *> listedPanels;
+  std::vector<QAction *> listedPanelActions;
+  LumPanel *panelAt(int row) const;
   // Shows the panel of table row `row`, or prints the row's warning when it was not built.
   void openListedPanel(int row);
   void titlePanel(QWidget *panel, const char *title);

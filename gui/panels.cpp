@@ -1,6 +1,7 @@
 // The panel table of a main window: the one list of its panels, from which the window builds them, titles
 // them, opens them, makes their menu actions and fills the bottom bar's panel menu.
 #include "gui/mesh_viewer_widget.h"
+#include "gui/panels/solution_filter_panel.h"
 
 #include "lummsh/core/core.h"
 
@@ -16,9 +17,11 @@ using W = LumMeshViewerWidget;
 // One panel: where the window keeps it and how it is built, its title (printf format of the window number),
 // the warning its opener prints when it was not built, its opener slot when it has one, its menu action
 // (placed after the action `after` of its menu, first when null) and its entry in the bottom bar's menu.
+// A new panel needs only its own files and a row: without a member (`get`, `action` and `opener` null) the
+// window keeps it in its list of panels, reached with `panel<T>()`, and its menu action opens it.
 struct PanelRow {
   LumPanel *(*get)(const W *);
-  void (*build)(W *);
+  LumPanel *(*build)(W *);
   const char *title;
   const char *missing;
   void (W::*opener)();
@@ -34,14 +37,19 @@ template <auto Member> LumPanel *panelOf(const W *w) {
   return w->*Member;
 }
 
-template <auto Member> void buildPanel(W *w) {
+template <auto Member> LumPanel *buildPanel(W *w) {
   using Panel = std::remove_pointer_t<std::remove_reference_t<decltype(w->*Member)>>;
-  w->*Member = new Panel(w);
+  return w->*Member = new Panel(w);
+}
+
+// A panel kept only in the window's list of panels.
+template <class Panel> LumPanel *buildListedPanel(W *w) {
+  return new Panel(w);
 }
 
 // A help window showing the text of `Text`.
-template <auto Member, std::string (*Text)()> void buildHelpPanel(W *w) {
-  w->*Member = new LumHelpPanel(w, Text());
+template <auto Member, std::string (*Text)()> LumPanel *buildHelpPanel(W *w) {
+  return w->*Member = new LumHelpPanel(w, Text());
 }
 
 QKeySequence alt(Qt::Key key) {
@@ -124,8 +132,8 @@ const std::vector<PanelRow> &panelRows() {
        {},
        &W::modifMeshAct,
        "Solution Modification"},
-      {panelOf<&W::solFilterPanel>,
-       buildPanel<&W::solFilterPanel>,
+      {nullptr,
+       buildListedPanel<LumSolutionFilterPanel>,
        "[%d] Solution",
        "%Warning Widget Filter Sol does not exist \n",
        &W::openMenuFilSol,
@@ -187,6 +195,14 @@ const std::vector<PanelRow> &panelRows() {
   return rows;
 }
 
+// The row whose panel `build` makes.
+int rowBuilding(LumPanel *(*build)(W *)) {
+  const auto &rows = panelRows();
+  for (size_t i = 0; i < rows.size(); i++)
+    if (rows[i].build == build) return static_cast<int>(i);
+  return -1;
+}
+
 // The row of the panel kept in `Member`.
 template <auto Member> int rowOf() {
   const auto &rows = panelRows();
@@ -211,34 +227,39 @@ std::vector<int> bottomBarRows() {
 } // namespace
 
 void LumMeshViewerWidget::createPanels() {
-  for (const PanelRow &row : panelRows()) {
-    row.build(this);
-    titlePanel(row.get(this), row.title);
+  const auto &rows = panelRows();
+  listedPanels.assign(rows.size(), nullptr);
+  for (size_t i = 0; i < rows.size(); i++) {
+    listedPanels[i] = rows[i].build(this);
+    titlePanel(listedPanels[i], rows[i].title);
   }
   disconnectPanels();
   connectPanels();
 }
 
+LumPanel *LumMeshViewerWidget::panelAt(int row) const {
+  const PanelRow &listed = panelRows().at(row);
+  if (listed.get) return listed.get(this);
+  return row < static_cast<int>(listedPanels.size()) ? listedPanels[row] : nullptr;
+}
+
 void LumMeshViewerWidget::connectPanels() {
-  for (const PanelRow &row : panelRows())
-    if (LumPanel *panel = row.get(this)) panel->connectControls();
+  for (LumPanel *panel : panels()) panel->connectControls();
 }
 
 void LumMeshViewerWidget::disconnectPanels() {
-  for (const PanelRow &row : panelRows())
-    if (LumPanel *panel = row.get(this)) panel->disconnectControls();
+  for (LumPanel *panel : panels()) panel->disconnectControls();
 }
 
 std::vector<LumPanel *> LumMeshViewerWidget::panels() const {
   std::vector<LumPanel *> out;
-  for (const PanelRow &row : panelRows())
-    if (LumPanel *panel = row.get(this)) out.push_back(panel);
+  for (int row = 0; row < static_cast<int>(panelRows().size()); row++)
+    if (LumPanel *panel = panelAt(row)) out.push_back(panel);
   return out;
 }
 
 void LumMeshViewerWidget::closePanels() {
-  for (const PanelRow &row : panelRows())
-    if (LumPanel *panel = row.get(this)) panel->close();
+  for (LumPanel *panel : panels()) panel->close();
 }
 
 void LumMeshViewerWidget::titlePanel(QWidget *panel, const char *title) {
@@ -247,7 +268,7 @@ void LumMeshViewerWidget::titlePanel(QWidget *panel, const char *title) {
 
 void LumMeshViewerWidget::openListedPanel(int row) {
   const PanelRow &listed = panelRows().at(row);
-  LumPanel *panel = listed.get(this);
+  LumPanel *panel = panelAt(row);
   if (!panel) {
     lum_Printf("%s", listed.missing);
     return;
@@ -262,6 +283,7 @@ void LumMeshViewerWidget::openListedPanel(int row) {
 
 void LumMeshViewerWidget::createPanelActions() {
   const auto &rows = panelRows();
+  listedPanelActions.assign(rows.size(), nullptr);
   for (size_t i = 0; i < rows.size(); i++) {
     const PanelRow &row = rows[i];
     QAction *action = new QAction(tr(row.text), nullptr);
@@ -270,15 +292,18 @@ void LumMeshViewerWidget::createPanelActions() {
       connect(action, &QAction::triggered, this, row.opener);
     else
       connect(action, &QAction::triggered, this, [this, i] { openListedPanel(static_cast<int>(i)); });
-    this->*row.action = action;
+    listedPanelActions[i] = action;
+    if (row.action) this->*row.action = action;
   }
 }
 
 void LumMeshViewerWidget::addPanelActionsAfter(QMenu *menu, MenuId id, QAction *LumMeshViewerWidget::*after) {
-  for (const PanelRow &row : panelRows()) {
+  const auto &rows = panelRows();
+  for (size_t i = 0; i < rows.size(); i++) {
+    const PanelRow &row = rows[i];
     if (row.menu != id || row.after != after) continue;
-    menu->addAction(this->*row.action);
-    addPanelActionsAfter(menu, id, row.action);
+    menu->addAction(listedPanelActions[i]);
+    if (row.action) addPanelActionsAfter(menu, id, row.action);
   }
 }
 
@@ -322,7 +347,7 @@ void LumMeshViewerWidget::openMenuSpecial() {
   openListedPanel(rowOf<&W::specificPanel>());
 }
 void LumMeshViewerWidget::openMenuFilSol() {
-  openListedPanel(rowOf<&W::solFilterPanel>());
+  openListedPanel(rowBuilding(buildListedPanel<LumSolutionFilterPanel>));
 }
 void LumMeshViewerWidget::openMenuModifMesh() {
   openListedPanel(rowOf<&W::meshModifPanel>());

@@ -226,7 +226,8 @@ void LumSolutionFilterPanel::setPntSolFilOn(int state) {
   if (!viewer->propKeys) return;
   const Qt::CheckState linked = state == Qt::Checked ? Qt::Checked : Qt::Unchecked;
   window->forOtherWindows([linked](LumMeshViewerWidget *w) {
-    if (w->solFilterPanel) w->solFilterPanel->VerSolFilOnBox->setCheckState(linked);
+    if (LumSolutionFilterPanel *filter = w->panel<LumSolutionFilterPanel>())
+      filter->VerSolFilOnBox->setCheckState(linked);
   });
 }
 

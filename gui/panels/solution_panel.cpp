@@ -3,6 +3,7 @@
 // and metric slots in solution_vectors.cpp.
 #include "gui/panels/solution_panel.h"
 #include "gui/panels/mesh_panel.h"
+#include "gui/panels/solution_filter_panel.h"
 
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
@@ -410,7 +411,7 @@ void LumSolutionPanel::updateWidgetSol() {
   modeVecArrowsBox->setCurrentIndex(viewer->ModeVecArrow + 1);
   vecArrowsSlider->setValue(viewer->vecArrowSize);
   if (window->meshPanel) window->meshPanel->showNormalArrowSettings();
-  if (LumSolutionFilterPanel *filter = window->solFilterPanel) filter->updateDisplayBox();
+  if (LumSolutionFilterPanel *filter = window->panel<LumSolutionFilterPanel>()) filter->updateDisplayBox();
   check(disVecArrowsBox, viewer->displayVectorArrows);
   check(colorVecArrowsBox, viewer->colorVectorArrows);
   SolOnBox->setCurrentIndex(o.SolOn + 1);

@@ -1,6 +1,7 @@
 // The main window: window list, titles, sizes, panels, menus and context menu.
 #include "gl_test_harness.h"
 #include "gui/mesh_viewer_widget.h"
+#include "gui/panels/solution_filter_panel.h"
 #include "gui_fixtures.h"
 #include "render/draw_object.h"
 #include "scene/scene_window.h"
@@ -280,7 +281,7 @@ TEST_F(GuiTest, MenuActionsOpenTheirPanels) {
                {w->stateManagerAct, w->statePanel, "[1] Options State Manager"},
                {w->localModifAct, w->localModifPanel, "[1] Local Mesh Modifications "},
                {w->allSolutionsAct, w->allSolsPanel, "[1] Non stationary solutions"},
-               {w->filterSolAct, w->solFilterPanel, "[1] Solution"},
+               {w->filterSolAct, w->panel<LumSolutionFilterPanel>(), "[1] Solution"},
                {w->preferencesAct, w->preferencesPanel, "Preferences"}};
   for (const Case &c : cases) {
     ASSERT_NE(c.panel, nullptr) << c.title;

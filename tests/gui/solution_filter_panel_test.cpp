@@ -4,6 +4,7 @@
 #include "gl_test_harness.h"
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
+#include "gui/panels/solution_filter_panel.h"
 #include "gui_fixtures.h"
 
 #include "lummsh/io/mesh_io.h"
@@ -67,7 +68,7 @@ protected:
   }
   LumMeshViewerWidget *w() const { return run[0]; }
   LumMeshViewer *v() const { return run[0]->viewer; }
-  LumSolutionFilterPanel *panel() const { return run[0]->solFilterPanel; }
+  LumSolutionFilterPanel *panel() const { return run[0]->panel<LumSolutionFilterPanel>(); }
   void type(const char *name, const QString &text) { control<QLumLineEdit>(w(), name)->setText(text); }
   QString text(const char *name) { return control<QLumLineEdit>(w(), name)->text(); }
   std::string click(const char *name) {
