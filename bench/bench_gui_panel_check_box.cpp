@@ -6,6 +6,7 @@
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
 #include "render_bench_support.h"
+#include "widget_bench_support.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,16 +19,6 @@
 #include <vector>
 
 namespace {
-
-// The application lives to the end of the process, as in the program: the windows of the runs are never
-// deleted, and an application destroyed before them at exit would take their OpenGL contexts first.
-QApplication &application() {
-  static int argc = 1;
-  static char name[] = "bench_gui";
-  static char *argv[] = {name, nullptr};
-  static QApplication *app = new QApplication(argc, argv);
-  return *app;
-}
 
 // The curved surface of 2 n^2 P2 triangles, written once per size to a private folder.
 std::string writeSurface(const QTemporaryDir &folder, int n) {
@@ -53,7 +44,7 @@ void BM_MeshPanelCheckBoxThreeWindows(benchmark::State &state) {
     state.SkipWithError("no display");
     return;
   }
-  application();
+  lumbench::widgetApplication();
   QTemporaryDir folder;
   const std::string mesh = writeSurface(folder, static_cast<int>(state.range(0)));
   std::vector<LumMeshViewerWidget *> run;

@@ -6,6 +6,7 @@
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
 #include "gui/panels/solution_filter_panel.h"
+#include "widget_bench_support.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,14 +17,6 @@
 #include <string>
 
 namespace {
-
-QApplication &application() {
-  static int argc = 1;
-  static char name[] = "bench_gui";
-  static char *argv[] = {name, nullptr};
-  static QApplication *app = new QApplication(argc, argv);
-  return *app;
-}
 
 // The grid mesh and its field x + y + z, written once per size to a private folder; the mesh path.
 std::string writeGrid(const QTemporaryDir &folder, int n) {
@@ -84,7 +77,7 @@ void BM_SolutionFilter(benchmark::State &state, bool write) {
     state.SkipWithError("no display");
     return;
   }
-  application();
+  lumbench::widgetApplication();
   QTemporaryDir folder;
   const int n = static_cast<int>(state.range(0));
   LumMeshViewerWidget *w = openGrid(folder, n);

@@ -3,6 +3,7 @@
 // the frames drawn meanwhile (none are expected). Needs a display (Xvfb) for the windows' OpenGL contexts.
 #include "console_silence.h"
 #include "gui/mesh_viewer_widget.h"
+#include "widget_bench_support.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -14,15 +15,6 @@
 
 namespace {
 
-// The application lives to the end of the process, as in the program (see bench_gui_panel_check_box.cpp).
-QApplication &application() {
-  static int argc = 1;
-  static char name[] = "bench_gui";
-  static char *argv[] = {name, nullptr};
-  static QApplication *app = new QApplication(argc, argv);
-  return *app;
-}
-
 const char *const kSquare =
     "MeshVersionFormatted 2\nDimension 2\nVertices 4\n-1 -1 0\n1 -1 0\n1 1 0\n-1 1 0\n"
     "Triangles 2\n1 2 3 7\n1 3 4 8\nEnd\n";
@@ -32,7 +24,7 @@ void BM_StatePanelRefresh(benchmark::State &state) {
     state.SkipWithError("no display");
     return;
   }
-  application();
+  lumbench::widgetApplication();
   QTemporaryDir folder;
   const QString mesh = folder.filePath("square.mesh");
   {
