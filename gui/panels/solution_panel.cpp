@@ -46,13 +46,11 @@ LumSolutionPanel::LumSolutionPanel(LumMeshViewerWidget *window) : LumPanel(windo
     return b;
   };
   auto edit = [this](const char *pattern) {
-    QLumLineEdit *e = new QLumLineEdit(lumControlName(pattern, index));
+    QLumLineEdit *e = namedEdit(pattern);
     e->setText("0");
     return e;
   };
-  auto button = [this](const char *pattern, const char *text) {
-    return new QLumPushButton(lumControlName(pattern, index), text);
-  };
+  auto button = [this](const char *pattern, const char *text) { return namedButton(pattern, text); };
   auto label = [this](const char *text) {
     QLabel *l = new QLabel(text);
     labels.push_back(l);

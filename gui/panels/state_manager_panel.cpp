@@ -48,13 +48,11 @@ LumStateManagerPanel::LumStateManagerPanel(LumMeshViewerWidget *window) : LumPan
     return c;
   };
   auto edit = [this](const char *pattern) {
-    QLumLineEdit *e = new QLumLineEdit(lumControlName(pattern, index));
+    QLumLineEdit *e = namedEdit(pattern);
     e->setText("0");
     return e;
   };
-  auto button = [this](const char *pattern, const char *text) {
-    return new QLumPushButton(lumControlName(pattern, index), text);
-  };
+  auto button = [this](const char *pattern, const char *text) { return namedButton(pattern, text); };
   // A section's box; its title is shown by the collapsible header above it.
   std::vector<const char *> titles;
   auto section = [&font, &titles](const char *title) {
