@@ -120,6 +120,11 @@ TEST_F(MeshModifTest, KindCombosListThePresentKindsAndKeepTheStoredType) {
   EXPECT_EQ(comboItems(elements), expected);
   EXPECT_EQ(comboItems(patches), expected);
   EXPECT_EQ(panel()->eltchgRefTyp, -1);
+  // The panel as the user sees it, with its six sections.
+  QDir().mkpath(LUM_TEST_ARTIFACTS);
+  const QImage shown = panel()->grab().toImage();
+  EXPECT_GT(shown.height(), 200);
+  shown.save(QString(LUM_TEST_ARTIFACTS) + "/mesh_modifications_panel.png");
   choose(elements, "Tetrahedron P2");
   EXPECT_EQ(panel()->eltchgRefTyp, 15);
   panel()->close();
