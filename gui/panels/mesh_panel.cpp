@@ -592,8 +592,7 @@ void LumMeshPanel::setOpacityValueOn(int percent) {
   viewer->renderOptions.OpacityValue = opacityOf(percent);
   viewer->refreshRefTextures();
   window->renderViewer(viewer);
-  if (!viewer->propKeys) return;
-  window->forOtherWindows([percent](LumMeshViewerWidget *w) {
+  window->forOtherWindows(LumShare::Keys, [percent](LumMeshViewerWidget *w) {
     if (!w->viewer) return;
     w->viewer->renderOptions.OpacityValue = opacityOf(percent);
     w->viewer->refreshRefTextures();

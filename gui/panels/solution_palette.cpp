@@ -69,8 +69,7 @@ void LumSolutionPanel::setSolutionFlag(bool LumRenderOption::*flag, QLumCheckBox
   else
     lum_Printf(kUnknownState, state);
   window->renderViewer(viewer);
-  if (!viewer->propKeys) return;
-  window->forOtherWindows([box, state](LumMeshViewerWidget *w) {
+  window->forOtherWindows(LumShare::Keys, [box, state](LumMeshViewerWidget *w) {
     if (w->solutionPanel && w->solutionPanel->*box)
       (w->solutionPanel->*box)->setCheckState(checkState(state == 2));
   });
@@ -115,8 +114,7 @@ void LumSolutionPanel::setHideSolVolOn(int state) {
 void LumSolutionPanel::setNbrIso(int value) {
   if (viewer->solutionPalette) viewer->solutionPalette->nbrIso = value;
   window->renderViewer(viewer);
-  if (!viewer->propKeys) return;
-  window->forOtherWindows([value](LumMeshViewerWidget *w) {
+  window->forOtherWindows(LumShare::Keys, [value](LumMeshViewerWidget *w) {
     if (!w->viewer || !w->viewer->solutionPalette) return;
     w->viewer->solutionPalette->nbrIso = value;
     if (w->solutionPanel && w->solutionPanel->nbrIsoBox) w->solutionPanel->nbrIsoBox->setValue(value);
@@ -275,8 +273,7 @@ void LumSolutionPanel::setUsePalette(int state) {
     lum_Printf(kUnknownState, state);
   }
   window->renderViewer(viewer);
-  if (!viewer->propSol) return;
-  window->forOtherWindows([state](LumMeshViewerWidget *w) {
+  window->forOtherWindows(LumShare::Fields, [state](LumMeshViewerWidget *w) {
     if (w->solutionPanel && w->solutionPanel->UsePalBox)
       w->solutionPanel->UsePalBox->setCheckState(checkState(state == 2));
   });
@@ -327,8 +324,7 @@ void LumSolutionPanel::applycolormap(int index) {
 void LumSolutionPanel::setcolormap(int index) {
   applycolormap(index);
   window->renderViewer(viewer);
-  if (!viewer->propKeys) return;
-  window->forOtherWindows([](LumMeshViewerWidget *w) {
+  window->forOtherWindows(LumShare::Keys, [](LumMeshViewerWidget *w) {
     if (!w->viewer) return;
     w->viewer->updateContext();
     w->renderViewer(w->viewer);

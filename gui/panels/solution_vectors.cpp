@@ -41,8 +41,7 @@ void LumSolutionPanel::setModeVec(int index) {
   viewer->ModeVecArrow = mode;
   refreshVecArrows();
   window->renderViewer(viewer);
-  if (!viewer->propSol) return;
-  window->forOtherWindows([mode](LumMeshViewerWidget *w) {
+  window->forOtherWindows(LumShare::Fields, [mode](LumMeshViewerWidget *w) {
     if (!w->viewer) return;
     w->viewer->ModeVecArrow = mode;
     w->renderViewer(w->viewer);

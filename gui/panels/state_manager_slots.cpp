@@ -93,8 +93,7 @@ void LumStateManagerPanel::setStateFlag(int id, int state) {
   if (known) viewer->renderOptions.*f.flag = state == 2;
   if (known && f.extra == Extra::EdgeVisibility) viewer->updateEdgeVisibility();
   window->renderViewer(viewer);
-  if (!viewer->propKeys) return;
-  window->forOtherWindows([&f, state](LumMeshViewerWidget *w) {
+  window->forOtherWindows(LumShare::Keys, [&f, state](LumMeshViewerWidget *w) {
     if (QLumCheckBox *linked = w->statePanel ? w->statePanel->*f.box : nullptr)
       linked->setCheckState(checkState(state == 2));
   });
@@ -169,8 +168,7 @@ void LumStateManagerPanel::setUseStatePalette(int state) {
     lum_Printf(kStateMenu, state);
   }
   window->renderViewer(viewer);
-  if (!viewer->propKeys) return;
-  window->forOtherWindows([state](LumMeshViewerWidget *w) {
+  window->forOtherWindows(LumShare::Keys, [state](LumMeshViewerWidget *w) {
     if (w->statePanel && w->statePanel->UsePalStateBox)
       w->statePanel->UsePalStateBox->setCheckState(checkState(state == 2));
   });
@@ -181,8 +179,7 @@ void LumStateManagerPanel::setUseStatePalette(int state) {
 void LumStateManagerPanel::setTesselOnState(int value) {
   viewer->renderOptions.TessLevel = static_cast<int8_t>(value);
   window->renderViewer(viewer);
-  if (!viewer->propKeys) return;
-  window->forOtherWindows([value](LumMeshViewerWidget *w) {
+  window->forOtherWindows(LumShare::Keys, [value](LumMeshViewerWidget *w) {
     if (w->viewer) w->viewer->renderOptions.TessLevel = static_cast<int8_t>(value);
     if (w->statePanel && w->statePanel->TessLevelStateBox) w->statePanel->TessLevelStateBox->setValue(value);
   });
