@@ -194,17 +194,10 @@ void LumJacobianPanel::filterJac(bool show) {
       const double v = elementValue(jac + static_cast<size_t>(e) * m, m, degree, dim, samples, nodes);
       if (range.contains(v)) selected.push_back({e, kind, v});
     }
-    if (show && selected.size() > first) {
-      shown.clear();
-      for (size_t k = first; k < selected.size(); k++) shown.push_back(selected[k].element);
-      viewer->showVolumeElements(kind, static_cast<int>(shown.size()), shown.data(), 0);
-    }
+    if (show) lumShowSelectedElements(viewer, kind, selected, first, shown);
   }
   const int count = static_cast<int>(selected.size());
-  lum_Printf("  %d elements whose jacobian is between [%.17g, %.17g]\n", count, range.min, range.max);
-  resultLabel->setText(QString("Jacobian:   %1 elements whose jacobian is between [ %2 , %3 ]")
-                           .arg(count)
-                           .arg(lumShortNumber(range.min), lumShortNumber(range.max)));
+  lumShowSelectionCount(resultLabel, "Jacobian", "jacobian", count, range, true);
   const int asked = lumTypedCount(jacn);
   if (asked > 0) {
     lum_Printf(" \n");

@@ -139,9 +139,7 @@ void LumQualityPanel::filterQal(bool show) {
   for (int i = 1; i <= n; i++)
     if (range.contains(quality[i])) selected.push_back(i);
   const int count = static_cast<int>(selected.size());
-  filterLabel->setText(QString("Quality 1:   %1 elements whose quality is between [ %2 , %3 ]")
-                           .arg(count)
-                           .arg(lumShortNumber(range.min), lumShortNumber(range.max)));
+  lumShowSelectionCount(filterLabel, "Quality 1", "quality", count, range, false);
   if (show && count > 0) {
     // The faces carry the reference of the first listed tetrahedron.
     const int *refs = lum_GetReferenceArray(viewer->mesh, kTetrahedra, &status);

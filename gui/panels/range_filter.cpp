@@ -1,5 +1,8 @@
 #include "gui/panels/range_filter.h"
 
+#include "lummsh/core/core.h"
+
+#include <QLabel>
 #include <QLineEdit>
 #include <cmath>
 #include <limits>
@@ -33,4 +36,15 @@ void lumEnableRange(QLineEdit *minEdit, QLineEdit *maxEdit, QLineEdit *countEdit
   for (QLineEdit *edit : {minEdit, maxEdit, countEdit}) edit->setEnabled(true);
   minEdit->setText(lumShortNumber(lo));
   maxEdit->setText(lumShortNumber(hi));
+}
+
+void lumShowSelectionCount(QLabel *label, const char *title, const char *what, int count,
+                           const LumTypedRange &range, bool print) {
+  if (print)
+    lum_Printf("  %d elements whose %s is between [%.17g, %.17g]\n", count, what, range.min, range.max);
+  label->setText(QString("%1:   %2 elements whose %3 is between [ %4 , %5 ]")
+                     .arg(title)
+                     .arg(count)
+                     .arg(what)
+                     .arg(lumShortNumber(range.min), lumShortNumber(range.max)));
 }

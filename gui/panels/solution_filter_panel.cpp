@@ -274,17 +274,10 @@ bool LumSolutionFilterPanel::filterSol(bool show, LumObject *target) {
         else if (targetNodes && e <= targetCount)
           std::fill_n(targetNodes + static_cast<size_t>(e) * k, k, 0);
       }
-      if (show && elements.size() > first) {
-        shown.clear();
-        for (size_t i = first; i < elements.size(); i++) shown.push_back(elements[i].element);
-        viewer->showVolumeElements(kind, static_cast<int>(shown.size()), shown.data(), 0);
-      }
+      if (show) lumShowSelectedElements(viewer, kind, elements, first, shown);
     }
   const int nbrElements = static_cast<int>(elements.size());
-  lum_Printf("  %d elements whose solution is between [%.17g, %.17g]\n", nbrElements, range.min, range.max);
-  elementResult->setText(QString("Solution:   %1 elements whose solution is between [ %2 , %3 ]")
-                             .arg(nbrElements)
-                             .arg(lumShortNumber(range.min), lumShortNumber(range.max)));
+  lumShowSelectionCount(elementResult, "Solution", "solution", nbrElements, range, true);
   const int asked = target ? 0 : lumTypedCount(soln);
 
   std::vector<SelectedVertex> vertices;
