@@ -47,18 +47,7 @@ void BM_MeshPanelCheckBoxThreeWindows(benchmark::State &state) {
   lumbench::widgetApplication();
   QTemporaryDir folder;
   const std::string mesh = writeSurface(folder, static_cast<int>(state.range(0)));
-  std::vector<LumMeshViewerWidget *> run;
-  {
-    Silence quiet;
-    QSurfaceFormat format;
-    format.setVersion(4, 5);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    for (int i = 1; i <= 3; i++) run.push_back(new LumMeshViewerWidget(format, i, 3));
-    for (int i = 1; i < 3; i++) linkViewerWidgets(run[i - 1], run[i]);
-    for (LumMeshViewerWidget *w : run) w->viewer->displayMesh(mesh.c_str(), "", true);
-    QCoreApplication::processEvents();
-  }
+  const std::vector<LumMeshViewerWidget *> run = lumbench::openLinkedWindows(mesh.c_str(), 3);
   QLumCheckBox *box = nullptr;
   for (QWidget *w : QApplication::allWidgets())
     if (w->objectName() == "mesh:LineOnBox:2") box = qobject_cast<QLumCheckBox *>(w);

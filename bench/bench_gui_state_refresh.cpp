@@ -35,18 +35,8 @@ void BM_StatePanelRefresh(benchmark::State &state) {
     }
     file.write(kSquare);
   }
-  std::vector<LumMeshViewerWidget *> run;
-  {
-    Silence quiet;
-    QSurfaceFormat format;
-    format.setVersion(4, 5);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    for (int i = 1; i <= 3; i++) run.push_back(new LumMeshViewerWidget(format, i, 3));
-    for (int i = 1; i < 3; i++) linkViewerWidgets(run[i - 1], run[i]);
-    for (LumMeshViewerWidget *w : run) w->viewer->displayMesh(mesh.toLocal8Bit().constData(), "", true);
-    QCoreApplication::processEvents();
-  }
+  const std::vector<LumMeshViewerWidget *> run =
+      lumbench::openLinkedWindows(mesh.toLocal8Bit().constData(), 3);
   LumMeshViewer *v = run[0]->viewer;
   const unsigned long long framesBefore = v->framesDrawn;
   for (auto _ : state) {
