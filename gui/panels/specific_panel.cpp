@@ -1,6 +1,7 @@
 // The specific-parameters panel "[n] Specific Parameters": display options that have no place in the other
 // panels. The scale of the metric and matrix glyphs (the scene's `glyphSizeFactor`), the colour of the grey
-// rendering mode, discarding of unpicked elements, vertex numbers, plane-centre markers, smooth polygon normals, and the two buttons that save the visible elements.
+// rendering mode, discarding of unpicked elements, vertex numbers, plane-centre markers, smooth polygon
+// normals, and the two buttons that save the visible elements.
 //
 // Each control writes one option of this window's scene and renders it; only "Show Plane Centers" reaches the
 // linked windows, when key propagation is on. The frame refresh writes the options back into the boxes with
