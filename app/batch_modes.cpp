@@ -38,8 +38,9 @@ bool readList(const std::string &name, std::vector<ListLine> &lines, bool *refus
     if (read == LumLineRead::End) break;
     if (read == LumLineRead::TooLong || number > LUM_MAX_LIST_LINES) {
       if (read == LumLineRead::TooLong)
-        lum_Printf("  ## ERROR: line %zu of %s is longer than %zu characters: the rest of the list is refused\n",
-                   number, name.c_str(), LUM_MAX_LIST_LINE);
+        lum_Printf(
+            "  ## ERROR: line %zu of %s is longer than %zu characters: the rest of the list is refused\n",
+            number, name.c_str(), LUM_MAX_LIST_LINE);
       else
         lum_Printf("  ## ERROR: %s has more than %zu lines: the rest of the list is refused\n", name.c_str(),
                    LUM_MAX_LIST_LINES);

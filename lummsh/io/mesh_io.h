@@ -21,8 +21,9 @@ int lum_OpenMeshBasic(LumObject *object, const char *name, LumStatus *status);
 int lum_WriteMesh(LumObject *object, const char *name, LumStatus *status);
 
 // A name that cannot be opened as given and whose file name holds no ".mesh" is tried with ".meshb", then
-// ".mesh" appended. Keywords whose entry in object->kwdReadFlags is 0 are skipped; a read of an object without
-// flags makes them (all 1) and stores them in the object, where a caller may edit them before the next read.
+// ".mesh" appended. Keywords whose entry in object->kwdReadFlags is 0 are skipped; a read of an object
+// without flags makes them (all 1) and stores them in the object, where a caller may edit them before the
+// next read.
 int lum_OpenMeshLibRmfio(LumObject *object, const char *name, LumStatus *status);
 // Vertices in single precision (crdVerFlt), normals only from 3-D version-1 files, no corners, ridges,
 // normals at vertices or polygons; every element keyword is read.

@@ -1,5 +1,6 @@
-// Element validity: Jacobians of curved elements, tetrahedron quality, eigen routines and small dense solvers.
+// Element validity: Jacobians of curved elements, tetrahedron quality, eigen routines and small dense
+// solvers.
 #pragma once
 
-#include "lummsh/validity/jacobians.h"
 #include "lummsh/validity/algebra.h"
+#include "lummsh/validity/jacobians.h"
