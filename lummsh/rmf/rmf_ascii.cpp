@@ -236,7 +236,8 @@ inline bool parseDecimal(const char *p, const char *end, double *value, size_t *
 }
 
 // parseDecimal, with a shorter way for the forms most files hold.
-inline bool parseDouble(const char *p, const char *end, double *value, size_t *used) {
+inline __attribute__((always_inline)) bool parseDouble(const char *p, const char *end, double *value,
+                                                       size_t *used) {
   // Most reals have fewer than eight digits before the point and at most sixteen after it: with room to
   // read whole words, two or three words of digits give the mantissa.
   if (end - p >= 40) {
@@ -394,19 +395,23 @@ bool readLinesOf(const char *begin, const char *end, int64_t line, int64_t last,
   int64_t offset = line <= last ? slotOf(mapType, map, line) - 1 : 0;
   const bool mapped = mapType == 10 || mapType == 11;
   uint64_t spaceBefore = 1; // the byte before `begin` ends a line
-  for (const char *block = begin; block < end; block += 64) {
-    uint64_t spaces, lineEnds;
-    if (end - block >= 64) {
-      spaces = spaceMask(block, &lineEnds);
-    } else {
-      // The last bytes: what lies beyond the end counts as white space and holds no line end.
-      spaces = ~uint64_t(0);
-      lineEnds = 0;
-      for (int k = 0; k < end - block; k++) {
-        if (!RmfIsSpace(block[k])) spaces &= ~(uint64_t(1) << k);
-        if (block[k] == '\n') lineEnds |= uint64_t(1) << k;
-      }
+  // The masks of the 64 bytes at `block`; what lies beyond the end counts as white space and holds no line
+  // end.
+  auto masksOf = [end](const char *block, uint64_t *lineEnds) {
+    if (end - block >= 64) return spaceMask(block, lineEnds);
+    uint64_t spaces = ~uint64_t(0), ends = 0;
+    for (int k = 0; k < end - block; k++) {
+      if (!RmfIsSpace(block[k])) spaces &= ~(uint64_t(1) << k);
+      if (block[k] == '\n') ends |= uint64_t(1) << k;
     }
+    *lineEnds = ends;
+    return spaces;
+  };
+  // The masks of the next block are known beforehand, so that a number over the block end has its length.
+  uint64_t lineEnds = 0, spaces = begin < end ? masksOf(begin, &lineEnds) : 0;
+  for (const char *block = begin; block < end; block += 64) {
+    uint64_t nextEnds = 0;
+    const uint64_t nextSpaces = end - block > 64 ? masksOf(block + 64, &nextEnds) : ~uint64_t(0);
     const uint64_t starts = ~spaces & ((spaces << 1) | spaceBefore);
     spaceBefore = spaces >> 63;
     for (uint64_t events = starts | lineEnds; events; events &= events - 1) {
@@ -432,9 +437,11 @@ bool readLinesOf(const char *begin, const char *end, int64_t line, int64_t last,
       const char *at = block + k;
       const RmfAsciiField &field = list[f++];
       char *target = field.first + offset * field.stride;
-      // An integer of one to eight digits whose end the mask shows (within the block) is read from one
-      // word: the digits are moved to its high bytes, checked and combined at once.
-      const int length = __builtin_ctzll((spaces >> k) | (uint64_t(1) << 63)); // 63: beyond the block
+      // An integer of one to eight digits is read from one word: the digits are moved to its high bytes,
+      // checked and combined at once.
+      const uint64_t rest = spaces >> k;
+      const int length =
+          rest ? __builtin_ctzll(rest) : 64 - k + __builtin_ctzll(nextSpaces | (uint64_t(1) << 63));
       if (length <= 8 && end - at >= 8 && (INTS || field.type >= RmfInt)) {
         const uint64_t x = load(at) ^ 0x3030303030303030ull; // a digit becomes 0..9, anything else more
         const int shift = 64 - 8 * length;
@@ -456,10 +463,21 @@ bool readLinesOf(const char *begin, const char *end, int64_t line, int64_t last,
           continue;
         }
       }
+      if (!INTS && field.type == RmfDouble) {
+        // The reals of the coordinates, without a call.
+        double value;
+        size_t used = 0;
+        if (!parseDouble(at, end, &value, &used) || (at + used < end && !RmfIsSpace(at[used]))) return false;
+        memcpy(target, &value, 8);
+        after = at + used;
+        continue;
+      }
       const size_t used = parseField(at, end, true, field, target, line, outcome);
       if (!used || (at + used < end && !RmfIsSpace(at[used]))) return false;
       after = at + used;
     }
+    spaces = nextSpaces;
+    lineEnds = nextEnds;
   }
   if (line == last && f == count) outcome->stop = after;
   *records = std::min(f == count ? line : line - 1, last);
