@@ -38,28 +38,40 @@ bool startsNumber(char c) {
   return static_cast<unsigned char>(c - '0') < 10 || c == '+' || c == '-' || c == '.';
 }
 
-// Bit k set when byte k of p[0..63] is white space, and in `lineEnds` when it is a line end.
-uint64_t spaceMask(const char *p, uint64_t *lineEnds) {
+bool isDigit(char c) {
+  return static_cast<unsigned char>(c - '0') < 10;
+}
+
+// Bit k set when byte k of p[0..63] is white space, in `lineEnds` when it is a line end, and in `others`
+// when it is neither white space nor a digit.
+uint64_t spaceMask(const char *p, uint64_t *lineEnds, uint64_t *others) {
 #if defined(__SSE2__)
-  uint64_t spaces = 0, ends = 0;
+  uint64_t spaces = 0, ends = 0, plain = 0;
   for (int i = 0; i < 4; i++) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
     const __m128i end = _mm_cmpeq_epi8(b, _mm_set1_epi8('\n'));
     const __m128i control =
         _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(8)), _mm_cmplt_epi8(b, _mm_set1_epi8(14)));
     const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(' ')), control);
+    const __m128i digit =
+        _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(b, _mm_set1_epi8('9' + 1)));
     spaces |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(space))) << (16 * i);
     ends |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(end))) << (16 * i);
+    plain |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_or_si128(space, digit))))
+             << (16 * i);
   }
   *lineEnds = ends;
+  *others = ~plain;
   return spaces;
 #else
-  uint64_t spaces = 0, ends = 0;
+  uint64_t spaces = 0, ends = 0, others = 0;
   for (int k = 0; k < 64; k++) {
     spaces |= static_cast<uint64_t>(RmfIsSpace(p[k])) << k;
     ends |= static_cast<uint64_t>(p[k] == '\n') << k;
+    others |= static_cast<uint64_t>(!RmfIsSpace(p[k]) && !isDigit(p[k])) << k;
   }
   *lineEnds = ends;
+  *others = others;
   return spaces;
 #endif
 }
@@ -397,21 +409,25 @@ bool readLinesOf(const char *begin, const char *end, int64_t line, int64_t last,
   uint64_t spaceBefore = 1; // the byte before `begin` ends a line
   // The masks of the 64 bytes at `block`; what lies beyond the end counts as white space and holds no line
   // end.
-  auto masksOf = [end](const char *block, uint64_t *lineEnds) {
-    if (end - block >= 64) return spaceMask(block, lineEnds);
-    uint64_t spaces = ~uint64_t(0), ends = 0;
+  auto masksOf = [end](const char *block, uint64_t *lineEnds, uint64_t *others) {
+    if (end - block >= 64) return spaceMask(block, lineEnds, others);
+    uint64_t spaces = ~uint64_t(0), ends = 0, other = 0;
     for (int k = 0; k < end - block; k++) {
       if (!RmfIsSpace(block[k])) spaces &= ~(uint64_t(1) << k);
       if (block[k] == '\n') ends |= uint64_t(1) << k;
+      if (!RmfIsSpace(block[k]) && !isDigit(block[k])) other |= uint64_t(1) << k;
     }
     *lineEnds = ends;
+    *others = other;
     return spaces;
   };
   // The masks of the next block are known beforehand, so that a number over the block end has its length.
-  uint64_t lineEnds = 0, spaces = begin < end ? masksOf(begin, &lineEnds) : 0;
+  uint64_t lineEnds = 0, others = 0, spaces = begin < end ? masksOf(begin, &lineEnds, &others) : 0;
   for (const char *block = begin; block < end; block += 64) {
-    uint64_t nextEnds = 0;
-    const uint64_t nextSpaces = end - block > 64 ? masksOf(block + 64, &nextEnds) : ~uint64_t(0);
+    uint64_t nextEnds = 0, nextOthers = 0;
+    const uint64_t nextSpaces = end - block > 64 ? masksOf(block + 64, &nextEnds, &nextOthers) : ~uint64_t(0);
+    // Nothing but digits and white space, with eight bytes to read after every number start.
+    const bool plain = !others && end - block >= 72;
     const uint64_t starts = ~spaces & ((spaces << 1) | spaceBefore);
     spaceBefore = spaces >> 63;
     for (uint64_t events = starts | lineEnds; events; events &= events - 1) {
@@ -442,12 +458,13 @@ bool readLinesOf(const char *begin, const char *end, int64_t line, int64_t last,
       const uint64_t rest = spaces >> k;
       const int length =
           rest ? __builtin_ctzll(rest) : 64 - k + __builtin_ctzll(nextSpaces | (uint64_t(1) << 63));
-      if (length <= 8 && end - at >= 8 && (INTS || field.type >= RmfInt)) {
+      if (length <= 8 && (INTS || field.type >= RmfInt) && ((plain && rest) || end - at >= 8)) {
         const uint64_t x = load(at) ^ 0x3030303030303030ull; // a digit becomes 0..9, anything else more
         const int shift = 64 - 8 * length;
-        const uint64_t other =
-            ((x | ((x & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull) << shift;
-        if (!other) {
+        // In a plain block the digits are known already.
+        if ((plain && rest) ||
+            !(((x | ((x & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull)
+              << shift)) {
           uint64_t v = x << shift;
           v = v * 10 + (v >> 8);
           v = ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +
@@ -478,6 +495,7 @@ bool readLinesOf(const char *begin, const char *end, int64_t line, int64_t last,
     }
     spaces = nextSpaces;
     lineEnds = nextEnds;
+    others = nextOthers;
   }
   if (line == last && f == count) outcome->stop = after;
   *records = std::min(f == count ? line : line - 1, last);
