@@ -12,8 +12,31 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
+
+// Whether a number of numbers[0..count) lies outside 1..limit: four at a time, without a branch.
+bool anyOutside(const int *numbers, size_t count, int limit) {
+  if (limit <= 0) return count > 0;
+  size_t i = 0;
+  bool bad = false;
+#if defined(__SSE2__)
+  // v - 1 > limit - 1 as unsigned numbers, compared as signed ones with the top bits flipped.
+  const __m128i one = _mm_set1_epi32(1), flip = _mm_set1_epi32(INT_MIN),
+                top = _mm_set1_epi32((limit - 1) ^ INT_MIN);
+  __m128i outside = _mm_setzero_si128();
+  for (; i + 4 <= count; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(numbers + i));
+    outside = _mm_or_si128(outside, _mm_cmpgt_epi32(_mm_xor_si128(_mm_sub_epi32(v, one), flip), top));
+  }
+  bad = _mm_movemask_epi8(outside) != 0;
+#endif
+  for (; i < count; i++) bad |= static_cast<unsigned>(numbers[i]) - 1u >= static_cast<unsigned>(limit);
+  return bad;
+}
 
 constexpr double MEBIBYTE = 1048576.0;
 
@@ -202,14 +225,10 @@ private:
   // Every vertex number must name a vertex read.
   bool verticesExist(int code, const int *numbers, int64_t first, int64_t last, int stride, int width) {
     int nbrVer = object_->Ver.nbr;
-    if (width == stride) {
-      // Whole lines of vertex numbers: one branch-free pass, the line looked for only when one is wrong.
-      const unsigned limit = static_cast<unsigned>(nbrVer);
-      bool bad = false;
-      for (const int *v = numbers + first * stride, *end = numbers + (last + 1) * stride; v != end; ++v)
-        bad |= static_cast<unsigned>(*v) - 1u >= limit;
-      if (!bad) return true;
-    }
+    // Whole lines of vertex numbers: one branch-free pass, the line looked for only when one is wrong.
+    if (width == stride &&
+        !anyOutside(numbers + first * stride, static_cast<size_t>((last - first + 1) * stride), nbrVer))
+      return true;
     for (int64_t e = first; e <= last; e++)
       for (int k = 0; k < width; k++) {
         int v = numbers[e * stride + k];

@@ -261,6 +261,15 @@ TEST(MeshFiles, BadFilesLeaveTheObjectEmptyAndSayWhy) {
       {"polygon header", head + "BoundaryPolygonHeaders\n1\n4 0\nBoundaryPolygonVertices\n2\n1 2\nEnd\n",
        "Error while reading BoundaryPolygonHeaders in mesh file " + name + "\n"},
   };
+  // A wrong vertex among many lines, where the numbers are checked several at a time.
+  for (const char *bad : {"0", "3", "-1", "-2147483648", "2147483647"}) {
+    std::string triangles = head + "Triangles\n6\n";
+    for (int line = 1; line <= 6; line++)
+      triangles += line == 5 ? std::string("1 ") + bad + " 2 7\n" : "1 2 1 7\n";
+    cases.push_back({"wrong vertex among many", triangles + "End\n",
+                     "Error while reading Triangles in mesh file " + name + ": vertex " + bad +
+                         " of line 5 outside 1..2\n"});
+  }
   // Lines holding more nodes than the keyword (Gmsh writes its 27-node hexahedra under Hexahedra and its
   // 10-node triangles under Triangles), every number naming a vertex.
   std::string vertices = "MeshVersionFormatted 2\nDimension 3\nVertices\n27\n";
