@@ -283,7 +283,7 @@ inline __attribute__((always_inline)) bool parseDouble(const char *p, const char
       q = powerDigits > 0 && powerDigits < 4 ? e + powerDigits : p; // p: left to the general parse
     }
     double v;
-    if (whole < 8 && fraction < 16 && whole + fraction > 0 && whole + fraction <= 19 && q != p &&
+    if (whole < 8 && fraction <= 16 && whole + fraction > 0 && whole + fraction <= 19 && q != p &&
         RmfIsSpace(*q) && rmf_decimal::toDouble(mantissa, exponent, &v)) {
       *value = *p == '-' ? -v : v;
       *used = static_cast<size_t>(q - p);
