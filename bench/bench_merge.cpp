@@ -4,6 +4,7 @@
 // beside the octree. Reports the vertices per second and the peak memory beyond the mesh per vertex.
 #include "console_silence.h"
 #include "lummsh/lummsh.h"
+#include "peak_memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,36 +60,11 @@ std::vector<double> makePoints(int n, Spread spread) {
   return xyz;
 }
 
-long procStatusKiB(const char *field) {
-  FILE *f = fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  long value = 0;
-  size_t len = strlen(field);
-  while (fgets(line, sizeof line, f))
-    if (strncmp(line, field, len) == 0) value = atol(line + len);
-  fclose(f);
-  return value;
-}
-
-// Resets the peak resident size to the current one.
-void resetPeak() {
-  FILE *f = fopen("/proc/self/clear_refs", "w");
-  if (f) {
-    fputs("5", f);
-    fclose(f);
-  }
-}
-
-// Standard output goes to /dev/null while it lives (box mode prints one line per merge).
-
-void BM_MergeVertices(benchmark::State &state) {
-  const int n = static_cast<int>(state.range(0));
-  const Spread spread = static_cast<Spread>(state.range(1));
-  const double dist = state.range(2) ? 1e-10 : 0.0;
-  const std::vector<double> xyz = makePoints(n, spread);
-  int removed = 0;
-  double extraBytes = 0;
+// Times `merge` on a fresh object holding the n vertices `xyz` (1-based) at each iteration; what the last
+// iteration removed and the peak memory it added, in bytes.
+template <class Merge>
+void timeMerges(benchmark::State &state, const std::vector<double> &xyz, int n, Merge merge, int *removed,
+                double *extraBytes) {
   for (auto _ : state) {
     state.PauseTiming();
     LumObject *object = nullptr;
@@ -98,19 +74,31 @@ void BM_MergeVertices(benchmark::State &state) {
     object->crdVer = static_cast<double *>(malloc(xyz.size() * sizeof(double)));
     memcpy(object->crdVer, xyz.data(), xyz.size() * sizeof(double));
     object->Ver.ref = static_cast<int *>(calloc(static_cast<size_t>(n) + 1, sizeof(int)));
-    long before = procStatusKiB("VmRSS:");
-    resetPeak();
+    bench::PeakMemory memory;
+    memory.start();
     state.ResumeTiming();
     {
       Silence silence;
-      removed = mergeVertices(object, nullptr, dist);
+      *removed = merge(object);
     }
     state.PauseTiming();
-    long peak = procStatusKiB("VmHWM:");
-    extraBytes = (peak - before) * 1024.0;
+    memory.stop();
+    *extraBytes = memory.extraKb * 1024.0;
     lum_FreeInterface(&object);
     state.ResumeTiming();
   }
+}
+
+void BM_MergeVertices(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  const Spread spread = static_cast<Spread>(state.range(1));
+  const double dist = state.range(2) ? 1e-10 : 0.0;
+  const std::vector<double> xyz = makePoints(n, spread);
+  int removed = 0;
+  double extraBytes = 0;
+  timeMerges(
+      state, xyz, n, [dist](LumObject *object) { return mergeVertices(object, nullptr, dist); }, &removed,
+      &extraBytes);
   state.counters["removed"] = removed;
   state.counters["peak_extra_B_per_vertex"] = extraBytes / n;
   state.counters["vertices_per_s"] =
@@ -171,27 +159,10 @@ void BM_MergeShapes(benchmark::State &state) {
   const std::vector<double> xyz = makeShape(n, static_cast<Shape>(state.range(1)));
   int removed = 0;
   double extraBytes = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    LumObject *object = nullptr;
-    lum_NewInterface(&object);
-    object->dim = 3;
-    object->Ver.nbr = object->Ver.max = n;
-    object->crdVer = static_cast<double *>(malloc(xyz.size() * sizeof(double)));
-    memcpy(object->crdVer, xyz.data(), xyz.size() * sizeof(double));
-    object->Ver.ref = static_cast<int *>(calloc(static_cast<size_t>(n) + 1, sizeof(int)));
-    long before = procStatusKiB("VmRSS:");
-    resetPeak();
-    state.ResumeTiming();
-    {
-      Silence silence;
-      removed = mergeVerticesWith(object, nullptr, dist, search);
-    }
-    state.PauseTiming();
-    extraBytes = (procStatusKiB("VmHWM:") - before) * 1024.0;
-    lum_FreeInterface(&object);
-    state.ResumeTiming();
-  }
+  timeMerges(
+      state, xyz, n,
+      [dist, search](LumObject *object) { return mergeVerticesWith(object, nullptr, dist, search); },
+      &removed, &extraBytes);
   state.counters["removed"] = removed;
   state.counters["peak_extra_B_per_vertex"] = extraBytes / n;
   state.counters["ns_per_vertex"] = benchmark::Counter(
