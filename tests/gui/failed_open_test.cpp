@@ -10,6 +10,7 @@
 #include <string>
 
 using guitest::console;
+using guitest::differingShare;
 using guitest::GuiTest;
 using guitest::writeText;
 
@@ -56,20 +57,6 @@ struct Window {
     return image;
   }
 };
-
-// The share of pixels whose colour differs by more than a small tolerance in some channel.
-double differingShare(const QImage &a, const QImage &b) {
-  if (a.size() != b.size() || a.isNull()) return 1;
-  long differing = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-      if (std::abs(p.red() - q.red()) > 8 || std::abs(p.green() - q.green()) > 8 ||
-          std::abs(p.blue() - q.blue()) > 8)
-        ++differing;
-    }
-  return static_cast<double>(differing) / (a.width() * a.height());
-}
 
 bool isBlank(const QImage &image) {
   const QColor corner = image.pixelColor(0, 0);

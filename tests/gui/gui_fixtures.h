@@ -7,8 +7,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColor>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -18,6 +20,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -73,6 +76,21 @@ template <class Fn> std::string console(Fn action) {
 }
 
 // Writes `text` to the file `name` of `folder`; returns its path.
+// The share of pixels whose colour differs by more than a small tolerance in some channel (1 for pictures of
+// different sizes).
+inline double differingShare(const QImage &a, const QImage &b) {
+  if (a.size() != b.size() || a.isNull()) return 1;
+  long differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+      if (std::abs(p.red() - q.red()) > 8 || std::abs(p.green() - q.green()) > 8 ||
+          std::abs(p.blue() - q.blue()) > 8)
+        ++differing;
+    }
+  return double(differing) / (double(a.width()) * a.height());
+}
+
 // The lines of `text` that begin with `prefix`.
 inline std::vector<std::string> linesStarting(const std::string &text, const std::string &prefix) {
   std::vector<std::string> out;

@@ -15,6 +15,7 @@
 
 using guitest::console;
 using guitest::control;
+using guitest::differingShare;
 using guitest::MeshRun;
 
 namespace {
@@ -346,20 +347,6 @@ TEST_F(StatePanelRun, ProgramsAreRebuiltOnceAtTheFirstSolutionDisplay) {
   ASSERT_GT(built(), 0);
   refresh(0);
   EXPECT_GT(built(), 0) << "the next refresh rebuilds nothing";
-}
-
-// The share of pixels whose colour differs by more than a small tolerance in some channel.
-double differingShare(const QImage &a, const QImage &b) {
-  if (a.size() != b.size() || a.isNull()) return 1;
-  long differing = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-      if (std::abs(p.red() - q.red()) > 8 || std::abs(p.green() - q.green()) > 8 ||
-          std::abs(p.blue() - q.blue()) > 8)
-        ++differing;
-    }
-  return double(differing) / (double(a.width()) * a.height());
 }
 
 // A view changed through the panel, written with "Generate State File" and read into a fresh window with
