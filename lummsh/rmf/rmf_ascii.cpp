@@ -391,6 +391,143 @@ RmfAsciiOutcome readTokens(const RmfAsciiSection &section, const std::vector<Rmf
   return outcome;
 }
 
+// The integer 0 .. 99999999 of the `length` (1 to 8) digits at `at`, with eight bytes to read there.
+inline uint64_t digitsValue(const char *at, int length) {
+  uint64_t v = (load(at) ^ 0x3030303030303030ull) << (64 - 8 * length);
+  v = v * 10 + (v >> 8);
+  return ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +
+          ((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull) >>
+         32;
+}
+
+// Lines of plain integer records --------------------------------------------------------------------------
+
+// The bytes of the windows readPlainIntLines reads at once.
+constexpr int64_t INT_WINDOW = 8192;
+
+// The lists a window of plain integer lines is read through, sized by the first window of a read.
+struct PlainIntScratch {
+  std::vector<uint32_t> lasts; // each number's last digit
+  std::vector<uint32_t> ends;  // each line end
+  std::vector<int32_t> values;
+};
+
+// The offsets `at` + k of the set bits k of `mask`, appended to out[*n]. Four are written per step whatever
+// the mask holds, so that the loop ends on a count that seldom changes: out needs room for one entry more.
+inline void appendOffsets(uint64_t mask, uint32_t at, uint32_t *out, size_t *n) {
+  size_t m = *n;
+  do {
+    for (int i = 0; i < 4; i++) {
+      out[m] = at + static_cast<uint32_t>(__builtin_ctzll(mask | (uint64_t(1) << 63)));
+      m += mask != 0;
+      mask &= mask - 1;
+    }
+  } while (mask);
+  *n = m;
+}
+
+// The numbers of at most eight digits whose last digits are at p + lasts[0..n), into values[0..n); four
+// entries of `lasts` past n must be offsets of digits as well. The eight bytes that end with each last digit
+// are read, everything up to the latest byte that is no digit is cleared, and the digits are combined two
+// numbers per SSE2 register.
+void plainValues(const char *p, const uint32_t *lasts, size_t n, int32_t *values) {
+#if defined(__SSE2__)
+  auto pair = [p](uint32_t a, uint32_t b) {
+    const __m128i word = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + a - 7)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + b - 7)));
+    // '0'..'9' become -128..-119: everything above is no digit.
+    __m128i other =
+        _mm_cmpgt_epi8(_mm_sub_epi8(word, _mm_set1_epi8(static_cast<char>(0xB0))), _mm_set1_epi8(-119));
+    other = _mm_or_si128(other, _mm_srli_epi64(other, 8));
+    other = _mm_or_si128(other, _mm_srli_epi64(other, 16));
+    other = _mm_or_si128(other, _mm_srli_epi64(other, 32));
+    const __m128i digits = _mm_andnot_si128(other, _mm_sub_epi8(word, _mm_set1_epi8('0')));
+    // Pairs of digits in 16 bits, then pairs of pairs in 32.
+    const __m128i pairs =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(digits, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
+                      _mm_srli_epi16(digits, 8));
+    return _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064)); // 100, 1
+  };
+  for (size_t i = 0; i < n; i += 4) {
+    const __m128i halves = _mm_packs_epi32(pair(lasts[i], lasts[i + 1]), pair(lasts[i + 2], lasts[i + 3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(values + i),
+                     _mm_madd_epi16(halves, _mm_set1_epi32(0x00012710))); // 10000, 1
+  }
+#else
+  for (size_t i = 0; i < n; i++) {
+    const char *digit = p + lasts[i];
+    int length = 1;
+    while (length < 8 && isDigit(digit[-length])) length++;
+    values[i] = static_cast<int32_t>(digitsValue(digit - length + 1, length));
+  }
+#endif
+}
+
+// Lines of 32-bit integer records read INT_WINDOW bytes at a time from `pos`, a line start at least eight
+// bytes into the read: each line one record of the `count` fields, digits and white space only, numbers of
+// at most eight digits, lines before `last` only (`line` is the line at `pos`, `slot` its slot). A window's
+// number ends and line ends are listed first; the records are checked against the line ends, then converted
+// side by side. Returns the start of the first line not read, at the first window laid out otherwise or the
+// last one before the end; `line`, `slot` and `after` follow.
+const char *readPlainIntLines(const char *pos, const char *end, int64_t *line, int64_t last, int64_t *slot,
+                              const RmfAsciiField *list, size_t count, PlainIntScratch *scratch,
+                              const char **after) {
+  if (scratch->lasts.empty()) {
+    scratch->lasts.resize(INT_WINDOW / 2 + 8);
+    scratch->ends.resize(INT_WINDOW + 8);
+    scratch->values.resize(INT_WINDOW / 2 + 8);
+  }
+  uint32_t *lasts = scratch->lasts.data(), *ends = scratch->ends.data();
+  int32_t *values = scratch->values.data();
+  while (end - pos > INT_WINDOW && *line < last) {
+    size_t numbers = 0, lineEnds = 0;
+    uint64_t others = 0;
+    bool tooLong = false;
+    int runBefore = 0; // digits at the end of the block before
+    for (uint32_t at = 0; at < INT_WINDOW; at += 64) {
+      uint64_t blockEnds, blockOthers;
+      const uint64_t spaces = spaceMask(pos + at, &blockEnds, &blockOthers);
+      others |= blockOthers;
+      const uint64_t digits = ~spaces;
+      const uint64_t spaceAfter = RmfIsSpace(pos[at + 64]) ? uint64_t(1) << 63 : 0;
+      appendOffsets(digits & ((spaces >> 1) | spaceAfter), at, lasts, &numbers);
+      appendOffsets(blockEnds, at, ends, &lineEnds);
+      // Nine digits in a row, in the block or over its start.
+      uint64_t run = digits & (digits >> 1);
+      run &= run >> 2;
+      run &= run >> 4;
+      run &= run >> 1;
+      tooLong |= run || runBefore + __builtin_ctzll(spaces | (uint64_t(1) << 63)) >= 9;
+      runBefore = __builtin_clzll(spaces | 1);
+    }
+    if (others || tooLong || !lineEnds) break;
+    const size_t records = static_cast<size_t>(std::min<int64_t>(lineEnds, last - *line));
+    if (records * count > numbers) break;
+    // Each record between the line end before it and its own, and the number after it past its line end.
+    bool regular = records * count == numbers || lasts[records * count] > ends[records - 1];
+    uint32_t lineStart = 0;
+    for (size_t r = 0; r < records; r++) {
+      regular &= lasts[r * count] >= lineStart && lasts[r * count + count - 1] < ends[r];
+      lineStart = ends[r] + 1;
+    }
+    if (!regular) break;
+    const size_t n = records * count;
+    for (size_t i = n; i < n + 4; i++) lasts[i] = lasts[n - 1];
+    plainValues(pos, lasts, n, values);
+    for (size_t j = 0; j < count; j++) {
+      char *target = list[j].first + *slot * list[j].stride;
+      const int64_t stride = list[j].stride;
+      const int32_t *value = values + j;
+      for (size_t r = 0; r < records; r++, target += stride, value += count) memcpy(target, value, 4);
+    }
+    *line += static_cast<int64_t>(records);
+    *slot += static_cast<int64_t>(records);
+    *after = pos + lasts[n - 1] + 1;
+    pos += ends[records - 1] + 1;
+  }
+  return pos;
+}
+
 // Line by line over [begin, end), line numbers from `line`, `begin` at the start of a line: each line up to
 // `last` one record of exactly the fields, the lines after the last record blank when `blankAfter`. False at
 // any other layout. The starts of numbers and the line ends of 64 bytes are found at once, so that the
@@ -423,7 +560,11 @@ bool readLinesOf(const char *begin, const char *end, int64_t line, int64_t last,
   };
   // The masks of the next block are known beforehand, so that a number over the block end has its length.
   uint64_t lineEnds = 0, others = 0, spaces = begin < end ? masksOf(begin, &lineEnds, &others) : 0;
-  for (const char *block = begin; block < end; block += 64) {
+  // Whole windows of plain integer lines go to readPlainIntLines, tried again a window after it declined.
+  PlainIntScratch scratch;
+  const char *retry = begin + 8;
+  for (const char *block = begin; block < end;) {
+    const char *jump = nullptr; // a line start the loop goes on from
     uint64_t nextEnds = 0, nextOthers = 0;
     const uint64_t nextSpaces = end - block > 64 ? masksOf(block + 64, &nextEnds, &nextOthers) : ~uint64_t(0);
     // Nothing but digits and white space, with eight bytes to read after every number start.
@@ -438,6 +579,13 @@ bool readLinesOf(const char *begin, const char *end, int64_t line, int64_t last,
         if (line < last) {
           line++;
           offset = mapped ? slotOf(mapType, map, line) - 1 : offset + 1;
+          if (INTS && !mapped && block + k + 1 >= retry) {
+            const char *from = block + k + 1;
+            jump = readPlainIntLines(from, end, &line, last, &offset, list, count, &scratch, &after);
+            if (jump != from) break;
+            jump = nullptr;
+            retry = from + INT_WINDOW;
+          }
           continue;
         }
         // The last record, or a line after it.
@@ -493,6 +641,13 @@ bool readLinesOf(const char *begin, const char *end, int64_t line, int64_t last,
       if (!used || (at + used < end && !RmfIsSpace(at[used]))) return false;
       after = at + used;
     }
+    if (jump) {
+      block = jump;
+      spaces = masksOf(jump, &lineEnds, &others);
+      spaceBefore = 1;
+      continue;
+    }
+    block += 64;
     spaces = nextSpaces;
     lineEnds = nextEnds;
     others = nextOthers;

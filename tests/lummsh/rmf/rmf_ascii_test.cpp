@@ -88,12 +88,12 @@ std::string readMesh(const std::string &name) {
   return out;
 }
 
-// Both reads with the mapping on (small chunks on three threads) and off.
-void expectSameReads(const std::string &name) {
+// Both reads with the mapping on (small chunks on `cores` threads) and off.
+void expectSameReads(const std::string &name, const char *cores = "3") {
   SCOPED_TRACE(name);
   const int64_t share = RmfAsciiShareBytes;
   RmfAsciiShareBytes = 16;
-  setenv("LUM_IDLE_CORES", "3", 1);
+  setenv("LUM_IDLE_CORES", cores, 1);
   const std::string mappedSections = readEverySection(name), mappedMesh = readMesh(name);
   unsetenv("LUM_IDLE_CORES");
   RmfAsciiShareBytes = share;
@@ -205,6 +205,51 @@ TEST(AsciiReads, MappedReadsMatchTheStreamOnEveryFixture) {
        {std::string(LUM_SOURCE_DIR) + "/tests/fuzz/corpus", std::string(LUM_TEST_DATA)})
     for (const std::string &name : filesIn(folder)) names.push_back(name);
   for (const std::string &name : names) expectSameReads(name);
+}
+
+// Long element sections, read many kilobytes of whole lines at a time while they hold only digits and white
+// space, with one line that breaks that rule at the start, in the middle or at the end: the same values,
+// failures and messages as the stream, on one thread and on three.
+TEST(AsciiReads, LongIntegerSectionsMatchTheStreamWhateverOneLineHolds) {
+  ScratchDir dir;
+  const int tetrahedra = 12000;
+  // Line t of the section with the change `kind` at line `at`.
+  auto line = [](int t, int at, const std::string &kind) {
+    const int a = t % 997 + 1, b = t * 7 % 991 + 2, c = t * 13 % 983 + 3, d = t * 31 % 977 + 4;
+    const std::string rest = " " + std::to_string(b) + (t % 3 ? " " : "\t") + std::to_string(c) + " " +
+                             std::to_string(d) + " " + std::to_string(t % 4);
+    const std::string text = std::string(static_cast<size_t>(t % 5), ' ') + std::to_string(a) + rest;
+    if (t != at) return text + "\n";
+    if (kind == "negative") return "-" + std::to_string(a) + rest + "\n";
+    if (kind == "nine_digits") return "123456789" + rest + "\n";
+    if (kind == "eight_digits") return "12345678" + rest + "\n";
+    if (kind == "two_then_blank") return text + " " + text + "\n\n";
+    if (kind == "blank") return text + "\n\n";
+    if (kind == "split") return text + "\n1 2 3\n4 5\n";
+    if (kind == "two_on_one") return text + " 1 2 3 4 5\n";
+    if (kind == "crlf") return text + "\r\n";
+    if (kind == "zeros") return "0000001" + rest + "\n";
+    if (kind == "letter") return text + "x\n";
+    if (kind == "short") return std::to_string(a) + "\n";
+    return text + "\n";
+  };
+  const std::vector<std::string> kinds = {"plain", "negative", "nine_digits", "eight_digits",
+                                          "blank", "split",    "two_on_one",  "two_then_blank",
+                                          "crlf",  "zeros",    "letter",      "short"};
+  for (const std::string &kind : kinds)
+    for (int at : {1, 2, tetrahedra / 2 + 7, tetrahedra - 1, tetrahedra}) {
+      if (kind == "plain" && at > 1) continue;
+      std::string text = std::string(HEADER) + "Vertices\n1000\n";
+      for (int v = 0; v < 1000; v++)
+        text += std::to_string(v % 10) + " " + std::to_string(v / 10 % 10) + " " + std::to_string(v / 100) +
+                " 0\n";
+      text += "Tetrahedra\n" + std::to_string(tetrahedra) + "\n";
+      for (int t = 1; t <= tetrahedra; t++) text += line(t, at, kind);
+      const std::string name = dir / (kind + "_" + std::to_string(at) + ".mesh");
+      writeBytes(name, text + "Triangles\n2\n1 2 3 1\n2 3 4 1\nEnd\n");
+      expectSameReads(name, "1");
+      expectSameReads(name, "3");
+    }
 }
 
 TEST(AsciiReads, RealsBeyondTheRangeReadAsScanfReadsThem) {
