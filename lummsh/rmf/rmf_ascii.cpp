@@ -293,6 +293,53 @@ inline __attribute__((always_inline)) bool parseDouble(const char *p, const char
   return parseDecimal(p, end, value, used);
 }
 
+// The integer 0 .. 99999999 of the `length` (1 to 8) digits at `at`, with eight bytes to read there.
+inline uint64_t digitsValue(const char *at, int length) {
+  uint64_t v = (load(at) ^ 0x3030303030303030ull) << (64 - 8 * length);
+  v = v * 10 + (v >> 8);
+  return ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +
+          ((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull) >>
+         32;
+}
+
+// The real of the `length` bytes at `q`, [-]digits[.digits] with at most eight digits before the point, 16
+// after it and 19 in all: its correctly rounded value; false for any other form. Every byte is classed at
+// once and the digits are read from places known beforehand, so that no read waits on a count. 32 bytes
+// must be readable at `q`.
+inline bool knownDecimal(const char *q, int length, double *value) {
+#if defined(__SSE2__)
+  if (length > 26) return false;
+  auto masks = [](const char *at, uint32_t *points) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    *points = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
+    // '0'..'9' become -128..-119: everything above is no digit.
+    return static_cast<uint32_t>(_mm_movemask_epi8(
+        _mm_cmpgt_epi8(_mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xB0))), _mm_set1_epi8(-119))));
+  };
+  uint32_t points0, points1;
+  const uint32_t within = (uint32_t(1) << length) - 1;
+  const uint32_t others = (masks(q, &points0) | masks(q + 16, &points1) << 16) & within;
+  const uint32_t points = (points0 | points1 << 16) & within;
+  const bool negative = *q == '-';
+  if ((others & ~uint32_t(negative)) != points || (points & (points - 1))) return false;
+  const int point = points ? __builtin_ctz(points) : length;
+  const int whole = point - negative, fraction = points ? length - point - 1 : 0;
+  if (whole > 8 || fraction > 16 || whole + fraction > 19 || whole + fraction == 0) return false;
+  using rmf_decimal::POWERS_OF_TEN;
+  uint64_t mantissa = whole ? digitsValue(q + negative, whole) : 0;
+  const int first = std::min(fraction, 8), second = fraction - first;
+  if (first) mantissa = mantissa * POWERS_OF_TEN[first] + digitsValue(q + point + 1, first);
+  if (second) mantissa = mantissa * POWERS_OF_TEN[second] + digitsValue(q + point + 9, second);
+  double v;
+  if (!rmf_decimal::toDouble(mantissa, -fraction, &v)) return false;
+  *value = negative ? -v : v;
+  return true;
+#else
+  (void)q, (void)length, (void)value;
+  return false;
+#endif
+}
+
 // Parses one number of `field` at `p` into `target`; the characters used, 0 when there is no number.
 __attribute__((noinline)) size_t parseField(const char *p, const char *end, bool complete,
                                             const RmfAsciiField &field, char *target, int64_t line,
@@ -389,15 +436,6 @@ RmfAsciiOutcome readTokens(const RmfAsciiSection &section, const std::vector<Rmf
     }
   }
   return outcome;
-}
-
-// The integer 0 .. 99999999 of the `length` (1 to 8) digits at `at`, with eight bytes to read there.
-inline uint64_t digitsValue(const char *at, int length) {
-  uint64_t v = (load(at) ^ 0x3030303030303030ull) << (64 - 8 * length);
-  v = v * 10 + (v >> 8);
-  return ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +
-          ((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull) >>
-         32;
 }
 
 // Lines of plain integer records --------------------------------------------------------------------------
@@ -631,6 +669,11 @@ bool readLinesOf(const char *begin, const char *end, int64_t line, int64_t last,
       if (!INTS && field.type == RmfDouble) {
         // The reals of the coordinates, without a call.
         double value;
+        if (end - at >= 32 && knownDecimal(at, length, &value)) {
+          memcpy(target, &value, 8);
+          after = at + length;
+          continue;
+        }
         size_t used = 0;
         if (!parseDouble(at, end, &value, &used) || (at + used < end && !RmfIsSpace(at[used]))) return false;
         memcpy(target, &value, 8);

@@ -252,6 +252,49 @@ TEST(AsciiReads, LongIntegerSectionsMatchTheStreamWhateverOneLineHolds) {
     }
 }
 
+// One real of many forms in the middle of a long vertex section, where the coordinates are read from their
+// known extent: the same values, failures and messages as the stream.
+TEST(AsciiReads, RealFormsAmidLongVertexSectionsMatchTheStream) {
+  ScratchDir dir;
+  const std::vector<std::string> forms = {"12345678.1234567890123456",
+                                          "1234567.123456789012",
+                                          "12345678.12345678901",
+                                          "1.2.3",
+                                          "12a",
+                                          "-.5",
+                                          "5.",
+                                          "-0",
+                                          "0.000",
+                                          "-12345678.9",
+                                          "123456789.5",
+                                          "1.12345678901234567",
+                                          "00000000000000000001.5",
+                                          ".",
+                                          "-",
+                                          "1-2",
+                                          "--1",
+                                          "1..2",
+                                          ".e5",
+                                          "1.5e",
+                                          "1.5E+3",
+                                          "9007199254740993",
+                                          "9007199254740993.5",
+                                          "0.1000000000000000055511151231257827",
+                                          "-0.013157894736842",
+                                          "99999999.9999999999"};
+  for (size_t i = 0; i < forms.size(); i++) {
+    std::string text = std::string(HEADER) + "Vertices\n2000\n";
+    for (int v = 0; v < 2000; v++) {
+      char line[120];
+      snprintf(line, sizeof line, " %20.14G %25.14G %25.14G %6d\n", v / 7.0, -v / 13.0, 1e-3 * v, v % 3);
+      text += v == 1000 ? " 1 " + forms[i] + " 3 1\n" : line;
+    }
+    const std::string name = dir / ("form" + std::to_string(i) + ".mesh");
+    writeBytes(name, text + "End\n");
+    expectSameReads(name, "1");
+  }
+}
+
 TEST(AsciiReads, RealsBeyondTheRangeReadAsScanfReadsThem) {
   for (const char *text :
        {"1e400", "-1e400", "1e-400", "-1e-400", "123456789e300", "0.000001e-320", "-0.00e999",
