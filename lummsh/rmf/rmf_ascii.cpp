@@ -11,7 +11,24 @@
 #include <emmintrin.h>
 #endif
 
+// The window reads count bits with the processor's own instruction, which every x86-64 processor since 2008
+// has: it is asked for by that function alone and checked for once before use.
+#if defined(__x86_64__)
+#define LUM_POPCNT __attribute__((target("popcnt")))
+#else
+#define LUM_POPCNT
+#endif
+
 namespace {
+
+bool hasPopcnt() {
+#if defined(__x86_64__)
+  static const bool has = __builtin_cpu_supports("popcnt");
+  return has;
+#else
+  return true;
+#endif
+}
 
 constexpr uint64_t ONES = 0x0101010101010101ull;
 constexpr uint64_t HIGHS = 0x8080808080808080ull;
@@ -451,17 +468,17 @@ struct PlainIntScratch {
 };
 
 // The offsets `at` + k of the set bits k of `mask`, appended to out[*n]. Four are written per step whatever
-// the mask holds, so that the loop ends on a count that seldom changes: out needs room for one entry more.
+// the mask holds, so that the loop ends on a count that seldom changes: out needs room for three entries
+// more.
 inline void appendOffsets(uint64_t mask, uint32_t at, uint32_t *out, size_t *n) {
-  size_t m = *n;
-  do {
-    for (int i = 0; i < 4; i++) {
-      out[m] = at + static_cast<uint32_t>(__builtin_ctzll(mask | (uint64_t(1) << 63)));
-      m += mask != 0;
+  const int count = __builtin_popcountll(mask);
+  uint32_t *o = out + *n;
+  for (int i = 0; i < count; i += 4)
+    for (int j = 0; j < 4; j++) {
+      o[i + j] = at + static_cast<uint32_t>(__builtin_ctzll(mask | (uint64_t(1) << 63)));
       mask &= mask - 1;
     }
-  } while (mask);
-  *n = m;
+  *n += static_cast<size_t>(count);
 }
 
 // The numbers of at most eight digits whose last digits are at p + lasts[0..n), into values[0..n); four
@@ -501,15 +518,21 @@ void plainValues(const char *p, const uint32_t *lasts, size_t n, int32_t *values
 #endif
 }
 
+// The first BYTES of each of `records` records of `count` values at `value` to `target`, `stride` apart.
+template <size_t BYTES>
+inline void copyRecords(char *target, int64_t stride, const int32_t *value, size_t count, size_t records) {
+  for (size_t r = 0; r < records; r++, target += stride, value += count) memcpy(target, value, BYTES);
+}
+
 // Lines of 32-bit integer records read INT_WINDOW bytes at a time from `pos`, a line start at least eight
 // bytes into the read: each line one record of the `count` fields, digits and white space only, numbers of
 // at most eight digits, lines before `last` only (`line` is the line at `pos`, `slot` its slot). A window's
 // number ends and line ends are listed first; the records are checked against the line ends, then converted
 // side by side. Returns the start of the first line not read, at the first window laid out otherwise or the
 // last one before the end; `line`, `slot` and `after` follow.
-const char *readPlainIntLines(const char *pos, const char *end, int64_t *line, int64_t last, int64_t *slot,
-                              const RmfAsciiField *list, size_t count, PlainIntScratch *scratch,
-                              const char **after) {
+LUM_POPCNT const char *readPlainIntLines(const char *pos, const char *end, int64_t *line, int64_t last,
+                                         int64_t *slot, const RmfAsciiField *list, size_t count,
+                                         PlainIntScratch *scratch, const char **after) {
   if (scratch->lasts.empty()) {
     scratch->lasts.resize(INT_WINDOW / 2 + 8);
     scratch->ends.resize(INT_WINDOW + 8);
@@ -552,11 +575,27 @@ const char *readPlainIntLines(const char *pos, const char *end, int64_t *line, i
     const size_t n = records * count;
     for (size_t i = n; i < n + 4; i++) lasts[i] = lasts[n - 1];
     plainValues(pos, lasts, n, values);
-    for (size_t j = 0; j < count; j++) {
+    // Fields side by side in the caller's arrays (the nodes of an element) are copied together.
+    for (size_t j = 0, run = 1; j < count; j += run) {
+      for (run = 1; j + run < count && run < 4 && list[j + run].stride == list[j].stride &&
+                    list[j + run].first == list[j].first + 4 * run;
+           run++) {
+      }
       char *target = list[j].first + *slot * list[j].stride;
-      const int64_t stride = list[j].stride;
       const int32_t *value = values + j;
-      for (size_t r = 0; r < records; r++, target += stride, value += count) memcpy(target, value, 4);
+      switch (run) {
+      case 4:
+        copyRecords<16>(target, list[j].stride, value, count, records);
+        break;
+      case 3:
+        copyRecords<12>(target, list[j].stride, value, count, records);
+        break;
+      case 2:
+        copyRecords<8>(target, list[j].stride, value, count, records);
+        break;
+      default:
+        copyRecords<4>(target, list[j].stride, value, count, records);
+      }
     }
     *line += static_cast<int64_t>(records);
     *slot += static_cast<int64_t>(records);
@@ -617,7 +656,7 @@ bool readLinesOf(const char *begin, const char *end, int64_t line, int64_t last,
         if (line < last) {
           line++;
           offset = mapped ? slotOf(mapType, map, line) - 1 : offset + 1;
-          if (INTS && !mapped && block + k + 1 >= retry) {
+          if (INTS && !mapped && block + k + 1 >= retry && hasPopcnt()) {
             const char *from = block + k + 1;
             jump = readPlainIntLines(from, end, &line, last, &offset, list, count, &scratch, &after);
             if (jump != from) break;
