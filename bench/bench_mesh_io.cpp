@@ -189,36 +189,46 @@ const std::string &gmshStyleFile(int cells) {
   return name;
 }
 
-// Each iteration forks a child that opens the mesh and sends back the seconds the open took. `cores` sets
-// LUM_IDLE_CORES in the child (0 leaves the estimate from the load).
-void readInFreshProcess(benchmark::State &state, const std::string &name, int cores) {
-  for (auto _ : state) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-      state.SkipWithError("pipe");
-      break;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-      close(fds[0]);
-      if (cores > 0) setenv("LUM_IDLE_CORES", std::to_string(cores).c_str(), 1);
-      const auto start = std::chrono::steady_clock::now();
-      LumObject *o = nullptr;
-      lum_NewInterface(&o);
-      LumStatus status;
-      double seconds = lum_OpenMesh(o, name.c_str(), &status) == LUM_SUCCESS && o->Tet.nbr > 0 ? 0.0 : -1.0;
-      if (seconds == 0.0)
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      ssize_t written = write(fds[1], &seconds, sizeof seconds);
-      _exit(written == sizeof seconds ? 0 : 1);
-    }
-    close(fds[1]);
-    double seconds = -1.0;
-    const ssize_t got = read(fds[0], &seconds, sizeof seconds);
+// A child that opens the mesh and sends back the seconds the open took, or -1 when it could not read it.
+// `cores` sets LUM_IDLE_CORES in the child (0 leaves the estimate from the load).
+double childReadSeconds(const std::string &name, int cores) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1.0;
+  const pid_t child = fork();
+  if (child < 0) {
     close(fds[0]);
-    int code = 0;
-    waitpid(child, &code, 0);
-    if (got != sizeof seconds || seconds < 0.0) {
+    close(fds[1]);
+    return -1.0;
+  }
+  if (child == 0) {
+    close(fds[0]);
+    if (cores > 0) setenv("LUM_IDLE_CORES", std::to_string(cores).c_str(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    LumObject *o = nullptr;
+    lum_NewInterface(&o);
+    LumStatus status;
+    double seconds = lum_OpenMesh(o, name.c_str(), &status) == LUM_SUCCESS && o->Tet.nbr > 0 ? 0.0 : -1.0;
+    if (seconds == 0.0)
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ssize_t written = write(fds[1], &seconds, sizeof seconds);
+    _exit(written == sizeof seconds ? 0 : 1);
+  }
+  close(fds[1]);
+  double seconds = -1.0;
+  const ssize_t got = read(fds[0], &seconds, sizeof seconds);
+  close(fds[0]);
+  int code = 0;
+  waitpid(child, &code, 0);
+  return got == sizeof seconds ? seconds : -1.0;
+}
+
+// Each iteration reads the mesh in a fresh child process. One untimed read comes first: after an idle spell
+// the first process runs on a slower processor (a third longer here), whatever it reads.
+void readInFreshProcess(benchmark::State &state, const std::string &name, int cores) {
+  childReadSeconds(name, cores);
+  for (auto _ : state) {
+    const double seconds = childReadSeconds(name, cores);
+    if (seconds < 0.0) {
       state.SkipWithError("the child could not read the mesh");
       break;
     }
