@@ -319,8 +319,8 @@ inline uint64_t digitsValue(const char *at, int length) {
          32;
 }
 
-// The real of the `length` bytes at `q`, [-]digits[.digits] with at most eight digits before the point, 16
-// after it and 19 in all: its correctly rounded value; false for any other form. Every byte is classed at
+// The real of the `length` bytes at `q`, [-]digits[.digits] with at most eight digits before the point and
+// 19 in all: its correctly rounded value; false for any other form. Every byte is classed at
 // once and the digits are read from places known beforehand, so that no read waits on a count. 32 bytes
 // must be readable at `q`.
 inline bool knownDecimal(const char *q, int length, double *value) {
@@ -341,12 +341,15 @@ inline bool knownDecimal(const char *q, int length, double *value) {
   if ((others & ~uint32_t(negative)) != points || (points & (points - 1))) return false;
   const int point = points ? __builtin_ctz(points) : length;
   const int whole = point - negative, fraction = points ? length - point - 1 : 0;
-  if (whole > 8 || fraction > 16 || whole + fraction > 19 || whole + fraction == 0) return false;
+  if (whole > 8 || whole + fraction > 19 || whole + fraction == 0) return false;
   using rmf_decimal::POWERS_OF_TEN;
   uint64_t mantissa = whole ? digitsValue(q + negative, whole) : 0;
-  const int first = std::min(fraction, 8), second = fraction - first;
+  // The fraction in pieces of eight digits: at most 18 of them, as 19 digits in all allow.
+  const int first = std::min(fraction, 8), second = std::min(fraction - first, 8),
+            third = fraction - first - second;
   if (first) mantissa = mantissa * POWERS_OF_TEN[first] + digitsValue(q + point + 1, first);
   if (second) mantissa = mantissa * POWERS_OF_TEN[second] + digitsValue(q + point + 9, second);
+  if (third) mantissa = mantissa * POWERS_OF_TEN[third] + digitsValue(q + point + 17, third);
   double v;
   if (!rmf_decimal::toDouble(mantissa, -fraction, &v)) return false;
   *value = negative ? -v : v;
