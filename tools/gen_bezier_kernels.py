@@ -270,7 +270,8 @@ inline constexpr LumBezierKernelInfo lumBezierKernels[] = {
 inline constexpr int LUM_NBR_BEZIER_KERNELS = sizeof(lumBezierKernels) / sizeof(lumBezierKernels[0]);
 
 // The row of a shape and degree in a kernel table, or null when it has none.
-template <typename Row, size_t N> inline const Row *lum_FindKernelRow(const Row (&table)[N], int shape, int degree) {
+template <typename Row, size_t N>
+inline const Row *lum_FindKernelRow(const Row (&table)[N], int shape, int degree) {
   for (const Row &k : table)
     if (k.shape == shape && k.degree == degree) return &k;
   return nullptr;
