@@ -81,14 +81,14 @@ uint64_t spaceMask(const char *p, uint64_t *lineEnds, uint64_t *others) {
   *others = ~plain;
   return spaces;
 #else
-  uint64_t spaces = 0, ends = 0, others = 0;
+  uint64_t spaces = 0, ends = 0, other = 0;
   for (int k = 0; k < 64; k++) {
     spaces |= static_cast<uint64_t>(RmfIsSpace(p[k])) << k;
     ends |= static_cast<uint64_t>(p[k] == '\n') << k;
-    others |= static_cast<uint64_t>(!RmfIsSpace(p[k]) && !isDigit(p[k])) << k;
+    other |= static_cast<uint64_t>(!RmfIsSpace(p[k]) && !isDigit(p[k])) << k;
   }
   *lineEnds = ends;
-  *others = others;
+  *others = other;
   return spaces;
 #endif
 }
