@@ -70,11 +70,7 @@ int vertexCount(LumObject *mesh) {
 LumLocalModificationsPanel::LumLocalModificationsPanel(LumMeshViewerWidget *window) : LumPanel(window) {
   QFont font;
   font.setPixelSize(12);
-  auto label = [&font](const char *text) {
-    QLabel *l = new QLabel(text);
-    l->setFont(font);
-    return l;
-  };
+  auto label = [&font](const char *text) { return smallLabel(text, font); };
   auto section = [&font](std::initializer_list<QGridLayout *> grids) {
     QGroupBox *box = new QGroupBox;
     box->setFont(font);

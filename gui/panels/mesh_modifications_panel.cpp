@@ -130,11 +130,7 @@ void LumMeshModificationsPanel::buildControls() {
 void LumMeshModificationsPanel::placeSections() {
   QFont font;
   font.setPixelSize(12);
-  auto label = [&font](const char *text) {
-    QLabel *l = new QLabel(text);
-    l->setFont(font);
-    return l;
-  };
+  auto label = [&font](const char *text) { return smallLabel(text, font); };
   auto section = [&font](std::initializer_list<QGridLayout *> grids, int spacing) {
     QGroupBox *box = new QGroupBox;
     box->setFont(font);

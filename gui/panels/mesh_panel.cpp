@@ -190,11 +190,7 @@ LumMeshPanel::LumMeshPanel(LumMeshViewerWidget *window) : LumPanel(window) {
     c->setFixedSize(width, height);
     return c;
   };
-  auto label = [&font](const char *text) {
-    QLabel *l = new QLabel(text);
-    l->setFont(font);
-    return l;
-  };
+  auto label = [&font](const char *text) { return smallLabel(text, font); };
   auto slider = [&font](int value) {
     QSlider *s = new QSlider(Qt::Horizontal);
     s->setFont(font);

@@ -5,6 +5,7 @@
 #include "lummsh/core/core.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QVBoxLayout>
 
 LumPanel::LumPanel(LumMeshViewerWidget *window)
@@ -81,4 +82,10 @@ QLumLineEdit *LumPanel::rangeEdit(const char *pattern, const char *text, int wid
   e->setText(text);
   e->setEnabled(false);
   return e;
+}
+
+QLabel *LumPanel::smallLabel(const char *text, const QFont &font) {
+  QLabel *l = new QLabel(text);
+  l->setFont(font);
+  return l;
 }

@@ -10,7 +10,9 @@
 #include <vector>
 
 class LumMeshViewer;
+class QFont;
 class QGroupBox;
+class QLabel;
 class QLumLineEdit;
 class QLumPushButton;
 class LumMeshViewerWidget;
@@ -67,6 +69,8 @@ protected:
                           QWidget *parent = nullptr) const;
   // A bound of the filter panels: width x 20, holding `text`, disabled until the extrema are known.
   QLumLineEdit *rangeEdit(const char *pattern, const char *text, int width, QWidget *parent = nullptr) const;
+  // A label in the panels' 12-pixel font.
+  static QLabel *smallLabel(const char *text, const QFont &font);
 
   LumMeshViewerWidget *window;
   LumMeshViewer *viewer;

@@ -38,11 +38,7 @@ LumSpecificPanel::LumSpecificPanel(LumMeshViewerWidget *window) : LumPanel(windo
     box->setFont(font);
     return box;
   };
-  auto label = [&font](const char *text) {
-    QLabel *l = new QLabel(text);
-    l->setFont(font);
-    return l;
-  };
+  auto label = [&font](const char *text) { return smallLabel(text, font); };
 
   lenMatrixBox = spin("lenMatrixBox:%1", 0.1, 100, 0.1);
   RGBBox1 = spin("RGBBox1:%1", 0, 1, 0.01);

@@ -469,7 +469,7 @@ TEST_F(CutPanelRun, RefreshShowsThePlaneAndTheFlags) {
   // A frame asked for runs the refresh at the next event-loop turn.
   v->setCutPlaneEquation(0, 1, 0, 0);
   w->show();
-  QTest::qWaitForWindowExposed(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
   v->renderNow();
   lumtest::processEvents(50);
   EXPECT_EQ(guitest::control<QLumLineEdit>(w, "bEdi")->text(), "1");

@@ -105,7 +105,9 @@ TEST_F(GuiTest, MeshPanelControlsAreNamedByWindowAndConnected) {
     EXPECT_EQ(n.control->objectName(), n.name);
     EXPECT_TRUE(w->meshPanel->isAncestorOf(n.control)) << n.name;
     EXPECT_EQ(n.control->font().pixelSize(), 12) << n.name;
-    if (auto *b = qobject_cast<QAbstractButton *>(n.control)) EXPECT_EQ(b->text(), n.text) << n.name;
+    if (auto *b = qobject_cast<QAbstractButton *>(n.control)) {
+      EXPECT_EQ(b->text(), n.text) << n.name;
+    }
     if (auto *c = qobject_cast<QComboBox *>(n.control)) {
       EXPECT_EQ(c->itemText(0), n.text) << n.name;
       EXPECT_EQ(c->itemData(0).toInt(), -1) << n.name;
@@ -399,7 +401,9 @@ TEST_F(MeshPanelRun, ShowingAnEdgeReferenceWithEdgesOffShowsEveryEdge) {
   w->meshPanel->setmeshHideEdgOn(0);
   EXPECT_TRUE(w->viewer->renderOptions.EdgeOn);
   for (LumDrawObject *obj : w->viewer->objects.value(3))
-    if (obj->ref != -1) EXPECT_TRUE(obj->visible) << obj->ref;
+    if (obj->ref != -1) {
+      EXPECT_TRUE(obj->visible) << obj->ref;
+    }
 }
 
 TEST_F(MeshPanelRun, MissingPanelWarnsOnce) {
