@@ -312,7 +312,9 @@ TEST_F(WindowStartUp, PictureWriteFailuresFailTheRun) {
                          " cannot be written: no picture written \n"),
               std::string::npos)
         << r.out;
-    if (std::string(c.picture) != "full.png") EXPECT_FALSE(folder.exists(c.picture));
+    if (std::string(c.picture) != "full.png") {
+      EXPECT_FALSE(folder.exists(c.picture));
+    }
   }
 }
 

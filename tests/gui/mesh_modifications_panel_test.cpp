@@ -1,5 +1,6 @@
 // The mesh modifications panel: the kind combos, the one-click edits, corners, the typed vertex merge, the
 // reference changes with their fills, previews and the view they keep, and the files written afterwards.
+#include "file_fixtures.h"
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
 #include "gui_fixtures.h"
@@ -63,19 +64,6 @@ std::vector<std::string> comboItems(const QComboBox *combo) {
   std::vector<std::string> items;
   for (int i = 0; i < combo->count(); i++) items.push_back(combo->itemText(i).toStdString());
   return items;
-}
-
-std::string runProgram(const std::string &command, int *code) {
-  std::string out;
-  *code = -1;
-  if (FILE *pipe = popen((command + " 2>&1").c_str(), "r")) {
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
-    const int status = pclose(pipe);
-    *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return out;
 }
 
 // Writes the mesh (ASCII) and reads it back with the project's reader and, when it is installed, with

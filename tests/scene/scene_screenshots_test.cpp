@@ -180,7 +180,9 @@ TEST_F(SceneScreenshots, PictureWriteFailuresAreReported) {
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(written);
     EXPECT_EQ(why, c.why);
-    if (std::string(c.name) != "full.png") EXPECT_FALSE(QFile::exists(c.name));
+    if (std::string(c.name) != "full.png") {
+      EXPECT_FALSE(QFile::exists(c.name));
+    }
   }
   std::string why;
   EXPECT_TRUE(lumWritePicture(lumPictureFile("whole.png"), w, h, pixels.data(), &why)) << why;

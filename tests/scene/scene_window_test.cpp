@@ -5,18 +5,10 @@
 
 #include <QMetaMethod>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-std::vector<std::string> splitLines(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 TEST(SceneWindow, DefaultsOfConstruction) {
   LumSceneWindow window("first", false);
   EXPECT_STREQ(window.name, "first");

@@ -231,7 +231,9 @@ TEST_F(ViewerCopies, VertexExtremaOfEveryFieldAndRangeOfTheDisplayedOne) {
     viewer->solMin = std::numeric_limits<double>::infinity();
     viewer->solMax = -std::numeric_limits<double>::infinity();
     const std::string out = capturedOutput([&] { viewer->printSolutionExtrema(); });
-    if (c.printed) EXPECT_EQ(out, c.printed) << c.vecComp;
+    if (c.printed) {
+      EXPECT_EQ(out, c.printed) << c.vecComp;
+    }
     EXPECT_EQ(viewer->solMin, c.min) << c.vecComp;
     EXPECT_EQ(viewer->solMax, c.max) << c.vecComp;
   }

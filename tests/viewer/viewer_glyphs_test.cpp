@@ -342,7 +342,9 @@ TEST_F(ViewerGlyphs, VectorArrowsOfA2DFieldInTheThreeModes) {
     std::string printed;
     const QImage image = frame(&printed);
     lumtest::saveFrame(image, "vector_arrows_mode" + std::to_string(mode) + ".png");
-    if (mode == 0) EXPECT_NE(printed.find("  25 arrow vertices to display \n"), std::string::npos) << printed;
+    if (mode == 0) {
+      EXPECT_NE(printed.find("  25 arrow vertices to display \n"), std::string::npos) << printed;
+    }
     // 6 vertices per 2-D arrow; the zero vector at the centre is left out, never normalised.
     EXPECT_EQ(builtVertices(viewer->vectorArrowsBuffer->vbo), 6 * 24) << "mode " << mode;
     EXPECT_GT(pixelsNear(image, 0, 0, 0, 60), blankDark + 50) << "mode " << mode;
@@ -416,8 +418,9 @@ TEST_F(ViewerGlyphs, MetricEllipsesInTwoDimensionsAndEllipsoidsInThree) {
           std::string(ellipsoids ? "metric_ellipsoids" : "metric_axes") + "_" + std::to_string(dim) + "d.png";
       lumtest::saveFrame(image, name);
       EXPECT_GT(pixelsNear(image, 120, 40, 40, 30), 60) << name;
-      if (ellipsoids)
+      if (ellipsoids) {
         EXPECT_NE(printed.find("  9 metrix vertices to display \n"), std::string::npos) << printed;
+      }
     }
   }
 }

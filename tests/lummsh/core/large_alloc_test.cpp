@@ -12,7 +12,9 @@ TEST(LargeAlloc, SmallAndLargeBlocksAreUsableAndFreedWithFree) {
     ASSERT_NE(a, nullptr);
     a[0] = 1;
     a[bytes - 1] = 2;
-    if (bytes >= LUM_LARGE_BLOCK) EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % (2u << 20), 0u);
+    if (bytes >= LUM_LARGE_BLOCK) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % (2u << 20), 0u);
+    }
     free(a);
     auto *z = static_cast<unsigned char *>(lum_LargeCalloc(bytes, 1));
     ASSERT_NE(z, nullptr);

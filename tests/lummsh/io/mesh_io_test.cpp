@@ -315,20 +315,6 @@ TEST(MeshFiles, BadFilesLeaveTheObjectEmptyAndSayWhy) {
   }
 }
 
-// Output of a program run through the shell, with its exit code; "" and -1 when it cannot run.
-std::string runProgram(const std::string &command, int *code) {
-  std::string out;
-  *code = -1;
-  if (FILE *pipe = popen((command + " 2>&1").c_str(), "r")) {
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
-    const int status = pclose(pipe);
-    *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return out;
-}
-
 TEST(MeshFiles, AsciiMeshesOfLinearKindsAreReadByGmshAndMeshio) {
   ScratchDir dir;
   fixtures::Mesh mesh;
