@@ -33,12 +33,6 @@ bool hasPopcnt() {
 constexpr uint64_t ONES = 0x0101010101010101ull;
 constexpr uint64_t HIGHS = 0x8080808080808080ull;
 
-uint64_t load(const char *p) {
-  uint64_t word;
-  memcpy(&word, p, 8);
-  return word;
-}
-
 // The high bit of each byte of `word` that equals `byte`.
 uint64_t bytesEqual(uint64_t word, unsigned char byte) {
   const uint64_t x = word ^ (ONES * byte);
@@ -150,7 +144,8 @@ void findWordLines(const char *data, int64_t from, int64_t begin, int64_t end, s
 int64_t countLineEnds(const char *p, const char *end) {
   int64_t count = 0;
   // Each line end leaves 0x80 in its byte: shifted to 1 and summed into the top byte by the product.
-  for (; p + 8 <= end; p += 8) count += static_cast<int64_t>(((bytesEqual(load(p), '\n') >> 7) * ONES) >> 56);
+  for (; p + 8 <= end; p += 8)
+    count += static_cast<int64_t>(((bytesEqual(rmf_decimal::load8(p), '\n') >> 7) * ONES) >> 56);
   for (; p < end; p++) count += *p == '\n';
   return count;
 }
@@ -178,17 +173,9 @@ inline __attribute__((always_inline)) bool parseInteger(const char *p, const cha
   const bool negative = *p == '-';
   const char *digits = p + negative;
   if (end - digits >= 8) {
-    const uint64_t x = load(digits) ^ 0x3030303030303030ull; // a digit becomes 0..9, anything else more
-    const uint64_t other =
-        (x | ((x & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull;
-    const int n = other ? __builtin_ctzll(other) / 8 : 8;
+    uint64_t v;
+    const int n = rmf_decimal::eightDigits(digits, &v);
     if (n > 0 && n < 8) {
-      uint64_t v = x << (8 * (8 - n));
-      // Pairs of digits, then two products that gather the pairs into the value.
-      v = v * 10 + (v >> 8);
-      v = ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +
-           ((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull) >>
-          32;
       *value = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
       *used = static_cast<size_t>(negative + n);
       return true;
@@ -310,13 +297,16 @@ inline __attribute__((always_inline)) bool parseDouble(const char *p, const char
   return parseDecimal(p, end, value, used);
 }
 
+#if defined(__SSE2__)
+// All ones in each byte that is no digit: '0'..'9' become -128..-119, everything else more.
+inline __m128i nonDigits(__m128i bytes) {
+  return _mm_cmpgt_epi8(_mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xB0))), _mm_set1_epi8(-119));
+}
+#endif
+
 // The integer 0 .. 99999999 of the `length` (1 to 8) digits at `at`, with eight bytes to read there.
 inline uint64_t digitsValue(const char *at, int length) {
-  uint64_t v = (load(at) ^ 0x3030303030303030ull) << (64 - 8 * length);
-  v = v * 10 + (v >> 8);
-  return ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +
-          ((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull) >>
-         32;
+  return rmf_decimal::highDigitsValue(rmf_decimal::digitBytes(at) << (64 - 8 * length));
 }
 
 // The real of the `length` bytes at `q`, [-]digits[.digits] with at most eight digits before the point and
@@ -329,9 +319,7 @@ inline bool knownDecimal(const char *q, int length, double *value) {
   auto masks = [](const char *at, uint32_t *points) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
     *points = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
-    // '0'..'9' become -128..-119: everything above is no digit.
-    return static_cast<uint32_t>(_mm_movemask_epi8(
-        _mm_cmpgt_epi8(_mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xB0))), _mm_set1_epi8(-119))));
+    return static_cast<uint32_t>(_mm_movemask_epi8(nonDigits(bytes)));
   };
   uint32_t points0, points1;
   const uint32_t within = (uint32_t(1) << length) - 1;
@@ -493,9 +481,7 @@ void plainValues(const char *p, const uint32_t *lasts, size_t n, int32_t *values
   auto pair = [p](uint32_t a, uint32_t b) {
     const __m128i word = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + a - 7)),
                                             _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + b - 7)));
-    // '0'..'9' become -128..-119: everything above is no digit.
-    __m128i other =
-        _mm_cmpgt_epi8(_mm_sub_epi8(word, _mm_set1_epi8(static_cast<char>(0xB0))), _mm_set1_epi8(-119));
+    __m128i other = nonDigits(word);
     other = _mm_or_si128(other, _mm_srli_epi64(other, 8));
     other = _mm_or_si128(other, _mm_srli_epi64(other, 16));
     other = _mm_or_si128(other, _mm_srli_epi64(other, 32));
@@ -687,17 +673,11 @@ bool readLinesOf(const char *begin, const char *end, int64_t line, int64_t last,
       const int length =
           rest ? __builtin_ctzll(rest) : 64 - k + __builtin_ctzll(nextSpaces | (uint64_t(1) << 63));
       if (length <= 8 && (INTS || field.type >= RmfInt) && ((plain && rest) || end - at >= 8)) {
-        const uint64_t x = load(at) ^ 0x3030303030303030ull; // a digit becomes 0..9, anything else more
+        const uint64_t x = rmf_decimal::digitBytes(at);
         const int shift = 64 - 8 * length;
         // In a plain block the digits are known already.
-        if ((plain && rest) ||
-            !(((x | ((x & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull)
-              << shift)) {
-          uint64_t v = x << shift;
-          v = v * 10 + (v >> 8);
-          v = ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +
-               ((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull) >>
-              32;
+        if ((plain && rest) || !(rmf_decimal::nonDigitBytes(x) << shift)) {
+          const uint64_t v = rmf_decimal::highDigitsValue(x << shift);
           if (INTS || field.type == RmfInt) {
             const int32_t low = static_cast<int32_t>(v); // below 10^8: never narrowed
             memcpy(target, &low, 4);

@@ -18,6 +18,7 @@
 // numbers after the records must end where the next keyword begins.
 #pragma once
 
+#include "lummsh/rmf/rmf_decimal.h"
 #include "lummsh/rmf/rmf_transfer.h"
 
 #include <algorithm>
@@ -136,19 +137,9 @@ inline bool RmfParseNumber(const char *first, const char *last, bool complete, T
     uint64_t magnitude = 0;
     if (last - p >= 8) {
       // Up to eight digits at once: the digits of a word are found and combined in a few operations.
-      uint64_t word;
-      memcpy(&word, p, 8);
-      const uint64_t x = word ^ 0x3030303030303030ull; // a digit becomes 0..9, anything else more
-      const uint64_t other =
-          (x | ((x & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull;
-      const int n = other ? __builtin_ctzll(other) / 8 : 8;
+      uint64_t v;
+      const int n = rmf_decimal::eightDigits(p, &v);
       if (n > 0 && n < 8) {
-        uint64_t v = x << (8 * (8 - n)); // the n digits in the high bytes, the first one highest
-        // Pairs of digits, then two products that gather the pairs into the value.
-        v = v * 10 + (v >> 8);
-        v = ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +
-             ((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull) >>
-            32;
         magnitude = v;
         p += n;
       }

@@ -13,23 +13,32 @@ inline uint64_t load8(const char *p) {
   return word;
 }
 
+// The eight bytes at `p` with each digit turned into 0..9 and every other byte into more.
+inline uint64_t digitBytes(const char *p) {
+  return load8(p) ^ 0x3030303030303030ull;
+}
+
+// The high nibble of each byte of a digitBytes word that was no digit.
+inline uint64_t nonDigitBytes(uint64_t x) {
+  return (x | ((x & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull;
+}
+
+// The value of the digits 0..9 in the high bytes of `v`, one per byte and the first one highest, the bytes
+// below them zero: pairs of digits, then two products that gather the pairs.
+inline uint64_t highDigitsValue(uint64_t v) {
+  v = v * 10 + (v >> 8);
+  return ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +
+          ((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull) >>
+         32;
+}
+
 // The leading digits of the eight bytes at `p` (at most eight): their count, and their value in `value`
 // (0 when there is none).
 inline int eightDigits(const char *p, uint64_t *value) {
-  const uint64_t x = load8(p) ^ 0x3030303030303030ull; // a digit becomes 0..9, anything else more
-  const uint64_t other = (x | ((x & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull)) & 0xF0F0F0F0F0F0F0F0ull;
+  const uint64_t x = digitBytes(p);
+  const uint64_t other = nonDigitBytes(x);
   const int n = other ? __builtin_ctzll(other) / 8 : 8;
-  if (n == 0) {
-    *value = 0;
-    return 0;
-  }
-  uint64_t v = x << (8 * (8 - n)); // the n digits in the high bytes, the first one highest
-  // Pairs of digits, then two products that gather the pairs into the value.
-  v = v * 10 + (v >> 8);
-  v = ((v & 0x000000FF000000FFull) * 0x000F424000000064ull +
-       ((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull) >>
-      32;
-  *value = v;
+  *value = n ? highDigitsValue(x << (8 * (8 - n))) : 0;
   return n;
 }
 
