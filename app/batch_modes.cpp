@@ -91,7 +91,7 @@ public:
       fail(line, "the picture " + picture + " would overwrite the input " + *input);
       return false;
     }
-    viewer.renderNow();
+    viewer.requestFrame();
     if (!viewer.requestScreenshot(image)) {
       fail(line, "the picture " + picture + " cannot be written");
       return false;

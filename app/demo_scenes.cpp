@@ -213,7 +213,7 @@ void LumDemoScene::finish() {
   v.createCenterMarkers();
   v.setSceneAndPlaneCenter(center);
   v.addBoxAndPlaneObjects();
-  v.renderNow();
+  v.requestFrame();
 }
 
 std::unique_ptr<LumDemoScene> launchDemo(const QSurfaceFormat &format, bool full) {

@@ -115,7 +115,7 @@ int runWindows(QApplication &app, const QSurfaceFormat &format, const LumWindowA
   const bool applyState = fileReadable(args.stateName);
   if (applyState) first.viewer->readStateFile(args.stateName);
   first.viewer->holdFrames(false);
-  first.viewer->renderNow();
+  first.viewer->requestFrame();
   lum_Printf("  Total time to initialize all and render %5.2f s \n", first.viewer->elapsedSeconds());
   if (args.sols) first.viewer->readSolutionList(argv[args.sols]);
 
@@ -130,7 +130,7 @@ int runWindows(QApplication &app, const QSurfaceFormat &format, const LumWindowA
     w.viewer->displayMesh(argv[mesh], argv[solution]);
     if (applyState) w.viewer->readStateFile(args.stateName);
     w.viewer->holdFrames(false);
-    w.viewer->renderNow();
+    w.viewer->requestFrame();
   }
   for (size_t i = 1; i < windows.size(); i++) linkViewerWidgets(windows[i - 1].widget, windows[i].widget);
 

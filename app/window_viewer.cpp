@@ -45,7 +45,7 @@ bool LumWindowViewer::displayMesh(const std::string &mesh, const std::string &so
 void LumWindowViewer::updateContext() {
   window_->viewer->updateContext();
 }
-void LumWindowViewer::renderNow() {
+void LumWindowViewer::requestFrame() {
   window_->viewer->drawNow();
 }
 bool LumWindowViewer::loadSolution(const std::string &solution) {

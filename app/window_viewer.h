@@ -19,7 +19,7 @@ public:
   void applyRequestedWarp() override;
   bool loadSolution(const std::string &solution) override;
   void updateContext() override;
-  void renderNow() override;
+  void requestFrame() override;
   bool requestScreenshot(const std::string &image) override;
   double elapsedSeconds() override;
 

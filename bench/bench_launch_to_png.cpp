@@ -130,7 +130,7 @@ void LaunchSplit(benchmark::State &state) {
     viewer->lum_displayObject(mesh, false);
     const double afterScene = clock.nsecsElapsed() * 1e-6;
     viewer->updateContext();
-    viewer->renderNowNoSwap();
+    viewer->drawNowNoSwap();
     QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
     gl->glFinish();
     const double afterFrame = clock.nsecsElapsed() * 1e-6;
@@ -142,7 +142,7 @@ void LaunchSplit(benchmark::State &state) {
     const double afterEncode = clock.nsecsElapsed() * 1e-6;
     if (!written) return state.SkipWithError("the picture could not be written");
     // A second frame of the same scene: the first one's extra is the shader builds and first uploads.
-    viewer->renderNowNoSwap();
+    viewer->drawNowNoSwap();
     gl->glFinish();
     again += clock.nsecsElapsed() * 1e-6 - afterEncode;
     read += afterRead - start;

@@ -163,7 +163,7 @@ void BM_PickedMetricFrame(benchmark::State &state) {
     quietly([&] {
       v->clearScene();
       v->lum_displayObject(makeMetricGrid(20), false);
-      v->renderNow();
+      v->requestFrame();
     });
   }
   v->updateContext();
@@ -180,12 +180,12 @@ void BM_PickedMetricFrame(benchmark::State &state) {
   v->prefPickMet = 1;
   const bool changing = state.range(0) != 0;
   v->pickedEntity = 1;
-  quietly([&] { v->renderNow(); }); // the first build of the pick, outside the timing
+  quietly([&] { v->requestFrame(); }); // the first build of the pick, outside the timing
   const long builds = v->pickedGlyphBuilds;
   int frame = 0;
   for (auto _ : state) {
     v->pickedEntity = changing ? 1 + frame++ % 2 : 1;
-    quietly([&] { v->renderNow(); });
+    quietly([&] { v->requestFrame(); });
   }
   state.counters["builds_per_frame"] = benchmark::Counter(static_cast<double>(v->pickedGlyphBuilds - builds),
                                                           benchmark::Counter::kAvgIterations);

@@ -393,7 +393,7 @@ void LumMeshViewerWidget::updateWidgetState() {
 }
 
 void LumMeshViewerWidget::renderViewer(LumMeshViewer *target) {
-  target->renderNow();
+  target->requestFrame();
 }
 
 void LumMeshViewerWidget::updateWidgetClip() {

@@ -34,7 +34,7 @@ void OpenGLWindow::initialize() {
 
 void OpenGLWindow::setAnimating(bool on) {
   animating = on;
-  if (on) renderLater();
+  if (on) requestFrame();
 }
 
 void OpenGLWindow::waitOpenGLinitDone() {
@@ -44,7 +44,7 @@ void OpenGLWindow::waitOpenGLinitDone() {
   loop.exec();
 }
 
-void OpenGLWindow::renderLater() {
+void OpenGLWindow::requestFrame() {
   if (updatePending) return;
   updatePending = true;
   if (isExposed()) frameRequested();
@@ -79,19 +79,15 @@ bool OpenGLWindow::renderFrame(bool swap) {
   if (!makeContextCurrent() || framesHeld) return false;
   render();
   if (swap) context->swapBuffers(this);
-  if (animating) renderLater();
+  if (animating) requestFrame();
   return true;
-}
-
-void OpenGLWindow::renderNow() {
-  renderLater();
 }
 
 void OpenGLWindow::drawNow() {
   renderFrame(swapAfterRender);
 }
 
-void OpenGLWindow::renderNowNoSwap() {
+void OpenGLWindow::drawNowNoSwap() {
   renderFrame(false);
 }
 

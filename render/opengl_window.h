@@ -2,10 +2,10 @@
 //
 // A QWindow owning one OpenGL context, created the first time it is needed on an exposed window with the
 // window's requested surface format, then `initialize()` runs once with the context current and
-// `openGLinitDone()` is emitted. Code that changed the scene asks for a frame with `renderNow()` (or its
-// older name `renderLater()`): the requests of one event-loop turn give one frame, drawn when the update
-// request arrives. Pictures, screenshots and tests that read the frame back draw at once with `drawNow()`
-// (make current, render, swap). Code about to issue OpenGL calls outside a frame calls `updateContext()`.
+// `openGLinitDone()` is emitted. Code that changed the scene asks for a frame with `requestFrame()`: the
+// requests of one event-loop turn give one frame, drawn when the update request arrives. Pictures,
+// screenshots and tests that read the frame back draw at once with `drawNow()` (make current, render, swap).
+// Code about to issue OpenGL calls outside a frame calls `updateContext()`.
 #pragma once
 
 #include <QOpenGLFunctions>
@@ -49,12 +49,11 @@ signals:
 
 public slots:
   // Ask for a frame (coalesced with the other requests until it is drawn).
-  void renderLater();
-  void renderNow();
+  void requestFrame();
   void updateContext();
   // Draw a frame at once: make current, render, swap (the no-swap variant leaves the frame in the back
   // buffer to be read).
-  void renderNowNoSwap();
+  void drawNowNoSwap();
   void drawNow();
 
 protected:

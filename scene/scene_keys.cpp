@@ -39,7 +39,7 @@ void LumSceneWindow::processKeyLinked(QKeyEvent *event) {
   forEachOther([event](LumSceneWindow *w) { w->processKey(event, false); });
   forEachOther(LumShare::Keys, [&copy](LumSceneWindow *w) {
     w->renderOptions = copy;
-    w->renderNow();
+    w->requestFrame();
   });
 }
 
@@ -54,7 +54,7 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
         updateCapping();
       else
         updateClipping();
-      renderNow();
+      requestFrame();
       if (primary) trackball.setVelocity(0);
     } else {
       trackball.mode = 2;
@@ -155,7 +155,7 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
     if (screenshotRequested)
       drawNow();
     else
-      renderNow();
+      requestFrame();
     return;
   }
 
@@ -361,7 +361,7 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
          emit w.doCenterScene(obj);
          w.forEachOther(LumShare::Centres, [obj](LumSceneWindow *other) {
            other->setSceneCenter(obj->pickedPoint, nullptr);
-           other->renderNow();
+           other->requestFrame();
          });
          return true;
        }},
@@ -391,7 +391,7 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
                      (c.scope == KeyScope::Selection && !propPick)))
       return;
     if (c.option) renderOptions.*c.option = !(renderOptions.*c.option);
-    if (!c.run || c.run(*this)) renderNow();
+    if (!c.run || c.run(*this)) requestFrame();
     return;
   }
 }

@@ -66,7 +66,7 @@ void LumSceneWindow::pressBody(QMouseEvent *event) {
   if (buttons & Qt::RightButton) showContextMenu();
   if (left) closeContextMenu();
   trackball.push(event->localPos(), useCutPlane);
-  renderNow();
+  requestFrame();
 }
 
 void LumSceneWindow::doubleClickBody(QMouseEvent *event) {
@@ -84,7 +84,7 @@ static void pressHereAndLinked(LumSceneWindow *self, void (LumSceneWindow::*body
   (self->*body)(event);
   self->forEachOther(LumShare::Pick, [body, event](LumSceneWindow *w) {
     (w->*body)(event);
-    w->renderNow();
+    w->requestFrame();
   });
 }
 
@@ -98,7 +98,7 @@ void LumSceneWindow::mouseDoubleClickEvent(QMouseEvent *event) {
 
 void LumSceneWindow::mouseReleaseEvent(QMouseEvent *) {
   trackball.stop(useCutPlane);
-  renderNow();
+  requestFrame();
 }
 
 void LumSceneWindow::mouseMoveEvent(QMouseEvent *event) {
@@ -112,12 +112,12 @@ void LumSceneWindow::mouseMoveEvent(QMouseEvent *event) {
                         &planeChanged);
   else
     trackball.move(event->localPos(), event->buttons(), fovy, navigationDimension, &viewChanged);
-  if (trackball.isPressed()) renderNow();
+  if (trackball.isPressed()) requestFrame();
   if (viewChanged) {
     forEachOther(LumShare::Views, [this](LumSceneWindow *w) {
       w->trackball.setRotation(trackball.rotation());
       w->trackball.setTranslation(trackball.translation());
-      w->renderNow();
+      w->requestFrame();
     });
   }
   if (planeChanged) {
@@ -128,7 +128,7 @@ void LumSceneWindow::mouseMoveEvent(QMouseEvent *event) {
       w->trackball.setPlaneTranslation(w->trackball.planeTranslation() + move);
       w->trackball.setPlaneCenter(w->trackball.planeCenter() + move);
       w->setCutPlaneEquation(e[0], e[1], e[2], e[3]);
-      w->renderNow();
+      w->requestFrame();
     });
   }
 }

@@ -267,7 +267,7 @@ void LumSceneWindow::createSlotResources(int slot) {
 
 std::vector<unsigned char> lumRenderFrameRGBA(LumSceneWindow &window, int *width, int *height) {
   *width = *height = 0;
-  window.renderNowNoSwap();
+  window.drawNowNoSwap();
   if (!window.context || !window.gl) return {};
   const int w = static_cast<int>(window.width() * window.devicePixelRatio());
   const int h = static_cast<int>(window.height() * window.devicePixelRatio());

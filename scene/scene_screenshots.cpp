@@ -84,7 +84,7 @@ void LumSceneWindow::tickFrameTimer() {
 void LumSceneWindow::animate() {
   tickFrameTimer();
   trackball.spin(framesPerSecond);
-  renderNow();
+  requestFrame();
 }
 
 void LumSceneWindow::toggleSolPlayAll() {
@@ -153,7 +153,7 @@ static void syncLinkedPlane(LumSceneWindow *self, PlaneSync kind) {
     const QVector3D own = w->trackball.planeCenter();
     const double ownCentre[3] = {own.x(), own.y(), own.z()};
     w->moveCutPlaneMarker(ownCentre, nullptr);
-    w->renderNow();
+    w->requestFrame();
   });
 }
 
@@ -180,10 +180,10 @@ bool LumSceneWindow::mergeLinkedBoundingBoxes() {
     }
   });
   setBoundingBox(merged);
-  renderNow();
+  requestFrame();
   forEachOther([&merged](LumSceneWindow *w) {
     w->setBoundingBox(merged);
-    w->renderNow();
+    w->requestFrame();
   });
   return changed;
 }

@@ -116,7 +116,7 @@ void LumMeshViewer::closeContextMenu() {
 void LumMeshViewer::performShowCenter() {
   if (!sceneCenterObj) return;
   sceneCenterObj->visible = !sceneCenterObj->visible;
-  renderNow();
+  requestFrame();
 }
 
 LumDrawObject *LumMeshViewer::newSceneObject(int drawType, int ref) {
@@ -204,9 +204,9 @@ void LumMeshViewer::rebuildScene(LumObject *object, bool verbose) {
     clearScene();
   }
   lum_displayObject(object, verbose);
-  renderNow();
+  requestFrame();
   invalidatePrograms();
-  renderNow();
+  requestFrame();
 }
 
 void LumMeshViewer::newPalettes(bool paletteSet, const float paletteLevels[5], bool jacPaletteSet,
@@ -307,7 +307,7 @@ LumObject *LumMeshViewer::displayMesh(const char *meshFile, const char *solFile,
                                 0.5 * (boundingBox[4] + boundingBox[5])};
       setSceneAndPlaneCenter(centre);
     }
-    renderNow();
+    requestFrame();
   } else {
     lum_Printf(" displayMesh : Mesh with no vertices\n");
   }
@@ -362,7 +362,7 @@ void LumMeshViewer::runSurfaceReconstructionMode() {
   setCutPlaneEquation(plane[0], plane[1], plane[2], plane[3]);
   rerunCut();
   invalidatePrograms();
-  renderNow();
+  requestFrame();
 }
 
 // Copies `a` into `b`, or `b` into `a`.

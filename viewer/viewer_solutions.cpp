@@ -198,7 +198,7 @@ void LumMeshViewer::animateSolPlayAll() {
   const int n = nbrSolFiles();
   curSolFile = curSolFile >= 0 && curSolFile < n - 1 ? curSolFile + 1 : 0;
   if (n > 0) loadSolution(solFileList[curSolFile].c_str());
-  renderNow();
+  requestFrame();
 }
 
 void LumMeshViewer::previousSolution() {
@@ -206,7 +206,7 @@ void LumMeshViewer::previousSolution() {
   if (curSolFile <= 0 || curSolFile > n) return;
   curSolFile--;
   if (n > 0) loadSolution(solFileList[curSolFile].c_str());
-  renderNow();
+  requestFrame();
 }
 
 void LumMeshViewer::nextSolution() {
@@ -214,7 +214,7 @@ void LumMeshViewer::nextSolution() {
   if (curSolFile >= n - 1) return;
   curSolFile = curSolFile < 0 ? 0 : curSolFile + 1;
   loadSolution(solFileList[curSolFile].c_str());
-  renderNow();
+  requestFrame();
 }
 
 void LumMeshViewer::syncSolutionWidgets() {

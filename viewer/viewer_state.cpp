@@ -127,7 +127,7 @@ int LumMeshViewer::saveState(const char *name, bool verbose) {
 }
 
 int LumMeshViewer::writeStateFile(const char *name, bool verbose) {
-  renderNow();
+  requestFrame();
   return lum_WriteStateFile(name, currentState(), verbose);
 }
 
@@ -254,7 +254,7 @@ void LumMeshViewer::applyState(LumStateFile &s, bool fromFile) {
   refreshRefTextures();
   resetDisplayedVertices();
   updateEdgeVisibility();
-  renderNow();
+  requestFrame();
 }
 
 void LumMeshViewer::refreshThroughStateFile() {
@@ -265,5 +265,5 @@ void LumMeshViewer::refreshThroughStateFile() {
   lum_displayObject(mesh, false);
   applyState(s, false);
   setPlaneCenter(centre);
-  renderNow();
+  requestFrame();
 }

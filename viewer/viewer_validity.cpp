@@ -319,7 +319,7 @@ void LumMeshViewer::showJacobians(bool minimal) {
       raiseJacobianDegree(degree);
     }
     if (jacobianState != -1) warnJacobianDimension();
-    renderNow();
+    requestFrame();
     return;
   }
   if (dim != 3) {
@@ -345,7 +345,7 @@ void LumMeshViewer::showJacobians(bool minimal) {
     if (jacobianState == 3 && clipOn) updateClippingJacobian();
   }
   warnJacobianDimension();
-  renderNow();
+  requestFrame();
 }
 
 void LumMeshViewer::performJacobianComputation() {
@@ -390,7 +390,7 @@ void LumMeshViewer::performQuality() {
   for (int d = 1; d <= 4; d++) carryVolumeValues(d, false, "performQuality");
   lum_Printf("  Quality extrema: [%15.7e %15.7e] \n", qualMin, qualMax);
   renderOptions.ValOn = true;
-  renderNow();
+  requestFrame();
 }
 
 void LumMeshViewer::resetJacobianValues(LumObject *object) {

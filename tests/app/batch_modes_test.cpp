@@ -32,7 +32,7 @@ struct RecordingViewer : LumBatchViewer {
     return readable(s);
   }
   void updateContext() override { calls.push_back("context"); }
-  void renderNow() override { calls.push_back("render"); }
+  void requestFrame() override { calls.push_back("render"); }
   bool requestScreenshot(const std::string &image) override {
     calls.push_back("shot " + image);
     return readable(image);

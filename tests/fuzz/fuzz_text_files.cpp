@@ -36,7 +36,7 @@ public:
   void applyRequestedWarp() override {}
   bool loadSolution(const std::string &) override { return true; }
   void updateContext() override {}
-  void renderNow() override {}
+  void requestFrame() override {}
   bool requestScreenshot(const std::string &) override { return true; }
   double elapsedSeconds() override { return 0; }
 };

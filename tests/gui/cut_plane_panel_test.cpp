@@ -470,7 +470,7 @@ TEST_F(CutPanelRun, RefreshShowsThePlaneAndTheFlags) {
   v->setCutPlaneEquation(0, 1, 0, 0);
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-  v->renderNow();
+  v->requestFrame();
   lumtest::processEvents(50);
   EXPECT_EQ(guitest::control<QLumLineEdit>(w, "bEdi")->text(), "1");
   // A closed window skips the refresh.

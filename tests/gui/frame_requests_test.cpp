@@ -68,7 +68,7 @@ TEST_F(FrameRequests, PanelRefreshDrawsNoFrame) {
   // A change made outside the panels (a key's flag, the wheel's zoom) reaches the boxes at the next turn.
   run[1]->viewer->BboxOn = true;
   run[1]->viewer->fovy = 40;
-  run[1]->viewer->renderNow();
+  run[1]->viewer->requestFrame();
   guitest::console([&] { settle(); });
   EXPECT_EQ(guitest::control<QLumCheckBox>(run[1], "disbBox")->checkState(), Qt::Checked);
   EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(run[1], "FovyBox")->value(), 40);

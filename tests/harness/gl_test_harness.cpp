@@ -82,7 +82,7 @@ QImage readFramebuffer(QOpenGLFunctions_4_0_Core *gl, int width, int height) {
 }
 
 QImage grabFrame(OpenGLWindow &window) {
-  window.renderNowNoSwap();
+  window.drawNowNoSwap();
   QOpenGLFunctions_4_0_Core *gl = functions(window);
   if (!gl) return QImage();
   gl->glBindFramebuffer(GL_FRAMEBUFFER, window.context->defaultFramebufferObject());

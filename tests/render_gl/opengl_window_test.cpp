@@ -30,7 +30,7 @@ TEST(OpenGLWindow, InitializeRunsOnceBeforeInitDone) {
   ASSERT_TRUE(lumtest::openWindow(window));
   window.drawNow();
   window.updateContext();
-  window.renderNowNoSwap();
+  window.drawNowNoSwap();
   EXPECT_EQ(countAtSignal, 1);
   EXPECT_EQ(window.initializeCount, 1);
   EXPECT_TRUE(currentAtInitialize);
@@ -53,10 +53,10 @@ TEST(OpenGLWindow, MetaObjectListsItsSignalsAndSlotsInOrder) {
   lumtest::HookWindow window;
   const QMetaObject *meta = &OpenGLWindow::staticMetaObject;
   EXPECT_STREQ(meta->className(), "OpenGLWindow");
-  const char *expected[] = {"multiPickingDone()", "openGLinitDone()",  "renderLater()", "renderNow()",
-                            "updateContext()",    "renderNowNoSwap()", "drawNow()"};
-  ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 7);
-  for (int i = 0; i < 7; i++)
+  const char *expected[] = {"multiPickingDone()", "openGLinitDone()", "requestFrame()",
+                            "updateContext()",    "drawNowNoSwap()",  "drawNow()"};
+  ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 6);
+  for (int i = 0; i < 6; i++)
     EXPECT_EQ(meta->method(meta->methodOffset() + i).methodSignature(), QByteArray(expected[i]));
   EXPECT_EQ(window.qt_metacast("OpenGLWindow"), static_cast<void *>(static_cast<OpenGLWindow *>(&window)));
   EXPECT_NE(window.qt_metacast("QOpenGLFunctions"), nullptr);
@@ -65,7 +65,7 @@ TEST(OpenGLWindow, MetaObjectListsItsSignalsAndSlotsInOrder) {
 
 TEST(OpenGLWindow, HiddenWindowGetsNoContextAndNoFrame) {
   lumtest::HookWindow window;
-  window.renderNow();
+  window.requestFrame();
   window.updateContext();
   EXPECT_EQ(window.context, nullptr);
   EXPECT_EQ(window.renderCount, 0);
@@ -95,9 +95,8 @@ TEST(OpenGLWindow, FrameRequestsOfOneTurnGiveOneFrame) {
   lumtest::processEvents(100);
   window.updates = window.updateFrames = 0;
   const int before = window.renderCount;
-  window.renderLater();
-  window.renderNow();
-  window.renderNow();
+  window.requestFrame();
+  window.requestFrame();
   EXPECT_TRUE(window.updatePending);
   EXPECT_EQ(window.renderCount, before) << "a request draws nothing before the event loop runs";
   lumtest::processEvents(200);
@@ -133,7 +132,7 @@ TEST(OpenGLWindow, HeldFramesOnlyMakeTheContextCurrent) {
   window.context->doneCurrent();
   window.drawNow();
   EXPECT_EQ(QOpenGLContext::currentContext(), window.context);
-  window.renderLater();
+  window.requestFrame();
   window.resize(window.width() + 10, window.height());
   lumtest::processEvents(200);
   EXPECT_EQ(window.renderCount, before);

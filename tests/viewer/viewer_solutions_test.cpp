@@ -463,8 +463,8 @@ TEST_F(ViewerSolutions, PanelsAndFieldBoxesFollowTheViewer) {
   // A frame asked for announces a change of state once until it is drawn; drawing asks for nothing.
   lumtest::processEvents(50);
   host.calls.clear();
-  viewer->renderNow();
-  viewer->renderNow();
+  viewer->requestFrame();
+  viewer->requestFrame();
   EXPECT_EQ(host.calls, "state ");
   lumtest::processEvents(50);
   host.calls.clear();
