@@ -1,0 +1,75 @@
+#include "gui/typed_number.h"
+
+#include "lummsh/core/core.h"
+
+#include <QRegularExpression>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// The text shown in a refusal: cut after 40 characters, so that a pasted page stays one line.
+QByteArray shown(const QString &text) {
+  constexpr int kShown = 40;
+  return (text.size() > kShown ? text.left(kShown) + "..." : text).toUtf8();
+}
+
+void refuse(const char *name, const QString &text, const QString &expected) {
+  lum_Printf("  %%%% WARNING: %s: \"%s\" is not %s, nothing changed \n", name, shown(text).constData(),
+             expected.toUtf8().constData());
+}
+
+QString bounds(double lo, double hi) {
+  return QString("from %1 to %2").arg(lo, 0, 'g', 6).arg(hi, 0, 'g', 6);
+}
+
+} // namespace
+
+bool lumReadTypedReal(const LumRealField &field, const QString &text, double *value) {
+  static const QRegularExpression decimal("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$");
+  QString number = text.trimmed();
+  if (field.decimalComma && number.count(',') == 1) number.replace(',', '.');
+  const bool whole = field.lo == -DBL_MAX && field.hi == DBL_MAX;
+  double v = 0;
+  bool ok = decimal.match(number).hasMatch();
+  if (!ok && field.infinite && (number == "inf" || number == "+inf" || number == "-inf")) {
+    *value = number.startsWith('-') ? -HUGE_VAL : HUGE_VAL;
+    return true;
+  }
+  if (ok) {
+    // Checked above: only digits, one point, a sign and an exponent reach strtod, in the "C" numeric locale.
+    const QByteArray bytes = number.toLatin1();
+    v = std::strtod(bytes.constData(), nullptr);
+    ok = std::isfinite(v) && v >= field.lo && v <= field.hi;
+  }
+  if (!ok) {
+    QString expected = whole ? QString("a finite number") : "a number " + bounds(field.lo, field.hi);
+    if (field.infinite) expected += ", -inf or inf";
+    refuse(field.name, text, expected);
+    return false;
+  }
+  *value = v;
+  return true;
+}
+
+bool lumReadTypedFloat(const char *name, const QString &text, float *value, bool infinite) {
+  double v = 0;
+  if (!lumReadTypedReal({name, true, -FLT_MAX, FLT_MAX, infinite}, text, &v)) return false;
+  *value = static_cast<float>(v);
+  return true;
+}
+
+bool lumReadTypedInt(const char *name, const QString &text, int *value, int lo, int hi) {
+  static const QRegularExpression integer("^[+-]?[0-9]+$");
+  const QString number = text.trimmed();
+  bool ok = integer.match(number).hasMatch();
+  long long v = 0;
+  if (ok) v = number.toLongLong(&ok, 10);
+  if (!ok || v < lo || v > hi) {
+    refuse(name, text, QString("an integer from %1 to %2").arg(lo).arg(hi));
+    return false;
+  }
+  *value = static_cast<int>(v);
+  return true;
+}

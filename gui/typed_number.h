@@ -1,0 +1,35 @@
+// Numbers typed in the panels' edits, read by this one reader everywhere a panel takes a number.
+//
+// A typed number is the whole text of its edit, blanks around it aside: one decimal number (an optional sign,
+// digits with an optional point, an optional exponent; an integer takes digits only), finite and inside the
+// field's range. Hexadecimal, "nan", "inf", trailing text ("7x", "2;3", "1.5.5"), a second number and a
+// blank text are refused. Where an edit accepts a decimal comma, one "," reads as a point ("0,5" is 0.5).
+//
+// A refusal prints one line through lum_Printf (the terminal pane) naming the field and the text:
+//   "  %% WARNING: <field>: \"<text>\" is not a finite number, nothing changed \n"
+//   "  %% WARNING: <field>: \"<text>\" is not a number from <lo> to <hi>, nothing changed \n"
+//   "  %% WARNING: <field>: \"<text>\" is not a number from <lo> to <hi>, -inf or inf, nothing changed \n"
+//   "  %% WARNING: <field>: \"<text>\" is not an integer from <lo> to <hi>, nothing changed \n"
+// (a text longer than 40 characters is shown cut, ending in "..."), and leaves the value as it was: the
+// caller changes nothing.
+#pragma once
+
+#include <QString>
+#include <cfloat>
+#include <climits>
+
+// How a typed real is read: whether a decimal comma reads as a point, its range (bounds included), and
+// whether "inf" and "-inf" stand for no bound (the cut-off values, which the panels show that way).
+struct LumRealField {
+  const char *name;
+  bool decimalComma = true;
+  double lo = -DBL_MAX, hi = DBL_MAX;
+  bool infinite = false;
+};
+
+// Reads `text` into `*value`; false after the refusal line.
+bool lumReadTypedReal(const LumRealField &field, const QString &text, double *value);
+// The same for a value kept in single precision (the camera, the palette levels): range +-FLT_MAX.
+bool lumReadTypedFloat(const char *name, const QString &text, float *value, bool infinite = false);
+// Reads `text` as a base-10 integer from lo to hi into `*value`; false after the refusal line.
+bool lumReadTypedInt(const char *name, const QString &text, int *value, int lo = INT_MIN, int hi = INT_MAX);

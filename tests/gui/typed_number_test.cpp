@@ -1,0 +1,102 @@
+// The readers of typed text: one number per edit (whole text, finite, in range, decimal comma where the
+// field takes it) and the counted integer lists, with their exact refusal lines.
+#include "gui/typed_number.h"
+#include "viewer/typed_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+template <class Fn> std::string printed(Fn read) {
+  testing::internal::CaptureStdout();
+  read();
+  return testing::internal::GetCapturedStdout();
+}
+
+std::string refusal(const char *field, const std::string &text, const std::string &expected) {
+  return "  %% WARNING: " + std::string(field) + ": \"" + text + "\" is not " + expected +
+         ", nothing changed \n";
+}
+
+} // namespace
+
+TEST(TypedNumber, RealsAreOneFiniteNumberOrRefusedWithFieldAndText) {
+  const struct {
+    const char *text;
+    double value;
+  } accepted[] = {{"2.25", 2.25}, {"  -3 ", -3}, {"+.5", 0.5}, {"1e3", 1000}, {"7.", 7}, {"0,5", 0.5}};
+  for (const auto &c : accepted) {
+    double v = -1;
+    EXPECT_EQ(printed([&] { EXPECT_TRUE(lumReadTypedReal({"X"}, c.text, &v)); }), "") << c.text;
+    EXPECT_EQ(v, c.value) << c.text;
+  }
+  for (const char *text : {"abc", "1e999", "-1e999", "nan", "inf", "0x10", "1.5.5", "2;3", "1 2", "", " ",
+                           "7x", "1,5,5", "e5", "--1"}) {
+    double v = 42;
+    EXPECT_EQ(printed([&] { EXPECT_FALSE(lumReadTypedReal({"Coord x"}, text, &v)); }),
+              refusal("Coord x", text, "a finite number"))
+        << text;
+    EXPECT_EQ(v, 42) << text << ": the value stays";
+  }
+  // Without the decimal comma a comma is refused; a range names its bounds; a long text is cut.
+  double v = 42;
+  EXPECT_EQ(printed([&] {
+              EXPECT_FALSE(lumReadTypedReal({"P", false}, "0,5", &v));
+            }),
+            refusal("P", "0,5", "a finite number"));
+  EXPECT_EQ(printed([&] {
+              EXPECT_FALSE(lumReadTypedReal({"Count", true, 0, 10}, "11", &v));
+            }),
+            refusal("Count", "11", "a number from 0 to 10"));
+  const std::string pasted(5000, '9');
+  EXPECT_EQ(printed([&] { EXPECT_FALSE(lumReadTypedReal({"P"}, QString::fromStdString(pasted), &v)); }),
+            refusal("P", std::string(40, '9') + "...", "a finite number"));
+  EXPECT_EQ(v, 42);
+  // Single precision: beyond its range is refused rather than made infinite; cut-offs take "inf".
+  float f = 1;
+  EXPECT_FALSE(printed([&] { EXPECT_FALSE(lumReadTypedFloat("Pal Max", "1e39", &f)); }).empty());
+  EXPECT_EQ(f, 1);
+  EXPECT_TRUE(lumReadTypedFloat("Cutoff below", "-inf", &f, true));
+  EXPECT_EQ(f, -INFINITY);
+  EXPECT_EQ(printed([&] { EXPECT_FALSE(lumReadTypedFloat("Cutoff below", "nan", &f, true)); }),
+            refusal("Cutoff below", "nan", "a number from -3.40282e+38 to 3.40282e+38, -inf or inf"));
+}
+
+TEST(TypedNumber, IntegersAreWholeBase10NumbersInRange) {
+  int v = 0;
+  EXPECT_TRUE(lumReadTypedInt("New reference", " -7 ", &v));
+  EXPECT_EQ(v, -7);
+  EXPECT_TRUE(lumReadTypedInt("New reference", "2147483647", &v));
+  EXPECT_EQ(v, 2147483647);
+  for (const char *text : {"abc", "1.5", "99999999999", "2147483648", "7x", "", " ", "0x10", "1,5", "1e3"}) {
+    v = 42;
+    EXPECT_EQ(printed([&] { EXPECT_FALSE(lumReadTypedInt("New reference", text, &v)); }),
+              refusal("New reference", text, "an integer from -2147483648 to 2147483647"))
+        << text;
+    EXPECT_EQ(v, 42) << text;
+  }
+  EXPECT_EQ(printed([&] { EXPECT_FALSE(lumReadTypedInt("Into Vertex", "0", &v, 1, 9)); }),
+            refusal("Into Vertex", "0", "an integer from 1 to 9"));
+}
+
+TEST(TypedList, ListsAreCountedBeforeTheyAreMade) {
+  LumTypedList list = lumReadTypedList("1,3-5 9");
+  EXPECT_FALSE(list.refused);
+  EXPECT_EQ(list.count, 5);
+  EXPECT_EQ(list.values, (std::vector<int>{1, 3, 4, 5, 9}));
+  EXPECT_EQ(lumReadTypedList("").count, 0);
+  // Exactly the most a list may name, then one more.
+  EXPECT_EQ(lumReadTypedList("1-1048576").values.size(), 1048576u);
+  for (const char *text : {"1-1048577", "1-2000000000", "0-1500000000,0-1500000000"}) {
+    std::string out = printed([&] { list = lumReadTypedList(text); });
+    EXPECT_TRUE(list.refused) << text;
+    EXPECT_TRUE(list.values.empty()) << text;
+    EXPECT_EQ(out,
+              "  %% WARNING: " + std::to_string(list.count) + " numbers typed, at most 1048576 are read \n");
+  }
+  EXPECT_EQ(list.count, 3000000002);
+}
