@@ -394,12 +394,7 @@ int ToolRun::readSolution(LumObject *object, const std::string &name, bool requi
 }
 
 bool ToolRun::outputAllowed(const std::string &output) const {
-  for (const std::string &input : inputs_)
-    if (lum_SameFile(input.c_str(), output.c_str())) {
-      lum_Printf("  ERROR: the output %s would overwrite the input %s \n", output.c_str(), input.c_str());
-      return false;
-    }
-  return true;
+  return !OutputOverwritesInput(output, inputs_);
 }
 
 bool ToolRun::outputsAllowed(std::initializer_list<std::string> outputs) const {

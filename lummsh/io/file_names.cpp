@@ -55,6 +55,15 @@ int64_t OpenForWriting(const char *name, int version, int dim, LumStatus *status
   return file;
 }
 
+bool OutputOverwritesInput(const std::string &output, const std::vector<std::string> &inputs) {
+  for (const std::string &input : inputs)
+    if (lum_SameFile(input.c_str(), output.c_str())) {
+      lum_Printf("  ERROR: the output %s would overwrite the input %s \n", output.c_str(), input.c_str());
+      return true;
+    }
+  return false;
+}
+
 int lum_SameFile(const char *a, const char *b) {
   struct stat first, second;
   if (!a || !b || stat(a, &first) != 0 || stat(b, &second) != 0) return 0;

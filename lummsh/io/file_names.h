@@ -19,6 +19,11 @@ std::string CutFileNameAt(const std::string &path, const char *text);
 int64_t OpenFirstReadable(const std::vector<std::string> &candidates, const char *role, int *version,
                           int *dim, std::string *opened, bool *unreadable, LumStatus *status);
 
+// True when writing `output` would overwrite one of `inputs` (the same file, lum_SameFile), after the line
+// "  ERROR: the output <output> would overwrite the input <input> \n". The tools and the window's writers
+// refuse such an output before anything is written.
+bool OutputOverwritesInput(const std::string &output, const std::vector<std::string> &inputs);
+
 // Opens a file for writing; on failure the status holds "Cannot open mesh file <name>" (the writers' message
 // for meshes and solutions alike), followed by ": not a regular file" when the name is a FIFO, a device or a
 // folder. An ASCII file asked in version 3 is written in version 2 (the same content, read by more
