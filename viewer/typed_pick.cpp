@@ -7,6 +7,7 @@
 #include "lummsh/rmf/rmf.h"
 #include "render/draw_types.h"
 #include "viewer/mesh_viewer.h"
+#include "viewer/typed_list.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -125,26 +126,11 @@ private:
   int nbrRef = 0;
 };
 
-// The numbers of a typed list after every `word` is removed (ParseIntRangeList), malloc'd. A list of more
-// than kMaxTypedNumbers values is refused with a warning rather than made.
-constexpr int64_t kMaxTypedNumbers = 1 << 20;
-struct NumberList {
-  NumberList(std::string text, const std::string &word) {
-    for (size_t at; (at = text.find(word)) != std::string::npos;) text.erase(at, word.size());
-    const int64_t total = CountIntRangeList(text.c_str());
-    if (total > kMaxTypedNumbers) {
-      lum_Printf("  %%%% WARNING: %lld numbers typed, at most %lld are read \n",
-                 static_cast<long long>(total), static_cast<long long>(kMaxTypedNumbers));
-      return;
-    }
-    values = ParseIntRangeList(text.c_str(), &count);
-  }
-  ~NumberList() { free(values); }
-  NumberList(const NumberList &) = delete;
-  NumberList &operator=(const NumberList &) = delete;
-  int *values = nullptr;
-  int count = 0;
-};
+// The typed list of `text` after every `word` is removed.
+LumTypedList listAfter(std::string text, const std::string &word) {
+  for (size_t at; (at = text.find(word)) != std::string::npos;) text.erase(at, word.size());
+  return lumReadTypedList(text);
+}
 
 // The console line of a number out of bound; the text of the window's warning in `*warning`.
 void outOfBound(int drawType, int count, std::string *warning) {
@@ -403,13 +389,13 @@ std::string TypedPick::addVolElemFromNum() {
 }
 
 void TypedPick::refCommand(const std::string &command) {
-  const NumberList list(command, "ref");
+  const LumTypedList list = listAfter(command, "ref");
   // The references asked for among those of the drawables of the chosen kind, in one pass over the list.
   std::unordered_set<int> candidates, wanted;
   for (const LumPickEntry &e : viewer->pickTable)
     if (e.obj && e.obj->drawType == pickType) candidates.insert(e.obj->ref);
-  for (int i = 0; i < list.count; i++)
-    if (candidates.count(list.values[i])) wanted.insert(list.values[i]);
+  for (int value : list.values)
+    if (candidates.count(value)) wanted.insert(value);
 
   std::unique_ptr<ReferenceGroups> groups;
   LumStatus status{};
@@ -454,8 +440,8 @@ void TypedPick::refCommand(const std::string &command) {
 }
 
 void TypedPick::verCommand(const std::string &command) {
-  const NumberList list(command, "ver");
-  if (list.count < 1) return;
+  const LumTypedList list = listAfter(command, "ver");
+  if (list.values.empty()) return;
   const int v = list.values[0];
   LumStatus status{};
   int nbrVer = 0;

@@ -13,6 +13,7 @@
 #include "gui/lum_widgets.h"
 
 #include "gui/mesh_viewer_widget.h"
+#include "gui/typed_number.h"
 
 #include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
@@ -27,15 +28,6 @@
 #include <cmath>
 
 namespace {
-
-// A number typed in an edit, a decimal comma read as a point; false when the text is no finite number.
-bool readNumber(const QLineEdit *edit, double *value) {
-  bool ok = false;
-  const double v = edit->text().replace(",", ".").toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return false;
-  *value = v;
-  return true;
-}
 
 // Check-box states: 2 on, 0 off; any other state is reported and ignored.
 bool knownState(int state) {
@@ -227,22 +219,32 @@ void LumCutPlanePanel::updateWidgetClip() {
 }
 
 void LumCutPlanePanel::setParameters() {
-  if (!aEdi) return;
-  double current[4];
-  viewer->getCutPlaneEquation(current);
-  double *read[4] = {&planeA, &planeB, &planeC, &planeD};
+  readTypedPlane();
+}
+
+bool LumCutPlanePanel::readTypedPlane() {
+  if (!aEdi) return false;
+  const char *const names[4] = {"Cut plane a", "Cut plane b", "Cut plane c", "Cut plane d"};
   const std::array<QLumLineEdit *, 4> edits = coefficientEdits();
+  double typed[4];
+  bool valid = true;
   for (int i = 0; i < 4; i++) {
-    double v = current[i];
-    planeCoefValid[i] = readNumber(edits[i], &v);
-    *read[i] = v;
+    planeCoefValid[i] = lumReadTypedReal({names[i]}, edits[i]->text(), &typed[i]);
+    valid = valid && planeCoefValid[i];
   }
+  // One refused coefficient leaves the whole plane as it is.
+  if (!valid) return false;
+  planeA = typed[0];
+  planeB = typed[1];
+  planeC = typed[2];
+  planeD = typed[3];
   viewer->setCutPlaneEquation(planeA, planeB, planeC, planeD);
+  return true;
 }
 
 void LumCutPlanePanel::applyEditedPlane(bool recentre) {
   viewer->updateContext();
-  setParameters();
+  if (!readTypedPlane()) return;
   if (recentre)
     viewer->updateCutPlaneObject(planeA, planeB, planeC, planeD);
   else
@@ -406,12 +408,10 @@ void LumCutPlanePanel::defPlaneGenerate() {
       lum_Printf("  %%%% WARNING: one field (P1 or P2 or P3) is empty \n");
       return;
     }
-  // A text that is no finite number counts as 0; commas are converted by validdefPlane only.
+  const char *const names[9] = {"P1 X", "P1 Y", "P1 Z", "P2 X", "P2 Y", "P2 Z", "P3 X", "P3 Y", "P3 Z"};
   double x[9];
-  for (int i = 0; i < 9; i++) {
-    const double v = edits[i]->text().toDouble();
-    x[i] = std::isfinite(v) ? v : 0;
-  }
+  for (int i = 0; i < 9; i++)
+    if (!lumReadTypedReal({names[i]}, edits[i]->text(), &x[i])) return;
   const double u[3] = {x[3] - x[0], x[4] - x[1], x[5] - x[2]};
   const double v[3] = {x[6] - x[0], x[7] - x[1], x[8] - x[2]};
   double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};

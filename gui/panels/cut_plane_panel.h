@@ -42,6 +42,9 @@ public slots:
   void defPlaneGenerate();
 
 private:
+  // Reads the four coefficient edits into planeA..planeD and the viewer's equation; when one is refused
+  // (typed_number.h), nothing changes and false is returned.
+  bool readTypedPlane();
   // The four coefficient edits and the nine point edits (P1 x, y, z, P2 ..., P3 ...).
   std::array<QLumLineEdit *, 4> coefficientEdits() const;
   std::array<QLumLineEdit *, 9> pointEdits() const;

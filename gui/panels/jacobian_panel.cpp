@@ -173,7 +173,9 @@ void LumJacobianPanel::setdisplayJac(int state) {
 }
 
 void LumJacobianPanel::filterJac(bool show) {
-  const LumTypedRange range(jac1Min, jac1Max, kJacobianTolerance);
+  const LumTypedRange range("Jacobian", jac1Min, jac1Max, kJacobianTolerance);
+  int asked = 0;
+  if (!range.valid || !lumTypedCount("Jacobian count", jacn, &asked)) return;
   const int dim = viewer->jacobianState;
   std::vector<Selected> selected;
   std::vector<int> shown;
@@ -198,7 +200,6 @@ void LumJacobianPanel::filterJac(bool show) {
   }
   const int count = static_cast<int>(selected.size());
   lumShowSelectionCount(resultLabel, "Jacobian", "jacobian", count, range, true);
-  const int asked = lumTypedCount(jacn);
   if (asked > 0) {
     lum_Printf(" \n");
     lum_Printf("Here are %d elements whose jacobian is between  [ %.17g , %.17g ] \n", asked, range.min,

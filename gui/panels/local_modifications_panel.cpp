@@ -9,6 +9,7 @@
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
 #include "gui/tool_box.h"
+#include "gui/typed_number.h"
 
 #include "lummsh/core/core.h"
 #include "lummsh/editing/editing.h"
@@ -20,6 +21,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -51,11 +53,11 @@ const EdgeRow kEdgeRows[3] = {
      SLOT(setModeCollapseEdge(int)), SLOT(collapseEdgeFillButton()), SLOT(collapseEdgeUpdateButton())},
 };
 
-// The reals of a blank- or comma-separated list.
-std::vector<double> readReals(const QLumLineEdit *edit) {
-  int count = 0;
-  const LumArrayPtr<double> values(ParseDoubleList(edit->text().toLocal8Bit().constData(), &count));
-  return values ? std::vector<double>(values.get(), values.get() + count) : std::vector<double>();
+// The words of a coordinate edit (blanks and commas separate them): one word is a coordinate, read then by
+// the typed-number reader; none or several are the argument sentences' cases.
+QStringList coordinateWords(const QLumLineEdit *edit) {
+  static const QRegularExpression separators("[ ,]");
+  return edit->text().split(separators, Qt::SkipEmptyParts);
 }
 
 int vertexCount(LumObject *mesh) {
@@ -169,19 +171,8 @@ void LumLocalModificationsPanel::opening() {
   window->renderViewer(viewer);
 }
 
-Panel::IndexList LumLocalModificationsPanel::readIndices(const QLumLineEdit *edit, int64_t keep) {
-  IndexList list;
-  const QByteArray text = edit->text().toLocal8Bit();
-  list.count = CountIntRangeList(text.constData());
-  if (list.count < 1 || list.count > keep) return list;
-  int count = 0;
-  const LumArrayPtr<int> values(ParseIntRangeList(text.constData(), &count));
-  if (!values) {
-    list.count = 0;
-    return list;
-  }
-  list.values.assign(values.get(), values.get() + count);
-  return list;
+LumTypedList LumLocalModificationsPanel::readIndices(const QLumLineEdit *edit) {
+  return lumReadTypedList(edit->text().toStdString());
 }
 
 // Every change of a box clears the other two modes, whatever their boxes show.
@@ -218,8 +209,9 @@ void LumLocalModificationsPanel::fillEdge(EdgeEdit e) {
 
 void LumLocalModificationsPanel::editTypedEdge(EdgeEdit e) {
   const EdgeRow &row = kEdgeRows[e];
-  const IndexList list = readIndices(edges[e].edit, 2);
-  if (list.count == 2 && list.values.size() == 2)
+  const LumTypedList list = readIndices(edges[e].edit);
+  if (list.refused) return;
+  if (list.count == 2)
     (viewer->*row.act)(list.values[0], list.values[1]);
   else if (list.count < 2)
     lum_Printf("There is at least one argument missing (2 indices to do the %s).\n", row.word);
@@ -252,7 +244,8 @@ void LumLocalModificationsPanel::verRelocFillVertexBaryButton() {
 }
 
 void LumLocalModificationsPanel::verRelocBaryUpdateButton() {
-  const IndexList list = readIndices(verRelocVertexBaryEdi, 1);
+  const LumTypedList list = readIndices(verRelocVertexBaryEdi);
+  if (list.refused) return;
   if (list.count == 0) {
     lum_Printf("There is one argument missing (1 index for the vertex relocation).\n");
   } else if (list.count > 1) {
@@ -277,14 +270,21 @@ void LumLocalModificationsPanel::verRelocFillButton() {
 }
 
 void LumLocalModificationsPanel::verRelocUpdateButton() {
-  const IndexList vertex = readIndices(verRelocVertexEdi, 1);
-  const std::vector<double> x = readReals(verRelocCoordXEdi), y = readReals(verRelocCoordYEdi),
-                            z = readReals(verRelocCoordZEdi);
+  const LumTypedList vertex = readIndices(verRelocVertexEdi);
+  if (vertex.refused) return;
+  const QStringList x = coordinateWords(verRelocCoordXEdi), y = coordinateWords(verRelocCoordYEdi),
+                    z = coordinateWords(verRelocCoordZEdi);
   if (vertex.count == 0 || x.empty() || y.empty() || z.empty()) {
     lum_Printf("There is one argument missing (1 index and 3 coordinates for the vertex relocation).\n");
   } else if (vertex.count == 1 && x.size() == 1 && y.size() == 1 && z.size() == 1) {
+    // A coordinate that is not one finite number would poison every later edit and the written mesh.
+    double at[3];
+    const char *names[3] = {"Coord x", "Coord y", "Coord z"};
+    const QString *typed[3] = {&x[0], &y[0], &z[0]};
+    for (int c = 0; c < 3; c++)
+      if (!lumReadTypedReal({names[c], false}, *typed[c], &at[c])) return;
     if (!viewer->mesh) return;
-    lum_MoveVertex(viewer->mesh, vertex.values[0], x[0], y[0], z[0]);
+    lum_MoveVertex(viewer->mesh, vertex.values[0], at[0], at[1], at[2]);
     viewer->refreshThroughStateFile();
   } else {
     lum_Printf("There are too many arguments (1 index and 3 coordinates for the vertex relocation).\n");
@@ -300,39 +300,34 @@ void LumLocalModificationsPanel::triDelFillButton() {
   }
   QHash<const LumDrawObject *, int> seen;
   QString text;
-  int n = -1;
   for (int i = 0; i < viewer->pickedObjects.size(); i++) {
     LumDrawObject *entry = viewer->pickedObjects[i];
-    if (entry->drawType == LUM_DRAW_TRIANGLE) {
-      const int k = seen[entry]++;
-      if (k >= static_cast<int>(entry->pickedElements.size())) {
-        lum_Printf("  Warning: pick %d names no element, it is skipped \n", i + 1);
-        continue;
-      }
-      const int t = viewer->groupedEntity(entry, entry->pickedElements[k]);
-      if (t < 1) {
-        lum_Printf("  Warning: pick %d matches no group of triangles, it is skipped \n", i + 1);
-        continue;
-      }
-      n = t;
-    } else {
+    // A pick of another kind appends nothing.
+    if (entry->drawType != LUM_DRAW_TRIANGLE) {
       lum_Printf("You did not pick a triangle!\n");
+      continue;
     }
-    lum_Printf("%d\n", n);
-    text += QString::asprintf(" %d", n);
+    const int k = seen[entry]++;
+    if (k >= static_cast<int>(entry->pickedElements.size())) {
+      lum_Printf("  Warning: pick %d names no element, it is skipped \n", i + 1);
+      continue;
+    }
+    const int t = viewer->groupedEntity(entry, entry->pickedElements[k]);
+    if (t < 1) {
+      lum_Printf("  Warning: pick %d matches no group of triangles, it is skipped \n", i + 1);
+      continue;
+    }
+    lum_Printf("%d\n", t);
+    text += QString::asprintf(" %d", t);
   }
   triDelEdi->setText(text);
 }
 
 void LumLocalModificationsPanel::triDelUpdateButton() {
-  const IndexList list = readIndices(triDelEdi, kMaxListedTriangles);
+  const LumTypedList list = readIndices(triDelEdi);
+  if (list.refused) return;
   if (list.count == 0) {
     lum_Printf("There is at least one argument missing.\n");
-    return;
-  }
-  if (list.count > kMaxListedTriangles) {
-    lum_Printf("There are too many indices (%lld) in the list, at most %lld.\n",
-               static_cast<long long>(list.count), static_cast<long long>(kMaxListedTriangles));
     return;
   }
   LumStatus status{};

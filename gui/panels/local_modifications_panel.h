@@ -10,6 +10,7 @@
 #pragma once
 
 #include "gui/panels/panel.h"
+#include "viewer/typed_list.h"
 
 #include <array>
 #include <cstdint>
@@ -56,16 +57,9 @@ public:
   };
   const EdgeControls &edgeControls(EdgeEdit e) const { return edges[e]; }
 
-  // The integers of a typed list ("12-13", "12 13" and "12,13" are all 12 and 13): `count` is how many
-  // the text names, `values` holds them when there are at most `keep` (none otherwise, so that a huge
-  // range is never made).
-  struct IndexList {
-    int64_t count = 0;
-    std::vector<int> values;
-  };
-  static IndexList readIndices(const QLumLineEdit *edit, int64_t keep);
-  // The most indices a deletion list may name.
-  static constexpr int64_t kMaxListedTriangles = 1 << 20;
+  // The integers of a typed list ("12-13", "12 13" and "12,13" are all 12 and 13), read by the counted
+  // reader: a list too long to make is refused with its warning.
+  static LumTypedList readIndices(const QLumLineEdit *edit);
 
 private:
   void setEdgeMode(EdgeEdit e, int state);

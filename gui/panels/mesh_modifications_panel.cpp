@@ -11,13 +11,13 @@
 #include "lummsh/object/mesh_object.h"
 #include "render/draw_object.h"
 #include "render/draw_types.h"
+#include "viewer/typed_list.h"
 
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <cstdlib>
 
 namespace {
 
@@ -318,11 +318,9 @@ void LumMeshModificationsPanel::addListCorFillButton() {
 
 void LumMeshModificationsPanel::addListCorUpdateButton() {
   LumObject *mesh = viewer->mesh;
-  const QByteArray text = addListCorEdi->text().toLocal8Bit();
-  int n = 0;
-  int *list = ParseIntRangeList(text.constData(), &n);
-  const std::vector<int> values(list, list + n);
-  free(list);
+  const LumTypedList list = lumReadTypedList(addListCorEdi->text().toStdString());
+  if (list.refused) return;
+  const std::vector<int> &values = list.values;
   if (values.empty()) {
     lum_Printf("There is at least one argument missing.\n");
     return;
@@ -335,6 +333,6 @@ void LumMeshModificationsPanel::addListCorUpdateButton() {
       outside = true;
     }
   if (outside) return;
-  if (lum_AddCorners(mesh, n, values.data()) < 1) return;
+  if (lum_AddCorners(mesh, static_cast<int>(values.size()), values.data()) < 1) return;
   viewer->refreshThroughStateFile();
 }

@@ -5,26 +5,30 @@
 
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
+#include "gui/typed_number.h"
 
 #include "lummsh/core/core.h"
 #include "lummsh/editing/editing.h"
 #include "lummsh/object/mesh_object.h"
 #include "render/draw_object.h"
 #include "render/draw_types.h"
+#include "viewer/typed_list.h"
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
 
-// The integers of a list edit ("1,2-4,8" or "3 6 8"); commas and blanks separate values.
-std::vector<int> intList(const QLumLineEdit *edit) {
-  const QByteArray text = edit->text().toLocal8Bit();
-  int n = 0;
-  int *list = ParseIntRangeList(text.constData(), &n);
-  std::vector<int> values(list, list + n);
-  free(list);
-  return values;
+// The integers of a list edit ("1,2-4,8" or "3 6 8"; commas and blanks separate values) through the counted
+// reader; false after its warning when the list is too long to make.
+bool intList(const QLumLineEdit *edit, std::vector<int> *values) {
+  LumTypedList list = lumReadTypedList(edit->text().toStdString());
+  *values = std::move(list.values);
+  return !list.refused;
+}
+
+// A new reference: any int.
+bool newReference(const QLumLineEdit *edit, int *ref) {
+  return lumReadTypedInt("New reference", edit->text(), ref);
 }
 
 // The draw type of the picked entry's elements: for a face taken from a volume element, that element's.
@@ -121,8 +125,9 @@ void LumMeshModificationsPanel::analyse(const RefSection &section) {
     lum_Printf("No index of elements given, please add some values \n");
     return;
   }
-  const int ref = section.newRef->text().toInt(nullptr, 10);
-  const std::vector<int> values = intList(section.list);
+  int ref = 0;
+  std::vector<int> values;
+  if (!newReference(section.newRef, &ref) || !intList(section.list, &values)) return;
   lum_Printf("%d values to change to ref %d \n", static_cast<int>(values.size()), ref);
   lum_Printf("Values: ");
   for (int v : values) lum_Printf("%d ", v);
@@ -153,9 +158,7 @@ bool LumMeshModificationsPanel::updateArguments(const RefSection &section, int *
     lum_Printf("No reference type given, please select the type of element considered \n");
     return false;
   }
-  *newRef = section.newRef->text().toInt(nullptr, 10);
-  *values = intList(section.list);
-  return viewer->mesh != nullptr;
+  return newReference(section.newRef, newRef) && intList(section.list, values) && viewer->mesh != nullptr;
 }
 
 void LumMeshModificationsPanel::chgEltRefUpdate() {
@@ -188,8 +191,11 @@ void LumMeshModificationsPanel::chgIdsRefUpdate() {
 
 void LumMeshModificationsPanel::updateMrgVertices() {
   LumObject *mesh = viewer->mesh;
-  const std::vector<int> listed = intList(mrgVerPicked1Edi);
-  const int target = mrgVerPicked2Edi->text().trimmed().toInt(nullptr, 10);
+  std::vector<int> listed;
+  int target = 0;
+  if (!intList(mrgVerPicked1Edi, &listed) ||
+      !lumReadTypedInt("Into Vertex", mrgVerPicked2Edi->text(), &target))
+    return;
   if (!mesh) return;
   const int n = mesh->Ver.nbr;
   // The set of vertices to merge, in the order first listed: each once, the target left out.

@@ -10,6 +10,7 @@
 
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
+#include "gui/typed_number.h"
 
 #include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
@@ -139,7 +140,8 @@ void LumMeshModificationsPanel::setWarpscalingparam() {
   text.replace(",", ".");
   warpScaleEdi->setText(text);
   window->setFocus(Qt::OtherFocusReason);
-  viewer->warpScale = text.toDouble();
+  double scale = 0;
+  if (lumReadTypedReal({"Scale Factor Warp"}, text, &scale)) viewer->warpScale = scale;
 }
 
 void LumMeshModificationsPanel::setwarpithSolBox() {

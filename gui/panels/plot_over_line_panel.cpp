@@ -1,14 +1,17 @@
 // The plot-over-line panel. The points live only in the six edits; Return in any of them turns every
 // decimal comma into a point, and "Plot Over Line" samples the mesh's vertex fields along the segment into
-// "plotline.dat" and "edges.mesh" in the current directory, as the -plotline tool does. A failed write is
-// reported as a failure.
+// "plotline.dat" and "edges.mesh" in the current directory, as the -plotline tool does. Each coordinate is
+// one finite number (typed_number.h); like the tool, the panel refuses to write over the mesh or solution
+// it shows, and a failed write is reported as a failure.
 #include "gui/panels/plot_over_line_panel.h"
 
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
+#include "gui/typed_number.h"
 
 #include "lummsh/core/core.h"
 #include "lummsh/editing/editing.h"
+#include "lummsh/io/mesh_io.h"
 #include "lummsh/object/mesh_object.h"
 
 #include <QFont>
@@ -87,18 +90,25 @@ void LumPlotOverLinePanel::fillPointFromPick(int k) {
 
 void LumPlotOverLinePanel::plotLineExtract() {
   const std::array<QLumLineEdit *, 6> point = edits();
-  double P[6];
-  for (int i = 0; i < 6; i++) {
-    if (point[i]->text().isEmpty()) {
+  for (QLumLineEdit *e : point)
+    if (e->text().isEmpty()) {
       lum_Printf("  %%%% WARNING: one field (P1 or P2) is empty \n");
       return;
     }
-    bool ok = false;
-    P[i] = point[i]->text().toDouble(&ok);
-    if (!ok) P[i] = 0;
-  }
+  const char *const names[6] = {"P1 X", "P1 Y", "P1 Z", "P2 X", "P2 Y", "P2 Z"};
+  double P[6];
+  for (int i = 0; i < 6; i++)
+    if (!lumReadTypedReal({names[i]}, point[i]->text(), &P[i])) return;
   if (!viewer->mesh) return;
+  // The table and the mesh of edges go to the working folder: never over the mesh or solution shown.
+  const std::string table = "plotline.dat";
+  // The names as given, and as the readers complete a name without its extension.
+  const std::string &mesh = viewer->meshFileName, &solution = viewer->solFileName;
+  std::vector<std::string> inputs;
+  if (!mesh.empty()) inputs = {mesh, mesh + ".meshb", mesh + ".mesh"};
+  if (!solution.empty()) inputs.insert(inputs.end(), {solution, solution + ".solb", solution + ".sol"});
+  if (OutputOverwritesInput(table, inputs) || OutputOverwritesInput("edges.mesh", inputs)) return;
   // The sampler refuses a segment of zero length with its own message, and checks every write.
-  if (PlotOverLine(viewer->mesh, P, P + 3, "plotline.dat") == LUM_FILE_ERROR)
+  if (PlotOverLine(viewer->mesh, P, P + 3, table.c_str()) == LUM_FILE_ERROR)
     lum_Printf("  %%%% ERROR: plot over line failed: \"plotline.dat\" or \"edges.mesh\" not written \n");
 }

@@ -128,13 +128,15 @@ void LumQualityPanel::setdisplayQal1(int state) {
 }
 
 void LumQualityPanel::filterQal(bool show) {
+  const LumTypedRange range("Quality 1", qal1Min, qal1Max, kQualityTolerance);
+  int asked = 0;
+  if (!range.valid || !lumTypedCount("Quality 1 count", qal1n, &asked)) return;
   LumStatus status{};
   int n = 0;
   if (viewer->mesh) lum_GetNumberOfEntities(viewer->mesh, kTetrahedra, &n, &status);
   // The values exist only once the quality was computed (entry 0 holds nothing).
   const std::vector<double> &quality = viewer->tetQuality;
   if (static_cast<int>(quality.size()) != n + 1) n = 0;
-  const LumTypedRange range(qal1Min, qal1Max, kQualityTolerance);
   std::vector<int> selected;
   for (int i = 1; i <= n; i++)
     if (range.contains(quality[i])) selected.push_back(i);
@@ -145,7 +147,6 @@ void LumQualityPanel::filterQal(bool show) {
     const int *refs = lum_GetReferenceArray(viewer->mesh, kTetrahedra, &status);
     viewer->showVolumeElements(kTetrahedra, count, selected.data(), refs ? refs[selected[0]] : 0);
   }
-  const int asked = lumTypedCount(qal1n);
   if (asked > 0) {
     lum_Printf(" \n");
     lum_Printf("Here are %d elements whose quality is between  [ %.17g , %.17g ] \n", asked, range.min,

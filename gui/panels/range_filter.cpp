@@ -1,5 +1,6 @@
 #include "gui/panels/range_filter.h"
 
+#include "gui/typed_number.h"
 #include "lummsh/core/core.h"
 
 #include <QLabel>
@@ -7,23 +8,25 @@
 #include <cmath>
 #include <limits>
 
-double lumTypedReal(const QLineEdit *edit) {
-  if (!edit) return 0;
-  QString text = edit->text();
-  text.replace(",", ".");
-  bool ok = false;
-  const double v = text.toDouble(&ok);
-  return ok ? v : 0;
+bool lumTypedCount(const char *name, const QLineEdit *edit, int *count) {
+  double v = 0;
+  if (edit && !edit->text().trimmed().isEmpty() &&
+      !lumReadTypedReal({name, true, 0, std::numeric_limits<int>::max()}, edit->text(), &v))
+    return false;
+  *count = static_cast<int>(std::trunc(v));
+  return true;
 }
 
-int lumTypedCount(const QLineEdit *edit) {
-  const double v = std::trunc(lumTypedReal(edit));
-  if (!(v > 0) || v > std::numeric_limits<int>::max()) return 0;
-  return static_cast<int>(v);
-}
-
-LumTypedRange::LumTypedRange(const QLineEdit *minEdit, const QLineEdit *maxEdit, double tolerance)
-    : min(lumTypedReal(minEdit)), max(lumTypedReal(maxEdit)) {
+LumTypedRange::LumTypedRange(const char *title, const QLineEdit *minEdit, const QLineEdit *maxEdit,
+                             double tolerance) {
+  const QByteArray minName = QByteArray(title) + " min", maxName = QByteArray(title) + " max";
+  double typed[2];
+  if (!minEdit || !maxEdit || !lumReadTypedReal({minName.constData()}, minEdit->text(), &typed[0]) ||
+      !lumReadTypedReal({maxName.constData()}, maxEdit->text(), &typed[1]))
+    return;
+  valid = true;
+  min = typed[0];
+  max = typed[1];
   lo = min - std::fabs(min) * tolerance;
   hi = max + std::fabs(max) * tolerance;
 }

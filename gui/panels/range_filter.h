@@ -10,20 +10,20 @@
 class QLabel;
 class QLineEdit;
 
-// A range typed in two edits, widened by a relative tolerance t: [min - |min| t, max + |max| t], bounds
-// included. A decimal comma is read as a point; a text that is not a number reads as 0.
+// A range typed in two edits named "<title> min" and "<title> max", widened by a relative tolerance t:
+// [min - |min| t, max + |max| t], bounds included. Both are read by the typed-number reader (typed_number.h;
+// a decimal comma reads as a point): when one is refused, `valid` is false and the range holds nothing.
 struct LumTypedRange {
+  bool valid = false;
   double min = 0, max = 0, lo = 0, hi = 0;
-  LumTypedRange(const QLineEdit *minEdit, const QLineEdit *maxEdit, double tolerance);
+  LumTypedRange(const char *title, const QLineEdit *minEdit, const QLineEdit *maxEdit, double tolerance);
   // A NaN is never inside.
-  bool contains(double v) const { return v >= lo && v <= hi; }
+  bool contains(double v) const { return valid && v >= lo && v <= hi; }
 };
 
-// A typed real with "," read as "."; 0 when it is not a number.
-double lumTypedReal(const QLineEdit *edit);
-// The number of entities to list: the typed real truncated toward zero (0 for empty or invalid text, and for
-// values out of the int range).
-int lumTypedCount(const QLineEdit *edit);
+// The number of entities to list, typed in the edit of the field `name`: an empty text is 0; otherwise a
+// number from 0 to 2147483647, truncated toward zero. False after the typed-number reader's refusal.
+bool lumTypedCount(const char *name, const QLineEdit *edit, int *count);
 // A value in a label or an edit: 'g' with six significant digits.
 QString lumShortNumber(double v);
 // Writes the extrema [lo, hi] into the range edits and enables them with the count edit.

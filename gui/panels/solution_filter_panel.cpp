@@ -232,7 +232,11 @@ void LumSolutionFilterPanel::setPntSolFilOn(int state) {
 }
 
 bool LumSolutionFilterPanel::filterSol(bool show, LumObject *target) {
-  const LumTypedRange range(solMin, solMax, kSolutionTolerance);
+  const LumTypedRange range("Solution", solMin, solMax, kSolutionTolerance);
+  int asked = 0, askedVertices = 0;
+  if (!range.valid || (!target && !lumTypedCount("Solution element count", soln, &asked)) ||
+      !lumTypedCount("Solution vertex count", solnver, &askedVertices))
+    return false;
   if (range.min > range.max) {
     lum_Printf("#ERROR min given %f is greater than max given %f \n", range.min, range.max);
     return false;
@@ -278,7 +282,6 @@ bool LumSolutionFilterPanel::filterSol(bool show, LumObject *target) {
     }
   const int nbrElements = static_cast<int>(elements.size());
   lumShowSelectionCount(elementResult, "Solution", "solution", nbrElements, range, true);
-  const int asked = target ? 0 : lumTypedCount(soln);
 
   std::vector<SelectedVertex> vertices;
   const Field field = mesh ? fieldOf(mesh, kVertexSolutions, viewer->vertexFieldIndex, nv, dim) : Field{};
@@ -313,7 +316,6 @@ bool LumSolutionFilterPanel::filterSol(bool show, LumObject *target) {
   vertexResult->setText(QString("Solution:   %1 vertices whose solution is between [ %2 , %3 ]")
                             .arg(nbrVertices)
                             .arg(lumShortNumber(range.min), lumShortNumber(range.max)));
-  const int askedVertices = lumTypedCount(solnver);
   if (askedVertices > 0) {
     lum_Printf(" Here are %d vertices whose solution is between  [ %.17g , %.17g ] \n", askedVertices,
                range.min, range.max);

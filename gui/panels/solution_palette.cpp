@@ -1,12 +1,14 @@
 // The solution panel's palette, isoline, cut-off and hiding slots.
 //
-// Typed numbers accept a decimal comma; the edits keep what was typed until the next refresh writes the
-// applied values back. Typed levels that decrease are refused with a message and the palette keeps its
-// levels (the colour bar and the bands need increasing levels). A linked window without a palette is left
-// out of the palette changes.
+// Typed numbers accept a decimal comma and are read by the typed-number reader: a text that is not one
+// number in single precision is refused with a message and changes nothing. The edits keep what was typed
+// until the next refresh writes the applied values back. Typed levels that decrease are refused with a
+// message and the palette keeps its levels (the colour bar and the bands need increasing levels). A linked
+// window without a palette is left out of the palette changes.
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
 #include "gui/panels/solution_panel.h"
+#include "gui/typed_number.h"
 #include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
 #include "render/colormaps.h"
@@ -17,12 +19,6 @@
 namespace {
 
 const char *const kUnknownState = "%%Warning:  Menu: unknown check box status: %d \n";
-
-// A typed real number: a decimal comma is accepted; `ok` is false for a text that is no number.
-float typedNumber(const QLineEdit *edit, bool *ok) {
-  const double v = edit->text().replace(",", ".").toDouble(ok);
-  return static_cast<float>(v);
-}
 
 bool increasing(const float levels[5]) {
   for (int i = 1; i < 5; i++)
@@ -138,36 +134,28 @@ void LumSolutionPanel::setPalette() {
   readPaletteEdits(palEdi);
 }
 
-void LumSolutionPanel::readPaletteEdits(const PaletteEdits &edits) {
-  float typed[5];
-  bool number[5];
-  for (int i = 0; i < 5; i++) typed[i] = typedNumber(edits[i], &number[i]);
-  // A text that is no number reads as 0, unless 0 would break the order: then the level stays.
-  const LumDrawPalette *palette = viewer->solutionPalette;
-  for (int i = 0; i < 5; i++) {
-    if (number[i]) continue;
-    float candidate[5];
-    std::copy(typed, typed + 5, candidate);
-    candidate[i] = 0;
-    bool ordered = true;
-    for (int j = 0; j < 5; j++)
-      if (j != i && number[j] && ((j < i && candidate[j] > 0) || (j > i && candidate[j] < 0)))
-        ordered = false;
-    typed[i] = ordered ? 0.0f : palette ? palette->levels[i] : palLevels[i];
-  }
-  std::copy(typed, typed + 5, palLevels.begin());
+bool LumSolutionPanel::readPaletteEdits(const PaletteEdits &edits) {
+  const char *const names[5] = {"Pal Min", "Pal 2", "Pal 3", "Pal 4", "Pal Max"};
+  std::array<float, 5> typed;
+  for (int i = 0; i < 5; i++)
+    if (!lumReadTypedFloat(names[i], edits[i]->text(), &typed[i])) return false;
+  palLevels = typed;
+  return true;
 }
 
 void LumSolutionPanel::setCutoffVal() {
   readCutoffEdits(CutoffBelowEdi, CutoffAboveEdi);
 }
 
-void LumSolutionPanel::readCutoffEdits(const QLineEdit *below, const QLineEdit *above) {
-  bool ok = false;
-  cutoffValues[0] = below ? typedNumber(below, &ok) : 0;
-  if (!ok) cutoffValues[0] = 0;
-  cutoffValues[1] = above ? typedNumber(above, &ok) : 0;
-  if (!ok) cutoffValues[1] = 0;
+bool LumSolutionPanel::readCutoffEdits(const QLineEdit *below, const QLineEdit *above) {
+  if (!below || !above) return false;
+  std::array<float, 2> typed;
+  // An infinite cut-off is no cut-off: the refresh shows the default ones as "-inf" and "inf".
+  if (!lumReadTypedFloat("Cutoff below", below->text(), &typed[0], true) ||
+      !lumReadTypedFloat("Cutoff above", above->text(), &typed[1], true))
+    return false;
+  cutoffValues = typed;
+  return true;
 }
 
 void LumSolutionPanel::setUpdateCutOff() {
@@ -175,7 +163,7 @@ void LumSolutionPanel::setUpdateCutOff() {
 }
 
 void LumSolutionPanel::applyCutoffs(const QLineEdit *belowEdit, const QLineEdit *aboveEdit) {
-  readCutoffEdits(belowEdit, aboveEdit);
+  if (!readCutoffEdits(belowEdit, aboveEdit)) return;
   const double below = cutoffValues[0], above = cutoffValues[1];
   viewer->renderOptions.CutoffBelowVal = below;
   viewer->renderOptions.CutoffAboveVal = above;
@@ -193,7 +181,7 @@ void LumSolutionPanel::applyCutoffs(const QLineEdit *belowEdit, const QLineEdit 
 // --- The palette's levels ---
 
 bool LumSolutionPanel::applyTypedLevels(const PaletteEdits &edits) {
-  readPaletteEdits(edits);
+  if (!readPaletteEdits(edits)) return false;
   const float *p = palLevels.data();
   if (!increasing(p)) {
     lum_Printf("  %% Warning: the palette levels %g %g %g %g %g decrease: the palette is kept\n", p[0], p[1],
@@ -232,6 +220,7 @@ void LumSolutionPanel::setInterpolatePal() {
 }
 
 void LumSolutionPanel::interpolateLevels(const PaletteEdits &edits) {
+  if (!readPaletteEdits(edits)) return;
   applyTypedLevels(edits);
   float p[5];
   std::copy(palLevels.begin(), palLevels.end(), p);
@@ -247,6 +236,7 @@ void LumSolutionPanel::setlogPal() {
 }
 
 void LumSolutionPanel::logLevels(const PaletteEdits &edits) {
+  if (!readPaletteEdits(edits)) return;
   applyTypedLevels(edits);
   float p[5];
   std::copy(palLevels.begin(), palLevels.end(), p);

@@ -59,15 +59,15 @@ public:
   // What the palette, cut-off and component controls do, on the edits given: this panel's own, or the
   // state manager's, whose buttons share these rules.
   using PaletteEdits = std::array<QLumLineEdit *, 5>;
-  // The five edits into `palLevels`.
-  void readPaletteEdits(const PaletteEdits &edits);
+  // The five edits into `palLevels`; false, with `palLevels` kept, after a refused text (typed_number.h).
+  bool readPaletteEdits(const PaletteEdits &edits);
   // The typed levels applied when they do not decrease; false (after a message) when they do.
   bool applyTypedLevels(const PaletteEdits &edits);
   // The levels between the typed minimum and maximum, linear or logarithmic, into the edits and applied.
   void interpolateLevels(const PaletteEdits &edits);
   void logLevels(const PaletteEdits &edits);
   // The two edits into `cutoffValues`; then applied to the viewer (and the linked ones under propSol).
-  void readCutoffEdits(const QLineEdit *below, const QLineEdit *above);
+  bool readCutoffEdits(const QLineEdit *below, const QLineEdit *above);
   void applyCutoffs(const QLineEdit *below, const QLineEdit *above);
   // The vector component named by a combo text ("Norm", "X Component", ...), here and under propSol in
   // every linked window.

@@ -112,6 +112,9 @@ public:
   struct StateFlag; // one check box of the panel's flag table
 
 private:
+  // Reads the four plane edits into planeCoefficients and the viewer's equation; after a refused text
+  // (typed_number.h) nothing changes and false is returned.
+  bool readTypedStatePlane();
   // One check box of the flag table set to `state` here, then through the same box of every linked window
   // under "Propagate Buttons".
   void setStateFlag(int id, int state);

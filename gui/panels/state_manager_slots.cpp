@@ -5,6 +5,7 @@
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
 #include "gui/panels/state_manager_panel.h"
+#include "gui/typed_number.h"
 #include "lummsh/core/core.h"
 
 #include <QVector3D>
@@ -73,15 +74,6 @@ const P::StateFlag kStateFlags[kNbrStateFlags] = {
     {&P::HideSurfOnStateBox, &O::HideSurfOn, kStateMenu, Extra::None},
     {&P::TransOnStateBox, &O::TransOn, kStateMenu, Extra::TexturesBefore},
 };
-
-// A number typed in an edit, a decimal comma read as a point; false when the text is no finite number.
-bool typedReal(const QLineEdit *edit, double *value) {
-  bool ok = false;
-  const double v = edit->text().replace(",", ".").toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return false;
-  *value = v;
-  return true;
-}
 
 } // namespace
 
@@ -210,17 +202,22 @@ void LumStateManagerPanel::setIsoSizState(double value) {
 // --- The cut plane ---
 
 void LumStateManagerPanel::setStateParameters() {
+  readTypedStatePlane();
+}
+
+bool LumStateManagerPanel::readTypedStatePlane() {
+  const char *const names[4] = {"Cut plane a", "Cut plane b", "Cut plane c", "Cut plane d"};
   double plane[4];
-  viewer->getCutPlaneEquation(plane);
   for (int i = 0; i < 4; i++)
-    if (planeStateEdi[i]) typedReal(planeStateEdi[i], &plane[i]);
+    if (!planeStateEdi[i] || !lumReadTypedReal({names[i]}, planeStateEdi[i]->text(), &plane[i])) return false;
   for (int i = 0; i < 4; i++) planeCoefficients[i] = plane[i];
   viewer->setCutPlaneEquation(plane[0], plane[1], plane[2], plane[3]);
+  return true;
 }
 
 void LumStateManagerPanel::setStateUpdateClip() {
   viewer->updateContext();
-  setStateParameters();
+  if (!readTypedStatePlane()) return;
   const std::array<double, 4> &p = planeCoefficients;
   viewer->updateCutPlaneObject(p[0], p[1], p[2], p[3]);
   viewer->useCutPlane = true;

@@ -13,6 +13,7 @@
 
 #include "gui/mesh_viewer_widget.h"
 #include "gui/range_slider.h"
+#include "gui/typed_number.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -29,11 +30,18 @@ const double kPi = 3.141592653589793, kHalfPi = 1.5707963267948966;
 // The slider's range: the square roots of 0.1 and 40.1.
 const double kNearFarMinimum = 0.31622776601683794, kNearFarMaximum = 6.332456079595025;
 
-// A number typed in a field: a decimal comma is accepted; a text that does not convert reads as 0, and so do
-// "nan" and "inf", which would leave the view blank.
-double fieldValue(const QLineEdit *field) {
-  const double v = field->text().replace(",", ".").toDouble();
-  return std::isfinite(v) ? v : 0;
+// The numbers typed in a row of fields, each named "<row> <axis>" (a decimal comma is accepted). False after
+// the typed-number reader's refusal: a text that is no number, "nan" or "inf" would leave the view blank.
+template <size_t N>
+bool rowValues(const char *row, const char *axes, const std::array<const QLineEdit *, N> &fields,
+               std::array<double, N> *values) {
+  for (size_t i = 0; i < N; i++) {
+    const QByteArray name = QByteArray(row) + ' ' + axes[i];
+    float v = 0;
+    if (!lumReadTypedFloat(name.constData(), fields[i]->text(), &v)) return false;
+    (*values)[i] = v;
+  }
+  return true;
 }
 
 QString formatReal(double v) {
@@ -238,16 +246,17 @@ void LumViewPanel::setWindowSizeState() {
 
 void LumViewPanel::setCenter() {
   if (!Center1Edi) return;
-  const double c[3] = {fieldValue(Center1Edi), fieldValue(Center2Edi), fieldValue(Center3Edi)};
-  viewer->setRotationCenter(c);
-  viewer->setSceneAndPlaneCenter(c);
+  std::array<double, 3> c;
+  if (!rowValues<3>("Center", "xyz", {Center1Edi, Center2Edi, Center3Edi}, &c)) return;
+  viewer->setRotationCenter(c.data());
+  viewer->setSceneAndPlaneCenter(c.data());
   window->renderViewer(viewer);
 }
 
 void LumViewPanel::setRot() {
   if (!Rot1Edi) return;
-  const std::array<double, 4> q = {fieldValue(Rot1Edi), fieldValue(Rot2Edi), fieldValue(Rot3Edi),
-                                   fieldValue(Rot4Edi)};
+  std::array<double, 4> q;
+  if (!rowValues<4>("Rotation", "wxyz", {Rot1Edi, Rot2Edi, Rot3Edi, Rot4Edi}, &q)) return;
   viewer->setSceneRotation(toSinglePrecision(q));
   window->renderViewer(viewer);
 }
@@ -324,8 +333,9 @@ void LumViewPanel::setviewz2() {
 
 void LumViewPanel::setTrans() {
   if (!Trans1Edi) return;
-  const QVector3D t(static_cast<float>(fieldValue(Trans1Edi)), static_cast<float>(fieldValue(Trans2Edi)),
-                    static_cast<float>(fieldValue(Trans3Edi)));
+  std::array<double, 3> typed;
+  if (!rowValues<3>("Translation", "xyz", {Trans1Edi, Trans2Edi, Trans3Edi}, &typed)) return;
+  const QVector3D t(static_cast<float>(typed[0]), static_cast<float>(typed[1]), static_cast<float>(typed[2]));
   viewer->trackball.setTranslation(t);
   window->renderViewer(viewer);
   window->forOtherWindows([&t](LumMeshViewerWidget *w) {
@@ -339,8 +349,9 @@ void LumViewPanel::resetTrans() {
   for (QLineEdit *field : {Trans1Edi, Trans2Edi, Trans3Edi}) field->setText("0.");
   setTrans();
   setCenter();
-  const double c[3] = {fieldValue(Center1Edi), fieldValue(Center2Edi), fieldValue(Center3Edi)};
-  viewer->setSceneCenter(c, nullptr);
+  std::array<double, 3> c;
+  if (rowValues<3>("Center", "xyz", {Center1Edi, Center2Edi, Center3Edi}, &c))
+    viewer->setSceneCenter(c.data(), nullptr);
 }
 
 void LumViewPanel::setFovy(double value) {

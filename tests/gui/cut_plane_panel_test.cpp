@@ -52,11 +52,13 @@ std::vector<QString> texts(const std::vector<QLineEdit *> &edits) {
   return out;
 }
 
-// Types `text` into an edit that is cleared first and finishes the editing with Return.
-void type(QLineEdit *edit, const QString &text) {
+// Types `text` into an edit that is cleared first and finishes the editing with Return; returns the console.
+std::string type(QLineEdit *edit, const QString &text) {
+  testing::internal::CaptureStdout();
   edit->clear();
   QTest::keyClicks(edit, text);
   QTest::keyClick(edit, Qt::Key_Return);
+  return testing::internal::GetCapturedStdout();
 }
 
 // Windows showing the box of tetrahedra, linked in order.
@@ -166,20 +168,29 @@ TEST_F(CutPanelRun, TypedCoefficientsAndUpdate) {
   LumMeshViewer *v = w->viewer;
   v->setCutPlaneEquation(0, 1, 0, -0.25);
   w->updateWidgetClip();
-  // A decimal comma reads as a point; letters keep the plane's coefficient.
+  // A decimal comma reads as a point; a text that is not one finite number is refused, naming the field and
+  // the text, and the plane stays as it was while any coefficient is refused (Update included).
   type(guitest::control<QLumLineEdit>(w, "aEdi"), "0,5");
   EXPECT_EQ(w->cutPlanePanel->planeA, 0.5);
   EXPECT_TRUE(w->cutPlanePanel->planeCoefValid[0]);
-  type(guitest::control<QLumLineEdit>(w, "bEdi"), "abc");
+  std::string out = type(guitest::control<QLumLineEdit>(w, "bEdi"), "abc");
+  EXPECT_EQ(out, "  %% WARNING: Cut plane b: \"abc\" is not a finite number, nothing changed \n");
   EXPECT_EQ(w->cutPlanePanel->planeB, 1);
   EXPECT_FALSE(w->cutPlanePanel->planeCoefValid[1]);
-  type(guitest::control<QLumLineEdit>(w, "cEdi"), "nan");
+  type(guitest::control<QLumLineEdit>(w, "bEdi"), "1");
+  out = type(guitest::control<QLumLineEdit>(w, "cEdi"), "nan");
+  EXPECT_EQ(out, "  %% WARNING: Cut plane c: \"nan\" is not a finite number, nothing changed \n");
   EXPECT_EQ(w->cutPlanePanel->planeC, 0) << "no finite number keeps the plane's c";
-  EXPECT_EQ(equation(v), (std::vector<double>{0.5, 1, 0, -0.25}));
-  EXPECT_FALSE(v->useCutPlane);
-
   type(guitest::control<QLumLineEdit>(w, "aEdi"), "1");
+  EXPECT_EQ(equation(v), (std::vector<double>{0.5, 1, 0, -0.25}));
+  testing::internal::CaptureStdout();
+  QTest::mouseClick(guitest::control<QLumPushButton>(w, "updBox"), Qt::LeftButton);
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(v->useCutPlane);
+  EXPECT_EQ(equation(v), (std::vector<double>{0.5, 1, 0, -0.25}));
+
   type(guitest::control<QLumLineEdit>(w, "bEdi"), "0");
+  type(guitest::control<QLumLineEdit>(w, "cEdi"), "0");
   type(guitest::control<QLumLineEdit>(w, "dEdi"), "-3");
   QTest::mouseClick(guitest::control<QLumPushButton>(w, "updBox"), Qt::LeftButton);
   EXPECT_TRUE(v->useCutPlane);
@@ -360,8 +371,6 @@ TEST_F(CutPanelRun, PlaneThroughThreePoints) {
   } cases[] = {
       {"XYPlane", {"0", "0", "0", "1", "0", "0", "0", "1", "0"}, {0, 0, 1, 0}},
       {"ShiftedX", {"4", "0", "0", "4", "1", "0", "4", "0", "1"}, {1, 0, 0, -4}},
-      // Letters count as 0; a comma is read only after Return (validdefPlane).
-      {"Letters", {"abc", "0", "0", "0", "2", "0", "0", "0", "2"}, {1, 0, 0, 0}},
       // Collinear points: the normal is too short to normalise, the plane degenerate.
       {"Collinear", {"0", "0", "0", "1", "1", "1", "2", "2", "2"}, {0, 0, 0, 0}},
   };
@@ -370,6 +379,16 @@ TEST_F(CutPanelRun, PlaneThroughThreePoints) {
     QTest::mouseClick(guitest::control<QLumPushButton>(w, "defPlaneGenerateBox"), Qt::LeftButton);
     EXPECT_EQ(equation(v), c.plane) << c.name;
     EXPECT_TRUE(v->useCutPlane) << c.name;
+  }
+  // A point coordinate that is not one finite number is refused, naming the field: the plane stays.
+  for (const char *typed : {"abc", "nan", "1e999", "0x10"}) {
+    const std::vector<const char *> texts = {"0", "0", "0", "0", "2", "0", "0", typed, "2"};
+    for (int i = 0; i < 9; i++) points[i]->setText(texts[i]);
+    testing::internal::CaptureStdout();
+    QTest::mouseClick(guitest::control<QLumPushButton>(w, "defPlaneGenerateBox"), Qt::LeftButton);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("  %% WARNING: P3 Y: \"") + typed +
+                                                          "\" is not a finite number, nothing changed \n");
+    EXPECT_EQ(equation(v), (std::vector<double>{0, 0, 0, 0})) << typed;
   }
   // The edits of the coefficients are left alone.
   EXPECT_EQ(guitest::control<QLumLineEdit>(w, "aEdi")->text(), coefficientShown);

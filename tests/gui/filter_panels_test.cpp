@@ -46,21 +46,36 @@ TEST(RangeFilterTest, BandCommaAndCount) {
   QLineEdit lo, hi, n;
   lo.setText("0,25");
   hi.setText("2");
-  const LumTypedRange range(&lo, &hi, 1e-6);
+  const LumTypedRange range("Quality 1", &lo, &hi, 1e-6);
+  EXPECT_TRUE(range.valid);
   EXPECT_DOUBLE_EQ(range.min, 0.25);
   EXPECT_TRUE(range.contains(2 * (1 + 1e-6)));
   EXPECT_FALSE(range.contains(2 * (1 + 1e-6) * (1 + 1e-12)));
   EXPECT_TRUE(range.contains(0.25 * (1 - 1e-6)));
   EXPECT_FALSE(range.contains(std::nan("")));
-  lo.setText("abc");
-  EXPECT_EQ(LumTypedRange(&lo, &hi, 1e-6).min, 0);
+  // A bound that is not one finite number is refused, naming its field: the range selects nothing.
+  for (const char *typed : {"abc", "nan", "1e999", "0x10", "1.5.5", "2;3"}) {
+    lo.setText(typed);
+    const std::string out = console([&] {
+      const LumTypedRange refused("Quality 1", &lo, &hi, 1e-6);
+      EXPECT_FALSE(refused.valid) << typed;
+      EXPECT_FALSE(refused.contains(0)) << typed;
+    });
+    EXPECT_EQ(out, std::string("  %% WARNING: Quality 1 min: \"") + typed +
+                       "\" is not a finite number, nothing changed \n");
+  }
   const struct {
     const char *typed;
+    bool read;
     int count;
-  } counts[] = {{"2.9", 2}, {"2,9", 2}, {"0", 0}, {"-3", 0}, {"", 0}, {"x", 0}, {"1e30", 0}, {"10", 10}};
+  } counts[] = {{"2.9", true, 2}, {"2,9", true, 2},  {"0", true, 0},   {"", true, 0},
+                {"10", true, 10}, {"-3", false, 77}, {"x", false, 77}, {"1e30", false, 77}};
   for (const auto &c : counts) {
     n.setText(c.typed);
-    EXPECT_EQ(lumTypedCount(&n), c.count) << c.typed;
+    int count = 77;
+    const std::string out = console([&] { EXPECT_EQ(lumTypedCount("Quality 1 count", &n, &count), c.read); });
+    EXPECT_EQ(count, c.count) << c.typed;
+    EXPECT_EQ(out.empty(), c.read) << c.typed << ": " << out;
   }
 }
 

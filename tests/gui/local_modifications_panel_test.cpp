@@ -185,7 +185,7 @@ TEST_F(LocalModificationsPanel, TypedEdgeFormsSwapTheSameEdge) {
       {"swapEdi%1", "1,2,3", "swapEdgeBoxUpdate:%1",
        "There are too many arguments (2 indices only to do the swap).\n"},
       {"splitEdi%1", "1-2000000000", "splitEdgeBoxUpdate:%1",
-       "There are too many arguments (2 indices only to do the split).\n"},
+       "  %% WARNING: 2000000000 numbers typed, at most 1048576 are read \n"},
   };
   const std::vector<int> before = triangles(w->viewer->mesh);
   for (const auto &r : refusals) {
@@ -215,7 +215,7 @@ TEST_F(LocalModificationsPanel, DeletionRemovesEachListedTriangleOnce) {
 
   // A range far beyond any mesh is refused before it is made.
   out = typeAndClick("triDelEdi%1", "1-2000000000", "triDelBoxUpdate:%1");
-  EXPECT_EQ(out, "There are too many indices (2000000000) in the list, at most 1048576.\n");
+  EXPECT_EQ(out, "  %% WARNING: 2000000000 numbers typed, at most 1048576 are read \n");
   EXPECT_EQ(w->viewer->mesh->Tri.nbr, 48);
 }
 
@@ -265,6 +265,31 @@ TEST_F(LocalModificationsPanel, VertexMovesToCoordinatesAndBackToItsBarycentre) 
             std::string::npos)
       << out;
   EXPECT_EQ(at(13), (std::vector<double>{2, 2, 0}));
+}
+
+// A coordinate is the whole text of its edit, one finite number: anything else is refused, naming the field
+// and the text, and the vertex stays where it is.
+TEST_F(LocalModificationsPanel, TypedCoordinatesAreOneFiniteNumberOrRefused) {
+  child<QLumLineEdit>(w, "verRelocVertexEdi%1")->setText("13");
+  const struct {
+    const char *edit, *field;
+  } fields[] = {{"verRelocCoordXEdi%1", "Coord x"},
+                {"verRelocCoordYEdi%1", "Coord y"},
+                {"verRelocCoordZEdi%1", "Coord z"}};
+  for (const auto &f : fields)
+    for (const char *typed : {"abc", "1e999", "nan", "0x10", "1.5.5", "2;3", "-inf", "1x"}) {
+      for (const auto &g : fields) child<QLumLineEdit>(w, g.edit)->setText("1");
+      child<QLumLineEdit>(w, f.edit)->setText(typed);
+      EXPECT_EQ(click("verRelocBoxUpdate:%1"), std::string("  %% WARNING: ") + f.field + ": \"" + typed +
+                                                   "\" is not a finite number, nothing changed \n");
+      const double *x = w->viewer->mesh->crdVer + 3 * 13;
+      EXPECT_EQ(std::vector<double>(x, x + 3), (std::vector<double>{2, 2, 0})) << f.field << " " << typed;
+    }
+  // Blanks around a number are no part of it.
+  for (const auto &g : fields) child<QLumLineEdit>(w, g.edit)->setText("1");
+  child<QLumLineEdit>(w, "verRelocCoordXEdi%1")->setText(" 2.5 ");
+  click("verRelocBoxUpdate:%1");
+  EXPECT_EQ(w->viewer->mesh->crdVer[3 * 13], 2.5);
 }
 
 // The fills check what each pick names against the mesh shown.
@@ -317,11 +342,14 @@ TEST_F(LocalModificationsPanel, FillsFromPicks) {
   EXPECT_EQ(click("triDelBox:%1"), "1\n6\n3\n");
   QLumLineEdit *deletion = child<QLumLineEdit>(w, "triDelEdi%1");
   EXPECT_EQ(deletion->text(), " 1 6 3");
-  // A triangle then an edge: the last number again.
+  // A pick that is no triangle appends nothing: neither the last number again nor -1.
   left->pickedElements = {4};
   picks = {left, &edge};
-  EXPECT_EQ(click("triDelBox:%1"), "11\nYou did not pick a triangle!\n11\n");
-  EXPECT_EQ(deletion->text(), " 11 11");
+  EXPECT_EQ(click("triDelBox:%1"), "11\nYou did not pick a triangle!\n");
+  EXPECT_EQ(deletion->text(), " 11");
+  picks = {&edge};
+  EXPECT_EQ(click("triDelBox:%1"), "You did not pick a triangle!\n");
+  EXPECT_EQ(deletion->text(), "");
   // An entry without an element at its place, and one of a reference no group has, are skipped.
   LumDrawObject unknown(7, 99);
   unknown.pickedElements = {0};

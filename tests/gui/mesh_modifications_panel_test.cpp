@@ -158,7 +158,7 @@ TEST_F(MeshModifTest, TypedVertexMergeChecksItsVerticesAndTarget) {
   };
   const Case cases[] = {
       {"3", "3", "  No valid vertex to merge \n", 9},
-      {"5,7", "", "  The target vertex 0 does not exist (1 to 9): no vertex merged \n", 9},
+      {"5,7", "0", "  The target vertex 0 does not exist (1 to 9): no vertex merged \n", 9},
       {"5", "10", "  The target vertex 10 does not exist (1 to 9): no vertex merged \n", 9},
       {"5,99", "9", "  Vertex 99 does not exist: no vertex merged \n", 9},
   };
@@ -179,6 +179,62 @@ TEST_F(MeshModifTest, TypedVertexMergeChecksItsVerticesAndTarget) {
   edit("mrgVerPicked1Edi")->setText("1");
   edit("mrgVerPicked2Edi")->setText("2");
   EXPECT_EQ(click("mrgVerPickedUpdateBox:").rfind("  Merge vertex 1 into vertex 2 \n", 0), 0u);
+}
+
+// A list is counted before it is made: a range of two thousand million, twelve characters, is refused at
+// once in every list edit with the typed picks' warning, and the mesh stays as it was.
+TEST_F(MeshModifTest, HugeTypedRangesAreRefusedBeforeTheyAreMade) {
+  open(1, kGrid);
+  console([&] { w()->openMenuModifMesh(); });
+  choose(named<QLumComboBox>("Type"), "Triangle");
+  choose(named<QLumComboBox>("Type", 1), "Triangle");
+  edit("chgRefOut_")->setText("7");
+  edit("chgRefOut_", 1)->setText("7");
+  edit("mrgVerPicked2Edi")->setText("9");
+  const struct {
+    const char *edit;
+    int which;
+    const char *button;
+  } rows[] = {
+      {"chgRefNum_", 0, "chgEltRefAnalyseBox:"},         {"chgRefNum_", 0, "chgEltRefUpdateBox:"},
+      {"chgRefNum_", 1, "chgIdsRefAnalyseBox:"},         {"chgRefNum_", 1, "chgIdsRefUpdateBox:"},
+      {"mrgVerPicked1Edi", 0, "mrgVerPickedUpdateBox:"}, {"addListCorEdi", 0, "addListCorBoxUpdate:"}};
+  for (const auto &r : rows) {
+    edit(r.edit, r.which)->setText("1-2000000000");
+    EXPECT_EQ(click(r.button), "  %% WARNING: 2000000000 numbers typed, at most 1048576 are read \n")
+        << r.button;
+    edit(r.edit, r.which)->setText("");
+    EXPECT_EQ(v()->mesh->Ver.nbr, 9) << r.button;
+    EXPECT_EQ(v()->mesh->Cor.nbr, 0) << r.button;
+    for (int t = 1; t <= 8; t++)
+      EXPECT_EQ(v()->mesh->Tri.ref[t], t <= 2 || t == 5 || t == 6 ? 1 : 2) << r.button;
+  }
+}
+
+// A new reference and the merge target are whole integers: anything else is refused, naming the field and
+// the text, and nothing changes.
+TEST_F(MeshModifTest, TypedIntegersAreRefusedUnlessWhole) {
+  open(1, kGrid);
+  console([&] { w()->openMenuModifMesh(); });
+  choose(named<QLumComboBox>("Type"), "Triangle");
+  edit("chgRefNum_")->setText("1");
+  edit("mrgVerPicked1Edi")->setText("5");
+  for (const char *typed : {"abc", "1.5", "99999999999", "7x", " "}) {
+    const std::string reference = std::string("  %% WARNING: New reference: \"") + typed +
+                                  "\" is not an integer from -2147483648 to 2147483647, nothing changed \n";
+    edit("chgRefOut_")->setText(typed);
+    EXPECT_EQ(click("chgEltRefAnalyseBox:"), reference);
+    EXPECT_EQ(click("chgEltRefUpdateBox:"), reference);
+    EXPECT_EQ(v()->mesh->Tri.ref[1], 1) << typed;
+    edit("mrgVerPicked2Edi")->setText(typed);
+    EXPECT_EQ(click("mrgVerPickedUpdateBox:"), std::string("  %% WARNING: Into Vertex: \"") + typed +
+                                                   "\" is not an integer from -2147483648 to 2147483647, "
+                                                   "nothing changed \n");
+    EXPECT_EQ(v()->mesh->Ver.nbr, 9) << typed;
+  }
+  edit("chgRefOut_")->setText(" 7 ");
+  click("chgEltRefUpdateBox:");
+  EXPECT_EQ(v()->mesh->Tri.ref[1], 7);
 }
 
 TEST_F(MeshModifTest, ListEditsKeepTheirCommasAndAnalyseListsTheValues) {

@@ -129,3 +129,38 @@ TEST_F(PlotOverLineTest, ExtractWritesWhatTheToolWrites) {
   const std::string failed = extract();
   EXPECT_NE(failed.find("ERROR: plot over line failed"), std::string::npos) << failed;
 }
+
+// Each coordinate is one finite number (a decimal comma reads as a point): anything else is refused, naming
+// the field and the text, and nothing is written.
+TEST_F(PlotOverLineTest, TypedPointsAreOneFiniteNumberOrRefused) {
+  const char *const fields[6] = {"P1 X", "P1 Y", "P1 Z", "P2 X", "P2 Y", "P2 Z"};
+  for (int i : {0, 5})
+    for (const char *typed : {"abc", "1e999", "nan", "0x10", "1.5.5", "2;3"}) {
+      QStringList points = {"0.05", "0.05", "0.05", "0.9", "0.9", "0.9"};
+      points[i] = typed;
+      typePoints(points);
+      EXPECT_EQ(extract(), std::string("  %% WARNING: ") + fields[i] + ": \"" + typed +
+                               "\" is not a finite number, nothing changed \n");
+      EXPECT_FALSE(QFile::exists(folder.filePath("plotline.dat"))) << typed;
+      EXPECT_FALSE(QFile::exists(folder.filePath("edges.mesh"))) << typed;
+    }
+  typePoints({"0,05", "0.05", "0.05", "0.9", "0.9", "0,9"});
+  extract();
+  EXPECT_TRUE(QFile::exists(folder.filePath("plotline.dat")));
+}
+
+// Like the -plotline tool, the panel never writes over the mesh it shows: viewing ./edges.mesh, the run is
+// refused with the tool's message and the file stays as it was.
+TEST_F(PlotOverLineTest, TheMeshShownIsNeverOverwritten) {
+  const QByteArray original = readAll(folder.filePath("m.mesh"));
+  ASSERT_TRUE(QFile::copy(folder.filePath("m.mesh"), folder.filePath("edges.mesh")));
+  console([&] { w->viewer->displayMesh("edges.mesh", "m.sol", true); });
+  typePoints({"0.05", "0.05", "0.05", "0.9", "0.9", "0.9"});
+  EXPECT_EQ(extract(), "  ERROR: the output edges.mesh would overwrite the input edges.mesh \n");
+  EXPECT_EQ(readAll(folder.filePath("edges.mesh")), original);
+  EXPECT_FALSE(QFile::exists(folder.filePath("plotline.dat")));
+  // The same mesh shown without its extension is the same file.
+  console([&] { w->viewer->displayMesh("edges", "m.sol", true); });
+  EXPECT_EQ(extract(), "  ERROR: the output edges.mesh would overwrite the input edges.mesh \n");
+  EXPECT_EQ(readAll(folder.filePath("edges.mesh")), original);
+}

@@ -192,13 +192,24 @@ TEST_F(SolutionPanelRun, TypedLevelsAreReadWithCommasAndNeverApplyDecreasing) {
   EXPECT_EQ(out, "  % Warning: the palette levels 5 1 2 3 4 decrease: the palette is kept\n");
   EXPECT_EQ(levels(0), (std::array<float, 5>{0.5f, 1, 2, 3, 4}));
 
-  // A text that is no number reads as 0, unless 0 would break the order: then the level stays.
-  typeLevels(0, {"x", "1", "2", "3", "4"});
-  console([&] { panel(0)->setUpdatePal(); });
-  EXPECT_EQ(levels(0)[0], 0);
-  typeLevels(0, {"1", "2", "abc", "4", "5"});
-  EXPECT_EQ(console([&] { panel(0)->setUpdatePal(); }), "");
-  EXPECT_EQ(levels(0), (std::array<float, 5>{1, 2, 2, 4, 5}));
+  // A level that is not one number in single precision is refused, naming the field and the text: the
+  // palette keeps its levels, and neither interpolation nor the logarithmic levels run.
+  const std::string range = "a number from -3.40282e+38 to 3.40282e+38";
+  const struct {
+    std::array<const char *, 5> typed;
+    std::string printed;
+  } refused[] = {{{"x", "1", "2", "3", "4"}, "Pal Min: \"x\" is not " + range},
+                 {{"1", "2", "abc", "4", "5"}, "Pal 3: \"abc\" is not " + range},
+                 {{"0", "1", "2", "3", "1e39"}, "Pal Max: \"1e39\" is not " + range},
+                 {{"0", "1", "nan", "3", "4"}, "Pal 3: \"nan\" is not " + range}};
+  for (const auto &r : refused) {
+    typeLevels(0, {r.typed[0], r.typed[1], r.typed[2], r.typed[3], r.typed[4]});
+    for (auto slot : {&LumSolutionPanel::setUpdatePal, &LumSolutionPanel::setInterpolatePal,
+                      &LumSolutionPanel::setlogPal})
+      EXPECT_EQ(console([&] { (panel(0)->*slot)(); }), "  %% WARNING: " + r.printed + ", nothing changed \n");
+    EXPECT_EQ(levels(0), (std::array<float, 5>{0.5f, 1, 2, 3, 4}));
+    EXPECT_EQ(levels(1), levels(0));
+  }
 }
 
 TEST_F(SolutionPanelRun, PalettesReachLinkedWindowsWithoutAPaletteSafely) {

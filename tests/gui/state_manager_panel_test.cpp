@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QTest>
 #include <algorithm>
+#include <limits>
 #include <string>
 
 using guitest::console;
@@ -198,19 +199,28 @@ TEST_F(StatePanelRun, SharedControlsReachTheOtherPanelsSlots) {
   EXPECT_EQ(w->viewer->colormap, 1);
 }
 
-// Typed plane coefficients accept a decimal comma; a text that is no number keeps that coefficient.
-TEST_F(StatePanelRun, TypedCoefficientsReadCommasAndKeepTheirValueForOtherText) {
+// Typed plane coefficients accept a decimal comma; a text that is not one finite number is refused, naming
+// the field and the text, and the plane stays as it was.
+TEST_F(StatePanelRun, TypedCoefficientsReadCommasAndRefuseOtherText) {
   openPlane(1, false);
   LumMeshViewer *v = run[0]->viewer;
   v->setCutPlaneEquation(1, 2, 3, 4);
-  const char *typed[4] = {"0,5", "abc", "", "-1.5"};
-  for (int i = 0; i < 4; i++) panel(0)->planeStateEdi[i]->setText(typed[i]);
-  console([&] { panel(0)->setStateParameters(); });
   double plane[4];
+  for (const char *bad : {"abc", "", "nan", "0x10"}) {
+    const char *typed[4] = {"0,5", bad, "3", "-1.5"};
+    for (int i = 0; i < 4; i++) panel(0)->planeStateEdi[i]->setText(typed[i]);
+    const std::string refusal =
+        std::string("  %% WARNING: Cut plane b: \"") + bad + "\" is not a finite number, nothing changed \n";
+    EXPECT_EQ(console([&] { panel(0)->setStateParameters(); }), refusal);
+    EXPECT_EQ(console([&] { panel(0)->setStateUpdateClip(); }), refusal);
+    v->getCutPlaneEquation(plane);
+    EXPECT_EQ(std::vector<double>(plane, plane + 4), (std::vector<double>{1, 2, 3, 4})) << bad;
+    EXPECT_FALSE(v->useCutPlane) << bad;
+  }
+  panel(0)->planeStateEdi[1]->setText("2");
+  console([&] { panel(0)->setStateParameters(); });
   v->getCutPlaneEquation(plane);
   EXPECT_EQ(plane[0], 0.5);
-  EXPECT_EQ(plane[1], 2);
-  EXPECT_EQ(plane[2], 3);
   EXPECT_EQ(plane[3], -1.5);
 
   // "Update Cut" applies the typed plane and turns the cut plane on.
@@ -242,7 +252,7 @@ TEST_F(StatePanelRun, PaletteCutoffAndComponentButtonsUseThePanelsEdits) {
   openPlane(2, true);
   for (LumMeshViewerWidget *w : run) w->viewer->propSol = 1;
   LumStateManagerPanel *p = panel(0);
-  const char *typed[5] = {"0", "x", "x", "x", "100"};
+  const char *typed[5] = {"0", "0", "0", "0", "100"};
   for (int i = 0; i < 5; i++) p->palStateEdi[i]->setText(typed[i]);
   console([&] { p->setInterpolateStatePal(); });
   const float expected[5] = {0, 25, 50, 75, 100};
@@ -253,8 +263,19 @@ TEST_F(StatePanelRun, PaletteCutoffAndComponentButtonsUseThePanelsEdits) {
   }
   EXPECT_TRUE(run[0]->viewer->solutionPalette->userFixed);
 
+  // A cut-off that is no number is refused and changes nothing; "-inf" and "inf" are no cut-off.
+  const double below = run[0]->viewer->renderOptions.CutoffBelowVal;
   p->CutoffBelowStateEdi->setText("abc");
   p->CutoffAboveStateEdi->setText("2,5");
+  EXPECT_EQ(
+      console([&] { p->setUpdateStateCutOff(); }),
+      "  %% WARNING: Cutoff below: \"abc\" is not a number from -3.40282e+38 to 3.40282e+38, -inf or inf, "
+      "nothing changed \n");
+  for (LumMeshViewerWidget *w : run) EXPECT_EQ(w->viewer->renderOptions.CutoffBelowVal, below) << w->index;
+  p->CutoffBelowStateEdi->setText("-inf");
+  console([&] { p->setUpdateStateCutOff(); });
+  EXPECT_EQ(run[0]->viewer->renderOptions.CutoffBelowVal, -std::numeric_limits<double>::infinity());
+  p->CutoffBelowStateEdi->setText(" 0 ");
   console([&] { p->setUpdateStateCutOff(); });
   for (LumMeshViewerWidget *w : run) {
     EXPECT_EQ(w->viewer->renderOptions.CutoffBelowVal, 0) << w->index;

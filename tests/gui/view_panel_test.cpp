@@ -142,19 +142,28 @@ TEST_F(GuiTest, TypedValuesReachTheScene) {
   EXPECT_EQ(v->trackball.rotation_, QQuaternion(0.5f, 0.5f, 0, 0));
   type(guitest::control<QLumLineEdit>(w, "Trans2Edi"), "-0,25");
   EXPECT_EQ(v->trackball.translation().y(), -0.25f);
+  // A text that is not one finite number in single precision is refused, naming the field and the text:
+  // the camera keeps what the field gave it before.
   struct NotANumber {
-    QLineEdit *field;
-    const char *text;
-  } notNumbers[] = {{guitest::control<QLumLineEdit>(w, "Trans1Edi"), "abc"},
-                    {guitest::control<QLumLineEdit>(w, "Trans1Edi"), "nan"},
-                    {guitest::control<QLumLineEdit>(w, "Trans3Edi"), "-inf"},
-                    {guitest::control<QLumLineEdit>(w, "Center2Edi"), "NaN"}};
+    const char *field, *name, *text, *expected;
+  } notNumbers[] = {{"Trans1Edi", "Translation x", "abc", "a number from -3.40282e+38 to 3.40282e+38"},
+                    {"Trans1Edi", "Translation x", "nan", "a number from -3.40282e+38 to 3.40282e+38"},
+                    {"Trans3Edi", "Translation z", "-inf", "a number from -3.40282e+38 to 3.40282e+38"},
+                    {"Trans3Edi", "Translation z", "1e39", "a number from -3.40282e+38 to 3.40282e+38"},
+                    {"Center2Edi", "Center y", "NaN", "a number from -3.40282e+38 to 3.40282e+38"},
+                    {"Rot2Edi", "Rotation x", "0x10", "a number from -3.40282e+38 to 3.40282e+38"},
+                    {"Center2Edi", "Center y", "2;3", "a number from -3.40282e+38 to 3.40282e+38"}};
   for (const NotANumber &c : notNumbers) {
-    type(c.field, "1");
-    type(c.field, c.text);
-    EXPECT_EQ(v->trackball.translation().x(), 0.0f) << c.text;
-    EXPECT_EQ(v->trackball.translation().z(), 0.0f) << c.text;
-    EXPECT_EQ(v->rotationCenter[1], 0) << c.text;
+    QLineEdit *field = guitest::control<QLumLineEdit>(w, c.field);
+    type(field, "1");
+    const QQuaternion rotation = v->trackball.rotation_;
+    EXPECT_EQ(type(field, c.text), std::string("  %% WARNING: ") + c.name + ": \"" + c.text + "\" is not " +
+                                       c.expected + ", nothing changed \n");
+    EXPECT_EQ(v->trackball.translation().x(), c.field == std::string("Trans1Edi") ? 1.0f : 0.0f) << c.text;
+    EXPECT_EQ(v->trackball.translation().z(), c.field == std::string("Trans3Edi") ? 1.0f : 0.0f) << c.text;
+    EXPECT_EQ(v->rotationCenter[1], c.field == std::string("Center2Edi") ? 1 : 0) << c.text;
+    EXPECT_EQ(v->trackball.rotation_, rotation) << c.text;
+    type(field, "0");
   }
   type(guitest::control<QLumLineEdit>(w, "Center1Edi"), "2");
   EXPECT_EQ(v->rotationCenter[0], 2);
