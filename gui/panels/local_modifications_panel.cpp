@@ -1,9 +1,11 @@
 // The local mesh modifications panel. Five collapsed sections: the three edge edits (one table row each),
 // the vertex relocation and the triangle deletion.
 //
-// Index lists are read as integer range lists and never have their commas turned into decimal points:
-// "1,2,3" is three indices. A deletion list that names a triangle twice deletes it once. The fill buttons
-// check every number they take from a pick against the mesh shown, and skip what names nothing.
+// Index lists are read as integer range lists by the counted reader (viewer/typed_list.h) and never have
+// their commas turned into decimal points: "1,2,3" is three indices. A deletion list that names a triangle
+// twice deletes it once. Each coordinate edit holds one finite number (gui/typed_number.h; a comma separates
+// words there too). The fill buttons check every number they take from a pick against the mesh shown, and
+// skip what names nothing.
 #include "gui/panels/local_modifications_panel.h"
 
 #include "gui/lum_widgets.h"
