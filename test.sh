@@ -5,15 +5,16 @@ cd "$(dirname "$0")"
 source tools/deps.sh
 
 lum_install_missing
-lum_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUM_BUILD_TESTS=ON -DLUM_BUILD_BENCH=ON
+lum_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LUM_TEST_FLAGS[@]}" -DLUM_BUILD_TESTS=ON -DLUM_BUILD_BENCH=ON
 lum_start_display
 export LIBGL_ALWAYS_SOFTWARE=1
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}
-# A test that fails is run once more: a window test can lose its display connection on a loaded machine.
-ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600 --repeat until-pass:2
+ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
 
-# The command line without the GUI: the tools, their tests and lumoq4 build and pass with LUM_BUILD_GUI=OFF.
-lum_build build-nogui -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUM_BUILD_TESTS=ON -DLUM_BUILD_BENCH=OFF -DLUM_BUILD_GUI=OFF
+# The command line without the GUI: the tools, their tests and lumoq4 build and pass with LUM_BUILD_GUI=OFF (the
+# mesh side is compiled with the same flags as above, so the compiler cache serves it).
+lum_build build-nogui --target lumoq4 test_tools -- -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LUM_TEST_FLAGS[@]}" \
+  -DLUM_BUILD_TESTS=ON -DLUM_BUILD_BENCH=OFF -DLUM_BUILD_GUI=OFF
 ctest --test-dir build-nogui --output-on-failure -j"$(nproc)" --timeout 600 -L 'tools|cli'
 
 # Sanitizer passes over the tests that need them.

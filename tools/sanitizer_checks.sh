@@ -1,31 +1,29 @@
 # Sanitizer builds run by test.sh after the main suite: each adds its own step here.
 
-# The parallel-loop tests, and the mesh-side tests that split long reads and conversions between threads,
-# once more under ThreadSanitizer in a build folder of their own. LUM_IDLE_CORES makes the splits use threads
-# however busy the machine is.
+# The parallel-loop tests, and the mesh-side tests that split long reads, conversions and cuts between threads
+# (their own program, test_lummsh_threads), once more under ThreadSanitizer in a build folder of their own.
+# LUM_IDLE_CORES makes the splits use threads however busy the machine is.
 lum_tsan_parallel_loops() {
   echo "ThreadSanitizer: parallel loops, threaded reads and conversions"
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUM_SANITIZE=thread \
-    -DLUM_BUILD_BENCH=OFF -DLUM_BUILD_GUI=OFF >/dev/null
-  cmake --build build-tsan -j"$(nproc)" --target test_parallel test_lummsh
+  lum_build build-tsan --target test_parallel test_lummsh_threads -- -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "${LUM_TEST_FLAGS[@]}" -DLUM_SANITIZE=thread -DLUM_BUILD_BENCH=OFF -DLUM_BUILD_GUI=OFF
   # Address-space randomisation off: ThreadSanitizer cannot map its shadow with the widest settings.
   local norandom=()
   setarch "$(uname -m)" -R true 2>/dev/null && norandom=(setarch "$(uname -m)" -R)
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     "${norandom[@]}" build-tsan/tests/test_parallel
   LUM_IDLE_CORES=4 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "${norandom[@]}" \
-    build-tsan/tests/test_lummsh --gtest_brief=1 \
-    --gtest_filter='BlockTransfer.*:LagrangeToBezier.*:BezierKernels.*:CutLists.*'
+    build-tsan/tests/test_lummsh_threads --gtest_brief=1 \
+    --gtest_filter='BlockTransfer.*:LagrangeToBezier.*:CutLists.*'
 }
 
 # One clang build with AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's coverage serves two
 # passes: the mesh-side tests (leaks included) and the fuzzing of the file readers. -O1 keeps it quick to build.
 lum_build_asan() {
-  CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1" "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" \
+  CC=clang CXX=clang++ lum_build build-asan --target test_lummsh fuzz_mesh_files fuzz_text_files -- \
+    -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1" "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" \
     -DCMAKE_C_FLAGS=-fno-sanitize-recover=undefined -DCMAKE_CXX_FLAGS=-fno-sanitize-recover=undefined \
-    -DLUM_SANITIZE=address,undefined,fuzzer-no-link -DLUM_FUZZ=ON -DLUM_BUILD_BENCH=OFF -DLUM_BUILD_GUI=OFF >/dev/null
-  cmake --build build-asan -j"$(nproc)" --target test_lummsh fuzz_mesh_files fuzz_text_files
+    -DLUM_SANITIZE=address,undefined,fuzzer-no-link -DLUM_FUZZ=ON -DLUM_BUILD_BENCH=OFF -DLUM_BUILD_GUI=OFF
 }
 
 lum_asan_mesh_side() {
