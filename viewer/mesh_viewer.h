@@ -306,6 +306,9 @@ private:
   VertexField displayedVertexField(int fieldTyp, bool report);
   // The displayed-vertex list, computed first when empty (with the count line `countFormat`).
   void ensureDisplayedVertices(const char *countFormat);
+  // A solution file read: "  %% <file> OPENED" on standard output and "<label> <file> OPENED" in the
+  // terminal pane, both naming the file the reader opened (found from the mesh name, or `asked`).
+  void reportSolutionOpened(const char *label, const char *asked, const LumStatus &status);
   // The picked-entity guard: a pick, a last picked object with highlighted elements.
   bool pickedEntityShown() const;
   // The scene frame of the glyph functions: box centre and scene scale.
