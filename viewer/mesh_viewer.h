@@ -358,10 +358,11 @@ private:
   // True when the last pick is a picked edge that may be edited; otherwise prints why not.
   bool pickedEditableEdge(const char *edgeOfMeshWarning);
   struct JacobianExtrema;
+  // Computes and shows the Jacobians (minimal: one value per element) of the surface or the volume
+  // elements, as the mesh and the view dimension call for; a Jacobian of the other dimension gives way.
   void showJacobians(bool minimal);
   void add2DJacobian();
   void add3DJacobian();
-  void warnJacobianDimension();
   void raiseJacobianDegree(int degree);
   // The surface reconstruction that the first volume Jacobian or quality display asks for.
   void reconstructForValidity();
