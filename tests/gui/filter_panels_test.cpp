@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTest>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -220,4 +221,71 @@ TEST_F(FilterPanelTest, CurvedTetrahedraListedAreTheInvertedOnes) {
   w()->jacobianPanel->show();
   lumtest::processEvents(100);
   w()->jacobianPanel->grab().save(QString::fromStdString(lumtest::artifactPath("jacobian_panel.png")));
+}
+
+// The panel agrees with itself and with the viewer after each button: the status line names the Jacobian
+// computed with its extrema, which the range edits hold, and the display box shows the display, at once
+// and after the refreshes, and stays as it is clicked. A gmsh P2 surface ("Dimension 3", no volume
+// element) gets its surface Jacobians from the same buttons.
+TEST_F(FilterPanelTest, JacobianPanelAgreesWithTheJacobianShown) {
+  QFile plate(LUM_TEST_DATA "/viewer/plate_p2.mesh");
+  ASSERT_TRUE(plate.open(QIODevice::ReadOnly));
+  const QByteArray plateText = plate.readAll();
+  const struct {
+    const char *mesh;
+    int dimension;
+    const char *kindName;
+  } meshes[] = {{kTets, 3, "Tetrahedron "}, {plateText.constData(), 2, "TriangleP2 "}};
+  for (const auto &m : meshes) {
+    SCOPED_TRACE(m.kindName);
+    open(1, m.mesh);
+    w()->jacobianPanel->show();
+    lumtest::processEvents(100);
+    QLabel *status = nullptr;
+    for (QLabel *l : w()->jacobianPanel->findChildren<QLabel *>())
+      if (l->text() == "Jacobian has not been computed yet") status = l;
+    ASSERT_NE(status, nullptr);
+    QLumCheckBox *box = control<QLumCheckBox>(w(), "displayJacBox");
+    auto agrees = [&](const char *which) {
+      EXPECT_EQ(v()->jacobianState, m.dimension);
+      EXPECT_EQ(box->checkState(), Qt::Checked);
+      EXPECT_EQ(text("jac1Min"), lumShortNumber(v()->jacMin));
+      EXPECT_EQ(text("jac1Max"), lumShortNumber(v()->jacMax));
+      const QString expected = QString("%1 Jacobian computed:   between [ %2 , %3 ]")
+                                   .arg(which, lumShortNumber(v()->jacMin), lumShortNumber(v()->jacMax));
+      EXPECT_EQ(status->text().toStdString(), expected.toStdString());
+    };
+    const std::string out = click("jacFullBox");
+    EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+    agrees("Exact");
+    lumtest::processEvents(100);
+    agrees("Exact");
+    w()->jacobianPanel->grab().save(QString::fromStdString(lumtest::artifactPath(
+        std::string("jacobian_panel_computed_") + std::to_string(m.dimension) + ".png")));
+
+    // The box follows the clicks and the refreshes after them leave it so.
+    for (Qt::CheckState expected : {Qt::Unchecked, Qt::Checked}) {
+      console([&] { QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2)); });
+      EXPECT_EQ(box->checkState(), expected);
+      lumtest::processEvents(100);
+      EXPECT_EQ(box->checkState(), expected);
+      EXPECT_EQ(v()->renderOptions.JacOn, expected == Qt::Checked);
+    }
+
+    click("jacMinMaxBox");
+    agrees("Minimal");
+    // A filter run writes its count in the status line; the next refresh leaves it there.
+    type("jac1Min", "-1e9");
+    type("jac1Max", "1e9");
+    type("jacn", "1");
+    const std::string filtered = click("jacFilBox");
+    const std::vector<std::string> listed = guitest::linesStarting(filtered, "Element");
+    ASSERT_EQ(listed.size(), 1u) << filtered;
+    EXPECT_NE(listed[0].find(m.kindName), std::string::npos) << listed[0];
+    EXPECT_TRUE(status->text().startsWith("Jacobian:   ")) << status->text().toStdString();
+    console([&] { w()->updateWidgetClip(); });
+    EXPECT_TRUE(status->text().startsWith("Jacobian:   ")) << status->text().toStdString();
+    guitest::closeQuietly(run);
+    run.clear();
+  }
 }
