@@ -117,15 +117,55 @@ TEST_F(FilterPanelTest, QualityFilterBandCountAndHeading) {
   EXPECT_EQ(text("qal1Max"), QString("%1").arg(v()->qualMax, 0, 'g', 6));
 }
 
-TEST_F(FilterPanelTest, QualityWithoutTetrahedraShowsNoMean) {
+namespace {
+
+// The quality panel opened, its extrema button pressed: what it then says, and whether all of its button
+// and of its line are within the panel (which grows with its line), in a picture saved under `picture`.
+struct QualityShown {
+  std::string console, line;
+  bool fits = true;
+};
+QualityShown pressQualityExtrema(LumMeshViewerWidget *w, const char *picture) {
+  LumQualityPanel *panel = w->qualityPanel;
+  panel->show();
+  lumtest::processEvents(100);
+  QualityShown shown;
+  shown.console = console([&] { control<QLumPushButton>(w, "qal1MinMaxBox")->click(); });
+  lumtest::processEvents(100);
+  panel->grab().save(QString::fromStdString(lumtest::artifactPath(picture)));
+  QLabel *line = nullptr;
+  for (QLabel *l : panel->findChildren<QLabel *>())
+    if (l->isVisibleTo(panel) && l->text().startsWith("Quality 1:")) line = l;
+  if (!line) return {};
+  shown.line = line->text().toStdString();
+  for (QWidget *part : std::initializer_list<QWidget *>{control<QLumPushButton>(w, "qal1MinMaxBox"), line}) {
+    const QRect inPanel(part->mapTo(panel, QPoint(0, 0)), part->size());
+    shown.fits = shown.fits && panel->rect().contains(inPanel) && part->width() >= part->sizeHint().width();
+  }
+  return shown;
+}
+
+} // namespace
+
+// Without tetrahedra there is nothing to report but that, once; with them the line is longer and the panel
+// grows with it.
+TEST_F(FilterPanelTest, QualityWithoutTetrahedraSaysSoOnceAndThePanelFits) {
   open(1, kSurface);
-  const std::string out = click("qal1MinMaxBox");
-  EXPECT_NE(out.find("Mean = no tetrahedra\n"), std::string::npos) << out;
-  EXPECT_EQ(out.find("nan"), std::string::npos) << out;
-  bool label = false;
-  for (QLabel *l : w()->qualityPanel->findChildren<QLabel *>())
-    label = label || l->text().endsWith("Mean = no tetrahedra");
-  EXPECT_TRUE(label);
+  QualityShown shown = pressQualityExtrema(w(), "quality_panel_no_tetrahedra.png");
+  EXPECT_NE(shown.console.find("  Quality:    no tetrahedra\n"), std::string::npos) << shown.console;
+  for (const char *word : {"nan", "inf", "Min =", "Mean ="})
+    EXPECT_EQ(shown.console.find(word), std::string::npos) << shown.console;
+  EXPECT_EQ(shown.line, "Quality 1:   no tetrahedra");
+  EXPECT_TRUE(shown.fits);
+  // No extrema to filter with: the range edits stay as they were.
+  EXPECT_FALSE(control<QLumLineEdit>(w(), "qal1Min")->isEnabled());
+  EXPECT_EQ(text("qal1Min"), "0");
+
+  guitest::closeQuietly(run);
+  open(1, kTets);
+  shown = pressQualityExtrema(w(), "quality_panel_tetrahedra.png");
+  EXPECT_EQ(shown.line.rfind("Quality 1:   Min = 1,   Max = ", 0), 0u) << shown.line;
+  EXPECT_TRUE(shown.fits);
 }
 
 TEST_F(FilterPanelTest, QualityDisplayBoxFollowsTheViewerAndLinkedWindows) {
