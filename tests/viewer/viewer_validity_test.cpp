@@ -192,6 +192,12 @@ TEST_F(ViewerValidity, KeysJandjColourASurfaceMeshStoredIn3D) {
   const Pixels full = framePixels("validity_plate_jacobian.png");
   EXPECT_GT(full.coloured, grey.drawn * 8 / 10);
   EXPECT_LT(full.coloured, grey.drawn * 12 / 10);
+  // A picked element reports its Jacobian range.
+  LumDrawObject *triangles = viewer->findObject(LUM_DRAW_TRIANGLE_P2, 1);
+  ASSERT_NE(triangles, nullptr);
+  triangles->pickedElement = 0;
+  const std::string picked = capturedOutput([&] { viewer->reportPicking(triangles); });
+  EXPECT_TRUE(contains(picked, " Jacobian (Elt 1) [")) << picked;
 
   // J again hides it; j shows the minimal Jacobian of the same surface elements.
   press('J');
