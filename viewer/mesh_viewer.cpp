@@ -315,12 +315,8 @@ LumObject *LumMeshViewer::displayMesh(const char *meshFile, const char *solFile,
 
 void LumMeshViewer::reportSolutionOpened(const char *label, const char *asked, const LumStatus &status) {
   lum_Printf("  %%%% %s OPENED\n", status.detail[0] ? status.detail : status.message);
-  const std::string line = std::string(label) + " " +
-                           (status.detail[0] ? status.detail
-                            : asked          ? asked
-                                             : "") +
-                           " OPENED";
-  printTerminal(line.c_str());
+  const char *read = status.detail[0] ? status.detail : asked ? asked : "";
+  printTerminal((std::string(label) + " " + read + " OPENED").c_str());
 }
 
 // Runs capping or clipping again when the cut plane is in use.

@@ -319,12 +319,12 @@ void LumMeshViewer::add3DJacobian() {
 void LumMeshViewer::showJacobians(bool minimal) {
   if (!mesh) return;
   const int dim = jacobianDimension(mesh, getDimension());
+  // A Jacobian of the other dimension (computed in another view, or on the mesh shown before) gives way.
+  if (jacobianState != -1 && jacobianState != dim) resetJacobianValues(mesh);
   if (dim == 0) {
     lum_Printf("  No surface or volume element: no Jacobian to show\n");
     return;
   }
-  // A Jacobian of the other dimension (computed in another view, or on the mesh shown before) gives way.
-  if (jacobianState != -1 && jacobianState != dim) resetJacobianValues(mesh);
   int degree = 0;
   if (dim == 2) {
     const int done =

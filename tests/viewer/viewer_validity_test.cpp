@@ -141,12 +141,7 @@ TEST_F(ViewerValidity, JacobianColoursTheFaces) {
 // A curved P2 mesh made by an outside mesher, one edge node moved far: the elements around it are inverted
 // and show at the low end of the colour map, the others at the high end.
 TEST_F(ViewerValidity, InvertedCurvedElementsStandOutInTheNormalisedJacobian) {
-  LumObject *object = nullptr;
-  lum_NewInterface(&object);
-  LumStatus status{};
-  ASSERT_EQ(lum_OpenMesh(object, LUM_TEST_DATA "/gui/curved_tets.mesh", &status), LUM_SUCCESS)
-      << status.message;
-  show(object);
+  show(readMesh(LUM_TEST_DATA "/gui/curved_tets.mesh"));
   viewer->resetView();
   viewer->renderOptions.JacOn = true;
   capturedOutput([&] { viewer->performJacobianComputation(); });
@@ -236,6 +231,14 @@ TEST_F(ViewerValidity, MixedMeshesShowVolumeJacobiansIn3DAndReplaceAFormerJacobi
   EXPECT_EQ(viewer->jacobianKind, 2);
   EXPECT_TRUE(contains(out, "  Jacobian minimal computed on Triangle : 1 \n")) << out;
   EXPECT_FALSE(contains(out, "WARNING")) << out;
+
+  // Only edges: nothing to compute, and nothing left of the former mesh's Jacobian.
+  LumObject *edges = makeObject({{0, 0, 0}, {1, 0, 0}});
+  addElements(edges, LUM_TYP_EDG, {{1, 2, 1}});
+  show(edges);
+  out = capturedOutput([&] { viewer->performJacobianComputation(); });
+  EXPECT_EQ(out, "  Reset jacobian values \n  No surface or volume element: no Jacobian to show\n");
+  EXPECT_EQ(viewer->jacobianState, -1);
 }
 
 TEST_F(ViewerValidity, QualityOfTetrahedraGivesExtremaMeanAndFaceValues) {
