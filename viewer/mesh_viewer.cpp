@@ -279,9 +279,7 @@ LumObject *LumMeshViewer::displayMesh(const char *meshFile, const char *solFile,
       lum_Printf("  lum_OpenSolution failed error %3d : %s", solOpened, status.message);
     } else {
       lum_Printf("  Open solution in     %5.2f s \n", secondsSince(startTime, solStart));
-      lum_Printf("  %%%% %s OPENED\n", status.detail[0] ? status.detail : status.message);
-      const std::string line = std::string("Sol. File ") + (solFile ? solFile : "") + " OPENED";
-      printTerminal(line.c_str());
+      reportSolutionOpened("Sol. File", solFile, status);
       solFileName = solFile ? solFile : "";
       solutionTime = mesh->time;
       solutionIteration = mesh->iteration;
@@ -313,6 +311,12 @@ LumObject *LumMeshViewer::displayMesh(const char *meshFile, const char *solFile,
   }
   lum_Printf("  Total time to render %5.2f s \n", secondsSince(startTime, start));
   return mesh;
+}
+
+void LumMeshViewer::reportSolutionOpened(const char *label, const char *asked, const LumStatus &status) {
+  lum_Printf("  %%%% %s OPENED\n", status.detail[0] ? status.detail : status.message);
+  const char *read = status.detail[0] ? status.detail : asked ? asked : "";
+  printTerminal((std::string(label) + " " + read + " OPENED").c_str());
 }
 
 // Runs capping or clipping again when the cut plane is in use.

@@ -306,6 +306,9 @@ private:
   VertexField displayedVertexField(int fieldTyp, bool report);
   // The displayed-vertex list, computed first when empty (with the count line `countFormat`).
   void ensureDisplayedVertices(const char *countFormat);
+  // A solution file read: "  %% <file> OPENED" on standard output and "<label> <file> OPENED" in the
+  // terminal pane, both naming the file the reader opened (found from the mesh name, or `asked`).
+  void reportSolutionOpened(const char *label, const char *asked, const LumStatus &status);
   // The picked-entity guard: a pick, a last picked object with highlighted elements.
   bool pickedEntityShown() const;
   // The scene frame of the glyph functions: box centre and scene scale.
@@ -355,10 +358,11 @@ private:
   // True when the last pick is a picked edge that may be edited; otherwise prints why not.
   bool pickedEditableEdge(const char *edgeOfMeshWarning);
   struct JacobianExtrema;
+  // Computes and shows the Jacobians (minimal: one value per element) of the surface or the volume
+  // elements, as the mesh and the view dimension call for; a Jacobian of the other dimension gives way.
   void showJacobians(bool minimal);
   void add2DJacobian();
   void add3DJacobian();
-  void warnJacobianDimension();
   void raiseJacobianDegree(int degree);
   // The surface reconstruction that the first volume Jacobian or quality display asks for.
   void reconstructForValidity();

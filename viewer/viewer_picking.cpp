@@ -437,7 +437,8 @@ void LumMeshViewer::appendJacobianRange(std::string &text, LumDrawObject *obj, i
                                         int volumeKind) {
   int degree = 0;
   float m = 0, M = 0;
-  if (dim == 2) {
+  // The surface Jacobians, shown for surface elements in any dimension (a flat surface stored in 3-D).
+  if (dim == 2 || jacobianState == 2) {
     std::vector<float> v = jacobianValues(mesh, LumDraw2MshType(pickedEntityType), pickedEntity, &degree);
     if (v.empty()) return;
     minMax(v, &m, &M);

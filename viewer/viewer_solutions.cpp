@@ -55,9 +55,7 @@ void LumMeshViewer::loadSolution(const char *fileName) {
   const int opened = lum_OpenSolution(mesh, fileName, &status);
   if (opened == LUM_SUCCESS) {
     lum_Printf("  Open solution in     %5.2f s \n", (startTime.elapsed() - start) / 1000.0);
-    lum_Printf("  %%%% %s OPENED\n", status.detail[0] ? status.detail : status.message);
-    const std::string line = std::string("Solution File ") + (fileName ? fileName : "") + " OPENED";
-    printTerminal(line.c_str());
+    reportSolutionOpened("Solution File", fileName, status);
     solFileName = fileName ? fileName : "";
   } else {
     lum_Printf("  lum_OpenSolution failed error %3d : %s\n", opened, status.message);

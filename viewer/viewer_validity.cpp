@@ -50,6 +50,24 @@ const double *onlyJacobianField(LumObject *mesh, int kind, int nbrEnt, int *perE
   return jac;
 }
 
+// True when the mesh has elements of one of the kinds of the grid (kinds by degree).
+template <size_t N> bool hasElementsOf(LumObject *mesh, const int (&kinds)[4][N]) {
+  for (const auto &ofDegree : kinds)
+    for (int kind : ofDegree)
+      if (countOf(mesh, kind) > 0) return true;
+  return false;
+}
+
+// The dimension of the elements whose Jacobians are shown: a mesh with only surface (or only volume)
+// elements gets theirs in any view, so that a flat surface stored with three coordinates gets its surface
+// Jacobians; a mesh with both gets the volume ones in a 3-D view and the surface ones in a 2-D view. 0 for
+// a mesh with neither.
+int jacobianDimension(LumObject *mesh, int viewDimension) {
+  const bool surface = hasElementsOf(mesh, kFaceKinds), volume = hasElementsOf(mesh, kVolKinds);
+  if (surface && volume) return viewDimension == 2 ? 2 : 3;
+  return volume ? 3 : surface ? 2 : 0;
+}
+
 // Every kind that may hold Jacobians or element values: the surface and volume kinds of degree 1 to 4.
 template <class Fn> void forEachValidityKind(Fn fn) {
   for (int d = 0; d < 4; d++) {
@@ -298,18 +316,17 @@ void LumMeshViewer::add3DJacobian() {
   printJacobianExtrema(extrema);
 }
 
-void LumMeshViewer::warnJacobianDimension() {
-  if (getDimension() != jacobianState)
-    lum_Printf("WARNING in normalized jacobian display\nIncompatiblity between the view dimension and object "
-               "dimension\nSwitch to %dD view by pressing 'k'\n",
-               jacobianState);
-}
-
 void LumMeshViewer::showJacobians(bool minimal) {
   if (!mesh) return;
+  const int dim = jacobianDimension(mesh, getDimension());
+  // A Jacobian of the other dimension (computed in another view, or on the mesh shown before) gives way.
+  if (jacobianState != -1 && jacobianState != dim) resetJacobianValues(mesh);
+  if (dim == 0) {
+    lum_Printf("  No surface or volume element: no Jacobian to show\n");
+    return;
+  }
   int degree = 0;
-  const int dim = getDimension();
-  if (dim == 2 && (jacobianState == -1 || jacobianState == 2)) {
+  if (dim == 2) {
     const int done =
         minimal ? lum_ComputeSurfaceMinJacobians(mesh, &degree) : lum_ComputeSurfaceJacobians(mesh, &degree);
     if (done > 0) {
@@ -318,33 +335,25 @@ void LumMeshViewer::showJacobians(bool minimal) {
       add2DJacobian();
       raiseJacobianDegree(degree);
     }
-    if (jacobianState != -1) warnJacobianDimension();
     requestFrame();
     return;
   }
-  if (dim != 3) {
-    if (jacobianState != -1) warnJacobianDimension();
+  if (jacobianState == -1)
+    lum_Printf("  Computation Jacobian of the elements. This may take a while in 3D ....\n");
+  QElapsedTimer clock;
+  clock.start();
+  const int done =
+      minimal ? lum_ComputeVolumeMinJacobians(mesh, &degree) : lum_ComputeVolumeJacobians(mesh, &degree);
+  if (done > 0) {
+    lum_Printf("  Computation Jacobian done in %5.2f s \n", clock.elapsed() / 1000.0);
+    add3DJacobian();
+    jacobianState = 3;
+    jacobianKind = minimal ? 2 : 1;
+    raiseJacobianDegree(degree);
+  } else if (jacobianState == -1) {
     return;
   }
-  if (jacobianState == -1 || jacobianState == 3) {
-    if (jacobianState == -1)
-      lum_Printf("  Computation Jacobian of the elements. This may take a while in 3D ....\n");
-    QElapsedTimer clock;
-    clock.start();
-    const int done =
-        minimal ? lum_ComputeVolumeMinJacobians(mesh, &degree) : lum_ComputeVolumeJacobians(mesh, &degree);
-    if (done > 0) {
-      lum_Printf("  Computation Jacobian done in %5.2f s \n", clock.elapsed() / 1000.0);
-      add3DJacobian();
-      jacobianState = 3;
-      jacobianKind = minimal ? 2 : 1;
-      raiseJacobianDegree(degree);
-    } else if (jacobianState == -1) {
-      return;
-    }
-    if (jacobianState == 3 && clipOn) updateClippingJacobian();
-  }
-  warnJacobianDimension();
+  if (clipOn) updateClippingJacobian();
   requestFrame();
 }
 

@@ -27,6 +27,7 @@
 
 namespace {
 constexpr double kJacobianTolerance = 1e-4;
+constexpr const char *kNotComputed = "Jacobian has not been computed yet";
 constexpr int kSurfaceKinds[4][2] = {{5, 7}, {13, 14}, {20, 21}, {27, 28}};
 constexpr int kVolumeKinds[4][4] = {{8, 9, 10, 11}, {15, 17, 18, 16}, {22, 24, 25, 23}, {29, 31, 32, 30}};
 
@@ -85,7 +86,7 @@ LumJacobianPanel::LumJacobianPanel(LumMeshViewerWidget *window) : LumPanel(windo
   jacShowBox = namedButton("jacShowBox:%1", "Show Elements Jacobian", 200);
   jacn = rangeEdit("cli:jacn:%1", "10", 75);
   QLabel *rangeLabel = new QLabel("Select Range [Min - Max] to filter jacobian:");
-  resultLabel = new QLabel("Jacobian has not been computed yet");
+  resultLabel = new QLabel(kNotComputed);
   QLabel *countLabel = new QLabel("Number of elements to print the jacobian:");
 
   QVBoxLayout *inner = new QVBoxLayout;
@@ -127,6 +128,22 @@ void LumJacobianPanel::opening() {
 void LumJacobianPanel::updateDisplayBox() {
   const ControlsBlocked blocked(*this);
   displayJacBox->setCheckState(viewer->renderOptions.JacOn ? Qt::Checked : Qt::Unchecked);
+  followJacobian();
+}
+
+void LumJacobianPanel::followJacobian() {
+  const int state = viewer->jacobianState, current = currentJacobian();
+  if (state == followedState && current == followedJacobian) return;
+  followedState = state;
+  followedJacobian = current;
+  if (current == 0) {
+    resultLabel->setText(kNotComputed);
+    return;
+  }
+  resultLabel->setText(QString("%1 Jacobian computed:   between [ %2 , %3 ]")
+                           .arg(current == 1 ? "Exact" : "Minimal", lumShortNumber(viewer->jacMin),
+                                lumShortNumber(viewer->jacMax)));
+  enableRange();
 }
 
 void LumJacobianPanel::enableRange() {
@@ -146,8 +163,8 @@ void LumJacobianPanel::launchJacobian(int kind) {
       viewer->performJacobianComputation();
     else
       viewer->performJacobianMinMax();
-    enableRange();
   }
+  updateDisplayBox();
   window->renderViewer(viewer);
 }
 
@@ -163,7 +180,9 @@ void LumJacobianPanel::setdisplayJac(int state) {
   bool &on = viewer->renderOptions.JacOn;
   readCheckState(state, on, "State Menu");
   if (on && currentJacobian() == 0) viewer->performJacobianMinMax();
-  enableRange();
+  // Extrema only of a Jacobian computed: a mesh without one keeps the edits as they were.
+  if (currentJacobian() != 0) enableRange();
+  followJacobian();
   window->renderViewer(viewer);
   if (!viewer->propKeys) return;
   const Qt::CheckState linked = state == Qt::Checked ? Qt::Checked : Qt::Unchecked;

@@ -16,7 +16,9 @@ public:
   explicit LumJacobianPanel(LumMeshViewerWidget *window);
   std::vector<Connection> connections() const override;
   void opening() override;
-  // The display box follows the viewer's Jacobian display.
+  // The panel follows the viewer: the display box shows the Jacobian display; when the current Jacobian
+  // changed (computed here or by the keys J and j, or dropped), the status line says which one is
+  // computed with its extrema, and the range edits take them.
   void updateDisplayBox();
   // Counts, lists and, when `show`, shows the elements whose Jacobian lies in the typed range.
   void filterJac(bool show);
@@ -34,9 +36,13 @@ private:
   void enableRange();
   // The current Jacobian: 0 none, 1 exact, 2 minimal.
   int currentJacobian() const;
+  // The status line and the range edits for the current Jacobian, when it is not the one they speak of.
+  void followJacobian();
 
   QLumPushButton *jacMinMaxBox = nullptr, *jacFullBox = nullptr, *jacFilBox = nullptr, *jacShowBox = nullptr;
   QLumCheckBox *displayJacBox = nullptr;
   QLumLineEdit *jac1Min = nullptr, *jac1Max = nullptr, *jacn = nullptr;
   QLabel *resultLabel = nullptr;
+  // The Jacobian the status line and the range edits speak of: the viewer's state (-1, 2, 3) and kind.
+  int followedState = -1, followedJacobian = 0;
 };

@@ -86,18 +86,19 @@ void LumQualityPanel::enableRange() {
 }
 
 void LumQualityPanel::reportExtrema() {
-  // Without tetrahedra the mean is 0 / 0: say so rather than print "nan".
-  const bool noMean = std::isnan(viewer->qualMean);
-  const QString mean = noMean ? QString("no tetrahedra") : lumShortNumber(viewer->qualMean);
-  extremaLabel->setText(QString("Quality 1:   Min = %1,   Max = %2,   Mean = %3")
-                            .arg(lumShortNumber(viewer->qualMin), lumShortNumber(viewer->qualMax), mean));
-  if (noMean)
-    lum_Printf("  Quality:    Min = %.17g,    Max = %.17g,    Mean = no tetrahedra\n", viewer->qualMin,
-               viewer->qualMax);
-  else
+  // Without tetrahedra there is no extremum and no mean (0 / 0): that is said once, and the range edits stay
+  // as they were.
+  if (std::isnan(viewer->qualMean)) {
+    extremaLabel->setText("Quality 1:   no tetrahedra");
+    lum_Printf("  Quality:    no tetrahedra\n");
+  } else {
+    extremaLabel->setText(QString("Quality 1:   Min = %1,   Max = %2,   Mean = %3")
+                              .arg(lumShortNumber(viewer->qualMin), lumShortNumber(viewer->qualMax),
+                                   lumShortNumber(viewer->qualMean)));
     lum_Printf("  Quality:    Min = %.17g,    Max = %.17g,    Mean = %.17g\n", viewer->qualMin,
                viewer->qualMax, viewer->qualMean);
-  enableRange();
+    enableRange();
+  }
   window->renderViewer(viewer);
 }
 
@@ -118,7 +119,7 @@ void LumQualityPanel::setdisplayQal1(int state) {
   bool &on = viewer->renderOptions.ValOn;
   readCheckState(state, on, "State Menu");
   if (on && viewer->qualityState == -1) viewer->performQuality();
-  enableRange();
+  if (viewer->qualityState == 3) enableRange();
   window->renderViewer(viewer);
   if (!viewer->propKeys) return;
   const Qt::CheckState linked = state == Qt::Checked ? Qt::Checked : Qt::Unchecked;

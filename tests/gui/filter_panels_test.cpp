@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTest>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -131,15 +132,55 @@ TEST_F(FilterPanelTest, QualityFilterBandCountAndHeading) {
   EXPECT_EQ(text("qal1Max"), QString("%1").arg(v()->qualMax, 0, 'g', 6));
 }
 
-TEST_F(FilterPanelTest, QualityWithoutTetrahedraShowsNoMean) {
+namespace {
+
+// The quality panel opened, its extrema button pressed: what it then says, and whether all of its button
+// and of its line are within the panel (which grows with its line), in a picture saved under `picture`.
+struct QualityShown {
+  std::string console, line;
+  bool fits = true;
+};
+QualityShown pressQualityExtrema(LumMeshViewerWidget *w, const char *picture) {
+  LumQualityPanel *panel = w->qualityPanel;
+  panel->show();
+  lumtest::processEvents(100);
+  QualityShown shown;
+  shown.console = console([&] { control<QLumPushButton>(w, "qal1MinMaxBox")->click(); });
+  lumtest::processEvents(100);
+  panel->grab().save(QString::fromStdString(lumtest::artifactPath(picture)));
+  QLabel *line = nullptr;
+  for (QLabel *l : panel->findChildren<QLabel *>())
+    if (l->isVisibleTo(panel) && l->text().startsWith("Quality 1:")) line = l;
+  if (!line) return {};
+  shown.line = line->text().toStdString();
+  for (QWidget *part : std::initializer_list<QWidget *>{control<QLumPushButton>(w, "qal1MinMaxBox"), line}) {
+    const QRect inPanel(part->mapTo(panel, QPoint(0, 0)), part->size());
+    shown.fits = shown.fits && panel->rect().contains(inPanel) && part->width() >= part->sizeHint().width();
+  }
+  return shown;
+}
+
+} // namespace
+
+// Without tetrahedra there is nothing to report but that, once; with them the line is longer and the panel
+// grows with it.
+TEST_F(FilterPanelTest, QualityWithoutTetrahedraSaysSoOnceAndThePanelFits) {
   open(1, kSurface);
-  const std::string out = click("qal1MinMaxBox");
-  EXPECT_NE(out.find("Mean = no tetrahedra\n"), std::string::npos) << out;
-  EXPECT_EQ(out.find("nan"), std::string::npos) << out;
-  bool label = false;
-  for (QLabel *l : w()->qualityPanel->findChildren<QLabel *>())
-    label = label || l->text().endsWith("Mean = no tetrahedra");
-  EXPECT_TRUE(label);
+  QualityShown shown = pressQualityExtrema(w(), "quality_panel_no_tetrahedra.png");
+  EXPECT_NE(shown.console.find("  Quality:    no tetrahedra\n"), std::string::npos) << shown.console;
+  for (const char *word : {"nan", "inf", "Min =", "Mean ="})
+    EXPECT_EQ(shown.console.find(word), std::string::npos) << shown.console;
+  EXPECT_EQ(shown.line, "Quality 1:   no tetrahedra");
+  EXPECT_TRUE(shown.fits);
+  // No extrema to filter with: the range edits stay as they were.
+  EXPECT_FALSE(control<QLumLineEdit>(w(), "qal1Min")->isEnabled());
+  EXPECT_EQ(text("qal1Min"), "0");
+
+  guitest::closeQuietly(run);
+  open(1, kTets);
+  shown = pressQualityExtrema(w(), "quality_panel_tetrahedra.png");
+  EXPECT_EQ(shown.line.rfind("Quality 1:   Min = 1,   Max = ", 0), 0u) << shown.line;
+  EXPECT_TRUE(shown.fits);
 }
 
 TEST_F(FilterPanelTest, QualityDisplayBoxFollowsTheViewerAndLinkedWindows) {
@@ -235,4 +276,71 @@ TEST_F(FilterPanelTest, CurvedTetrahedraListedAreTheInvertedOnes) {
   w()->jacobianPanel->show();
   lumtest::processEvents(100);
   w()->jacobianPanel->grab().save(QString::fromStdString(lumtest::artifactPath("jacobian_panel.png")));
+}
+
+// The panel agrees with itself and with the viewer after each button: the status line names the Jacobian
+// computed with its extrema, which the range edits hold, and the display box shows the display, at once
+// and after the refreshes, and stays as it is clicked. A gmsh P2 surface ("Dimension 3", no volume
+// element) gets its surface Jacobians from the same buttons.
+TEST_F(FilterPanelTest, JacobianPanelAgreesWithTheJacobianShown) {
+  QFile plate(LUM_TEST_DATA "/viewer/plate_p2.mesh");
+  ASSERT_TRUE(plate.open(QIODevice::ReadOnly));
+  const QByteArray plateText = plate.readAll();
+  const struct {
+    const char *mesh;
+    int dimension;
+    const char *kindName;
+  } meshes[] = {{kTets, 3, "Tetrahedron "}, {plateText.constData(), 2, "TriangleP2 "}};
+  for (const auto &m : meshes) {
+    SCOPED_TRACE(m.kindName);
+    open(1, m.mesh);
+    w()->jacobianPanel->show();
+    lumtest::processEvents(100);
+    QLabel *status = nullptr;
+    for (QLabel *l : w()->jacobianPanel->findChildren<QLabel *>())
+      if (l->text() == "Jacobian has not been computed yet") status = l;
+    ASSERT_NE(status, nullptr);
+    QLumCheckBox *box = control<QLumCheckBox>(w(), "displayJacBox");
+    auto agrees = [&](const char *which) {
+      EXPECT_EQ(v()->jacobianState, m.dimension);
+      EXPECT_EQ(box->checkState(), Qt::Checked);
+      EXPECT_EQ(text("jac1Min"), lumShortNumber(v()->jacMin));
+      EXPECT_EQ(text("jac1Max"), lumShortNumber(v()->jacMax));
+      const QString expected = QString("%1 Jacobian computed:   between [ %2 , %3 ]")
+                                   .arg(which, lumShortNumber(v()->jacMin), lumShortNumber(v()->jacMax));
+      EXPECT_EQ(status->text().toStdString(), expected.toStdString());
+    };
+    const std::string out = click("jacFullBox");
+    EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+    agrees("Exact");
+    lumtest::processEvents(100);
+    agrees("Exact");
+    w()->jacobianPanel->grab().save(QString::fromStdString(lumtest::artifactPath(
+        std::string("jacobian_panel_computed_") + std::to_string(m.dimension) + ".png")));
+
+    // The box follows the clicks and the refreshes after them leave it so.
+    for (Qt::CheckState expected : {Qt::Unchecked, Qt::Checked}) {
+      console([&] { QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2)); });
+      EXPECT_EQ(box->checkState(), expected);
+      lumtest::processEvents(100);
+      EXPECT_EQ(box->checkState(), expected);
+      EXPECT_EQ(v()->renderOptions.JacOn, expected == Qt::Checked);
+    }
+
+    click("jacMinMaxBox");
+    agrees("Minimal");
+    // A filter run writes its count in the status line; the next refresh leaves it there.
+    type("jac1Min", "-1e9");
+    type("jac1Max", "1e9");
+    type("jacn", "1");
+    const std::string filtered = click("jacFilBox");
+    const std::vector<std::string> listed = guitest::linesStarting(filtered, "Element");
+    ASSERT_EQ(listed.size(), 1u) << filtered;
+    EXPECT_NE(listed[0].find(m.kindName), std::string::npos) << listed[0];
+    EXPECT_TRUE(status->text().startsWith("Jacobian:   ")) << status->text().toStdString();
+    console([&] { w()->updateWidgetClip(); });
+    EXPECT_TRUE(status->text().startsWith("Jacobian:   ")) << status->text().toStdString();
+    guitest::closeQuietly(run);
+    run.clear();
+  }
 }

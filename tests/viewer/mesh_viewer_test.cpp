@@ -232,6 +232,24 @@ TEST_F(MeshViewer, MissingMeshFileSaysSoAndBuildsNothing) {
   EXPECT_TRUE(viewer->objects.isEmpty());
 }
 
+// A solution found by the name of its mesh (no -sol at start-up, or a name without extension) is named in the
+// terminal pane by the file that was read, as on standard output.
+TEST_F(MeshViewer, TerminalPaneNamesTheSolutionFileRead) {
+  const std::string mesh = MeshText().block("Vertices", kSquare).block("Triangles", {{1, 2, 3, 1}}).text();
+  writeFile("m.mesh", mesh);
+  writeFile("m.sol", "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n4\n1 1\n0\n1\n2\n3\nEnd\n");
+  std::string out = capturedOutput([&] { viewer->displayMesh("m.mesh", "m.mesh", true); });
+  EXPECT_NE(out.find("  %% m.sol OPENED\n"), std::string::npos) << out;
+  EXPECT_NE(terminal.text.find("Sol. File m.sol OPENED"), std::string::npos) << terminal.text;
+  EXPECT_EQ(terminal.text.find("Sol. File m.mesh"), std::string::npos) << terminal.text;
+  EXPECT_EQ(viewer->solFileName, "m.mesh"); // the name asked for, which a reload asks for again
+
+  terminal.text.clear();
+  out = capturedOutput([&] { viewer->loadSolution("m"); });
+  EXPECT_NE(out.find("  %% m.sol OPENED\n"), std::string::npos) << out;
+  EXPECT_EQ(terminal.text, "Solution File m.sol OPENED");
+}
+
 TEST_F(MeshViewer, ClearSceneTwiceLeavesAnEmptyResetScene) {
   open(MeshText().block("Vertices", kSquare).block("Triangles", {{1, 2, 3, 1}, {1, 3, 4, 2}}).text());
   viewer->pickedEntity = 3;

@@ -10,7 +10,9 @@
 #include "viewer_fixtures.h"
 #include "volume_fixtures.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -41,10 +43,46 @@ int colouredPixels(const QImage &image) {
   return n;
 }
 
+// A mesh file of the test data, read into a new object.
+LumObject *readMesh(const char *path) {
+  LumObject *object = nullptr;
+  lum_NewInterface(&object);
+  LumStatus status{};
+  EXPECT_EQ(lum_OpenMesh(object, path, &status), LUM_SUCCESS) << path << ": " << status.message;
+  return object;
+}
+
+// A flat plate of 13 curved (P2) triangles written by gmsh: "Dimension 3" and no volume element.
+LumObject *gmshPlate() {
+  return readMesh(LUM_TEST_DATA "/viewer/plate_p2.mesh");
+}
+
 class ViewerValidity : public ViewerWindow<256> {
 protected:
   void show(LumObject *object) {
     capturedOutput([&] { viewer->lum_displayObject(object, false); });
+  }
+  // Sends the key `c` as Qt delivers it and returns what it printed.
+  std::string press(char c) {
+    QKeyEvent event(QEvent::KeyPress, QChar(c).toUpper().unicode(), Qt::NoModifier, QString(QChar(c)));
+    return capturedOutput([&] { QCoreApplication::sendEvent(viewer.get(), &event); });
+  }
+  // In the frame (saved under `name`) below the colour bar: the pixels of the mesh (not the white
+  // background) and those of them in a colour of the colour map (the mesh itself is drawn in grey).
+  struct Pixels {
+    int drawn = 0, coloured = 0;
+  };
+  Pixels framePixels(const char *name) {
+    const QImage frame = lumtest::grabFrame(*viewer);
+    lumtest::saveFrame(frame, name);
+    Pixels p;
+    for (int y = frame.height() / 5; y < frame.height(); y++)
+      for (int x = 0; x < frame.width(); x++) {
+        const QColor c = frame.pixelColor(x, y);
+        p.drawn += c.value() < 240 || c.hsvSaturation() > 30;
+        p.coloured += c.hsvSaturation() > 100;
+      }
+    return p;
   }
 };
 
@@ -71,12 +109,14 @@ TEST_F(ViewerValidity, VolumeJacobiansAreComputedOnceAndShowTheInvertedElement) 
   EXPECT_EQ(viewer->jacMin, min);
   EXPECT_EQ(viewer->jacMax, max);
 
-  // In a 2-D view nothing is computed and the user is told to switch back.
+  // Without surface elements a 2-D view keeps the volume Jacobians: nothing is computed again, and no
+  // key is advised ('k' changes the navigation, not the view dimension).
   viewer->resetDimension();
   viewer->setDimension(2);
   const std::string flat = capturedOutput([&] { viewer->performJacobianComputation(); });
-  EXPECT_TRUE(contains(flat, "Switch to 3D view by pressing 'k'\n")) << flat;
+  EXPECT_FALSE(contains(flat, "pressing 'k'")) << flat;
   EXPECT_FALSE(contains(flat, "Computation Jacobian")) << flat;
+  EXPECT_EQ(viewer->jacobianState, 3);
 
   viewer->resetDimension();
   viewer->setDimension(3);
@@ -101,12 +141,7 @@ TEST_F(ViewerValidity, JacobianColoursTheFaces) {
 // A curved P2 mesh made by an outside mesher, one edge node moved far: the elements around it are inverted
 // and show at the low end of the colour map, the others at the high end.
 TEST_F(ViewerValidity, InvertedCurvedElementsStandOutInTheNormalisedJacobian) {
-  LumObject *object = nullptr;
-  lum_NewInterface(&object);
-  LumStatus status{};
-  ASSERT_EQ(lum_OpenMesh(object, LUM_TEST_DATA "/gui/curved_tets.mesh", &status), LUM_SUCCESS)
-      << status.message;
-  show(object);
+  show(readMesh(LUM_TEST_DATA "/gui/curved_tets.mesh"));
   viewer->resetView();
   viewer->renderOptions.JacOn = true;
   capturedOutput([&] { viewer->performJacobianComputation(); });
@@ -124,6 +159,86 @@ TEST_F(ViewerValidity, InvertedCurvedElementsStandOutInTheNormalisedJacobian) {
     }
   EXPECT_GT(blue, 30);
   EXPECT_GT(red, 30);
+}
+
+// Keys J and j on a surface mesh stored in three dimensions: the Jacobians of its surface elements are
+// computed and coloured, in the 3-D view the file gives, with no advice to change the view.
+TEST_F(ViewerValidity, KeysJandjColourASurfaceMeshStoredIn3D) {
+  show(gmshPlate());
+  ASSERT_EQ(viewer->getDimension(), 3);
+  viewer->resetView();
+  const Pixels grey = framePixels("validity_plate_grey.png");
+  ASSERT_GT(grey.drawn, 2000);
+  EXPECT_EQ(grey.coloured, 0);
+
+  std::string out = press('J');
+  EXPECT_TRUE(viewer->renderOptions.JacOn);
+  EXPECT_EQ(viewer->jacobianState, 2);
+  EXPECT_EQ(viewer->jacobianKind, 1);
+  EXPECT_FALSE(contains(out, "This may take a while in 3D")) << out;
+  EXPECT_FALSE(contains(out, "WARNING")) << out;
+  EXPECT_TRUE(contains(out, "  Jacobian extrema: [")) << out;
+  EXPECT_TRUE(contains(out, "  Jacobian minimal computed on TriangleP2 : ")) << out;
+  // A valid mesh: positive, finite extrema around the normalised value 1.
+  EXPECT_GT(viewer->jacMin, 0);
+  EXPECT_LT(viewer->jacMax, 2);
+  EXPECT_LE(viewer->jacMin, viewer->jacMax);
+  // The plate, not the background, takes the Jacobian's colours.
+  const Pixels full = framePixels("validity_plate_jacobian.png");
+  EXPECT_GT(full.coloured, grey.drawn * 8 / 10);
+  EXPECT_LT(full.coloured, grey.drawn * 12 / 10);
+  // A picked element reports its Jacobian range.
+  LumDrawObject *triangles = viewer->findObject(LUM_DRAW_TRIANGLE_P2, 1);
+  ASSERT_NE(triangles, nullptr);
+  triangles->pickedElement = 0;
+  const std::string picked = capturedOutput([&] { viewer->reportPicking(triangles); });
+  EXPECT_TRUE(contains(picked, " Jacobian (Elt 1) [")) << picked;
+
+  // J again hides it; j shows the minimal Jacobian of the same surface elements.
+  press('J');
+  EXPECT_FALSE(viewer->renderOptions.JacOn);
+  out = press('j');
+  EXPECT_TRUE(viewer->renderOptions.JacOn);
+  EXPECT_EQ(viewer->jacobianState, 2);
+  EXPECT_EQ(viewer->jacobianKind, 2);
+  EXPECT_FALSE(contains(out, "WARNING")) << out;
+  EXPECT_GT(framePixels("validity_plate_minimal_jacobian.png").coloured, grey.drawn * 8 / 10);
+}
+
+// Surface and volume elements: the volume Jacobians in the 3-D view, carried to the faces; the surface
+// ones in a 2-D view. A Jacobian left from another mesh or view is replaced, never a reason to advise a key.
+TEST_F(ViewerValidity, MixedMeshesShowVolumeJacobiansIn3DAndReplaceAFormerJacobian) {
+  show(gmshPlate());
+  press('J');
+  ASSERT_EQ(viewer->jacobianState, 2);
+
+  LumObject *mixed = cubeWithOneInvertedTet();
+  addElements(mixed, LUM_TYP_TRI, {{1, 2, 3, 1}});
+  show(mixed);
+  ASSERT_EQ(viewer->getDimension(), 3);
+  std::string out = capturedOutput([&] { viewer->performJacobianComputation(); });
+  EXPECT_TRUE(contains(out, "  Reset jacobian values \n")) << out;
+  EXPECT_TRUE(contains(out, "  Computation Jacobian done in ")) << out;
+  EXPECT_TRUE(contains(out, "  Jacobian minimal computed on Tetrahedron : 1 \n")) << out;
+  EXPECT_FALSE(contains(out, "WARNING")) << out;
+  EXPECT_EQ(viewer->jacobianState, 3);
+  EXPECT_LT(viewer->jacMin, 0);
+
+  viewer->resetDimension();
+  viewer->setDimension(2);
+  out = capturedOutput([&] { viewer->performJacobianMinMax(); });
+  EXPECT_EQ(viewer->jacobianState, 2);
+  EXPECT_EQ(viewer->jacobianKind, 2);
+  EXPECT_TRUE(contains(out, "  Jacobian minimal computed on Triangle : 1 \n")) << out;
+  EXPECT_FALSE(contains(out, "WARNING")) << out;
+
+  // Only edges: nothing to compute, and nothing left of the former mesh's Jacobian.
+  LumObject *edges = makeObject({{0, 0, 0}, {1, 0, 0}});
+  addElements(edges, LUM_TYP_EDG, {{1, 2, 1}});
+  show(edges);
+  out = capturedOutput([&] { viewer->performJacobianComputation(); });
+  EXPECT_EQ(out, "  Reset jacobian values \n  No surface or volume element: no Jacobian to show\n");
+  EXPECT_EQ(viewer->jacobianState, -1);
 }
 
 TEST_F(ViewerValidity, QualityOfTetrahedraGivesExtremaMeanAndFaceValues) {
