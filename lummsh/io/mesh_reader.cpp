@@ -105,7 +105,8 @@ private:
   }
 
   // Version-4 files hold 64-bit integers: they are read in 64 bits, piece by piece, and checked before they
-  // are narrowed. ASCII integers are narrowed by the read, which reports the first that did not fit.
+  // are narrowed. ASCII integers are narrowed by the read, which reports the first that did not fit: every
+  // integer read from a file is checked, vertex references included.
   // Binary files of versions 1 to 3 hold 32-bit integers and are read straight.
   bool wideIntegers() const { return version_ >= 4 && !RmfIsAsciiFile(file_); }
 
@@ -213,12 +214,42 @@ private:
     Real *xyz = allocate<Real>(3 * (int64_t(n) + 1), "vertex", megabytes);
     if (!(target = xyz)) return false;
     if (!(ver.ref = allocate<int>(n + 1, "vertex", megabytes))) return false;
-    if (n && !RmfReadBlock(file_, RmfVertices, 1, n, 0, nullptr, nullptr, type, object_->dim, &xyz[3],
-                           &xyz[3 * n], RmfInt, &ver.ref[1], &ver.ref[n]))
-      return readError(RmfVertices);
+    if (n && !readVertexLines(xyz, type, n)) return false;
     if (object_->dim == 2)
       for (int v = 1; v <= n; v++) xyz[3 * v + 2] = 0;
     warnNonFinite(xyz, n);
+    return true;
+  }
+
+  // Lines 1..n of Vertices: the coordinates straight into `xyz`, the references into Ver.ref, refused as
+  // element references are when they do not fit in 32 bits. The 64-bit references of version-4 files are
+  // staged in pieces large enough for the threaded binary read. False after the status is set.
+  template <typename Real> bool readVertexLines(Real *xyz, int type, int n) {
+    int *refs = object_->Ver.ref;
+    const int dim = object_->dim;
+    if (!wideIntegers()) {
+      if (!RmfReadBlock(file_, RmfVertices, 1, n, 0, nullptr, nullptr, type, dim, &xyz[3], &xyz[3 * n],
+                        RmfInt, &refs[1], &refs[n]))
+        return readError(RmfVertices);
+      int64_t line = 0, value = 0;
+      if (RmfGetNarrowedValue(file_, &line, nullptr, &value))
+        return wideValue(RmfVertices, line, dim, 0, value);
+      return true;
+    }
+    const int64_t piece = int64_t(1) << 20;
+    std::vector<int64_t> staged;
+    for (int64_t first = 1; first <= n; first += piece) {
+      const int64_t last = std::min<int64_t>(n, first + piece - 1);
+      staged.resize(static_cast<size_t>(last - first + 1));
+      if (!RmfReadBlock(file_, RmfVertices, first, last, 0, nullptr, nullptr, type, dim, &xyz[3 * first],
+                        &xyz[3 * last], RmfLong, &staged.front(), &staged.back()))
+        return readError(RmfVertices);
+      for (int64_t v = first; v <= last; v++) {
+        const int64_t value = staged[static_cast<size_t>(v - first)];
+        if (value < INT_MIN || value > INT_MAX) return wideValue(RmfVertices, v, dim, 0, value);
+        refs[v] = static_cast<int>(value);
+      }
+    }
     return true;
   }
 

@@ -4,6 +4,8 @@
 #include "file_fixtures.h"
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/rmf/rmf.h"
+#include "lummsh/rmf/rmf_ascii.h"
+#include "lummsh/rmf/rmf_stream.h"
 #include "mesh_fixtures.h"
 #include "solution_fixtures.h"
 
@@ -150,14 +152,15 @@ TEST(HostileFiles, SpecialFilesAreRefusedWithoutBlocking) {
 TEST(HostileFiles, IntegersBeyond32BitsAreRefused) {
   ScratchDir dir;
   const int64_t wide = (int64_t(1) << 32) + 1;
-  // Version 4 binary: the index 2^32 + 1 in the tetrahedron, or the reference 2^40.
-  auto version4 = [&](const std::string &name, int64_t node, int64_t reference) {
+  // Version 4 binary: the index 2^32 + 1 in the tetrahedron, the reference 2^40, or a wide reference of
+  // vertex 3.
+  auto version4 = [&](const std::string &name, int64_t node, int64_t reference, int64_t vertexReference = 0) {
     int64_t h = RmfOpenFile(name.c_str(), RmfWrite, 4, 3);
     ASSERT_NE(h, 0);
     ASSERT_EQ(RmfBeginKeyword(h, RmfVertices, 4), 1);
     for (int v = 0; v < 4; v++)
       ASSERT_EQ(RmfWriteLine(h, RmfVertices, v == 1 ? 1.0 : 0.0, v == 2 ? 1.0 : 0.0, v == 3 ? 1.0 : 0.0,
-                             int64_t(0)),
+                             v == 2 ? vertexReference : int64_t(0)),
                 1);
     ASSERT_EQ(RmfBeginKeyword(h, RmfTetrahedra, 1), 1);
     ASSERT_EQ(RmfWriteLine(h, RmfTetrahedra, int64_t(1), int64_t(2), int64_t(3), node, reference), 1);
@@ -169,13 +172,20 @@ TEST(HostileFiles, IntegersBeyond32BitsAreRefused) {
     std::string message; // empty: the file reads
   };
   std::string a = dir / "a.mesh", b = dir / "b.meshb", c = dir / "c.meshb", d = dir / "d.mesh",
-              e = dir / "e.mesh", f = dir / "f.meshb";
+              e = dir / "e.mesh", f = dir / "f.meshb", g = dir / "g.mesh", h = dir / "h.meshb",
+              i = dir / "i.mesh", j = dir / "j.meshb";
   writeBytes(a, tetHead + "Tetrahedra\n1\n1 2 3 4294967297 1\nEnd\n");
   version4(b, wide, 1);
   version4(c, 4, int64_t(1) << 40);
   writeBytes(d, tetHead + "Tetrahedra\n1\n1 2 3 -4294967295 1\nEnd\n");
   writeBytes(e, tetHead + "Corners\n1\n4294967298\nEnd\n");
   version4(f, 4, 9);
+  // Vertex references: 3000000000 would be kept as -1294967296, -2147483649 as 2147483647.
+  const std::string vertices = "MeshVersionFormatted 2\nDimension 3\nVertices\n4\n0 0 0 0\n1 0 0 0\n";
+  writeBytes(g, vertices + "0 1 0 3000000000\n0 0 1 0\nTetrahedra\n1\n1 2 3 4 9\nEnd\n");
+  version4(h, 4, 9, 3000000000);
+  writeBytes(i, vertices + "0 1 0 -2147483649\n0 0 1 0\nTetrahedra\n1\n1 2 3 4 9\nEnd\n");
+  version4(j, 4, 9, -2147483649);
   const std::vector<Case> cases = {
       {"ASCII index 2^32 + 1", a,
        "Error while reading Tetrahedra in mesh file " + a + ": vertex 4294967297 of line 1 outside 1..4\n"},
@@ -190,6 +200,18 @@ TEST(HostileFiles, IntegersBeyond32BitsAreRefused) {
       {"ASCII corner 2^32 + 2", e,
        "Error while reading Corners in mesh file " + e + ": vertex 4294967298 of line 1 outside 1..4\n"},
       {"version-4 file that fits", f, ""},
+      {"ASCII vertex reference 3000000000", g,
+       "Error while reading Vertices in mesh file " + g +
+           ": number 3000000000 of line 3 does not fit in 32 bits\n"},
+      {"version-4 vertex reference 3000000000", h,
+       "Error while reading Vertices in mesh file " + h +
+           ": number 3000000000 of line 3 does not fit in 32 bits\n"},
+      {"ASCII vertex reference -2^31 - 1", i,
+       "Error while reading Vertices in mesh file " + i +
+           ": number -2147483649 of line 3 does not fit in 32 bits\n"},
+      {"version-4 vertex reference -2^31 - 1", j,
+       "Error while reading Vertices in mesh file " + j +
+           ": number -2147483649 of line 3 does not fit in 32 bits\n"},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.what);
@@ -203,9 +225,72 @@ TEST(HostileFiles, IntegersBeyond32BitsAreRefused) {
     } else {
       EXPECT_EQ(code, LUM_FAILURE);
       EXPECT_EQ(std::string(status.message), k.message);
+      EXPECT_EQ(mesh->Ver.nbr, 0);
       EXPECT_EQ(mesh->Tet.nbr, 0);
     }
   }
+}
+
+// A wide vertex reference is refused by every way an ASCII section is read: line by line on one thread, in
+// chunks on several, token by token (records across lines) and through the stream when the file is not
+// mapped; the largest and smallest 32-bit references still read.
+TEST(HostileFiles, WideVertexReferencesAreRefusedByEveryAsciiRead) {
+  ScratchDir dir;
+  const int n = 3000;
+  // Vertex `at` takes the reference `reference`; records on one line each, or split over two lines.
+  auto file = [&](int at, const std::string &reference, bool split) {
+    std::string text = "MeshVersionFormatted 2\nDimension 3\nVertices\n" + std::to_string(n) + "\n";
+    for (int v = 1; v <= n; v++)
+      text += std::to_string(v % 7) + " 0." + std::to_string(v) + (split ? "\n" : " ") + "1e-3 " +
+              (v == at ? reference : std::to_string(v % 5)) + "\n";
+    return text + "Edges\n1\n1 2 0\nEnd\n";
+  };
+  struct Path {
+    const char *what;
+    bool split, mapped;
+    const char *cores;
+    int64_t shareBytes;
+  };
+  const Path paths[] = {{"lines, one thread", false, true, "1", RmfAsciiShareBytes},
+                        {"lines, chunks on four threads", false, true, "4", 256},
+                        {"tokens", true, true, "1", RmfAsciiShareBytes},
+                        {"stream", false, false, "1", RmfAsciiShareBytes}};
+  struct Case {
+    int at;
+    const char *reference;
+    const char *refused; // the number named by the refusal; null: read
+  };
+  const Case cases[] = {{2500, "3000000000", "3000000000"}, {1, "-4294967297", "-4294967297"},
+                        {n, "2147483648", "2147483648"},    {1700, "99999999999999", "99999999999999"},
+                        {2500, "2147483647", nullptr},      {2500, "-2147483648", nullptr}};
+  const int64_t share = RmfAsciiShareBytes;
+  const std::string name = dir / "v.mesh";
+  for (const Path &path : paths)
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(path.what) + ", " + c.reference + " at " + std::to_string(c.at));
+      writeBytes(name, file(c.at, c.reference, path.split));
+      setenv("LUM_IDLE_CORES", path.cores, 1);
+      RmfAsciiShareBytes = path.shareBytes;
+      RmfAllowMappedReads(path.mapped);
+      Object mesh = newObject();
+      LumStatus status{};
+      const int code = lum_OpenMesh(mesh.get(), name.c_str(), &status);
+      RmfAllowMappedReads(true);
+      RmfAsciiShareBytes = share;
+      unsetenv("LUM_IDLE_CORES");
+      if (c.refused) {
+        EXPECT_EQ(code, LUM_FAILURE);
+        EXPECT_EQ(std::string(status.message), "Error while reading Vertices in mesh file " + name +
+                                                   ": number " + c.refused + " of line " +
+                                                   std::to_string(c.at) + " does not fit in 32 bits\n");
+        EXPECT_EQ(mesh->Ver.nbr, 0);
+      } else {
+        ASSERT_EQ(code, LUM_SUCCESS) << status.message;
+        EXPECT_EQ(mesh->Ver.ref[c.at], std::stoi(c.reference));
+        EXPECT_EQ(mesh->Ver.ref[c.at - 1], (c.at - 1) % 5);
+        EXPECT_EQ(mesh->Edg.nbr, 1);
+      }
+    }
 }
 
 // The encoding comes from the file name's own extension, never from the folders above it.
