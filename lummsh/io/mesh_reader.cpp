@@ -69,17 +69,39 @@ public:
 private:
   bool wanted(int code) const { return basic_ || !flags_ || flags_[code]; }
 
+  // The element kind of the shape of keyword `code` whose records have `nodes` nodes, of a higher degree;
+  // null when there is none.
+  static const LumKind *higherDegreeKind(int code, int nodes) {
+    const LumKind *written = lum_KindOfKeyword(code);
+    if (!written) return nullptr;
+    for (const LumKind &kind : lumElementKinds())
+      if (kind.shape == written->shape && kind.degree > written->degree && kind.nodes == nodes) return &kind;
+    return nullptr;
+  }
+
   bool readError(int code) {
-    // An ASCII keyword whose lines hold more numbers than its records (27-node hexahedra under Hexahedra).
+    // An ASCII keyword whose lines hold more numbers than its records (Gmsh writes its 27-node hexahedra
+    // under Hexahedra): where the nodes make an element of a higher degree, the message names its keyword and
+    // the ordering block that gives the writer's node order.
     RmfLineLayout layout;
     if (RmfGetLastError(file_) == -47 &&
-        RmfExpandFormat(code, object_->dim, version_, 64, 0, nullptr, 1, INT_MAX, &layout))
-      lum_SetStatus(status_,
-                    "Error while reading %s in mesh file %s: its lines hold %d numbers where a record has "
-                    "%zu\n",
-                    RmfKeywordTable[code][0], name_.c_str(), RmfGetNumbersPerLine(file_),
-                    layout.letters.size());
-    else if (RmfGetLastError(file_) == -48)
+        RmfExpandFormat(code, object_->dim, version_, 64, 0, nullptr, 1, INT_MAX, &layout)) {
+      const int numbers = RmfGetNumbersPerLine(file_);
+      const LumKind *kind = higherDegreeKind(code, numbers - 1);
+      if (kind)
+        lum_SetStatus(
+            status_,
+            "Error while reading %s in mesh file %s: its lines hold %d numbers where a record has "
+            "%zu; write elements of %d nodes under %s, with their node order under %s (see \"Meshes from "
+            "Gmsh\" in the README)\n",
+            RmfKeywordTable[code][0], name_.c_str(), numbers, layout.letters.size(), kind->nodes,
+            RmfKeywordTable[kind->keyword][0], RmfKeywordTable[kind->ordering][0]);
+      else
+        lum_SetStatus(status_,
+                      "Error while reading %s in mesh file %s: its lines hold %d numbers where a record has "
+                      "%zu\n",
+                      RmfKeywordTable[code][0], name_.c_str(), numbers, layout.letters.size());
+    } else if (RmfGetLastError(file_) == -48)
       lum_SetStatus(status_, "Error while reading %s in mesh file %s: %s\n", RmfKeywordTable[code][0],
                     name_.c_str(), RmfErrorText(-48));
     else

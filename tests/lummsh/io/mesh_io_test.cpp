@@ -283,12 +283,18 @@ TEST(MeshFiles, BadFilesLeaveTheObjectEmptyAndSayWhy) {
     for (int k = 1; k <= 10; k++) triangles += std::to_string(k + line) + " ";
     triangles += "3\n";
   }
-  cases.push_back({"27-node hexahedra", hexahedra + "End\n",
-                   "Error while reading Hexahedra in mesh file " + name +
-                       ": its lines hold 28 numbers where a record has 9\n"});
-  cases.push_back({"10-node triangles", triangles + "End\n",
-                   "Error while reading Triangles in mesh file " + name +
-                       ": its lines hold 11 numbers where a record has 4\n"});
+  cases.push_back(
+      {"27-node hexahedra", hexahedra + "End\n",
+       "Error while reading Hexahedra in mesh file " + name +
+           ": its lines hold 28 numbers where a record has 9; write elements of 27 nodes under "
+           "HexahedraQ2, with their node order under HexahedraQ2Ordering (see \"Meshes from Gmsh\" in "
+           "the README)\n"});
+  cases.push_back(
+      {"10-node triangles", triangles + "End\n",
+       "Error while reading Triangles in mesh file " + name +
+           ": its lines hold 11 numbers where a record has 4; write elements of 10 nodes under "
+           "TrianglesP3, with their node order under TrianglesP3Ordering (see \"Meshes from Gmsh\" in "
+           "the README)\n"});
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     writeBytes(name, c.text);
