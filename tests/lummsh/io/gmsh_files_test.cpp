@@ -4,7 +4,7 @@
 // Where Gmsh is installed, the installed version's files are checked the same way.
 #include "file_fixtures.h"
 #include "lummsh/io/mesh_io.h"
-#include "lummsh/validity/jacobians.h"
+#include "lummsh/validity/validity.h"
 #include "mesh_fixtures.h"
 
 #include <gtest/gtest.h>
