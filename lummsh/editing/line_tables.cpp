@@ -94,7 +94,9 @@ int lum_WriteLineMesh(const char *name, const LineMesh &mesh) {
   CheckedFile file(name);
   if (!file.isOpen()) return lum_ReportFileError();
   const size_t nbrVer = mesh.verRefs.size();
-  file.print("MeshVersionFormatted 3\n  \nDimension\n%d\n\nVertices \n%zu \n", mesh.dim, nbrVer);
+  // Version 2, as every ASCII mesh is written: the numbers here are 32-bit, and Gmsh and meshio refuse an
+  // ASCII version 3.
+  file.print("MeshVersionFormatted 2\n  \nDimension\n%d\n\nVertices \n%zu \n", mesh.dim, nbrVer);
   for (size_t v = 0; v < nbrVer; v++) {
     const double *X = &mesh.crd[3 * v];
     if (mesh.dim == 2)

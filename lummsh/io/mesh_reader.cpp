@@ -69,17 +69,39 @@ public:
 private:
   bool wanted(int code) const { return basic_ || !flags_ || flags_[code]; }
 
+  // The element kind of the shape of keyword `code` whose records have `nodes` nodes, of a higher degree;
+  // null when there is none.
+  static const LumKind *higherDegreeKind(int code, int nodes) {
+    const LumKind *written = lum_KindOfKeyword(code);
+    if (!written) return nullptr;
+    for (const LumKind &kind : lumElementKinds())
+      if (kind.shape == written->shape && kind.degree > written->degree && kind.nodes == nodes) return &kind;
+    return nullptr;
+  }
+
   bool readError(int code) {
-    // An ASCII keyword whose lines hold more numbers than its records (27-node hexahedra under Hexahedra).
+    // An ASCII keyword whose lines hold more numbers than its records (Gmsh writes its 27-node hexahedra
+    // under Hexahedra): where the nodes make an element of a higher degree, the message names its keyword and
+    // the ordering block that gives the writer's node order.
     RmfLineLayout layout;
     if (RmfGetLastError(file_) == -47 &&
-        RmfExpandFormat(code, object_->dim, version_, 64, 0, nullptr, 1, INT_MAX, &layout))
-      lum_SetStatus(status_,
-                    "Error while reading %s in mesh file %s: its lines hold %d numbers where a record has "
-                    "%zu\n",
-                    RmfKeywordTable[code][0], name_.c_str(), RmfGetNumbersPerLine(file_),
-                    layout.letters.size());
-    else if (RmfGetLastError(file_) == -48)
+        RmfExpandFormat(code, object_->dim, version_, 64, 0, nullptr, 1, INT_MAX, &layout)) {
+      const int numbers = RmfGetNumbersPerLine(file_);
+      const LumKind *kind = higherDegreeKind(code, numbers - 1);
+      if (kind)
+        lum_SetStatus(
+            status_,
+            "Error while reading %s in mesh file %s: its lines hold %d numbers where a record has "
+            "%zu; write elements of %d nodes under %s, with their node order under %s (see \"Meshes from "
+            "Gmsh\" in the README)\n",
+            RmfKeywordTable[code][0], name_.c_str(), numbers, layout.letters.size(), kind->nodes,
+            RmfKeywordTable[kind->keyword][0], RmfKeywordTable[kind->ordering][0]);
+      else
+        lum_SetStatus(status_,
+                      "Error while reading %s in mesh file %s: its lines hold %d numbers where a record has "
+                      "%zu\n",
+                      RmfKeywordTable[code][0], name_.c_str(), numbers, layout.letters.size());
+    } else if (RmfGetLastError(file_) == -48)
       lum_SetStatus(status_, "Error while reading %s in mesh file %s: %s\n", RmfKeywordTable[code][0],
                     name_.c_str(), RmfErrorText(-48));
     else
@@ -105,7 +127,8 @@ private:
   }
 
   // Version-4 files hold 64-bit integers: they are read in 64 bits, piece by piece, and checked before they
-  // are narrowed. ASCII integers are narrowed by the read, which reports the first that did not fit.
+  // are narrowed. ASCII integers are narrowed by the read, which reports the first that did not fit: every
+  // integer read from a file is checked, vertex references included.
   // Binary files of versions 1 to 3 hold 32-bit integers and are read straight.
   bool wideIntegers() const { return version_ >= 4 && !RmfIsAsciiFile(file_); }
 
@@ -213,12 +236,42 @@ private:
     Real *xyz = allocate<Real>(3 * (int64_t(n) + 1), "vertex", megabytes);
     if (!(target = xyz)) return false;
     if (!(ver.ref = allocate<int>(n + 1, "vertex", megabytes))) return false;
-    if (n && !RmfReadBlock(file_, RmfVertices, 1, n, 0, nullptr, nullptr, type, object_->dim, &xyz[3],
-                           &xyz[3 * n], RmfInt, &ver.ref[1], &ver.ref[n]))
-      return readError(RmfVertices);
+    if (n && !readVertexLines(xyz, type, n)) return false;
     if (object_->dim == 2)
       for (int v = 1; v <= n; v++) xyz[3 * v + 2] = 0;
     warnNonFinite(xyz, n);
+    return true;
+  }
+
+  // Lines 1..n of Vertices: the coordinates straight into `xyz`, the references into Ver.ref, refused as
+  // element references are when they do not fit in 32 bits. The 64-bit references of version-4 files are
+  // staged in pieces large enough for the threaded binary read. False after the status is set.
+  template <typename Real> bool readVertexLines(Real *xyz, int type, int n) {
+    int *refs = object_->Ver.ref;
+    const int dim = object_->dim;
+    if (!wideIntegers()) {
+      if (!RmfReadBlock(file_, RmfVertices, 1, n, 0, nullptr, nullptr, type, dim, &xyz[3], &xyz[3 * n],
+                        RmfInt, &refs[1], &refs[n]))
+        return readError(RmfVertices);
+      int64_t line = 0, value = 0;
+      if (RmfGetNarrowedValue(file_, &line, nullptr, &value))
+        return wideValue(RmfVertices, line, dim, 0, value);
+      return true;
+    }
+    const int64_t piece = int64_t(1) << 20;
+    std::vector<int64_t> staged;
+    for (int64_t first = 1; first <= n; first += piece) {
+      const int64_t last = std::min<int64_t>(n, first + piece - 1);
+      staged.resize(static_cast<size_t>(last - first + 1));
+      if (!RmfReadBlock(file_, RmfVertices, first, last, 0, nullptr, nullptr, type, dim, &xyz[3 * first],
+                        &xyz[3 * last], RmfLong, &staged.front(), &staged.back()))
+        return readError(RmfVertices);
+      for (int64_t v = first; v <= last; v++) {
+        const int64_t value = staged[static_cast<size_t>(v - first)];
+        if (value < INT_MIN || value > INT_MAX) return wideValue(RmfVertices, v, dim, 0, value);
+        refs[v] = static_cast<int>(value);
+      }
+    }
     return true;
   }
 

@@ -1,5 +1,6 @@
 // The plot-over-line panel: its controls, the decimal-comma normalisation, filling a point from the picked
 // vertex, and the files it writes, compared with the -plotline tool on the same segment.
+#include "file_fixtures.h"
 #include "gl_test_harness.h"
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
@@ -117,6 +118,19 @@ TEST_F(PlotOverLineTest, ExtractWritesWhatTheToolWrites) {
   EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardOutput().constData();
   EXPECT_EQ(readAll(other.filePath("plotline.dat")), table);
   EXPECT_EQ(readAll(other.filePath("edges.mesh")), edges);
+  // Both line meshes in version 2, read by Gmsh and meshio where they are installed.
+  EXPECT_TRUE(edges.startsWith("MeshVersionFormatted 2\n")) << edges.constData();
+  for (const QString &written : {folder.filePath("edges.mesh"), other.filePath("edges.mesh")}) {
+    SCOPED_TRACE(written.toStdString());
+    if (const PeerRead gmsh = gmshCheck(written.toStdString()); gmsh.ran) {
+      EXPECT_EQ(gmsh.code, 0) << gmsh.out;
+      EXPECT_EQ(gmsh.out.find("Error"), std::string::npos) << gmsh.out;
+    }
+    if (const PeerRead meshio = meshioRead(written.toStdString()); meshio.ran) {
+      EXPECT_EQ(meshio.code, 0) << meshio.out;
+      EXPECT_EQ(meshio.out, "2 [('line', 1)]\n");
+    }
+  }
 
   // P1 = P2 is refused with the sampler's message.
   typePoints({"1", "1", "1", "1", "1", "1"});

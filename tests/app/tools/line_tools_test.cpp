@@ -1,5 +1,6 @@
 // Plot over line, plane extraction and normals at edge vertices, run through their runners.
 #include "app/tools/tools_two.h"
+#include "file_fixtures.h"
 #include "tool_fixtures.h"
 
 #include <cmath>
@@ -327,4 +328,68 @@ TEST_F(LineTools, NormalsRefuseAVertexWhoseEdgeNormalsCancel) {
   EXPECT_NE(r.output.find("normals at vertex 2 cancel"), std::string::npos) << r.output;
   for (const auto &row : tableRows(readText(path("normals_vertices_edges.dat"))))
     for (const std::string &w : row) EXPECT_TRUE(std::isfinite(std::stod(w))) << w;
+}
+
+// Every tool that writes a line mesh (plot over line in 3-D and 2-D, plane extraction, edge normals) writes
+// it in version 2, which Gmsh and meshio read (a version 3 ASCII file is refused by both).
+TEST_F(LineTools, LineMeshesAreWrittenInVersion2AndReadByGmshAndMeshio) {
+  std::vector<Point> v = cubeVertices();
+  writeMeshText(path("cube.mesh"), v, cubeTets(v));
+  writeSolText(path("cube.sol"), v);
+  writeSquare("sq");
+  writeCubeSides(path("box"));
+  std::ofstream(path("planes.dat")) << "cutplaneequation 1 0 0 1 -0.5\nreference 1 1 7\n";
+  std::vector<std::array<double, 2>> circle;
+  std::vector<std::array<int, 3>> arcs;
+  for (int k = 0; k < 6; k++) {
+    circle.push_back({std::cos(k * M_PI / 3), std::sin(k * M_PI / 3)});
+    arcs.push_back({k + 1, (k + 1) % 6 + 1, 4});
+  }
+  writePlanarMesh(path("circle"), circle, {}, arcs, false);
+  Runner normals = [](int argc, char **argv, int *) { return runNormalsVerEdg(argc, argv, nullptr); };
+  struct Case {
+    const char *what;
+    Runner runner;
+    std::vector<std::string> args;
+    const char *written;
+    const char *meshio; // meshio's summary: vertex count and cells
+  };
+  const Case cases[] = {
+      {"plot over line through tetrahedra",
+       runPlotLine,
+       {"-plotline", "-in", "cube.mesh", "-p1", "-0.5", "0.3", "0.4", "-p2", "1.5", "0.35", "0.45"},
+       "edges.mesh",
+       "4 [('line', 3)]\n"},
+      {"plot over line across triangles",
+       runPlotLine,
+       {"-plotline", "-in", "sq.mesh", "-p1", "0", ".5", "0", "-p2", "1", ".5", "0"},
+       "edges.mesh",
+       "3 [('line', 2)]\n"},
+      {"plane extraction",
+       runExtr,
+       {"-extr", "-in", "box.mesh", "-dat", "planes.dat"},
+       "edges.mesh",
+       "8 [('line', 8)]\n"},
+      {"edge normals",
+       normals,
+       {"-normalsveredg", "-in", "circle.mesh", "-ref", "4"},
+       "normals.mesh",
+       "12 [('line', 6)]\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path(c.written));
+    ToolResult r = runTool(c.runner, c.args);
+    ASSERT_EQ(r.code, 0) << r.output;
+    const std::string name = path(c.written);
+    EXPECT_EQ(readText(name).rfind("MeshVersionFormatted 2\n", 0), 0u) << readText(name);
+    if (const PeerRead gmsh = gmshCheck(name); gmsh.ran) {
+      EXPECT_EQ(gmsh.code, 0) << gmsh.out;
+      EXPECT_EQ(gmsh.out.find("Error"), std::string::npos) << gmsh.out;
+    }
+    if (const PeerRead meshio = meshioRead(name); meshio.ran) {
+      EXPECT_EQ(meshio.code, 0) << meshio.out;
+      EXPECT_EQ(meshio.out, c.meshio);
+    }
+  }
 }

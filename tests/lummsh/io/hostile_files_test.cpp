@@ -150,14 +150,15 @@ TEST(HostileFiles, SpecialFilesAreRefusedWithoutBlocking) {
 TEST(HostileFiles, IntegersBeyond32BitsAreRefused) {
   ScratchDir dir;
   const int64_t wide = (int64_t(1) << 32) + 1;
-  // Version 4 binary: the index 2^32 + 1 in the tetrahedron, or the reference 2^40.
-  auto version4 = [&](const std::string &name, int64_t node, int64_t reference) {
+  // Version 4 binary: the index 2^32 + 1 in the tetrahedron, the reference 2^40, or a wide reference of
+  // vertex 3.
+  auto version4 = [&](const std::string &name, int64_t node, int64_t reference, int64_t vertexReference = 0) {
     int64_t h = RmfOpenFile(name.c_str(), RmfWrite, 4, 3);
     ASSERT_NE(h, 0);
     ASSERT_EQ(RmfBeginKeyword(h, RmfVertices, 4), 1);
     for (int v = 0; v < 4; v++)
       ASSERT_EQ(RmfWriteLine(h, RmfVertices, v == 1 ? 1.0 : 0.0, v == 2 ? 1.0 : 0.0, v == 3 ? 1.0 : 0.0,
-                             int64_t(0)),
+                             v == 2 ? vertexReference : int64_t(0)),
                 1);
     ASSERT_EQ(RmfBeginKeyword(h, RmfTetrahedra, 1), 1);
     ASSERT_EQ(RmfWriteLine(h, RmfTetrahedra, int64_t(1), int64_t(2), int64_t(3), node, reference), 1);
@@ -169,13 +170,20 @@ TEST(HostileFiles, IntegersBeyond32BitsAreRefused) {
     std::string message; // empty: the file reads
   };
   std::string a = dir / "a.mesh", b = dir / "b.meshb", c = dir / "c.meshb", d = dir / "d.mesh",
-              e = dir / "e.mesh", f = dir / "f.meshb";
+              e = dir / "e.mesh", f = dir / "f.meshb", g = dir / "g.mesh", h = dir / "h.meshb",
+              i = dir / "i.mesh", j = dir / "j.meshb";
   writeBytes(a, tetHead + "Tetrahedra\n1\n1 2 3 4294967297 1\nEnd\n");
   version4(b, wide, 1);
   version4(c, 4, int64_t(1) << 40);
   writeBytes(d, tetHead + "Tetrahedra\n1\n1 2 3 -4294967295 1\nEnd\n");
   writeBytes(e, tetHead + "Corners\n1\n4294967298\nEnd\n");
   version4(f, 4, 9);
+  // Vertex references: 3000000000 would be kept as -1294967296, -2147483649 as 2147483647.
+  const std::string vertices = "MeshVersionFormatted 2\nDimension 3\nVertices\n4\n0 0 0 0\n1 0 0 0\n";
+  writeBytes(g, vertices + "0 1 0 3000000000\n0 0 1 0\nTetrahedra\n1\n1 2 3 4 9\nEnd\n");
+  version4(h, 4, 9, 3000000000);
+  writeBytes(i, vertices + "0 1 0 -2147483649\n0 0 1 0\nTetrahedra\n1\n1 2 3 4 9\nEnd\n");
+  version4(j, 4, 9, -2147483649);
   const std::vector<Case> cases = {
       {"ASCII index 2^32 + 1", a,
        "Error while reading Tetrahedra in mesh file " + a + ": vertex 4294967297 of line 1 outside 1..4\n"},
@@ -190,6 +198,18 @@ TEST(HostileFiles, IntegersBeyond32BitsAreRefused) {
       {"ASCII corner 2^32 + 2", e,
        "Error while reading Corners in mesh file " + e + ": vertex 4294967298 of line 1 outside 1..4\n"},
       {"version-4 file that fits", f, ""},
+      {"ASCII vertex reference 3000000000", g,
+       "Error while reading Vertices in mesh file " + g +
+           ": number 3000000000 of line 3 does not fit in 32 bits\n"},
+      {"version-4 vertex reference 3000000000", h,
+       "Error while reading Vertices in mesh file " + h +
+           ": number 3000000000 of line 3 does not fit in 32 bits\n"},
+      {"ASCII vertex reference -2^31 - 1", i,
+       "Error while reading Vertices in mesh file " + i +
+           ": number -2147483649 of line 3 does not fit in 32 bits\n"},
+      {"version-4 vertex reference -2^31 - 1", j,
+       "Error while reading Vertices in mesh file " + j +
+           ": number -2147483649 of line 3 does not fit in 32 bits\n"},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.what);
@@ -203,6 +223,7 @@ TEST(HostileFiles, IntegersBeyond32BitsAreRefused) {
     } else {
       EXPECT_EQ(code, LUM_FAILURE);
       EXPECT_EQ(std::string(status.message), k.message);
+      EXPECT_EQ(mesh->Ver.nbr, 0);
       EXPECT_EQ(mesh->Tet.nbr, 0);
     }
   }

@@ -283,12 +283,18 @@ TEST(MeshFiles, BadFilesLeaveTheObjectEmptyAndSayWhy) {
     for (int k = 1; k <= 10; k++) triangles += std::to_string(k + line) + " ";
     triangles += "3\n";
   }
-  cases.push_back({"27-node hexahedra", hexahedra + "End\n",
-                   "Error while reading Hexahedra in mesh file " + name +
-                       ": its lines hold 28 numbers where a record has 9\n"});
-  cases.push_back({"10-node triangles", triangles + "End\n",
-                   "Error while reading Triangles in mesh file " + name +
-                       ": its lines hold 11 numbers where a record has 4\n"});
+  cases.push_back(
+      {"27-node hexahedra", hexahedra + "End\n",
+       "Error while reading Hexahedra in mesh file " + name +
+           ": its lines hold 28 numbers where a record has 9; write elements of 27 nodes under "
+           "HexahedraQ2, with their node order under HexahedraQ2Ordering (see \"Meshes from Gmsh\" in "
+           "the README)\n"});
+  cases.push_back(
+      {"10-node triangles", triangles + "End\n",
+       "Error while reading Triangles in mesh file " + name +
+           ": its lines hold 11 numbers where a record has 4; write elements of 10 nodes under "
+           "TrianglesP3, with their node order under TrianglesP3Ordering (see \"Meshes from Gmsh\" in "
+           "the README)\n"});
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     writeBytes(name, c.text);
@@ -333,23 +339,14 @@ TEST(MeshFiles, AsciiMeshesOfLinearKindsAreReadByGmshAndMeshio) {
   LumStatus status{};
   ASSERT_EQ(lum_WriteMesh(mesh.object, name.c_str(), &status), LUM_SUCCESS) << status.message;
   EXPECT_EQ(readBytes(name).rfind("MeshVersionFormatted 2\n", 0), 0u);
-  int code = 0;
-  if (runProgram("command -v gmsh", &code), code == 0) {
-    const std::string out = runProgram("gmsh -check '" + name + "'", &code);
-    EXPECT_EQ(code, 0) << out;
-    EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+  if (const PeerRead gmsh = gmshCheck(name); gmsh.ran) {
+    EXPECT_EQ(gmsh.code, 0) << gmsh.out;
+    EXPECT_EQ(gmsh.out.find("Error"), std::string::npos) << gmsh.out;
   }
-  const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-  if (runProgram(python + " -c 'import meshio'", &code), code == 0) {
-    const std::string out =
-        runProgram(python +
-                       " -c 'import sys, meshio; m = meshio.read(sys.argv[1]); "
-                       "print(m.points.shape[0], sorted((c.type, len(c.data)) for c in m.cells))' '" +
-                       name + "'",
-                   &code);
-    EXPECT_EQ(code, 0) << out;
-    EXPECT_EQ(out, "9 [('hexahedron', 1), ('line', 2), ('pyramid', 1), ('quad', 1), ('tetra', 1), "
-                   "('triangle', 1), ('wedge', 1)]\n");
+  if (const PeerRead meshio = meshioRead(name); meshio.ran) {
+    EXPECT_EQ(meshio.code, 0) << meshio.out;
+    EXPECT_EQ(meshio.out, "9 [('hexahedron', 1), ('line', 2), ('pyramid', 1), ('quad', 1), ('tetra', 1), "
+                          "('triangle', 1), ('wedge', 1)]\n");
   }
 }
 

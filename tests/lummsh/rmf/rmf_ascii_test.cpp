@@ -5,6 +5,7 @@
 #include "lummsh/rmf/rmf_ascii.h"
 #include "lummsh/rmf/rmf_decimal.h"
 #include "lummsh/rmf/rmf_stream.h"
+#include "mesh_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -421,6 +422,68 @@ TEST(AsciiReads, ChunkedReadsFindTheFirstWideNumberAndTheSectionEnds) {
   RmfCloseFile(h);
   unsetenv("LUM_IDLE_CORES");
   RmfAsciiShareBytes = share;
+}
+
+// A wide vertex reference is refused by every way an ASCII section is read: line by line on one thread, in
+// chunks on several, token by token (records across lines) and through the stream when the file is not
+// mapped; the largest and smallest 32-bit references still read.
+TEST(AsciiReads, WideVertexReferencesAreRefusedByEveryRead) {
+  ScratchDir dir;
+  const int n = 3000;
+  // Vertex `at` takes the reference `reference`; records on one line each, or split over two lines.
+  auto file = [&](int at, const std::string &reference, bool split) {
+    std::string text = "MeshVersionFormatted 2\nDimension 3\nVertices\n" + std::to_string(n) + "\n";
+    for (int v = 1; v <= n; v++)
+      text += std::to_string(v % 7) + " 0." + std::to_string(v) + (split ? "\n" : " ") + "1e-3 " +
+              (v == at ? reference : std::to_string(v % 5)) + "\n";
+    return text + "Edges\n1\n1 2 0\nEnd\n";
+  };
+  struct Path {
+    const char *what;
+    bool split, mapped;
+    const char *cores;
+    int64_t shareBytes;
+  };
+  const Path paths[] = {{"lines, one thread", false, true, "1", RmfAsciiShareBytes},
+                        {"lines, chunks on four threads", false, true, "4", 256},
+                        {"tokens", true, true, "1", RmfAsciiShareBytes},
+                        {"stream", false, false, "1", RmfAsciiShareBytes}};
+  struct Case {
+    int at;
+    const char *reference;
+    const char *refused; // the number named by the refusal; null: read
+  };
+  const Case cases[] = {{2500, "3000000000", "3000000000"}, {1, "-4294967297", "-4294967297"},
+                        {n, "2147483648", "2147483648"},    {1700, "99999999999999", "99999999999999"},
+                        {2500, "2147483647", nullptr},      {2500, "-2147483648", nullptr}};
+  const int64_t share = RmfAsciiShareBytes;
+  const std::string name = dir / "v.mesh";
+  for (const Path &path : paths)
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(path.what) + ", " + c.reference + " at " + std::to_string(c.at));
+      writeBytes(name, file(c.at, c.reference, path.split));
+      setenv("LUM_IDLE_CORES", path.cores, 1);
+      RmfAsciiShareBytes = path.shareBytes;
+      RmfAllowMappedReads(path.mapped);
+      fixtures::Object mesh = fixtures::newObject();
+      LumStatus status{};
+      const int code = lum_OpenMesh(mesh.get(), name.c_str(), &status);
+      RmfAllowMappedReads(true);
+      RmfAsciiShareBytes = share;
+      unsetenv("LUM_IDLE_CORES");
+      if (c.refused) {
+        EXPECT_EQ(code, LUM_FAILURE);
+        EXPECT_EQ(std::string(status.message), "Error while reading Vertices in mesh file " + name +
+                                                   ": number " + c.refused + " of line " +
+                                                   std::to_string(c.at) + " does not fit in 32 bits\n");
+        EXPECT_EQ(mesh->Ver.nbr, 0);
+      } else {
+        ASSERT_EQ(code, LUM_SUCCESS) << status.message;
+        EXPECT_EQ(mesh->Ver.ref[c.at], std::stoi(c.reference));
+        EXPECT_EQ(mesh->Ver.ref[c.at - 1], (c.at - 1) % 5);
+        EXPECT_EQ(mesh->Edg.nbr, 1);
+      }
+    }
 }
 
 TEST(AsciiReads, AFileThatShrinksWhileMappedFailsTheRead) {

@@ -1,0 +1,9 @@
+// A unit plate of 4 straight Q2 quadrilaterals.
+// plate_q2.mesh: gmsh -2 plate_q2.geo -o plate_q2.mesh (Gmsh 4.8.4).
+Point(1) = {0, 0, 0};
+Point(2) = {1, 0, 0};
+Line(1) = {1, 2};
+Transfinite Line {1} = 3;
+Extrude {0, 1, 0} { Line{1}; Layers{2}; Recombine; }
+Mesh.ElementOrder = 2;
+Mesh.SecondOrderIncomplete = 0;
