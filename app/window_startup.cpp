@@ -187,9 +187,9 @@ int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
     w.widget->setTitle(argv[request.window.in]);
     w.viewer->holdFrames(true);
     const std::string mesh = argv[request.window.in], solution = argv[request.window.sol];
-    if (!w.viewer->displayMesh(mesh, solution)) {
-      lum_Printf("  ERROR: the mesh %s or the solution %s cannot be read: no picture written \n",
-                 mesh.c_str(), solution.c_str());
+    const LumMeshLoad load = w.viewer->displayMesh(mesh, solution);
+    if (load != LumMeshLoad::Shown) {
+      lum_Printf("  ERROR: %s: no picture written \n", lumMeshLoadFailure(load, mesh, solution).c_str());
       return 1;
     }
     const int rc = launchSequenceMode(*w.viewer, request.listName, {mesh, solution});

@@ -402,7 +402,9 @@ void LumMeshViewer::ReadParameterFile(char *meshFileName, int *paletteSet, float
   // The record starts from the current state, so that a keyword that does not occur changes nothing.
   LumParameterFile p;
   exchangeParameters(p, true);
+  parameterValueRefused = false;
   if (lum_ReadParameterFile(meshFileName ? meshFileName : "", &p, verbose) != LUM_SUCCESS) return;
+  parameterValueRefused = p.refusals > 0;
   exchangeParameters(p, false);
   if (paletteSet) *paletteSet = p.paletteSet;
   if (jacPaletteSet) *jacPaletteSet = p.jacPaletteSet;
