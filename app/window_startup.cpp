@@ -135,6 +135,14 @@ int runWindows(QApplication &app, const QSurfaceFormat &format, const LumWindowA
   for (size_t i = 1; i < windows.size(); i++) linkViewerWidgets(windows[i - 1].widget, windows[i].widget);
 
   LumWindowViewer &last = *windows.back().viewer;
+  // The windows whose mesh was read go on; when none was, there is nothing to show.
+  bool anyShown = false;
+  for (const Window &w : windows) anyShown = anyShown || w.viewer->showsMesh();
+  if (!anyShown) {
+    lum_Printf("  ERROR: no mesh could be read: nothing to show \n");
+    last.window()->viewer->close();
+    return 1;
+  }
   double box[6];
   if (args.nbrWindows > 1 && last.propagatesBoundingBox() && last.mergeLinkedBoundingBoxes(box)) {
     lum_Printf(" \n");
