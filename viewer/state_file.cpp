@@ -32,7 +32,7 @@ enum class Kind {
 // The checks of a row: integer ranges (a value outside prints a warning and is ignored), and the checks of
 // reals beyond being finite in the precision they are kept in (a value outside is refused): the field of
 // view, the box in order, and the cut-off values, which may be infinite (no cut-off).
-enum class Range { None, ZeroOne, CurSol, ZeroToTwo, VecComp, FieldOfView, Box, Unbounded };
+enum class Range { None, ZeroOne, CurSol, ZeroToTwo, VecComp, Fovy, Box, Unbounded };
 
 struct Row {
   LumStateKey key;
@@ -59,7 +59,7 @@ const Row kRows[LumStateNbrKeys] = {
     {LumStateCenter,           "Center",           Kind::Reals,      3, Range::None,      false, false, "%.17g", LUM_FIELD(rotationCenter)},
     {LumStateRotation,         "Rotation",         Kind::Reals,      4, Range::None,      true,  false, "%f",    LUM_FIELD(rotation)},
     {LumStateTranslation,      "Translation",      Kind::Reals,      3, Range::None,      true,  false, "%.17g", LUM_FIELD(translation)},
-    {LumStateFovy,             "Fovy",             Kind::Real,       1, Range::FieldOfView,     false, true,  "%.17g", LUM_FIELD(fovy)},
+    {LumStateFovy,             "Fovy",             Kind::Real,       1, Range::Fovy,      false, true,  "%.17g", LUM_FIELD(fovy)},
     {LumStateCutPlaneEquation, "CutPlaneEquation", Kind::Reals,      4, Range::None,      false, false, "%.17g", LUM_FIELD(cutPlane)},
     {LumStateUseCutPlane,      "UseCutPlane",      Kind::Flag,       1, Range::ZeroOne,   false, true,  "%d",    LUM_FIELD(useCutPlane)},
     {LumStateShowCut,          "ShowCut",          Kind::Flag,       1, Range::ZeroOne,   false, true,  "%d",    LUM_FIELD(showCut)},
@@ -94,7 +94,7 @@ const Row kRows[LumStateNbrKeys] = {
     {LumStateShaMod,           "ShaMod",           Kind::Int8,       1, Range::None,      false, true,  "%d",    LUM_FIELD(shaMod)},
     {LumStateWireSiz,          "WireSiz",          Kind::Float,      1, Range::None,      false, true,  "%f",    LUM_FIELD(wireSiz)},
     {LumStateUseBoundingBox,   "UseBoundingBox",   Kind::Flag,       1, Range::ZeroOne,   false, true,  "%d ",   LUM_FIELD(useBoundingBox)},
-    {LumStateBoundingBox,      "BoundingBox",      Kind::Reals,      6, Range::Box,      false, false, "%.17g", LUM_FIELD(boundingBox)},
+    {LumStateBoundingBox,      "BoundingBox",      Kind::Reals,      6, Range::Box,       false, false, "%.17g", LUM_FIELD(boundingBox)},
     {LumStateHiddenObjects,    "NumberOfHiddenRefObjects", Kind::Hidden, 1, Range::None, false, true,  "%d",    LUM_NONE},
     {LumStateScaleSol,         "ScaleSol",         Kind::ScaleSol,   1, Range::None,      false, true,  nullptr, LUM_NONE},
     {LumStateSubSol,           "SubSol",           Kind::SubSol,     1, Range::None,      false, true,  nullptr, LUM_NONE},
@@ -165,7 +165,7 @@ bool inRange(Range range, int v) {
   const unsigned u = static_cast<unsigned>(v); // negative values fail as well
   switch (range) {
   case Range::None:
-  case Range::FieldOfView:
+  case Range::Fovy:
   case Range::Box:
   case Range::Unbounded:
     return true;
@@ -183,7 +183,7 @@ bool inRange(Range range, int v) {
 void rangeWarning(Range range, int v, const char *keyword) {
   switch (range) {
   case Range::None:
-  case Range::FieldOfView:
+  case Range::Fovy:
   case Range::Box:
   case Range::Unbounded:
     break;
@@ -259,7 +259,7 @@ bool readRow(const Row &row, const char *keyword, LumTokenReader &in, LumStateFi
   }
   case Kind::Real:
     if (!in.readDouble(keyword, x, realRange(row))) return failed;
-    if (row.range == Range::FieldOfView && !(x >= kMinFovy && x <= kMaxFovy)) {
+    if (row.range == Range::Fovy && !(x >= kMinFovy && x <= kMaxFovy)) {
       in.refuse("## ERROR: Lumoq: %s: %g refused: the angle must be %g to %g degrees\n", keyword, x, kMinFovy,
                 kMaxFovy);
       return failed;
