@@ -31,6 +31,10 @@ const ModeRow kRows[] = {
     {"-movie", "-movie -state", "-movie", "-movie -bogus", "@empty -movie", "@movie -movie -state ../v.state"},
     {"-images", "-images list.txt -images", "-images", "-images list.txt -bogus", "-images empty.txt",
      "-images list.txt"},
+    // The batch modes whose every mesh failed.
+    {"-seq", nullptr, nullptr, nullptr, "-seq -in missing.mesh -nameseq states.seq", nullptr},
+    {"-movie", nullptr, nullptr, nullptr, "@lost -movie", nullptr},
+    {"-images", nullptr, nullptr, nullptr, "-images lost.txt", nullptr},
     {"-addcorners", "-addcorners -in cube.mesh -out", "-addcorners", "-addcorners -in cube.mesh -bogus",
      "-addcorners -in missing.mesh", "-addcorners -in cube.mesh"},
     {"-addlistcorners", "-addlistcorners -in cube.mesh -idx", "-addlistcorners",
@@ -119,8 +123,11 @@ protected:
     std::ofstream(file("empty.txt")) << "\n";
     std::ofstream(file("states.seq")) << "v.state seq.png\n";
     std::ofstream(file("list.txt")) << "cube.mesh cube.sol v.state list.png\n";
+    std::ofstream(file("lost.txt")) << "missing.mesh missing.sol v.state lost.png\n";
     fs::create_directories(file("movie"));
     fs::create_directories(file("empty"));
+    fs::create_directories(file("lost"));
+    std::ofstream(file("lost/lumoq.movie")) << "../missing.mesh ../missing.sol lost.png\n";
     std::ofstream(file("movie/lumoq.movie")) << "../cube.mesh ../cube.sol movie.png\n";
     std::ofstream(file("empty/lumoq.movie")) << "\n";
     if (std::getenv("DISPLAY")) {
