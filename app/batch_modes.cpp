@@ -6,6 +6,8 @@
 #include "lummsh/io/mesh_io.h"
 #include "scene/picture_files.h"
 
+#include <sys/stat.h>
+
 std::vector<std::string> lumListFields(const std::string &line) {
   std::vector<std::string> fields;
   size_t i = 0;
@@ -19,7 +21,18 @@ std::vector<std::string> lumListFields(const std::string &line) {
   return fields;
 }
 
+std::string lumMeshLoadFailure(LumMeshLoad load, const std::string &mesh, const std::string &solution) {
+  if (load == LumMeshLoad::ParameterRefused)
+    return "the parameter file of the mesh " + mesh + " holds a refused value";
+  return "the mesh " + mesh + " or the solution " + solution + " cannot be read";
+}
+
 namespace {
+
+bool fileExists(const std::string &name) {
+  struct stat info;
+  return stat(name.c_str(), &info) == 0;
+}
 
 struct ListLine {
   int number; // from 1, blank lines counted
@@ -136,17 +149,19 @@ int launchMovieMode(LumBatchViewer &viewer, const std::string &stateName, const 
     inputs.addSolution(line.fields.size() > 1 ? line.fields[1] : line.fields[0]);
   }
   LineTally tally(listName, refused);
+  const bool stateRead = stateRequired || fileExists(stateName);
   for (const ListLine &line : lines) {
     const std::vector<std::string> &f = line.fields;
     const std::string &mesh = f[0];
     const std::string &solution = f.size() > 1 ? f[1] : f[0];
     const std::string &image = f.size() > 2 ? f[2] : solution;
     viewer.clearScene();
-    if (!viewer.displayMesh(mesh, solution)) {
-      tally.fail(line, "the mesh " + mesh + " or the solution " + solution + " cannot be read");
+    const LumMeshLoad load = viewer.displayMesh(mesh, solution);
+    if (load != LumMeshLoad::Shown) {
+      tally.fail(line, lumMeshLoadFailure(load, mesh, solution));
       continue;
     }
-    if (!viewer.readStateFile(stateName) && stateRequired) {
+    if (!viewer.readStateFile(stateName) && stateRead) {
       tally.fail(line, "the state file " + stateName + " cannot be read");
       continue;
     }
@@ -218,8 +233,9 @@ int launchImagesGenerator(LumBatchViewer &viewer, const std::string &listName) {
     std::string why;
     if (mesh != lastMesh) {
       viewer.clearScene();
-      if (!viewer.displayMesh(mesh, solution))
-        why = "the mesh " + mesh + " or the solution " + solution + " cannot be read";
+      const LumMeshLoad load = viewer.displayMesh(mesh, solution);
+      if (load != LumMeshLoad::Shown)
+        why = lumMeshLoadFailure(load, mesh, solution);
       else if (!viewer.readStateFile(state))
         why = "the state file " + state + " cannot be read";
       else

@@ -7,7 +7,8 @@
 // message, and the run fails. The modes run to completion on one viewer, seen through LumBatchViewer so that
 // they do not depend on the window classes; no event loop runs meanwhile.
 //
-// Every line is accounted for: a line whose mesh, solution or state cannot be read, whose picture would
+// Every line is accounted for: a line whose mesh, solution or state cannot be read (a state or parameter
+// file with a refused value counts as one that cannot be read), whose picture would
 // overwrite one of the run's input files (a mesh, solution, state or the list itself), or whose picture
 // cannot be written, prints why, writes no picture, and the run goes on with the next line. The result says
 // whether the run did all it was asked: LUM_BATCH_DONE, LUM_BATCH_FAILED (a line failed, the list was cut at
@@ -22,15 +23,26 @@ constexpr int LUM_BATCH_DONE = 0;
 constexpr int LUM_BATCH_FAILED = 1;
 constexpr int LUM_BATCH_NO_LIST = 2;
 
+// What became of a mesh and its solution.
+enum class LumMeshLoad {
+  Shown,
+  // The mesh cannot be read, or the solution cannot be read while it is named apart from the mesh or a file
+  // of the names derived from the mesh name exists.
+  Unreadable,
+  ParameterRefused, // shown, but its parameter file held a value that was refused
+};
+
+// Why a line whose mesh was not shown writes no picture.
+std::string lumMeshLoadFailure(LumMeshLoad load, const std::string &mesh, const std::string &solution);
+
 // The viewer operations the batch modes use.
 class LumBatchViewer {
 public:
   virtual ~LumBatchViewer() = default;
   virtual void clearScene() = 0;
-  // View reset. False when the mesh cannot be read, or the solution cannot be read while it is named apart
-  // from the mesh or a file of the names derived from the mesh name exists.
-  virtual bool displayMesh(const std::string &mesh, const std::string &solution) = 0;
-  // Verbose; false when the state file cannot be read.
+  // View reset.
+  virtual LumMeshLoad displayMesh(const std::string &mesh, const std::string &solution) = 0;
+  // Verbose; false when the state file cannot be read or a value of it was refused.
   virtual bool readStateFile(const std::string &state) = 0;
   virtual void applyRequestedWarp() = 0;
   // False when the solution cannot be read.
@@ -47,8 +59,8 @@ public:
 std::vector<std::string> lumListFields(const std::string &line);
 
 // `stateRequired` (movie mode): the state file was named by the user, so a line fails without it; the
-// default state file may be absent. `shownFiles` (sequence mode): the mesh and solution files the viewer
-// shows, which no picture may replace.
+// default state file may be absent, but when it exists it must be read whole. `shownFiles` (sequence mode):
+// the mesh and solution files the viewer shows, which no picture may replace.
 int launchMovieMode(LumBatchViewer &viewer, const std::string &stateName,
                     const std::string &listName = "lumoq.movie", bool stateRequired = false);
 int launchSequenceMode(LumBatchViewer &viewer, const std::string &listName,

@@ -135,6 +135,14 @@ int runWindows(QApplication &app, const QSurfaceFormat &format, const LumWindowA
   for (size_t i = 1; i < windows.size(); i++) linkViewerWidgets(windows[i - 1].widget, windows[i].widget);
 
   LumWindowViewer &last = *windows.back().viewer;
+  // The windows whose mesh was read go on; when none was, there is nothing to show.
+  bool anyShown = false;
+  for (const Window &w : windows) anyShown = anyShown || w.viewer->showsMesh();
+  if (!anyShown) {
+    lum_Printf("  ERROR: no mesh could be read: nothing to show \n");
+    last.window()->viewer->close();
+    return 1;
+  }
   double box[6];
   if (args.nbrWindows > 1 && last.propagatesBoundingBox() && last.mergeLinkedBoundingBoxes(box)) {
     lum_Printf(" \n");
@@ -187,9 +195,9 @@ int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
     w.widget->setTitle(argv[request.window.in]);
     w.viewer->holdFrames(true);
     const std::string mesh = argv[request.window.in], solution = argv[request.window.sol];
-    if (!w.viewer->displayMesh(mesh, solution)) {
-      lum_Printf("  ERROR: the mesh %s or the solution %s cannot be read: no picture written \n",
-                 mesh.c_str(), solution.c_str());
+    const LumMeshLoad load = w.viewer->displayMesh(mesh, solution);
+    if (load != LumMeshLoad::Shown) {
+      lum_Printf("  ERROR: %s: no picture written \n", lumMeshLoadFailure(load, mesh, solution).c_str());
       return 1;
     }
     const int rc = launchSequenceMode(*w.viewer, request.listName, {mesh, solution});

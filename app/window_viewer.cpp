@@ -26,21 +26,27 @@ void LumWindowViewer::clearScene() {
 }
 // A mesh that cannot be read gives no object, or one without vertices. The viewer names the solution file it
 // opened: a name left empty tells a solution that could not be read.
-bool LumWindowViewer::displayMesh(const std::string &mesh, const std::string &solution) {
+LumMeshLoad LumWindowViewer::displayMesh(const std::string &mesh, const std::string &solution) {
   LumMeshViewer *viewer = window_->viewer;
   const std::string previousSolution = viewer->solFileName;
   viewer->solFileName.clear();
   LumObject *object = viewer->displayMesh(mesh.c_str(), solution.c_str(), true);
   if (!object) viewer->solFileName = previousSolution; // the viewer kept what it showed
-  if (!object || object->Ver.nbr < 1) return false;
-  if (viewer->solFileName == solution) return true;
+  if (!object || object->Ver.nbr < 1) return LumMeshLoad::Unreadable;
+  const LumMeshLoad shown =
+      viewer->parameterValueRefused ? LumMeshLoad::ParameterRefused : LumMeshLoad::Shown;
+  if (viewer->solFileName == solution) return shown;
   // No solution read: fine when none was asked for, that is when the solution is the mesh name and no file
   // of the names its reader tries exists.
-  if (solution != mesh) return false;
+  if (solution != mesh) return LumMeshLoad::Unreadable;
   const std::string base = cutFileNameAt(solution, ".mesh");
   for (const char *extension : {"", ".solb", ".sol"})
-    if (regularFile(base + extension)) return false;
-  return true;
+    if (regularFile(base + extension)) return LumMeshLoad::Unreadable;
+  return shown;
+}
+bool LumWindowViewer::showsMesh() const {
+  const LumObject *object = window_->viewer->mesh;
+  return object && object->Ver.nbr >= 1;
 }
 void LumWindowViewer::updateContext() {
   window_->viewer->updateContext();
@@ -96,11 +102,8 @@ bool LumWindowViewer::mergeLinkedBoundingBoxes(double box[6]) {
   return changed;
 }
 
-// The state reader fails only when it cannot open the file (and says so); a folder opens but is no file.
 bool LumWindowViewer::readStateFile(const std::string &state) {
-  const bool readable = regularFile(state);
-  window_->viewer->readStateFile(state.c_str(), true);
-  return readable;
+  return window_->viewer->readStateFile(state.c_str(), true);
 }
 void LumWindowViewer::applyRequestedWarp() {
   window_->viewer->applyRequestedWarp();

@@ -14,7 +14,7 @@ public:
   explicit LumWindowViewer(LumMeshViewerWidget *window) : window_(window) {}
 
   void clearScene() override;
-  bool displayMesh(const std::string &mesh, const std::string &solution) override;
+  LumMeshLoad displayMesh(const std::string &mesh, const std::string &solution) override;
   bool readStateFile(const std::string &state) override;
   void applyRequestedWarp() override;
   bool loadSolution(const std::string &solution) override;
@@ -35,6 +35,8 @@ public:
   bool propagatesBoundingBox() const;
 
   LumMeshViewerWidget *window() const { return window_; }
+  // The viewer holds a mesh with vertices.
+  bool showsMesh() const;
   // While on, no frame is drawn but the pictures' (each draws its frame once): batch modes and start-ups.
   void holdFrames(bool on);
 

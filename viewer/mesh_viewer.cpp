@@ -248,11 +248,10 @@ LumObject *LumMeshViewer::displayMesh(const char *meshFile, const char *solFile,
   const int opened = lum_OpenMesh(incoming, meshFile, &status);
   lum_Printf("  Open mesh done in    %5.2f s \n", secondsSince(startTime, start));
   if (opened != LUM_SUCCESS) {
+    // Nothing was read: no summary of an empty mesh follows the failure line.
     lum_Printf(" lum_OpenMesh failed error %3d : %s\n", opened, status.message);
-    lum_PrintMeshInfo(incoming, &status);
     lum_FreeInterface(&incoming);
     emit currentFileChanged(meshFile ? meshFile : "");
-    lum_Printf(" displayMesh : Mesh with no vertices\n");
     lum_Printf("  Total time to render %5.2f s \n", secondsSince(startTime, start));
     return nullptr;
   }
@@ -406,7 +405,9 @@ void LumMeshViewer::ReadParameterFile(char *meshFileName, int *paletteSet, float
   // The record starts from the current state, so that a keyword that does not occur changes nothing.
   LumParameterFile p;
   exchangeParameters(p, true);
+  parameterValueRefused = false;
   if (lum_ReadParameterFile(meshFileName ? meshFileName : "", &p, verbose) != LUM_SUCCESS) return;
+  parameterValueRefused = p.refusals > 0;
   exchangeParameters(p, false);
   if (paletteSet) *paletteSet = p.paletteSet;
   if (jacPaletteSet) *jacPaletteSet = p.jacPaletteSet;

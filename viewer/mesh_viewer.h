@@ -178,9 +178,10 @@ public:
   int prefPickSol = 0, prefPickAng = 0, prefPickMet = 0, prefPickVerElt = 0;
   // The number of windows opened at start (the main window list sets it).
   int windowCount = 1;
-  bool fixedBoundingBox = false;   // the parameter file gave the scene box
-  bool warpApplied = false;        // the coordinates are warped by a vector field
-  bool numberingQualityOn = false; // print the numbering quality after each build
+  bool fixedBoundingBox = false;      // the parameter file gave the scene box
+  bool parameterValueRefused = false; // the parameter file last read held a value it refused
+  bool warpApplied = false;           // the coordinates are warped by a vector field
+  bool numberingQualityOn = false;    // print the numbering quality after each build
 
   // --- Solution fields and sequences, state files, centres and the cut plane ---
   // Solutions (viewer_solutions.cpp).
@@ -207,7 +208,9 @@ public:
   // State files (viewer_state.cpp).
   int saveState(const char *name, bool verbose) override;
   int writeStateFile(const char *name, bool verbose);
-  void readStateFile(const char *name, bool verbose);
+  // Reads and applies a state file. False when it does not open or a value of it was refused (each refusal
+  // printed); what was read is applied all the same. Without a mesh there is nothing to apply: true.
+  bool readStateFile(const char *name, bool verbose);
   // Rebuilds the scene from `mesh` keeping the view (held in memory).
   void refreshThroughStateFile();
   // The view as a state record, and its application with the final steps of a reading. `fromFile`: the

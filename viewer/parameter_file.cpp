@@ -6,10 +6,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 constexpr double kPlaneZero = 1e-12;
 constexpr int kMaxJacSubIso = 9;
+// Each isoline costs every coloured fragment a step: more than this many per band draw nothing finer.
+constexpr int kMaxSubIso = 100;
 constexpr int kDefaultComponent = 214;
 
 // The console line of each colour map, indexed by its id in LumColormapTable.
@@ -24,13 +27,13 @@ const char *const kColormapLines[LUM_NBR_COLORMAPS] = {
     "   Tolvi white colormap used",    "   Cmocean thermal colormap used",
 };
 
-// The warning after a failed real of a list keyword; the text names "default.lumoq" whichever file is read.
-void missingValue(const char *keyword) {
-  lum_Printf("Warning: missing value for keyword %s in default.lumoq \n", keyword);
-}
-
 double roundToFloat(double value) {
   return static_cast<double>(static_cast<float>(value));
+}
+
+// Reals kept as floats must be finite in single precision.
+template <typename T> LumRealRange rangeOf() {
+  return std::is_same<T, float>::value ? LumRealRange::FiniteSingle : LumRealRange::Finite;
 }
 
 // The state of one reading: the record, and the plane lists kept apart until the end of the file.
@@ -38,6 +41,11 @@ struct ParameterReader {
   LumTokenReader &in;
   LumParameterFile &p;
   std::vector<LumPlane> cutNormal, cutEquation, capNormal, capEquation;
+
+  // The warning after a failed real of a list keyword, naming the file read.
+  void missingValue(const char *keyword) const {
+    lum_Printf("Warning: missing value for keyword %s in %s \n", keyword, p.fileName.c_str());
+  }
 
   // N planes through a point with a normal (px py pz nx ny nz) or as four coefficients. Only groups read in
   // full become planes; a failing count empties the list.
@@ -49,7 +57,7 @@ struct ParameterReader {
     for (int i = 0; i < count; i++) {
       double v[6];
       for (int k = 0; k < nbrValues; k++) {
-        if (!in.readDouble(keyword, v[k])) {
+        if (!in.readDouble(keyword, v[k], LumRealRange::FiniteSingle)) {
           missingValue(keyword);
           return;
         }
@@ -70,7 +78,7 @@ struct ParameterReader {
     if (!in.readCount(keyword, count)) return;
     for (int i = 0; i < count; i++) {
       double v = 0;
-      if (!in.readDouble(keyword, v)) {
+      if (!in.readDouble(keyword, v, rangeOf<T>())) {
         missingValue(warningKeyword);
         return;
       }
@@ -82,7 +90,7 @@ struct ParameterReader {
   template <typename T> bool readReals(const char *keyword, int count, T *values) {
     for (int i = 0; i < count; i++) {
       double v = 0;
-      if (!in.readDouble(keyword, v)) {
+      if (!in.readDouble(keyword, v, rangeOf<T>())) {
         missingValue(keyword);
         return false;
       }
@@ -157,7 +165,31 @@ struct ParameterReader {
     lum_Printf("%s\n", kColormapLines[id]);
   }
 
-  void keyword(const std::string &key) {
+  // The number of isolines in each band of the solution palette.
+  void readSubIsolines(const char *keyword) {
+    int v = 0;
+    if (!in.readInt(keyword, v)) return;
+    if (v >= 0 && v <= kMaxSubIso)
+      p.nbrSubIso = v;
+    else
+      in.refuse("## ERROR: Lumoq: %s: %d refused: the count must be 0 to %d\n", keyword, v, kMaxSubIso);
+  }
+
+  // The values read before a failure are stored; only a full box in order fixes the scene box.
+  void readBoundingBox(const char *keyword) {
+    for (int i = 0; i < 6; i++) {
+      double value = 0;
+      if (!in.readDouble(keyword, value, LumRealRange::FiniteSingle)) {
+        missingValue(keyword);
+        return;
+      }
+      p.boundingBox[i] = roundToFloat(value);
+    }
+    if (lum_CheckBoundingBox(in, keyword, p.boundingBox)) p.fixedBoundingBox = true;
+  }
+
+  // Reads the values of `key`; false when `key` is no keyword of the file.
+  bool keyword(const std::string &key) {
     const char *k = key.c_str();
     int v = 0;
     if (key == "cutplanenormal")
@@ -169,7 +201,7 @@ struct ParameterReader {
     else if (key == "capplaneequation")
       readPlanes(k, false, capEquation);
     else if (key == "numberofsubisolines")
-      in.readInt(k, p.nbrSubIso);
+      readSubIsolines(k);
     else if (key == "isolines")
       readList(k, k, p.usrIso);
     else if (key == "numberofjacobiansubisolines") {
@@ -191,18 +223,9 @@ struct ParameterReader {
         lum_Printf("   Display Solution Field %d \n", v);
         p.vertexFieldIndex = p.elementFieldIndex = v;
       }
-    } else if (key == "boundingbox") {
-      // The values read before a failure are stored; only a full box fixes the scene box.
-      for (int i = 0; i < 6; i++) {
-        double value = 0;
-        if (!in.readDouble(k, value)) {
-          missingValue(k);
-          return;
-        }
-        p.boundingBox[i] = roundToFloat(value);
-      }
-      p.fixedBoundingBox = true;
-    } else if (key == "checksurf") {
+    } else if (key == "boundingbox")
+      readBoundingBox(k);
+    else if (key == "checksurf") {
       int flag = -1;
       readFlag(k, flag);
       if (flag >= 0) {
@@ -221,7 +244,9 @@ struct ParameterReader {
       readList(k, k, p.isosurfaceValues);
     else if (key == "isosurfacesfield") {
       if (!in.readInt(k, p.isosurfaceField)) p.isosurfaceField = 0;
-    }
+    } else
+      return false;
+    return true;
   }
 
   // The planes of both forms, normal form first, printed under their title line.
@@ -281,10 +306,14 @@ int lum_ReadParameterFile(const char *meshFileName, LumParameterFile *params, bo
     return LUM_FAILURE;
   }
   if (verbose) lum_Printf("  %% %s OPENED\n", name.c_str());
+  params->fileName = name;
   LumTokenReader in(file.get());
   ParameterReader reader{in, *params, {}, {}, {}, {}};
   std::string key;
-  while (in.nextKeyword(key)) reader.keyword(key);
+  while (in.nextKeyword(key))
+    if (reader.keyword(key)) in.keywordKnown();
+  in.refuseIfNothingUnderstood(name.c_str(), "a parameter file");
+  params->refusals = in.refusals();
   reader.finish();
   return LUM_SUCCESS;
 }
@@ -315,6 +344,13 @@ const char *lum_ColormapName(int colormap) {
 
 const char *lum_ColormapLine(int colormap) {
   return colormap < 0 || colormap >= LUM_NBR_COLORMAPS ? nullptr : kColormapLines[colormap];
+}
+
+bool lum_CheckBoundingBox(LumTokenReader &in, const char *keyword, const double box[6]) {
+  if (box[0] <= box[1] && box[2] <= box[3] && box[4] <= box[5]) return true;
+  in.refuse("## ERROR: Lumoq: %s: %g %g %g %g %g %g refused: each minimum must be at most its maximum\n",
+            keyword, box[0], box[1], box[2], box[3], box[4], box[5]);
+  return false;
 }
 
 bool lum_CheckPaletteLevels(const char *keyword, const float levels[5]) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class LumTokenReader;
+
 // A plane a x + b y + c z + d = 0, (a, b, c) its normal.
 struct LumPlane {
   double a = 0, b = 0, c = 0, d = 0;
@@ -46,6 +48,9 @@ struct LumParameterFile {
   std::vector<double> isosurfaceValues; // "isosurfaces"
   int isosurfaceField = 0;              // "isosurfacesfield"; 0 means the displayed vertex field
 
+  std::string fileName; // the file read
+  int refusals = 0;     // values and tokens the reading refused, each with its "## ERROR" message
+
   // The reference colours as the display options hold them (a copy).
   LumRefColorTable refColorTable() const {
     return LumRefColorTable{static_cast<int>(refColors.size() / 3), refColors};
@@ -57,6 +62,8 @@ std::string lum_ParameterFileName(const std::string &meshFileName);
 
 // Reads the parameter file of `meshFileName` (or "default.lumoq") into `params`. `verbose` prints which file
 // was opened, or that none was found. Returns LUM_SUCCESS when a file was read, LUM_FAILURE when none opened.
+// Besides the token reader's refusals, a box whose minimum exceeds its maximum and a number of sub-isolines
+// outside 0 to 100 are refused and counted in `refusals`.
 int lum_ReadParameterFile(const char *meshFileName, LumParameterFile *params, bool verbose);
 
 // One plane as the console shows it: "   " then its terms then " = 0", no new line.
@@ -66,6 +73,10 @@ std::string lum_PlaneText(const LumPlane &plane);
 const char *lum_ColormapName(int colormap);
 // The console line of a colour-map index ("   Rainbow colormap used"), or null.
 const char *lum_ColormapLine(int colormap);
+
+// True when each minimum of the box (xmin xmax ymin ymax zmin zmax) is at most its maximum; otherwise the
+// box is refused through `in` with a message naming `keyword` and the six values.
+bool lum_CheckBoundingBox(LumTokenReader &in, const char *keyword, const double box[6]);
 
 // True when the five levels do not decrease. Otherwise prints the warning that the levels of `keyword` are
 // ignored and the colour-map palette is kept.

@@ -29,7 +29,10 @@ enum class Kind {
   SubSol,     // read only
 };
 
-enum class Range { None, ZeroOne, CurSol, ZeroToTwo, VecComp };
+// The checks of a row: integer ranges (a value outside prints a warning and is ignored), and the checks of
+// reals beyond being finite in the precision they are kept in (a value outside is refused): the field of
+// view, the box in order, and the cut-off values, which may be infinite (no cut-off).
+enum class Range { None, ZeroOne, CurSol, ZeroToTwo, VecComp, Fovy, Box, Unbounded };
 
 struct Row {
   LumStateKey key;
@@ -47,6 +50,8 @@ struct Row {
 #define LUM_NONE nullptr
 
 constexpr int kMaxTessLevel = 125;
+// The field of view the mouse wheel, the zoom keys and the view panel keep to: a projection can be drawn.
+constexpr double kMinFovy = 1e-9, kMaxFovy = 179;
 
 // clang-format off
 const Row kRows[LumStateNbrKeys] = {
@@ -54,7 +59,7 @@ const Row kRows[LumStateNbrKeys] = {
     {LumStateCenter,           "Center",           Kind::Reals,      3, Range::None,      false, false, "%.17g", LUM_FIELD(rotationCenter)},
     {LumStateRotation,         "Rotation",         Kind::Reals,      4, Range::None,      true,  false, "%f",    LUM_FIELD(rotation)},
     {LumStateTranslation,      "Translation",      Kind::Reals,      3, Range::None,      true,  false, "%.17g", LUM_FIELD(translation)},
-    {LumStateFovy,             "Fovy",             Kind::Real,       1, Range::None,      false, true,  "%.17g", LUM_FIELD(fovy)},
+    {LumStateFovy,             "Fovy",             Kind::Real,       1, Range::Fovy,      false, true,  "%.17g", LUM_FIELD(fovy)},
     {LumStateCutPlaneEquation, "CutPlaneEquation", Kind::Reals,      4, Range::None,      false, false, "%.17g", LUM_FIELD(cutPlane)},
     {LumStateUseCutPlane,      "UseCutPlane",      Kind::Flag,       1, Range::ZeroOne,   false, true,  "%d",    LUM_FIELD(useCutPlane)},
     {LumStateShowCut,          "ShowCut",          Kind::Flag,       1, Range::ZeroOne,   false, true,  "%d",    LUM_FIELD(showCut)},
@@ -81,15 +86,15 @@ const Row kRows[LumStateNbrKeys] = {
     {LumStateHideSolSurfOn,    "HideSolSurfOn",    Kind::Flag,       1, Range::ZeroOne,   false, true,  "%d",    LUM_FIELD(hideSolSurfOn)},
     {LumStateHideSolVolOn,     "HideSolVolOn",     Kind::Flag,       1, Range::ZeroOne,   false, true,  "%d",    LUM_FIELD(hideSolVolOn)},
     {LumStateCutoffBelowOn,    "CutoffBelowOn",    Kind::Flag,       1, Range::ZeroOne,   false, true,  "%d",    LUM_FIELD(cutoffBelowOn)},
-    {LumStateCutoffBelowVal,   "CutoffBelowVal",   Kind::Real,       1, Range::None,      true,  true,  "%.17g", LUM_FIELD(cutoffBelowVal)},
+    {LumStateCutoffBelowVal,   "CutoffBelowVal",   Kind::Real,       1, Range::Unbounded, true,  true,  "%.17g", LUM_FIELD(cutoffBelowVal)},
     {LumStateCutoffAboveOn,    "CutoffAboveOn",    Kind::Flag,       1, Range::ZeroOne,   false, true,  "%d",    LUM_FIELD(cutoffAboveOn)},
-    {LumStateCutoffAboveVal,   "CutoffAboveVal",   Kind::Real,       1, Range::None,      true,  true,  "%.17g", LUM_FIELD(cutoffAboveVal)},
+    {LumStateCutoffAboveVal,   "CutoffAboveVal",   Kind::Real,       1, Range::Unbounded, true,  true,  "%.17g", LUM_FIELD(cutoffAboveVal)},
     {LumStateCutoffDiscardOn,  "CutoffDiscardOn",  Kind::Flag,       1, Range::ZeroOne,   false, true,  "%d",    LUM_FIELD(cutoffDiscardOn)},
     {LumStateTransOn,          "TransOn",          Kind::Flag,       1, Range::ZeroOne,   false, true,  "%d",    LUM_FIELD(transOn)},
     {LumStateShaMod,           "ShaMod",           Kind::Int8,       1, Range::None,      false, true,  "%d",    LUM_FIELD(shaMod)},
     {LumStateWireSiz,          "WireSiz",          Kind::Float,      1, Range::None,      false, true,  "%f",    LUM_FIELD(wireSiz)},
     {LumStateUseBoundingBox,   "UseBoundingBox",   Kind::Flag,       1, Range::ZeroOne,   false, true,  "%d ",   LUM_FIELD(useBoundingBox)},
-    {LumStateBoundingBox,      "BoundingBox",      Kind::Reals,      6, Range::None,      false, false, "%.17g", LUM_FIELD(boundingBox)},
+    {LumStateBoundingBox,      "BoundingBox",      Kind::Reals,      6, Range::Box,       false, false, "%.17g", LUM_FIELD(boundingBox)},
     {LumStateHiddenObjects,    "NumberOfHiddenRefObjects", Kind::Hidden, 1, Range::None, false, true,  "%d",    LUM_NONE},
     {LumStateScaleSol,         "ScaleSol",         Kind::ScaleSol,   1, Range::None,      false, true,  nullptr, LUM_NONE},
     {LumStateSubSol,           "SubSol",           Kind::SubSol,     1, Range::None,      false, true,  nullptr, LUM_NONE},
@@ -160,6 +165,9 @@ bool inRange(Range range, int v) {
   const unsigned u = static_cast<unsigned>(v); // negative values fail as well
   switch (range) {
   case Range::None:
+  case Range::Fovy:
+  case Range::Box:
+  case Range::Unbounded:
     return true;
   case Range::ZeroOne:
     return u <= 1;
@@ -175,6 +183,9 @@ bool inRange(Range range, int v) {
 void rangeWarning(Range range, int v, const char *keyword) {
   switch (range) {
   case Range::None:
+  case Range::Fovy:
+  case Range::Box:
+  case Range::Unbounded:
     break;
   case Range::ZeroOne:
     lum_Printf("%% Warning %d is an invalid value for keyword %s, should be equal to 0 or 1\n", v, keyword);
@@ -204,6 +215,12 @@ int hiddenDrawType(const std::string &name) {
       return type;
   }
   return LumDrawName2Typ(name.c_str());
+}
+
+// What the reals of a row may be: finite in the precision they are kept in, or unbounded.
+LumRealRange realRange(const Row &row) {
+  if (row.range == Range::Unbounded) return LumRealRange::NotNaN;
+  return row.single || row.kind == Kind::Float ? LumRealRange::FiniteSingle : LumRealRange::Finite;
 }
 
 // Reads the values of one row into `s`. Returns false when the reading is to end.
@@ -241,19 +258,25 @@ bool readRow(const Row &row, const char *keyword, LumTokenReader &in, LumStateFi
     break;
   }
   case Kind::Real:
-    if (!in.readDouble(keyword, x)) return failed;
+    if (!in.readDouble(keyword, x, realRange(row))) return failed;
+    if (row.range == Range::Fovy && !(x >= kMinFovy && x <= kMaxFovy)) {
+      in.refuse("## ERROR: Lumoq: %s: %g refused: the angle must be %g to %g degrees\n", keyword, x, kMinFovy,
+                kMaxFovy);
+      return failed;
+    }
     member<double>(row, s) = row.single ? static_cast<float>(x) : x;
     break;
   case Kind::Float:
-    if (!in.readDouble(keyword, x)) return failed;
+    if (!in.readDouble(keyword, x, realRange(row))) return failed;
     member<float>(row, s) = static_cast<float>(x);
     break;
   case Kind::Reals: {
     double values[6];
     for (int i = 0; i < row.count; i++) {
-      if (!in.readDouble(keyword, values[i])) return failed;
+      if (!in.readDouble(keyword, values[i], realRange(row))) return failed;
       if (row.single) values[i] = static_cast<float>(values[i]);
     }
+    if (row.range == Range::Box && !lum_CheckBoundingBox(in, keyword, values)) return failed;
     std::copy(values, values + row.count, &member<double>(row, s));
     break;
   }
@@ -391,9 +414,13 @@ int lum_ReadStateFile(const char *name, LumStateFile *state, bool verbose) {
   std::string keyword;
   while (in.nextKeyword(keyword)) {
     const Row *row = findRow(keyword);
-    if (row && !readRow(*row, keyword.c_str(), in, *state)) break;
+    if (!row) continue;
+    in.keywordKnown();
+    if (!readRow(*row, keyword.c_str(), in, *state)) break;
   }
   file.reset();
+  in.refuseIfNothingUnderstood(name, "a state file");
+  state->refusals = in.refusals();
   finish(*state);
   return LUM_SUCCESS;
 }

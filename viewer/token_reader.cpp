@@ -5,7 +5,10 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
+#include <cmath>
+#include <cstdarg>
 #include <cstdlib>
 
 LumTokenStatus LumTokenReader::next(std::string &token) {
@@ -21,8 +24,8 @@ LumTokenStatus LumTokenReader::next(std::string &token) {
   atEnd_ = (c == EOF);
   if (length == 0) return LumTokenStatus::None;
   if (length > LUM_MAX_TOKEN) {
-    lum_Printf("## ERROR: Lumoq: token of %zu characters refused (at most %zu): %.32s...\n", length,
-               LUM_MAX_TOKEN, token.c_str());
+    refuse("## ERROR: Lumoq: token of %zu characters refused (at most %zu): %.32s...\n", length,
+           LUM_MAX_TOKEN, token.c_str());
     return LumTokenStatus::TooLong;
   }
   return LumTokenStatus::Read;
@@ -32,36 +35,79 @@ bool LumTokenReader::nextKeyword(std::string &keyword) {
   for (;;) {
     if (feof(file_) || ferror(file_)) return false;
     const LumTokenStatus status = next(keyword);
-    if (status == LumTokenStatus::None || atEnd_) return false;
-    if (status == LumTokenStatus::TooLong || keyword[0] == '#') continue;
+    if (status == LumTokenStatus::None) return false;
+    const bool comment = status == LumTokenStatus::Read && keyword[0] == '#';
+    tokensRead_ = tokensRead_ || !comment;
     lum_LowerCase(keyword);
+    // The closing word of keyword files is no keyword of these files, but no garbage either.
+    const bool closing = status == LumTokenStatus::Read && keyword == "end";
+    understood_ = understood_ || closing;
+    if (atEnd_) return false;
+    if (status == LumTokenStatus::TooLong || comment || closing) continue;
     return true;
   }
 }
 
-// One number token of `keyword`; `kind` names it in the messages ("INTEGER", "DOUBLE").
+void LumTokenReader::refuse(const char *format, ...) {
+  va_list args, copy;
+  va_start(args, format);
+  va_copy(copy, args);
+  const int size = vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+  if (size > 0) vsnprintf(&text[0], text.size() + 1, format, args);
+  va_end(args);
+  lum_Printf("%s", text.c_str());
+  refusals_++;
+}
+
+void LumTokenReader::refuseIfNothingUnderstood(const char *name, const char *what) {
+  if (tokensRead_ && !understood_)
+    refuse("## ERROR: Lumoq: nothing in %s was understood as %s\n", name, what);
+}
+
+// One number token of `keyword`, kept in `token`; `kind` names it in the messages ("INTEGER", "DOUBLE").
 template <typename T>
 static bool readNumber(LumTokenReader &in, const char *keyword, const char *kind,
-                       bool (*convert)(const std::string &, T &), T &value) {
-  std::string token;
+                       bool (*convert)(const std::string &, T &), T &value, std::string &token) {
   const LumTokenStatus status = in.next(token);
   if (status == LumTokenStatus::None) {
-    lum_Printf("## ERROR: Lumoq: %s: MISSING %s VALUE \n", keyword, kind);
+    in.refuse("## ERROR: Lumoq: %s: MISSING %s VALUE \n", keyword, kind);
     return false;
   }
   if (status == LumTokenStatus::TooLong || !convert(token, value)) {
-    lum_Printf("## ERROR: Lumoq: %s: ERROR WHILE READING %s VALUE (%s)\n", keyword, kind, token.c_str());
+    in.refuse("## ERROR: Lumoq: %s: ERROR WHILE READING %s VALUE (%s)\n", keyword, kind, token.c_str());
     return false;
   }
   return true;
 }
 
 bool LumTokenReader::readInt(const char *keyword, int &value) {
-  return readNumber(*this, keyword, "INTEGER", lum_TokenToInt, value);
+  std::string token;
+  return readNumber(*this, keyword, "INTEGER", lum_TokenToInt, value, token);
 }
 
-bool LumTokenReader::readDouble(const char *keyword, double &value) {
-  return readNumber(*this, keyword, "DOUBLE", lum_TokenToDouble, value);
+bool LumTokenReader::readDouble(const char *keyword, double &value, LumRealRange range) {
+  std::string token;
+  double parsed = 0;
+  if (!readNumber(*this, keyword, "DOUBLE", lum_TokenToDouble, parsed, token)) return false;
+  switch (range) {
+  case LumRealRange::Finite:
+    if (std::isfinite(parsed)) break;
+    refuse("## ERROR: Lumoq: %s: %s refused: each value must be a finite number\n", keyword, token.c_str());
+    return false;
+  case LumRealRange::FiniteSingle:
+    if (std::fabs(parsed) <= FLT_MAX) break;
+    refuse("## ERROR: Lumoq: %s: %s refused: each value must be finite, at most %g in magnitude\n", keyword,
+           token.c_str(), static_cast<double>(FLT_MAX));
+    return false;
+  case LumRealRange::NotNaN:
+    if (!std::isnan(parsed)) break;
+    refuse("## ERROR: Lumoq: %s: %s refused: the value must be a number\n", keyword, token.c_str());
+    return false;
+  }
+  value = parsed;
+  return true;
 }
 
 bool LumTokenReader::readCount(const char *keyword, int &count) {
@@ -69,7 +115,7 @@ bool LumTokenReader::readCount(const char *keyword, int &count) {
   int value = 0;
   if (!readInt(keyword, value)) return false;
   if (value < 0) {
-    lum_Printf("## ERROR: Lumoq: %s: ERROR WHILE READING INTEGER VALUE (%d)\n", keyword, value);
+    refuse("## ERROR: Lumoq: %s: ERROR WHILE READING INTEGER VALUE (%d)\n", keyword, value);
     return false;
   }
   count = value;

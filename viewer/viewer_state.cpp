@@ -131,14 +131,19 @@ int LumMeshViewer::writeStateFile(const char *name, bool verbose) {
   return lum_WriteStateFile(name, currentState(), verbose);
 }
 
-void LumMeshViewer::readStateFile(const char *name, bool verbose) {
-  if (!mesh || mesh->dim < 2) return;
+bool LumMeshViewer::readStateFile(const char *name, bool verbose) {
+  if (!mesh || mesh->dim < 2) return true;
   updateContext();
   showHiddenObjects();
   LumStateFile s = currentState();
   s.hiddenObjects.clear();
   s.reloadSolution = false;
-  if (lum_ReadStateFile(name, &s, verbose) != LUM_SUCCESS) return;
+  if (lum_ReadStateFile(name, &s, verbose) != LUM_SUCCESS) return false;
+  // The window size is checked here, against what the device can draw.
+  if (s.seen[LumStateWindowSize] && !windowSizeAllowed("WindowSize", s.windowWidth, s.windowHeight)) {
+    s.seen[LumStateWindowSize] = false;
+    s.refusals++;
+  }
   if (s.reloadSolution && !solFileName.empty()) {
     // A second request works on the values as the file gave them.
     const std::string file = solFileName;
@@ -147,6 +152,7 @@ void LumMeshViewer::readStateFile(const char *name, bool verbose) {
     if (s.curSol == 1) s.vertexFieldIndex = field;
   }
   applyState(s, true);
+  return s.refusals == 0;
 }
 
 int LumMeshViewer::maxWindowSide() {

@@ -10,17 +10,20 @@
 
 namespace {
 
-// Records the calls; a file named in `unreadable` cannot be read, a picture named there cannot be written.
+// Records the calls; a file named in `unreadable` cannot be read, a picture named there cannot be written;
+// the parameter file of a mesh named in `refusedParameters` holds a refused value.
 struct RecordingViewer : LumBatchViewer {
   std::vector<std::string> calls;
-  std::vector<std::string> unreadable;
-  bool readable(const std::string &name) const {
-    return std::find(unreadable.begin(), unreadable.end(), name) == unreadable.end();
+  std::vector<std::string> unreadable, refusedParameters;
+  static bool among(const std::vector<std::string> &names, const std::string &name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
   }
+  bool readable(const std::string &name) const { return !among(unreadable, name); }
   void clearScene() override { calls.push_back("clear"); }
-  bool displayMesh(const std::string &m, const std::string &s) override {
+  LumMeshLoad displayMesh(const std::string &m, const std::string &s) override {
     calls.push_back("display " + m + " " + s);
-    return readable(m) && readable(s);
+    if (!readable(m) || !readable(s)) return LumMeshLoad::Unreadable;
+    return among(refusedParameters, m) ? LumMeshLoad::ParameterRefused : LumMeshLoad::Shown;
   }
   bool readStateFile(const std::string &s) override {
     calls.push_back("state " + s);
@@ -147,6 +150,7 @@ TEST(BatchModes, FailedLinesWriteNoPictureAndFailTheRun) {
     int (*run)(LumBatchViewer &, const std::string &);
     Calls shots;
     std::string message;
+    std::vector<std::string> refusedParameters = {};
   };
   auto images = [](LumBatchViewer &v, const std::string &n) { return launchImagesGenerator(v, n); };
   auto movie = [](LumBatchViewer &v, const std::string &n) { return launchMovieMode(v, "v.state", n, true); };
@@ -177,6 +181,20 @@ TEST(BatchModes, FailedLinesWriteNoPictureAndFailTheRun) {
        images,
        {"shot bad.png", "shot two.png"},
        "line 1 of LIST: the picture bad.png cannot be written"},
+      {"images parameter file",
+       "p.meshb s.solb v.state one.png\nm.meshb s.solb v.state two.png\n",
+       {},
+       images,
+       {"shot two.png"},
+       "line 1 of LIST: the parameter file of the mesh p.meshb holds a refused value",
+       {"p.meshb"}},
+      {"movie parameter file",
+       "p.meshb\nm.meshb s.solb two.png\n",
+       {},
+       movie,
+       {"shot two.png"},
+       "line 1 of LIST: the parameter file of the mesh p.meshb holds a refused value",
+       {"p.meshb"}},
       {"movie",
        "bad.meshb\nm.meshb s.solb two.png\n",
        {"bad.meshb"},
@@ -201,6 +219,7 @@ TEST(BatchModes, FailedLinesWriteNoPictureAndFailTheRun) {
     const std::string list = writeList(c.list);
     RecordingViewer viewer;
     viewer.unreadable = c.unreadable;
+    viewer.refusedParameters = c.refusedParameters;
     testing::internal::CaptureStdout();
     EXPECT_EQ(c.run(viewer, list), LUM_BATCH_FAILED);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -219,7 +238,8 @@ TEST(BatchModes, FailedLinesWriteNoPictureAndFailTheRun) {
   }
 }
 
-// The default state file of the movie mode may be absent; a list that names no picture is a failure.
+// The default state file of the movie mode may be absent, but one that exists must be read whole; a list that
+// names no picture is a failure.
 TEST(BatchModes, OptionalDefaultStateAndEmptyLists) {
   const std::string movie = writeList("m.meshb\n");
   RecordingViewer viewer;
@@ -227,8 +247,19 @@ TEST(BatchModes, OptionalDefaultStateAndEmptyLists) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(launchMovieMode(viewer, "lumoq.state", movie), LUM_BATCH_DONE);
   testing::internal::GetCapturedStdout();
-  remove(movie.c_str());
   EXPECT_EQ(viewer.calls.back(), "shot m.meshb");
+
+  const std::string present = writeList("Fovy 0\n"); // a default state that exists, with a refused value
+  RecordingViewer refusing;
+  refusing.unreadable = {present};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(launchMovieMode(refusing, present, movie), LUM_BATCH_FAILED);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("  ERROR: line 1 of " + movie + ": the state file " +
+                                                        present + " cannot be read: no picture written \n"),
+            std::string::npos);
+  EXPECT_EQ(refusing.calls.back(), "state " + present);
+  remove(present.c_str());
+  remove(movie.c_str());
 
   const std::string empty = writeList("\n  \nm.meshb s.solb v.state\n");
   testing::internal::CaptureStdout();

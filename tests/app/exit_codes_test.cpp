@@ -23,12 +23,18 @@ struct ModeRow {
 
 // clang-format off
 const ModeRow kRows[] = {
-    {"-in", "-in cube.mesh -state", "-in", "-in cube.mesh -0 -bogus", nullptr, "-in cube.mesh -0"},
+    {"-in", "-in cube.mesh -state", "-in", "-in cube.mesh -0 -bogus", "-in missing.mesh -0", "-in cube.mesh -0"},
+    // Every mesh failed (one missing, one the reader refuses), or only some of them.
+    {"-in", nullptr, nullptr, nullptr, "-in missing.mesh gmsh.mesh -0", "-in missing.mesh cube.mesh -0"},
     {"-seq", "-seq -in cube.mesh -nameseq", "-seq", "-seq -in cube.mesh -bogus",
      "-seq -in cube.mesh -nameseq empty.txt", "-seq -in cube.mesh -nameseq states.seq"},
     {"-movie", "-movie -state", "-movie", "-movie -bogus", "@empty -movie", "@movie -movie -state ../v.state"},
     {"-images", "-images list.txt -images", "-images", "-images list.txt -bogus", "-images empty.txt",
      "-images list.txt"},
+    // The batch modes whose every mesh failed.
+    {"-seq", nullptr, nullptr, nullptr, "-seq -in missing.mesh -nameseq states.seq", nullptr},
+    {"-movie", nullptr, nullptr, nullptr, "@lost -movie", nullptr},
+    {"-images", nullptr, nullptr, nullptr, "-images lost.txt", nullptr},
     {"-addcorners", "-addcorners -in cube.mesh -out", "-addcorners", "-addcorners -in cube.mesh -bogus",
      "-addcorners -in missing.mesh", "-addcorners -in cube.mesh"},
     {"-addlistcorners", "-addlistcorners -in cube.mesh -idx", "-addlistcorners",
@@ -108,13 +114,20 @@ protected:
                                       "0 0 0 0\n1 0 0 0\n1 1 0 0\n0 1 0 0\n0.5 0 0 0\n0.5 0.5 0 0\n"
                                       "0 0.5 0 0\n1 0.5 0 0\n0.5 1 0 0\n"
                                       "TrianglesP2\n2\n1 2 3 5 8 6 1\n1 3 4 6 9 7 1\nEnd\n";
+    // Cubic edges under the linear keyword, as Gmsh writes them: refused by the reader.
+    std::ofstream(file("gmsh.mesh"))
+        << "MeshVersionFormatted 2\nDimension 3\nVertices\n4\n"
+           "0 0 0 1\n1 0 0 1\n0.33 0 0 1\n0.67 0 0 1\nEdges\n1\n1 2 3 4 1\nEnd\n";
     std::ofstream(file("planes.dat")) << "CutPlaneEquation 1 1 0 0 -0.5\nReference 1 1 1\n";
     std::ofstream(file("v.state")) << "End\n";
     std::ofstream(file("empty.txt")) << "\n";
     std::ofstream(file("states.seq")) << "v.state seq.png\n";
     std::ofstream(file("list.txt")) << "cube.mesh cube.sol v.state list.png\n";
+    std::ofstream(file("lost.txt")) << "missing.mesh missing.sol v.state lost.png\n";
     fs::create_directories(file("movie"));
     fs::create_directories(file("empty"));
+    fs::create_directories(file("lost"));
+    std::ofstream(file("lost/lumoq.movie")) << "../missing.mesh ../missing.sol lost.png\n";
     std::ofstream(file("movie/lumoq.movie")) << "../cube.mesh ../cube.sol movie.png\n";
     std::ofstream(file("empty/lumoq.movie")) << "\n";
     if (std::getenv("DISPLAY")) {

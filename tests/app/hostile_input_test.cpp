@@ -299,8 +299,9 @@ TEST_F(HostileInput, EndlessInputsAndHugeRequestsEndPromptly) {
            },
            "-images list",
            true,
-           0,
-           {"  ## ERROR: WindowSize 30000 30000 refused: each side must be 1 to "}},
+           1,
+           {"  ## ERROR: WindowSize 30000 30000 refused: each side must be 1 to "},
+           [](const fs::path &d, const Lumoq4ChildRun &) { EXPECT_FALSE(fs::exists(d / "big.png")); }},
           {"a state file asking for a window of the largest int",
            [](const fs::path &d) {
              write(d / "v.state", "WindowSize\n2147483647 2147483647\nEnd\n");
@@ -308,8 +309,9 @@ TEST_F(HostileInput, EndlessInputsAndHugeRequestsEndPromptly) {
            },
            "-images list",
            true,
-           0,
-           {"  ## ERROR: WindowSize 2147483647 2147483647 refused: each side must be 1 to "}},
+           1,
+           {"  ## ERROR: WindowSize 2147483647 2147483647 refused: each side must be 1 to "},
+           [](const fs::path &d, const Lumoq4ChildRun &) { EXPECT_FALSE(fs::exists(d / "big.png")); }},
           {"a plane tilted by a hair through the cube",
            [](const fs::path &d) {
              write(d / "planes", "CutPlaneEquation 1\n1 1e-7 1e-7 -0.5\nReference 1\n1 1\nEnd\n");
@@ -320,6 +322,84 @@ TEST_F(HostileInput, EndlessInputsAndHugeRequestsEndPromptly) {
            {"  Thank you for using the surface extraction mode of Lumoq 4"}},
       },
       30);
+}
+
+// Deterministic bytes of every value, blanks included: a file of no keyword at all.
+std::string garbage(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; i++) bytes[i] = static_cast<char>((i * 7919 + i / 13) % 256);
+  return bytes;
+}
+
+// A value of a state or parameter file that the program cannot draw, or cannot read, is refused with a
+// message naming it: its batch line writes no picture, the next line still writes its own, and the run exits
+// with 1. The parameter file (m.lumoq) belongs to the first line's mesh only.
+TEST_F(HostileInput, RefusedViewValuesFailTheirBatchLine) {
+  struct Row {
+    const char *what;
+    std::string state, parameters;
+    std::string said;
+  };
+  const std::string side = "refused: each side must be 1 to ";
+  const std::string finite = "refused: each value must be a finite number\n";
+  const std::string single = "refused: each value must be finite, at most 3.40282e+38 in magnitude\n";
+  const Row rows[] = {
+      {"Fovy nan", "Fovy\nnan\n", "", "## ERROR: Lumoq: fovy: nan " + finite},
+      {"Fovy inf", "Fovy\ninf\n", "", "## ERROR: Lumoq: fovy: inf " + finite},
+      {"Fovy 0", "Fovy\n0\n", "",
+       "## ERROR: Lumoq: fovy: 0 refused: the angle must be 1e-09 to 179 degrees\n"},
+      {"Fovy 1e308", "Fovy\n1e308\n", "",
+       "## ERROR: Lumoq: fovy: 1e+308 refused: the angle must be 1e-09 to 179 degrees\n"},
+      {"Translation inf 0 -inf", "Translation\ninf 0 -inf\n", "",
+       "## ERROR: Lumoq: translation: inf " + single},
+      {"Center nan 0 0", "Center\nnan 0 0\n", "", "## ERROR: Lumoq: center: nan " + finite},
+      {"a box of NaNs", "UseBoundingBox\n1\nBoundingBox\nnan nan nan nan nan nan\n", "",
+       "## ERROR: Lumoq: boundingbox: nan " + finite},
+      {"WindowSize 100000 100000", "WindowSize\n100000 100000\n", "",
+       "  ## ERROR: WindowSize 100000 100000 " + side},
+      {"WindowSize -5 -5", "WindowSize\n-5 -5\n", "", "  ## ERROR: WindowSize -5 -5 " + side},
+      {"WindowSize 0 600", "WindowSize\n0 600\n", "", "  ## ERROR: WindowSize 0 600 " + side},
+      {"a negative count", "NumberOfHiddenRefObjects\n-5\n", "",
+       "## ERROR: Lumoq: numberofhiddenrefobjects: ERROR WHILE READING INTEGER VALUE (-5)\n"},
+      {"a 1 MB token", std::string(1 << 20, 'x') + "\nFovy\n30\n", "",
+       "## ERROR: Lumoq: token of 1048576 characters refused (at most 255): "},
+      {"a state file of binary garbage", garbage(4096), "",
+       "## ERROR: Lumoq: nothing in bad.state was understood as a state file\n"},
+      {"a parameter box of NaNs", "Fovy\n30\n", "BoundingBox nan nan nan nan nan nan\n",
+       "## ERROR: Lumoq: boundingbox: nan " + single},
+      {"a parameter box upside down", "Fovy\n30\n", "BoundingBox 1 0 0 1 0 1\n",
+       "## ERROR: Lumoq: boundingbox: 1 0 0 1 0 1 refused: each minimum must be at most its maximum\n"},
+      {"two billion sub-isolines", "Fovy\n30\n", "NumberOfSubIsolines 2000000000\n",
+       "## ERROR: Lumoq: numberofsubisolines: 2000000000 refused: the count must be 0 to 100\n"},
+      {"negative sub-isolines", "Fovy\n30\n", "NumberOfSubIsolines -3\n",
+       "## ERROR: Lumoq: numberofsubisolines: -3 refused: the count must be 0 to 100\n"},
+      {"a parameter file of binary garbage", "Fovy\n30\n", garbage(4096),
+       "## ERROR: Lumoq: nothing in m.lumoq was understood as a parameter file\n"},
+  };
+  std::vector<HostileCase> cases;
+  for (const Row &row : rows) {
+    const std::string refusal = row.parameters.empty()
+                                    ? "the state file bad.state cannot be read"
+                                    : "the parameter file of the mesh m.mesh holds a refused value";
+    cases.push_back({row.what,
+                     [row](const fs::path &d) {
+                       write(d / "bad.state", row.state);
+                       if (!row.parameters.empty()) write(d / "m.lumoq", row.parameters);
+                       fs::copy_file(d / "m.mesh", d / "n.mesh");
+                       write(d / "good.state", "Fovy\n30\n");
+                       write(d / "list",
+                             "m.mesh m.mesh bad.state bad.png\nn.mesh n.mesh good.state good.png\n");
+                     },
+                     "-images list",
+                     true,
+                     1,
+                     {row.said, "  ERROR: line 1 of list: " + refusal + ": no picture written \n"},
+                     [](const fs::path &d, const Lumoq4ChildRun &) {
+                       EXPECT_FALSE(fs::exists(d / "bad.png"));
+                       EXPECT_TRUE(fs::exists(d / "good.png"));
+                     }});
+  }
+  runCases(cases);
 }
 
 // The coordinates of vertex `v` (from 1) of a mesh file.

@@ -40,8 +40,40 @@ protected:
   std::string config;
 };
 
+// A folder of one small triangle mesh (tri.mesh) and an empty state (v.state), removed afterwards.
+struct BatchFolder {
+  std::string dir;
+  BatchFolder() {
+    char pattern[] = "/tmp/lum_batch_XXXXXX";
+    dir = mkdtemp(pattern);
+    write("tri.mesh", "MeshVersionFormatted 2\nDimension 3\nVertices 3\n0 0 0 0\n1 0 0 0\n0 1 0 0\n"
+                      "Triangles 1\n1 2 3 7\nEnd\n");
+    write("v.state", "End\n");
+  }
+  ~BatchFolder() { std::filesystem::remove_all(dir); }
+  void write(const std::string &name, const std::string &text) const {
+    std::filesystem::create_directories(std::filesystem::path(dir + "/" + name).parent_path());
+    FILE *file = std::fopen((dir + "/" + name).c_str(), "w");
+    ASSERT_TRUE(file);
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+  }
+  std::string path(const std::string &name) const { return dir + "/" + name; }
+  void copy(const std::string &from, const std::string &to) const {
+    std::filesystem::copy_file(path(from), path(to));
+  }
+  bool exists(const std::string &name) const { return std::filesystem::exists(path(name)); }
+  QByteArray head(const std::string &name) const {
+    QFile file(QString::fromStdString(path(name)));
+    return file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
+  }
+};
+
 TEST_F(WindowStartUp, TwoWindowsWithTheExitFlagSetUpBothScenesAndSayGoodbye) {
-  const Lumoq4Run r = run("-in a.meshb b.meshb -sol a.solb b.solb -0");
+  BatchFolder folder;
+  folder.copy("tri.mesh", "a.mesh");
+  folder.copy("tri.mesh", "b.mesh");
+  const Lumoq4Run r = run("-in a.mesh b.mesh -sol a.sol b.sol -0", folder.dir);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(occurrences(r.out, "  Setting up the scene "), 2) << r.out;
   EXPECT_EQ(occurrences(r.out, "  Total time to initialize all and render "), 1);
@@ -52,9 +84,33 @@ TEST_F(WindowStartUp, TwoWindowsWithTheExitFlagSetUpBothScenesAndSayGoodbye) {
 
 TEST_F(WindowStartUp, SecondWindowWithoutItsSolutionIsSkipped) {
   // The solution of window 2 would be the argument after s.solb: there is none.
-  const Lumoq4Run r = run("-in a.meshb b.meshb -0 -sol s.solb");
+  BatchFolder folder;
+  folder.copy("tri.mesh", "a.mesh");
+  const Lumoq4Run r = run("-in a.mesh b.mesh -0 -sol s.solb", folder.dir);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(occurrences(r.out, "  Setting up the scene "), 1) << r.out;
+}
+
+// A mesh that cannot be read is reported as such, not summed up as an empty mesh. When no mesh could be read
+// the start-up ends with 1 (without waiting for the window); otherwise the meshes read are shown.
+TEST_F(WindowStartUp, MeshesThatCannotBeReadLeaveNothingToShow) {
+  BatchFolder folder;
+  for (const char *args : {"-in missing.mesh -0", "-in missing.mesh"}) {
+    SCOPED_TRACE(args);
+    const Lumoq4ChildRun none = runLumoq4Within(60, args, environment(), folder.dir);
+    EXPECT_FALSE(none.timedOut);
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_NE(none.out.find(" lum_OpenMesh failed error   2 : Cannot open mesh file missing.mesh\n"),
+              std::string::npos)
+        << none.out;
+    EXPECT_NE(none.out.find("  ERROR: no mesh could be read: nothing to show \n"), std::string::npos);
+    EXPECT_EQ(none.out.find("Dimension 0"), std::string::npos);
+    EXPECT_EQ(none.out.find("Mesh with no vertices"), std::string::npos);
+  }
+  const Lumoq4Run some = run("-in missing.mesh tri.mesh -0", folder.dir);
+  EXPECT_EQ(some.exitCode, 0);
+  EXPECT_EQ(some.out.find("no mesh could be read"), std::string::npos) << some.out;
+  EXPECT_NE(some.out.find("  Number Of Triangles"), std::string::npos) << some.out;
 }
 
 TEST_F(WindowStartUp, ExampleOpensWithItsField) {
@@ -207,32 +263,6 @@ TEST_F(WindowStartUp, BatchModeWithoutItsListFailsWithoutABox) {
   EXPECT_EQ(movie.exitCode, 1);
   EXPECT_NE(movie.out.find("  no file lumoq.movie found \n"), std::string::npos);
 }
-
-// A folder of one small triangle mesh (tri.mesh) and an empty state (v.state), removed afterwards.
-struct BatchFolder {
-  std::string dir;
-  BatchFolder() {
-    char pattern[] = "/tmp/lum_batch_XXXXXX";
-    dir = mkdtemp(pattern);
-    write("tri.mesh", "MeshVersionFormatted 2\nDimension 3\nVertices 3\n0 0 0 0\n1 0 0 0\n0 1 0 0\n"
-                      "Triangles 1\n1 2 3 7\nEnd\n");
-    write("v.state", "End\n");
-  }
-  ~BatchFolder() { std::filesystem::remove_all(dir); }
-  void write(const std::string &name, const std::string &text) const {
-    std::filesystem::create_directories(std::filesystem::path(dir + "/" + name).parent_path());
-    FILE *file = std::fopen((dir + "/" + name).c_str(), "w");
-    ASSERT_TRUE(file);
-    std::fputs(text.c_str(), file);
-    std::fclose(file);
-  }
-  std::string path(const std::string &name) const { return dir + "/" + name; }
-  bool exists(const std::string &name) const { return std::filesystem::exists(path(name)); }
-  QByteArray head(const std::string &name) const {
-    QFile file(QString::fromStdString(path(name)));
-    return file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
-  }
-};
 
 // A line that cannot be read writes no picture and fails the run; the other lines still write theirs.
 TEST_F(WindowStartUp, BatchLinesThatCannotBeReadFailTheRun) {

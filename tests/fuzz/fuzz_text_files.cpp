@@ -31,7 +31,7 @@ const char *const kCube = "MeshVersionFormatted 2\nDimension 3\nVertices\n8\n"
 class SilentViewer : public LumBatchViewer {
 public:
   void clearScene() override {}
-  bool displayMesh(const std::string &, const std::string &) override { return true; }
+  LumMeshLoad displayMesh(const std::string &, const std::string &) override { return LumMeshLoad::Shown; }
   bool readStateFile(const std::string &) override { return true; }
   void applyRequestedWarp() override {}
   bool loadSolution(const std::string &) override { return true; }

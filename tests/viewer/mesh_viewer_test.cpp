@@ -221,14 +221,14 @@ TEST_F(MeshViewer, TessLevelIs125OnlyForOneWindowAndFewCurvedElements) {
   }
 }
 
+// Nothing was read: the failure line and the time, no summary of an empty mesh.
 TEST_F(MeshViewer, MissingMeshFileSaysSoAndBuildsNothing) {
   const std::string out = capturedOutput([&] { viewer->displayMesh("absent.mesh", "absent.sol", true); });
   const size_t failed = out.find(" lum_OpenMesh failed error   2 : ");
-  const size_t none = out.find(" displayMesh : Mesh with no vertices\n");
-  EXPECT_NE(failed, std::string::npos) << out;
-  ASSERT_NE(none, std::string::npos) << out;
-  EXPECT_LT(failed, none);
-  EXPECT_NE(out.find("  Total time to render ", none), std::string::npos);
+  ASSERT_NE(failed, std::string::npos) << out;
+  EXPECT_NE(out.find("  Total time to render ", failed), std::string::npos) << out;
+  EXPECT_EQ(out.find("Mesh with no vertices"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Dimension"), std::string::npos) << out;
   EXPECT_TRUE(viewer->objects.isEmpty());
 }
 

@@ -24,6 +24,14 @@ struct Example {
 
 const std::string kLongToken(300, 'q');
 
+// The "## ERROR" lines of a console output.
+int errorLines(const std::string &output) {
+  int n = 0;
+  for (size_t at = output.find("## ERROR"); at != std::string::npos; at = output.find("## ERROR", at + 1))
+    n++;
+  return n;
+}
+
 TEST_F(ParameterFile, ExamplesGiveTheirRecordAndConsoleLines) {
   const Example examples[] = {
       {"normal form through the origin", "CutPlaneNormal 1 0 0 0 1 0 0\n",
@@ -163,8 +171,84 @@ TEST_F(ParameterFile, ExamplesGiveTheirRecordAndConsoleLines) {
         capturedOutput([&] { result = lum_ReadParameterFile("none.meshb", &params, false); });
     EXPECT_EQ(result, LUM_SUCCESS);
     EXPECT_EQ(output, example.output);
+    EXPECT_EQ(params.refusals, errorLines(output));
     if (example.check) example.check(params);
   }
+}
+
+// Values the program cannot draw are refused with a message naming the keyword and the value, and counted;
+// the member keeps what it held.
+TEST_F(ParameterFile, ValuesBeyondWhatCanBeDrawnAreRefused) {
+  const std::string single = " refused: each value must be finite, at most 3.40282e+38 in magnitude\n";
+  const Example examples[] = {
+      {"a box of NaNs", "boundingbox nan nan nan nan nan nan\n",
+       "## ERROR: Lumoq: boundingbox: nan" + single +
+           "Warning: missing value for keyword boundingbox in default.lumoq \n",
+       [](const LumParameterFile &p) { EXPECT_FALSE(p.fixedBoundingBox); }},
+      {"a box beyond single precision", "boundingbox 0 1e39 0 1 0 1\n",
+       "## ERROR: Lumoq: boundingbox: 1e39" + single +
+           "Warning: missing value for keyword boundingbox in default.lumoq \n",
+       [](const LumParameterFile &p) { EXPECT_FALSE(p.fixedBoundingBox); }},
+      {"a box upside down", "boundingbox 0 1 2 1 0 1\n",
+       "## ERROR: Lumoq: boundingbox: 0 1 2 1 0 1 refused: each minimum must be at most its maximum\n",
+       [](const LumParameterFile &p) { EXPECT_FALSE(p.fixedBoundingBox); }},
+      {"a flat box", "boundingbox 0 1 0 1 0.5 0.5\n", "",
+       [](const LumParameterFile &p) { EXPECT_TRUE(p.fixedBoundingBox); }},
+      {"sub-isolines from 0 to 100", "numberofsubisolines 100 numberofsubisolines 2000000000\n",
+       "## ERROR: Lumoq: numberofsubisolines: 2000000000 refused: the count must be 0 to 100\n",
+       [](const LumParameterFile &p) { EXPECT_EQ(p.nbrSubIso, 100); }},
+      {"no sub-isolines, then a negative count", "numberofsubisolines 0 numberofsubisolines -1\n",
+       "## ERROR: Lumoq: numberofsubisolines: -1 refused: the count must be 0 to 100\n",
+       [](const LumParameterFile &p) { EXPECT_EQ(p.nbrSubIso, 0); }},
+      {"an infinite plane", "cutplaneequation 1 1 0 inf 0\n",
+       "## ERROR: Lumoq: cutplaneequation: inf" + single +
+           "Warning: missing value for keyword cutplaneequation in default.lumoq \n",
+       [](const LumParameterFile &p) { EXPECT_TRUE(p.usrCutPlanes.empty()); }},
+      {"a NaN isoline and a NaN palette", "isolines 2 0.5 nan palette 0 1 nan 3 4\n",
+       "## ERROR: Lumoq: isolines: nan" + single +
+           "Warning: missing value for keyword isolines in default.lumoq \n"
+           "## ERROR: Lumoq: palette: nan" +
+           single + "Warning: missing value for keyword palette in default.lumoq \n",
+       [](const LumParameterFile &p) {
+         EXPECT_EQ(p.usrIso, (std::vector<float>{0.5f}));
+         EXPECT_EQ(p.paletteSet, 0);
+       }},
+      {"a warp scale of NaN", "warpvec 2 nan\n",
+       "## ERROR: Lumoq: warpvec: nan refused: each value must be a finite number\n"
+       "   Ask Warp solution field 2 with scaling 1.000000\n",
+       [](const LumParameterFile &p) { EXPECT_DOUBLE_EQ(p.warpScale, 1); }},
+      {"binary garbage", std::string("\x89PNG\r\n\x1a\n\x01\xff\xfe rest \x7f\n", 19),
+       "## ERROR: Lumoq: nothing in default.lumoq was understood as a parameter file\n", nullptr},
+      {"words of another file", "hello world\n",
+       "## ERROR: Lumoq: nothing in default.lumoq was understood as a parameter file\n", nullptr},
+      {"an over-long token alone", kLongToken + "\n",
+       "## ERROR: Lumoq: token of 300 characters refused (at most 255): " + std::string(32, 'q') +
+           "...\n## ERROR: Lumoq: nothing in default.lumoq was understood as a parameter file\n",
+       nullptr},
+      {"the closing word alone", "End\n", "", nullptr},
+      {"comments alone", "#\n#\n", "", nullptr},
+      {"nothing at all", "", "", nullptr},
+  };
+  for (const Example &example : examples) {
+    SCOPED_TRACE(example.name);
+    writeFile("default.lumoq", example.text);
+    LumParameterFile params;
+    const std::string output = capturedOutput([&] { lum_ReadParameterFile("none.meshb", &params, false); });
+    EXPECT_EQ(output, example.output);
+    EXPECT_EQ(params.refusals, errorLines(output));
+    if (example.check) example.check(params);
+  }
+}
+
+// The warnings name the file that was read, the mesh's own parameter file as well as the default one.
+TEST_F(ParameterFile, WarningsNameTheFileRead) {
+  std::filesystem::create_directory("mesh");
+  writeFile("mesh/part.lumoq", "palette 0 1\n");
+  LumParameterFile params;
+  EXPECT_EQ(capturedOutput([&] { lum_ReadParameterFile("mesh/part.meshb", &params, false); }),
+            "## ERROR: Lumoq: palette: MISSING DOUBLE VALUE \n"
+            "Warning: missing value for keyword palette in mesh/part.lumoq \n");
+  EXPECT_EQ(params.fileName, "mesh/part.lumoq");
 }
 
 TEST_F(ParameterFile, NameIsCutAtMeshThenDefault) {

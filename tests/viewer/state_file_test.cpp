@@ -128,6 +128,14 @@ TEST_F(StateFile, WriteThenReadRestoresTheView) {
   for (int key = 0; key < LumStateScaleSol; key++) EXPECT_TRUE(read.seen[key]) << "keyword " << key;
 }
 
+// The "## ERROR" lines of a console output.
+int errorLines(const std::string &output) {
+  int n = 0;
+  for (size_t at = output.find("## ERROR"); at != std::string::npos; at = output.find("## ERROR", at + 1))
+    n++;
+  return n;
+}
+
 struct ReadCase {
   const char *name;
   std::string text;
@@ -253,7 +261,80 @@ TEST_F(StateFile, ReadingRulesOnHandWrittenFiles) {
     const std::string output =
         capturedOutput([&] { EXPECT_EQ(lum_ReadStateFile("case.state", &s, false), LUM_SUCCESS); });
     EXPECT_EQ(output, c.output);
+    EXPECT_EQ(s.refusals, errorLines(output));
     c.check(s);
+  }
+}
+
+// Camera values the program cannot draw are refused with a message naming the keyword and the value, and
+// counted; the member keeps what it held and the keyword is not seen. The reals are finite in the precision
+// they are kept in; only the cut-offs may be infinite (no cut-off).
+TEST_F(StateFile, ValuesBeyondWhatCanBeDrawnAreRefused) {
+  const std::string angle = " refused: the angle must be 1e-09 to 179 degrees\n";
+  const std::string finite = " refused: each value must be a finite number\n";
+  const std::string single = " refused: each value must be finite, at most 3.40282e+38 in magnitude\n";
+  const ReadCase cases[] = {
+      {"fovy of NaN ends the reading", "fovy nan lineon 0\n", "## ERROR: Lumoq: fovy: nan" + finite,
+       [](const LumStateFile &s) {
+         EXPECT_EQ(s.fovy, 30);
+         EXPECT_TRUE(s.lineOn);
+       }},
+      {"fovy infinite", "fovy -inf\n", "## ERROR: Lumoq: fovy: -inf" + finite,
+       [](const LumStateFile &s) { EXPECT_EQ(s.fovy, 30); }},
+      {"fovy 0", "fovy 0\n", "## ERROR: Lumoq: fovy: 0" + angle,
+       [](const LumStateFile &s) { EXPECT_FALSE(s.seen[LumStateFovy]); }},
+      {"fovy below the wheel's least", "fovy 1e-10\n", "## ERROR: Lumoq: fovy: 1e-10" + angle, nullptr},
+      {"fovy of a half turn", "fovy 180\n", "## ERROR: Lumoq: fovy: 180" + angle, nullptr},
+      {"fovy huge", "fovy 1e308\n", "## ERROR: Lumoq: fovy: 1e+308" + angle, nullptr},
+      {"fovy at both ends", "fovy 1e-9 fovy 179\n", "",
+       [](const LumStateFile &s) { EXPECT_EQ(s.fovy, 179); }},
+      {"a translation beyond single precision goes on", "translation inf 0 -inf lineon 0\n",
+       "## ERROR: Lumoq: translation: inf" + single,
+       [](const LumStateFile &s) {
+         EXPECT_EQ(s.translation[0], 0);
+         EXPECT_FALSE(s.seen[LumStateTranslation]);
+         EXPECT_FALSE(s.lineOn);
+       }},
+      {"a centre far away is a double", "center 1e39 0 0 center nan 0 0\n",
+       "## ERROR: Lumoq: center: nan" + finite,
+       [](const LumStateFile &s) { EXPECT_EQ(s.rotationCenter[0], 1e39); }},
+      {"a rotation of NaN", "rotation nan 0 0 0\n", "## ERROR: Lumoq: rotation: nan" + single,
+       [](const LumStateFile &s) { EXPECT_EQ(s.rotation[0], 1); }},
+      {"a cut plane of NaN", "cutplaneequation 0 0 nan 0\n",
+       "## ERROR: Lumoq: cutplaneequation: nan" + finite,
+       [](const LumStateFile &s) { EXPECT_FALSE(s.seen[LumStateCutPlaneEquation]); }},
+      {"a box of NaNs applies nothing", "useboundingbox 1 boundingbox nan nan nan nan nan nan\n",
+       "## ERROR: Lumoq: boundingbox: nan" + finite,
+       [](const LumStateFile &s) { EXPECT_FALSE(s.boundingBoxApplies); }},
+      {"a box upside down applies nothing", "useboundingbox 1 boundingbox 0 1 0 1 1 0\n",
+       "## ERROR: Lumoq: boundingbox: 0 1 0 1 1 0 refused: each minimum must be at most its maximum\n",
+       [](const LumStateFile &s) { EXPECT_FALSE(s.boundingBoxApplies); }},
+      {"infinite cut-offs are no cut-offs", "cutoffbelowval -inf cutoffaboveval inf\n", "",
+       [](const LumStateFile &s) {
+         EXPECT_EQ(s.cutoffBelowVal, -HUGE_VAL);
+         EXPECT_EQ(s.cutoffAboveVal, HUGE_VAL);
+       }},
+      {"a cut-off of NaN", "cutoffaboveval nan\n",
+       "## ERROR: Lumoq: cutoffaboveval: nan refused: the value must be a number\n",
+       [](const LumStateFile &s) { EXPECT_EQ(s.cutoffAboveVal, 0); }},
+      {"a wire size beyond single precision", "wiresiz 1e39\n", "## ERROR: Lumoq: wiresiz: 1e39" + single,
+       [](const LumStateFile &s) { EXPECT_FLOAT_EQ(s.wireSiz, 0.25f); }},
+      {"an infinite scaling", "scalesol inf\n", "## ERROR: Lumoq: scalesol: inf" + finite,
+       [](const LumStateFile &s) { EXPECT_FALSE(s.scaleSolRequested); }},
+      {"binary garbage", std::string("\x89PNG\r\n\x1a\n\x01\xff\xfe rest \x7f\n", 19),
+       "## ERROR: Lumoq: nothing in case.state was understood as a state file\n", nullptr},
+      {"the closing word alone", "End\n", "", nullptr},
+      {"nothing at all", "", "", nullptr},
+  };
+  for (const ReadCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile("case.state", c.text);
+    LumStateFile s;
+    const std::string output =
+        capturedOutput([&] { EXPECT_EQ(lum_ReadStateFile("case.state", &s, false), LUM_SUCCESS); });
+    EXPECT_EQ(output, c.output);
+    EXPECT_EQ(s.refusals, errorLines(output));
+    if (c.check) c.check(s);
   }
 }
 
