@@ -129,8 +129,11 @@ void LumMeshModificationsPanel::analyse(const RefSection &section) {
   std::vector<int> values;
   if (!newReference(section.newRef, &ref) || !intList(section.list, &values)) return;
   lum_Printf("%d values to change to ref %d \n", static_cast<int>(values.size()), ref);
+  // A long range is shown by its first values: the whole list could fill the terminal pane for minutes.
+  constexpr size_t shown = 100;
   lum_Printf("Values: ");
-  for (int v : values) lum_Printf("%d ", v);
+  for (size_t k = 0; k < std::min(values.size(), shown); k++) lum_Printf("%d ", values[k]);
+  if (values.size() > shown) lum_Printf("... (%d more)", static_cast<int>(values.size() - shown));
   lum_Printf("\n");
   window->renderViewer(viewer);
 }

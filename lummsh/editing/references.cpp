@@ -105,7 +105,18 @@ int lum_GetObjOneRef(LumObject *obj, int typ, int i) {
 
 int lum_ModifyObjListRef(LumObject *obj, int typ, int n, const int *list, int ref) {
   if (typ == -1 || !obj) return LUM_FAILURE;
-  for (int k = 0; k < n && list; k++) lum_ModifyObjOneRef(obj, typ, list[k], ref);
+  // The first values out of bound are named one by one; a long typed range past the end of the mesh gives
+  // one line for the rest instead of a line per value.
+  constexpr int namedOutOfBound = 10;
+  const int count = entityCount(obj, typ);
+  int outOfBound = 0;
+  for (int k = 0; k < n && list; k++) {
+    const bool inside = list[k] >= 1 && list[k] <= count;
+    if (!inside && ++outOfBound > namedOutOfBound) continue;
+    lum_ModifyObjOneRef(obj, typ, list[k], ref);
+  }
+  if (outOfBound > namedOutOfBound)
+    lum_Printf("lum_ModifyObjListRef: %d more values out of bound\n", outOfBound - namedOutOfBound);
   return LUM_SUCCESS;
 }
 

@@ -209,6 +209,15 @@ TEST_F(MeshModifTest, HugeTypedRangesAreRefusedBeforeTheyAreMade) {
     for (int t = 1; t <= 8; t++)
       EXPECT_EQ(v()->mesh->Tri.ref[t], t <= 2 || t == 5 || t == 6 ? 1 : 2) << r.button;
   }
+  // A range under the bound but far past the mesh gives a few lines, not a line per value.
+  edit("chgRefNum_")->setText("1-1000000");
+  const std::string analysed = click("chgEltRefAnalyseBox:");
+  EXPECT_EQ(analysed.substr(0, 47), "1000000 values to change to ref 7 \nValues: 1 2 ");
+  EXPECT_EQ(analysed.substr(analysed.size() - 22), "100 ... (999900 more)\n");
+  const std::string updated = click("chgEltRefUpdateBox:");
+  EXPECT_LT(updated.size(), 1000u) << updated.substr(0, 1000);
+  EXPECT_NE(updated.find("lum_ModifyObjListRef: 999982 more values out of bound\n"), std::string::npos);
+  for (int t = 1; t <= 8; t++) EXPECT_EQ(v()->mesh->Tri.ref[t], 7);
 }
 
 // A new reference and the merge target are whole integers: anything else is refused, naming the field and

@@ -46,6 +46,18 @@ TEST(References, ListAndByReferenceChanges) {
       }),
       "lum_ModifyObjOneRef: Value 7 out of bound\n");
   EXPECT_EQ(mesh.refs(mesh.object->Tri), (std::vector<int>{1, 2, 1, 5}));
+  // A long list past the end of the mesh names ten values and counts the rest, and still changes the others.
+  std::vector<int> many(100000);
+  for (int k = 0; k < static_cast<int>(many.size()); k++) many[k] = k - 2;
+  std::string flood = printed(
+      [&] { lum_ModifyObjListRef(mesh.object, LUM_TYP_TRI, static_cast<int>(many.size()), many.data(), 5); });
+  EXPECT_EQ(flood.substr(0, 43), "lum_ModifyObjOneRef: Value -2 out of bound\n");
+  EXPECT_NE(flood.find("lum_ModifyObjOneRef: Value 11 out of bound\n"), std::string::npos);
+  EXPECT_EQ(flood.find("Value 12 out of bound"), std::string::npos);
+  EXPECT_NE(flood.find("lum_ModifyObjListRef: 99986 more values out of bound\n"), std::string::npos) << flood;
+  EXPECT_EQ(mesh.refs(mesh.object->Tri), (std::vector<int>{5, 5, 5, 5}));
+  mesh.object->Tri.ref[1] = mesh.object->Tri.ref[3] = 1;
+  mesh.object->Tri.ref[2] = 2;
   const int refs[2] = {1, 5};
   std::string out = printed([&] { lum_ModifyObjRefsByRef(mesh.object, LUM_TYP_TRI, 2, refs, 8); });
   // Triangle 3 has a vertex out of range: it keeps its reference.
