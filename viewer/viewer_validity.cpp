@@ -12,6 +12,7 @@
 #include "render/draw_types.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -66,6 +67,34 @@ int jacobianDimension(LumObject *mesh, int viewDimension) {
   const bool surface = hasElementsOf(mesh, kFaceKinds), volume = hasElementsOf(mesh, kVolKinds);
   if (surface && volume) return viewDimension == 2 ? 2 : 3;
   return volume ? 3 : surface ? 2 : 0;
+}
+
+// Surface Jacobians are measured on x and y: on a surface whose nodes are not all at one z, the elements not
+// parallel to the xy plane show the Jacobian of their projection, which the user must be told.
+void warnUnlessFlatInZ(LumObject *mesh) {
+  double lo = HUGE_VAL, hi = -HUGE_VAL, extent = 0, xy[4] = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+  for (const auto &ofDegree : kFaceKinds)
+    for (int typ : ofDegree) {
+      const LumKind *kind = lum_KindOfTyp(static_cast<EntTyp>(typ));
+      if (!kind) continue;
+      const LumEntityArrays &arrays = lum_Arrays(mesh, *kind);
+      const long long nodes = static_cast<long long>(arrays.nbr + 1) * kind->nodes;
+      for (long long k = kind->nodes; k < nodes && arrays.nod; k++) {
+        const int v = arrays.nod[k];
+        if (v < 1 || v > mesh->Ver.nbr) continue;
+        const double *p = mesh->crdVer + 3 * static_cast<size_t>(v);
+        xy[0] = std::min(xy[0], p[0]), xy[1] = std::max(xy[1], p[0]);
+        xy[2] = std::min(xy[2], p[1]), xy[3] = std::max(xy[3], p[1]);
+        lo = std::min(lo, p[2]), hi = std::max(hi, p[2]);
+      }
+    }
+  extent = std::max(xy[1] - xy[0], xy[3] - xy[2]);
+  if (!(hi - lo > 1e-9 * extent)) return;
+  lum_Printf(
+      "  %% WARNING: surface Jacobians are measured on x and y, and this surface is not flat in z (z from %g "
+      "to %g): elements that do not lie parallel to the xy plane show the Jacobian of their projection on "
+      "it. Turn a flat mesh into the xy plane first (lumoq4 -rotate).\n",
+      lo, hi);
 }
 
 // Every kind that may hold Jacobians or element values: the surface and volume kinds of degree 1 to 4.
@@ -330,6 +359,7 @@ void LumMeshViewer::showJacobians(bool minimal) {
     const int done =
         minimal ? lum_ComputeSurfaceMinJacobians(mesh, &degree) : lum_ComputeSurfaceJacobians(mesh, &degree);
     if (done > 0) {
+      warnUnlessFlatInZ(mesh);
       jacobianState = 2;
       jacobianKind = minimal ? 2 : 1;
       add2DJacobian();

@@ -205,6 +205,21 @@ TEST_F(ViewerValidity, KeysJandjColourASurfaceMeshStoredIn3D) {
   EXPECT_GT(framePixels("validity_plate_minimal_jacobian.png").coloured, grey.drawn * 8 / 10);
 }
 
+// Surface Jacobians are measured on x and y: a surface that is not flat in z is still coloured, with a
+// warning that says what the values are and how a flat mesh gets into the xy plane.
+TEST_F(ViewerValidity, SurfaceJacobiansOfASurfaceNotFlatInZAreShownWithAWarning) {
+  LumObject *bent = gmshPlate();
+  bent->crdVer[3 * bent->Ver.nbr + 2] = 0.25;
+  show(bent);
+  const std::string out = press('J');
+  EXPECT_EQ(viewer->jacobianState, 2);
+  EXPECT_TRUE(contains(out,
+                       "  % WARNING: surface Jacobians are measured on x and y, and this surface is not flat "
+                       "in z (z from 0 to 0.25)"))
+      << out;
+  EXPECT_TRUE(contains(out, "(lumoq4 -rotate)")) << out;
+}
+
 // Surface and volume elements: the volume Jacobians in the 3-D view, carried to the faces; the surface
 // ones in a 2-D view. A Jacobian left from another mesh or view is replaced, never a reason to advise a key.
 TEST_F(ViewerValidity, MixedMeshesShowVolumeJacobiansIn3DAndReplaceAFormerJacobian) {
