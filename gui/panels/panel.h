@@ -5,7 +5,12 @@
 // builds every panel from its panel table, then connects each panel's rows once.
 #pragma once
 
+#include <QMetaMethod>
 #include <QWidget>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -17,20 +22,60 @@ class QLumLineEdit;
 class QLumPushButton;
 class LumMeshViewerWidget;
 
+// The class that declares a member function.
+template <class Member> struct LumMemberClass;
+template <class R, class C, class... A> struct LumMemberClass<R (C::*)(A...)> { using type = C; };
+template <class R, class C, class... A> struct LumMemberClass<R (C::*)(A...) const> { using type = C; };
+
 class LumPanel : public QWidget {
   Q_OBJECT
 public:
   explicit LumPanel(LumMeshViewerWidget *window);
 
-  // One connection of a control's signal to a slot, by signature strings; the receiver is the panel unless
-  // the row names another object.
-  struct Connection {
-    QObject *control;
-    const char *signal;
-    const char *slot;
+  // One connection of a control's signal to a slot, written as the arguments of a typed `connect`:
+  //   {PalOnBox, &QCheckBox::stateChanged, this, &LumSolutionPanel::setPalOn}
+  // Signal and slot are member pointers (an overloaded signal through `qOverload`), so a row whose control
+  // has no such signal, whose receiver has no such slot, or whose arguments do not fit, does not build. A row
+  // whose control or receiver is missing (not built) is skipped.
+  class Connection {
+  public:
+    template <class Control, class Signal, class Receiver, class Slot,
+              std::enable_if_t<std::is_member_function_pointer<Signal>::value, int> = 0>
+    Connection(const Control *control, Signal signal, const Receiver *receiver, Slot slot);
+    // A row by signature strings, as SIGNAL() and SLOT() give them; the receiver is the panel when null.
+    Connection(QObject *control, const char *signal, const char *slot, QObject *receiver = nullptr);
+
+    QObject *control = nullptr;
     QObject *receiver = nullptr;
+    const char *signalName = nullptr, *slotName = nullptr; // the string form only
+
+    // Makes the connection unless it exists (Qt::UniqueConnection) / removes it; whether Qt did.
+    bool connect(LumPanel *panel) const;
+    bool disconnect(LumPanel *panel) const;
+    // The control's name, the signal's signature and the receiver's class, for messages:
+    // "cli:aEdi:2 editingFinished() -> LumCutPlanePanel".
+    std::string describe(const LumPanel *panel) const;
+    // Whether the row's slot is `slot`.
+    template <class Slot> bool reaches(Slot slot) const;
+
+  private:
+    // What a row does with its member pointers, made once for each combination of their types.
+    struct Operations {
+      bool (*connect)(const Connection &);
+      bool (*disconnect)(const Connection &);
+      QMetaMethod (*signal)(const Connection &);
+      const std::type_info *slotType;
+    };
+    template <class Signal, class Receiver, class Slot> struct Typed;
+    // A member function pointer kept by value; the row's operations read it back with its own type.
+    using MemberBytes = std::aligned_storage_t<2 * sizeof(void *), alignof(void *)>;
+    template <class Member> static void store(MemberBytes &bytes, Member member);
+    template <class Member> static Member load(const MemberBytes &bytes);
+
+    const Operations *operations = nullptr;
+    MemberBytes signal{}, slot{};
   };
-  // The panel's connection rows; a control that was not built is skipped. Each row is connected at most once.
+  // The panel's connection rows. Each row is connected at most once.
   virtual std::vector<Connection> connections() const { return {}; }
   void connectControls();
   void disconnectControls();
@@ -76,3 +121,52 @@ protected:
   LumMeshViewer *viewer;
   int index; // the window number, in titles and control names
 };
+
+template <class Signal, class Receiver, class Slot> struct LumPanel::Connection::Typed {
+  using Control = typename LumMemberClass<Signal>::type;
+  static bool connect(const Connection &row) {
+    return static_cast<bool>(QObject::connect(static_cast<Control *>(row.control), load<Signal>(row.signal),
+                                              static_cast<Receiver *>(row.receiver), load<Slot>(row.slot),
+                                              Qt::UniqueConnection));
+  }
+  static bool disconnect(const Connection &row) {
+    return QObject::disconnect(static_cast<Control *>(row.control), load<Signal>(row.signal),
+                               static_cast<Receiver *>(row.receiver), load<Slot>(row.slot));
+  }
+  static QMetaMethod signal(const Connection &row) {
+    return QMetaMethod::fromSignal(load<Signal>(row.signal));
+  }
+  static constexpr Operations operations{connect, disconnect, signal, &typeid(Slot)};
+};
+
+template <class Control, class Signal, class Receiver, class Slot,
+          std::enable_if_t<std::is_member_function_pointer<Signal>::value, int>>
+LumPanel::Connection::Connection(const Control *control, Signal signal, const Receiver *receiver, Slot slot)
+    : operations(&Typed<Signal, Receiver, Slot>::operations) {
+  static_assert(std::is_base_of<typename LumMemberClass<Signal>::type, Control>::value,
+                "the control has no such signal");
+  static_assert(std::is_base_of<typename LumMemberClass<Slot>::type, Receiver>::value,
+                "the receiver has no such slot");
+  if (control && receiver) {
+    this->control = const_cast<Control *>(control);
+    this->receiver = const_cast<Receiver *>(receiver);
+  }
+  store(this->signal, signal);
+  store(this->slot, slot);
+}
+
+template <class Slot> bool LumPanel::Connection::reaches(Slot slot) const {
+  return operations && *operations->slotType == typeid(Slot) && load<Slot>(this->slot) == slot;
+}
+
+template <class Member> void LumPanel::Connection::store(MemberBytes &bytes, Member member) {
+  static_assert(std::is_member_function_pointer<Member>::value, "a row names member functions");
+  static_assert(sizeof(Member) <= sizeof(MemberBytes), "a member function pointer larger than its room");
+  std::memcpy(&bytes, &member, sizeof(Member));
+}
+
+template <class Member> Member LumPanel::Connection::load(const MemberBytes &bytes) {
+  Member member;
+  std::memcpy(&member, &bytes, sizeof(Member));
+  return member;
+}

@@ -140,7 +140,7 @@ TEST_F(LocalModificationsPanel, ControlsSectionsAndRows) {
 
   // Every slot of the panel has its row.
   std::set<std::string> reached;
-  for (const LumPanel::Connection &row : panel->connections()) reached.insert(row.slot + 1);
+  for (const LumPanel::Connection &row : panel->connections()) reached.insert(row.slotName + 1);
   EXPECT_EQ(reached,
             (std::set<std::string>{
                 "swapEdgeFillButton()", "swapEdgeUpdateButton()", "splitEdgeFillButton()",
