@@ -11,42 +11,31 @@
 LumPanel::LumPanel(LumMeshViewerWidget *window)
     : QWidget(window, Qt::Window), window(window), viewer(window->viewer), index(window->index) {}
 
-LumPanel::Connection::Connection(QObject *control, const char *signal, const char *slot, QObject *receiver)
-    : control(control), receiver(receiver), signalName(signal), slotName(slot) {}
-
-bool LumPanel::Connection::connect(LumPanel *panel) const {
-  if (operations) return operations->connect(*this);
-  return static_cast<bool>(
-      QObject::connect(control, signalName, receiver ? receiver : panel, slotName, Qt::UniqueConnection));
+bool LumPanel::Connection::connect() const {
+  return operations->connect(*this);
 }
 
-bool LumPanel::Connection::disconnect(LumPanel *panel) const {
-  if (operations) return operations->disconnect(*this);
-  return QObject::disconnect(control, signalName, receiver ? receiver : panel, slotName);
+bool LumPanel::Connection::disconnect() const {
+  return operations->disconnect(*this);
 }
 
-std::string LumPanel::Connection::describe(const LumPanel *panel) const {
-  const QObject *to = receiver ? receiver : panel;
-  QString text = control ? control->objectName() : QString("(no control)");
+std::string LumPanel::Connection::describe() const {
+  const QMetaMethod method = operations->signal(*this);
+  QString text = control ? control->objectName() : QString("(skipped)");
   text += ' ';
-  if (operations) {
-    const QMetaMethod method = operations->signal(*this);
-    text += method.isValid() ? QString(method.methodSignature()) : QString("(not a signal)");
-  } else {
-    text += QString(signalName + 1) + " " + QString(slotName + 1);
-  }
-  text += QString(" -> ") + to->metaObject()->className();
+  text += method.isValid() ? QString(method.methodSignature()) : QString("(not a signal)");
+  if (receiver) text += QString(" -> ") + receiver->metaObject()->className();
   return text.toStdString();
 }
 
 void LumPanel::connectControls() {
   for (const Connection &row : connections())
-    if (row.control) row.connect(this);
+    if (row.control) row.connect();
 }
 
 void LumPanel::disconnectControls() {
   for (const Connection &row : connections())
-    if (row.control) row.disconnect(this);
+    if (row.control) row.disconnect();
 }
 
 LumPanel::ControlsBlocked::ControlsBlocked(const LumPanel &panel) {

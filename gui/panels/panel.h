@@ -39,22 +39,18 @@ public:
   // whose control or receiver is missing (not built) is skipped.
   class Connection {
   public:
-    template <class Control, class Signal, class Receiver, class Slot,
-              std::enable_if_t<std::is_member_function_pointer<Signal>::value, int> = 0>
+    template <class Control, class Signal, class Receiver, class Slot>
     Connection(const Control *control, Signal signal, const Receiver *receiver, Slot slot);
-    // A row by signature strings, as SIGNAL() and SLOT() give them; the receiver is the panel when null.
-    Connection(QObject *control, const char *signal, const char *slot, QObject *receiver = nullptr);
 
-    QObject *control = nullptr;
+    QObject *control = nullptr; // null when the control or the receiver is missing
     QObject *receiver = nullptr;
-    const char *signalName = nullptr, *slotName = nullptr; // the string form only
 
     // Makes the connection unless it exists (Qt::UniqueConnection) / removes it; whether Qt did.
-    bool connect(LumPanel *panel) const;
-    bool disconnect(LumPanel *panel) const;
+    bool connect() const;
+    bool disconnect() const;
     // The control's name, the signal's signature and the receiver's class, for messages:
     // "cli:aEdi:2 editingFinished() -> LumCutPlanePanel".
-    std::string describe(const LumPanel *panel) const;
+    std::string describe() const;
     // Whether the row's slot is `slot`.
     template <class Slot> bool reaches(Slot slot) const;
 
@@ -72,7 +68,7 @@ public:
     template <class Member> static void store(MemberBytes &bytes, Member member);
     template <class Member> static Member load(const MemberBytes &bytes);
 
-    const Operations *operations = nullptr;
+    const Operations *operations;
     MemberBytes signal{}, slot{};
   };
   // The panel's connection rows. Each row is connected at most once.
@@ -139,8 +135,7 @@ template <class Signal, class Receiver, class Slot> struct LumPanel::Connection:
   static constexpr Operations operations{connect, disconnect, signal, &typeid(Slot)};
 };
 
-template <class Control, class Signal, class Receiver, class Slot,
-          std::enable_if_t<std::is_member_function_pointer<Signal>::value, int>>
+template <class Control, class Signal, class Receiver, class Slot>
 LumPanel::Connection::Connection(const Control *control, Signal signal, const Receiver *receiver, Slot slot)
     : operations(&Typed<Signal, Receiver, Slot>::operations) {
   static_assert(std::is_base_of<typename LumMemberClass<Signal>::type, Control>::value,
@@ -156,7 +151,7 @@ LumPanel::Connection::Connection(const Control *control, Signal signal, const Re
 }
 
 template <class Slot> bool LumPanel::Connection::reaches(Slot slot) const {
-  return operations && *operations->slotType == typeid(Slot) && load<Slot>(this->slot) == slot;
+  return *operations->slotType == typeid(Slot) && load<Slot>(this->slot) == slot;
 }
 
 template <class Member> void LumPanel::Connection::store(MemberBytes &bytes, Member member) {
@@ -166,6 +161,7 @@ template <class Member> void LumPanel::Connection::store(MemberBytes &bytes, Mem
 }
 
 template <class Member> Member LumPanel::Connection::load(const MemberBytes &bytes) {
+  static_assert(std::is_member_function_pointer<Member>::value, "a row names member functions");
   Member member;
   std::memcpy(&member, &bytes, sizeof(Member));
   return member;

@@ -11,15 +11,15 @@ namespace {
 
 // Whether the row's signal is connected to its slot: a connection is removed and made again, so a row
 // connected once answers true once and false the second time.
-int connectionsOf(LumPanel *panel, const LumPanel::Connection &row) {
+int connectionsOf(const LumPanel::Connection &row) {
   int count = 0;
-  while (row.disconnect(panel)) count++;
-  for (int i = 0; i < count; i++) row.connect(panel);
+  while (row.disconnect()) count++;
+  for (int i = 0; i < count; i++) row.connect();
   return count;
 }
 
 std::string where(const LumPanel *panel, const LumPanel::Connection &row) {
-  return panel->windowTitle().toStdString() + ": " + row.describe(panel);
+  return panel->windowTitle().toStdString() + ": " + row.describe();
 }
 
 } // namespace
@@ -28,24 +28,24 @@ TEST_F(GuiTest, EveryPanelRowReachesItsSlotOnceAndADisconnectRemovesIt) {
   const auto run = openRun(2);
   LumMeshViewerWidget *w = run[1];
   int rows = 0;
-  for (LumPanel *panel : w->panels()) {
+  for (const LumPanel *panel : w->panels()) {
     for (const LumPanel::Connection &row : panel->connections()) {
       ASSERT_NE(row.control, nullptr) << where(panel, row);
       EXPECT_TRUE(panel->isAncestorOf(qobject_cast<QWidget *>(row.control))) << where(panel, row);
-      EXPECT_EQ(connectionsOf(panel, row), 1) << where(panel, row);
+      EXPECT_EQ(connectionsOf(row), 1) << where(panel, row);
       rows++;
     }
   }
   EXPECT_GT(rows, 0);
 
   w->disconnectPanels();
-  for (LumPanel *panel : w->panels())
+  for (const LumPanel *panel : w->panels())
     for (const LumPanel::Connection &row : panel->connections())
-      EXPECT_EQ(connectionsOf(panel, row), 0) << where(panel, row);
+      EXPECT_EQ(connectionsOf(row), 0) << where(panel, row);
   w->connectPanels();
   w->connectPanels(); // connecting twice still leaves one connection per row
-  for (LumPanel *panel : w->panels())
+  for (const LumPanel *panel : w->panels())
     for (const LumPanel::Connection &row : panel->connections())
-      EXPECT_EQ(connectionsOf(panel, row), 1) << where(panel, row);
+      EXPECT_EQ(connectionsOf(row), 1) << where(panel, row);
   closeQuietly(run);
 }

@@ -317,8 +317,8 @@ TEST_F(SolutionPanelRun, EveryConnectionRowNamesABuiltControlOfItsPanel) {
   for (LumMeshViewerWidget *w : run)
     for (LumPanel *p : std::initializer_list<LumPanel *>{w->solutionPanel, w->solModifPanel})
       for (const LumPanel::Connection &row : p->connections()) {
-        ASSERT_NE(row.control, nullptr) << row.describe(p);
-        EXPECT_TRUE(p->isAncestorOf(qobject_cast<QWidget *>(row.control))) << row.describe(p);
+        ASSERT_NE(row.control, nullptr) << row.describe();
+        EXPECT_TRUE(p->isAncestorOf(qobject_cast<QWidget *>(row.control))) << row.describe();
         EXPECT_TRUE(row.control->objectName().isEmpty() ||
                     row.control->objectName().endsWith(QString(":%1").arg(w->index)))
             << row.control->objectName().toStdString();
