@@ -87,7 +87,7 @@ public:
   private:
     std::vector<std::pair<QObject *, bool>> blocked; // each control once, with its previous state
   };
-  // What the panel does when its opener runs: before it is shown, and after.
+  // What the panel does when the window opens it: before it is shown, and after.
   virtual void opening() {}
   virtual void opened() {}
   // The text of a cut-plane coefficient: the shortest (six significant digits at least) that reads back as

@@ -6,6 +6,7 @@
 #include "gui_fixtures.h"
 #include "render/draw_object.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -499,7 +500,7 @@ TEST_F(CutPanelRun, CutPlanePanelScreenshot) {
   LumMeshViewerWidget *w = run[0];
   w->updateWidgetClip();
   testing::internal::CaptureStdout();
-  w->openMenuCutplane();
+  w->cutPlaneAct->trigger();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(w->cutPlanePanel->isVisible());
   const QImage image = w->cutPlanePanel->grab().toImage();

@@ -161,7 +161,7 @@ TEST_F(LocalModificationsPanel, ControlsSectionsAndRows) {
   console([&] { w->localModifAct->trigger(); });
   EXPECT_TRUE(panel->isVisible());
   w->localModifPanel = nullptr;
-  EXPECT_EQ(console([&] { w->openLocalMeshModifWidget(); }),
+  EXPECT_EQ(console([&] { w->localModifAct->trigger(); }),
             "%Warning Widget Local Mesh Modifications does not exist \n");
   w->localModifPanel = panel;
 }
@@ -480,7 +480,7 @@ TEST_F(LocalModificationsPanel, ScreenshotAfterARun) {
   child<QLumLineEdit>(w, "verRelocVertexEdi%1")->setText(" 20");
   child<QLumLineEdit>(w, "verRelocCoordXEdi%1")->setText("2.5");
   console([&] {
-    w->openLocalMeshModifWidget();
+    w->localModifAct->trigger();
     child<QLumCheckBox>(w, ":modeSplitEdgeBox:%1")->setCheckState(Qt::Checked);
   });
   for (LumToolBox *box : panel->findChildren<LumToolBox *>()) box->setChecked(true);
