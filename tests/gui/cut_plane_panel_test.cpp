@@ -216,7 +216,7 @@ TEST_F(CutPanelRun, CappingReachesEveryWindowWithoutTheirBoxes) {
   v1->propClip = v2->propClip = 0; // "Propagate Clip Plane" off
   run[0]->updateWidgetClip();
   run[1]->updateWidgetClip();
-  QSignalSpy otherClicks(guitest::control<QLumCheckBox>(run[1], "cutBox"), SIGNAL(clicked(bool)));
+  QSignalSpy otherClicks(guitest::control<QLumCheckBox>(run[1], "cutBox"), &QCheckBox::clicked);
   QTest::mouseClick(guitest::control<QLumCheckBox>(run[0], "cutBox"), Qt::LeftButton);
   EXPECT_TRUE(guitest::control<QLumCheckBox>(run[0], "cutBox")->isChecked());
   for (LumMeshViewer *v : {v1, v2}) {
@@ -455,7 +455,7 @@ TEST_F(CutPanelRun, RefreshShowsThePlaneAndTheFlags) {
   v->BboxOn = true;
   v->renderOptions.ShowCut = false;
   v->renderOptions.TextOn = true;
-  QSignalSpy capped(guitest::control<QLumCheckBox>(w, "cutBox"), SIGNAL(clicked(bool)));
+  QSignalSpy capped(guitest::control<QLumCheckBox>(w, "cutBox"), &QCheckBox::clicked);
   w->updateWidgetClip();
   // The shortest text that reads back as the kept single-precision coefficient; the plane does not move.
   EXPECT_EQ(texts(coefficients(w)), (std::vector<QString>{"0.12345679", "0", "-1", "2.5"}));

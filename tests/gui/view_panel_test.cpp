@@ -76,7 +76,8 @@ TEST_F(GuiTest, ViewPanelControlsAreNamedByWindowAndConnected) {
   guitest::control<QLumDoubleSpinBox>(w, "FovyBox")->setValue(50);
   EXPECT_EQ(w->viewer->fovy, 30) << "disconnected";
   w->connectPanels();
-  QSignalSpy rendered(guitest::control<QLumDoubleSpinBox>(w, "FovyBox"), SIGNAL(valueChanged(double)));
+  QSignalSpy rendered(guitest::control<QLumDoubleSpinBox>(w, "FovyBox"),
+                      qOverload<double>(&QDoubleSpinBox::valueChanged));
   guitest::control<QLumDoubleSpinBox>(w, "FovyBox")->setValue(40);
   EXPECT_EQ(w->viewer->fovy, 40);
   EXPECT_EQ(rendered.count(), 1);
