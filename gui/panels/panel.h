@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -22,10 +23,34 @@ class QLumLineEdit;
 class QLumPushButton;
 class LumMeshViewerWidget;
 
-// The class that declares a member function.
-template <class Member> struct LumMemberClass;
-template <class R, class C, class... A> struct LumMemberClass<R (C::*)(A...)> { using type = C; };
-template <class R, class C, class... A> struct LumMemberClass<R (C::*)(A...) const> { using type = C; };
+// The class that declares a member function, and its argument types without const and references.
+template <class Member> struct LumMemberFunction;
+template <class R, class C, class... A> struct LumMemberFunction<R (C::*)(A...)> {
+  using Class = C;
+  using Arguments = std::tuple<std::decay_t<A>...>;
+};
+template <class R, class C, class... A> struct LumMemberFunction<R (C::*)(A...) const> {
+  using Class = C;
+  using Arguments = std::tuple<std::decay_t<A>...>;
+};
+
+// Whether a slot takes the first arguments of a signal, type for type (as a connection by signature
+// requires: no conversion, an int is not a double).
+template <class SignalArguments, class SlotArguments, size_t... I>
+constexpr bool lumSameArguments(std::index_sequence<I...>) {
+  return (
+      std::is_same<std::tuple_element_t<I, SignalArguments>, std::tuple_element_t<I, SlotArguments>>::value &&
+      ...);
+}
+template <class Signal, class Slot> constexpr bool lumSlotFitsSignal() {
+  using SignalArguments = typename LumMemberFunction<Signal>::Arguments;
+  using SlotArguments = typename LumMemberFunction<Slot>::Arguments;
+  constexpr size_t taken = std::tuple_size<SlotArguments>::value;
+  if constexpr (taken > std::tuple_size<SignalArguments>::value)
+    return false;
+  else
+    return lumSameArguments<SignalArguments, SlotArguments>(std::make_index_sequence<taken>());
+}
 
 class LumPanel : public QWidget {
   Q_OBJECT
@@ -119,7 +144,7 @@ protected:
 };
 
 template <class Signal, class Receiver, class Slot> struct LumPanel::Connection::Typed {
-  using Control = typename LumMemberClass<Signal>::type;
+  using Control = typename LumMemberFunction<Signal>::Class;
   static bool connect(const Connection &row) {
     return static_cast<bool>(QObject::connect(static_cast<Control *>(row.control), load<Signal>(row.signal),
                                               static_cast<Receiver *>(row.receiver), load<Slot>(row.slot),
@@ -138,10 +163,11 @@ template <class Signal, class Receiver, class Slot> struct LumPanel::Connection:
 template <class Control, class Signal, class Receiver, class Slot>
 LumPanel::Connection::Connection(const Control *control, Signal signal, const Receiver *receiver, Slot slot)
     : operations(&Typed<Signal, Receiver, Slot>::operations) {
-  static_assert(std::is_base_of<typename LumMemberClass<Signal>::type, Control>::value,
+  static_assert(std::is_base_of<typename LumMemberFunction<Signal>::Class, Control>::value,
                 "the control has no such signal");
-  static_assert(std::is_base_of<typename LumMemberClass<Slot>::type, Receiver>::value,
+  static_assert(std::is_base_of<typename LumMemberFunction<Slot>::Class, Receiver>::value,
                 "the receiver has no such slot");
+  static_assert(lumSlotFitsSignal<Signal, Slot>(), "the slot's arguments are not the signal's");
   if (control && receiver) {
     this->control = const_cast<Control *>(control);
     this->receiver = const_cast<Receiver *>(receiver);
