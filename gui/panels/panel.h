@@ -60,8 +60,10 @@ public:
   // One connection of a control's signal to a slot, written as the arguments of a typed `connect`:
   //   {PalOnBox, &QCheckBox::stateChanged, this, &LumSolutionPanel::setPalOn}
   // Signal and slot are member pointers (an overloaded signal through `qOverload`), so a row whose control
-  // has no such signal, whose receiver has no such slot, or whose arguments do not fit, does not build. A row
-  // whose control or receiver is missing (not built) is skipped.
+  // has no such signal, whose receiver has no such slot, or whose slot does not take the signal's argument
+  // types as they are, does not build. (A member function that is not a signal builds but never connects:
+  // the panel wiring test connects every row.) A row whose control or receiver is missing (not built) is
+  // skipped.
   class Connection {
   public:
     template <class Control, class Signal, class Receiver, class Slot>
