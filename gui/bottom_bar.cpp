@@ -195,19 +195,21 @@ void LumBottom::setEltSolutionBox(LumObject *) {
 // must not run its slot twice.
 void LumBottom::connectWidgets() {
   const auto unique = Qt::UniqueConnection;
-  if (nbrVerFields > 0) connect(solVerBox, SIGNAL(activated(int)), this, SLOT(setVerSolution(int)), unique);
-  if (nbrEltFields > 0) connect(solEltBox, SIGNAL(activated(int)), this, SLOT(setEltSolution(int)), unique);
-  connect(pickBox, SIGNAL(activated(int)), this, SLOT(setPicking()), unique);
-  connect(inputEdit, SIGNAL(returnPressed()), this, SLOT(validRegExp()), unique);
-  connect(selMenuBox, SIGNAL(activated(int)), this, SLOT(setMenu(int)), unique);
+  const auto activated = qOverload<int>(&QComboBox::activated);
+  if (nbrVerFields > 0) connect(solVerBox, activated, this, &LumBottom::setVerSolution, unique);
+  if (nbrEltFields > 0) connect(solEltBox, activated, this, &LumBottom::setEltSolution, unique);
+  connect(pickBox, activated, this, &LumBottom::setPicking, unique);
+  connect(inputEdit, &QLineEdit::returnPressed, this, &LumBottom::validRegExp, unique);
+  connect(selMenuBox, activated, this, &LumBottom::setMenu, unique);
 }
 
 void LumBottom::disconnectWidgets() {
-  if (nbrVerFields > 0) disconnect(solVerBox, SIGNAL(activated(int)), this, SLOT(setVerSolution(int)));
-  if (nbrEltFields > 0) disconnect(solEltBox, SIGNAL(activated(int)), this, SLOT(setEltSolution(int)));
-  disconnect(pickBox, SIGNAL(activated(int)), this, SLOT(setPicking()));
-  disconnect(inputEdit, SIGNAL(returnPressed()), this, SLOT(validRegExp()));
-  disconnect(selMenuBox, SIGNAL(activated(int)), this, SLOT(setMenu(int)));
+  const auto activated = qOverload<int>(&QComboBox::activated);
+  if (nbrVerFields > 0) disconnect(solVerBox, activated, this, &LumBottom::setVerSolution);
+  if (nbrEltFields > 0) disconnect(solEltBox, activated, this, &LumBottom::setEltSolution);
+  disconnect(pickBox, activated, this, &LumBottom::setPicking);
+  disconnect(inputEdit, &QLineEdit::returnPressed, this, &LumBottom::validRegExp);
+  disconnect(selMenuBox, activated, this, &LumBottom::setMenu);
 }
 
 void LumBottom::showFields(int vertexField, int elementField) {

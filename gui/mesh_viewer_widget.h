@@ -3,8 +3,8 @@
 // From top to bottom: the menu bar, the viewer (a scene window embedded through a window container), the
 // terminal pane and the bottom bar. The window owns its panels (gui/panels/), windows of their own that are
 // Qt children of the window: the panel table (panels.cpp) builds them once in `createPanels`, titles them,
-// makes their menu actions and the bottom bar's panel menu, and its opener slots show them. It also owns the
-// settings store of the preferences, the recent files and the terminal height.
+// makes their menu actions and the bottom bar's panel menu, which open them through the table. It also owns
+// the settings store of the preferences, the recent files and the terminal height.
 //
 // The windows of a run are numbered 1 to N and their viewers form one window group (scene/window_group.h),
 // in which each viewer records its main window; `linkViewerWidgets` links a pair. An action repeated in the
@@ -217,25 +217,6 @@ protected:
 public slots:
   // Asks for a viewer size ("Window Size") and applies it to every window.
   void setWindowSize();
-
-  // Panel openers: show the panel, or warn that it was not built.
-  void openMenuPreferences();
-  void openMenuCutplane();
-  void openMenuView();
-  void openMenuMesh();
-  void openMenuState();
-  void openMenuSol();
-  void openMenuQal();
-  void openMenuJac();
-  void openMenuSpecial();
-  void openMenuFilSol();
-  void openMenuModifMesh();
-  void openMenuModifSol();
-  void openLocalMeshModifWidget();
-  void openMenuPlotLine();
-  void openMenuHelpState();
-  void openMenuHelpShortcuts();
-  void openMenuAllSolutions();
 
   // One-step actions of the menus and the context menu.
   void movie();

@@ -15,16 +15,15 @@ namespace {
 using W = LumMeshViewerWidget;
 
 // One panel: where the window keeps it and how it is built, its title (printf format of the window number),
-// the warning its opener prints when it was not built, its opener slot when it has one, its menu action
-// (placed after the action `after` of its menu, first when null) and its entry in the bottom bar's menu.
-// A new panel needs only its own files and a row: without a member (`get`, `action` and `opener` null) the
-// window keeps it in its list of panels, reached with `panel<T>()`, and its menu action opens it.
+// the warning printed when it is opened but was not built, its menu action (placed after the action `after`
+// of its menu, first when null) and its entry in the bottom bar's menu. The menu action and the bottom-bar
+// entry open the panel through its row. A new panel needs only its own files and a row: without a member
+// (`get` and `action` null) the window keeps it in its list of panels, reached with `panel<T>()`.
 struct PanelRow {
   LumPanel *(*get)(const W *);
   LumPanel *(*build)(W *);
   const char *title;
   const char *missing;
-  void (W::*opener)();
   W::MenuId menu;
   QAction *W::*action;
   const char *text;
@@ -63,7 +62,6 @@ const std::vector<PanelRow> &panelRows() {
        buildPanel<&W::preferencesPanel>,
        "Preferences",
        "%Warning Widget Pref does not exist \n",
-       &W::openMenuPreferences,
        W::FileMenu,
        &W::preferencesAct,
        "&Open Preferences",
@@ -71,25 +69,24 @@ const std::vector<PanelRow> &panelRows() {
        &W::saveMeshSolAct,
        nullptr},
       {panelOf<&W::cutPlanePanel>, buildPanel<&W::cutPlanePanel>, "[%d] Cut Plane Visualization",
-       "%Warning Widget Cut Plane does not exist \n", &W::openMenuCutplane, W::ToolsMenu, &W::cutPlaneAct,
+       "%Warning Widget Cut Plane does not exist \n", W::ToolsMenu, &W::cutPlaneAct,
        "&Cut Plane Visualization", alt(Qt::Key_F1), &W::windowSizeAct, "Cut Plane Visualization"},
       {panelOf<&W::statePanel>, buildPanel<&W::statePanel>, "[%d] Options State Manager",
-       "%Warning Widget State does not exist \n", &W::openMenuState, W::StateMenu, &W::stateManagerAct,
-       "&State Manager", alt(Qt::Key_F6), &W::loadStateAct, nullptr},
+       "%Warning Widget State does not exist \n", W::StateMenu, &W::stateManagerAct, "&State Manager",
+       alt(Qt::Key_F6), &W::loadStateAct, nullptr},
       {panelOf<&W::meshPanel>, buildPanel<&W::meshPanel>, "[%d] Mesh Visualization",
-       "%Warning Widget Mesh does not exist \n", &W::openMenuMesh, W::ToolsMenu, &W::meshAct,
-       "&Mesh Visualization", alt(Qt::Key_F3), &W::viewAct, "Mesh Visualization"},
+       "%Warning Widget Mesh does not exist \n", W::ToolsMenu, &W::meshAct, "&Mesh Visualization",
+       alt(Qt::Key_F3), &W::viewAct, "Mesh Visualization"},
       {panelOf<&W::viewPanel>, buildPanel<&W::viewPanel>, "[%d] Modify View",
-       "%Warning Widget View does not exist \n", &W::openMenuView, W::ToolsMenu, &W::viewAct, "&Modify View",
-       alt(Qt::Key_F2), &W::cutPlaneAct, "Modify View"},
+       "%Warning Widget View does not exist \n", W::ToolsMenu, &W::viewAct, "&Modify View", alt(Qt::Key_F2),
+       &W::cutPlaneAct, "Modify View"},
       {panelOf<&W::solutionPanel>, buildPanel<&W::solutionPanel>, "[%d] Solution Visualization",
-       "%Warning Widget Sol does not exist \n", &W::openMenuSol, W::ToolsMenu, &W::solAct,
-       "&Solution Visualization", alt(Qt::Key_F4), &W::meshAct, "Solution Visualization"},
+       "%Warning Widget Sol does not exist \n", W::ToolsMenu, &W::solAct, "&Solution Visualization",
+       alt(Qt::Key_F4), &W::meshAct, "Solution Visualization"},
       {panelOf<&W::qualityPanel>,
        buildPanel<&W::qualityPanel>,
        "[%d] Quality",
        "%Warning Widget Quality does not exist \n",
-       &W::openMenuQal,
        W::FiltersMenu,
        &W::qualityAct,
        "&Quality",
@@ -100,7 +97,6 @@ const std::vector<PanelRow> &panelRows() {
        buildPanel<&W::jacobianPanel>,
        "[%d] Jacobian",
        "%Warning Widget Jacobian does not exist \n",
-       &W::openMenuJac,
        W::FiltersMenu,
        &W::jacobianAct,
        "&Jacobian",
@@ -111,7 +107,6 @@ const std::vector<PanelRow> &panelRows() {
        buildPanel<&W::specificPanel>,
        "[%d] Specific Parameters",
        "%Warning Widget Specific does not exist \n",
-       &W::openMenuSpecial,
        W::ToolsMenu,
        &W::specialAct,
        "&Other Specific Parameters",
@@ -119,13 +114,12 @@ const std::vector<PanelRow> &panelRows() {
        &W::modifSolAct,
        nullptr},
       {panelOf<&W::meshModifPanel>, buildPanel<&W::meshModifPanel>, "[%d] Mesh Modifications",
-       "%Warning Widget Mesh Modifications does not exist \n", &W::openMenuModifMesh, W::ToolsMenu,
-       &W::modifMeshAct, "&Mesh Modifications", alt(Qt::Key_F5), &W::solAct, "Mesh Modification"},
+       "%Warning Widget Mesh Modifications does not exist \n", W::ToolsMenu, &W::modifMeshAct,
+       "&Mesh Modifications", alt(Qt::Key_F5), &W::solAct, "Mesh Modification"},
       {panelOf<&W::solModifPanel>,
        buildPanel<&W::solModifPanel>,
        "[%d] Solution Modifications",
        "%Warning Widget Solution Modifications does not exist \n",
-       &W::openMenuModifSol,
        W::ToolsMenu,
        &W::modifSolAct,
        "&Solution Modifications",
@@ -136,7 +130,6 @@ const std::vector<PanelRow> &panelRows() {
        buildListedPanel<LumSolutionFilterPanel>,
        "[%d] Solution",
        "%Warning Widget Filter Sol does not exist \n",
-       &W::openMenuFilSol,
        W::FiltersMenu,
        &W::filterSolAct,
        "&Solution",
@@ -147,7 +140,6 @@ const std::vector<PanelRow> &panelRows() {
        buildPanel<&W::plotLinePanel>,
        "[%d] Plot Over Line",
        "%Warning Widget Plotline does not exist \n",
-       &W::openMenuPlotLine,
        W::UtilitiesMenu,
        &W::plotLineAct,
        "&Plot Over Line Menu",
@@ -158,7 +150,6 @@ const std::vector<PanelRow> &panelRows() {
        buildHelpPanel<&W::helpStatePanel, lumStateKeywordsHelpText>,
        "[%d] Help Keywords State Manager",
        "%Warning Widget Help State does not exist \n",
-       &W::openMenuHelpState,
        W::HelpMenu,
        &W::helpStateAct,
        "&Help keywords State Manager",
@@ -169,7 +160,6 @@ const std::vector<PanelRow> &panelRows() {
        buildHelpPanel<&W::helpShortcutsPanel, lumShortcutsHelpText>,
        "[%d] Shortcuts List",
        "%Warning Widget Help shortcuts does not exist \n",
-       &W::openMenuHelpShortcuts,
        W::HelpMenu,
        &W::helpShortcutsAct,
        "&Shortcuts List",
@@ -180,7 +170,6 @@ const std::vector<PanelRow> &panelRows() {
        buildPanel<&W::allSolsPanel>,
        "[%d] Non stationary solutions",
        "%Warning Widget All Solutions does not exist \n",
-       &W::openMenuAllSolutions,
        W::UtilitiesMenu,
        &W::allSolutionsAct,
        "&Non Stationary Solutions Menu",
@@ -188,27 +177,10 @@ const std::vector<PanelRow> &panelRows() {
        &W::plotLineAct,
        nullptr},
       {panelOf<&W::localModifPanel>, buildPanel<&W::localModifPanel>, "[%d] Local Mesh Modifications ",
-       "%Warning Widget Local Mesh Modifications does not exist \n", &W::openLocalMeshModifWidget,
-       W::ToolsMenu, &W::localModifAct, "&Local Mesh Modifications", alt(Qt::Key_F7), &W::specialAct,
-       "Local Mesh Modification"},
+       "%Warning Widget Local Mesh Modifications does not exist \n", W::ToolsMenu, &W::localModifAct,
+       "&Local Mesh Modifications", alt(Qt::Key_F7), &W::specialAct, "Local Mesh Modification"},
   };
   return rows;
-}
-
-// The row whose panel `build` makes.
-int rowBuilding(LumPanel *(*build)(W *)) {
-  const auto &rows = panelRows();
-  for (size_t i = 0; i < rows.size(); i++)
-    if (rows[i].build == build) return static_cast<int>(i);
-  return -1;
-}
-
-// The row of the panel kept in `Member`.
-template <auto Member> int rowOf() {
-  const auto &rows = panelRows();
-  for (size_t i = 0; i < rows.size(); i++)
-    if (rows[i].get == panelOf<Member>) return static_cast<int>(i);
-  return -1;
 }
 
 // The rows that have an entry in the bottom bar's menu, in the menu's order.
@@ -288,10 +260,7 @@ void LumMeshViewerWidget::createPanelActions() {
     const PanelRow &row = rows[i];
     QAction *action = new QAction(tr(row.text), nullptr);
     action->setShortcut(row.shortcut);
-    if (row.opener)
-      connect(action, &QAction::triggered, this, row.opener);
-    else
-      connect(action, &QAction::triggered, this, [this, i] { openListedPanel(static_cast<int>(i)); });
+    connect(action, &QAction::triggered, this, [this, i] { openListedPanel(static_cast<int>(i)); });
     listedPanelActions[i] = action;
     if (row.action) this->*row.action = action;
   }
@@ -320,58 +289,6 @@ void LumMeshViewerWidget::openPanel(int id) {
   else
     lum_Printf("%%%% Warning: Unknown menu to open \n");
   bottomBar.resetMenuBox();
-}
-
-void LumMeshViewerWidget::openMenuPreferences() {
-  openListedPanel(rowOf<&W::preferencesPanel>());
-}
-void LumMeshViewerWidget::openMenuCutplane() {
-  openListedPanel(rowOf<&W::cutPlanePanel>());
-}
-void LumMeshViewerWidget::openMenuView() {
-  openListedPanel(rowOf<&W::viewPanel>());
-}
-void LumMeshViewerWidget::openMenuState() {
-  openListedPanel(rowOf<&W::statePanel>());
-}
-void LumMeshViewerWidget::openMenuSol() {
-  openListedPanel(rowOf<&W::solutionPanel>());
-}
-void LumMeshViewerWidget::openMenuQal() {
-  openListedPanel(rowOf<&W::qualityPanel>());
-}
-void LumMeshViewerWidget::openMenuJac() {
-  openListedPanel(rowOf<&W::jacobianPanel>());
-}
-void LumMeshViewerWidget::openMenuSpecial() {
-  openListedPanel(rowOf<&W::specificPanel>());
-}
-void LumMeshViewerWidget::openMenuFilSol() {
-  openListedPanel(rowBuilding(buildListedPanel<LumSolutionFilterPanel>));
-}
-void LumMeshViewerWidget::openMenuModifMesh() {
-  openListedPanel(rowOf<&W::meshModifPanel>());
-}
-void LumMeshViewerWidget::openMenuModifSol() {
-  openListedPanel(rowOf<&W::solModifPanel>());
-}
-void LumMeshViewerWidget::openLocalMeshModifWidget() {
-  openListedPanel(rowOf<&W::localModifPanel>());
-}
-void LumMeshViewerWidget::openMenuPlotLine() {
-  openListedPanel(rowOf<&W::plotLinePanel>());
-}
-void LumMeshViewerWidget::openMenuHelpState() {
-  openListedPanel(rowOf<&W::helpStatePanel>());
-}
-void LumMeshViewerWidget::openMenuMesh() {
-  openListedPanel(rowOf<&W::meshPanel>());
-}
-void LumMeshViewerWidget::openMenuAllSolutions() {
-  openListedPanel(rowOf<&W::allSolsPanel>());
-}
-void LumMeshViewerWidget::openMenuHelpShortcuts() {
-  openListedPanel(rowOf<&W::helpShortcutsPanel>());
 }
 
 void LumMeshViewerWidget::updateWidgetSol() {

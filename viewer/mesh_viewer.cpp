@@ -56,14 +56,15 @@ LumMeshViewer::LumMeshViewer(const QSurfaceFormat &format, bool hidden) : LumSce
   clipOn = false;
   layerMode = false;
   allocateFieldNames(1, 1);
-  connect(this, SIGNAL(pickingDone(LumDrawObject *)), this, SLOT(reportPicking(LumDrawObject *)));
-  connect(this, SIGNAL(eltpickingDone(LumDrawObject *)), this, SLOT(setEltPicking(LumDrawObject *)));
-  connect(this, SIGNAL(clickNumPnt()), this, SLOT(checkNumPnt()));
-  connect(this, SIGNAL(edgpickingDone(LumDrawObject *)), this, SLOT(setEdgPicking(LumDrawObject *)));
-  connect(this, SIGNAL(doCenterScene(LumDrawObject *)), this, SLOT(centerScene(LumDrawObject *)));
-  connect(this, SIGNAL(showSceneCenter()), this, SLOT(performShowCenter()));
-  connect(this, SIGNAL(computeMeshJacobian()), this, SLOT(performJacobianComputation()));
-  connect(this, SIGNAL(computeMeshJacobianMinimal()), this, SLOT(performJacobianMinMax()));
+  connect(this, &LumSceneWindow::pickingDone, this, &LumMeshViewer::reportPicking);
+  connect(this, &LumSceneWindow::eltpickingDone, this, &LumMeshViewer::setEltPicking);
+  connect(this, &LumSceneWindow::clickNumPnt, this, &LumMeshViewer::checkNumPnt);
+  connect(this, &LumSceneWindow::edgpickingDone, this, &LumMeshViewer::setEdgPicking);
+  connect(this, &LumSceneWindow::doCenterScene, this,
+          qOverload<LumDrawObject *>(&LumMeshViewer::centerScene));
+  connect(this, &LumSceneWindow::showSceneCenter, this, &LumMeshViewer::performShowCenter);
+  connect(this, &LumSceneWindow::computeMeshJacobian, this, &LumMeshViewer::performJacobianComputation);
+  connect(this, &LumSceneWindow::computeMeshJacobianMinimal, this, &LumMeshViewer::performJacobianMinMax);
 }
 
 LumMeshViewer::~LumMeshViewer() {

@@ -161,25 +161,26 @@ LumCutPlanePanel::LumCutPlanePanel(LumMeshViewerWidget *window) : LumPanel(windo
 
 std::vector<LumPanel::Connection> LumCutPlanePanel::connections() const {
   std::vector<Connection> rows = {
-      {xyzBox, SIGNAL(activated(int)), SLOT(setDefaultPlanes(int))},
-      {aEdi, SIGNAL(editingFinished()), SLOT(setParameters())},
-      {bEdi, SIGNAL(editingFinished()), SLOT(setParameters())},
-      {cEdi, SIGNAL(editingFinished()), SLOT(setParameters())},
-      {dEdi, SIGNAL(editingFinished()), SLOT(setParameters())},
-      {updBox, SIGNAL(clicked()), SLOT(setUpdateClip())},
-      {resBox, SIGNAL(clicked()), SLOT(resetWidgetClip())},
-      {cutBox, SIGNAL(clicked(bool)), SLOT(setCapping(bool))},
-      {dispBox, SIGNAL(stateChanged(int)), SLOT(setDisplayPlane(int))},
-      {disbBox, SIGNAL(stateChanged(int)), SLOT(setDisplayBox(int))},
-      {distBox, SIGNAL(stateChanged(int)), SLOT(setDisplayText(int))},
-      {invBox, SIGNAL(stateChanged(int)), SLOT(setInversePlane(int))},
-      {centpBox, SIGNAL(clicked()), SLOT(setCenterPickedPlane())},
-      {defPlaneP1FillBox, SIGNAL(clicked()), SLOT(defPlaneP1FillPicked())},
-      {defPlaneP2FillBox, SIGNAL(clicked()), SLOT(defPlaneP2FillPicked())},
-      {defPlaneP3FillBox, SIGNAL(clicked()), SLOT(defPlaneP3FillPicked())},
-      {defPlaneGenerateBox, SIGNAL(clicked()), SLOT(defPlaneGenerate())},
+      {xyzBox, qOverload<int>(&QComboBox::activated), this, &LumCutPlanePanel::setDefaultPlanes},
+      {aEdi, &QLineEdit::editingFinished, this, &LumCutPlanePanel::setParameters},
+      {bEdi, &QLineEdit::editingFinished, this, &LumCutPlanePanel::setParameters},
+      {cEdi, &QLineEdit::editingFinished, this, &LumCutPlanePanel::setParameters},
+      {dEdi, &QLineEdit::editingFinished, this, &LumCutPlanePanel::setParameters},
+      {updBox, &QPushButton::clicked, this, &LumCutPlanePanel::setUpdateClip},
+      {resBox, &QPushButton::clicked, this, &LumCutPlanePanel::resetWidgetClip},
+      {cutBox, &QCheckBox::clicked, this, &LumCutPlanePanel::setCapping},
+      {dispBox, &QCheckBox::stateChanged, this, &LumCutPlanePanel::setDisplayPlane},
+      {disbBox, &QCheckBox::stateChanged, this, &LumCutPlanePanel::setDisplayBox},
+      {distBox, &QCheckBox::stateChanged, this, &LumCutPlanePanel::setDisplayText},
+      {invBox, &QCheckBox::stateChanged, this, &LumCutPlanePanel::setInversePlane},
+      {centpBox, &QPushButton::clicked, this, &LumCutPlanePanel::setCenterPickedPlane},
+      {defPlaneP1FillBox, &QPushButton::clicked, this, &LumCutPlanePanel::defPlaneP1FillPicked},
+      {defPlaneP2FillBox, &QPushButton::clicked, this, &LumCutPlanePanel::defPlaneP2FillPicked},
+      {defPlaneP3FillBox, &QPushButton::clicked, this, &LumCutPlanePanel::defPlaneP3FillPicked},
+      {defPlaneGenerateBox, &QPushButton::clicked, this, &LumCutPlanePanel::defPlaneGenerate},
   };
-  for (QLumLineEdit *e : pointEdits()) rows.push_back({e, SIGNAL(returnPressed()), SLOT(validdefPlane())});
+  for (QLumLineEdit *e : pointEdits())
+    rows.push_back({e, &QLineEdit::returnPressed, this, &LumCutPlanePanel::validdefPlane});
   return rows;
 }
 

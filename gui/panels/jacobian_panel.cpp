@@ -113,11 +113,11 @@ LumJacobianPanel::LumJacobianPanel(LumMeshViewerWidget *window) : LumPanel(windo
 
 std::vector<LumPanel::Connection> LumJacobianPanel::connections() const {
   return {
-      {jacMinMaxBox, SIGNAL(clicked()), SLOT(launchJacMinMax())},
-      {jacFullBox, SIGNAL(clicked()), SLOT(launchJacobianFull())},
-      {displayJacBox, SIGNAL(stateChanged(int)), SLOT(setdisplayJac(int))},
-      {jacFilBox, SIGNAL(clicked()), SLOT(filterJacSlot())},
-      {jacShowBox, SIGNAL(clicked()), SLOT(showElementsJacSlot())},
+      {jacMinMaxBox, &QPushButton::clicked, this, &LumJacobianPanel::launchJacMinMax},
+      {jacFullBox, &QPushButton::clicked, this, &LumJacobianPanel::launchJacobianFull},
+      {displayJacBox, &QCheckBox::stateChanged, this, &LumJacobianPanel::setdisplayJac},
+      {jacFilBox, &QPushButton::clicked, this, &LumJacobianPanel::filterJacSlot},
+      {jacShowBox, &QPushButton::clicked, this, &LumJacobianPanel::showElementsJacSlot},
   };
 }
 

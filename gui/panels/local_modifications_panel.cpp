@@ -37,22 +37,24 @@ struct EdgeRow {
   const char *section, *label, *edit, *fill, *update, *updateText, *mode, *modeText, *word;
   bool LumSceneWindow::*flag;
   void (LumMeshViewer::*act)(int, int);
-  const char *modeSlot, *fillSlot, *updateSlot;
+  void (Panel::*modeSlot)(int);
+  void (Panel::*fillSlot)();
+  void (Panel::*updateSlot)();
 };
 
 const EdgeRow kEdgeRows[3] = {
     {"Edge Swap", "Indices of edge to swap", "swapEdi%1", "swapEdgeBox:%1", "swapEdgeBoxUpdate:%1",
      "Swap the edge", ":modeSwapEdgeBox:%1", "Mode swap picked edge", "swap", &LumSceneWindow::swapEdgeOn,
-     &LumMeshViewer::swapEdge, SLOT(setModeSwapEdge(int)), SLOT(swapEdgeFillButton()),
-     SLOT(swapEdgeUpdateButton())},
+     &LumMeshViewer::swapEdge, &Panel::setModeSwapEdge, &Panel::swapEdgeFillButton,
+     &Panel::swapEdgeUpdateButton},
     {"Edge Split", "Indices of edge to split", "splitEdi%1", "splitEdgeBox:%1", "splitEdgeBoxUpdate:%1",
      "Split the edge", ":modeSplitEdgeBox:%1", "Mode split picked edge", "split",
-     &LumSceneWindow::splitEdgeOn, &LumMeshViewer::splitEdge, SLOT(setModeSplitEdge(int)),
-     SLOT(splitEdgeFillButton()), SLOT(splitEdgeUpdateButton())},
+     &LumSceneWindow::splitEdgeOn, &LumMeshViewer::splitEdge, &Panel::setModeSplitEdge,
+     &Panel::splitEdgeFillButton, &Panel::splitEdgeUpdateButton},
     {"Edge Collapse", "Indices of edge to collapse", "collapseEdi%1", "collapseEdgeBox:%1",
      "collapseEdgeBoxUpdate:%1", "Collapse the edge", ":modeCollapseEdgeBox:%1", "Mode collapse picked edge",
-     "collapse", &LumSceneWindow::collapseEdgeOn, &LumMeshViewer::collapseEdge,
-     SLOT(setModeCollapseEdge(int)), SLOT(collapseEdgeFillButton()), SLOT(collapseEdgeUpdateButton())},
+     "collapse", &LumSceneWindow::collapseEdgeOn, &LumMeshViewer::collapseEdge, &Panel::setModeCollapseEdge,
+     &Panel::collapseEdgeFillButton, &Panel::collapseEdgeUpdateButton},
 };
 
 // The words of a coordinate edit (blanks and commas separate them): one word is a coordinate, read then by
@@ -152,20 +154,22 @@ LumLocalModificationsPanel::LumLocalModificationsPanel(LumMeshViewerWidget *wind
 std::vector<LumPanel::Connection> LumLocalModificationsPanel::connections() const {
   std::vector<Connection> rows;
   for (int e = 0; e < 3; e++) {
-    rows.push_back({edges[e].fill, SIGNAL(clicked()), kEdgeRows[e].fillSlot});
-    rows.push_back({edges[e].update, SIGNAL(clicked()), kEdgeRows[e].updateSlot});
+    rows.push_back({edges[e].fill, &QPushButton::clicked, this, kEdgeRows[e].fillSlot});
+    rows.push_back({edges[e].update, &QPushButton::clicked, this, kEdgeRows[e].updateSlot});
   }
   const Connection others[] = {
-      {verRelocBoxBary, SIGNAL(clicked()), SLOT(verRelocFillVertexBaryButton())},
-      {verRelocBoxBaryUpdate, SIGNAL(clicked()), SLOT(verRelocBaryUpdateButton())},
-      {verRelocBox, SIGNAL(clicked()), SLOT(verRelocFillButton())},
-      {verRelocBoxUpdate, SIGNAL(clicked()), SLOT(verRelocUpdateButton())},
-      {triDelBox, SIGNAL(clicked()), SLOT(triDelFillButton())},
-      {triDelBoxUpdate, SIGNAL(clicked()), SLOT(triDelUpdateButton())},
+      {verRelocBoxBary, &QPushButton::clicked, this,
+       &LumLocalModificationsPanel::verRelocFillVertexBaryButton},
+      {verRelocBoxBaryUpdate, &QPushButton::clicked, this,
+       &LumLocalModificationsPanel::verRelocBaryUpdateButton},
+      {verRelocBox, &QPushButton::clicked, this, &LumLocalModificationsPanel::verRelocFillButton},
+      {verRelocBoxUpdate, &QPushButton::clicked, this, &LumLocalModificationsPanel::verRelocUpdateButton},
+      {triDelBox, &QPushButton::clicked, this, &LumLocalModificationsPanel::triDelFillButton},
+      {triDelBoxUpdate, &QPushButton::clicked, this, &LumLocalModificationsPanel::triDelUpdateButton},
   };
   rows.insert(rows.end(), std::begin(others), std::end(others));
   for (int e = 0; e < 3; e++)
-    rows.push_back({edges[e].mode, SIGNAL(stateChanged(int)), kEdgeRows[e].modeSlot});
+    rows.push_back({edges[e].mode, &QCheckBox::stateChanged, this, kEdgeRows[e].modeSlot});
   return rows;
 }
 

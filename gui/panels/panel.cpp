@@ -11,15 +11,31 @@
 LumPanel::LumPanel(LumMeshViewerWidget *window)
     : QWidget(window, Qt::Window), window(window), viewer(window->viewer), index(window->index) {}
 
+bool LumPanel::Connection::connect() const {
+  return operations->connect(*this);
+}
+
+bool LumPanel::Connection::disconnect() const {
+  return operations->disconnect(*this);
+}
+
+std::string LumPanel::Connection::describe() const {
+  const QMetaMethod method = operations->signal(*this);
+  QString text = control ? control->objectName() : QString("(skipped)");
+  text += ' ';
+  text += method.isValid() ? QString(method.methodSignature()) : QString("(not a signal)");
+  if (receiver) text += QString(" -> ") + receiver->metaObject()->className();
+  return text.toStdString();
+}
+
 void LumPanel::connectControls() {
   for (const Connection &row : connections())
-    if (row.control)
-      connect(row.control, row.signal, row.receiver ? row.receiver : this, row.slot, Qt::UniqueConnection);
+    if (row.control) row.connect();
 }
 
 void LumPanel::disconnectControls() {
   for (const Connection &row : connections())
-    if (row.control) disconnect(row.control, row.signal, row.receiver ? row.receiver : this, row.slot);
+    if (row.control) row.disconnect();
 }
 
 LumPanel::ControlsBlocked::ControlsBlocked(const LumPanel &panel) {

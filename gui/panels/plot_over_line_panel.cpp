@@ -60,11 +60,12 @@ std::array<QLumLineEdit *, 6> LumPlotOverLinePanel::edits() const {
 
 std::vector<LumPanel::Connection> LumPlotOverLinePanel::connections() const {
   std::vector<Connection> rows = {
-      {plotLineP1FillBox, SIGNAL(clicked()), SLOT(plotLineP1FillPicked())},
-      {plotLineP2FillBox, SIGNAL(clicked()), SLOT(plotLineP2FillPicked())},
-      {plotLineExtractBox, SIGNAL(clicked()), SLOT(plotLineExtract())},
+      {plotLineP1FillBox, &QPushButton::clicked, this, &LumPlotOverLinePanel::plotLineP1FillPicked},
+      {plotLineP2FillBox, &QPushButton::clicked, this, &LumPlotOverLinePanel::plotLineP2FillPicked},
+      {plotLineExtractBox, &QPushButton::clicked, this, &LumPlotOverLinePanel::plotLineExtract},
   };
-  for (QLumLineEdit *e : edits()) rows.push_back({e, SIGNAL(returnPressed()), SLOT(validplotLine())});
+  for (QLumLineEdit *e : edits())
+    rows.push_back({e, &QLineEdit::returnPressed, this, &LumPlotOverLinePanel::validplotLine});
   return rows;
 }
 

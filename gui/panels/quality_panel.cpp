@@ -64,11 +64,11 @@ LumQualityPanel::LumQualityPanel(LumMeshViewerWidget *window) : LumPanel(window)
 
 std::vector<LumPanel::Connection> LumQualityPanel::connections() const {
   return {
-      {qal1Box, SIGNAL(clicked()), SLOT(launchQuality())},
-      {qal1MinMaxBox, SIGNAL(clicked()), SLOT(launchQualityMinMax())},
-      {displayqal1Box, SIGNAL(stateChanged(int)), SLOT(setdisplayQal1(int))},
-      {qal1FilBox, SIGNAL(clicked()), SLOT(filterQalSlot())},
-      {qal1ShowBox, SIGNAL(clicked()), SLOT(showElementsQalSlot())},
+      {qal1Box, &QPushButton::clicked, this, &LumQualityPanel::launchQuality},
+      {qal1MinMaxBox, &QPushButton::clicked, this, &LumQualityPanel::launchQualityMinMax},
+      {displayqal1Box, &QCheckBox::stateChanged, this, &LumQualityPanel::setdisplayQal1},
+      {qal1FilBox, &QPushButton::clicked, this, &LumQualityPanel::filterQalSlot},
+      {qal1ShowBox, &QPushButton::clicked, this, &LumQualityPanel::showElementsQalSlot},
   };
 }
 

@@ -193,11 +193,11 @@ LumSolutionFilterPanel::~LumSolutionFilterPanel() {
 
 std::vector<LumPanel::Connection> LumSolutionFilterPanel::connections() const {
   return {
-      {solMinMaxBox, SIGNAL(clicked()), SLOT(launchSolMinMax())},
-      {solFilBox, SIGNAL(clicked()), SLOT(filterSolSlot())},
-      {solShowBox, SIGNAL(clicked()), SLOT(showElementsSolSlot())},
-      {genFilSolMeshBox, SIGNAL(clicked()), SLOT(writeFilSolMesh())},
-      {VerSolFilOnBox, SIGNAL(stateChanged(int)), SLOT(setPntSolFilOn(int))},
+      {solMinMaxBox, &QPushButton::clicked, this, &LumSolutionFilterPanel::launchSolMinMax},
+      {solFilBox, &QPushButton::clicked, this, &LumSolutionFilterPanel::filterSolSlot},
+      {solShowBox, &QPushButton::clicked, this, &LumSolutionFilterPanel::showElementsSolSlot},
+      {genFilSolMeshBox, &QPushButton::clicked, this, &LumSolutionFilterPanel::writeFilSolMesh},
+      {VerSolFilOnBox, &QCheckBox::stateChanged, this, &LumSolutionFilterPanel::setPntSolFilOn},
   };
 }
 

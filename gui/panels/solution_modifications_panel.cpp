@@ -41,8 +41,8 @@ std::vector<LumPanel::Connection> LumSolutionModificationsPanel::connections() c
   // The slots are the solution panel's; without that panel the combos reach nothing.
   LumSolutionPanel *solution = window->solutionPanel;
   return {
-      {solution ? ithSolModifSolBox : nullptr, SIGNAL(activated(int)), SLOT(setithSol(int)), solution},
-      {solution ? curSolModifSolBox : nullptr, SIGNAL(activated(int)), SLOT(setcurSol()), solution},
+      {ithSolModifSolBox, qOverload<int>(&QComboBox::activated), solution, &LumSolutionPanel::setithSol},
+      {curSolModifSolBox, qOverload<int>(&QComboBox::activated), solution, &LumSolutionPanel::setcurSol},
   };
 }
 

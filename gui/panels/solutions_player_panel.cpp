@@ -96,14 +96,16 @@ LumSolutionsPlayerPanel::LumSolutionsPlayerPanel(LumMeshViewerWidget *window) : 
 
 std::vector<LumPanel::Connection> LumSolutionsPlayerPanel::connections() const {
   return {
-      {allSolsLoadFilesBox, SIGNAL(clicked()), SLOT(allSolsLoadFiles())},
-      {allSolsPrevBox, SIGNAL(clicked()), SLOT(allSolsPrev())},
-      {allSolsNextBox, SIGNAL(clicked()), SLOT(allSolsNext())},
-      {allSolsGoTo1Box, SIGNAL(clicked()), SLOT(allSolsGoTo1())},
-      {allSolsPlayBox, SIGNAL(clicked()), SLOT(allSolsPlay())},
-      {allSolsGoToiBox, SIGNAL(activated(int)), SLOT(setallSolsGoToi(int))},
-      {allSolsSlider, SIGNAL(valueChanged(int)), SLOT(setallSolsSli(int))},
-      {allSolsIntervalBox, SIGNAL(activated(int)), SLOT(setallSolsInterval(int))},
+      {allSolsLoadFilesBox, &QPushButton::clicked, this, &LumSolutionsPlayerPanel::allSolsLoadFiles},
+      {allSolsPrevBox, &QPushButton::clicked, this, &LumSolutionsPlayerPanel::allSolsPrev},
+      {allSolsNextBox, &QPushButton::clicked, this, &LumSolutionsPlayerPanel::allSolsNext},
+      {allSolsGoTo1Box, &QPushButton::clicked, this, &LumSolutionsPlayerPanel::allSolsGoTo1},
+      {allSolsPlayBox, &QPushButton::clicked, this, &LumSolutionsPlayerPanel::allSolsPlay},
+      {allSolsGoToiBox, qOverload<int>(&QComboBox::activated), this,
+       &LumSolutionsPlayerPanel::setallSolsGoToi},
+      {allSolsSlider, &QSlider::valueChanged, this, &LumSolutionsPlayerPanel::setallSolsSli},
+      {allSolsIntervalBox, qOverload<int>(&QComboBox::activated), this,
+       &LumSolutionsPlayerPanel::setallSolsInterval},
   };
 }
 

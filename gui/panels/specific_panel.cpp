@@ -80,16 +80,17 @@ LumSpecificPanel::LumSpecificPanel(LumMeshViewerWidget *window) : LumPanel(windo
 
 std::vector<LumPanel::Connection> LumSpecificPanel::connections() const {
   return {
-      {discardUnpickedBox, SIGNAL(stateChanged(int)), SLOT(setDiscardUnpicked(int))},
-      {ShowNumberBox, SIGNAL(stateChanged(int)), SLOT(setShowNumber(int))},
-      {centerPlaneBox, SIGNAL(stateChanged(int)), SLOT(setShowCenterPlane())},
-      {polygonSmoothNorBox, SIGNAL(stateChanged(int)), SLOT(setPolygonNormal(int))},
-      {lenMatrixBox, SIGNAL(valueChanged(double)), SLOT(setlenMatrix(double))},
-      {RGBBox1, SIGNAL(valueChanged(double)), SLOT(setRGBdefault0(double))},
-      {RGBBox2, SIGNAL(valueChanged(double)), SLOT(setRGBdefault1(double))},
-      {RGBBox3, SIGNAL(valueChanged(double)), SLOT(setRGBdefault2(double))},
-      {saveVisibleElementsBox, SIGNAL(clicked()), SLOT(saveVisibleElements()), window},
-      {saveVisibleElementsCleanBox, SIGNAL(clicked()), SLOT(saveVisibleElementsClean()), window},
+      {discardUnpickedBox, &QCheckBox::stateChanged, this, &LumSpecificPanel::setDiscardUnpicked},
+      {ShowNumberBox, &QCheckBox::stateChanged, this, &LumSpecificPanel::setShowNumber},
+      {centerPlaneBox, &QCheckBox::stateChanged, this, &LumSpecificPanel::setShowCenterPlane},
+      {polygonSmoothNorBox, &QCheckBox::stateChanged, this, &LumSpecificPanel::setPolygonNormal},
+      {lenMatrixBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &LumSpecificPanel::setlenMatrix},
+      {RGBBox1, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &LumSpecificPanel::setRGBdefault0},
+      {RGBBox2, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &LumSpecificPanel::setRGBdefault1},
+      {RGBBox3, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &LumSpecificPanel::setRGBdefault2},
+      {saveVisibleElementsBox, &QPushButton::clicked, window, &LumMeshViewerWidget::saveVisibleElements},
+      {saveVisibleElementsCleanBox, &QPushButton::clicked, window,
+       &LumMeshViewerWidget::saveVisibleElementsClean},
   };
 }
 

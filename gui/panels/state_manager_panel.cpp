@@ -240,55 +240,59 @@ LumStateManagerPanel::LumStateManagerPanel(LumMeshViewerWidget *window) : LumPan
 }
 
 std::vector<LumPanel::Connection> LumStateManagerPanel::connections() const {
-  // Controls that reach another panel's slot: skipped when that panel was not built.
-  auto other = [](QObject *control, QObject *receiver) { return receiver ? control : nullptr; };
+  // Rows that reach another panel's slot are skipped when that panel was not built.
   LumMeshPanel *meshPanel = window->meshPanel;
   LumSolutionPanel *solutionPanel = window->solutionPanel;
   std::vector<Connection> rows = {
-      {updClipStateBox, SIGNAL(clicked()), SLOT(setStateUpdateClip())},
-      {UseCutPlaneBox, SIGNAL(stateChanged(int)), SLOT(setUseCutPlane(int))},
-      {ShowCutBox, SIGNAL(stateChanged(int)), SLOT(setShowCut(int))},
-      {other(CappingStateBox, window->cutPlanePanel), SIGNAL(clicked(bool)), SLOT(setCapping(bool)),
-       window->cutPlanePanel},
-      {LineOnStateBox, SIGNAL(stateChanged(int)), SLOT(setLineOnState(int))},
-      {TessLevelStateBox, SIGNAL(valueChanged(int)), SLOT(setTesselOnState(int))},
-      {TessOnStateBox, SIGNAL(stateChanged(int)), SLOT(setTessOnState(int))},
-      {EdgeOnStateBox, SIGNAL(stateChanged(int)), SLOT(setEdgeOnState(int))},
-      {other(RenModStateBox, meshPanel), SIGNAL(activated(int)), SLOT(setRenMod(int)), meshPanel},
-      {other(RenEdgModStateBox, meshPanel), SIGNAL(activated(int)), SLOT(setRenEdgMod(int)), meshPanel},
-      {other(SolOnStateBox, solutionPanel), SIGNAL(activated(int)), SLOT(setSolOn(int)), solutionPanel},
-      {other(IsoOnStateBox, solutionPanel), SIGNAL(activated(int)), SLOT(setIsoOn(int)), solutionPanel},
-      {other(PalOnStateBox, solutionPanel), SIGNAL(stateChanged(int)), SLOT(setPalOn(int)), solutionPanel},
-      {UsePalStateBox, SIGNAL(stateChanged(int)), SLOT(setUseStatePalette(int))},
-      {other(curSolStateBox, solutionPanel), SIGNAL(activated(int)), SLOT(setcurSol()), solutionPanel},
-      {other(ithSolStateBox, solutionPanel), SIGNAL(activated(int)), SLOT(setithSol(int)), solutionPanel},
-      {updPalStateBox, SIGNAL(clicked()), SLOT(setUpdateStatePal())},
-      {resetPalStateBox, SIGNAL(clicked()), SLOT(resetStatePal())},
-      {intPalStateBox, SIGNAL(clicked()), SLOT(setInterpolateStatePal())},
-      {logPalStateBox, SIGNAL(clicked()), SLOT(setlogStatePal())},
-      {other(colormapStateBox, solutionPanel), SIGNAL(activated(int)), SLOT(setcolormap(int)), solutionPanel},
-      {compVecStateBox, SIGNAL(activated(int)), SLOT(setcompStateVec())},
-      {IsoSizStateBox, SIGNAL(valueChanged(double)), SLOT(setIsoSizState(double))},
-      {CutoffBelowOnStateBox, SIGNAL(stateChanged(int)), SLOT(setCutoffStateBelowOn(int))},
-      {CutoffBelowStateEdi, SIGNAL(editingFinished()), SLOT(setCutoffStateVal())},
-      {CutoffAboveOnStateBox, SIGNAL(stateChanged(int)), SLOT(setCutoffStateAboveOn(int))},
-      {CutoffAboveStateEdi, SIGNAL(editingFinished()), SLOT(setCutoffStateVal())},
-      {CutoffDiscardOnStateBox, SIGNAL(stateChanged(int)), SLOT(setCutoffStateDiscardOn(int))},
-      {updCutOffStateBox, SIGNAL(clicked()), SLOT(setUpdateStateCutOff())},
-      {HideSolSurfOnStateBox, SIGNAL(stateChanged(int)), SLOT(setHideSolSurfStateOn(int))},
-      {HideSolVolOnStateBox, SIGNAL(stateChanged(int)), SLOT(setHideSolVolStateOn(int))},
-      {TextOnBox, SIGNAL(stateChanged(int)), SLOT(setTextOn(int))},
-      {LineSurfOnStateBox, SIGNAL(stateChanged(int)), SLOT(setLineSurfOnState(int))},
-      {HideSurfOnStateBox, SIGNAL(stateChanged(int)), SLOT(setHideSurfOnState(int))},
-      {TransOnStateBox, SIGNAL(stateChanged(int)), SLOT(setTransOnState(int))},
-      {other(ShaModStateBox, meshPanel), SIGNAL(activated(int)), SLOT(setShaMod(int)), meshPanel},
-      {WireSizStateBox, SIGNAL(valueChanged(double)), SLOT(setWireSizState(double))},
-      {loadFileStateBox, SIGNAL(clicked()), SLOT(loadState()), window},
-      {genFileStateBox, SIGNAL(clicked()), SLOT(writeState()), window},
+      {updClipStateBox, &QPushButton::clicked, this, &LumStateManagerPanel::setStateUpdateClip},
+      {UseCutPlaneBox, &QCheckBox::stateChanged, this, &LumStateManagerPanel::setUseCutPlane},
+      {ShowCutBox, &QCheckBox::stateChanged, this, &LumStateManagerPanel::setShowCut},
+      {CappingStateBox, &QCheckBox::clicked, window->cutPlanePanel, &LumCutPlanePanel::setCapping},
+      {LineOnStateBox, &QCheckBox::stateChanged, this, &LumStateManagerPanel::setLineOnState},
+      {TessLevelStateBox, qOverload<int>(&QSpinBox::valueChanged), this,
+       &LumStateManagerPanel::setTesselOnState},
+      {TessOnStateBox, &QCheckBox::stateChanged, this, &LumStateManagerPanel::setTessOnState},
+      {EdgeOnStateBox, &QCheckBox::stateChanged, this, &LumStateManagerPanel::setEdgeOnState},
+      {RenModStateBox, qOverload<int>(&QComboBox::activated), meshPanel, &LumMeshPanel::setRenMod},
+      {RenEdgModStateBox, qOverload<int>(&QComboBox::activated), meshPanel, &LumMeshPanel::setRenEdgMod},
+      {SolOnStateBox, qOverload<int>(&QComboBox::activated), solutionPanel, &LumSolutionPanel::setSolOn},
+      {IsoOnStateBox, qOverload<int>(&QComboBox::activated), solutionPanel, &LumSolutionPanel::setIsoOn},
+      {PalOnStateBox, &QCheckBox::stateChanged, solutionPanel, &LumSolutionPanel::setPalOn},
+      {UsePalStateBox, &QCheckBox::stateChanged, this, &LumStateManagerPanel::setUseStatePalette},
+      {curSolStateBox, qOverload<int>(&QComboBox::activated), solutionPanel, &LumSolutionPanel::setcurSol},
+      {ithSolStateBox, qOverload<int>(&QComboBox::activated), solutionPanel, &LumSolutionPanel::setithSol},
+      {updPalStateBox, &QPushButton::clicked, this, &LumStateManagerPanel::setUpdateStatePal},
+      {resetPalStateBox, &QPushButton::clicked, this, &LumStateManagerPanel::resetStatePal},
+      {intPalStateBox, &QPushButton::clicked, this, &LumStateManagerPanel::setInterpolateStatePal},
+      {logPalStateBox, &QPushButton::clicked, this, &LumStateManagerPanel::setlogStatePal},
+      {colormapStateBox, qOverload<int>(&QComboBox::activated), solutionPanel,
+       &LumSolutionPanel::setcolormap},
+      {compVecStateBox, qOverload<int>(&QComboBox::activated), this, &LumStateManagerPanel::setcompStateVec},
+      {IsoSizStateBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+       &LumStateManagerPanel::setIsoSizState},
+      {CutoffBelowOnStateBox, &QCheckBox::stateChanged, this, &LumStateManagerPanel::setCutoffStateBelowOn},
+      {CutoffBelowStateEdi, &QLineEdit::editingFinished, this, &LumStateManagerPanel::setCutoffStateVal},
+      {CutoffAboveOnStateBox, &QCheckBox::stateChanged, this, &LumStateManagerPanel::setCutoffStateAboveOn},
+      {CutoffAboveStateEdi, &QLineEdit::editingFinished, this, &LumStateManagerPanel::setCutoffStateVal},
+      {CutoffDiscardOnStateBox, &QCheckBox::stateChanged, this,
+       &LumStateManagerPanel::setCutoffStateDiscardOn},
+      {updCutOffStateBox, &QPushButton::clicked, this, &LumStateManagerPanel::setUpdateStateCutOff},
+      {HideSolSurfOnStateBox, &QCheckBox::stateChanged, this, &LumStateManagerPanel::setHideSolSurfStateOn},
+      {HideSolVolOnStateBox, &QCheckBox::stateChanged, this, &LumStateManagerPanel::setHideSolVolStateOn},
+      {TextOnBox, &QCheckBox::stateChanged, this, &LumStateManagerPanel::setTextOn},
+      {LineSurfOnStateBox, &QCheckBox::stateChanged, this, &LumStateManagerPanel::setLineSurfOnState},
+      {HideSurfOnStateBox, &QCheckBox::stateChanged, this, &LumStateManagerPanel::setHideSurfOnState},
+      {TransOnStateBox, &QCheckBox::stateChanged, this, &LumStateManagerPanel::setTransOnState},
+      {ShaModStateBox, qOverload<int>(&QComboBox::activated), meshPanel, &LumMeshPanel::setShaMod},
+      {WireSizStateBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+       &LumStateManagerPanel::setWireSizState},
+      {loadFileStateBox, &QPushButton::clicked, window, &LumMeshViewerWidget::loadState},
+      {genFileStateBox, &QPushButton::clicked, window, &LumMeshViewerWidget::writeState},
   };
   for (QLumLineEdit *e : planeStateEdi)
-    rows.push_back({e, SIGNAL(editingFinished()), SLOT(setStateParameters())});
-  for (QLumLineEdit *e : palStateEdi) rows.push_back({e, SIGNAL(editingFinished()), SLOT(setStatePalette())});
+    rows.push_back({e, &QLineEdit::editingFinished, this, &LumStateManagerPanel::setStateParameters});
+  for (QLumLineEdit *e : palStateEdi)
+    rows.push_back({e, &QLineEdit::editingFinished, this, &LumStateManagerPanel::setStatePalette});
   return rows;
 }
 

@@ -6,6 +6,7 @@
 #include "gui_fixtures.h"
 #include "render/draw_object.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -226,7 +227,7 @@ TEST_F(CutPanelRun, CappingReachesEveryWindowWithoutTheirBoxes) {
   v1->propClip = v2->propClip = 0; // "Propagate Clip Plane" off
   run[0]->updateWidgetClip();
   run[1]->updateWidgetClip();
-  QSignalSpy otherClicks(guitest::control<QLumCheckBox>(run[1], "cutBox"), SIGNAL(clicked(bool)));
+  QSignalSpy otherClicks(guitest::control<QLumCheckBox>(run[1], "cutBox"), &QCheckBox::clicked);
   QTest::mouseClick(guitest::control<QLumCheckBox>(run[0], "cutBox"), Qt::LeftButton);
   EXPECT_TRUE(guitest::control<QLumCheckBox>(run[0], "cutBox")->isChecked());
   for (LumMeshViewer *v : {v1, v2}) {
@@ -473,7 +474,7 @@ TEST_F(CutPanelRun, RefreshShowsThePlaneAndTheFlags) {
   v->BboxOn = true;
   v->renderOptions.ShowCut = false;
   v->renderOptions.TextOn = true;
-  QSignalSpy capped(guitest::control<QLumCheckBox>(w, "cutBox"), SIGNAL(clicked(bool)));
+  QSignalSpy capped(guitest::control<QLumCheckBox>(w, "cutBox"), &QCheckBox::clicked);
   w->updateWidgetClip();
   // The shortest text that reads back as the kept single-precision coefficient; the plane does not move.
   EXPECT_EQ(texts(coefficients(w)), (std::vector<QString>{"0.12345679", "0", "-1", "2.5"}));
@@ -518,7 +519,7 @@ TEST_F(CutPanelRun, CutPlanePanelScreenshot) {
   LumMeshViewerWidget *w = run[0];
   w->updateWidgetClip();
   testing::internal::CaptureStdout();
-  w->openMenuCutplane();
+  w->cutPlaneAct->trigger();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(w->cutPlanePanel->isVisible());
   const QImage image = w->cutPlanePanel->grab().toImage();

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -138,22 +139,29 @@ TEST_F(LocalModificationsPanel, ControlsSectionsAndRows) {
   EXPECT_EQ(titles, QStringList({"Edge Swap", "Edge Split", "Edge Collapse",
                                  "Vertex Relocation                ", "Triangles Deletion"}));
 
-  // Every slot of the panel has its row.
-  std::set<std::string> reached;
-  for (const LumPanel::Connection &row : panel->connections()) reached.insert(row.slot + 1);
-  EXPECT_EQ(reached,
-            (std::set<std::string>{
-                "swapEdgeFillButton()", "swapEdgeUpdateButton()", "splitEdgeFillButton()",
-                "splitEdgeUpdateButton()", "collapseEdgeFillButton()", "collapseEdgeUpdateButton()",
-                "verRelocFillVertexBaryButton()", "verRelocBaryUpdateButton()", "verRelocFillButton()",
-                "verRelocUpdateButton()", "triDelFillButton()", "triDelUpdateButton()",
-                "setModeSwapEdge(int)", "setModeSplitEdge(int)", "setModeCollapseEdge(int)"}));
+  // Every slot of the panel has one row, and every row reaches one of them.
+  using P = LumLocalModificationsPanel;
+  const std::vector<void (P::*)()> buttonSlots = {
+      &P::swapEdgeFillButton,           &P::swapEdgeUpdateButton,     &P::splitEdgeFillButton,
+      &P::splitEdgeUpdateButton,        &P::collapseEdgeFillButton,   &P::collapseEdgeUpdateButton,
+      &P::verRelocFillVertexBaryButton, &P::verRelocBaryUpdateButton, &P::verRelocFillButton,
+      &P::verRelocUpdateButton,         &P::triDelFillButton,         &P::triDelUpdateButton};
+  const std::vector<void (P::*)(int)> modeSlots = {&P::setModeSwapEdge, &P::setModeSplitEdge,
+                                                   &P::setModeCollapseEdge};
+  const std::vector<LumPanel::Connection> rows = panel->connections();
+  auto rowsReaching = [&rows](auto slot) {
+    return std::count_if(rows.begin(), rows.end(), [slot](const auto &row) { return row.reaches(slot); });
+  };
+  for (size_t i = 0; i < buttonSlots.size(); i++)
+    EXPECT_EQ(rowsReaching(buttonSlots[i]), 1) << "button slot " << i;
+  for (size_t i = 0; i < modeSlots.size(); i++) EXPECT_EQ(rowsReaching(modeSlots[i]), 1) << "mode slot " << i;
+  EXPECT_EQ(rows.size(), buttonSlots.size() + modeSlots.size());
 
   // The menu opens it; a window whose panel is missing warns once.
   console([&] { w->localModifAct->trigger(); });
   EXPECT_TRUE(panel->isVisible());
   w->localModifPanel = nullptr;
-  EXPECT_EQ(console([&] { w->openLocalMeshModifWidget(); }),
+  EXPECT_EQ(console([&] { w->localModifAct->trigger(); }),
             "%Warning Widget Local Mesh Modifications does not exist \n");
   w->localModifPanel = panel;
 }
@@ -500,7 +508,7 @@ TEST_F(LocalModificationsPanel, ScreenshotAfterARun) {
   child<QLumLineEdit>(w, "verRelocVertexEdi%1")->setText(" 20");
   child<QLumLineEdit>(w, "verRelocCoordXEdi%1")->setText("2.5");
   console([&] {
-    w->openLocalMeshModifWidget();
+    w->localModifAct->trigger();
     child<QLumCheckBox>(w, ":modeSplitEdgeBox:%1")->setCheckState(Qt::Checked);
   });
   for (LumToolBox *box : panel->findChildren<LumToolBox *>()) box->setChecked(true);

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <set>
 #include <vector>
 
 using guitest::closeQuietly;
@@ -282,7 +283,22 @@ TEST_F(GuiTest, MenuActionsOpenTheirPanels) {
                {w->localModifAct, w->localModifPanel, "[1] Local Mesh Modifications "},
                {w->allSolutionsAct, w->allSolsPanel, "[1] Non stationary solutions"},
                {w->filterSolAct, w->panel<LumSolutionFilterPanel>(), "[1] Solution"},
-               {w->preferencesAct, w->preferencesPanel, "Preferences"}};
+               {w->preferencesAct, w->preferencesPanel, "Preferences"},
+               {w->meshAct, w->meshPanel, "[1] Mesh Visualization"},
+               {w->solAct, w->solutionPanel, "[1] Solution Visualization"},
+               {w->qualityAct, w->qualityPanel, "[1] Quality"},
+               {w->jacobianAct, w->jacobianPanel, "[1] Jacobian"},
+               {w->specialAct, w->specificPanel, "[1] Specific Parameters"},
+               {w->modifMeshAct, w->meshModifPanel, "[1] Mesh Modifications"},
+               {w->modifSolAct, w->solModifPanel, "[1] Solution Modifications"},
+               {w->plotLineAct, w->plotLinePanel, "[1] Plot Over Line"},
+               {w->helpStateAct, w->helpStatePanel, "[1] Help Keywords State Manager"},
+               {w->helpShortcutsAct, w->helpShortcutsPanel, "[1] Shortcuts List"}};
+  // Every panel of the table is among the cases: each one's menu action opens it.
+  std::set<const QWidget *> listed, opened;
+  for (const LumPanel *panel : w->panels()) listed.insert(panel);
+  for (const Case &c : cases) opened.insert(c.panel);
+  EXPECT_EQ(opened, listed);
   for (const Case &c : cases) {
     ASSERT_NE(c.panel, nullptr) << c.title;
     EXPECT_EQ(c.panel->windowTitle(), c.title);
@@ -306,7 +322,7 @@ TEST_F(GuiTest, PanelMenuOpensByNumberAndWarnsOtherwise) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "%% Warning: Unknown menu to open \n");
   w->viewPanel = nullptr; // a panel that was never built
   testing::internal::CaptureStdout();
-  w->openMenuView();
+  w->viewAct->trigger();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "%Warning Widget View does not exist \n");
   closeQuietly(run);
 }

@@ -9,6 +9,7 @@
 #include "render/draw_object.h"
 #include "render/draw_types.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -102,7 +103,7 @@ void expectReadBack(LumObject *mesh, const QString &name, const char *edit) {
 
 TEST_F(MeshModifTest, KindCombosListThePresentKindsAndKeepTheStoredType) {
   open(1, kP2);
-  console([&] { w()->openMenuModifMesh(); });
+  console([&] { w()->modifMeshAct->trigger(); });
   QLumComboBox *elements = named<QLumComboBox>("Type"), *patches = named<QLumComboBox>("Type", 1);
   const std::vector<std::string> expected = {"Type", "Vertex", "Triangle P2", "Tetrahedron P2"};
   EXPECT_EQ(comboItems(elements), expected);
@@ -116,7 +117,7 @@ TEST_F(MeshModifTest, KindCombosListThePresentKindsAndKeepTheStoredType) {
   choose(elements, "Tetrahedron P2");
   EXPECT_EQ(panel()->eltchgRefTyp, 15);
   panel()->close();
-  console([&] { w()->openMenuModifMesh(); });
+  console([&] { w()->modifMeshAct->trigger(); });
   EXPECT_EQ(elements->currentText(), "Type");
   EXPECT_EQ(panel()->eltchgRefTyp, 15) << "a refill keeps the stored type";
   choose(elements, "Type");
@@ -281,7 +282,7 @@ TEST_F(MeshModifTest, UpdatesCheckTheirArgumentsInOrder) {
 // and a file of the temporary names that was there stays as it was.
 TEST_F(MeshModifTest, ReferenceChangesKeepTheViewWithoutFilesInTheWorkingFolder) {
   open(1, kGrid);
-  console([&] { w()->openMenuModifMesh(); });
+  console([&] { w()->modifMeshAct->trigger(); });
   const QString previous = QDir::currentPath();
   QTemporaryDir work;
   const QString kept = guitest::writeText(work, "tmpchgref.state", "kept as it was\n");
@@ -336,7 +337,7 @@ TEST_F(MeshModifTest, ReferenceChangesKeepTheViewWithoutFilesInTheWorkingFolder)
 // reference without elements, is skipped with a message; the patch fill lists the references.
 TEST_F(MeshModifTest, PickedFillsCheckEveryIndex) {
   open(1, kGrid);
-  console([&] { w()->openMenuModifMesh(); });
+  console([&] { w()->modifMeshAct->trigger(); });
   LumDrawObjectWithPalette left(LUM_DRAW_TRIANGLE, 1), right(LUM_DRAW_TRIANGLE, 2),
       none(LUM_DRAW_TRIANGLE, 9);
   none.pickedElements = {0};
@@ -389,7 +390,7 @@ TEST_F(MeshModifTest, PickedFillsCheckEveryIndex) {
 // the fill with the message.
 TEST_F(MeshModifTest, PickedFacesOfVolumesNameTheirElement) {
   open(1, kP2);
-  console([&] { w()->openMenuModifMesh(); });
+  console([&] { w()->modifMeshAct->trigger(); });
   LumDrawObjectWithPalette face(LUM_DRAW_SRF_TRIANGLE_P2, 1);
   face.pickedElement = 0;
   const int tetP2 = LumDraw2MshType(LUM_DRAW_TETRAHEDRON_P2);
@@ -411,7 +412,7 @@ TEST_F(MeshModifTest, PickedFacesOfVolumesNameTheirElement) {
 // Each edit, then the mesh written and read back.
 TEST_F(MeshModifTest, EditedMeshesReadBackAsWritten) {
   open(1, kGrid);
-  console([&] { w()->openMenuModifMesh(); });
+  console([&] { w()->modifMeshAct->trigger(); });
   const QString name = folder.filePath("edited.mesh");
   edit("addListCorEdi")->setText("1 3");
   click("addListCorBoxUpdate:");

@@ -6,6 +6,7 @@
 #include "gui_fixtures.h"
 #include "render/draw_object.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -311,7 +312,7 @@ TEST_F(MeshPanelRun, RefreshWritesTheViewerIntoTheControls) {
 TEST_F(MeshPanelRun, OpeningListsTheKindsAndASingleKindsReferences) {
   open(1);
   LumMeshViewerWidget *w = run[0];
-  const std::string out = guitest::console([&] { w->openMenuMesh(); });
+  const std::string out = guitest::console([&] { w->meshAct->trigger(); });
   EXPECT_EQ(out, "");
   EXPECT_TRUE(w->meshPanel->isVisible());
   EXPECT_EQ(items(guitest::control<QLumComboBox>(w, "meshSrfTypBox")), QStringList({"Type", "Triangle"}));
@@ -335,7 +336,7 @@ TEST_F(MeshPanelRun, OpeningListsTheKindsAndASingleKindsReferences) {
 TEST_F(MeshPanelRun, TwoSurfaceKindsWaitForAChoice) {
   open(1, TrianglesAndQuad);
   LumMeshViewerWidget *w = run[0];
-  guitest::console([&] { w->openMenuMesh(); });
+  guitest::console([&] { w->meshAct->trigger(); });
   EXPECT_EQ(items(guitest::control<QLumComboBox>(w, "meshSrfTypBox")),
             QStringList({"Type", "Triangle", "Quadrilateral"}));
   EXPECT_EQ(guitest::control<QLumComboBox>(w, "meshSrfTypBox")->currentIndex(), 0);
@@ -355,7 +356,7 @@ TEST_F(MeshPanelRun, TwoSurfaceKindsWaitForAChoice) {
 TEST_F(MeshPanelRun, HideFollowAndCentreAReference) {
   open(1);
   LumMeshViewerWidget *w = run[0];
-  guitest::console([&] { w->openMenuMesh(); });
+  guitest::console([&] { w->meshAct->trigger(); });
   ASSERT_EQ(drawables(w, 7, 5).size(), 1u);
   // Hide reference 5, then choosing it again shows the box checked.
   guitest::control<QLumComboBox>(w, "meshSrfRefBox")->setCurrentIndex(2);
@@ -394,7 +395,7 @@ TEST_F(MeshPanelRun, HideFollowAndCentreAReference) {
 TEST_F(MeshPanelRun, ShowingAnEdgeReferenceWithEdgesOffShowsEveryEdge) {
   open(1);
   LumMeshViewerWidget *w = run[0];
-  guitest::console([&] { w->openMenuMesh(); });
+  guitest::console([&] { w->meshAct->trigger(); });
   w->viewer->renderOptions.EdgeOn = false;
   w->viewer->updateEdgeVisibility();
   guitest::control<QLumComboBox>(w, "meshEdgRefBox")->setCurrentIndex(1); // reference 1
@@ -411,7 +412,7 @@ TEST_F(MeshPanelRun, MissingPanelWarnsOnce) {
   LumMeshViewerWidget *w = run[0];
   auto *panel = w->meshPanel;
   w->meshPanel = nullptr;
-  EXPECT_EQ(guitest::console([&] { w->openMenuMesh(); }), "%Warning Widget Mesh does not exist \n");
+  EXPECT_EQ(guitest::console([&] { w->meshAct->trigger(); }), "%Warning Widget Mesh does not exist \n");
   w->meshPanel = panel;
 }
 
@@ -419,7 +420,7 @@ TEST_F(MeshPanelRun, MeshPanelScreenshot) {
   open(1);
   LumMeshViewerWidget *w = run[0];
   w->meshPanel->updateWidgetMesh();
-  guitest::console([&] { w->openMenuMesh(); });
+  guitest::console([&] { w->meshAct->trigger(); });
   const QImage image = w->meshPanel->grab().toImage();
   EXPECT_GE(image.width(), 300);
   EXPECT_GE(image.height(), 300);
@@ -432,7 +433,7 @@ TEST_F(MeshPanelRun, CentreOfADegreeTwoTriangleIsTheMeanOfItsSixNodes) {
           "0 0 0 0\n6 0 0 0\n0 6 0 0\n3 0 1 0\n3 3 2 0\n0 3 3 0\n"
           "TrianglesP2\n1\n1 2 3 4 5 6 9\nEnd\n");
   LumMeshViewerWidget *w = run[0];
-  guitest::console([&] { w->openMenuMesh(); });
+  guitest::console([&] { w->meshAct->trigger(); });
   EXPECT_EQ(items(guitest::control<QLumComboBox>(w, "meshSrfTypBox")), QStringList({"Type", "Triangle P2"}));
   ASSERT_EQ(items(guitest::control<QLumComboBox>(w, "meshSrfRefBox")), QStringList({"All Ref", "9"}));
   guitest::control<QLumComboBox>(w, "meshSrfRefBox")->setCurrentIndex(1);

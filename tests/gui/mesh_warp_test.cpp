@@ -6,6 +6,7 @@
 #include "gui_fixtures.h"
 #include "lummsh/object/mesh_object.h"
 
+#include <QAction>
 #include <QImage>
 #include <QTest>
 #include <algorithm>
@@ -58,7 +59,7 @@ protected:
 
 TEST_F(WarpTest, EachWarpStartsFromTheSavedCoordinates) {
   openGrid();
-  console([&] { w()->openMenuModifMesh(); });
+  console([&] { w()->modifMeshAct->trigger(); });
   QLumComboBox *fields = named<QLumComboBox>("warpithSolBox:");
   ASSERT_EQ(fields->count(), 2);
   EXPECT_EQ(fields->itemText(1), "2 Vector at Vertices ");

@@ -11,12 +11,15 @@ namespace {
 
 // Whether the row's signal is connected to its slot: a connection is removed and made again, so a row
 // connected once answers true once and false the second time.
-int connectionsOf(const LumPanel *panel, const LumPanel::Connection &row) {
-  QObject *receiver = row.receiver ? row.receiver : const_cast<LumPanel *>(panel);
+int connectionsOf(const LumPanel::Connection &row) {
   int count = 0;
-  while (QObject::disconnect(row.control, row.signal, receiver, row.slot)) count++;
-  for (int i = 0; i < count; i++) QObject::connect(row.control, row.signal, receiver, row.slot);
+  while (row.disconnect()) count++;
+  for (int i = 0; i < count; i++) row.connect();
   return count;
+}
+
+std::string where(const LumPanel *panel, const LumPanel::Connection &row) {
+  return panel->windowTitle().toStdString() + ": " + row.describe();
 }
 
 } // namespace
@@ -27,10 +30,9 @@ TEST_F(GuiTest, EveryPanelRowReachesItsSlotOnceAndADisconnectRemovesIt) {
   int rows = 0;
   for (const LumPanel *panel : w->panels()) {
     for (const LumPanel::Connection &row : panel->connections()) {
-      ASSERT_NE(row.control, nullptr) << panel->windowTitle().toStdString() << " " << row.slot;
-      EXPECT_TRUE(panel->isAncestorOf(qobject_cast<QWidget *>(row.control)))
-          << panel->windowTitle().toStdString() << " " << row.slot;
-      EXPECT_EQ(connectionsOf(panel, row), 1) << panel->windowTitle().toStdString() << " " << row.slot;
+      ASSERT_NE(row.control, nullptr) << where(panel, row);
+      EXPECT_TRUE(panel->isAncestorOf(qobject_cast<QWidget *>(row.control))) << where(panel, row);
+      EXPECT_EQ(connectionsOf(row), 1) << where(panel, row);
       rows++;
     }
   }
@@ -39,11 +41,11 @@ TEST_F(GuiTest, EveryPanelRowReachesItsSlotOnceAndADisconnectRemovesIt) {
   w->disconnectPanels();
   for (const LumPanel *panel : w->panels())
     for (const LumPanel::Connection &row : panel->connections())
-      EXPECT_EQ(connectionsOf(panel, row), 0) << panel->windowTitle().toStdString() << " " << row.slot;
+      EXPECT_EQ(connectionsOf(row), 0) << where(panel, row);
   w->connectPanels();
   w->connectPanels(); // connecting twice still leaves one connection per row
   for (const LumPanel *panel : w->panels())
     for (const LumPanel::Connection &row : panel->connections())
-      EXPECT_EQ(connectionsOf(panel, row), 1) << panel->windowTitle().toStdString() << " " << row.slot;
+      EXPECT_EQ(connectionsOf(row), 1) << where(panel, row);
   closeQuietly(run);
 }

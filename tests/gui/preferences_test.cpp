@@ -5,6 +5,7 @@
 #include "gui/mesh_viewer_widget.h"
 #include "gui_fixtures.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -161,7 +162,7 @@ TEST_F(GuiTest, PreferencesControlsAreNamedLaidOutAndConnected) {
   EXPECT_TRUE(w->viewer->renderOptions.AxisOn);
   w->connectPanels();
 
-  w->openMenuPreferences();
+  w->preferencesAct->trigger();
   QCoreApplication::processEvents();
   EXPECT_TRUE(w->preferencesPanel->isVisible());
   const QImage image = w->preferencesPanel->grab().toImage();
@@ -171,7 +172,7 @@ TEST_F(GuiTest, PreferencesControlsAreNamedLaidOutAndConnected) {
   // Without the panel the opener only warns.
   auto *panel = w->preferencesPanel;
   w->preferencesPanel = nullptr;
-  EXPECT_EQ(console([w] { w->openMenuPreferences(); }), "%Warning Widget Pref does not exist \n");
+  EXPECT_EQ(console([w] { w->preferencesAct->trigger(); }), "%Warning Widget Pref does not exist \n");
   w->preferencesPanel = panel;
   closeQuietly(run);
 }

@@ -12,6 +12,7 @@
 #include "render/buffer_object.h"
 #include "render/draw_types.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -215,7 +216,7 @@ TEST_F(SolutionFilterTest, ShowReplacesTheHighlightAndTheBoxFollowsTheViewer) {
   EXPECT_EQ(box->checkState(), Qt::Checked);
   EXPECT_FALSE(run[1]->viewer->renderOptions.PntSolFilOn);
 
-  console([&] { w()->openMenuFilSol(); });
+  console([&] { w()->filterSolAct->trigger(); });
   type("solMin", "1");
   type("solMax", "2");
   click("solFilBox");

@@ -6,6 +6,7 @@
 #include "gui/mesh_viewer_widget.h"
 #include "gui_fixtures.h"
 
+#include <QAction>
 #include <QImage>
 #include <QSignalSpy>
 #include <QSlider>
@@ -58,7 +59,7 @@ protected:
 TEST_F(SolutionPanelRun, OpeningFillsTheKindFieldAndComponentCombos) {
   openFields(1);
   LumMeshViewerWidget *w = run[0];
-  console([&] { w->openMenuSol(); });
+  console([&] { w->solAct->trigger(); });
   EXPECT_EQ(panel(0)->windowTitle(), "[1] Solution Visualization");
   EXPECT_EQ(texts(panel(0)->curSolBox), QStringList({"curSol", "SOLVER", "SOLELT"}));
   EXPECT_EQ(texts(panel(0)->ithSolBox),
@@ -79,7 +80,7 @@ TEST_F(SolutionPanelRun, OpeningFillsTheKindFieldAndComponentCombos) {
   panel(0)->curSolBox->setCurrentIndex(2);
   console([&] { panel(0)->setcurSol(); });
   EXPECT_EQ(w->viewer->curSol, 2);
-  console([&] { w->openMenuModifSol(); });
+  console([&] { w->modifSolAct->trigger(); });
   EXPECT_EQ(w->solModifPanel->windowTitle(), "[1] Solution Modifications");
   EXPECT_EQ(texts(w->solModifPanel->ithSolModifSolBox), QStringList({"ithSol", "1 Solution at Elements"}));
   EXPECT_EQ(texts(w->solModifPanel->curSolModifSolBox), QStringList({"curSol", "SOLVER", "SOLELT"}));
@@ -89,8 +90,8 @@ TEST_F(SolutionPanelRun, WithoutSolutionTheCombosHoldTheirTitlesAndEverythingIsD
   openFields(1, false);
   LumMeshViewerWidget *w = run[0];
   w->viewer->nbrVertexFields = w->viewer->nbrElementFields = 0;
-  console([&] { w->openMenuSol(); });
-  console([&] { w->openMenuModifSol(); });
+  console([&] { w->solAct->trigger(); });
+  console([&] { w->modifSolAct->trigger(); });
   console([&] { w->updateWidgetSol(); });
   EXPECT_EQ(texts(panel(0)->curSolBox), QStringList({"curSol"}));
   EXPECT_EQ(texts(w->solModifPanel->curSolModifSolBox), QStringList({"curSol"}));
@@ -117,8 +118,8 @@ TEST_F(SolutionPanelRun, ChoosingAFieldStepsThisWindowAndTheLinkedOnesBySameStep
   EXPECT_EQ(run[0]->viewer->vertexFieldIndex, 4);
 
   // The modifications panel's combo reaches the same slot, once per choice; both panels follow.
-  console([&] { run[0]->openMenuSol(); });
-  console([&] { run[0]->openMenuModifSol(); });
+  console([&] { run[0]->solAct->trigger(); });
+  console([&] { run[0]->modifSolAct->trigger(); });
   for (LumMeshViewerWidget *w : run) w->viewer->propSol = 0;
   QComboBox *modif = run[0]->solModifPanel->ithSolModifSolBox;
   console([&] { QMetaObject::invokeMethod(modif, "activated", Q_ARG(int, 1)); });
@@ -131,7 +132,7 @@ TEST_F(SolutionPanelRun, ChoosingAFieldStepsThisWindowAndTheLinkedOnesBySameStep
 
 TEST_F(SolutionPanelRun, ComponentAndModeCombosMapTheirItems) {
   openFields(1);
-  console([&] { run[0]->openMenuSol(); });
+  console([&] { run[0]->solAct->trigger(); });
   const struct { int item, component; } components[] = {{2, 1}, {3, 2}, {1, 0}, {0, 0}};
   for (const auto &c : components) {
     panel(0)->compVecBox->setCurrentIndex(c.item);
@@ -148,7 +149,7 @@ TEST_F(SolutionPanelRun, ComponentAndModeCombosMapTheirItems) {
 
 TEST_F(SolutionPanelRun, InterpolatedAndLogarithmicPalettes) {
   openFields(1);
-  console([&] { run[0]->openMenuSol(); });
+  console([&] { run[0]->solAct->trigger(); });
   typeLevels(0, {"0", "7", "7", "7", "1"});
   std::string out = console([&] { panel(0)->setInterpolatePal(); });
   EXPECT_EQ(levels(0), (std::array<float, 5>{0, 0.25f, 0.5f, 0.75f, 1}));
@@ -178,7 +179,7 @@ TEST_F(SolutionPanelRun, InterpolatedAndLogarithmicPalettes) {
 
 TEST_F(SolutionPanelRun, TypedLevelsAreReadWithCommasAndNeverApplyDecreasing) {
   openFields(2);
-  console([&] { run[0]->openMenuSol(); });
+  console([&] { run[0]->solAct->trigger(); });
   for (LumMeshViewerWidget *w : run) w->viewer->propSol = 1;
   typeLevels(0, {"0,5", "1", "2", "3", "4"});
   console([&] { panel(0)->setUpdatePal(); });
@@ -328,8 +329,8 @@ TEST_F(SolutionPanelRun, EveryConnectionRowNamesABuiltControlOfItsPanel) {
   for (LumMeshViewerWidget *w : run)
     for (LumPanel *p : std::initializer_list<LumPanel *>{w->solutionPanel, w->solModifPanel})
       for (const LumPanel::Connection &row : p->connections()) {
-        ASSERT_NE(row.control, nullptr) << row.slot;
-        EXPECT_TRUE(p->isAncestorOf(qobject_cast<QWidget *>(row.control))) << row.slot;
+        ASSERT_NE(row.control, nullptr) << row.describe();
+        EXPECT_TRUE(p->isAncestorOf(qobject_cast<QWidget *>(row.control))) << row.describe();
         EXPECT_TRUE(row.control->objectName().isEmpty() ||
                     row.control->objectName().endsWith(QString(":%1").arg(w->index)))
             << row.control->objectName().toStdString();

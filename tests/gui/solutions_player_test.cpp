@@ -5,6 +5,7 @@
 #include "gui/mesh_viewer_widget.h"
 #include "gui_fixtures.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -325,13 +326,14 @@ TEST_F(GuiTest, OpeningThePlayerRefillsTheNumbers) {
   });
   EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->count(), 1)
       << "the viewer read the list without the panel";
-  EXPECT_EQ(console([&] { w->openMenuAllSolutions(); }), "");
+  EXPECT_EQ(console([&] { w->allSolutionsAct->trigger(); }), "");
   EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->count(), 5);
   EXPECT_TRUE(w->allSolsPanel->isVisible());
 
   auto *panel = w->allSolsPanel;
   w->allSolsPanel = nullptr;
-  EXPECT_EQ(console([&] { w->openMenuAllSolutions(); }), "%Warning Widget All Solutions does not exist \n");
+  EXPECT_EQ(console([&] { w->allSolutionsAct->trigger(); }),
+            "%Warning Widget All Solutions does not exist \n");
   w->allSolsPanel = panel;
   closeQuietly(run);
   EXPECT_FALSE(w->allSolsPanel->isVisible()) << "a closed window closes its panels";
@@ -341,7 +343,7 @@ TEST_F(GuiTest, OpeningThePlayerRefillsTheNumbers) {
 TEST_F(GuiTest, PlayerScreenshot) {
   const auto run = openRun(1);
   LumMeshViewerWidget *w = run[0];
-  console([&] { w->openMenuAllSolutions(); });
+  console([&] { w->allSolutionsAct->trigger(); });
   const QImage image = w->allSolsPanel->grab().toImage();
   EXPECT_GE(image.width(), 500);
   EXPECT_GE(image.height(), 180);

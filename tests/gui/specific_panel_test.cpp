@@ -5,6 +5,7 @@
 #include "gui/mesh_viewer_widget.h"
 #include "gui_fixtures.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -248,7 +249,7 @@ TEST_F(GuiTest, SpecificPanelScreenshot) {
   LumMeshViewerWidget *w = run[0];
   console([&] {
     w->updateWidgetSol();
-    w->openMenuSpecial();
+    w->specialAct->trigger();
   });
   EXPECT_TRUE(w->specificPanel->isVisible());
   const QImage image = w->specificPanel->grab().toImage();
@@ -258,7 +259,7 @@ TEST_F(GuiTest, SpecificPanelScreenshot) {
 
   auto *panel = w->specificPanel;
   w->specificPanel = nullptr;
-  EXPECT_EQ(console([&] { w->openMenuSpecial(); }), "%Warning Widget Specific does not exist \n");
+  EXPECT_EQ(console([&] { w->specialAct->trigger(); }), "%Warning Widget Specific does not exist \n");
   w->specificPanel = panel;
   closeQuietly(run);
   EXPECT_FALSE(w->specificPanel->isVisible()) << "a closed window closes its panels";

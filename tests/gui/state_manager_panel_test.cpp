@@ -6,6 +6,7 @@
 #include "gui/mesh_viewer_widget.h"
 #include "gui_fixtures.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -62,7 +63,7 @@ protected:
 TEST_F(StatePanelRun, OpeningRefillsTheCombosByDimensionAndNamesControlsByWindow) {
   openPlane(3, true);
   LumMeshViewerWidget *w = run[2];
-  for (int twice = 0; twice < 2; twice++) console([&] { w->openMenuState(); });
+  for (int twice = 0; twice < 2; twice++) console([&] { w->stateManagerAct->trigger(); });
   EXPECT_EQ(panel(2)->windowTitle(), "[3] Options State Manager");
   EXPECT_EQ(panel(2)->LineOnStateBox->objectName(), "state:LineOnStateBox:3");
   EXPECT_EQ(panel(2)->compVecStateBox->objectName(), "compVecStateBox:3");
@@ -78,7 +79,7 @@ TEST_F(StatePanelRun, OpeningRefillsTheCombosByDimensionAndNamesControlsByWindow
   const QString tet = guitest::writeText(folder, "tet.mesh", TetMesh);
   const std::string opened = console([&] { w->openMeshFile(tet); });
   ASSERT_EQ(w->viewer->mesh->dim, 3) << opened;
-  console([&] { w->openMenuState(); });
+  console([&] { w->stateManagerAct->trigger(); });
   EXPECT_EQ(texts(panel(2)->compVecStateBox),
             QStringList({"Vector Component", "Norm", "X Component", "Y Component", "Z Component"}));
   // A vector component beyond the list shows no item.
@@ -89,7 +90,7 @@ TEST_F(StatePanelRun, OpeningRefillsTheCombosByDimensionAndNamesControlsByWindow
 
 TEST_F(StatePanelRun, WithoutSolutionOnlyTheSolutionSectionIsDisabled) {
   openPlane(1, false);
-  console([&] { run[0]->openMenuState(); });
+  console([&] { run[0]->stateManagerAct->trigger(); });
   LumStateManagerPanel *p = panel(0);
   for (QWidget *c : std::initializer_list<QWidget *>{p->SolOnStateBox, p->PalOnStateBox, p->palStateEdi[0],
                                                      p->IsoSizStateBox, p->compVecStateBox,
@@ -187,7 +188,7 @@ TEST_F(StatePanelRun, SharedControlsReachTheOtherPanelsSlots) {
   openPlane(1, true);
   LumMeshViewerWidget *w = run[0];
   LumStateManagerPanel *p = panel(0);
-  console([&] { w->openMenuState(); });
+  console([&] { w->stateManagerAct->trigger(); });
   console([&] { p->CappingStateBox->click(); });
   EXPECT_TRUE(w->viewer->capping);
   EXPECT_TRUE(w->viewer->useCutPlane) << "the cut-plane panel's update ran";
@@ -282,7 +283,7 @@ TEST_F(StatePanelRun, PaletteCutoffAndComponentButtonsUseThePanelsEdits) {
     EXPECT_EQ(w->viewer->renderOptions.CutoffAboveVal, 2.5) << w->index;
   }
 
-  console([&] { run[0]->openMenuState(); });
+  console([&] { run[0]->stateManagerAct->trigger(); });
   p->compVecStateBox->setCurrentIndex(p->compVecStateBox->findText("X Component"));
   console([&] { p->setcompStateVec(); });
   for (LumMeshViewerWidget *w : run) EXPECT_EQ(w->viewer->vecComp, 1) << w->index;
@@ -378,7 +379,7 @@ TEST_F(StatePanelRun, AStateWrittenFromThePanelGivesTheSamePictureInAFreshWindow
   LumStateManagerPanel *p = panel(0);
   const QImage original = lumtest::grabFrame(*w->viewer);
   console([&] {
-    w->openMenuState();
+    w->stateManagerAct->trigger();
     p->RenModStateBox->setCurrentIndex(3);
     QMetaObject::invokeMethod(p->RenModStateBox, "activated", Q_ARG(int, 3)); // "2: ref color"
     p->LineOnStateBox->click();

@@ -5,6 +5,7 @@
 #include "gui/range_slider.h"
 #include "gui_fixtures.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
@@ -75,7 +76,8 @@ TEST_F(GuiTest, ViewPanelControlsAreNamedByWindowAndConnected) {
   guitest::control<QLumDoubleSpinBox>(w, "FovyBox")->setValue(50);
   EXPECT_EQ(w->viewer->fovy, 30) << "disconnected";
   w->connectPanels();
-  QSignalSpy rendered(guitest::control<QLumDoubleSpinBox>(w, "FovyBox"), SIGNAL(valueChanged(double)));
+  QSignalSpy rendered(guitest::control<QLumDoubleSpinBox>(w, "FovyBox"),
+                      qOverload<double>(&QDoubleSpinBox::valueChanged));
   guitest::control<QLumDoubleSpinBox>(w, "FovyBox")->setValue(40);
   EXPECT_EQ(w->viewer->fovy, 40);
   EXPECT_EQ(rendered.count(), 1);
@@ -133,7 +135,7 @@ TEST_F(GuiTest, TypedValuesReachTheScene) {
   const auto run = openRun(1);
   LumMeshViewerWidget *w = run[0];
   LumMeshViewer *v = w->viewer;
-  w->openMenuView();
+  w->viewAct->trigger();
   // A quaternion that is not of unit length is applied as typed, a decimal comma read as a point.
   type(guitest::control<QLumLineEdit>(w, "Rot1Edi"), "0,5");
   type(guitest::control<QLumLineEdit>(w, "Rot2Edi"), "0.5");
@@ -325,7 +327,7 @@ TEST_F(GuiTest, ViewPanelScreenshot) {
   const auto run = openRun(1);
   LumMeshViewerWidget *w = run[0];
   w->updateWidgetState();
-  w->openMenuView();
+  w->viewAct->trigger();
   const QImage image = w->viewPanel->grab().toImage();
   EXPECT_GT(image.width(), 300);
   EXPECT_GT(image.height(), 200);
