@@ -186,7 +186,7 @@ TEST_F(MeshModifTest, TypedVertexMergeChecksItsVerticesAndTarget) {
 // once in every list edit with the typed picks' warning, and the mesh stays as it was.
 TEST_F(MeshModifTest, HugeTypedRangesAreRefusedBeforeTheyAreMade) {
   open(1, kGrid);
-  console([&] { w()->openMenuModifMesh(); });
+  console([&] { w()->modifMeshAct->trigger(); });
   choose(named<QLumComboBox>("Type"), "Triangle");
   choose(named<QLumComboBox>("Type", 1), "Triangle");
   edit("chgRefOut_")->setText("7");
@@ -225,7 +225,7 @@ TEST_F(MeshModifTest, HugeTypedRangesAreRefusedBeforeTheyAreMade) {
 // the text, and nothing changes.
 TEST_F(MeshModifTest, TypedIntegersAreRefusedUnlessWhole) {
   open(1, kGrid);
-  console([&] { w()->openMenuModifMesh(); });
+  console([&] { w()->modifMeshAct->trigger(); });
   choose(named<QLumComboBox>("Type"), "Triangle");
   edit("chgRefNum_")->setText("1");
   edit("mrgVerPicked1Edi")->setText("5");
