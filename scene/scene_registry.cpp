@@ -110,9 +110,10 @@ void LumSceneWindow::removeObject(LumDrawObject *obj) {
   highlightedObjects.removeAll(obj);
 }
 
-void LumSceneWindow::removeObjectsOfTypes(int first, int last) {
-  for (int type = first; type <= last; type++) {
-    auto it = objects.constFind(type);
+void LumSceneWindow::removeObjectsFrom(LumDrawSource source) {
+  for (const LumDrawTypeInfo &row : lumDrawTypes()) {
+    if (row.source != source) continue;
+    auto it = objects.constFind(row.code);
     if (it == objects.constEnd()) continue;
     const QList<LumDrawObject *> copy = it.value().values();
     for (LumDrawObject *obj : copy) removeObject(obj);
@@ -120,13 +121,13 @@ void LumSceneWindow::removeObjectsOfTypes(int first, int last) {
 }
 
 void LumSceneWindow::removeCutObjects() {
-  removeObjectsOfTypes(39, 48);
+  removeObjectsFrom(LumDrawSource::Cut);
   cutTriangleObjects.clear();
   cutQuadObjects.clear();
 }
 
 void LumSceneWindow::removeCustomObjects() {
-  removeObjectsOfTypes(67, 82);
+  removeObjectsFrom(LumDrawSource::Custom);
   customTriangleObjects.clear();
   customQuadObjects.clear();
   customEdgeObjects.clear();

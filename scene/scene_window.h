@@ -507,8 +507,8 @@ private:
   // Filing and finding in a type-and-reference index.
   static void fileObject(LumTypeRefIndex &index, LumDrawObject *obj);
   static void unfileObject(LumTypeRefIndex &index, LumDrawObject *obj);
-  // Removes every object of the draw types first..last (inclusive).
-  void removeObjectsOfTypes(int first, int last);
+  // Removes every object of the draw types of one source (the cut faces, the custom selections).
+  void removeObjectsFrom(LumDrawSource source);
   // Prints " warning : <operation>: object <address> of type <name><complaint>\n".
   static void warnObject(const char *operation, LumDrawObject *obj, const char *complaint);
 };
