@@ -152,8 +152,11 @@ void LumSceneWindow::setValuePalette(LumDrawPalette *p) {
 static int kindKey(int degree, int kind, int ref) {
   return kind + 4 * (degree + 4 * ref);
 }
-static int surfaceKey(int degree, int kind, int ref) {
+int LumSceneWindow::surfaceKey(int degree, int kind, int ref) {
   return kind + 85 * degree + 340 * ref;
+}
+int LumSceneWindow::allReferencesSurfaceKey(int kind) {
+  return surfaceKey(lum_Typ2Deg(kind), kind, -1);
 }
 
 // Files `obj` under its key when the degree is 1..4 and, for maps that require it, the reference >= -1.

@@ -147,6 +147,10 @@ public:
   void insertSrfTriangleObject(int degree, int kind, int ref, LumDrawObject *obj);
   void insertSrfQuadObject(int degree, int kind, int ref, LumDrawObject *obj);
   void insertSurfaceObject(int degree, int kind, int ref, LumDrawObject *obj);
+  // The key of `surfaceObjects`: kind + 85 x degree + 340 x ref, in 32-bit signed arithmetic.
+  static int surfaceKey(int degree, int kind, int ref);
+  // The key of the object that gathers all references of a mesh kind: the kind, its degree, reference -1.
+  static int allReferencesSurfaceKey(int kind);
   void insertCustomTriangleObject(int degree, int kind, int ref, LumDrawObject *obj);
   void insertCustomQuadObject(int degree, int kind, int ref, LumDrawObject *obj);
   void insertCustomEdgeObject(int degree, int kind, int ref, LumDrawObject *obj);

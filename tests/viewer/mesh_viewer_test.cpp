@@ -69,7 +69,7 @@ protected:
   }
 };
 
-const int kAllTrianglesKey = 5 + 85 * 1 - 340;
+const int kAllTrianglesKey = LumSceneWindow::allReferencesSurfaceKey(LUM_TYP_TRI);
 
 TEST_F(MeshViewer, TwoTriangleReferencesGiveTwoObjectsAndTheAllReferencesObject) {
   const std::string out =
@@ -333,7 +333,8 @@ TEST_F(MeshViewer, VectorTrianglesKeepTheTrianglesEntry) {
   EXPECT_NE(out.find("vector solution, use all the vector \n"), std::string::npos) << out;
   EXPECT_TRUE(viewer->vecTrianglesBuilt);
   EXPECT_EQ(viewer->surfaceObjects.value(kAllTrianglesKey, nullptr), triangles);
-  LumDrawObject *vectors = viewer->surfaceObjects.value(131 + 85 - 340, nullptr);
+  LumDrawObject *vectors = viewer->surfaceObjects.value(
+      LumSceneWindow::surfaceKey(1, LumDraw2MshType(LUM_DRAW_VEC_TRIANGLE), -1), nullptr);
   ASSERT_NE(vectors, nullptr);
   EXPECT_EQ(vectors->drawType, 65);
   EXPECT_EQ(vectors->ref, -1);
