@@ -24,7 +24,7 @@ const char *const kColormapLines[LUM_NBR_COLORMAPS] = {
     "   Tolvi white colormap used",    "   Cmocean thermal colormap used",
 };
 
-// The warning after a failed real of a list keyword; the text names "default.lumoq" whichever file is read.
+// The warning after a failed real of a list keyword; the message says "default.lumoq" whatever file is read.
 void missingValue(const char *keyword) {
   lum_Printf("Warning: missing value for keyword %s in default.lumoq \n", keyword);
 }
