@@ -4,7 +4,7 @@
 // ("Triangle P2") and its data the kind's draw type; each combo lists the items of the kinds the mesh holds.
 #pragma once
 
-#include "lummsh/core/kinds.h"
+#include "lummsh/core/core.h"
 
 #include <vector>
 
