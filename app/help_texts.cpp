@@ -6,36 +6,35 @@
 #include "app/tools/tool_conventions.h"
 #include "lummsh/core/core.h"
 
+#include <algorithm>
+#include <vector>
+
+namespace {
+// One line of the mode list: the option padded to 21 columns, then ':' and the description.
+void printModeLine(const char *option, const char *text) {
+  lum_Printf(" %-21s:%s\n", option, text);
+}
+
+bool isBatchMode(const LumMode &mode) {
+  return mode.start == LumModeStart::Movie || mode.start == LumModeStart::Sequence ||
+         mode.start == LumModeStart::Images;
+}
+} // namespace
+
 void printModes() {
-  static const char *const lines[] = {
-      " -help or -h          : print the help \n",
-      " -helpmodes           : print the detailed help of all modes \n",
-      " \n",
-      " -images              : images generator \n",
-      " -movie               : images generator from 1 unique state (a lumoq.movie file is needed) \n",
-      " -seq                 : state sequences \n",
-      " \n",
-      " -addcorners          : add corners (that belong to at least 3 surface ids (2 edge ids) in 3D (resp. "
-      "2D)) \n",
-      " -addlistcorners      : add list of points as corners \n",
-      " -addedges            : add missing edges in a 2D mesh \n",
-      " -capping             : capping (intersection between volume elements and a plane) \n",
-      " -changeref           : change references of elements \n",
-      " -checksurf           : surface reconstruction (add missing surfaces to the mesh/solution files) \n",
-      " -concatenate         : concatenate several meshes into one \n",
-      " -concatenatesol      : concatenate several solutions files into one \n",
-      " -duplicate           : duplicate meshes (rotations/concatenations) \n",
-      " -extractfields       : extract solutions fields \n",
-      " -extr                : surface extraction (with a plane) \n",
-      " -mergevertices       : merge duplicated vertices (based on libSpx) \n",
-      " -minimesh            : minimesh around an entity to a given level \n",
-      " -normalsveredg       : normals at edges vertices generator in 2D \n",
-      " -plotline            : plot over line (extraction over a segment) \n",
-      " -rad                 : radial distance (slice with a cylinder)\n",
-      " -rotate              : rotate mesh (from angle, axis and center) \n",
-      " -transform           : transform mesh (scaling, translation) \n",
-  };
-  for (const char *line : lines) lum_Printf("%s", line);
+  printModeLine("-help or -h", " print the help ");
+  printModeLine("-helpmodes", " print the detailed help of all modes ");
+  lum_Printf(" \n");
+  std::vector<const LumMode *> listed;
+  for (const LumMode &mode : lumModes())
+    if (mode.listText) listed.push_back(&mode);
+  std::sort(listed.begin(), listed.end(),
+            [](const LumMode *a, const LumMode *b) { return a->listPlace < b->listPlace; });
+  // The batch modes, then a blank line and the tools.
+  for (size_t i = 0; i < listed.size(); i++) {
+    if (i > 0 && isBatchMode(*listed[i - 1]) && !isBatchMode(*listed[i])) lum_Printf(" \n");
+    printModeLine(listed[i]->option, listed[i]->listText);
+  }
 }
 
 void printUsage() {

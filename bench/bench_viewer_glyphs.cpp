@@ -168,7 +168,7 @@ void BM_PickedMetricFrame(benchmark::State &state) {
   }
   v->updateContext();
   // The first triangle sub-object of the degree-1 surface objects holds the picked triangle.
-  LumDrawObject *all = v->surfaceObjects.value(LUM_TYP_TRI + 85 * 1 - 340, nullptr);
+  LumDrawObject *all = v->surfaceObjects.value(LumSceneWindow::allReferencesSurfaceKey(LUM_TYP_TRI), nullptr);
   if (!all || all->getNbrObjects() < 1) {
     state.SkipWithError("no triangle object");
     return;

@@ -1,58 +1,17 @@
 #include "gui/bottom_bar.h"
 
+#include "gui/kind_items.h"
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
 #include "gui/pick_by_number.h"
 #include "lummsh/object/mesh_object.h"
 #include "lummsh/rmf/rmf.h"
-#include "render/draw_type_table.h"
 
 #include <QHBoxLayout>
 #include <cstring>
 #include <initializer_list>
 
 namespace {
-
-// The Pick entries after "Picking": an element kind of degree 1 to 4 (by shape and degree) and its draw
-// type, in the order of the combo.
-struct PickKind {
-  const char *text;
-  int shape;
-  int degree;
-  int drawType;
-};
-const PickKind kPickKinds[] = {
-    {"Edge", LUM_EDGE, 1, LUM_DRAW_EDGE},
-    {"Edge P2", LUM_EDGE, 2, LUM_DRAW_EDGE_P2},
-    {"Edge P3", LUM_EDGE, 3, LUM_DRAW_EDGE_P3},
-    {"Edge P4", LUM_EDGE, 4, LUM_DRAW_EDGE_P4},
-    {"Triangle", LUM_TRI, 1, LUM_DRAW_TRIANGLE},
-    {"Triangle P2", LUM_TRI, 2, LUM_DRAW_TRIANGLE_P2},
-    {"Triangle P3", LUM_TRI, 3, LUM_DRAW_TRIANGLE_P3},
-    {"Triangle P4", LUM_TRI, 4, LUM_DRAW_TRIANGLE_P4},
-    {"Quadrilateral", LUM_QUA, 1, LUM_DRAW_QUAD},
-    {"Quadrilateral Q2", LUM_QUA, 2, LUM_DRAW_QUAD_Q2},
-    {"Quadrilateral Q3", LUM_QUA, 3, LUM_DRAW_QUAD_Q3},
-    {"Quadrilateral Q4", LUM_QUA, 4, LUM_DRAW_QUAD_Q4},
-    {"Tetrahedron", LUM_TET, 1, LUM_DRAW_TETRAHEDRON},
-    {"Tetrahedron P2", LUM_TET, 2, LUM_DRAW_TETRAHEDRON_P2},
-    {"Tetrahedron P3", LUM_TET, 3, LUM_DRAW_TETRAHEDRON_P3},
-    {"Tetrahedron P4", LUM_TET, 4, LUM_DRAW_TETRAHEDRON_P4},
-    {"Prism", LUM_PRI, 1, LUM_DRAW_PRISM},
-    {"Prism P2", LUM_PRI, 2, LUM_DRAW_PRISM_P2},
-    {"Prism P3", LUM_PRI, 3, LUM_DRAW_PRISM_P3},
-    {"Prism P4", LUM_PRI, 4, LUM_DRAW_PRISM_P4},
-    {"Pyramid", LUM_PYR, 1, LUM_DRAW_PYRAMID},
-    {"Pyramid P2", LUM_PYR, 2, LUM_DRAW_PYRAMID_P2},
-    {"Pyramid P3", LUM_PYR, 3, LUM_DRAW_PYRAMID_P3},
-    {"Pyramid P4", LUM_PYR, 4, LUM_DRAW_PYRAMID_P4},
-    {"Hexahedron", LUM_HEX, 1, LUM_DRAW_HEXAHEDRON},
-    {"Hexahedron Q2", LUM_HEX, 2, LUM_DRAW_HEXAHEDRON_Q2},
-    {"Hexahedron Q3", LUM_HEX, 3, LUM_DRAW_HEXAHEDRON_Q3},
-    {"Hexahedron Q4", LUM_HEX, 4, LUM_DRAW_HEXAHEDRON_Q4},
-};
-constexpr int kVertexDrawType = LUM_DRAW_VERTEX, kPolygonDrawType = LUM_DRAW_POLYGON,
-              kPolyhedronDrawType = LUM_DRAW_POLYHEDRON;
 
 // SelMenu: entry i opens panel i of the main window.
 
@@ -148,12 +107,12 @@ void LumBottom::setPickBox(LumObject *mesh) {
   pickBox->clear();
   pickBox->addItem("Picking", -1);
   if (!mesh) return;
-  if (entityCount(mesh, LUM_TYP_VER) > 0) pickBox->addItem("Vertex", kVertexDrawType);
-  for (const PickKind &k : kPickKinds)
-    if (entityCount(mesh, lum_ShapeDeg2Typ(k.shape, k.degree)) > 0) pickBox->addItem(k.text, k.drawType);
-  if (const RmfPolygonTables *polygons = mesh->polygons) {
-    if (polygons->NmbBndHdr > 0) pickBox->addItem("Polygon", kPolygonDrawType);
-    if (polygons->NmbVolHdr > 0) pickBox->addItem("Polyhedron", kPolyhedronDrawType);
+  const RmfPolygonTables *polygons = mesh->polygons;
+  for (const LumKindItem &item : lumKindItems()) {
+    const bool held = item.typ == LUM_TYP_BNDPOL      ? polygons && polygons->NmbBndHdr > 0
+                      : item.typ == LUM_TYP_POLYHEDRA ? polygons && polygons->NmbVolHdr > 0
+                                                      : entityCount(mesh, item.typ) > 0;
+    if (held) pickBox->addItem(item.text, item.drawType);
   }
 }
 

@@ -2,6 +2,7 @@
 #include "render/buffer_object.h"
 #include "render/colormaps.h"
 #include "render/draw_object.h"
+#include "render/draw_type_table.h"
 #include "render/glsl_program.h"
 #include "render/palette.h"
 #include "render/render_option.h"
@@ -9,17 +10,10 @@
 #include <QOpenGLFunctions_4_0_Core>
 
 namespace {
-bool isEdgeLike(int drawType) {
-  return drawType == 3 || drawType == 4 || drawType == 5 || drawType == 36;
-}
-
-bool isUserCut(int drawType) {
-  return drawType >= 49 && drawType <= 56;
-}
-
-// The colour of a sub-object's elements from the render mode m = (mode >> 1) & 7.
+// The colour of a sub-object's elements from the render mode m = (mode >> 1) & 7: the edge mode for the mesh
+// edges, the surface mode for everything else.
 void subObjectColour(const LumDrawObject &sub, const LumRenderOption &options, float rgb[3]) {
-  const bool edge = isEdgeLike(sub.drawType);
+  const bool edge = lumDrawIsEdge(sub.drawType, LumDrawSource::Mesh);
   const int m = ((edge ? options.RenEdgMod : options.RenMod) >> 1) & 7;
   const float background = options.BlackBackground ? 0.0f : 1.0f;
   const float fallback[3] = {static_cast<float>(options.RGBdefault[0]),
@@ -74,7 +68,8 @@ void LumBufferObject::buildRefTexture(LumDrawObject *obj, QOpenGLFunctions_4_0_C
   }
 
   const long long floats = static_cast<long long>(texels.size());
-  if (!isUserCut(obj->drawType) && texref && gl->glIsTexture(texref.get()) && texrefFloats == floats) {
+  if (lumDrawSource(obj->drawType) != LumDrawSource::UserCut && texref && gl->glIsTexture(texref.get()) &&
+      texrefFloats == floats) {
     gl->glBindBuffer(GL_TEXTURE_BUFFER, texrefBuf.get());
     gl->glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(4 * floats), texels.data());
     gl->glBindBuffer(GL_TEXTURE_BUFFER, 0);

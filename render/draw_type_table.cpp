@@ -71,6 +71,7 @@ constexpr bool codesInOrder() {
   return true;
 }
 static_assert(codesInOrder(), "draw-type rows must be listed in code order, without gaps");
+static_assert(kNbrDrawTypes == LUM_DRAW_COUNT, "one entry per row");
 } // namespace
 
 bool LumDrawTypeInfo::fromVolume() const {
@@ -103,6 +104,10 @@ const LumDrawTypeInfo *lumDrawTypeInfo(int type) {
   return type >= 0 && type < kNbrDrawTypes ? &kDrawTypes[type] : nullptr;
 }
 
+LumDrawTypeRange lumDrawTypes() {
+  return {kDrawTypes, kDrawTypes + kNbrDrawTypes};
+}
+
 int lumDrawTypeOf(LumDrawSource source, LumDrawShape shape, int degree) {
   if (shape == LumDrawShape::None) return -1;
   for (const LumDrawTypeInfo &info : kDrawTypes)
@@ -130,4 +135,9 @@ LumDrawShape lumDrawShape(int type) {
 bool lumDrawIsEdge(int type) {
   const LumDrawTypeInfo *info = lumDrawTypeInfo(type);
   return info && info->isEdge();
+}
+
+bool lumDrawIsEdge(int type, LumDrawSource source) {
+  const LumDrawTypeInfo *info = lumDrawTypeInfo(type);
+  return info && info->isEdge() && info->source == source;
 }

@@ -1,6 +1,6 @@
-// The one table of draw types: every code 0..84 is one row, and the code enum, the drawable and buffer
-// factories, the name lookups, the element counts, the program slot of each type and the lookups by
-// (source, shape, degree) are all generated from it. A new draw type is one new row.
+// The one table of draw types: every code is one row, and the code enum, the count of codes, the drawable and
+// buffer factories, the name lookups, the element counts, the program slot of each type and the lookups by
+// (source, shape, degree) are all generated from it. A new draw type is one new row, at the end.
 #pragma once
 
 #include "render/program_slots.h"
@@ -138,6 +138,12 @@ enum LumDrawCode : int {
 #undef LUM_DRAW_ENUM_ENTRY
 };
 
+// The number of draw types, counted from the rows (which hold the codes 0 to LUM_DRAW_COUNT - 1 in order):
+// every loop over the draw types ends with the last row.
+#define LUM_DRAW_COUNT_ENTRY(...) +1
+constexpr int LUM_DRAW_COUNT = 0 LUM_DRAW_TYPE_ROWS(LUM_DRAW_COUNT_ENTRY);
+#undef LUM_DRAW_COUNT_ENTRY
+
 class LumDrawObject;
 class LumBufferObject;
 
@@ -164,14 +170,22 @@ struct LumDrawTypeInfo {
   LumFieldFamily family() const;
 };
 
-// Entry of a code 0..84, null outside.
+// Entry of a code 0 .. LUM_DRAW_COUNT - 1, null outside.
 const LumDrawTypeInfo *lumDrawTypeInfo(int type);
+// Every row, in code order: `for (const LumDrawTypeInfo &row : lumDrawTypes())`.
+struct LumDrawTypeRange {
+  const LumDrawTypeInfo *first, *last;
+  const LumDrawTypeInfo *begin() const { return first; }
+  const LumDrawTypeInfo *end() const { return last; }
+};
+LumDrawTypeRange lumDrawTypes();
 // The code of a (source, shape, degree), or -1 when no row has them.
 int lumDrawTypeOf(LumDrawSource source, LumDrawShape shape, int degree);
 // The draw type of a mesh kind (LumMsh2DrawType), or -1.
 int lumDrawTypeOfMeshKind(int kind);
-// The source and shape of a code (Marker / None outside 0..84).
+// The source and shape of a code (Marker / None outside the table).
 LumDrawSource lumDrawSource(int type);
 LumDrawShape lumDrawShape(int type);
-// True for the mesh and custom edges of every degree.
+// True for the mesh and custom edges of every degree; with a source, for the edges of that source only.
 bool lumDrawIsEdge(int type);
+bool lumDrawIsEdge(int type, LumDrawSource source);

@@ -13,15 +13,14 @@ const char *LumDrawTyp2Name(int type) {
 int LumDrawName2Typ(const char *name) {
   if (!name) return -1;
   const size_t length = strlen(name);
-  for (int type = LUM_DRAW_MIN; type <= LUM_DRAW_MAX; type++) {
-    const LumDrawTypeInfo *info = lumDrawTypeInfo(type);
-    if (!info->name) continue;
-    if (info->readName) {
-      if (strcmp(info->readName, name) == 0) return type;
+  for (const LumDrawTypeInfo &row : lumDrawTypes()) {
+    if (!row.name) continue;
+    if (row.readName) {
+      if (strcmp(row.readName, name) == 0) return row.code;
       continue;
     }
     // Table names carry one trailing blank that the written names do not.
-    if (strlen(info->name) == length + 1 && strncmp(info->name, name, length) == 0) return type;
+    if (strlen(row.name) == length + 1 && strncmp(row.name, name, length) == 0) return row.code;
   }
   return -1;
 }

@@ -1,8 +1,8 @@
 // Draw types: the vocabulary of everything the scene draws.
 //
-// A draw type (`LumDrawType`, codes 0 to 84) says what one drawable holds (vertices, edges, faces of a
-// degree, markers, a palette) and where its elements come from (the mesh, a clipping or capping cut, the user
-// cut plane, a surface rebuilt from volume elements, a custom selection). One table describes every code
+// A draw type (`LumDrawType`, codes 0 to LUM_DRAW_MAX) says what one drawable holds (vertices, edges, faces
+// of a degree, markers, a palette) and where its elements come from (the mesh, a clipping or capping cut, the
+// user cut plane, a surface rebuilt from volume elements, a custom selection). One table describes every code
 // once: its name, node and vertex counts, the mesh entity type its elements are read from, whether its faces
 // come from volume elements, and which element family a per-element field on it belongs to. The functions
 // below only look that table up; they are pure and print their warnings on standard output.
@@ -12,7 +12,8 @@
 
 typedef int LumDrawType;
 
-constexpr LumDrawType LUM_DRAW_MIN = LUM_DRAW_VERTEX, LUM_DRAW_MAX = LUM_DRAW_POLYHEDRON;
+// The first and last codes; the last is the last row of the table.
+constexpr LumDrawType LUM_DRAW_MIN = LUM_DRAW_VERTEX, LUM_DRAW_MAX = LUM_DRAW_COUNT - 1;
 
 // The name followed by one blank ("Triangle "); "Unknown " for codes without a name.
 const char *LumDrawTyp2Name(int type);

@@ -79,9 +79,9 @@ void LumSceneWindow::compileDrawPkEdges(int drawType, int degree, GlslProgram &p
 void LumSceneWindow::updateCustomHighlight() {
   if (layerMode) return;
   int count = 0;
-  for (int type = LUM_DRAW_MIN; type <= LUM_DRAW_MAX; type++) {
-    if (!isCustomFace(type)) continue;
-    auto it = objects.constFind(type);
+  for (const LumDrawTypeInfo &row : lumDrawTypes()) {
+    if (!isCustomFace(row.code)) continue;
+    auto it = objects.constFind(row.code);
     if (it == objects.constEnd()) continue;
     for (LumDrawObject *obj : it.value()) {
       LumDrawObject **list = obj->getObjectsList();
@@ -89,9 +89,9 @@ void LumSceneWindow::updateCustomHighlight() {
         if (list[i] && !list[i]->highlighted.empty()) count++;
     }
   }
-  for (int type = LUM_DRAW_MIN; type <= LUM_DRAW_MAX; type++) {
-    if (!isCustomFace(type)) continue;
-    auto it = objects.constFind(type);
+  for (const LumDrawTypeInfo &row : lumDrawTypes()) {
+    if (!isCustomFace(row.code)) continue;
+    auto it = objects.constFind(row.code);
     if (it == objects.constEnd()) continue;
     for (LumDrawObject *obj : it.value()) obj->highlightAll = count > 0;
   }

@@ -13,9 +13,6 @@
 #include <cmath>
 
 namespace {
-bool isCustomEdgeType(int type) {
-  return lumDrawIsEdge(type) && lumDrawSource(type) == LumDrawSource::Custom;
-}
 
 // The element of `entry` that identifier `id` designates, or -1.
 int localElement(const LumPickEntry &entry, int id) {
@@ -266,7 +263,7 @@ LumDrawObject *LumSceneWindow::pickEdge(int x, int y, int id) {
       for (const LumPickEntry &m : pickTable) {
         LumDrawObject *marker = m.obj;
         if (!marker) continue;
-        if (!isCustomEdgeType(marker->drawType)) {
+        if (!lumDrawIsEdge(marker->drawType, LumDrawSource::Custom)) {
           clearSelection(marker);
           continue;
         }

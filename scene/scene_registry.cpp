@@ -110,9 +110,10 @@ void LumSceneWindow::removeObject(LumDrawObject *obj) {
   highlightedObjects.removeAll(obj);
 }
 
-void LumSceneWindow::removeObjectsOfTypes(int first, int last) {
-  for (int type = first; type <= last; type++) {
-    auto it = objects.constFind(type);
+void LumSceneWindow::removeObjectsFrom(LumDrawSource source) {
+  for (const LumDrawTypeInfo &row : lumDrawTypes()) {
+    if (row.source != source) continue;
+    auto it = objects.constFind(row.code);
     if (it == objects.constEnd()) continue;
     const QList<LumDrawObject *> copy = it.value().values();
     for (LumDrawObject *obj : copy) removeObject(obj);
@@ -120,13 +121,13 @@ void LumSceneWindow::removeObjectsOfTypes(int first, int last) {
 }
 
 void LumSceneWindow::removeCutObjects() {
-  removeObjectsOfTypes(39, 48);
+  removeObjectsFrom(LumDrawSource::Cut);
   cutTriangleObjects.clear();
   cutQuadObjects.clear();
 }
 
 void LumSceneWindow::removeCustomObjects() {
-  removeObjectsOfTypes(67, 82);
+  removeObjectsFrom(LumDrawSource::Custom);
   customTriangleObjects.clear();
   customQuadObjects.clear();
   customEdgeObjects.clear();
@@ -151,8 +152,11 @@ void LumSceneWindow::setValuePalette(LumDrawPalette *p) {
 static int kindKey(int degree, int kind, int ref) {
   return kind + 4 * (degree + 4 * ref);
 }
-static int surfaceKey(int degree, int kind, int ref) {
+int LumSceneWindow::surfaceKey(int degree, int kind, int ref) {
   return kind + 85 * degree + 340 * ref;
+}
+int LumSceneWindow::allReferencesSurfaceKey(int kind) {
+  return surfaceKey(lum_Typ2Deg(kind), kind, -1);
 }
 
 // Files `obj` under its key when the degree is 1..4 and, for maps that require it, the reference >= -1.

@@ -147,6 +147,10 @@ public:
   void insertSrfTriangleObject(int degree, int kind, int ref, LumDrawObject *obj);
   void insertSrfQuadObject(int degree, int kind, int ref, LumDrawObject *obj);
   void insertSurfaceObject(int degree, int kind, int ref, LumDrawObject *obj);
+  // The key of `surfaceObjects`: kind + 85 x degree + 340 x ref, in 32-bit signed arithmetic.
+  static int surfaceKey(int degree, int kind, int ref);
+  // The key of the object that gathers all references of a mesh kind: the kind, its degree, reference -1.
+  static int allReferencesSurfaceKey(int kind);
   void insertCustomTriangleObject(int degree, int kind, int ref, LumDrawObject *obj);
   void insertCustomQuadObject(int degree, int kind, int ref, LumDrawObject *obj);
   void insertCustomEdgeObject(int degree, int kind, int ref, LumDrawObject *obj);
@@ -507,8 +511,8 @@ private:
   // Filing and finding in a type-and-reference index.
   static void fileObject(LumTypeRefIndex &index, LumDrawObject *obj);
   static void unfileObject(LumTypeRefIndex &index, LumDrawObject *obj);
-  // Removes every object of the draw types first..last (inclusive).
-  void removeObjectsOfTypes(int first, int last);
+  // Removes every object of the draw types of one source (the cut faces, the custom selections).
+  void removeObjectsFrom(LumDrawSource source);
   // Prints " warning : <operation>: object <address> of type <name><complaint>\n".
   static void warnObject(const char *operation, LumDrawObject *obj, const char *complaint);
 };

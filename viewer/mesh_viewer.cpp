@@ -141,8 +141,8 @@ LumDrawObject **LumMeshViewer::keepList(std::vector<LumDrawObject *> &&list) {
 void LumMeshViewer::clearScene() {
   resetDimension();
   // Removing an object releases its buffer's OpenGL objects and forgets it in every index, map and list.
-  for (int type = LUM_DRAW_MIN; type <= LUM_DRAW_MAX; type++) {
-    auto it = objects.constFind(type);
+  for (const LumDrawTypeInfo &row : lumDrawTypes()) {
+    auto it = objects.constFind(row.code);
     if (it == objects.constEnd()) continue;
     const QList<LumDrawObject *> filed = it.value().values();
     for (LumDrawObject *obj : filed) removeObject(obj);

@@ -534,8 +534,8 @@ private:
   LumDrawObject *publishFaceSet(FaceSet &set);
   // Removes an object made by the cut operations from the scene, with its companions, and frees it.
   void dropObjects(const QList<LumDrawObject *> &dropped);
-  // The objects of the maps and of the draw types first..last: removed and freed; the maps emptied.
-  void dropTypeRange(int first, int last, std::initializer_list<QMap<int, LumDrawObject *> *> maps);
+  // The objects of the maps and of the draw types of one source: removed and freed; the maps emptied.
+  void dropObjectsFrom(LumDrawSource source, std::initializer_list<QMap<int, LumDrawObject *> *> maps);
   // The objects of both cut maps and of the cut draw types: removed and freed.
   void dropCutObjects();
   // The cut objects of one map: all removed and freed.

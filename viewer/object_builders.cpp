@@ -336,7 +336,7 @@ int LumMeshViewer::addTriangleObjects(int nbrVer, const double *xyz, const doubl
                                       const int *srf2Vol, bool verbose, LumStatus *status) {
   (void)nbrVer;
   if (nbrEnt <= 0) return 0;
-  Build b(LUM_TYP_TRI, 7, nbrEnt, status);
+  Build b(LUM_TYP_TRI, LUM_DRAW_TRIANGLE, nbrEnt, status);
   b.keepGrouping = true;
   const int valid = buildKind(b);
   if (!b.meshNodes) return 0;
@@ -352,7 +352,7 @@ int LumMeshViewer::addTriangleObjects(int nbrVer, const double *xyz, const doubl
   }
   if (verbose) printReferences(b, nbrRef);
   attachSolution(all, b, values.get(), perElement);
-  reportInvalid(b, false, LumDrawTyp2Name(7));
+  reportInvalid(b, false, LumDrawTyp2Name(LUM_DRAW_TRIANGLE));
   return valid;
 }
 
@@ -379,13 +379,13 @@ int LumMeshViewer::addCornerObjects(int nbrVer, const double *xyz, const double 
                                     bool verbose, LumStatus *status) {
   (void)verbose;
   if (nbrEnt <= 0) return 0;
-  Build b(LUM_TYP_COR, 1, nbrEnt, status);
+  Build b(LUM_TYP_COR, LUM_DRAW_CORNER, nbrEnt, status);
   const int valid = buildKind(b);
   if (valid > 0) {
     LumDrawObject *all = newAllReferencesObject(b);
     if (all) attachNodes(all, b, nbrVer, xyz, nullptr, box);
   }
-  reportInvalid(b, false, LumDrawTyp2Name(1));
+  reportInvalid(b, false, LumDrawTyp2Name(LUM_DRAW_CORNER));
   return valid;
 }
 
@@ -393,13 +393,13 @@ int LumMeshViewer::addRidgeObjects(int nbrVer, const double *xyz, const double *
                                    LumStatus *status) {
   (void)verbose;
   if (nbrEnt <= 0) return 0;
-  Build b(LUM_TYP_RID, 2, nbrEnt, status);
+  Build b(LUM_TYP_RID, LUM_DRAW_RIDGE, nbrEnt, status);
   b.ridges = true;
   const int valid = buildKind(b);
   if (!b.meshNodes) return 0;
   LumDrawObject *all = newAllReferencesObject(b);
   if (all) attachNodes(all, b, nbrVer, xyz, nullptr, box);
-  reportInvalid(b, false, LumDrawTyp2Name(2));
+  reportInvalid(b, false, LumDrawTyp2Name(LUM_DRAW_RIDGE));
   return valid;
 }
 
@@ -407,7 +407,7 @@ int LumMeshViewer::addVecTriangleObjects(int nbrVer, const double *xyz, const do
                                          bool verbose, LumStatus *status) {
   (void)verbose;
   if (nbrEnt <= 0) return 0;
-  Build b(LUM_TYP_TRI, 65, nbrEnt, status);
+  Build b(LUM_TYP_TRI, LUM_DRAW_VEC_TRIANGLE, nbrEnt, status);
   const int valid = buildKind(b);
   if (!b.meshNodes) return 0;
   std::vector<double> corners = triangleCorners(xyz, b.nodes);
@@ -455,7 +455,7 @@ int LumMeshViewer::addVecTriangleObjects(int nbrVer, const double *xyz, const do
     if (all)
       attachData(solutionCompanion(all), all, solutionPalette, joined.data(), valid, perElement, false);
   }
-  reportInvalid(b, true, LumDrawTyp2Name(7));
+  reportInvalid(b, true, LumDrawTyp2Name(LUM_DRAW_TRIANGLE));
   return valid;
 }
 
@@ -468,7 +468,7 @@ int LumMeshViewer::addVolumeObjectsLst(int nbrVer, const double *xyz, const doub
     lum_Printf("addVolumeObjectsLst done\n");
     return 0;
   }
-  Build b(LUM_TYP_TET, 66, nbrEnt, status);
+  Build b(LUM_TYP_TET, LUM_DRAW_VOL_TETRAHEDRON, nbrEnt, status);
   const int valid = buildKind(b);
   lum_Printf("nbrRef = %d \n", static_cast<int>(b.list.size()));
   if (!b.meshNodes) return 0;
@@ -479,7 +479,7 @@ int LumMeshViewer::addVolumeObjectsLst(int nbrVer, const double *xyz, const doub
   lum_Printf("attachData vol \n");
   if (all) attachNodes(all, b, nbrVer, xyz, nullptr, box);
   attachSolution(all, b, values.get(), perElement);
-  reportInvalid(b, true, LumDrawTyp2Name(14));
+  reportInvalid(b, true, LumDrawTyp2Name(LUM_DRAW_TETRAHEDRON));
   lum_Printf("addVolumeObjectsLst done\n");
   return valid;
 }

@@ -208,11 +208,10 @@ void rangeWarning(Range range, int v, const char *keyword) {
 // The draw type of a hidden-object name: the names the writer gives (without their blank), or the other
 // spellings the draw-type table reads (custom edges, polygons, polyhedra); -1 for anything else.
 int hiddenDrawType(const std::string &name) {
-  for (int type = LUM_DRAW_MIN; type <= LUM_DRAW_MAX; type++) {
-    const std::string written = LumDrawTyp2Name(type);
-    if (written != "Unknown " && written.size() == name.size() + 1 &&
-        written.compare(0, name.size(), name) == 0)
-      return type;
+  for (const LumDrawTypeInfo &row : lumDrawTypes()) {
+    if (!row.name) continue;
+    const std::string written = row.name;
+    if (written.size() == name.size() + 1 && written.compare(0, name.size(), name) == 0) return row.code;
   }
   return LumDrawName2Typ(name.c_str());
 }

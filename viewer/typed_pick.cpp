@@ -5,6 +5,7 @@
 #include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
 #include "lummsh/rmf/rmf.h"
+#include "render/draw_type_table.h"
 #include "render/draw_types.h"
 #include "viewer/mesh_viewer.h"
 #include "viewer/typed_list.h"
@@ -55,11 +56,6 @@ Family familyOf(int drawType) {
     return drawType >= LUM_DRAW_TETRAHEDRON && drawType <= LUM_DRAW_PYRAMID_P4 ? Family::Volume
                                                                                : Family::None;
   }
-}
-
-bool isEdgeType(int drawType) {
-  return drawType == LUM_DRAW_EDGE || drawType == LUM_DRAW_EDGE_P2 || drawType == LUM_DRAW_EDGE_P3 ||
-         drawType == LUM_DRAW_EDGE_P4;
 }
 
 // The number of entities of `drawType` in `mesh` that a typed number may name; false for a draw type that
@@ -324,7 +320,7 @@ std::string TypedPick::findElemFromNum() {
     return warning;
   }
   if (!viewer) return warning;
-  if (isEdgeType(pickType)) {
+  if (lumDrawIsEdge(pickType, LumDrawSource::Mesh)) {
     viewer->renderOptions.EdgeOn = true;
     viewer->updateEdgeVisibility();
     viewer->drawNow(); // the edges enter the pick table

@@ -173,7 +173,7 @@ void LumMeshViewer::publishCurvedSection(CutFaceArrays &f, const double *box, Lu
     if (maxRefGroups < static_cast<int>(set.groups.size()))
       maxRefGroups = static_cast<int>(set.groups.size());
     set.map = quads ? &cutQuadObjects : &cutTriangleObjects;
-    set.drawType = quads ? 45 : 41;
+    set.drawType = lumDrawTypeOf(LumDrawSource::Cut, quads ? LumDrawShape::Quad : LumDrawShape::Triangle, 2);
     set.k = 0;
     set.d = 2;
     set.volKind = 15;

@@ -152,22 +152,23 @@ void LumMeshViewer::dropObjects(const QList<LumDrawObject *> &dropped) {
       ownedObjects.end());
 }
 
-void LumMeshViewer::dropTypeRange(int first, int last,
-                                  std::initializer_list<QMap<int, LumDrawObject *> *> maps) {
+void LumMeshViewer::dropObjectsFrom(LumDrawSource source,
+                                    std::initializer_list<QMap<int, LumDrawObject *> *> maps) {
   QList<LumDrawObject *> all;
   for (QMap<int, LumDrawObject *> *map : maps) {
     all += map->values();
     map->clear();
   }
-  for (int type = first; type <= last; type++) {
-    auto it = objects.constFind(type);
+  for (const LumDrawTypeInfo &row : lumDrawTypes()) {
+    if (row.source != source) continue;
+    auto it = objects.constFind(row.code);
     if (it != objects.constEnd()) all += it.value().values();
   }
   dropObjects(all);
 }
 
 void LumMeshViewer::dropCutObjects() {
-  dropTypeRange(39, 48, {&cutTriangleObjects, &cutQuadObjects});
+  dropObjectsFrom(LumDrawSource::Cut, {&cutTriangleObjects, &cutQuadObjects});
 }
 
 void LumMeshViewer::dropMapObjects(QMap<int, LumDrawObject *> &map) {

@@ -33,7 +33,7 @@ bool isEdgeKind(int kind) {
 bool LumMeshViewer::forEachVisibleElement(int kind, const std::function<void(int ref, int element)> &visit) {
   const int d = lum_Typ2Deg(kind);
   LumDrawObject *all = isEdgeKind(kind) ? edgeObjects.value(kind + 4 * d, nullptr)
-                                        : surfaceObjects.value(kind + 85 * d - 340, nullptr);
+                                        : surfaceObjects.value(allReferencesSurfaceKey(kind), nullptr);
   if (!all) return false;
   LumDrawObject **list = all->getObjectsList();
   for (const RefSlot &slot : refSlots()) {

@@ -170,7 +170,7 @@ int LumMeshViewer::showVolumeElements(int kind, int count, const int *elements, 
                              &nbrQua, &quaNodes, &quaLinks, &nodesPerQua, &status);
   if (nbrTri + nbrQua > 0) {
     // The faces of the previous set go, with their objects and companions.
-    dropTypeRange(67, 82, {&customTriangleObjects, &customQuadObjects, &customEdgeObjects});
+    dropObjectsFrom(LumDrawSource::Custom, {&customTriangleObjects, &customQuadObjects, &customEdgeObjects});
   }
   int nbrVer = 0;
   const double *xyz = lum_GetCoordinatesArray(mesh, &nbrVer, &status);
@@ -204,7 +204,8 @@ int LumMeshViewer::showVolumeElements(int kind, int count, const int *elements, 
     set.groups = {{reference, valid, invalid}};
     set.firstGroupKey = reference;
     set.map = &map;
-    set.drawType = (quads ? 73 : 69) + d - 1;
+    set.drawType =
+        lumDrawTypeOf(LumDrawSource::Custom, quads ? LumDrawShape::Quad : LumDrawShape::Triangle, d);
     set.k = 0;
     set.d = d;
     set.volKind = kind;

@@ -34,12 +34,6 @@ namespace {
 bool isPolygonDrawType(int t) {
   return t == LUM_DRAW_POLYGON || t == LUM_DRAW_CUSTOM_POLYGON || t == LUM_DRAW_POLYHEDRON;
 }
-bool isEdgeDrawType(int t) {
-  return lumDrawIsEdge(t) && lumDrawSource(t) == LumDrawSource::Mesh;
-}
-bool isCustomEdgeDrawType(int t) {
-  return lumDrawIsEdge(t) && lumDrawSource(t) == LumDrawSource::Custom;
-}
 
 // The draw type of a mesh kind, -1 outside 1 to 132.
 int drawTypeOfKind(int kind) {
@@ -268,7 +262,7 @@ void LumMeshViewer::reportPicking(LumDrawObject *obj) {
     reportPolygonPicking(obj);
     return;
   }
-  if (isCustomEdgeDrawType(obj->drawType)) {
+  if (lumDrawIsEdge(obj->drawType, LumDrawSource::Custom)) {
     pickedEntityType = obj->drawType;
     return;
   }
@@ -283,7 +277,7 @@ void LumMeshViewer::reportPicking(LumDrawObject *obj) {
   std::vector<int> nodes;
   if (vertex) {
     if (!xyz || pickedEntity < 1 || pickedEntity > nbrVer) return;
-    lumAppendf(text, " %-16s %9d", LumDrawTyp2Name(0), pickedEntity);
+    lumAppendf(text, " %-16s %9d", LumDrawTyp2Name(LUM_DRAW_VERTEX), pickedEntity);
     appendCoordinates(text, xyz, pickedEntity, dim);
     text += "]";
   } else {
@@ -300,7 +294,7 @@ void LumMeshViewer::reportPicking(LumDrawObject *obj) {
     text += "]";
   }
   lumAppendf(text, "   Ref %d", obj->ref);
-  if (isEdgeDrawType(obj->drawType) && nodes.size() >= 2 && xyz) {
+  if (lumDrawIsEdge(obj->drawType, LumDrawSource::Mesh) && nodes.size() >= 2 && xyz) {
     const int a = nodes[0], b = nodes[1];
     if (a >= 1 && a <= nbrVer && b >= 1 && b <= nbrVer) {
       double l2 = 0;

@@ -14,7 +14,7 @@
 int LumMeshViewer::updateSurfaceSolution(int /*nbrVer*/, int kind, int nbrEnt, const int *srf2Vol,
                                          LumStatus *status) {
   if (nbrEnt < 1 || !mesh) return 0;
-  const int key = kind + 85 * lum_Typ2Deg(kind) - 340;
+  const int key = allReferencesSurfaceKey(kind);
   LumDrawObject *all = surfaceObjects.value(key, nullptr);
   if (!all) {
     lum_Printf("warning compobj not found key %d \n", key);

@@ -129,7 +129,7 @@ LumDrawValue *LumMeshViewer::valueCompanion(LumDrawObject *obj) {
 }
 
 LumDrawObject *LumMeshViewer::validitySurfaceObject(int kind, const char *caller, bool reconstructedMap) {
-  const int key = kind + 85 * lum_Typ2Deg(kind) - 340;
+  const int key = allReferencesSurfaceKey(kind);
   if (LumDrawObject *all = surfaceObjects.value(key, nullptr)) return all;
   lum_Printf("Warning:%s LumDrawObject should exist ? \n", caller);
   const int drawType = LumMsh2DrawType(kind);

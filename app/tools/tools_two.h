@@ -1,7 +1,5 @@
 // The modes that main runs itself (conversion, analytic solution, normals at edge vertices), the surface
-// completion driver they share with the main window, the plane-file reader of -extr, and the tool operations
-// that no option selects (basic read and write, entity counts, the help of the post-processing front end,
-// the writer of independent tetrahedra).
+// completion driver they share with the main window, and the plane-file reader of -extr.
 //
 // main prints the banner before calling a mode and passes the mode's usage printer, which the mode prints on
 // every run. Like the runners of tools.h they return the exit code and never end the process.
@@ -20,13 +18,3 @@ int launchSurfaceReconstruction(LumObject *object, const char *meshName, const c
 // Reads the planes of a -extr parameter file and writes their sections ("%s_%d.dat" from outBase,
 // "edges.mesh"). 0, or 1 when an output file cannot be written.
 int extrFromParameterFile(LumObject *object, const char *parameterFile, const char *outBase);
-
-void usageBasicIO();
-int runBasicIO(int argc, char **argv, int *readFlags);
-void usageCountEntities();
-int runCountEntities(int argc, char **argv, int *readFlags);
-void usageGeneral();
-int helpAllModes();
-// Writes n independent tetrahedra, vertices 4k-3 .. 4k of the 4n vertices crd (three doubles each) forming
-// tetrahedron k, as an ASCII mesh. 0, or 1 when the file cannot be written.
-int writeTetrahedraAscii(const char *name, const int *n, const double *const *crd);

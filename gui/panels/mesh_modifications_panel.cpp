@@ -2,6 +2,7 @@
 // (invalid elements, coincident vertices, connected components), the picked-vertex fills and the corners.
 #include "gui/panels/mesh_modifications_panel.h"
 
+#include "gui/kind_items.h"
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
 #include "gui/tool_box.h"
@@ -20,46 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The kinds the element-type combos list, in their order: text and draw type (whose EntTyp is stored).
-struct KindItem {
-  const char *text;
-  int drawType;
-};
-
-const KindItem kKindItems[] = {
-    {"Vertex", LUM_DRAW_VERTEX},
-    {"Edge", LUM_DRAW_EDGE},
-    {"Edge P2", LUM_DRAW_EDGE_P2},
-    {"Edge P3", LUM_DRAW_EDGE_P3},
-    {"Edge P4", LUM_DRAW_EDGE_P4},
-    {"Triangle", LUM_DRAW_TRIANGLE},
-    {"Triangle P2", LUM_DRAW_TRIANGLE_P2},
-    {"Triangle P3", LUM_DRAW_TRIANGLE_P3},
-    {"Triangle P4", LUM_DRAW_TRIANGLE_P4},
-    {"Quadrilateral", LUM_DRAW_QUAD},
-    {"Quadrilateral Q2", LUM_DRAW_QUAD_Q2},
-    {"Quadrilateral Q3", LUM_DRAW_QUAD_Q3},
-    {"Quadrilateral Q4", LUM_DRAW_QUAD_Q4},
-    {"Tetrahedron", LUM_DRAW_TETRAHEDRON},
-    {"Tetrahedron P2", LUM_DRAW_TETRAHEDRON_P2},
-    {"Tetrahedron P3", LUM_DRAW_TETRAHEDRON_P3},
-    {"Tetrahedron P4", LUM_DRAW_TETRAHEDRON_P4},
-    {"Prism", LUM_DRAW_PRISM},
-    {"Prism P2", LUM_DRAW_PRISM_P2},
-    {"Prism P3", LUM_DRAW_PRISM_P3},
-    {"Prism P4", LUM_DRAW_PRISM_P4},
-    {"Pyramid", LUM_DRAW_PYRAMID},
-    {"Pyramid P2", LUM_DRAW_PYRAMID_P2},
-    {"Pyramid P3", LUM_DRAW_PYRAMID_P3},
-    {"Pyramid P4", LUM_DRAW_PYRAMID_P4},
-    {"Hexahedron", LUM_DRAW_HEXAHEDRON},
-    {"Hexahedron Q2", LUM_DRAW_HEXAHEDRON_Q2},
-    {"Hexahedron Q3", LUM_DRAW_HEXAHEDRON_Q3},
-    {"Hexahedron Q4", LUM_DRAW_HEXAHEDRON_Q4},
-    {"Polygon", LUM_DRAW_POLYGON},
-    {"Polyhedron", LUM_DRAW_POLYHEDRON},
-};
 
 // Whether the mesh holds at least one entity of the draw type's kind.
 bool holdsKind(LumObject *mesh, int drawType) {
@@ -249,7 +210,7 @@ void LumMeshModificationsPanel::setEltchgRefTypBox(LumObject *mesh) {
     combo->clear();
     combo->addItem("Type", -1);
     if (!mesh) continue;
-    for (const KindItem &item : kKindItems)
+    for (const LumKindItem &item : lumKindItems())
       if (holdsKind(mesh, item.drawType)) combo->addItem(item.text, item.drawType);
   }
 }

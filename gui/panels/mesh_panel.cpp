@@ -7,6 +7,7 @@
 // propKeys is set, the normal-arrow modes when propSol is set; the reference selectors stay in this window.
 // The controls hold no state of their own: `updateWidgetMesh` writes the viewer's values back into them.
 #include "gui/panels/mesh_panel.h"
+#include "gui/kind_items.h"
 #include "gui/lum_widgets.h"
 
 #include "gui/mesh_viewer_widget.h"
@@ -101,52 +102,27 @@ const LumMeshPanel::MeshFlag LumMeshPanel::kMeshFlags[kNbrMeshFlags] = {
     {&LumMeshPanel::drawVerNormalsBox, LUM_OPTION(DrawVerNormals), kOneBlank, Extra::None, false},
 };
 
-namespace {
-
 #undef LUM_OPTION
 #undef LUM_SCENE
 
-// The kinds a type combo lists: its text, its draw type and the kind's arrays in the mesh object.
-struct KindItem {
-  const char *text;
-  int drawType;
-  LumEntityArrays LumObject::*arrays;
-};
-
-const KindItem kSurfaceKinds[] = {
-    {"Triangle", LUM_DRAW_TRIANGLE, &LumObject::Tri},
-    {"Triangle P2", LUM_DRAW_TRIANGLE_P2, &LumObject::TriP2},
-    {"Triangle P3", LUM_DRAW_TRIANGLE_P3, &LumObject::TriP3},
-    {"Triangle P4", LUM_DRAW_TRIANGLE_P4, &LumObject::TriP4},
-    {"Quadrilateral", LUM_DRAW_QUAD, &LumObject::Qua},
-    {"Quadrilateral Q2", LUM_DRAW_QUAD_Q2, &LumObject::QuaQ2},
-    {"Quadrilateral Q3", LUM_DRAW_QUAD_Q3, &LumObject::QuaQ3},
-    {"Quadrilateral Q4", LUM_DRAW_QUAD_Q4, &LumObject::QuaQ4},
-};
-const KindItem kEdgeKinds[] = {
-    {"Edge", LUM_DRAW_EDGE, &LumObject::Edg},
-    {"Edge P2", LUM_DRAW_EDGE_P2, &LumObject::EdgP2},
-    {"Edge P3", LUM_DRAW_EDGE_P3, &LumObject::EdgP3},
-    {"Edge P4", LUM_DRAW_EDGE_P4, &LumObject::EdgP4},
-};
-
-} // namespace
-
-// One reference-selector section: its kinds, its controls and the name in its message.
+// One reference-selector section: the shapes of its kinds (degree 1 to 4 each, in the order of the window's
+// kind lists), its controls and the name in its message.
 struct LumMeshPanel::Section {
-  const KindItem *kinds;
-  int nbrKinds;
+  unsigned shapes; // bit s set: the kinds of LumShape s
   QLumComboBox *LumMeshPanel::*typeBox;
   QLumComboBox *LumMeshPanel::*refBox;
   QLumCheckBox *LumMeshPanel::*hideBox;
   const char *unknownType;
+  bool lists(const LumKindItem &item) const {
+    return item.kind && item.kind->shape >= 0 && (shapes >> item.kind->shape & 1u);
+  }
 };
 
 const LumMeshPanel::Section LumMeshPanel::kSections[2] = {
-    {kSurfaceKinds, 8, &LumMeshPanel::meshSrfTypBox, &LumMeshPanel::meshSrfRefBox,
+    {1u << LUM_TRI | 1u << LUM_QUA, &LumMeshPanel::meshSrfTypBox, &LumMeshPanel::meshSrfRefBox,
      &LumMeshPanel::meshHideSrfBox, "changemeshSrfTyp Typ %s not taken into account... \n"},
-    {kEdgeKinds, 4, &LumMeshPanel::meshEdgTypBox, &LumMeshPanel::meshEdgRefBox, &LumMeshPanel::meshHideEdgBox,
-     "changemeshEdgTyp Typ %s not taken into account... \n"},
+    {1u << LUM_EDGE, &LumMeshPanel::meshEdgTypBox, &LumMeshPanel::meshEdgRefBox,
+     &LumMeshPanel::meshHideEdgBox, "changemeshEdgTyp Typ %s not taken into account... \n"},
 };
 
 namespace {
@@ -635,9 +611,9 @@ void LumMeshPanel::fillTypeCombo(int s, LumObject *object) {
   typeBox->clear();
   typeBox->addItem("Type", -1);
   if (object)
-    for (int k = 0; k < section.nbrKinds; k++)
-      if ((object->*section.kinds[k].arrays).nbr != 0)
-        typeBox->addItem(section.kinds[k].text, section.kinds[k].drawType);
+    for (const LumKindItem &item : lumKindItems())
+      if (section.lists(item) && lum_Arrays(object, *item.kind).nbr != 0)
+        typeBox->addItem(item.text, item.drawType);
   if (typeBox->count() != 2) return;
   typeBox->setCurrentIndex(1);
   fillReferenceCombo(s, 1);
@@ -651,7 +627,8 @@ void LumMeshPanel::fillReferenceCombo(int s, int index) {
   const int drawType = typeBox->itemData(index).toInt();
   // The viewer's grouping of the chosen kind, when it is one of this section's.
   bool listed = false;
-  for (int k = 0; k < section.nbrKinds; k++) listed = listed || section.kinds[k].drawType == drawType;
+  for (const LumKindItem &item : lumKindItems())
+    listed = listed || (section.lists(item) && item.drawType == drawType);
   int nbrGroups = 0;
   const RefEntityList *groups = listed ? viewer->referenceGroups(drawType, &nbrGroups) : nullptr;
   if (!listed) lum_Printf(section.unknownType, LumDrawTyp2Name(drawType));

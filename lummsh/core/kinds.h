@@ -29,6 +29,7 @@ struct LumKind {
   const char *allocationLabel; // "P2Triangle" in the reader's allocation message
   const char *summaryLabel;    // "P2-Triangles" in the mesh summary
   const char *solutionName;    // "SolAtTrianglesP2" in the solution summary
+  const char *listLabel;       // "Triangle P2" in the window's kind lists
 };
 
 constexpr int LUM_NBR_KINDS = 31;

@@ -34,6 +34,43 @@ TEST(Lumoq4Help, ShortAndLongHelpAreIdenticalAndComplete) {
   EXPECT_EQ(longHelp.out.substr(longHelp.out.size() - end.size()), end);
 }
 
+// The mode list of -h, made from the mode table, line for line; the unknown command line shows the same list.
+TEST(Lumoq4Help, ModeListShowsTheListedModesInTheirPlaces) {
+  const std::string list =
+      " -help or -h          : print the help \n"
+      " -helpmodes           : print the detailed help of all modes \n"
+      " \n"
+      " -images              : images generator \n"
+      " -movie               : images generator from 1 unique state (a lumoq.movie file is needed) \n"
+      " -seq                 : state sequences \n"
+      " \n"
+      " -addcorners          : add corners (that belong to at least 3 surface ids (2 edge ids) in 3D (resp. "
+      "2D)) \n"
+      " -addlistcorners      : add list of points as corners \n"
+      " -addedges            : add missing edges in a 2D mesh \n"
+      " -capping             : capping (intersection between volume elements and a plane) \n"
+      " -changeref           : change references of elements \n"
+      " -checksurf           : surface reconstruction (add missing surfaces to the mesh/solution files) \n"
+      " -concatenate         : concatenate several meshes into one \n"
+      " -concatenatesol      : concatenate several solutions files into one \n"
+      " -duplicate           : duplicate meshes (rotations/concatenations) \n"
+      " -extractfields       : extract solutions fields \n"
+      " -extr                : surface extraction (with a plane) \n"
+      " -mergevertices       : merge duplicated vertices (based on libSpx) \n"
+      " -minimesh            : minimesh around an entity to a given level \n"
+      " -normalsveredg       : normals at edges vertices generator in 2D \n"
+      " -plotline            : plot over line (extraction over a segment) \n"
+      " -rad                 : radial distance (slice with a cylinder)\n"
+      " -rotate              : rotate mesh (from angle, axis and center) \n"
+      " -transform           : transform mesh (scaling, translation) \n";
+  const Lumoq4Run help = runLumoq4("-h");
+  EXPECT_TRUE(contains(help.out, "(example lumoq4 -seq)  \n" + list + "\n** Keywords in default.lumoq"))
+      << help.out;
+  const Lumoq4Run unknown = runLumoq4("-nosuchmode a b");
+  EXPECT_TRUE(contains(unknown.out, " -in                  : launch the app \n \n" + list + kFarewell))
+      << unknown.out;
+}
+
 TEST(Lumoq4Help, HelpOfAllModesListsTwentyTwoTitlesEachWithItsUsage) {
   const Lumoq4Run run = runLumoq4("-helpmodes");
   EXPECT_EQ(run.exitCode, 0);

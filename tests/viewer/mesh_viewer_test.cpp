@@ -5,10 +5,14 @@
 #include "gl_test_harness.h"
 #include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
+#include "render/draw_object.h"
 #include "render/draw_types.h"
+#include "viewer/state_file.h"
 #include "viewer_fixtures.h"
 #include "volume_fixtures.h"
 
+#include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,7 +69,7 @@ protected:
   }
 };
 
-const int kAllTrianglesKey = 5 + 85 * 1 - 340;
+const int kAllTrianglesKey = LumSceneWindow::allReferencesSurfaceKey(LUM_TYP_TRI);
 
 TEST_F(MeshViewer, TwoTriangleReferencesGiveTwoObjectsAndTheAllReferencesObject) {
   const std::string out =
@@ -270,6 +274,64 @@ TEST_F(MeshViewer, ClearSceneTwiceLeavesAnEmptyResetScene) {
   viewer->performShowCenter(); // no marker: nothing happens
 }
 
+// Every row of the draw-type table, found by walking the table itself: its name reads back, a hidden object
+// of it survives a state file, the custom highlight reaches it when it is a custom face (and only then), and
+// clearing the scene removes its objects. A row the loops skip, or a count below the rows, fails here.
+TEST_F(MeshViewer, EveryDrawTypeRowReachesTheNameLookupTheHighlightAndClearing) {
+  std::vector<const LumDrawTypeInfo *> rows;
+  for (int type = 0; lumDrawTypeInfo(type); type++) rows.push_back(lumDrawTypeInfo(type));
+  EXPECT_EQ(static_cast<int>(rows.size()), LUM_DRAW_MAX + 1);
+
+  LumStateFile hidden;
+  for (const LumDrawTypeInfo *row : rows) {
+    if (!row->name) continue;
+    const std::string written(row->name, strlen(row->name) - 1);
+    EXPECT_EQ(LumDrawName2Typ(row->readName ? row->readName : written.c_str()), row->code) << written;
+    hidden.hiddenObjects.push_back({row->code, 1});
+  }
+  // The writer's list of hidden objects, read back alone (the default view's other values end a reading).
+  const std::string text = lum_StateFileText(hidden, "date");
+  writeFile("rows.state", text.substr(text.find("NumberOfHiddenRefObjects")));
+  LumStateFile read;
+  EXPECT_EQ(capturedOutput([&] { lum_ReadStateFile("rows.state", &read, false); }), "");
+  EXPECT_EQ(read.hiddenObjects.size(), hidden.hiddenObjects.size());
+  for (size_t i = 0; i < std::min(read.hiddenObjects.size(), hidden.hiddenObjects.size()); i++)
+    EXPECT_EQ(read.hiddenObjects[i].drawType, hidden.hiddenObjects[i].drawType);
+
+  // One object of every row that has a drawable class.
+  std::vector<std::unique_ptr<LumDrawObject>> objects;
+  capturedOutput([&] {
+    for (const LumDrawTypeInfo *row : rows)
+      if (LumDrawObject *obj = LumCreateDrawObject(row->code, 1)) objects.emplace_back(obj);
+  });
+  for (const auto &obj : objects) viewer->addObject(obj.get());
+  auto customFace = [](int type) {
+    return lumDrawSource(type) == LumDrawSource::Custom && LumDrawTypFromVolume(type);
+  };
+  // A highlighted element in one custom face highlights all custom faces.
+  LumDrawObject sub(0, 1);
+  sub.highlighted = {0};
+  LumDrawObject *list[1] = {&sub};
+  int customFaces = 0;
+  for (const auto &lit : objects) {
+    if (!customFace(lit->drawType)) continue;
+    customFaces++;
+    lit->setObjectsList(1, list);
+    viewer->updateCustomHighlight();
+    for (const auto &obj : objects)
+      EXPECT_EQ(obj->highlightAll, customFace(obj->drawType)) << lit->drawType << " lit, " << obj->drawType;
+    lit->setObjectsList(0, nullptr);
+    viewer->updateCustomHighlight();
+    for (const auto &obj : objects) EXPECT_FALSE(obj->highlightAll) << obj->drawType;
+  }
+  EXPECT_GT(customFaces, 0);
+
+  viewer->clearScene();
+  EXPECT_TRUE(viewer->objects.isEmpty());
+  EXPECT_TRUE(viewer->buffers.isEmpty());
+  for (const auto &obj : objects) EXPECT_EQ(viewer->findObject(obj->drawType, 1), nullptr) << obj->drawType;
+}
+
 TEST_F(MeshViewer, RebuildingKeepsTheSceneTheSameSize) {
   open(MeshText().block("Vertices", kSquare).block("Triangles", {{1, 2, 3, 1}, {1, 3, 4, 2}}).text(),
        "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n4\n1 1\n0\n1\n2\n3\nEnd\n");
@@ -289,7 +351,8 @@ TEST_F(MeshViewer, VectorTrianglesKeepTheTrianglesEntry) {
   EXPECT_NE(out.find("vector solution, use all the vector \n"), std::string::npos) << out;
   EXPECT_TRUE(viewer->vecTrianglesBuilt);
   EXPECT_EQ(viewer->surfaceObjects.value(kAllTrianglesKey, nullptr), triangles);
-  LumDrawObject *vectors = viewer->surfaceObjects.value(131 + 85 - 340, nullptr);
+  LumDrawObject *vectors = viewer->surfaceObjects.value(
+      LumSceneWindow::surfaceKey(1, LumDraw2MshType(LUM_DRAW_VEC_TRIANGLE), -1), nullptr);
   ASSERT_NE(vectors, nullptr);
   EXPECT_EQ(vectors->drawType, 65);
   EXPECT_EQ(vectors->ref, -1);

@@ -317,7 +317,7 @@ protected:
     viewer->pickedEntity = entity;
   }
   LumDrawObject *firstSurfaceObject(int kind) {
-    LumDrawObject *all = viewer->surfaceObjects.value(kind + 85 * lum_Typ2Deg(kind) - 340, nullptr);
+    LumDrawObject *all = viewer->surfaceObjects.value(LumSceneWindow::allReferencesSurfaceKey(kind), nullptr);
     return all && all->getNbrObjects() > 0 ? all->getObjectsList()[0] : nullptr;
   }
 };

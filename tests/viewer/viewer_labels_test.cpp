@@ -104,7 +104,8 @@ TEST_F(ViewerLabels, DisplayedVerticesFollowTheWalkOrderWithoutHiddenReferences)
                              viewer->mesh->lstVerDisplay + viewer->mesh->nbrVerDisplay),
             (std::vector<int>{5, 7, 6, 8, 2, 4, 1, 3, 9, 10, 11}));
   // Hide reference 2 of the triangles: vertex 8 goes.
-  LumDrawObject *all = viewer->surfaceObjects.value(5 + 85 - 340, nullptr);
+  LumDrawObject *all =
+      viewer->surfaceObjects.value(LumSceneWindow::allReferencesSurfaceKey(LUM_TYP_TRI), nullptr);
   ASSERT_NE(all, nullptr);
   for (int i = 0; i < all->getNbrObjects(); i++)
     if (all->getObjectsList()[i]->ref == 2) all->getObjectsList()[i]->visible = false;

@@ -20,6 +20,8 @@ namespace {
 
 using namespace volumefixtures;
 
+const int kAllTrianglesKey = LumSceneWindow::allReferencesSurfaceKey(LUM_TYP_TRI);
+
 // The cube's tetrahedra with the vertex field x (of `nbrVerValues` vertices) and the element field 10 e (of
 // `nbrTetValues` tetrahedra), one value per element.
 LumObject *cubeWithFields(int nbrVerValues = 8, int nbrTetValues = 6) {
@@ -151,7 +153,7 @@ LumObject *cubeWithBoundary(int nbrTriValues, bool loose = false) {
 TEST_F(ViewerRefresh, SurfaceTrianglesTakeTheirOwnFieldOrTheirTetrahedras) {
   // Without a field of their own, the linked triangles show the tetrahedra's field (10..60).
   show(cubeWithBoundary(-1), true);
-  LumDrawObject *all = viewer->surfaceObjects.value(5 + 85 - 340, nullptr);
+  LumDrawObject *all = viewer->surfaceObjects.value(kAllTrianglesKey, nullptr);
   ASSERT_NE(all, nullptr);
   EXPECT_EQ(all->nbrElements, 12);
   EXPECT_EQ(showField(2, 1), "");
@@ -160,7 +162,7 @@ TEST_F(ViewerRefresh, SurfaceTrianglesTakeTheirOwnFieldOrTheirTetrahedras) {
   EXPECT_FLOAT_EQ(viewer->solutionPalette->levels[4], 60);
   // A triangle without a volume element shows 0.
   show(cubeWithBoundary(-1, true), true);
-  all = viewer->surfaceObjects.value(5 + 85 - 340, nullptr);
+  all = viewer->surfaceObjects.value(kAllTrianglesKey, nullptr);
   ASSERT_NE(all, nullptr);
   EXPECT_EQ(all->nbrElements, 13);
   EXPECT_EQ(showField(2, 1), "\n%% Warning: For 1 surfaces, no volume found, values set to zero \n \n");
@@ -170,12 +172,12 @@ TEST_F(ViewerRefresh, SurfaceTrianglesTakeTheirOwnFieldOrTheirTetrahedras) {
 
   // Their own field wins; of the wrong size it says so and the triangles lose their colouring.
   show(cubeWithBoundary(12), true);
-  all = viewer->surfaceObjects.value(5 + 85 - 340, nullptr);
+  all = viewer->surfaceObjects.value(kAllTrianglesKey, nullptr);
   ASSERT_NE(all, nullptr);
   showField(2, 1);
   ASSERT_NE(bufferOf(all)->solPalette, nullptr);
   show(cubeWithBoundary(11), true);
-  all = viewer->surfaceObjects.value(5 + 85 - 340, nullptr);
+  all = viewer->surfaceObjects.value(kAllTrianglesKey, nullptr);
   ASSERT_NE(all, nullptr);
   const std::string out = showField(2, 1);
   EXPECT_NE(out.find("error invalid number of solution: 11 != 12 \n"), std::string::npos) << out;
@@ -192,7 +194,7 @@ TEST_F(ViewerRefresh, SurfaceRefreshMessages) {
   viewer->curSol = 1;
   out = capturedOutput([&] { viewer->updateSurfaceSolution(8, 5, 12, nullptr, &status); });
   EXPECT_EQ(out, "error\n");
-  EXPECT_EQ(bufferOf(viewer->surfaceObjects.value(5 + 85 - 340))->solPalette, nullptr);
+  EXPECT_EQ(bufferOf(viewer->surfaceObjects.value(kAllTrianglesKey))->solPalette, nullptr);
   // A kind without elements is skipped silently; a kind with elements but no object says so.
   out = capturedOutput([&] { viewer->updateSurfaceSolution(8, 13, 0, nullptr, &status); });
   EXPECT_EQ(out, "");

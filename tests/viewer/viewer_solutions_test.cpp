@@ -275,7 +275,8 @@ TEST_F(ViewerSolutions, CentringOnAPickedP2TriangleAveragesItsSixNodesOnce) {
   writeFile("p2.mesh", "MeshVersionFormatted 2\nDimension 3\nVertices\n6\n0 0 0 0\n2 0 0 0\n0 2 0 0\n"
                        "1 -0.6 0 0\n1.3 1.3 0 0\n-0.4 1 0 0\nTrianglesP2\n1\n1 2 3 4 5 6 1\nEnd\n");
   capturedOutput([&] { viewer->displayMesh("p2.mesh", "none.sol", true); });
-  LumDrawObject *all = viewer->surfaceObjects.value(13 + 85 * 2 - 340, nullptr);
+  LumDrawObject *all =
+      viewer->surfaceObjects.value(LumSceneWindow::allReferencesSurfaceKey(lum_TypTriP2()), nullptr);
   ASSERT_NE(all, nullptr);
   viewer->pickedEntity = 1;
   viewer->pickedEntityType = all->drawType;
@@ -314,7 +315,8 @@ TEST_F(ViewerSolutions, ShowingThePlaneCentreTwiceLeavesBothMarkers) {
 }
 
 TEST_F(ViewerSolutions, ASolutionThatFailsToOpenClearsTheSurfaceColouring) {
-  LumDrawObject *all = viewer->surfaceObjects.value(5 + 85 - 340, nullptr);
+  LumDrawObject *all =
+      viewer->surfaceObjects.value(LumSceneWindow::allReferencesSurfaceKey(LUM_TYP_TRI), nullptr);
   ASSERT_NE(all, nullptr);
   LumBufferObject *buffer = viewer->buffers.value(all, nullptr);
   ASSERT_NE(buffer, nullptr);

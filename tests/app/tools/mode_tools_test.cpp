@@ -1,4 +1,4 @@
-// The conversion and analytic solution modes, and the tool operations without an option.
+// The conversion and analytic solution modes.
 #include "app/tools/tools_two.h"
 #include "tool_fixtures.h"
 
@@ -82,71 +82,4 @@ TEST_F(ModeTools, SolanaWritesOneTestValuePerVertex) {
   EXPECT_EQ(r.output, "  ERROR: missing arguments\n");
   r = runTool(solana, {"-solana", "-out", "a.sol", "-test"});
   EXPECT_EQ(r.output, "  ERROR: -in is missing\n");
-}
-
-TEST_F(ModeTools, TetrahedraWriterNumbersTheVerticesOfEachTetrahedron) {
-  std::vector<double> crd;
-  for (int v = 0; v < 8; v++) crd.insert(crd.end(), {0.5 * v, v % 2 * 1.0, v / 4 * 1.0});
-  const double *data = crd.data();
-  const int n = 2;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(writeTetrahedraAscii(path("tets.mesh").c_str(), &n, &data), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "write mesh: " + path("tets.mesh") + "\n");
-  const std::string text = readText(path("tets.mesh"));
-  EXPECT_NE(text.find("Tetrahedra \n2 \n1 2 3 4 1  \n5 6 7 8 1  \n"), std::string::npos) << text;
-  LumObjectPtr mesh = readMesh(path("tets.mesh"));
-  EXPECT_EQ(mesh->Ver.nbr, 8);
-  EXPECT_EQ(mesh->Tet.nbr, 2);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(writeTetrahedraAscii(path("no/such/dir.mesh").c_str(), &n, &data), 1);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("Error opening file!"), std::string::npos);
-}
-
-TEST_F(ModeTools, BasicIOKeepsOrChangesTheDimension) {
-  writeCube();
-  ToolResult r = runTool(runBasicIO, {"-in", "cube6.mesh", "-ascii"});
-  EXPECT_EQ(r.code, 0) << r.output;
-  LumObjectPtr same = readMesh(path("cube6.o.mesh"));
-  EXPECT_EQ(same->dim, 3);
-  EXPECT_EQ(same->Tet.nbr, 6);
-  for (int v = 1; v <= 8; v++) EXPECT_EQ(vertexAt(same.get(), v), cubeVertices()[v - 1]);
-
-  r = runTool(runBasicIO, {"-in", "cube6.mesh", "-dr", "2", "3", "-out", "flat"});
-  EXPECT_EQ(r.code, 0) << r.output;
-  LumObjectPtr flat = readMesh(path("flat.meshb"));
-  EXPECT_EQ(flat->dim, 2);
-  EXPECT_EQ(vertexAt(flat.get(), 7), (Point{1, 1, 0}));
-
-  r = runTool(runBasicIO, {"-in", "cube6.mesh", "-dr", "2"});
-  const std::string missing = "Argument missing for -dr option, please check your command \n";
-  EXPECT_EQ(r.output.substr(r.output.size() - missing.size()), missing);
-  EXPECT_FALSE(exists("cube6.o.meshb"));
-}
-
-TEST_F(ModeTools, CountEntitiesListsReferencesAndRefusesAnUnknownType) {
-  writeCube();
-  ToolResult r = runTool(runCountEntities, {"-countentities", "-in", "cube6.mesh", "-typ", "Tet"});
-  EXPECT_EQ(r.code, 0) << r.output;
-  EXPECT_NE(r.output.find("Reference      1 :         6 elements \n"), std::string::npos) << r.output;
-  r = runTool(runCountEntities, {"-countentities", "-in", "cube6.mesh", "-typ", "Xyz"});
-  EXPECT_EQ(r.code, 2);
-  r = runTool(runCountEntities, {"-countentities", "-in", "cube6.mesh"});
-  EXPECT_NE(r.output.find("  ERROR: -typ is missing \n"), std::string::npos);
-}
-
-TEST(ToolHelp, GeneralUsageAndHelpListTheTools) {
-  testing::internal::CaptureStdout();
-  usageGeneral();
-  std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find(" -in                  : basic operations with no read (-nr) \n"), std::string::npos);
-  EXPECT_NE(out.find(" -checksurf           : surface reconstruction \n"), std::string::npos) << out;
-  EXPECT_NE(out.find(" -h / -help           : detailed help of all modes \n"), std::string::npos) << out;
-  testing::internal::CaptureStdout();
-  helpAllModes();
-  out = testing::internal::GetCapturedStdout();
-  EXPECT_LT(out.find("-extractfields: extract"), out.find("-duplicate: duplication"));
-  EXPECT_NE(out.find("-plotline: plotline (extraction over a segment)\n  The format is lumoq4 -plotline"),
-            std::string::npos);
-  const std::string farewell = "  Thank you for using lumpp\n \n";
-  EXPECT_EQ(out.substr(out.size() - farewell.size()), farewell);
 }
