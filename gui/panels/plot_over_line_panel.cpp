@@ -13,6 +13,7 @@
 #include "lummsh/editing/editing.h"
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/object/mesh_object.h"
+#include "render/draw_types.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -76,7 +77,7 @@ void LumPlotOverLinePanel::validplotLine() {
 void LumPlotOverLinePanel::fillPointFromPick(int k) {
   if (viewer->pickedObjects.isEmpty() || !viewer->mesh) return;
   const LumDrawObject *picked = viewer->pickedObjects.last();
-  if (picked->drawType != 0 || picked->pickedElement < 0) return;
+  if (picked->drawType != LUM_DRAW_VERTEX || picked->pickedElement < 0) return;
   const int n = picked->pickedElement + 1;
   LumStatus status{};
   int nbrVer = 0;
