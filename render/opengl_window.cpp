@@ -45,14 +45,16 @@ void OpenGLWindow::waitOpenGLinitDone() {
 }
 
 void OpenGLWindow::requestFrame() {
-  if (updatePending) return;
   updatePending = true;
-  if (isExposed()) frameRequested();
-  // A window without its platform window yet gets no update request from Qt: the event is posted instead.
-  if (handle())
+  exposeFrameOnly = false;
+  // Qt coalesces the update requests of a window until one is delivered. A window without its platform
+  // window yet gets none from Qt: the event is posted instead, once.
+  if (handle()) {
     requestUpdate();
-  else
+  } else if (!updatePosted) {
+    updatePosted = true;
     QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+  }
 }
 
 bool OpenGLWindow::makeContextCurrent() {
@@ -97,15 +99,19 @@ void OpenGLWindow::updateContext() {
 
 bool OpenGLWindow::event(QEvent *e) {
   if (e->type() == QEvent::UpdateRequest) {
-    updatePending = false;
-    if (renderFrame(swapAfterRender)) requestedFramesDrawn++;
+    const bool counted = !exposeFrameOnly;
+    updatePending = updatePosted = exposeFrameOnly = false;
+    if (renderFrame(swapAfterRender) && counted) requestedFramesDrawn++;
     return true;
   }
   return QWindow::event(e);
 }
 
+// The exposes of one event-loop turn (a map sends several) give one frame; what the window shows does not
+// change the state it shows.
 void OpenGLWindow::exposeEvent(QExposeEvent *) {
   if (!isExposed()) return;
-  drawNow();
-  frameRequested();
+  const bool asked = updatePending && !exposeFrameOnly;
+  requestFrame();
+  exposeFrameOnly = !asked;
 }

@@ -3,9 +3,10 @@
 // A QWindow owning one OpenGL context, created the first time it is needed on an exposed window with the
 // window's requested surface format, then `initialize()` runs once with the context current and
 // `openGLinitDone()` is emitted. Code that changed the scene asks for a frame with `requestFrame()`: the
-// requests of one event-loop turn give one frame, drawn when the update request arrives. Pictures,
-// screenshots and tests that read the frame back draw at once with `drawNow()` (make current, render, swap).
-// Code about to issue OpenGL calls outside a frame calls `updateContext()`.
+// requests of one event-loop turn give one frame, drawn when the update request arrives. An expose asks for
+// a frame the same way, so that the several exposes of a map give one frame. Pictures, screenshots and
+// tests that read the frame back draw at once with `drawNow()` (make current, render, swap). Code about to
+// issue OpenGL calls outside a frame calls `updateContext()`.
 #pragma once
 
 #include <QOpenGLFunctions>
@@ -32,7 +33,8 @@ public:
   bool glInitialised = false;
   // A frame was asked for and not drawn yet.
   bool updatePending = false;
-  // The frames drawn for requests (expose events and immediate draws not counted).
+  // The frames drawn for requests of the program (frames drawn only for an expose, and immediate draws, not
+  // counted).
   int requestedFramesDrawn = 0;
   bool animating = false;
   bool swapAfterRender = true;
@@ -57,9 +59,6 @@ public slots:
   void drawNow();
 
 protected:
-  // Runs when a frame of an exposed window is asked for and none was pending, and when the window is
-  // exposed: what it shows has changed.
-  virtual void frameRequested() {}
   bool event(QEvent *event) override;
   void exposeEvent(QExposeEvent *event) override;
 
@@ -68,6 +67,10 @@ private:
   bool makeContextCurrent();
   // False when nothing was drawn (no context, or frames held).
   bool renderFrame(bool swap);
+  // An update request posted for a window without its platform window, not delivered yet.
+  bool updatePosted = false;
+  // The frame pending was asked for by exposes only.
+  bool exposeFrameOnly = false;
 };
 
 // Registers the compiled-in resources (":/glsl/...", ":/fonts/...") of the rendering library.

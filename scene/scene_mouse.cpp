@@ -1,6 +1,7 @@
 // Mouse input: a press starts a trackball drag or, with a modifier, picks; a move drives the trackball and
 // carries the view or the cut plane along the linked windows; presses and double clicks are replayed on
-// the linked windows while picking propagates.
+// the linked windows while picking propagates. A pick is a change of state (stateChanged); a trackball step
+// only asks for a frame and says that the view (viewChanged) or the cut plane (clipChanged) moved.
 #include "scene/scene_window.h"
 
 #include <QMouseEvent>
@@ -25,6 +26,7 @@ void LumSceneWindow::pressBody(QMouseEvent *event) {
     performPicking(x, y, &id, 1);
     if (id == 0) return;
     if (LumDrawObject *o = pickElementInfo(x, y, id)) emit eltpickingDone(o);
+    announceChange();
   };
   if (mods & Qt::ShiftModifier) {
     if (left) {
@@ -32,6 +34,7 @@ void LumSceneWindow::pressBody(QMouseEvent *event) {
       pickMode = 1;
       performPicking(x, y, &id, 1);
       if (LumDrawObject *o = pickElementSingle(x, y, id)) emit pickingDone(o);
+      announceChange();
     } else if (middle) {
       report();
     }
@@ -47,6 +50,7 @@ void LumSceneWindow::pressBody(QMouseEvent *event) {
         if (splitEdgeOn) splitPickedEdge();
         if (collapseEdgeOn) collapsePickedEdge();
       }
+      announceChange();
     } else if (middle) {
       report();
     }
@@ -61,6 +65,7 @@ void LumSceneWindow::pressBody(QMouseEvent *event) {
     pickMode = 1;
     performPicking(x, y, &id, 1);
     if (LumDrawObject *o = pickElementToggle(x, y, id)) emit pickingDone(o);
+    announceChange();
     return;
   }
   if (buttons & Qt::RightButton) showContextMenu();
@@ -76,6 +81,7 @@ void LumSceneWindow::doubleClickBody(QMouseEvent *event) {
   pickMode = 1;
   performPicking(p.x(), p.y(), &id, 1);
   if (LumDrawObject *o = pickElementSingle(p.x(), p.y(), id)) emit pickingDone(o);
+  announceChange();
 }
 
 // The press or double click in this window, then, while picking propagates, in every linked window.
@@ -105,22 +111,25 @@ void LumSceneWindow::mouseMoveEvent(QMouseEvent *event) {
   const QPoint p = pixelOf(event);
   mouseX = p.x();
   mouseY = p.y();
-  bool viewChanged = false, planeChanged = false;
+  bool viewMoved = false, planeMoved = false;
   QVector3D shift;
   if (useCutPlane && trackball.mode == 2)
     trackball.movePlane(event->localPos(), event->buttons(), fovy, navigationDimension, extent, &shift,
-                        &planeChanged);
+                        &planeMoved);
   else
-    trackball.move(event->localPos(), event->buttons(), fovy, navigationDimension, &viewChanged);
-  if (trackball.isPressed()) requestFrame();
-  if (viewChanged) {
+    trackball.move(event->localPos(), event->buttons(), fovy, navigationDimension, &viewMoved);
+  if (viewMoved) {
+    announceViewChange();
     forEachOther(LumShare::Views, [this](LumSceneWindow *w) {
       w->trackball.setRotation(trackball.rotation());
       w->trackball.setTranslation(trackball.translation());
-      w->requestFrame();
+      w->announceViewChange();
     });
-  }
-  if (planeChanged) {
+  } else if (planeMoved) {
+    // The plane takes its new equation now (the frame would), so that the panels show where it is.
+    updateContext();
+    updateMatrices();
+    announceClipChange();
     double e[4];
     getCutPlaneEquation(e);
     forEachOther(LumShare::Clip, [&shift, &e](LumSceneWindow *w) {
@@ -128,7 +137,9 @@ void LumSceneWindow::mouseMoveEvent(QMouseEvent *event) {
       w->trackball.setPlaneTranslation(w->trackball.planeTranslation() + move);
       w->trackball.setPlaneCenter(w->trackball.planeCenter() + move);
       w->setCutPlaneEquation(e[0], e[1], e[2], e[3]);
-      w->requestFrame();
+      w->announceClipChange();
     });
+  } else if (trackball.isPressed()) {
+    requestFrame();
   }
 }

@@ -188,6 +188,21 @@ void LumSceneWindow::refreshRefTextures() {
   applyDepthTestRule();
 }
 
+void LumSceneWindow::announceChange() {
+  emit stateChanged();
+  requestFrame();
+}
+
+void LumSceneWindow::announceViewChange() {
+  emit viewChanged();
+  requestFrame();
+}
+
+void LumSceneWindow::announceClipChange() {
+  emit clipChanged();
+  requestFrame();
+}
+
 void LumSceneWindow::updateColmaps() {
   updateContext();
   if (!gl) return;

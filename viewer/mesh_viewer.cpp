@@ -87,10 +87,6 @@ void LumMeshViewer::freeFieldNames() {
   vertexFieldNames = elementFieldNames = nullptr;
 }
 
-void LumMeshViewer::frameRequested() {
-  emit stateChanged();
-}
-
 void LumMeshViewer::printTerminal(const char *text) {
   if (terminal && text) terminal->appendText(text);
 }
@@ -116,7 +112,7 @@ void LumMeshViewer::closeContextMenu() {
 void LumMeshViewer::performShowCenter() {
   if (!sceneCenterObj) return;
   sceneCenterObj->visible = !sceneCenterObj->visible;
-  requestFrame();
+  announceChange();
 }
 
 LumDrawObject *LumMeshViewer::newSceneObject(int drawType, int ref) {
@@ -204,9 +200,8 @@ void LumMeshViewer::rebuildScene(LumObject *object, bool verbose) {
     clearScene();
   }
   lum_displayObject(object, verbose);
-  requestFrame();
   invalidatePrograms();
-  requestFrame();
+  announceChange();
 }
 
 void LumMeshViewer::newPalettes(bool paletteSet, const float paletteLevels[5], bool jacPaletteSet,
@@ -307,7 +302,7 @@ LumObject *LumMeshViewer::displayMesh(const char *meshFile, const char *solFile,
                                 0.5 * (boundingBox[4] + boundingBox[5])};
       setSceneAndPlaneCenter(centre);
     }
-    requestFrame();
+    announceChange();
   } else {
     lum_Printf(" displayMesh : Mesh with no vertices\n");
   }
@@ -362,7 +357,7 @@ void LumMeshViewer::runSurfaceReconstructionMode() {
   setCutPlaneEquation(plane[0], plane[1], plane[2], plane[3]);
   rerunCut();
   invalidatePrograms();
-  requestFrame();
+  announceChange();
 }
 
 // Copies `a` into `b`, or `b` into `a`.

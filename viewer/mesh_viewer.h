@@ -47,10 +47,8 @@ public:
   void setTerminal(LumViewerTerminal *pane) { terminal = pane; }
 
 signals:
-  // The view or the display options changed (a frame was asked for): the panels show the new state.
-  void stateChanged();
-  // The cut plane or its display changed.
-  void clipChanged();
+  // The scene window announces the state, the view and the cut plane (stateChanged, viewChanged,
+  // clipChanged); the viewer adds:
   // The displayed field, the solution files or their fields changed.
   void solutionChanged();
   // The current fields: vertexField at vertices, elementField at elements (0: none at that location).
@@ -125,11 +123,6 @@ public:
   void closeContextMenu() override;
   void resetDisplayedVertices() override;
 
-protected:
-  // Every change the viewer shows asks for a frame: the panels learn it through stateChanged.
-  void frameRequested() override;
-
-public:
   int nbrUsrCutPlanes() const { return static_cast<int>(usrCutPlanes.size()); }
   int nbrUsrCapPlanes() const { return static_cast<int>(usrCapPlanes.size()); }
   int nbrUsrIso() const { return static_cast<int>(usrIso.size()); }

@@ -254,7 +254,7 @@ void LumMeshViewer::applyState(LumStateFile &s, bool fromFile) {
   refreshRefTextures();
   resetDisplayedVertices();
   updateEdgeVisibility();
-  requestFrame();
+  announceChange();
 }
 
 void LumMeshViewer::refreshThroughStateFile() {
@@ -265,5 +265,5 @@ void LumMeshViewer::refreshThroughStateFile() {
   lum_displayObject(mesh, false);
   applyState(s, false);
   setPlaneCenter(centre);
-  requestFrame();
+  announceChange();
 }

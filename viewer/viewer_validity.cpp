@@ -319,7 +319,7 @@ void LumMeshViewer::showJacobians(bool minimal) {
       raiseJacobianDegree(degree);
     }
     if (jacobianState != -1) warnJacobianDimension();
-    requestFrame();
+    announceChange();
     return;
   }
   if (dim != 3) {
@@ -345,7 +345,7 @@ void LumMeshViewer::showJacobians(bool minimal) {
     if (jacobianState == 3 && clipOn) updateClippingJacobian();
   }
   warnJacobianDimension();
-  requestFrame();
+  announceChange();
 }
 
 void LumMeshViewer::performJacobianComputation() {
@@ -390,7 +390,7 @@ void LumMeshViewer::performQuality() {
   for (int d = 1; d <= 4; d++) carryVolumeValues(d, false, "performQuality");
   lum_Printf("  Quality extrema: [%15.7e %15.7e] \n", qualMin, qualMax);
   renderOptions.ValOn = true;
-  requestFrame();
+  announceChange();
 }
 
 void LumMeshViewer::resetJacobianValues(LumObject *object) {

@@ -72,8 +72,7 @@ TEST(OpenGLWindow, HiddenWindowGetsNoContextAndNoFrame) {
   EXPECT_FALSE(window.glInitialised);
 }
 
-// Counts the update requests delivered and the frames they render (expose events render too, whenever the
-// window system sends them).
+// Counts the update requests delivered and the frames they render.
 class CountingWindow : public lumtest::HookWindow {
 public:
   int updates = 0, updateFrames = 0;
@@ -108,7 +107,7 @@ TEST(OpenGLWindow, FrameRequestsOfOneTurnGiveOneFrame) {
 TEST(OpenGLWindow, AnimationKeepsOneRequestPending) {
   CountingWindow window;
   ASSERT_TRUE(lumtest::openWindow(window));
-  window.updates = 0;
+  window.updates = window.updateFrames = 0;
   window.setAnimating(true);
   EXPECT_TRUE(lumtest::waitFor([&] { return window.updates >= 3; }));
   EXPECT_TRUE(window.updatePending);
@@ -119,6 +118,28 @@ TEST(OpenGLWindow, AnimationKeepsOneRequestPending) {
   lumtest::processEvents(100);
   EXPECT_EQ(window.updates, updates);
   EXPECT_FALSE(window.updatePending);
+}
+
+// Unmapped and mapped again, the window asks for a frame and draws it when the event loop runs (the exposes
+// of one turn give one frame); a request made while it is hidden does not stay pending.
+TEST(OpenGLWindow, ExposeAsksForOneFrame) {
+  CountingWindow window;
+  ASSERT_TRUE(lumtest::openWindow(window));
+  lumtest::processEvents(100);
+  window.hide();
+  ASSERT_TRUE(lumtest::waitFor([&] { return !window.isExposed(); }));
+  window.requestFrame();
+  EXPECT_TRUE(lumtest::waitFor([&] { return !window.updatePending; }));
+  lumtest::processEvents(100);
+  window.updates = window.updateFrames = 0;
+  const int before = window.renderCount, requested = window.requestedFramesDrawn;
+  window.show();
+  ASSERT_TRUE(lumtest::waitFor([&] { return window.isExposed() && window.renderCount > before; }));
+  lumtest::processEvents(200);
+  EXPECT_GE(window.renderCount - before, 1);
+  EXPECT_EQ(window.updateFrames, window.renderCount - before) << "drawn for requests, none inside an expose";
+  EXPECT_FALSE(window.updatePending);
+  EXPECT_EQ(window.requestedFramesDrawn, requested) << "a frame for an expose only is not the program's";
 }
 
 // Batch runs hold frames: asked-for frames, update requests and exposes draw nothing, yet the context is

@@ -56,7 +56,10 @@ TEST(SceneWindow, DimensionSequence) {
 
 TEST(SceneWindow, SignalsAndSlotsInMetaObjectOrder) {
   const QMetaObject *meta = &LumSceneWindow::staticMetaObject;
-  const char *expected[] = {"pickingDone(LumDrawObject*)",
+  const char *expected[] = {"stateChanged()",
+                            "viewChanged()",
+                            "clipChanged()",
+                            "pickingDone(LumDrawObject*)",
                             "eltpickingDone(LumDrawObject*)",
                             "edgpickingDone(LumDrawObject*)",
                             "doCenterScene(LumDrawObject*)",
@@ -66,8 +69,8 @@ TEST(SceneWindow, SignalsAndSlotsInMetaObjectOrder) {
                             "clickNumPnt()",
                             "animate()",
                             "animateSolPlayAll()"};
-  ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 10);
-  for (int i = 0; i < 10; i++)
+  ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 13);
+  for (int i = 0; i < 13; i++)
     EXPECT_EQ(meta->method(meta->methodOffset() + i).methodSignature(), QByteArray(expected[i]));
 }
 
