@@ -79,10 +79,30 @@ bool OpenGLWindow::makeContextCurrent() {
 
 bool OpenGLWindow::renderFrame(bool swap) {
   if (!makeContextCurrent() || framesHeld) return false;
+  frameClock.start();
+  // A frame like the last one is slow as well: busy from the start.
+  if (lastFrameMs > kBusyFrameMs) showBusy(true);
   render();
   if (swap) context->swapBuffers(this);
+  lastFrameMs = frameClock.elapsed();
+  frameClock.invalidate();
+  showBusy(false);
   if (animating) requestFrame();
   return true;
+}
+
+void OpenGLWindow::frameProgress() {
+  if (!busyShown && frameClock.isValid() && frameClock.elapsed() > kBusyFrameMs) showBusy(true);
+}
+
+// The event loop does not run during a frame: the cursor request goes to the window system at once.
+void OpenGLWindow::showBusy(bool on) {
+  if (on == busyShown) return;
+  busyShown = on;
+  if (on)
+    setCursor(Qt::WaitCursor);
+  else
+    unsetCursor();
 }
 
 void OpenGLWindow::drawNow() {

@@ -7,8 +7,14 @@
 // a frame the same way, so that the several exposes of a map give one frame. Pictures, screenshots and
 // tests that read the frame back draw at once with `drawNow()` (make current, render, swap). Code about to
 // issue OpenGL calls outside a frame calls `updateContext()`.
+//
+// A frame blocks the event loop while it is drawn. A frame that runs longer than half a second shows the
+// busy cursor over the window until it is presented: from its start when the frame before it took that
+// long, otherwise from the first `frameProgress()` call after half a second (the drawing code calls it
+// between its draws and while it waits for the renderer).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QOpenGLFunctions>
 #include <QWindow>
 
@@ -33,6 +39,13 @@ public:
   bool glInitialised = false;
   // A frame was asked for and not drawn yet.
   bool updatePending = false;
+  // Frames slower than this show the busy cursor.
+  static constexpr qint64 kBusyFrameMs = 500;
+  // The duration of the last frame drawn, in milliseconds.
+  qint64 lastFrameMs = 0;
+  // Called during a frame's work: shows the busy cursor once the frame has run kBusyFrameMs; nothing
+  // outside a frame.
+  void frameProgress();
   // The frames drawn for requests of the program (frames drawn only for an expose, and immediate draws, not
   // counted).
   int requestedFramesDrawn = 0;
@@ -67,10 +80,14 @@ private:
   bool makeContextCurrent();
   // False when nothing was drawn (no context, or frames held).
   bool renderFrame(bool swap);
+  void showBusy(bool on);
   // An update request posted for a window without its platform window, not delivered yet.
   bool updatePosted = false;
   // The frame pending was asked for by exposes only.
   bool exposeFrameOnly = false;
+  // Runs while a frame is drawn.
+  QElapsedTimer frameClock;
+  bool busyShown = false;
 };
 
 // Registers the compiled-in resources (":/glsl/...", ":/fonts/...") of the rendering library.

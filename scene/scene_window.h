@@ -508,6 +508,9 @@ private:
   void drawPoints(int drawType, const float colour[3]);
   void drawOutline(LumDrawObject *obj, const float colour[3], const float *plane);
   void drawCheckedFaces(int drawType, GlslProgram &program);
+  // The end of a frame's drawing: waits until the renderer has completed it (the busy cursor shown once the
+  // frame runs long).
+  void finishDrawing();
   // The three typed passes; family 0 triangles, 1 quadrilaterals, 2 edges.
   void compileDrawTyped(int family, int drawType, int degree, GlslProgram &program, bool &built);
   void attachField(int kind, LumDrawObject *field, LumDrawObject *obj, LumDrawPalette *palette,

@@ -1,6 +1,7 @@
 // The OpenGL window base on a real window: context, initialisation order, update requests, read-back.
 #include "gl_test_harness.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMetaMethod>
 #include <QOpenGLContext>
@@ -140,6 +141,50 @@ TEST(OpenGLWindow, ExposeAsksForOneFrame) {
   EXPECT_EQ(window.updateFrames, window.renderCount - before) << "drawn for requests, none inside an expose";
   EXPECT_FALSE(window.updatePending);
   EXPECT_EQ(window.requestedFramesDrawn, requested) << "a frame for an expose only is not the program's";
+}
+
+// A frame that runs longer than half a second shows the busy cursor: from the first progress call after half
+// a second, and from its start when the frame before was slow too; the cursor comes back once the frame
+// is presented.
+TEST(OpenGLWindow, SlowFramesShowTheBusyCursor) {
+  lumtest::HookWindow window;
+  ASSERT_TRUE(lumtest::openWindow(window));
+  lumtest::processEvents(100);
+  int workMs = 0;
+  Qt::CursorShape atStart = Qt::BlankCursor, beforeHalf = Qt::BlankCursor, afterHalf = Qt::BlankCursor;
+  window.onRender = [&](QOpenGLFunctions_4_0_Core *) {
+    atStart = window.cursor().shape();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < workMs) {
+      window.frameProgress();
+      if (clock.elapsed() < OpenGLWindow::kBusyFrameMs - 100) beforeHalf = window.cursor().shape();
+    }
+    afterHalf = window.cursor().shape();
+  };
+  struct Frame {
+    int workMs;
+    Qt::CursorShape atStart, beforeHalf, afterHalf;
+  };
+  const Frame frames[] = {
+      {700, Qt::ArrowCursor, Qt::ArrowCursor, Qt::WaitCursor}, // slow: busy after half a second
+      {700, Qt::WaitCursor, Qt::WaitCursor, Qt::WaitCursor},   // slow again: busy from the start
+      {0, Qt::WaitCursor, Qt::BlankCursor, Qt::WaitCursor},    // fast, after a slow one
+      {0, Qt::ArrowCursor, Qt::BlankCursor, Qt::ArrowCursor},  // fast, after a fast one
+  };
+  int k = 0;
+  for (const Frame &f : frames) {
+    workMs = f.workMs;
+    beforeHalf = Qt::BlankCursor;
+    window.drawNow();
+    EXPECT_EQ(atStart, f.atStart) << "frame " << k;
+    EXPECT_EQ(beforeHalf, f.beforeHalf) << "frame " << k;
+    EXPECT_EQ(afterHalf, f.afterHalf) << "frame " << k;
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor) << "frame " << k << " presented";
+    k++;
+  }
+  window.frameProgress();
+  EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor) << "no frame runs";
 }
 
 // Batch runs hold frames: asked-for frames, update requests and exposes draw nothing, yet the context is
