@@ -83,7 +83,10 @@ bool OpenGLWindow::renderFrame(bool swap) {
   // A frame like the last one is slow as well: busy from the start.
   if (lastFrameMs > kBusyFrameMs) showBusy(true);
   render();
-  if (swap) context->swapBuffers(this);
+  if (swap) {
+    emit framePresenting();
+    context->swapBuffers(this);
+  }
   lastFrameMs = frameClock.elapsed();
   frameClock.invalidate();
   showBusy(false);

@@ -61,6 +61,9 @@ public:
 signals:
   void multiPickingDone();
   void openGLinitDone();
+  // A frame is about to be swapped to the screen: the picture the window presents is in the back buffer and
+  // the context is current (what the window shows can be read back here).
+  void framePresenting();
 
 public slots:
   // Ask for a frame (coalesced with the other requests until it is drawn).

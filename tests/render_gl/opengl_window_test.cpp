@@ -54,10 +54,10 @@ TEST(OpenGLWindow, MetaObjectListsItsSignalsAndSlotsInOrder) {
   lumtest::HookWindow window;
   const QMetaObject *meta = &OpenGLWindow::staticMetaObject;
   EXPECT_STREQ(meta->className(), "OpenGLWindow");
-  const char *expected[] = {"multiPickingDone()", "openGLinitDone()", "requestFrame()",
+  const char *expected[] = {"multiPickingDone()", "openGLinitDone()", "framePresenting()", "requestFrame()",
                             "updateContext()",    "drawNowNoSwap()",  "drawNow()"};
-  ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 6);
-  for (int i = 0; i < 6; i++)
+  ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 7);
+  for (int i = 0; i < 7; i++)
     EXPECT_EQ(meta->method(meta->methodOffset() + i).methodSignature(), QByteArray(expected[i]));
   EXPECT_EQ(window.qt_metacast("OpenGLWindow"), static_cast<void *>(static_cast<OpenGLWindow *>(&window)));
   EXPECT_NE(window.qt_metacast("QOpenGLFunctions"), nullptr);
@@ -228,5 +228,22 @@ TEST(OpenGLWindow, FrameReadBackShowsTheClearColour) {
   ASSERT_FALSE(frame.isNull());
   EXPECT_EQ(frame.width(), static_cast<int>(120 * window.devicePixelRatio()));
   EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 60, 40), 0.2, 0.4, 0.6));
+}
+
+// The picture about to be presented is read at each swap; a frame drawn without a swap presents nothing.
+TEST(OpenGLWindow, PresentedFrameIsReadAtTheSwap) {
+  lumtest::HookWindow window;
+  ASSERT_TRUE(lumtest::openWindow(window, 120, 80, 0));
+  lumtest::PresentedFrames presented(window);
+  window.clearColour = QColor::fromRgbF(0.2, 0.4, 0.6);
+  window.drawNow();
+  ASSERT_EQ(presented.count, 1);
+  EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(presented.last, window, 60, 40), 0.2, 0.4, 0.6));
+  window.clearColour = QColor::fromRgbF(0.8, 0.2, 0.2);
+  window.drawNowNoSwap();
+  EXPECT_EQ(presented.count, 1);
+  window.requestFrame();
+  ASSERT_TRUE(lumtest::waitFor([&] { return presented.count == 2; }));
+  EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(presented.last, window, 60, 40), 0.8, 0.2, 0.2));
 }
 } // namespace
