@@ -3,8 +3,11 @@
 // been drawn and swapped and nothing is pending any more (frame request, panel refresh), and the time from
 // showing the hidden main window again until its first whole picture. One benchmark per view turned on by its
 // key: the field ('m'), the Jacobian ('J', computed afresh each time), the lines ('l') and the cut plane (F1,
-// cut afresh each time). Meshes: a box of Q2 hexahedra and a cube of curved P2 tetrahedra, each with a field
-// at the vertices, small (about 10^2 elements) and large (10^6 tetrahedra). Needs a display (Xvfb).
+// cut afresh each time); the programs of a view are built before the timing (an untimed first press). The
+// counters: frames drawn per iteration and the time of one more frame drawn at once. Meshes: a box of Q2
+// hexahedra and a cube of curved P2 tetrahedra, each with a field at the vertices, small (about 10^2
+// elements) and large (10^6 tetrahedra), in a main window with the program's surface format (16 samples asked
+// for). Needs a display (Xvfb).
 #include "console_silence.h"
 #include "gui/mesh_viewer_widget.h"
 #include "p2_tetrahedra.h"
@@ -103,10 +106,12 @@ LumMeshViewerWidget *windowOf(int shape, int elements) {
   }
   if (!written) return nullptr;
   Silence quiet;
+  // The program's surface format.
   QSurfaceFormat format;
   format.setVersion(4, 5);
   format.setProfile(QSurfaceFormat::CoreProfile);
   format.setDepthBufferSize(24);
+  format.setSamples(16);
   w = new LumMeshViewerWidget(format, 1, 1);
   if (!w->viewer->displayMesh(mesh.c_str(), sol.c_str(), true)) return w = nullptr;
   return w;
@@ -186,6 +191,9 @@ void BM_KeyToPicture(benchmark::State &state) {
   state.SetLabel(kViewNames[view]);
   Silence quiet;
   untilPresented(w, 0);
+  // Once untimed: the programs of the view are built at its first use in a session.
+  postKey(w->viewer, view);
+  untilPresented(w, w->viewer->framesDrawn);
   unsigned long long drawn = 0;
   for (auto _ : state) {
     state.PauseTiming();
