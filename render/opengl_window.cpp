@@ -84,7 +84,7 @@ bool OpenGLWindow::renderFrame(bool swap) {
   if (lastFrameMs > kBusyFrameMs) showBusy(true);
   render();
   if (swap) {
-    emit framePresenting();
+    if (beforePresent) beforePresent();
     context->swapBuffers(this);
   }
   lastFrameMs = frameClock.elapsed();

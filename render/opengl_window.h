@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QOpenGLFunctions>
 #include <QWindow>
+#include <functional>
 
 class QOpenGLContext;
 class QOpenGLPaintDevice;
@@ -57,13 +58,13 @@ public:
   QOpenGLContext *context = nullptr;
   // Set when the context could not be created: the window then draws nothing.
   bool contextFailed = false;
+  // When set, called before each swap to the screen, with the context current and the picture the window
+  // presents in the back buffer (what the window shows can be read back there).
+  std::function<void()> beforePresent;
 
 signals:
   void multiPickingDone();
   void openGLinitDone();
-  // A frame is about to be swapped to the screen: the picture the window presents is in the back buffer and
-  // the context is current (what the window shows can be read back here).
-  void framePresenting();
 
 public slots:
   // Ask for a frame (coalesced with the other requests until it is drawn).

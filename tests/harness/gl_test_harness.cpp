@@ -92,8 +92,12 @@ QImage grabFrame(OpenGLWindow &window) {
                          static_cast<int>(window.height() * ratio));
 }
 
-PresentedFrames::PresentedFrames(OpenGLWindow &window) {
-  connect(&window, &OpenGLWindow::framePresenting, this, [this, &window] {
+PresentedFrames::~PresentedFrames() {
+  window.beforePresent = nullptr;
+}
+
+PresentedFrames::PresentedFrames(OpenGLWindow &w) : window(w) {
+  window.beforePresent = [this] {
     QOpenGLFunctions_4_0_Core *gl = window.context->versionFunctions<QOpenGLFunctions_4_0_Core>();
     if (!gl || !gl->initializeOpenGLFunctions()) return;
     gl->glBindFramebuffer(GL_FRAMEBUFFER, window.context->defaultFramebufferObject());
@@ -102,7 +106,7 @@ PresentedFrames::PresentedFrames(OpenGLWindow &window) {
     last = readFramebuffer(gl, static_cast<int>(window.width() * ratio),
                            static_cast<int>(window.height() * ratio));
     count++;
-  });
+  };
 }
 
 QColor pixelAt(const QImage &frame, const OpenGLWindow &window, int x, int y) {

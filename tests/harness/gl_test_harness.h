@@ -41,10 +41,13 @@ QImage grabFrame(OpenGLWindow &window);
 // Reads the colour buffer of the bound draw framebuffer, same layout; also kept for the failure dump.
 QImage readFramebuffer(QOpenGLFunctions_4_0_Core *gl, int width, int height);
 // The last picture a window presented: read back from the back buffer as each frame is swapped to the
-// screen (OpenGLWindow::framePresenting), so that no other window on the display can hide it.
-class PresentedFrames : public QObject {
-public:
+// screen (OpenGLWindow::beforePresent), so that no other window on the display can hide it.
+struct PresentedFrames {
   explicit PresentedFrames(OpenGLWindow &window);
+  ~PresentedFrames();
+  PresentedFrames(const PresentedFrames &) = delete;
+  PresentedFrames &operator=(const PresentedFrames &) = delete;
+  OpenGLWindow &window;
   QImage last; // null before the first frame presented
   int count = 0;
 };

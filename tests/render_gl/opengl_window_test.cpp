@@ -54,10 +54,10 @@ TEST(OpenGLWindow, MetaObjectListsItsSignalsAndSlotsInOrder) {
   lumtest::HookWindow window;
   const QMetaObject *meta = &OpenGLWindow::staticMetaObject;
   EXPECT_STREQ(meta->className(), "OpenGLWindow");
-  const char *expected[] = {"multiPickingDone()", "openGLinitDone()", "framePresenting()", "requestFrame()",
+  const char *expected[] = {"multiPickingDone()", "openGLinitDone()", "requestFrame()",
                             "updateContext()",    "drawNowNoSwap()",  "drawNow()"};
-  ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 7);
-  for (int i = 0; i < 7; i++)
+  ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 6);
+  for (int i = 0; i < 6; i++)
     EXPECT_EQ(meta->method(meta->methodOffset() + i).methodSignature(), QByteArray(expected[i]));
   EXPECT_EQ(window.qt_metacast("OpenGLWindow"), static_cast<void *>(static_cast<OpenGLWindow *>(&window)));
   EXPECT_NE(window.qt_metacast("QOpenGLFunctions"), nullptr);
