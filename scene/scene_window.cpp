@@ -189,17 +189,17 @@ void LumSceneWindow::refreshRefTextures() {
 }
 
 void LumSceneWindow::announceChange() {
-  emit stateChanged();
+  announce(Change::State);
   requestFrame();
 }
 
 void LumSceneWindow::announceViewChange() {
-  emit viewChanged();
+  announce(Change::View);
   requestFrame();
 }
 
 void LumSceneWindow::announceClipChange() {
-  emit clipChanged();
+  announce(Change::Clip);
   requestFrame();
 }
 

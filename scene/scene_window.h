@@ -399,11 +399,16 @@ public:
   LumDrawObject *finishPick(LumDrawObject *result);
   void clearHighlights();
   void showHiddenObjects();
-  // A change of the state shown: announced (stateChanged) and shown by a frame asked for; a move of the
-  // camera (viewChanged) or of the cut plane (clipChanged) likewise.
+  // A change of the state shown (display options, fields, the scene, picks, the view by a key or a panel),
+  // a move of the camera (trackball, wheel, rotation animation, a linked window's view) or of the cut plane
+  // (trackball in plane mode): announced through `announce` and shown by a frame asked for. A bare frame
+  // request (requestFrame: a trackball press or release, an expose) announces nothing.
+  enum class Change { State, View, Clip };
   void announceChange();
   void announceViewChange();
   void announceClipChange();
+  // The announcement of a change; the mesh viewer sends it to its main window as a signal.
+  virtual void announce(Change) {}
   // Keyboard (scene_keys.cpp); `primary` is false when the key is repeated in a linked window.
   void processKey(QKeyEvent *event, bool primary);
   void processKeyLinked(QKeyEvent *event);
@@ -479,14 +484,6 @@ protected:
   // --- end of view, input, picking, screenshots, timers and linked windows ---
 
 signals:
-  // The state the window shows changed (display options, fields, the scene, picks, the view by a key or a
-  // panel): the panels show the new state. A bare frame request (a trackball step, the wheel, an expose, an
-  // animation step) announces nothing.
-  void stateChanged();
-  // The camera moved (trackball, wheel, rotation animation, a linked window's view).
-  void viewChanged();
-  // The cut plane or its display changed (the plane moved with the trackball, a linked window's plane).
-  void clipChanged();
   void pickingDone(LumDrawObject *obj);
   void eltpickingDone(LumDrawObject *obj);
   void edgpickingDone(LumDrawObject *obj);

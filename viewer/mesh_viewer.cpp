@@ -87,6 +87,20 @@ void LumMeshViewer::freeFieldNames() {
   vertexFieldNames = elementFieldNames = nullptr;
 }
 
+void LumMeshViewer::announce(Change what) {
+  switch (what) {
+  case Change::State:
+    emit stateChanged();
+    break;
+  case Change::View:
+    emit viewChanged();
+    break;
+  case Change::Clip:
+    emit clipChanged();
+    break;
+  }
+}
+
 void LumMeshViewer::printTerminal(const char *text) {
   if (terminal && text) terminal->appendText(text);
 }

@@ -47,8 +47,11 @@ public:
   void setTerminal(LumViewerTerminal *pane) { terminal = pane; }
 
 signals:
-  // The scene window announces the state, the view and the cut plane (stateChanged, viewChanged,
-  // clipChanged); the viewer adds:
+  // The state shown changed (display options, fields, the scene, picks, the view by a key or a panel): the
+  // panels show the new state. A bare frame request announces nothing.
+  void stateChanged();
+  // The cut plane or its display changed.
+  void clipChanged();
   // The displayed field, the solution files or their fields changed.
   void solutionChanged();
   // The current fields: vertexField at vertices, elementField at elements (0: none at that location).
@@ -72,6 +75,8 @@ signals:
   void colormapRequested(int index);
   // Entity `number` of draw type `pickType` to be picked as the typed pick does.
   void entityPickRequested(int pickType, int number);
+  // The camera moved (trackball, wheel, rotation animation, a linked window's view).
+  void viewChanged();
 
 public:
   // Scene lifecycle.
@@ -122,6 +127,8 @@ public:
   void showContextMenu() override;
   void closeContextMenu() override;
   void resetDisplayedVertices() override;
+  // The scene window's announcements as the signals above.
+  void announce(Change what) override;
 
   int nbrUsrCutPlanes() const { return static_cast<int>(usrCutPlanes.size()); }
   int nbrUsrCapPlanes() const { return static_cast<int>(usrCapPlanes.size()); }

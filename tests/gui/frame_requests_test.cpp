@@ -109,8 +109,8 @@ TEST_F(FrameRequests, TrackballStepAnnouncesNoStateChange) {
   settle();
   LumMeshViewerWidget *w = run[0];
   LumMeshViewer *v = w->viewer;
-  QSignalSpy states(v, &LumSceneWindow::stateChanged), views(v, &LumSceneWindow::viewChanged),
-      clips(v, &LumSceneWindow::clipChanged);
+  QSignalSpy states(v, &LumMeshViewer::stateChanged), views(v, &LumMeshViewer::viewChanged),
+      clips(v, &LumMeshViewer::clipChanged);
   // Set without announcing: only a full refresh would show it in the mesh panel's box.
   const bool lineOn = v->renderOptions.LineOn;
   v->renderOptions.LineOn = !lineOn;

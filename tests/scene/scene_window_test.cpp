@@ -56,10 +56,7 @@ TEST(SceneWindow, DimensionSequence) {
 
 TEST(SceneWindow, SignalsAndSlotsInMetaObjectOrder) {
   const QMetaObject *meta = &LumSceneWindow::staticMetaObject;
-  const char *expected[] = {"stateChanged()",
-                            "viewChanged()",
-                            "clipChanged()",
-                            "pickingDone(LumDrawObject*)",
+  const char *expected[] = {"pickingDone(LumDrawObject*)",
                             "eltpickingDone(LumDrawObject*)",
                             "edgpickingDone(LumDrawObject*)",
                             "doCenterScene(LumDrawObject*)",
@@ -69,8 +66,8 @@ TEST(SceneWindow, SignalsAndSlotsInMetaObjectOrder) {
                             "clickNumPnt()",
                             "animate()",
                             "animateSolPlayAll()"};
-  ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 13);
-  for (int i = 0; i < 13; i++)
+  ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 10);
+  for (int i = 0; i < 10; i++)
     EXPECT_EQ(meta->method(meta->methodOffset() + i).methodSignature(), QByteArray(expected[i]));
 }
 
