@@ -1,7 +1,8 @@
 // Mouse input: a press starts a trackball drag or, with a modifier, picks; a move drives the trackball and
 // carries the view or the cut plane along the linked windows; presses and double clicks are replayed on
-// the linked windows while picking propagates. A pick is a change of state (stateChanged); a trackball step
-// only asks for a frame and says that the view (viewChanged) or the cut plane (clipChanged) moved.
+// the linked windows while picking propagates. A pick is a change of state (announced); a trackball step
+// asks for a frame and announces that the view or the cut plane moved; a press or a release that starts or
+// ends a drag asks for nothing.
 #include "scene/scene_window.h"
 
 #include <QMouseEvent>
@@ -70,8 +71,9 @@ void LumSceneWindow::pressBody(QMouseEvent *event) {
   }
   if (buttons & Qt::RightButton) showContextMenu();
   if (left) closeContextMenu();
+  // The press only starts a drag: nothing shown changes until the mouse moves (a frame of a big curved mesh
+  // takes seconds).
   trackball.push(event->localPos(), useCutPlane);
-  requestFrame();
 }
 
 void LumSceneWindow::doubleClickBody(QMouseEvent *event) {
@@ -88,10 +90,7 @@ void LumSceneWindow::doubleClickBody(QMouseEvent *event) {
 static void pressHereAndLinked(LumSceneWindow *self, void (LumSceneWindow::*body)(QMouseEvent *),
                                QMouseEvent *event) {
   (self->*body)(event);
-  self->forEachOther(LumShare::Pick, [body, event](LumSceneWindow *w) {
-    (w->*body)(event);
-    w->requestFrame();
-  });
+  self->forEachOther(LumShare::Pick, [body, event](LumSceneWindow *w) { (w->*body)(event); });
 }
 
 void LumSceneWindow::mousePressEvent(QMouseEvent *event) {
@@ -102,9 +101,9 @@ void LumSceneWindow::mouseDoubleClickEvent(QMouseEvent *event) {
   pressHereAndLinked(this, &LumSceneWindow::doubleClickBody, event);
 }
 
+// The release ends the drag: the last move was drawn, and the stop changes nothing shown.
 void LumSceneWindow::mouseReleaseEvent(QMouseEvent *) {
   trackball.stop(useCutPlane);
-  requestFrame();
 }
 
 void LumSceneWindow::mouseMoveEvent(QMouseEvent *event) {

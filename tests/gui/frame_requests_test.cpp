@@ -103,7 +103,8 @@ TEST_F(FrameRequests, PanelRefreshDrawsNoFrame) {
 
 // A frame request is no change of state: a trackball step, the wheel and an expose ask for frames and
 // announce no state change, so the panels do not all refresh; the view panel follows the camera and the
-// cut-plane edits follow the plane. A key is a change of state: announced once, every panel follows.
+// cut-plane edits follow the plane; the press and the release of a drag ask for nothing. A key is a change
+// of state: announced once, every panel follows.
 TEST_F(FrameRequests, TrackballStepAnnouncesNoStateChange) {
   open(1, kTetrahedron);
   settle();
@@ -119,9 +120,13 @@ TEST_F(FrameRequests, TrackballStepAnnouncesNoStateChange) {
   const QQuaternion rotation = v->trackball.rotation();
   const int requested = v->requestedFramesDrawn;
   guitest::console([&] {
+    ASSERT_TRUE(lumtest::waitFor([&] { return !v->updatePending; }));
     QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+    EXPECT_FALSE(v->updatePending) << "a press asks for no frame";
     for (int step = 1; step <= 5; step++) QTest::mouseMove(v, QPoint(200 + 20 * step, 200 + 5 * step), 40);
-    QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, QPoint(300, 225), 40);
+    ASSERT_TRUE(lumtest::waitFor([&] { return !v->updatePending; }));
+    QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, QPoint(300, 225));
+    EXPECT_FALSE(v->updatePending) << "nor does a release";
     settle();
   });
   EXPECT_NE(v->trackball.rotation(), rotation) << "the drag turned the view";
