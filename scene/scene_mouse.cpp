@@ -2,7 +2,7 @@
 // carries the view or the cut plane along the linked windows; presses and double clicks are replayed on
 // the linked windows while picking propagates. A pick is a change of state (announced); a trackball step
 // asks for a frame and announces that the view or the cut plane moved; a press or a release that starts or
-// ends a drag asks for nothing.
+// ends a drag, and a move the trackball ignores, ask for nothing.
 #include "scene/scene_window.h"
 
 #include <QMouseEvent>
@@ -138,7 +138,5 @@ void LumSceneWindow::mouseMoveEvent(QMouseEvent *event) {
       w->setCutPlaneEquation(e[0], e[1], e[2], e[3]);
       w->announceClipChange();
     });
-  } else if (trackball.isPressed()) {
-    requestFrame();
   }
 }

@@ -402,7 +402,7 @@ public:
   // A change of the state shown (display options, fields, the scene, picks, the view by a key or a panel),
   // a move of the camera (trackball, wheel, rotation animation, a linked window's view) or of the cut plane
   // (trackball in plane mode): announced through `announce` and shown by a frame asked for. A bare frame
-  // request (requestFrame: a trackball press or release, an expose) announces nothing.
+  // request (requestFrame, as for an expose) announces nothing.
   enum class Change { State, View, Clip };
   void announceChange();
   void announceViewChange();
