@@ -52,7 +52,7 @@ void showField(LumSceneWindow &scene, int location, int index) {
     // Programs built before any field was shown lack the field code.
     scene.showSolution();
   }
-  scene.requestFrame();
+  scene.announceChange();
 }
 
 } // namespace

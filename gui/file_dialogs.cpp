@@ -160,7 +160,7 @@ void LumMeshViewerWidget::openMeshFile(const QString &name) {
     viewer->displayMesh(bytes.c_str(), bytes.c_str(), true);
   }
   viewer->invalidatePrograms();
-  viewer->requestFrame();
+  viewer->announceChange();
 }
 
 void LumMeshViewerWidget::openSolutionFile(const QString &name) {
@@ -172,7 +172,7 @@ void LumMeshViewerWidget::openSolutionFile(const QString &name) {
   if (solutionPanel) solutionPanel->setcompVecBox();
   if (statePanel) statePanel->setcompStateVecBox();
   viewer->invalidatePrograms();
-  viewer->requestFrame();
+  viewer->announceChange();
 }
 
 // The viewer writes its next frame to the file, in the format of its extension.
@@ -217,7 +217,7 @@ void LumMeshViewerWidget::loadStateFile(const QString &name) {
       lum_Printf("\n  Loading state file %s\n", bytes.c_str());
       window->viewer->readStateFile(bytes.c_str(), true);
     }
-    window->viewer->requestFrame();
+    window->viewer->announceChange();
   };
   load(this);
   forOtherWindows(LumShare::Keys, load);

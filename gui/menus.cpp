@@ -185,14 +185,14 @@ void LumMeshViewerWidget::discardUnpicked() {
   bool &flag = viewer->renderOptions.DiscardUnPicked;
   flag = !flag;
   lum_Printf(flag ? " Set discard unpicked to true\n" : " Set discard unpicked to false\n");
-  viewer->requestFrame();
+  viewer->announceChange();
 }
 
 void LumMeshViewerWidget::showVerticesNumbers() {
   bool &flag = viewer->renderOptions.ShowNumber;
   flag = !flag;
   lum_Printf(" Set show vertices numbers to %d \n", flag ? 1 : 0);
-  viewer->requestFrame();
+  viewer->announceChange();
 }
 
 void LumMeshViewerWidget::drawPickedNormals() {

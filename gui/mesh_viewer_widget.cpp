@@ -92,6 +92,8 @@ void LumMeshViewerWidget::connectViewer() {
   using W = LumMeshViewerWidget;
   connect(viewer, &V::stateChanged, this,
           [this] { refreshPanelsLater(RefreshClip | RefreshState | RefreshSol); });
+  // The camera and the cut plane move with the trackball: only the panels that show them follow.
+  connect(viewer, &V::viewChanged, this, [this] { refreshPanelsLater(RefreshView); });
   connect(viewer, &V::clipChanged, this, [this] { refreshPanelsLater(RefreshClip); });
   connect(viewer, &V::solutionChanged, this, [this] { refreshPanelsLater(RefreshSol); });
   connect(viewer, &V::fieldBoxesChanged, this, &W::setFieldBoxes);
@@ -123,6 +125,8 @@ void LumMeshViewerWidget::runPendingRefreshes() {
   if (which & RefreshClip) updateWidgetClip();
   if (which & RefreshState) updateWidgetState();
   if (which & RefreshSol) updateWidgetSol();
+  // The state refresh shows the camera too.
+  if ((which & RefreshView) && !(which & RefreshState) && viewPanel) viewPanel->updateWidgetState();
 }
 
 void LumMeshViewerWidget::findElemFromNum(int pickType, int number) {

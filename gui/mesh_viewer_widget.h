@@ -254,7 +254,8 @@ private:
   void addPanelActionsAfter(QMenu *menu, MenuId id, QAction *LumMeshViewerWidget::*after);
 
 public:
-  // Asks for a frame of a viewer (the requests of one event-loop turn give one frame).
+  // A panel changed a viewer's state: announced to the panels and shown by a frame asked for (the
+  // requests of one event-loop turn give one frame, the announcements one refresh).
   void renderViewer(LumMeshViewer *target);
 
   // The panel refreshes, run after the viewer announced a change (see connectViewer), with the controls'
@@ -271,7 +272,7 @@ public:
   // gathered and run once, at the next event-loop turn.
   void connectViewer();
   // The panel refreshes asked for and not run yet.
-  enum PanelRefresh { RefreshClip = 1, RefreshState = 2, RefreshSol = 4 };
+  enum PanelRefresh { RefreshClip = 1, RefreshState = 2, RefreshSol = 4, RefreshView = 8 };
   int pendingRefreshes = 0;
   void refreshPanelsLater(int which);
   void runPendingRefreshes();

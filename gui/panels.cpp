@@ -310,12 +310,13 @@ void LumMeshViewerWidget::updateWidgetState() {
 }
 
 void LumMeshViewerWidget::renderViewer(LumMeshViewer *target) {
-  target->requestFrame();
+  target->announceChange();
 }
 
 void LumMeshViewerWidget::updateWidgetClip() {
   if (cutPlanePanel) cutPlanePanel->updateWidgetClip();
   if (closed || !viewer) return;
+  if (statePanel) statePanel->showPlane();
   // The quality and Jacobian display boxes follow the viewer's value displays.
   if (qualityPanel) qualityPanel->updateDisplayBox();
   if (jacobianPanel) jacobianPanel->updateDisplayBox();

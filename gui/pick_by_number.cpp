@@ -70,7 +70,7 @@ void lumValidRegExp(QWidget *bar, LumObject *object, const QString &text, int co
       warnBox("Please select a type of element for picking");
       break;
     }
-    viewer->requestFrame();
+    viewer->announceChange();
   }
 
   // The command buffer: the text as UTF-8, cut to fit.

@@ -45,14 +45,16 @@ void OpenGLWindow::waitOpenGLinitDone() {
 }
 
 void OpenGLWindow::requestFrame() {
-  if (updatePending) return;
   updatePending = true;
-  if (isExposed()) frameRequested();
-  // A window without its platform window yet gets no update request from Qt: the event is posted instead.
-  if (handle())
+  exposeFrameOnly = false;
+  // Qt coalesces the update requests of a window until one is delivered. A window without its platform
+  // window yet gets none from Qt: the event is posted instead, once.
+  if (handle()) {
     requestUpdate();
-  else
+  } else if (!updatePosted) {
+    updatePosted = true;
     QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+  }
 }
 
 bool OpenGLWindow::makeContextCurrent() {
@@ -77,10 +79,33 @@ bool OpenGLWindow::makeContextCurrent() {
 
 bool OpenGLWindow::renderFrame(bool swap) {
   if (!makeContextCurrent() || framesHeld) return false;
+  frameClock.start();
+  // A frame like the last one is slow as well: busy from the start.
+  if (lastFrameMs > kBusyFrameMs) showBusy(true);
   render();
-  if (swap) context->swapBuffers(this);
+  if (swap) {
+    if (beforePresent) beforePresent();
+    context->swapBuffers(this);
+  }
+  lastFrameMs = frameClock.elapsed();
+  frameClock.invalidate();
+  showBusy(false);
   if (animating) requestFrame();
   return true;
+}
+
+void OpenGLWindow::frameProgress() {
+  if (!busyShown && frameClock.isValid() && frameClock.elapsed() > kBusyFrameMs) showBusy(true);
+}
+
+// The event loop does not run during a frame: the cursor request goes to the window system at once.
+void OpenGLWindow::showBusy(bool on) {
+  if (on == busyShown) return;
+  busyShown = on;
+  if (on)
+    setCursor(Qt::WaitCursor);
+  else
+    unsetCursor();
 }
 
 void OpenGLWindow::drawNow() {
@@ -97,15 +122,19 @@ void OpenGLWindow::updateContext() {
 
 bool OpenGLWindow::event(QEvent *e) {
   if (e->type() == QEvent::UpdateRequest) {
-    updatePending = false;
-    if (renderFrame(swapAfterRender)) requestedFramesDrawn++;
+    const bool counted = !exposeFrameOnly;
+    updatePending = updatePosted = exposeFrameOnly = false;
+    if (renderFrame(swapAfterRender) && counted) requestedFramesDrawn++;
     return true;
   }
   return QWindow::event(e);
 }
 
+// The exposes of one event-loop turn (a map sends several) give one frame; what the window shows does not
+// change the state it shows.
 void OpenGLWindow::exposeEvent(QExposeEvent *) {
   if (!isExposed()) return;
-  drawNow();
-  frameRequested();
+  const bool asked = updatePending && !exposeFrameOnly;
+  requestFrame();
+  exposeFrameOnly = !asked;
 }

@@ -3,13 +3,21 @@
 // A QWindow owning one OpenGL context, created the first time it is needed on an exposed window with the
 // window's requested surface format, then `initialize()` runs once with the context current and
 // `openGLinitDone()` is emitted. Code that changed the scene asks for a frame with `requestFrame()`: the
-// requests of one event-loop turn give one frame, drawn when the update request arrives. Pictures,
-// screenshots and tests that read the frame back draw at once with `drawNow()` (make current, render, swap).
-// Code about to issue OpenGL calls outside a frame calls `updateContext()`.
+// requests of one event-loop turn give one frame, drawn when the update request arrives. An expose asks for
+// a frame the same way, so that the several exposes of a map give one frame. Pictures, screenshots and
+// tests that read the frame back draw at once with `drawNow()` (make current, render, swap). Code about to
+// issue OpenGL calls outside a frame calls `updateContext()`.
+//
+// A frame blocks the event loop while it is drawn. A frame that runs longer than half a second shows the
+// busy cursor over the window until it is presented: from its start when the frame before it took that
+// long, otherwise from the first `frameProgress()` call after half a second (the drawing code calls it
+// between its draws and while it waits for the renderer).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QOpenGLFunctions>
 #include <QWindow>
+#include <functional>
 
 class QOpenGLContext;
 class QOpenGLPaintDevice;
@@ -32,7 +40,15 @@ public:
   bool glInitialised = false;
   // A frame was asked for and not drawn yet.
   bool updatePending = false;
-  // The frames drawn for requests (expose events and immediate draws not counted).
+  // Frames slower than this show the busy cursor.
+  static constexpr qint64 kBusyFrameMs = 500;
+  // The duration of the last frame drawn, in milliseconds.
+  qint64 lastFrameMs = 0;
+  // Called during a frame's work: shows the busy cursor once the frame has run kBusyFrameMs; nothing
+  // outside a frame.
+  void frameProgress();
+  // The frames drawn for requests of the program (frames drawn only for an expose, and immediate draws, not
+  // counted).
   int requestedFramesDrawn = 0;
   bool animating = false;
   bool swapAfterRender = true;
@@ -42,6 +58,9 @@ public:
   QOpenGLContext *context = nullptr;
   // Set when the context could not be created: the window then draws nothing.
   bool contextFailed = false;
+  // When set, called before each swap to the screen, with the context current and the picture the window
+  // presents in the back buffer (what the window shows can be read back there).
+  std::function<void()> beforePresent;
 
 signals:
   void multiPickingDone();
@@ -57,9 +76,6 @@ public slots:
   void drawNow();
 
 protected:
-  // Runs when a frame of an exposed window is asked for and none was pending, and when the window is
-  // exposed: what it shows has changed.
-  virtual void frameRequested() {}
   bool event(QEvent *event) override;
   void exposeEvent(QExposeEvent *event) override;
 
@@ -68,6 +84,14 @@ private:
   bool makeContextCurrent();
   // False when nothing was drawn (no context, or frames held).
   bool renderFrame(bool swap);
+  void showBusy(bool on);
+  // An update request posted for a window without its platform window, not delivered yet.
+  bool updatePosted = false;
+  // The frame pending was asked for by exposes only.
+  bool exposeFrameOnly = false;
+  // Runs while a frame is drawn.
+  QElapsedTimer frameClock;
+  bool busyShown = false;
 };
 
 // Registers the compiled-in resources (":/glsl/...", ":/fonts/...") of the rendering library.

@@ -27,6 +27,7 @@ int LumSceneWindow::drawObject(LumDrawObject *obj, GlslProgram *program) {
   LumBufferObject *buffer = it.value();
   // A program that failed to build was reported then: what it would draw is skipped.
   if (!buffer || (program && program->buildFailed())) return 0;
+  frameProgress();
   updateContext();
   if (obj->drawType == LUM_DRAW_PALETTE) return buffer->render(obj, gl, program);
   setScalingUniforms(*program, buffer->box);

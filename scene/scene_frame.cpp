@@ -102,6 +102,19 @@ void LumSceneWindow::drawCheckedFaces(int drawType, GlslProgram &p) {
   }
 }
 
+// Waits in short slices for the renderer to complete the frame, so that a long one shows the busy cursor.
+void LumSceneWindow::finishDrawing() {
+  const GLuint64 sliceNs = 20000000;
+  GLsync fence = gl->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (!fence) {
+    gl->glFinish();
+    return;
+  }
+  while (gl->glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, sliceNs) == GL_TIMEOUT_EXPIRED)
+    frameProgress();
+  gl->glDeleteSync(fence);
+}
+
 void LumSceneWindow::render() {
   framesDrawn++;
   setBoundingBox(boundingBox);
@@ -236,7 +249,7 @@ void LumSceneWindow::render() {
   }
   if (useCutPlane) gl->glDisable(GL_CLIP_DISTANCE0);
   drawOverlays();
-  gl->glFinish();
+  finishDrawing();
   // A pick pass draws identifier colours: a pending screenshot waits for the next normal frame.
   if (screenshotRequested && !picking) {
     takeScreenshot(screenshotName.empty() ? nullptr : screenshotName.c_str());

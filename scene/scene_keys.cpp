@@ -39,7 +39,7 @@ void LumSceneWindow::processKeyLinked(QKeyEvent *event) {
   forEachOther([event](LumSceneWindow *w) { w->processKey(event, false); });
   forEachOther(LumShare::Keys, [&copy](LumSceneWindow *w) {
     w->renderOptions = copy;
-    w->requestFrame();
+    w->announceChange();
   });
 }
 
@@ -151,11 +151,11 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
     handled = false;
   }
   if (handled) {
-    // A picture is taken at once; other changes ask for a frame.
+    // A picture is taken at once; other changes are announced and ask for a frame.
     if (screenshotRequested)
       drawNow();
     else
-      requestFrame();
+      announceChange();
     return;
   }
 
@@ -361,7 +361,7 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
          emit w.doCenterScene(obj);
          w.forEachOther(LumShare::Centres, [obj](LumSceneWindow *other) {
            other->setSceneCenter(obj->pickedPoint, nullptr);
-           other->requestFrame();
+           other->announceChange();
          });
          return true;
        }},
@@ -391,7 +391,7 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
                      (c.scope == KeyScope::Selection && !propPick)))
       return;
     if (c.option) renderOptions.*c.option = !(renderOptions.*c.option);
-    if (!c.run || c.run(*this)) requestFrame();
+    if (!c.run || c.run(*this)) announceChange();
     return;
   }
 }

@@ -1,6 +1,8 @@
 // Mouse input: a press starts a trackball drag or, with a modifier, picks; a move drives the trackball and
 // carries the view or the cut plane along the linked windows; presses and double clicks are replayed on
-// the linked windows while picking propagates.
+// the linked windows while picking propagates. A pick is a change of state (announced); a trackball step
+// asks for a frame and announces that the view or the cut plane moved; a press or a release that starts or
+// ends a drag, and a move the trackball ignores, ask for nothing.
 #include "scene/scene_window.h"
 
 #include <QMouseEvent>
@@ -25,6 +27,7 @@ void LumSceneWindow::pressBody(QMouseEvent *event) {
     performPicking(x, y, &id, 1);
     if (id == 0) return;
     if (LumDrawObject *o = pickElementInfo(x, y, id)) emit eltpickingDone(o);
+    announceChange();
   };
   if (mods & Qt::ShiftModifier) {
     if (left) {
@@ -32,6 +35,7 @@ void LumSceneWindow::pressBody(QMouseEvent *event) {
       pickMode = 1;
       performPicking(x, y, &id, 1);
       if (LumDrawObject *o = pickElementSingle(x, y, id)) emit pickingDone(o);
+      announceChange();
     } else if (middle) {
       report();
     }
@@ -47,6 +51,7 @@ void LumSceneWindow::pressBody(QMouseEvent *event) {
         if (splitEdgeOn) splitPickedEdge();
         if (collapseEdgeOn) collapsePickedEdge();
       }
+      announceChange();
     } else if (middle) {
       report();
     }
@@ -61,12 +66,14 @@ void LumSceneWindow::pressBody(QMouseEvent *event) {
     pickMode = 1;
     performPicking(x, y, &id, 1);
     if (LumDrawObject *o = pickElementToggle(x, y, id)) emit pickingDone(o);
+    announceChange();
     return;
   }
   if (buttons & Qt::RightButton) showContextMenu();
   if (left) closeContextMenu();
+  // The press only starts a drag: nothing shown changes until the mouse moves (a frame of a big curved mesh
+  // takes seconds).
   trackball.push(event->localPos(), useCutPlane);
-  requestFrame();
 }
 
 void LumSceneWindow::doubleClickBody(QMouseEvent *event) {
@@ -76,16 +83,14 @@ void LumSceneWindow::doubleClickBody(QMouseEvent *event) {
   pickMode = 1;
   performPicking(p.x(), p.y(), &id, 1);
   if (LumDrawObject *o = pickElementSingle(p.x(), p.y(), id)) emit pickingDone(o);
+  announceChange();
 }
 
 // The press or double click in this window, then, while picking propagates, in every linked window.
 static void pressHereAndLinked(LumSceneWindow *self, void (LumSceneWindow::*body)(QMouseEvent *),
                                QMouseEvent *event) {
   (self->*body)(event);
-  self->forEachOther(LumShare::Pick, [body, event](LumSceneWindow *w) {
-    (w->*body)(event);
-    w->requestFrame();
-  });
+  self->forEachOther(LumShare::Pick, [body, event](LumSceneWindow *w) { (w->*body)(event); });
 }
 
 void LumSceneWindow::mousePressEvent(QMouseEvent *event) {
@@ -96,31 +101,34 @@ void LumSceneWindow::mouseDoubleClickEvent(QMouseEvent *event) {
   pressHereAndLinked(this, &LumSceneWindow::doubleClickBody, event);
 }
 
+// The release ends the drag: the last move was drawn, and the stop changes nothing shown.
 void LumSceneWindow::mouseReleaseEvent(QMouseEvent *) {
   trackball.stop(useCutPlane);
-  requestFrame();
 }
 
 void LumSceneWindow::mouseMoveEvent(QMouseEvent *event) {
   const QPoint p = pixelOf(event);
   mouseX = p.x();
   mouseY = p.y();
-  bool viewChanged = false, planeChanged = false;
+  bool viewMoved = false, planeMoved = false;
   QVector3D shift;
   if (useCutPlane && trackball.mode == 2)
     trackball.movePlane(event->localPos(), event->buttons(), fovy, navigationDimension, extent, &shift,
-                        &planeChanged);
+                        &planeMoved);
   else
-    trackball.move(event->localPos(), event->buttons(), fovy, navigationDimension, &viewChanged);
-  if (trackball.isPressed()) requestFrame();
-  if (viewChanged) {
+    trackball.move(event->localPos(), event->buttons(), fovy, navigationDimension, &viewMoved);
+  if (viewMoved) {
+    announceViewChange();
     forEachOther(LumShare::Views, [this](LumSceneWindow *w) {
       w->trackball.setRotation(trackball.rotation());
       w->trackball.setTranslation(trackball.translation());
-      w->requestFrame();
+      w->announceViewChange();
     });
-  }
-  if (planeChanged) {
+  } else if (planeMoved) {
+    // The plane takes its new equation now (the frame would), so that the panels show where it is.
+    updateContext();
+    updateMatrices();
+    announceClipChange();
     double e[4];
     getCutPlaneEquation(e);
     forEachOther(LumShare::Clip, [&shift, &e](LumSceneWindow *w) {
@@ -128,7 +136,7 @@ void LumSceneWindow::mouseMoveEvent(QMouseEvent *event) {
       w->trackball.setPlaneTranslation(w->trackball.planeTranslation() + move);
       w->trackball.setPlaneCenter(w->trackball.planeCenter() + move);
       w->setCutPlaneEquation(e[0], e[1], e[2], e[3]);
-      w->requestFrame();
+      w->announceClipChange();
     });
   }
 }

@@ -84,7 +84,7 @@ void LumSceneWindow::tickFrameTimer() {
 void LumSceneWindow::animate() {
   tickFrameTimer();
   trackball.spin(framesPerSecond);
-  requestFrame();
+  announceViewChange();
 }
 
 void LumSceneWindow::toggleSolPlayAll() {
@@ -153,7 +153,7 @@ static void syncLinkedPlane(LumSceneWindow *self, PlaneSync kind) {
     const QVector3D own = w->trackball.planeCenter();
     const double ownCentre[3] = {own.x(), own.y(), own.z()};
     w->moveCutPlaneMarker(ownCentre, nullptr);
-    w->requestFrame();
+    w->announceChange();
   });
 }
 
@@ -180,10 +180,10 @@ bool LumSceneWindow::mergeLinkedBoundingBoxes() {
     }
   });
   setBoundingBox(merged);
-  requestFrame();
+  announceChange();
   forEachOther([&merged](LumSceneWindow *w) {
     w->setBoundingBox(merged);
-    w->requestFrame();
+    w->announceChange();
   });
   return changed;
 }

@@ -151,5 +151,5 @@ void LumSceneWindow::wheelEvent(QWheelEvent *event) {
     fovy = std::max(kMinFovy, fovy * kZoomIn);
   else
     fovy = std::min(kMaxFovy, fovy * kZoomOut);
-  requestFrame();
+  announceViewChange();
 }

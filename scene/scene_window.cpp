@@ -188,6 +188,21 @@ void LumSceneWindow::refreshRefTextures() {
   applyDepthTestRule();
 }
 
+void LumSceneWindow::announceChange() {
+  announce(Change::State);
+  requestFrame();
+}
+
+void LumSceneWindow::announceViewChange() {
+  announce(Change::View);
+  requestFrame();
+}
+
+void LumSceneWindow::announceClipChange() {
+  announce(Change::Clip);
+  requestFrame();
+}
+
 void LumSceneWindow::updateColmaps() {
   updateContext();
   if (!gl) return;

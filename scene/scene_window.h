@@ -403,6 +403,16 @@ public:
   LumDrawObject *finishPick(LumDrawObject *result);
   void clearHighlights();
   void showHiddenObjects();
+  // A change of the state shown (display options, fields, the scene, picks, the view by a key or a panel),
+  // a move of the camera (trackball, wheel, rotation animation, a linked window's view) or of the cut plane
+  // (trackball in plane mode): announced through `announce` and shown by a frame asked for. A bare frame
+  // request (requestFrame, as for an expose) announces nothing.
+  enum class Change { State, View, Clip };
+  void announceChange();
+  void announceViewChange();
+  void announceClipChange();
+  // The announcement of a change; the mesh viewer sends it to its main window as a signal.
+  virtual void announce(Change) {}
   // Keyboard (scene_keys.cpp); `primary` is false when the key is repeated in a linked window.
   void processKey(QKeyEvent *event, bool primary);
   void processKeyLinked(QKeyEvent *event);
@@ -499,6 +509,9 @@ private:
   void drawPoints(int drawType, const float colour[3]);
   void drawOutline(LumDrawObject *obj, const float colour[3], const float *plane);
   void drawCheckedFaces(int drawType, GlslProgram &program);
+  // The end of a frame's drawing: waits until the renderer has completed it (the busy cursor shown once the
+  // frame runs long).
+  void finishDrawing();
   // The three typed passes; family 0 triangles, 1 quadrilaterals, 2 edges.
   void compileDrawTyped(int family, int drawType, int degree, GlslProgram &program, bool &built);
   void attachField(int kind, LumDrawObject *field, LumDrawObject *obj, LumDrawPalette *palette,

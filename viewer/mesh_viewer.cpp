@@ -88,8 +88,18 @@ void LumMeshViewer::freeFieldNames() {
   vertexFieldNames = elementFieldNames = nullptr;
 }
 
-void LumMeshViewer::frameRequested() {
-  emit stateChanged();
+void LumMeshViewer::announce(Change what) {
+  switch (what) {
+  case Change::State:
+    emit stateChanged();
+    break;
+  case Change::View:
+    emit viewChanged();
+    break;
+  case Change::Clip:
+    emit clipChanged();
+    break;
+  }
 }
 
 void LumMeshViewer::printTerminal(const char *text) {
@@ -117,7 +127,7 @@ void LumMeshViewer::closeContextMenu() {
 void LumMeshViewer::performShowCenter() {
   if (!sceneCenterObj) return;
   sceneCenterObj->visible = !sceneCenterObj->visible;
-  requestFrame();
+  announceChange();
 }
 
 LumDrawObject *LumMeshViewer::newSceneObject(int drawType, int ref) {
@@ -205,9 +215,8 @@ void LumMeshViewer::rebuildScene(LumObject *object, bool verbose) {
     clearScene();
   }
   lum_displayObject(object, verbose);
-  requestFrame();
   invalidatePrograms();
-  requestFrame();
+  announceChange();
 }
 
 void LumMeshViewer::newPalettes(bool paletteSet, const float paletteLevels[5], bool jacPaletteSet,
@@ -305,7 +314,7 @@ LumObject *LumMeshViewer::displayMesh(const char *meshFile, const char *solFile,
                                 0.5 * (boundingBox[4] + boundingBox[5])};
       setSceneAndPlaneCenter(centre);
     }
-    requestFrame();
+    announceChange();
   } else {
     lum_Printf(" displayMesh : Mesh with no vertices\n");
   }
@@ -366,7 +375,7 @@ void LumMeshViewer::runSurfaceReconstructionMode() {
   setCutPlaneEquation(plane[0], plane[1], plane[2], plane[3]);
   rerunCut();
   invalidatePrograms();
-  requestFrame();
+  announceChange();
 }
 
 // Copies `a` into `b`, or `b` into `a`.

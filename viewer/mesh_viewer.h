@@ -47,7 +47,8 @@ public:
   void setTerminal(LumViewerTerminal *pane) { terminal = pane; }
 
 signals:
-  // The view or the display options changed (a frame was asked for): the panels show the new state.
+  // The state shown changed (display options, fields, the scene, picks, the view by a key or a panel): the
+  // panels show the new state. A bare frame request announces nothing.
   void stateChanged();
   // The cut plane or its display changed.
   void clipChanged();
@@ -74,6 +75,8 @@ signals:
   void colormapRequested(int index);
   // Entity `number` of draw type `pickType` to be picked as the typed pick does.
   void entityPickRequested(int pickType, int number);
+  // The camera moved (trackball, wheel, rotation animation, a linked window's view).
+  void viewChanged();
 
 public:
   // Scene lifecycle.
@@ -124,12 +127,9 @@ public:
   void showContextMenu() override;
   void closeContextMenu() override;
   void resetDisplayedVertices() override;
+  // The scene window's announcements as the signals above.
+  void announce(Change what) override;
 
-protected:
-  // Every change the viewer shows asks for a frame: the panels learn it through stateChanged.
-  void frameRequested() override;
-
-public:
   int nbrUsrCutPlanes() const { return static_cast<int>(usrCutPlanes.size()); }
   int nbrUsrCapPlanes() const { return static_cast<int>(usrCapPlanes.size()); }
   int nbrUsrIso() const { return static_cast<int>(usrIso.size()); }

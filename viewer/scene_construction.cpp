@@ -309,7 +309,7 @@ void LumMeshViewer::fitBoundingBoxToVisible() {
   resetCamera();
   const double centre[3] = {boxCenter[0], boxCenter[1], boxCenter[2]};
   setSceneAndPlaneCenter(centre);
-  requestFrame();
+  announceChange();
 }
 
 void LumMeshViewer::printMeshTermInfo(LumObject *object, LumStatus *status) {

@@ -432,7 +432,7 @@ void TypedPick::refCommand(const std::string &command) {
     viewer->pickedEntity = 1;
   }
   viewer->refreshRefTextures();
-  viewer->requestFrame();
+  viewer->announceChange();
 }
 
 void TypedPick::verCommand(const std::string &command) {

@@ -74,7 +74,7 @@ void LumMeshViewer::centerScene(LumDrawObject *object, double *box) {
   if (object->hasPickedPoint) {
     setSceneCenter(object->pickedPoint, box);
     trackball.setTranslation(QVector3D());
-    requestFrame();
+    announceChange();
     return;
   }
   double centre[3];
@@ -83,7 +83,7 @@ void LumMeshViewer::centerScene(LumDrawObject *object, double *box) {
   if (sceneCenterObj) attachData(sceneCenterObj, centre, box);
   setRotationCenter(centre);
   trackball.setTranslation(QVector3D());
-  requestFrame();
+  announceChange();
   centeredEntity = pickedEntity;
   centeredEntityType = pickedEntityType;
 }
@@ -112,13 +112,13 @@ void LumMeshViewer::performShowPlaneCenter() {
   moveCutPlaneMarker(current, nullptr);
   if (cutPlaneMarkerObj) {
     cutPlaneMarkerObj->visible = !cutPlaneMarkerObj->visible;
-    requestFrame();
+    announceChange();
   }
   const double stored[3] = {planeCenter[0], planeCenter[1], planeCenter[2]};
   movePlaneCenterMarker(stored, nullptr);
   if (planeCenterObj) {
     planeCenterObj->visible = !planeCenterObj->visible;
-    requestFrame();
+    announceChange();
   }
 }
 

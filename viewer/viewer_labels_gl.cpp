@@ -142,5 +142,5 @@ void LumMeshViewer::checkNumPnt() {
     if (mesh->nbrVerDisplay > 0) lum_Printf("  %10d number vertices to display \n", mesh->nbrVerDisplay);
   }
   if (mesh && mesh->nbrVerDisplay == 0) AllNumPntOn = SrfNumPntOn;
-  requestFrame();
+  announceChange();
 }

@@ -110,7 +110,7 @@ void LumMeshViewer::displayLayers() {
     for (int kind : kinds) walk(kind, false);
   for (const auto &kinds : kVolKinds)
     for (int kind : kinds) walk(kind, true);
-  requestFrame();
+  announceChange();
 }
 
 int LumMeshViewer::showSurfaceElements(int kind, int count, const int *elements, int reference) {
@@ -266,5 +266,5 @@ void LumMeshViewer::updateShrink() {
     clearHighlights();
     resetDisplayedVertices();
   }
-  requestFrame();
+  announceChange();
 }

@@ -204,7 +204,7 @@ void LumMeshViewer::previousSolution() {
   if (curSolFile <= 0 || curSolFile > n) return;
   curSolFile--;
   if (n > 0) loadSolution(solFileList[curSolFile].c_str());
-  requestFrame();
+  announceChange();
 }
 
 void LumMeshViewer::nextSolution() {
@@ -212,7 +212,7 @@ void LumMeshViewer::nextSolution() {
   if (curSolFile >= n - 1) return;
   curSolFile = curSolFile < 0 ? 0 : curSolFile + 1;
   loadSolution(solFileList[curSolFile].c_str());
-  requestFrame();
+  announceChange();
 }
 
 void LumMeshViewer::syncSolutionWidgets() {

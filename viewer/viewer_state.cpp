@@ -260,7 +260,7 @@ void LumMeshViewer::applyState(LumStateFile &s, bool fromFile) {
   refreshRefTextures();
   resetDisplayedVertices();
   updateEdgeVisibility();
-  requestFrame();
+  announceChange();
 }
 
 void LumMeshViewer::refreshThroughStateFile() {
@@ -271,5 +271,5 @@ void LumMeshViewer::refreshThroughStateFile() {
   lum_displayObject(mesh, false);
   applyState(s, false);
   setPlaneCenter(centre);
-  requestFrame();
+  announceChange();
 }

@@ -352,6 +352,7 @@ void LumMeshViewer::showJacobians(bool minimal) {
   if (jacobianState != -1 && jacobianState != dim) resetJacobianValues(mesh);
   if (dim == 0) {
     lum_Printf("  No surface or volume element: no Jacobian to show\n");
+    announceChange();
     return;
   }
   int degree = 0;
@@ -365,7 +366,7 @@ void LumMeshViewer::showJacobians(bool minimal) {
       add2DJacobian();
       raiseJacobianDegree(degree);
     }
-    requestFrame();
+    announceChange();
     return;
   }
   if (jacobianState == -1)
@@ -384,7 +385,7 @@ void LumMeshViewer::showJacobians(bool minimal) {
     return;
   }
   if (clipOn) updateClippingJacobian();
-  requestFrame();
+  announceChange();
 }
 
 void LumMeshViewer::performJacobianComputation() {
@@ -429,7 +430,7 @@ void LumMeshViewer::performQuality() {
   for (int d = 1; d <= 4; d++) carryVolumeValues(d, false, "performQuality");
   lum_Printf("  Quality extrema: [%15.7e %15.7e] \n", qualMin, qualMax);
   renderOptions.ValOn = true;
-  requestFrame();
+  announceChange();
 }
 
 void LumMeshViewer::resetJacobianValues(LumObject *object) {

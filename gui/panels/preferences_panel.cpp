@@ -212,7 +212,7 @@ void LumPreferencesPanel::setPreference(int preference, int state) {
   if (!row.flag) return;
   auto visit = [&row, value](LumSceneWindow *scene) {
     applyPreference(*scene, row, value);
-    scene->requestFrame();
+    scene->announceChange();
   };
   viewer->forEachOther(visit);
 }

@@ -50,6 +50,8 @@ public:
   void setcompStateVecBox();
   // The controls follow the viewer (signals blocked; see the header comment).
   void updateWidgetState();
+  // The coefficient edits show the viewer's cut plane (signals blocked), as the refresh writes them.
+  void showPlane();
 
 public slots:
   void setUseCutPlane(int state);

@@ -54,18 +54,23 @@ void LumStateManagerPanel::updateWidgetState() {
   refreshing = false;
 }
 
+// The plane as the viewer holds it; the viewer's plane itself is left alone.
+void LumStateManagerPanel::showPlane() {
+  if (!viewer || !planeStateEdi[0] || window->closed) return;
+  double plane[4];
+  viewer->getCutPlaneEquation(plane);
+  for (int i = 0; i < 4; i++) {
+    const QSignalBlocker blocked(planeStateEdi[i]);
+    planeStateEdi[i]->setText(planeCoefficientText(plane[i]));
+    planeCoefficients[i] = plane[i];
+  }
+}
+
 void LumStateManagerPanel::refreshControls() {
   enableStateSolWidgets();
   const LumRenderOption &o = viewer->renderOptions;
   viewer->updateContext();
-
-  // The plane as the viewer holds it; the viewer's plane itself is left alone.
-  double plane[4];
-  viewer->getCutPlaneEquation(plane);
-  for (int i = 0; i < 4; i++) {
-    planeStateEdi[i]->setText(planeCoefficientText(plane[i]));
-    planeCoefficients[i] = plane[i];
-  }
+  showPlane();
 
   // The shader programs take the solution defines once a solution display is first on.
   if (viewer->solutionShown && (o.IsoOn || o.SolOn || o.JacOn || o.JacIsoOn) && !solPrograms) {

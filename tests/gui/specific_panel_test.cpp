@@ -111,8 +111,8 @@ TEST_F(GuiTest, FirstRefreshShowsTheSceneDefaults) {
   EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "RGBBox2")->value(), 0.85);
 
   // The scene changed elsewhere (the context menu): the next refresh follows without running a slot, so
-  // it asks for no frame.
-  lumtest::processEvents(50);
+  // it asks for no frame (the frames the window's exposes asked for are drawn first).
+  EXPECT_TRUE(lumtest::waitFor([&] { return !w->viewer->updatePending; }));
   w->viewer->renderOptions.DiscardUnPicked = true;
   w->viewer->renderOptions.ShowNumber = false;
   w->viewer->renderOptions.RGBdefault[0] = 0.25;

@@ -310,7 +310,9 @@ TEST_F(GuiTest, TranslationFovyAndPresetsReachTheLinkedWindows) {
 TEST_F(GuiTest, RefreshWritesTheBoxesWithoutRunningTheirSlots) {
   const auto run = openRun(2);
   for (LumMeshViewerWidget *w : run) w->updateWidgetState();
-  lumtest::processEvents(50);
+  // The frames the windows' exposes asked for are drawn first.
+  EXPECT_TRUE(
+      lumtest::waitFor([&] { return !run[0]->viewer->updatePending && !run[1]->viewer->updatePending; }));
   // The field of view changed without the box (the wheel): the refresh shows it in this window's box only,
   // runs no slot and asks for no frame.
   const double linked = run[1]->viewer->fovy;

@@ -92,6 +92,23 @@ QImage grabFrame(OpenGLWindow &window) {
                          static_cast<int>(window.height() * ratio));
 }
 
+PresentedFrames::~PresentedFrames() {
+  window.beforePresent = nullptr;
+}
+
+PresentedFrames::PresentedFrames(OpenGLWindow &w) : window(w) {
+  window.beforePresent = [this] {
+    QOpenGLFunctions_4_0_Core *gl = window.context->versionFunctions<QOpenGLFunctions_4_0_Core>();
+    if (!gl || !gl->initializeOpenGLFunctions()) return;
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, window.context->defaultFramebufferObject());
+    gl->glReadBuffer(GL_BACK);
+    const qreal ratio = window.devicePixelRatio();
+    last = readFramebuffer(gl, static_cast<int>(window.width() * ratio),
+                           static_cast<int>(window.height() * ratio));
+    count++;
+  };
+}
+
 QColor pixelAt(const QImage &frame, const OpenGLWindow &window, int x, int y) {
   const qreal ratio = window.devicePixelRatio();
   return frame.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));

@@ -40,6 +40,17 @@ QOpenGLFunctions_4_0_Core *functions(OpenGLWindow &window);
 QImage grabFrame(OpenGLWindow &window);
 // Reads the colour buffer of the bound draw framebuffer, same layout; also kept for the failure dump.
 QImage readFramebuffer(QOpenGLFunctions_4_0_Core *gl, int width, int height);
+// The last picture a window presented: read back from the back buffer as each frame is swapped to the
+// screen (OpenGLWindow::beforePresent), so that no other window on the display can hide it.
+struct PresentedFrames {
+  explicit PresentedFrames(OpenGLWindow &window);
+  ~PresentedFrames();
+  PresentedFrames(const PresentedFrames &) = delete;
+  PresentedFrames &operator=(const PresentedFrames &) = delete;
+  OpenGLWindow &window;
+  QImage last; // null before the first frame presented
+  int count = 0;
+};
 // The colour at logical position (x, y) of a frame of `window`.
 QColor pixelAt(const QImage &frame, const OpenGLWindow &window, int x, int y);
 // True when every channel of `c` is within `tolerance` (0..255) of (r, g, b) given in 0..1.

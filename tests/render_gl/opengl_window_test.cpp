@@ -1,6 +1,7 @@
 // The OpenGL window base on a real window: context, initialisation order, update requests, read-back.
 #include "gl_test_harness.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMetaMethod>
 #include <QOpenGLContext>
@@ -72,8 +73,7 @@ TEST(OpenGLWindow, HiddenWindowGetsNoContextAndNoFrame) {
   EXPECT_FALSE(window.glInitialised);
 }
 
-// Counts the update requests delivered and the frames they render (expose events render too, whenever the
-// window system sends them).
+// Counts the update requests delivered and the frames they render.
 class CountingWindow : public lumtest::HookWindow {
 public:
   int updates = 0, updateFrames = 0;
@@ -94,21 +94,24 @@ TEST(OpenGLWindow, FrameRequestsOfOneTurnGiveOneFrame) {
   ASSERT_TRUE(lumtest::openWindow(window));
   lumtest::processEvents(100);
   window.updates = window.updateFrames = 0;
-  const int before = window.renderCount;
+  const int before = window.renderCount, requestedBefore = window.requestedFramesDrawn;
   window.requestFrame();
   window.requestFrame();
   EXPECT_TRUE(window.updatePending);
   EXPECT_EQ(window.renderCount, before) << "a request draws nothing before the event loop runs";
   lumtest::processEvents(200);
-  EXPECT_EQ(window.updates, 1);
-  EXPECT_EQ(window.updateFrames, 1);
+  // One frame for the two requests; on a loaded display a late expose of the new window may add a frame of
+  // its own, which is not counted as asked for.
+  EXPECT_EQ(window.requestedFramesDrawn - requestedBefore, 1);
+  EXPECT_GE(window.updates, 1);
+  EXPECT_EQ(window.updateFrames, window.updates);
   EXPECT_FALSE(window.updatePending);
 }
 
 TEST(OpenGLWindow, AnimationKeepsOneRequestPending) {
   CountingWindow window;
   ASSERT_TRUE(lumtest::openWindow(window));
-  window.updates = 0;
+  window.updates = window.updateFrames = 0;
   window.setAnimating(true);
   EXPECT_TRUE(lumtest::waitFor([&] { return window.updates >= 3; }));
   EXPECT_TRUE(window.updatePending);
@@ -119,6 +122,72 @@ TEST(OpenGLWindow, AnimationKeepsOneRequestPending) {
   lumtest::processEvents(100);
   EXPECT_EQ(window.updates, updates);
   EXPECT_FALSE(window.updatePending);
+}
+
+// Unmapped and mapped again, the window asks for a frame and draws it when the event loop runs (the exposes
+// of one turn give one frame); a request made while it is hidden does not stay pending.
+TEST(OpenGLWindow, ExposeAsksForOneFrame) {
+  CountingWindow window;
+  ASSERT_TRUE(lumtest::openWindow(window));
+  lumtest::processEvents(100);
+  window.hide();
+  ASSERT_TRUE(lumtest::waitFor([&] { return !window.isExposed(); }));
+  window.requestFrame();
+  EXPECT_TRUE(lumtest::waitFor([&] { return !window.updatePending; }));
+  lumtest::processEvents(100);
+  window.updates = window.updateFrames = 0;
+  const int before = window.renderCount, requested = window.requestedFramesDrawn;
+  window.show();
+  ASSERT_TRUE(lumtest::waitFor([&] { return window.isExposed() && window.renderCount > before; }));
+  lumtest::processEvents(200);
+  EXPECT_GE(window.renderCount - before, 1);
+  EXPECT_EQ(window.updateFrames, window.renderCount - before) << "drawn for requests, none inside an expose";
+  EXPECT_FALSE(window.updatePending);
+  EXPECT_EQ(window.requestedFramesDrawn, requested) << "a frame for an expose only is not the program's";
+}
+
+// A frame that runs longer than half a second shows the busy cursor: from the first progress call after half
+// a second, and from its start when the frame before was slow too; the cursor comes back once the frame
+// is presented.
+TEST(OpenGLWindow, SlowFramesShowTheBusyCursor) {
+  lumtest::HookWindow window;
+  ASSERT_TRUE(lumtest::openWindow(window));
+  lumtest::processEvents(100);
+  int workMs = 0;
+  Qt::CursorShape atStart = Qt::BlankCursor, beforeHalf = Qt::BlankCursor, afterHalf = Qt::BlankCursor;
+  window.onRender = [&](QOpenGLFunctions_4_0_Core *) {
+    atStart = window.cursor().shape();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < workMs) {
+      window.frameProgress();
+      if (clock.elapsed() < OpenGLWindow::kBusyFrameMs - 100) beforeHalf = window.cursor().shape();
+    }
+    afterHalf = window.cursor().shape();
+  };
+  struct Frame {
+    int workMs;
+    Qt::CursorShape atStart, beforeHalf, afterHalf;
+  };
+  const Frame frames[] = {
+      {700, Qt::ArrowCursor, Qt::ArrowCursor, Qt::WaitCursor}, // slow: busy after half a second
+      {700, Qt::WaitCursor, Qt::WaitCursor, Qt::WaitCursor},   // slow again: busy from the start
+      {0, Qt::WaitCursor, Qt::BlankCursor, Qt::WaitCursor},    // fast, after a slow one
+      {0, Qt::ArrowCursor, Qt::BlankCursor, Qt::ArrowCursor},  // fast, after a fast one
+  };
+  int k = 0;
+  for (const Frame &f : frames) {
+    workMs = f.workMs;
+    beforeHalf = Qt::BlankCursor;
+    window.drawNow();
+    EXPECT_EQ(atStart, f.atStart) << "frame " << k;
+    EXPECT_EQ(beforeHalf, f.beforeHalf) << "frame " << k;
+    EXPECT_EQ(afterHalf, f.afterHalf) << "frame " << k;
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor) << "frame " << k << " presented";
+    k++;
+  }
+  window.frameProgress();
+  EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor) << "no frame runs";
 }
 
 // Batch runs hold frames: asked-for frames, update requests and exposes draw nothing, yet the context is
@@ -162,5 +231,22 @@ TEST(OpenGLWindow, FrameReadBackShowsTheClearColour) {
   ASSERT_FALSE(frame.isNull());
   EXPECT_EQ(frame.width(), static_cast<int>(120 * window.devicePixelRatio()));
   EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 60, 40), 0.2, 0.4, 0.6));
+}
+
+// The picture about to be presented is read at each swap; a frame drawn without a swap presents nothing.
+TEST(OpenGLWindow, PresentedFrameIsReadAtTheSwap) {
+  lumtest::HookWindow window;
+  ASSERT_TRUE(lumtest::openWindow(window, 120, 80, 0));
+  lumtest::PresentedFrames presented(window);
+  window.clearColour = QColor::fromRgbF(0.2, 0.4, 0.6);
+  window.drawNow();
+  ASSERT_EQ(presented.count, 1);
+  EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(presented.last, window, 60, 40), 0.2, 0.4, 0.6));
+  window.clearColour = QColor::fromRgbF(0.8, 0.2, 0.2);
+  window.drawNowNoSwap();
+  EXPECT_EQ(presented.count, 1);
+  window.requestFrame();
+  ASSERT_TRUE(lumtest::waitFor([&] { return presented.count == 2; }));
+  EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(presented.last, window, 60, 40), 0.8, 0.2, 0.2));
 }
 } // namespace

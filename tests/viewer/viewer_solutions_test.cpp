@@ -462,11 +462,13 @@ TEST_F(ViewerSolutions, PanelsAndFieldBoxesFollowTheViewer) {
   }
   viewer->curSol = 1;
 
-  // A frame asked for announces a change of state once until it is drawn; drawing asks for nothing.
+  // A frame asked for announces nothing, a change of state is announced; drawing announces nothing.
   lumtest::processEvents(50);
   host.calls.clear();
   viewer->requestFrame();
   viewer->requestFrame();
+  EXPECT_EQ(host.calls, "");
+  viewer->announceChange();
   EXPECT_EQ(host.calls, "state ");
   lumtest::processEvents(50);
   host.calls.clear();
