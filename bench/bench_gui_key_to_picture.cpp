@@ -175,20 +175,28 @@ void viewOff(LumMeshViewerWidget *w, int view) {
   untilPresented(w, v->framesDrawn);
 }
 
-// Arguments: shape (0 Q2 hexahedra, 1 P2 tetrahedra), number of elements, view.
-void BM_KeyToPicture(benchmark::State &state) {
+// The window of the benchmark's mesh (shape, number of elements), labelled with its view; null, with the
+// benchmark skipped, without a display or a mesh.
+LumMeshViewerWidget *benchWindow(benchmark::State &state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display");
-    return;
+    return nullptr;
   }
   lumbench::widgetApplication();
   LumMeshViewerWidget *w = windowOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (!w) {
     state.SkipWithError("the mesh could not be written or opened");
-    return;
+    return nullptr;
   }
+  state.SetLabel(kViewNames[state.range(2)]);
+  return w;
+}
+
+// Arguments: shape (0 Q2 hexahedra, 1 P2 tetrahedra), number of elements, view.
+void BM_KeyToPicture(benchmark::State &state) {
+  LumMeshViewerWidget *w = benchWindow(state);
+  if (!w) return;
   const int view = static_cast<int>(state.range(2));
-  state.SetLabel(kViewNames[view]);
   Silence quiet;
   untilPresented(w, 0);
   // Once untimed: the programs of the view are built at its first use in a session.
@@ -210,18 +218,9 @@ void BM_KeyToPicture(benchmark::State &state) {
 
 // Arguments as above: the view on, the main window hidden, then shown again.
 void BM_ExposeToPicture(benchmark::State &state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display");
-    return;
-  }
-  lumbench::widgetApplication();
-  LumMeshViewerWidget *w = windowOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  if (!w) {
-    state.SkipWithError("the mesh could not be written or opened");
-    return;
-  }
+  LumMeshViewerWidget *w = benchWindow(state);
+  if (!w) return;
   const int view = static_cast<int>(state.range(2));
-  state.SetLabel(kViewNames[view]);
   Silence quiet;
   untilPresented(w, 0);
   viewOff(w, view);
