@@ -2,6 +2,7 @@
 // and degree, a field is coloured through its palette and colour map, isolines are black with IsoOn 2, a
 // constant field renders in one colour, hidden elements leave the background, picking writes identifiers.
 #include "gl_test_harness.h"
+#include "lummsh/core/core.h"
 #include "render/buffer_classes.h"
 #include "render/colormaps.h"
 #include "render/draw_object.h"
@@ -339,6 +340,98 @@ TEST_F(QuadColouring, ElementLinesOnTheFourSidesAndNoneOnTheDiagonal) {
   EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 30, 30), 0.85, 0.85, 0.85, 2));
   EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 70, 30), 0.85, 0.85, 0.85, 2));
 }
+// The field of an element of degree 1 to 10 is its coefficients, taken in the node order, summed with the
+// Bernstein basis of the lattice: checked against that sum computed here from the lattice table, on a
+// quadrilateral (Q1 program) and a straight triangle (P1 program), with coefficients that differ node by
+// node so that a node taken for another shows.
+TEST_F(FaceFragment, HighDegreeFieldsAreTheBernsteinSumOfTheirNodeCoefficients) {
+  struct Shape {
+    const TypedProgram &program;
+    int shape;
+  };
+  const Shape shapes[] = {{kTyped[4], LUM_QUA}, {kTyped[0], LUM_TRI}};
+  LumDrawPalette palette;
+  palette.colormap = LumColormapId("rainbow");
+  const float levels[5] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+  palette.setLevels(levels);
+  palette.nbrIso = 0;
+  // Pixel (x, y) of the 100 x 100 view to (u, v): the square [-0.8, 0.8]^2 of the view spans [0, 1]^2.
+  auto parameters = [](int x, int y) {
+    return std::pair<double, double>{((x + 0.5) / 50.0 - 0.2) / 1.6, (1.8 - (y + 0.5) / 50.0) / 1.6};
+  };
+  for (const Shape &shape : shapes)
+    for (int degree = 1; degree <= 10; degree++) {
+      SCOPED_TRACE(std::string(shape.program.name) + " degree " + std::to_string(degree));
+      const int n = lum_ShapeNodeCount(shape.shape, degree), dim = lum_LatticeDim(shape.shape);
+      const int *lattice = DefaultNodeOrdering(shape.shape, degree);
+      ASSERT_NE(lattice, nullptr);
+      std::vector<float> coefficients(n);
+      for (int s = 0; s < n; s++) coefficients[s] = 0.15f + 0.7f * static_cast<float>((s * 37 % 23) / 22.0);
+      auto fieldAt = [&](double u, double v) {
+        auto binomial = [](int d, int i) {
+          double c = 1;
+          for (int k = 1; k <= i; k++) c = c * (d - i + k) / k;
+          return c;
+        };
+        double value = 0;
+        for (int s = 0; s < n; s++) {
+          const int *l = lattice + s * dim;
+          const double basis = shape.shape == LUM_QUA
+                                   ? binomial(degree, l[0]) * std::pow(u, l[0]) *
+                                         std::pow(1 - u, degree - l[0]) * binomial(degree, l[1]) *
+                                         std::pow(v, l[1]) * std::pow(1 - v, degree - l[1])
+                                   : binomial(degree, l[0]) * binomial(degree - l[0], l[1]) *
+                                         std::pow(u, l[0]) * std::pow(v, l[1]) * std::pow(1 - u - v, l[2]);
+          value += basis * coefficients[s];
+        }
+        return static_cast<float>(value);
+      };
+      GlslDefines defines;
+      defines.sol = 1;
+      defines.solDeg = degree;
+      GlslProgram program;
+      program.setGLfunc(gl);
+      ASSERT_TRUE(buildTyped(program, shape.program, defines)) << program.log;
+      program.ownerFlag = true;
+      std::unique_ptr<LumDrawObject> obj(LumCreateDrawObject(shape.shape == LUM_QUA ? 11 : 7, 1));
+      obj->nbrElements = 1;
+      std::unique_ptr<LumBufferObject> buffer(LumCreateBufferObject(obj.get()));
+      // The triangle's corners carry (u, v) = (1, 0), (0, 1), (0, 0): at (0.8, -0.8), (-0.8, 0.8), (-0.8,
+      // -0.8).
+      const float quad[12] = {-0.8f, -0.8f, 0, 0.8f, -0.8f, 0, 0.8f, 0.8f, 0, -0.8f, 0.8f, 0};
+      const double triangle[15] = {0.8, -0.8, 0, 1, 0, -0.8, 0.8, 0, 0, 1, -0.8, -0.8, 0, 0, 0};
+      const int nodes[4] = {0, 1, 2, 3};
+      window.onRender = [&](QOpenGLFunctions_4_0_Core *f) {
+        if (shape.shape == LUM_QUA)
+          buffer->updateVao(f, 4, quad, 1, nodes);
+        else
+          buffer->updateVao(f, 3, triangle);
+        buffer->solPalette = &palette;
+        buffer->solDeg = degree;
+        buffer->updateTextures(f, n, coefficients.data(), 0, nullptr, 0, nullptr);
+        lumtest::setIdentityScene(program);
+        program.setUniform("tess_level", 4);
+        program.setUniform("UsePhong", 3);
+        program.setUniform("SolOn", 1);
+        std::vector<LumPickEntry> picks;
+        unsigned next = 1;
+        buffer->render(obj.get(), f, &program, picks, &next, LumRenderOption());
+        buffer->releaseBuffers(f);
+      };
+      const QImage frame = lumtest::grabFrame(window);
+      for (QPoint q : {QPoint(20, 80), QPoint(35, 60), QPoint(50, 75), QPoint(30, 30), QPoint(70, 80),
+                       QPoint(80, 20), QPoint(60, 45), QPoint(25, 50), QPoint(55, 85)}) {
+        const auto [u, v] = parameters(q.x(), q.y());
+        if (shape.shape == LUM_TRI && u + v > 0.95) continue; // outside the triangle or on its edge
+        float rgb[3];
+        LumColormapLookup(palette.colormap, palette.levels, fieldAt(u, v), rgb);
+        const QColor c = lumtest::pixelAt(frame, window, q.x(), q.y());
+        EXPECT_TRUE(lumtest::colorNear(c, rgb[0], rgb[1], rgb[2], 3))
+            << q.x() << ", " << q.y() << ": " << c.name().toStdString() << " for the field " << fieldAt(u, v);
+      }
+    }
+}
+
 // A square cut into two straight triangles along its diagonal, drawn as a polygon soup: the diagonal is an
 // inner edge (flag 0), the four sides are the polygon's own.
 TEST_F(FaceFragment, PolygonsDrawTheirOwnEdgesAndNotTheInnerOnes) {
