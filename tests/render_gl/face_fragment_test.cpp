@@ -12,6 +12,7 @@
 #include "scene_uniforms.h"
 #include "window_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -214,6 +215,61 @@ TEST_F(QuadColouring, CutOffValuesLoseTheirFieldColourOrAreDiscardedOnVolumeFace
     LumColormapLookup(scene.palette.colormap, scene.palette.levels, fieldAt(20, 80), rgb);
     EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 20, 80), rgb[0], rgb[1], rgb[2], 2));
   }
+}
+
+// The four lighting models on the flat quadrilateral facing +z, computed here from their definitions: the
+// element's grey and the field's colour are lit alike.
+TEST_F(QuadColouring, EachLightingModelLightsTheElementAndTheFieldColours) {
+  const QVector3D light(0.3f, -0.2f, 2.0f), intensity(0.9f, 0.8f, 0.7f), ka(0.1f, 0.05f, 0.02f),
+      ks(0.3f, 0.3f, 0.3f);
+  const float shininess = 8.0f;
+  const QVector3D toon(0.236f, 0.236f, 0.943f), n(0, 0, 1);
+  const std::vector<float> values = scene.values;
+  auto lit = [&](int m, QVector3D K, QVector3D p) {
+    const QVector3D q = (light - p).normalized();
+    const float qn = QVector3D::dotProduct(q, n);
+    switch (m) {
+    case 0:
+      return K * std::max(0.5f + 0.5f * qn, 0.0f);
+    case 1: {
+      QVector3D c = intensity * ka + intensity * K * std::max(qn, 0.0f);
+      const QVector3D e = (-p).normalized(), r = -q + 2 * qn * n;
+      if (qn > 0) c += intensity * ks * std::pow(std::max(QVector3D::dotProduct(r, e), 0.0f), shininess);
+      return c;
+    }
+    case 2: { // flat: the diffuse term 0.943 is in the top level, no blend
+      const float sf = std::pow(QVector3D::dotProduct(n, (toon + n).normalized()), shininess);
+      return ka + K + (sf >= 0.5f ? ks : QVector3D());
+    }
+    default:
+      return K;
+    }
+  };
+  for (bool field : {false, true})
+    for (int m = 0; m < 4; m++) {
+      SCOPED_TRACE(std::string(field ? "field" : "element") + " colour, model " + std::to_string(m));
+      scene.values = field ? values : std::vector<float>();
+      scene.uniforms = [&](GlslProgram &p) {
+        p.setUniform("UsePhong", m);
+        p.setUniform("Light.Position", QVector4D(light, 1));
+        p.setUniform("Light.Intensity", intensity);
+        p.setUniform("Material.Ka", ka);
+        p.setUniform("Material.Ks", ks);
+        p.setUniform("Material.Shininess", shininess);
+      };
+      const QImage frame = lumtest::grabFrame(window);
+      for (QPoint at : {QPoint(30, 40), QPoint(70, 65)}) {
+        const QVector3D p((at.x() + 0.5f) / 50 - 1, 1 - (at.y() + 0.5f) / 50, 0);
+        float rgb[3] = {0.85f, 0.85f, 0.85f};
+        if (field)
+          LumColormapLookup(scene.palette.colormap, scene.palette.levels, fieldAt(at.x(), at.y()), rgb);
+        const QVector3D c = lit(m, QVector3D(rgb[0], rgb[1], rgb[2]), p);
+        EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, at.x(), at.y()), std::min(c.x(), 1.0f),
+                                       std::min(c.y(), 1.0f), std::min(c.z(), 1.0f), 3))
+            << at.x() << ", " << at.y() << ": "
+            << lumtest::pixelAt(frame, window, at.x(), at.y()).name().toStdString();
+      }
+    }
 }
 
 TEST_F(QuadColouring, WireframeOfASurfaceShowsOnlyItsEdges) {
