@@ -95,8 +95,13 @@ void LumBufferObject::bindPaletteUniforms(QOpenGLFunctions_4_0_Core *gl, GlslPro
     program->setUniform("colmapsiz", LumColormapTable()[colormapId()].count);
     gl->glBindBuffer(GL_TEXTURE_BUFFER, 0);
   }
+  // The unit of the solution texture (or its placeholder), where the samplers of absent fields point.
+  int fieldUnit = -1;
   if (program->ownerFlag) {
-    // The program samples the solution textures: give it one-texel placeholders when there are none.
+    // The program samples the field textures: give it one-texel placeholders when there are none. Every
+    // sampler of the program is pointed at a texture of this draw, never left on a unit of an earlier draw:
+    // a software renderer compiles its shaders for the textures they see, and samplers that follow the
+    // order of the draws would make it compile them again on the next frame.
     static const float zero = 0.0f;
     if (!texInit) {
       fillTextureBuffer(gl, texBuf, tex, &zero, 4);
@@ -112,13 +117,15 @@ void LumBufferObject::bindPaletteUniforms(QOpenGLFunctions_4_0_Core *gl, GlslPro
     }
     if (!valPalette) program->setUniform("ValOn", 0);
     if (!solPalette) {
-      if (!anyPalette) bindTextureBuffer(gl, program, nullptr, colmap, colmapBuf, GL_R32F, unit);
+      if (!anyPalette) bindTextureBuffer(gl, program, "colmap", colmap, colmapBuf, GL_R32F, unit);
       program->setUniform("SolOn", 0);
       program->setUniform("IsoOn", 0);
-      bindTextureBuffer(gl, program, nullptr, tex, texBuf, GL_R32F, unit);
+      fieldUnit = *unit;
+      bindTextureBuffer(gl, program, "tex", tex, texBuf, GL_R32F, unit);
     }
   }
   if (solPalette) {
+    fieldUnit = *unit;
     bindTextureBuffer(gl, program, "tex", tex, texBuf, GL_R32F, unit);
     program->setUniformArray("Palette", 5, solPalette->levels);
     program->setUniform("solDeg", solDeg);
@@ -139,5 +146,9 @@ void LumBufferObject::bindPaletteUniforms(QOpenGLFunctions_4_0_Core *gl, GlslPro
     bindTextureBuffer(gl, program, "texval", texval, texvalBuf, GL_R32F, unit);
     program->setUniformArray("ValPalette", 5, valPalette->levels);
     program->setUniform("valDeg", valDeg);
+  }
+  if (program->ownerFlag && fieldUnit >= 0) {
+    if (!jacPalette) program->setUniform("texjac", fieldUnit);
+    if (!valPalette) program->setUniform("texval", fieldUnit);
   }
 }

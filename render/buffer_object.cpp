@@ -27,6 +27,14 @@ const LumGlLimits &LumDeviceGlLimits(QOpenGLFunctions_4_0_Core *gl) {
   return limits;
 }
 
+long long LumTextureBufferBytes(long long bytes) {
+  long long size = (std::max(bytes, 260LL) + 3) / 4 * 4;
+  if ((size & (size - 1)) == 0) size += 4;
+  // A size with bits 8 to 15 all zero is at least 65 536 here: adding 256 cannot make a power of two.
+  if (((size >> 8) & 0xff) == 0) size += 256;
+  return size;
+}
+
 LumBufferObject::LumBufferObject(const char *name) : className(name ? name : "No type ") {
   LumEmptyBox(box);
 }
@@ -190,7 +198,14 @@ void LumBufferObject::unbindUnits(QOpenGLFunctions_4_0_Core *gl, int unit) {
 void LumBufferObject::fillTextureBuffer(QOpenGLFunctions_4_0_Core *gl, LumGlBuffer &buffer,
                                         LumGlTexture &texture, const void *data, long long bytes) {
   gl->glBindBuffer(GL_TEXTURE_BUFFER, buffer.create(gl));
-  gl->glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
+  gl->glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(LumTextureBufferBytes(bytes)), nullptr,
+                   GL_STATIC_DRAW);
+  gl->glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+  // The padding reads as zeros, as texels past the end of a buffer do.
+  static const unsigned char zeros[264] = {};
+  const long long padding = LumTextureBufferBytes(bytes) - bytes;
+  gl->glBufferSubData(GL_TEXTURE_BUFFER, static_cast<GLintptr>(bytes), static_cast<GLsizeiptr>(padding),
+                      zeros);
   // Bound once so that the name is a texture object from now on; attached to its buffer when drawn. The
   // active unit keeps its binding: a texture filled in the middle of a draw must not unbind a field's.
   GLint bound = 0;

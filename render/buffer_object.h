@@ -42,6 +42,13 @@ struct LumGlLimits {
 };
 const LumGlLimits &LumDeviceGlLimits(QOpenGLFunctions_4_0_Core *gl);
 
+// The bytes a texture buffer is given for `bytes` of data: at least 260, a multiple of 4, never a power of
+// two and never with bits 8 to 15 all zero. Mesa's llvmpipe compiles the stages of a program again for each
+// class of the buffers they sample (size a power of two or not; bits 8 to 15 of it all zero or not), which
+// costs up to a second a class: with every buffer in one class, one compilation serves every drawable. The
+// bytes past the data are never read.
+long long LumTextureBufferBytes(long long bytes);
+
 class LumBufferObject {
 public:
   explicit LumBufferObject(const char *className = nullptr);
@@ -159,7 +166,8 @@ protected:
                                 unsigned *nextPickId);
   // Unbinds the texture buffers of units 0 .. unit - 1.
   static void unbindUnits(QOpenGLFunctions_4_0_Core *gl, int unit);
-  // A new buffer with `bytes` of data and a texture name for it (each replacing what the handles held).
+  // A new buffer with `bytes` of data (in LumTextureBufferBytes(bytes)) and a texture name for it (each
+  // replacing what the handles held).
   static void fillTextureBuffer(QOpenGLFunctions_4_0_Core *gl, LumGlBuffer &buffer, LumGlTexture &texture,
                                 const void *data, long long bytes);
   // Binds `texture` over `buffer` with `format` on unit *unit, sets `uniform` (when given), increments.

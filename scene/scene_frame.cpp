@@ -138,6 +138,7 @@ void LumSceneWindow::render() {
   updateMatrices();
   pickCounter = 1;
   pickTable.clear();
+  readyTextSampler();
 
   // Colour bar.
   if (colourBarShown() && (solutionShown || jacobianAttached || valueAttached)) {

@@ -215,6 +215,21 @@ GlslProgram &LumSceneWindow::textProgram() {
   return p;
 }
 
+// The texts are drawn last, and the sampler state of the text program stays bound in the driver after
+// them, where the next frame's first draws find it. A software renderer (llvmpipe) compiles the fragment
+// stages of the face programs for the sampler state in place, so the frame after the first texts would
+// compile every face program again (seconds on a large scene). Bound once before the first scene draw, the
+// state is the same in the first frame as in every later one. The draw has no size: nothing is drawn.
+void LumSceneWindow::readyTextSampler() {
+  if (textSamplerReady || picking || !gl || overlayTexts().empty()) return;
+  GlslProgram &p = textProgram();
+  if (!fontSet) return;
+  p.use();
+  p.setUniform("text", 2);
+  LumRenderText(gl, fontSet.get(), "0", 0, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+  textSamplerReady = true;
+}
+
 void LumSceneWindow::drawOverlays() {
   // Texts carry no identifiers: in the pick pass their grey would decode as an unrelated element.
   if (picking || !gl) return;

@@ -20,6 +20,7 @@ void LumSceneWindow::setupOpenGL() {
     programs[k].setGLfunc(gl);
   }
   vectorArrowsBuilt = metricGlyphsBuilt = normalArrowsBuilt = vertexNormalArrowsBuilt = false;
+  textSamplerReady = false;
   setDefaultGLState();
   const char *vendor = reinterpret_cast<const char *>(gl->glGetString(GL_VENDOR));
   if (vendor && strstr(vendor, "Apple")) appleRenderer = true;

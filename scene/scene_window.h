@@ -466,6 +466,10 @@ public:
   std::string titleText() const;
   // Builds the text program and a font set of `sizeText` when the program is not built.
   GlslProgram &textProgram();
+  // Once per context, at the start of the first frame that has overlay texts: binds the text program's
+  // sampler state with a draw of no size (scene_overlays.cpp says why).
+  void readyTextSampler();
+  bool textSamplerReady = false;
   void drawOverlays();
   // What is made with the program of a catalogue slot: the font set with the text program (at every
   // build), the glyph buffers with the metric, normals and arrow programs (once).

@@ -49,23 +49,29 @@ vec3 paletteColour(float s, float P[5], int i) {
 // The fixed light direction and its half vector with the eye, for the toon model and the isoline shade.
 const vec3 kToonLight = vec3(0.236, 0.236, 0.943);
 
-// Lighting model m (0 diffuse, 1 ambient-diffuse-specular, 2 toon, 3 unlit) of the colour K at the eye
-// position `position` with the normal n (already turned towards the viewer).
-vec3 shade(int m, vec3 K, vec3 n, vec3 position) {
-  if (m == 3) return K;
+// Lighting model m (0 diffuse, 1 ambient-diffuse-specular, 2 toon, 3 unlit) at the eye position
+// `position` with the normal n (already turned towards the viewer). Every model is affine in the colour K
+// it lights, a + b K, with a and b set by the model, the normal and the position: a fragment that lights
+// several colours evaluates the model once and each colour with lit().
+struct Lighting {
+  vec3 a, b;
+};
+
+Lighting lighting(int m, vec3 n, vec3 position) {
+  if (m == 3) return Lighting(vec3(0.0), vec3(1.0));
   n = length(n) > 0.0 ? normalize(n) : n;
   vec3 q = normalize(Light.Position.xyz - position);
-  if (m == 0) return K * max(0.5 + 0.5 * dot(q, n), 0.0);
+  if (m == 0) return Lighting(vec3(0.0), vec3(max(0.5 + 0.5 * dot(q, n), 0.0)));
   if (m == 1) {
     vec3 I = Light.Intensity;
     float qn = dot(q, n);
-    vec3 colour = I * Material.Ka + I * K * max(qn, 0.0);
+    vec3 a = I * Material.Ka;
     if (qn > 0.0) {
       vec3 e = normalize(-position);
       vec3 r = reflect(-q, n);
-      colour += I * Material.Ks * pow(max(dot(r, e), 0.0), Material.Shininess);
+      a += I * Material.Ks * pow(max(dot(r, e), 0.0), Material.Shininess);
     }
-    return colour;
+    return Lighting(a, I * max(qn, 0.0));
   }
   // Toon: the diffuse term quantised to four levels and the specular one to two, with blends of one pixel.
   vec3 H = normalize(kToonLight + vec3(0.0, 0.0, 1.0));
@@ -81,8 +87,12 @@ vec3 shade(int m, vec3 K, vec3 n, vec3 position) {
   float sf = pow(max(0.0, dot(n, H)), Material.Shininess);
   float Es = fwidth(sf);
   sf = (sf > 0.5 - Es && sf < 0.5 + Es) ? smoothstep(0.5 - Es, 0.5 + Es, sf) : step(0.5, sf);
-  return Material.Ka + quantised * K + sf * Material.Ks;
+  return Lighting(Material.Ka + sf * Material.Ks, vec3(quantised));
 }
+
+vec3 lit(Lighting l, vec3 K) { return l.a + l.b * K; }
+
+vec3 shade(int m, vec3 K, vec3 n, vec3 position) { return lit(lighting(m, n, position), K); }
 
 // Distance in pixels of s from the value c, with ds the change of s over one pixel; a field that does not
 // change across the pixel is far from every line.

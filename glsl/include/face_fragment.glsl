@@ -145,12 +145,13 @@ void main() {
     m = 3;
     lines = true;
   }
-  vec4 colour = vec4(shade(m, element.rgb, n, FPosition), 1.0);
+  Lighting light = lighting(m, n, FPosition);
+  vec4 colour = vec4(lit(light, element.rgb), 1.0);
   vec4 own = colour;
   bool fieldShown = ms != 0 || JacOn || ValOn;
   // 12: the field colour lit by the model.
 #if defined(SOL) || defined(JAC) || defined(VAL)
-  if (fieldShown) colour.rgb = shade(m, field, n, FPosition);
+  if (fieldShown) colour.rgb = lit(light, field);
 #endif
   // 13 to 15: the isovalues around s (lo, hi) and the nearer one, c.
   float lo = s, hi = s;
@@ -194,7 +195,7 @@ void main() {
     float band = clamp(c, Palette[0], Palette[4]);
     int bandInterval = paletteInterval(band, Palette, false, false);
     vec3 bandColour = paletteColour(band, Palette, bandInterval);
-    colour.rgb = shade(m, bandColour, n, FPosition);
+    colour.rgb = lit(light, bandColour);
 #ifndef TRIANGLE
     isoBase = bandColour;
 #endif
@@ -260,7 +261,7 @@ void main() {
 #endif
   // 22, 23: all in the highlight colour; the picking code.
   if (HighLightAll) {
-    FragColor = vec4(shade(m, vec3(0.0, 1.0, 1.0), n, FPosition), 1.0);
+    FragColor = vec4(lit(light, vec3(0.0, 1.0, 1.0)), 1.0);
     return;
   }
 #ifndef TRIANGLE

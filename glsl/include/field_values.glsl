@@ -2,10 +2,12 @@
 // order (corners, the inner points of each edge, then the interior as an element of lower degree ordered
 // the same way), summed with the Bernstein basis at (u, v). Degree 0 is one value per element; degrees 3 to
 // 10 exist only when their define lines are present, and a degree not compiled in gives 0. TRIANGLE selects
-// the triangle basis (u^i v^j w^k), otherwise the tensor product of quadrilaterals. The powers and
-// factorials (triangles) or the two one-dimensional bases (quadrilaterals) are made once per value, so that a
-// fragment costs one multiply-add per coefficient, not a loop of powers and factorials per coefficient. The
-// sum runs over the coefficients' differences from the first one, so that a constant field is its constant
+// the triangle basis (u^i v^j w^k), otherwise the tensor product of quadrilaterals.
+//
+// The sum runs over the lattice in two plain loops, with the powers and factorials tabulated once and the
+// place of each coefficient in the patch order computed from its lattice position: few loops and one
+// texture fetch keep the stage small, which matters where shaders are compiled at the first draw. The sum
+// runs over the coefficients' differences from the first one, so that a constant field is its constant
 // exactly, whatever the rounding of the basis.
 #ifndef FIELD_VALUES_GLSL
 #define FIELD_VALUES_GLSL
@@ -31,101 +33,85 @@ const int kMaxFieldDegree = 2;
 #endif
 
 #ifdef TRIANGLE
-// The fragment's powers u^k, v^k, w^k and factorials k! for k = 0 .. d, made once per field value.
-float powU[kMaxFieldDegree + 1], powV[kMaxFieldDegree + 1], powW[kMaxFieldDegree + 1],
-    factorials[kMaxFieldDegree + 1];
-
-float fieldTerm(samplerBuffer t, int s, float first, int d, int i, int j, int k) {
-  float c = factorials[d] / (factorials[i] * factorials[j] * factorials[k]);
-  return c * powU[i] * powV[j] * powW[k] * (texelFetch(t, s).r - first);
+// The place of lattice node (i, j, k), i + j + k = d, in the patch order: layer L = min(i, j, k) holds the
+// ring of degree n = d - 3L (3n nodes, one when n = 0) after the 3 (d - l) nodes of each outer layer l;
+// a ring lists its corners (n,0,0), (0,n,0), (0,0,n), then the edges k = 0, i = 0 and j = 0 in turn.
+int patchIndex(int d, int i, int j, int k) {
+  int L = min(i, min(j, k));
+  int n = d - 3 * L, a = i - L, b = j - L, c = k - L;
+  int s = 3 * L * d - 9 * L * (L - 1) / 2;
+  if (n == 0) return s;
+  if (a == n) return s;
+  if (b == n) return s + 1;
+  if (c == n) return s + 2;
+  if (c == 0) return s + 2 + b;
+  if (a == 0) return s + n + 1 + c;
+  return s + 2 * n + a;
 }
 
 float fieldValue(samplerBuffer t, int d, vec2 uv) {
   int e = gl_PrimitiveID;
   if (d <= 0) return texelFetch(t, e).r;
   if (d > kMaxFieldDegree) return 0.0;
-  vec3 uvw = vec3(uv, 1.0 - uv.x - uv.y);
-  powU[0] = powV[0] = powW[0] = factorials[0] = 1.0;
+  float w = 1.0 - uv.x - uv.y;
+  float pu[kMaxFieldDegree + 1], pv[kMaxFieldDegree + 1], pw[kMaxFieldDegree + 1], f[kMaxFieldDegree + 1];
+  pu[0] = pv[0] = pw[0] = f[0] = 1.0;
   for (int k = 1; k <= d; k++) {
-    powU[k] = powU[k - 1] * uvw.x;
-    powV[k] = powV[k - 1] * uvw.y;
-    powW[k] = powW[k - 1] * uvw.z;
-    factorials[k] = factorials[k - 1] * float(k);
+    pu[k] = pu[k - 1] * uv.x;
+    pv[k] = pv[k - 1] * uv.y;
+    pw[k] = pw[k - 1] * w;
+    f[k] = f[k - 1] * float(k);
   }
-  int s = e * (d + 1) * (d + 2) / 2;
-  float first = texelFetch(t, s).r, value = 0.0;
-  // Layers of the net from the outside in: layer L has degree n = d - 3L, shifted by L in every exponent.
-  for (int L = 0; 3 * L <= d; L++) {
-    int n = d - 3 * L;
-    if (n == 0) {
-      value += fieldTerm(t, s++, first, d, L, L, L);
-      break;
+  int first = e * (d + 1) * (d + 2) / 2;
+  float base = texelFetch(t, first).r, value = 0.0;
+  for (int i = 0; i <= d; i++)
+    for (int j = 0; j <= d - i; j++) {
+      int k = d - i - j;
+      float c = f[d] / (f[i] * f[j] * f[k]);
+      value += c * pu[i] * pv[j] * pw[k] * (texelFetch(t, first + patchIndex(d, i, j, k)).r - base);
     }
-    value += fieldTerm(t, s++, first, d, n + L, L, L);
-    value += fieldTerm(t, s++, first, d, L, n + L, L);
-    value += fieldTerm(t, s++, first, d, L, L, n + L);
-    for (int m = 1; m < n; m++) value += fieldTerm(t, s++, first, d, n - m + L, m + L, L);
-    for (int m = 1; m < n; m++) value += fieldTerm(t, s++, first, d, L, n - m + L, m + L);
-    for (int m = 1; m < n; m++) value += fieldTerm(t, s++, first, d, m + L, L, n - m + L);
-  }
-  return first + value;
+  return base + value;
 }
 #else
-// The fragment's Bernstein values B_k(u) = C(d, k) u^k (1 - u)^(d - k) along u and along v, k = 0 .. d,
-// made once per field value.
-float basisU[kMaxFieldDegree + 1], basisV[kMaxFieldDegree + 1];
-
-// The basis of degree d at x into basisU (`alongV`: basisV), raised one degree at a time:
-// B_k^n = (1 - x) B_k^(n-1) + x B_(k-1)^(n-1).
-void bernsteinBasis(int d, float x, bool alongV) {
-  float b[kMaxFieldDegree + 1];
-  b[0] = 1.0;
-  for (int n = 1; n <= d; n++) {
-    float carried = 0.0;
-    for (int k = 0; k < n; k++) {
-      float previous = b[k];
-      b[k] = carried + (1.0 - x) * previous;
-      carried = x * previous;
-    }
-    b[n] = carried;
-  }
-  for (int k = 0; k <= d; k++) {
-    if (alongV)
-      basisV[k] = b[k];
-    else
-      basisU[k] = b[k];
-  }
-}
-
-float fieldTerm(samplerBuffer t, int s, float first, int i, int j) {
-  return basisU[i] * basisV[j] * (texelFetch(t, s).r - first);
+// The place of lattice node (i, j) in the patch order: ring L = min(i, j, d - i, d - j) holds the nodes of
+// degree n = d - 2L (4n, one when n = 0) after the 4 (d - 2l) nodes of each outer ring l; a ring lists its
+// corners (0,0), (n,0), (n,n), (0,n), then the edges v = 0, u = 1, v = 1 and u = 0 in turn.
+int patchIndex(int d, int i, int j) {
+  int L = min(min(i, j), min(d - i, d - j));
+  int n = d - 2 * L, a = i - L, b = j - L;
+  int s = 4 * L * (d - L + 1);
+  if (n == 0) return s;
+  if (b == 0) return a == 0 ? s : a == n ? s + 1 : s + 3 + a;
+  if (b == n) return a == n ? s + 2 : a == 0 ? s + 3 : s + 3 * n + 1 - a;
+  if (a == n) return s + n + 2 + b;
+  return s + 4 * n - b;
 }
 
 float fieldValue(samplerBuffer t, int d, vec2 uv) {
   int e = gl_PrimitiveID;
   if (d <= 0) return texelFetch(t, e).r;
   if (d > kMaxFieldDegree) return 0.0;
-  bernsteinBasis(d, uv.x, false);
-  bernsteinBasis(d, uv.y, true);
-  int s = e * (d + 1) * (d + 1);
-  float first = texelFetch(t, s).r, value = 0.0;
-  // Rings of the net from the outside in: ring L has degree n = d - 2L, shifted by L along u and v.
-  for (int L = 0; 2 * L <= d; L++) {
-    int n = d - 2 * L;
-    if (n == 0) {
-      value += fieldTerm(t, s++, first, L, L);
-      break;
-    }
-    value += fieldTerm(t, s++, first, L, L);
-    value += fieldTerm(t, s++, first, n + L, L);
-    value += fieldTerm(t, s++, first, n + L, n + L);
-    value += fieldTerm(t, s++, first, L, n + L);
-    for (int m = 1; m < n; m++) value += fieldTerm(t, s++, first, m + L, L);
-    for (int m = 1; m < n; m++) value += fieldTerm(t, s++, first, n + L, m + L);
-    for (int m = 1; m < n; m++) value += fieldTerm(t, s++, first, n - m + L, n + L);
-    for (int m = 1; m < n; m++) value += fieldTerm(t, s++, first, L, n - m + L);
+  // Bernstein values of degree d along u and v: binomial times the two powers.
+  float pu[kMaxFieldDegree + 1], qu[kMaxFieldDegree + 1], pv[kMaxFieldDegree + 1], qv[kMaxFieldDegree + 1];
+  pu[0] = qu[0] = pv[0] = qv[0] = 1.0;
+  for (int k = 1; k <= d; k++) {
+    pu[k] = pu[k - 1] * uv.x;
+    qu[k] = qu[k - 1] * (1.0 - uv.x);
+    pv[k] = pv[k - 1] * uv.y;
+    qv[k] = qv[k - 1] * (1.0 - uv.y);
   }
-  return first + value;
+  int first = e * (d + 1) * (d + 1);
+  float base = texelFetch(t, first).r, value = 0.0, cj = 1.0;
+  for (int j = 0; j <= d; j++) {
+    float row = 0.0, ci = 1.0;
+    for (int i = 0; i <= d; i++) {
+      row += ci * pu[i] * qu[d - i] * (texelFetch(t, first + patchIndex(d, i, j)).r - base);
+      ci = ci * float(d - i) / float(i + 1);
+    }
+    value += cj * pv[j] * qv[d - j] * row;
+    cj = cj * float(d - j) / float(j + 1);
+  }
+  return base + value;
 }
 #endif
 #endif

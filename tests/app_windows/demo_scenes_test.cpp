@@ -47,9 +47,10 @@ TEST(DemoScenes, BasicAndFullDemosHoldTheirElementsAndFields) {
     EXPECT_EQ(scene->viewer().solutionDegree, full ? 10 : 1);
     EXPECT_EQ(scene->viewer().renderOptions.TessLevel, 125);
 
-    scene->viewer().renderOptions.TessLevel = 16; // the picture only: a cheaper frame under llvmpipe
+    // The picture at the demo's own level; the next frame shows the same.
     const QImage frame = frameOf(*scene, full ? "demo_full.png" : "demo_basic.png");
     EXPECT_GT(hueCount(frame), full ? 12 : 4);
+    EXPECT_EQ(frameOf(*scene, full ? "demo_full_next.png" : "demo_basic_next.png"), frame);
   }
 }
 

@@ -97,4 +97,17 @@ TEST(BufferFactory, BoxOperationsAndColourMapSource) {
   buffer.jacPalette = &jac;
   EXPECT_EQ(buffer.colormapId(), 7);
 }
+// Texture buffers of every size land in one class: no power of two, bits 8 to 15 not all zero, room for the
+// data, whole texels.
+TEST(BufferFactory, TextureBufferSizesShareOneClass) {
+  for (long long bytes : {0LL, 4LL, 12LL, 255LL, 256LL, 260LL, 511LL, 512LL, 1024LL, 65532LL, 65536LL,
+                          65540LL, 131072LL, 1LL << 31, (1LL << 31) + 12, 3LL << 30}) {
+    const long long size = LumTextureBufferBytes(bytes);
+    EXPECT_GE(size, bytes);
+    EXPECT_EQ(size % 4, 0) << bytes;
+    EXPECT_NE(size & (size - 1), 0) << bytes;
+    EXPECT_NE((size >> 8) & 0xff, 0) << bytes;
+    EXPECT_LE(size - bytes, 264) << bytes;
+  }
+}
 } // namespace

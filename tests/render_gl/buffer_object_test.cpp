@@ -1,6 +1,7 @@
 // GPU buffer objects on a real OpenGL 4.5 core context: uploads, draws, textures and uniforms read back.
 #include "gl_test_harness.h"
 #include "render/buffer_classes.h"
+#include "render/colormaps.h"
 #include "render/draw_object.h"
 #include "render/glsl_program.h"
 #include "render/palette.h"
@@ -322,14 +323,27 @@ TEST_F(Buffers, ProgramsExpectingSolutionsGetPlaceholdersAndZeroedSwitches) {
   IndexedMesh mesh(2, 6);
   buffer.updateVao(gl, 8, mesh.xyz.data(), 2, mesh.nodes.data());
   program.ownerFlag = true;
-  for (const char *name : {"SolOn", "IsoOn", "JacOn", "JacIsoOn", "ValOn"})
+  // Switches and samplers as an earlier draw may have left them.
+  for (const char *name :
+       {"SolOn", "IsoOn", "JacOn", "JacIsoOn", "ValOn", "tex", "colmap", "texjac", "texval"})
     gl->glUniform1i(program.getUniformLocation(name), 7);
   EXPECT_EQ(draw(buffer, *obj), 2);
   for (const char *name : {"SolOn", "IsoOn", "JacOn", "JacIsoOn", "ValOn"})
     EXPECT_EQ(uniformInt(name), 0) << name;
+  // Every sampler names a unit of this draw: the placeholders their own, the absent fields the solution's.
+  const int tex = uniformInt("tex"), colmap = uniformInt("colmap"), texref = uniformInt("texref");
+  for (int unit : {tex, colmap, texref}) EXPECT_TRUE(unit >= 0 && unit < 3) << unit;
+  EXPECT_NE(tex, colmap);
+  EXPECT_NE(tex, texref);
+  EXPECT_NE(colmap, texref);
+  EXPECT_EQ(uniformInt("texjac"), tex);
+  EXPECT_EQ(uniformInt("texval"), tex);
+  // One texel of zero each; what pads the buffer to its size class reads as zeros too.
   EXPECT_TRUE(buffer.texInit && buffer.colmapInit);
-  EXPECT_EQ(bufferBytes(buffer.texBuf, GL_TEXTURE_BUFFER), 4);
-  EXPECT_EQ(bufferBytes(buffer.colmapBuf, GL_TEXTURE_BUFFER), 4);
+  for (const LumGlBuffer *placeholder : {&buffer.texBuf, &buffer.colmapBuf}) {
+    EXPECT_EQ(bufferBytes(*placeholder, GL_TEXTURE_BUFFER), LumTextureBufferBytes(4));
+    EXPECT_EQ(texelsOf(*placeholder, 65), std::vector<float>(65, 0.0f));
+  }
   gl->glGetError();
 }
 
@@ -350,7 +364,8 @@ TEST_F(Buffers, PaletteUniformsFromTheDrawablePalettes) {
   const float values[4] = {1, 2, 3, 4};
   buffer.updateTextures(gl, 4, values, 2, values, 0, nullptr);
   EXPECT_TRUE(buffer.texInit && buffer.texjacInit && buffer.colmapInit && !buffer.texvalInit);
-  EXPECT_EQ(bufferBytes(buffer.colmapBuf, GL_TEXTURE_BUFFER), 6 * 12); // map 14 of the solution palette
+  const LumColormap &map = LumColormapTable()[14]; // the map of the solution palette
+  EXPECT_EQ(texelsOf(buffer.colmapBuf, 3 * map.count), std::vector<float>(map.rgb, map.rgb + 3 * map.count));
   EXPECT_EQ(texelsOf(buffer.texBuf, 4), std::vector<float>(values, values + 4));
   EXPECT_EQ(draw(buffer, *obj), 2);
   EXPECT_EQ(uniformInt("colmapsiz"), 6);

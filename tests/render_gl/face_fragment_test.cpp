@@ -2,6 +2,7 @@
 // and degree, a field is coloured through its palette and colour map, isolines are black with IsoOn 2, a
 // constant field renders in one colour, hidden elements leave the background, picking writes identifiers.
 #include "gl_test_harness.h"
+#include "lummsh/core/core.h"
 #include "render/buffer_classes.h"
 #include "render/colormaps.h"
 #include "render/draw_object.h"
@@ -11,6 +12,7 @@
 #include "scene_uniforms.h"
 #include "window_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -215,6 +217,61 @@ TEST_F(QuadColouring, CutOffValuesLoseTheirFieldColourOrAreDiscardedOnVolumeFace
   }
 }
 
+// The four lighting models on the flat quadrilateral facing +z, computed here from their definitions: the
+// element's grey and the field's colour are lit alike.
+TEST_F(QuadColouring, EachLightingModelLightsTheElementAndTheFieldColours) {
+  const QVector3D light(0.3f, -0.2f, 2.0f), intensity(0.9f, 0.8f, 0.7f), ka(0.1f, 0.05f, 0.02f),
+      ks(0.3f, 0.3f, 0.3f);
+  const float shininess = 8.0f;
+  const QVector3D toon(0.236f, 0.236f, 0.943f), n(0, 0, 1);
+  const std::vector<float> values = scene.values;
+  auto lit = [&](int m, QVector3D K, QVector3D p) {
+    const QVector3D q = (light - p).normalized();
+    const float qn = QVector3D::dotProduct(q, n);
+    switch (m) {
+    case 0:
+      return K * std::max(0.5f + 0.5f * qn, 0.0f);
+    case 1: {
+      QVector3D c = intensity * ka + intensity * K * std::max(qn, 0.0f);
+      const QVector3D e = (-p).normalized(), r = -q + 2 * qn * n;
+      if (qn > 0) c += intensity * ks * std::pow(std::max(QVector3D::dotProduct(r, e), 0.0f), shininess);
+      return c;
+    }
+    case 2: { // flat: the diffuse term 0.943 is in the top level, no blend
+      const float sf = std::pow(QVector3D::dotProduct(n, (toon + n).normalized()), shininess);
+      return ka + K + (sf >= 0.5f ? ks : QVector3D());
+    }
+    default:
+      return K;
+    }
+  };
+  for (bool field : {false, true})
+    for (int m = 0; m < 4; m++) {
+      SCOPED_TRACE(std::string(field ? "field" : "element") + " colour, model " + std::to_string(m));
+      scene.values = field ? values : std::vector<float>();
+      scene.uniforms = [&](GlslProgram &p) {
+        p.setUniform("UsePhong", m);
+        p.setUniform("Light.Position", QVector4D(light, 1));
+        p.setUniform("Light.Intensity", intensity);
+        p.setUniform("Material.Ka", ka);
+        p.setUniform("Material.Ks", ks);
+        p.setUniform("Material.Shininess", shininess);
+      };
+      const QImage frame = lumtest::grabFrame(window);
+      for (QPoint at : {QPoint(30, 40), QPoint(70, 65)}) {
+        const QVector3D p((at.x() + 0.5f) / 50 - 1, 1 - (at.y() + 0.5f) / 50, 0);
+        float rgb[3] = {0.85f, 0.85f, 0.85f};
+        if (field)
+          LumColormapLookup(scene.palette.colormap, scene.palette.levels, fieldAt(at.x(), at.y()), rgb);
+        const QVector3D c = lit(m, QVector3D(rgb[0], rgb[1], rgb[2]), p);
+        EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, at.x(), at.y()), std::min(c.x(), 1.0f),
+                                       std::min(c.y(), 1.0f), std::min(c.z(), 1.0f), 3))
+            << at.x() << ", " << at.y() << ": "
+            << lumtest::pixelAt(frame, window, at.x(), at.y()).name().toStdString();
+      }
+    }
+}
+
 TEST_F(QuadColouring, WireframeOfASurfaceShowsOnlyItsEdges) {
   scene.values.clear();
   scene.uniforms = [](GlslProgram &p) {
@@ -339,6 +396,98 @@ TEST_F(QuadColouring, ElementLinesOnTheFourSidesAndNoneOnTheDiagonal) {
   EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 30, 30), 0.85, 0.85, 0.85, 2));
   EXPECT_TRUE(lumtest::colorNear(lumtest::pixelAt(frame, window, 70, 30), 0.85, 0.85, 0.85, 2));
 }
+// The field of an element of degree 1 to 10 is its coefficients, taken in the node order, summed with the
+// Bernstein basis of the lattice: checked against that sum computed here from the lattice table, on a
+// quadrilateral (Q1 program) and a straight triangle (P1 program), with coefficients that differ node by
+// node so that a node taken for another shows.
+TEST_F(FaceFragment, HighDegreeFieldsAreTheBernsteinSumOfTheirNodeCoefficients) {
+  struct Shape {
+    const TypedProgram &program;
+    int shape;
+  };
+  const Shape shapes[] = {{kTyped[4], LUM_QUA}, {kTyped[0], LUM_TRI}};
+  LumDrawPalette palette;
+  palette.colormap = LumColormapId("rainbow");
+  const float levels[5] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+  palette.setLevels(levels);
+  palette.nbrIso = 0;
+  // Pixel (x, y) of the 100 x 100 view to (u, v): the square [-0.8, 0.8]^2 of the view spans [0, 1]^2.
+  auto parameters = [](int x, int y) {
+    return std::pair<double, double>{((x + 0.5) / 50.0 - 0.2) / 1.6, (1.8 - (y + 0.5) / 50.0) / 1.6};
+  };
+  for (const Shape &shape : shapes)
+    for (int degree = 1; degree <= 10; degree++) {
+      SCOPED_TRACE(std::string(shape.program.name) + " degree " + std::to_string(degree));
+      const int n = lum_ShapeNodeCount(shape.shape, degree), dim = lum_LatticeDim(shape.shape);
+      const int *lattice = DefaultNodeOrdering(shape.shape, degree);
+      ASSERT_NE(lattice, nullptr);
+      std::vector<float> coefficients(n);
+      for (int s = 0; s < n; s++) coefficients[s] = 0.15f + 0.7f * static_cast<float>((s * 37 % 23) / 22.0);
+      auto fieldAt = [&](double u, double v) {
+        auto binomial = [](int d, int i) {
+          double c = 1;
+          for (int k = 1; k <= i; k++) c = c * (d - i + k) / k;
+          return c;
+        };
+        double value = 0;
+        for (int s = 0; s < n; s++) {
+          const int *l = lattice + s * dim;
+          const double basis = shape.shape == LUM_QUA
+                                   ? binomial(degree, l[0]) * std::pow(u, l[0]) *
+                                         std::pow(1 - u, degree - l[0]) * binomial(degree, l[1]) *
+                                         std::pow(v, l[1]) * std::pow(1 - v, degree - l[1])
+                                   : binomial(degree, l[0]) * binomial(degree - l[0], l[1]) *
+                                         std::pow(u, l[0]) * std::pow(v, l[1]) * std::pow(1 - u - v, l[2]);
+          value += basis * coefficients[s];
+        }
+        return static_cast<float>(value);
+      };
+      GlslDefines defines;
+      defines.sol = 1;
+      defines.solDeg = degree;
+      GlslProgram program;
+      program.setGLfunc(gl);
+      ASSERT_TRUE(buildTyped(program, shape.program, defines)) << program.log;
+      program.ownerFlag = true;
+      std::unique_ptr<LumDrawObject> obj(LumCreateDrawObject(shape.shape == LUM_QUA ? 11 : 7, 1));
+      obj->nbrElements = 1;
+      std::unique_ptr<LumBufferObject> buffer(LumCreateBufferObject(obj.get()));
+      // The triangle's corners carry (u, v) = (1, 0), (0, 1), (0, 0): at (0.8, -0.8), (-0.8, 0.8), (-0.8,
+      // -0.8).
+      const float quad[12] = {-0.8f, -0.8f, 0, 0.8f, -0.8f, 0, 0.8f, 0.8f, 0, -0.8f, 0.8f, 0};
+      const double triangle[15] = {0.8, -0.8, 0, 1, 0, -0.8, 0.8, 0, 0, 1, -0.8, -0.8, 0, 0, 0};
+      const int nodes[4] = {0, 1, 2, 3};
+      window.onRender = [&](QOpenGLFunctions_4_0_Core *f) {
+        if (shape.shape == LUM_QUA)
+          buffer->updateVao(f, 4, quad, 1, nodes);
+        else
+          buffer->updateVao(f, 3, triangle);
+        buffer->solPalette = &palette;
+        buffer->solDeg = degree;
+        buffer->updateTextures(f, n, coefficients.data(), 0, nullptr, 0, nullptr);
+        lumtest::setIdentityScene(program);
+        program.setUniform("tess_level", 4);
+        program.setUniform("UsePhong", 3);
+        program.setUniform("SolOn", 1);
+        std::vector<LumPickEntry> picks;
+        unsigned next = 1;
+        buffer->render(obj.get(), f, &program, picks, &next, LumRenderOption());
+        buffer->releaseBuffers(f);
+      };
+      const QImage frame = lumtest::grabFrame(window);
+      for (QPoint q : {QPoint(20, 80), QPoint(35, 60), QPoint(50, 75), QPoint(30, 30), QPoint(70, 80),
+                       QPoint(80, 20), QPoint(60, 45), QPoint(25, 50), QPoint(55, 85)}) {
+        const auto [u, v] = parameters(q.x(), q.y());
+        if (shape.shape == LUM_TRI && u + v > 0.95) continue; // outside the triangle or on its edge
+        float rgb[3];
+        LumColormapLookup(palette.colormap, palette.levels, fieldAt(u, v), rgb);
+        const QColor c = lumtest::pixelAt(frame, window, q.x(), q.y());
+        EXPECT_TRUE(lumtest::colorNear(c, rgb[0], rgb[1], rgb[2], 3))
+            << q.x() << ", " << q.y() << ": " << c.name().toStdString() << " for the field " << fieldAt(u, v);
+      }
+    }
+}
+
 // A square cut into two straight triangles along its diagonal, drawn as a polygon soup: the diagonal is an
 // inner edge (flag 0), the four sides are the polygon's own.
 TEST_F(FaceFragment, PolygonsDrawTheirOwnEdgesAndNotTheInnerOnes) {

@@ -230,6 +230,32 @@ TEST(SceneOverlays, TextsAppearWhereTheyArePlaced) {
     scene.removeObject(&palette);
   }
 }
+
+// The first frame with texts readies the text program before the scene is drawn: nothing of it shows, the
+// frame is the same as the next, and a frame without texts makes no text program.
+TEST(SceneOverlays, FirstFrameWithTextsLooksLikeTheNext) {
+  LumSceneWindow scene(false);
+  ASSERT_TRUE(lumtest::openWindow(scene, 300, 200, 0));
+  scene.renderOptions.TextOn = false;
+  lumtest::grabFrame(scene);
+  EXPECT_FALSE(scene.programBuilt[LUM_PROG_TEXT - 1]);
+  EXPECT_FALSE(scene.textSamplerReady);
+  LumDrawPalette palette;
+  const float levels[5] = {10, 20, 30, 40, 50};
+  palette.setLevels(levels);
+  scene.setSolutionPalette(&palette);
+  scene.renderOptions.SolOn = 1;
+  scene.solutionAttached = true;
+  const QImage first = lumtest::grabFrame(scene);
+  EXPECT_TRUE(scene.textSamplerReady);
+  const QImage next = lumtest::grabFrame(scene);
+  EXPECT_EQ(first, next);
+  int written = 0;
+  for (int y = 0; y < 200; y++)
+    for (int x = 0; x < 300; x++) written += first.pixelColor(x, y) != next.pixelColor(0, 199) ? 1 : 0;
+  EXPECT_GT(written, 20) << "the labels of the colour bar are drawn";
+  scene.removeObject(&palette);
+}
 } // namespace
 
 namespace {
