@@ -91,7 +91,8 @@ void warnUnlessFlatInZ(LumObject *mesh) {
   extent = std::max(xy[1] - xy[0], xy[3] - xy[2]);
   if (!(hi - lo > 1e-9 * extent)) return;
   lum_Printf(
-      "  %% WARNING: surface Jacobians are measured on x and y, and this surface is not flat in z (z from %g "
+      "  %%%% WARNING: surface Jacobians are measured on x and y, and this surface is not flat in z (z from "
+      "%g "
       "to %g): elements that do not lie parallel to the xy plane show the Jacobian of their projection on "
       "it. Turn a flat mesh into the xy plane first (lumoq4 -rotate).\n",
       lo, hi);

@@ -213,9 +213,9 @@ TEST_F(ViewerValidity, SurfaceJacobiansOfASurfaceNotFlatInZAreShownWithAWarning)
   show(bent);
   const std::string out = press('J');
   EXPECT_EQ(viewer->jacobianState, 2);
-  EXPECT_TRUE(contains(out,
-                       "  % WARNING: surface Jacobians are measured on x and y, and this surface is not flat "
-                       "in z (z from 0 to 0.25)"))
+  EXPECT_TRUE(
+      contains(out, "  %% WARNING: surface Jacobians are measured on x and y, and this surface is not flat "
+                    "in z (z from 0 to 0.25)"))
       << out;
   EXPECT_TRUE(contains(out, "(lumoq4 -rotate)")) << out;
 }
