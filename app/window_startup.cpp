@@ -22,16 +22,6 @@
 
 namespace {
 
-// One surface format for every window: OpenGL 4.5 core, 24-bit depth, 16 samples.
-QSurfaceFormat surfaceFormat() {
-  QSurfaceFormat format;
-  format.setVersion(4, 5);
-  format.setProfile(QSurfaceFormat::CoreProfile);
-  format.setDepthBufferSize(24);
-  format.setSamples(16);
-  return format;
-}
-
 void reportNoDisplay() {
   lum_Printf("  ERROR: no display: the windows and the batch rendering modes need one (set DISPLAY, or start "
              "Xvfb)\n");
@@ -171,7 +161,7 @@ int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
   LumSceneWindow::startupBanner = lumPrintBanner;
   // Qt sets the numeric locale from the environment: numbers are read and written with a point.
   std::setlocale(LC_ALL, "C");
-  const QSurfaceFormat format = surfaceFormat();
+  const QSurfaceFormat format = lumWindowFormat();
   if (!openGLAvailable(format)) return 1;
   switch (request.kind) {
   case LumStartKind::EmptyWindow: {
@@ -225,4 +215,13 @@ int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
     break;
   }
   return request.exitCode;
+}
+
+QSurfaceFormat lumWindowFormat() {
+  QSurfaceFormat format;
+  format.setVersion(4, 5);
+  format.setProfile(QSurfaceFormat::CoreProfile);
+  format.setDepthBufferSize(24);
+  format.setSamples(16);
+  return format;
 }

@@ -12,6 +12,7 @@
 // display the benchmarks are skipped. With LUM_BENCH_KEEP=1 DemoLaunch writes its first frames to
 // /tmp/lum_bench_demo_basic.png and /tmp/lum_bench_demo_full.png.
 #include "app/demo_scenes.h"
+#include "app/window_startup.h"
 #include "console_silence.h"
 #include "gui_bench_session.h"
 #include "viewer/mesh_viewer.h"
@@ -41,16 +42,6 @@ struct LaunchFigures {
   double launch = 0, frame = 0, next = 0;
 };
 
-// The surface format of the program's windows: OpenGL 4.5 core, 24-bit depth, 16 samples.
-QSurfaceFormat windowFormat() {
-  QSurfaceFormat format;
-  format.setVersion(4, 5);
-  format.setProfile(QSurfaceFormat::CoreProfile);
-  format.setDepthBufferSize(24);
-  format.setSamples(16);
-  return format;
-}
-
 void keepPicture(LumMeshViewer &viewer, bool full) {
   const int w = viewer.width() * viewer.devicePixelRatio(), h = viewer.height() * viewer.devicePixelRatio();
   std::vector<unsigned char> rgba(4 * static_cast<size_t>(w) * h);
@@ -66,7 +57,7 @@ bool launchOnce(bool full, LaunchFigures &figures) {
   QElapsedTimer clock;
   clock.start();
   std::unique_ptr<LumDemoScene> scene;
-  quietly([&] { scene = launchDemo(windowFormat(), full); });
+  quietly([&] { scene = launchDemo(lumWindowFormat(), full); });
   if (!scene) return false;
   LumMeshViewer &viewer = scene->viewer();
   figures.launch = clock.nsecsElapsed() * 1e-6;
