@@ -104,7 +104,7 @@ public:
       fail(line, "the picture " + picture + " would overwrite the input " + *input);
       return false;
     }
-    viewer.requestFrame();
+    viewer.drawFrame();
     if (!viewer.requestScreenshot(image)) {
       fail(line, "the picture " + picture + " cannot be written");
       return false;

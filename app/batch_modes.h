@@ -48,7 +48,8 @@ public:
   // False when the solution cannot be read.
   virtual bool loadSolution(const std::string &solution) = 0;
   virtual void updateContext() = 0;
-  virtual void requestFrame() = 0;
+  // Draws a frame at once (no event loop runs in the batch modes).
+  virtual void drawFrame() = 0;
   // False when the picture was not written whole.
   virtual bool requestScreenshot(const std::string &image) = 0;
   // Seconds since the viewer's start-up timer started.

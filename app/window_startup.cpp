@@ -9,6 +9,7 @@
 #include "gui/lum_application.h"
 #include "gui/mesh_viewer_widget.h"
 #include "lummsh/core/core.h"
+#include "render/opengl_window.h"
 #include "scene/scene_window.h"
 
 #include <QApplication>
@@ -105,7 +106,7 @@ int runWindows(QApplication &app, const QSurfaceFormat &format, const LumWindowA
   const bool applyState = fileReadable(args.stateName);
   if (applyState) first.viewer->readStateFile(args.stateName);
   first.viewer->holdFrames(false);
-  first.viewer->requestFrame();
+  first.viewer->drawFrame();
   lum_Printf("  Total time to initialize all and render %5.2f s \n", first.viewer->elapsedSeconds());
   if (args.sols) first.viewer->readSolutionList(argv[args.sols]);
 
@@ -120,7 +121,7 @@ int runWindows(QApplication &app, const QSurfaceFormat &format, const LumWindowA
     w.viewer->displayMesh(argv[mesh], argv[solution]);
     if (applyState) w.viewer->readStateFile(args.stateName);
     w.viewer->holdFrames(false);
-    w.viewer->requestFrame();
+    w.viewer->drawFrame();
   }
   for (size_t i = 1; i < windows.size(); i++) linkViewerWidgets(windows[i - 1].widget, windows[i].widget);
 
@@ -215,13 +216,4 @@ int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
     break;
   }
   return request.exitCode;
-}
-
-QSurfaceFormat lumWindowFormat() {
-  QSurfaceFormat format;
-  format.setVersion(4, 5);
-  format.setProfile(QSurfaceFormat::CoreProfile);
-  format.setDepthBufferSize(24);
-  format.setSamples(16);
-  return format;
 }

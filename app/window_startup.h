@@ -5,10 +5,5 @@
 
 #include "app/dispatch.h"
 
-#include <QSurfaceFormat>
-
 // Returns the exit code of the process.
 int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv);
-
-// The surface format of every window: OpenGL 4.5 core, 24-bit depth, 16 samples.
-QSurfaceFormat lumWindowFormat();

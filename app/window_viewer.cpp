@@ -51,7 +51,7 @@ bool LumWindowViewer::showsMesh() const {
 void LumWindowViewer::updateContext() {
   window_->viewer->updateContext();
 }
-void LumWindowViewer::requestFrame() {
+void LumWindowViewer::drawFrame() {
   window_->viewer->drawNow();
 }
 bool LumWindowViewer::loadSolution(const std::string &solution) {

@@ -19,7 +19,7 @@ public:
   void applyRequestedWarp() override;
   bool loadSolution(const std::string &solution) override;
   void updateContext() override;
-  void requestFrame() override;
+  void drawFrame() override;
   bool requestScreenshot(const std::string &image) override;
   double elapsedSeconds() override;
 

@@ -11,6 +11,7 @@
 #include "console_silence.h"
 #include "gui/mesh_viewer_widget.h"
 #include "p2_tetrahedra.h"
+#include "render/opengl_window.h"
 #include "widget_bench_support.h"
 
 #include <QCoreApplication>
@@ -106,13 +107,7 @@ LumMeshViewerWidget *windowOf(int shape, int elements) {
   }
   if (!written) return nullptr;
   Silence quiet;
-  // The program's surface format.
-  QSurfaceFormat format;
-  format.setVersion(4, 5);
-  format.setProfile(QSurfaceFormat::CoreProfile);
-  format.setDepthBufferSize(24);
-  format.setSamples(16);
-  w = new LumMeshViewerWidget(format, 1, 1);
+  w = new LumMeshViewerWidget(lumWindowFormat(), 1, 1);
   if (!w->viewer->displayMesh(mesh.c_str(), sol.c_str(), true)) return w = nullptr;
   return w;
 }

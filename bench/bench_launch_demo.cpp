@@ -12,9 +12,9 @@
 // display the benchmarks are skipped. With LUM_BENCH_KEEP=1 DemoLaunch writes its first frames to
 // /tmp/lum_bench_demo_basic.png and /tmp/lum_bench_demo_full.png.
 #include "app/demo_scenes.h"
-#include "app/window_startup.h"
 #include "console_silence.h"
 #include "gui_bench_session.h"
+#include "render/opengl_window.h"
 #include "viewer/mesh_viewer.h"
 
 #include <QElapsedTimer>

@@ -7,6 +7,7 @@
 // second frame of the same scene). ReadMeshAndField repeats the read alone. Without a display the window
 // benchmarks are skipped. With LUM_BENCH_KEEP=1 the folder /tmp/lum_bench_launch_* and its pictures stay.
 #include "lummsh/io/mesh_io.h"
+#include "render/opengl_window.h"
 #include "render_bench_support.h"
 #include "viewer/mesh_viewer.h"
 
@@ -111,11 +112,7 @@ void LaunchSplit(benchmark::State &state) {
   Fixture &f = fixture();
   if (!f.ready) return state.SkipWithError("the surface could not be written");
   if (!lumbench::application()) return state.SkipWithError("no display");
-  QSurfaceFormat format;
-  format.setVersion(4, 5);
-  format.setProfile(QSurfaceFormat::CoreProfile);
-  format.setDepthBufferSize(24);
-  format.setSamples(16);
+  const QSurfaceFormat format = lumWindowFormat();
   double read = 0, scene = 0, frame = 0, encode = 0, again = 0;
   std::vector<unsigned char> pixels(4 * kWidth * kHeight);
   for (auto _ : state) {

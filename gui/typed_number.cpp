@@ -3,6 +3,7 @@
 #include "lummsh/core/core.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -72,4 +73,17 @@ bool lumReadTypedInt(const char *name, const QString &text, int *value, int lo, 
   }
   *value = static_cast<int>(v);
   return true;
+}
+
+bool lumReadTypedPlane(const std::array<QString, 4> &texts, double plane[4], bool valid[4]) {
+  static const char *const names[4] = {"Cut plane a", "Cut plane b", "Cut plane c", "Cut plane d"};
+  double typed[4];
+  bool all = true;
+  for (int i = 0; i < 4; i++) {
+    const bool read = lumReadTypedReal({names[i]}, texts[i], &typed[i]);
+    if (valid) valid[i] = read;
+    all = all && read;
+  }
+  if (all) std::copy(typed, typed + 4, plane);
+  return all;
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cfloat>
 #include <climits>
 
@@ -33,3 +34,7 @@ bool lumReadTypedReal(const LumRealField &field, const QString &text, double *va
 bool lumReadTypedFloat(const char *name, const QString &text, float *value, bool infinite = false);
 // Reads `text` as a base-10 integer from lo to hi into `*value`; false after the refusal line.
 bool lumReadTypedInt(const char *name, const QString &text, int *value, int lo = INT_MIN, int hi = INT_MAX);
+// The four coefficients of a cut plane, typed in the fields "Cut plane a" to "Cut plane d": every text is
+// read (each one refused says so), and `valid`, when given, receives each verdict. False when one was
+// refused: `plane` is then left as it was.
+bool lumReadTypedPlane(const std::array<QString, 4> &texts, double plane[4], bool valid[4] = nullptr);

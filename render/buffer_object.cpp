@@ -197,13 +197,13 @@ void LumBufferObject::unbindUnits(QOpenGLFunctions_4_0_Core *gl, int unit) {
 
 void LumBufferObject::fillTextureBuffer(QOpenGLFunctions_4_0_Core *gl, LumGlBuffer &buffer,
                                         LumGlTexture &texture, const void *data, long long bytes) {
+  const long long size = LumTextureBufferBytes(bytes);
   gl->glBindBuffer(GL_TEXTURE_BUFFER, buffer.create(gl));
-  gl->glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(LumTextureBufferBytes(bytes)), nullptr,
-                   GL_STATIC_DRAW);
+  gl->glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(size), nullptr, GL_STATIC_DRAW);
   gl->glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
   // The padding reads as zeros, as texels past the end of a buffer do.
   static const unsigned char zeros[264] = {};
-  const long long padding = LumTextureBufferBytes(bytes) - bytes;
+  const long long padding = size - bytes;
   gl->glBufferSubData(GL_TEXTURE_BUFFER, static_cast<GLintptr>(bytes), static_cast<GLsizeiptr>(padding),
                       zeros);
   // Bound once so that the name is a texture object from now on; attached to its buffer when drawn. The

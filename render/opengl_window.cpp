@@ -138,3 +138,12 @@ void OpenGLWindow::exposeEvent(QExposeEvent *) {
   requestFrame();
   exposeFrameOnly = !asked;
 }
+
+QSurfaceFormat lumWindowFormat() {
+  QSurfaceFormat format;
+  format.setVersion(4, 5);
+  format.setProfile(QSurfaceFormat::CoreProfile);
+  format.setDepthBufferSize(24);
+  format.setSamples(16);
+  return format;
+}

@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QOpenGLFunctions>
+#include <QSurfaceFormat>
 #include <QWindow>
 #include <functional>
 
@@ -93,6 +94,9 @@ private:
   QElapsedTimer frameClock;
   bool busyShown = false;
 };
+
+// The surface format of the program's windows: OpenGL 4.5 core, 24-bit depth, 16 samples.
+QSurfaceFormat lumWindowFormat();
 
 // Registers the compiled-in resources (":/glsl/...", ":/fonts/...") of the rendering library.
 void lumInitResources();

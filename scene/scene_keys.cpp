@@ -375,12 +375,12 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
       {"S", KeyScope::Selection, [](LumSceneWindow &w) { return w.showLastHidden(); }},
       {"z", KeyScope::Local,
        [](LumSceneWindow &w) {
-         w.fovy = std::max(1e-9, w.fovy * 0.9);
+         w.fovy = lumZoomedFovy(w.fovy, true);
          return true;
        }},
       {"Z", KeyScope::Local,
        [](LumSceneWindow &w) {
-         w.fovy = std::min(179.0, w.fovy * 1.1);
+         w.fovy = lumZoomedFovy(w.fovy, false);
          return true;
        }},
   };

@@ -118,17 +118,17 @@ void LumSceneWindow::mouseMoveEvent(QMouseEvent *event) {
   else
     trackball.move(event->localPos(), event->buttons(), fovy, navigationDimension, &viewMoved);
   if (viewMoved) {
-    announceViewChange();
+    announceChange(Change::View);
     forEachOther(LumShare::Views, [this](LumSceneWindow *w) {
       w->trackball.setRotation(trackball.rotation());
       w->trackball.setTranslation(trackball.translation());
-      w->announceViewChange();
+      w->announceChange(Change::View);
     });
   } else if (planeMoved) {
     // The plane takes its new equation now (the frame would), so that the panels show where it is.
     updateContext();
     updateMatrices();
-    announceClipChange();
+    announceChange(Change::Clip);
     double e[4];
     getCutPlaneEquation(e);
     forEachOther(LumShare::Clip, [&shift, &e](LumSceneWindow *w) {
@@ -136,7 +136,7 @@ void LumSceneWindow::mouseMoveEvent(QMouseEvent *event) {
       w->trackball.setPlaneTranslation(w->trackball.planeTranslation() + move);
       w->trackball.setPlaneCenter(w->trackball.planeCenter() + move);
       w->setCutPlaneEquation(e[0], e[1], e[2], e[3]);
-      w->announceClipChange();
+      w->announceChange(Change::Clip);
     });
   }
 }

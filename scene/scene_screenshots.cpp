@@ -84,7 +84,7 @@ void LumSceneWindow::tickFrameTimer() {
 void LumSceneWindow::animate() {
   tickFrameTimer();
   trackball.spin(framesPerSecond);
-  announceViewChange();
+  announceChange(Change::View);
 }
 
 void LumSceneWindow::toggleSolPlayAll() {

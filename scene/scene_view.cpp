@@ -8,12 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-// Field-of-view bounds and factors of the zoom.
-const double kMinFovy = 1e-9, kMaxFovy = 179.0, kZoomIn = 0.9, kZoomOut = 1.1;
-// Draw type of the scene-centre marker, which never widens the box.
-} // namespace
-
 void LumSceneWindow::updateMatrices() {
   const QRect g = geometry();
   const int w = g.width(), h = std::max(g.height(), 1);
@@ -147,9 +141,6 @@ void LumSceneWindow::wheelEvent(QWheelEvent *event) {
   QPoint delta = event->pixelDelta();
   if (delta.isNull()) delta = event->angleDelta();
   if (!scrollingOn || delta.isNull()) return;
-  if (delta.y() > 0)
-    fovy = std::max(kMinFovy, fovy * kZoomIn);
-  else
-    fovy = std::min(kMaxFovy, fovy * kZoomOut);
-  announceViewChange();
+  fovy = lumZoomedFovy(fovy, delta.y() > 0);
+  announceChange(Change::View);
 }

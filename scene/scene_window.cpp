@@ -188,18 +188,8 @@ void LumSceneWindow::refreshRefTextures() {
   applyDepthTestRule();
 }
 
-void LumSceneWindow::announceChange() {
-  announce(Change::State);
-  requestFrame();
-}
-
-void LumSceneWindow::announceViewChange() {
-  announce(Change::View);
-  requestFrame();
-}
-
-void LumSceneWindow::announceClipChange() {
-  announce(Change::Clip);
+void LumSceneWindow::announceChange(Change what) {
+  announce(what);
   requestFrame();
 }
 

@@ -408,9 +408,7 @@ public:
   // (trackball in plane mode): announced through `announce` and shown by a frame asked for. A bare frame
   // request (requestFrame, as for an expose) announces nothing.
   enum class Change { State, View, Clip };
-  void announceChange();
-  void announceViewChange();
-  void announceClipChange();
+  void announceChange(Change what = Change::State);
   // The announcement of a change; the mesh viewer sends it to its main window as a signal.
   virtual void announce(Change) {}
   // Keyboard (scene_keys.cpp); `primary` is false when the key is repeated in a linked window.

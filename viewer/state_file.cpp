@@ -4,6 +4,7 @@
 
 #include "lummsh/core/core.h"
 #include "render/draw_types.h"
+#include "scene/camera.h"
 #include "viewer/parameter_file.h"
 #include "viewer/text_append.h"
 #include "viewer/token_reader.h"
@@ -50,8 +51,6 @@ struct Row {
 #define LUM_NONE nullptr
 
 constexpr int kMaxTessLevel = 125;
-// The field of view the mouse wheel, the zoom keys and the view panel keep to: a projection can be drawn.
-constexpr double kMinFovy = 1e-9, kMaxFovy = 179;
 
 // clang-format off
 const Row kRows[LumStateNbrKeys] = {
@@ -258,9 +257,9 @@ bool readRow(const Row &row, const char *keyword, LumTokenReader &in, LumStateFi
   }
   case Kind::Real:
     if (!in.readDouble(keyword, x, realRange(row))) return failed;
-    if (row.range == Range::Fovy && !(x >= kMinFovy && x <= kMaxFovy)) {
-      in.refuse("## ERROR: Lumoq: %s: %g refused: the angle must be %g to %g degrees\n", keyword, x, kMinFovy,
-                kMaxFovy);
+    if (row.range == Range::Fovy && !(x >= kLumMinFovy && x <= kLumMaxFovy)) {
+      in.refuse("## ERROR: Lumoq: %s: %g refused: the angle must be %g to %g degrees\n", keyword, x,
+                kLumMinFovy, kLumMaxFovy);
       return failed;
     }
     member<double>(row, s) = row.single ? static_cast<float>(x) : x;

@@ -72,7 +72,7 @@ int jacobianDimension(LumObject *mesh, int viewDimension) {
 // Surface Jacobians are measured on x and y: on a surface whose nodes are not all at one z, the elements not
 // parallel to the xy plane show the Jacobian of their projection, which the user must be told.
 void warnUnlessFlatInZ(LumObject *mesh) {
-  double lo = HUGE_VAL, hi = -HUGE_VAL, extent = 0, xy[4] = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+  double lo = HUGE_VAL, hi = -HUGE_VAL, xy[4] = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
   for (const auto &ofDegree : kFaceKinds)
     for (int typ : ofDegree) {
       const LumKind *kind = lum_KindOfTyp(static_cast<EntTyp>(typ));
@@ -88,13 +88,12 @@ void warnUnlessFlatInZ(LumObject *mesh) {
         lo = std::min(lo, p[2]), hi = std::max(hi, p[2]);
       }
     }
-  extent = std::max(xy[1] - xy[0], xy[3] - xy[2]);
+  const double extent = std::max(xy[1] - xy[0], xy[3] - xy[2]);
   if (!(hi - lo > 1e-9 * extent)) return;
   lum_Printf(
-      "  %%%% WARNING: surface Jacobians are measured on x and y, and this surface is not flat in z (z from "
-      "%g "
-      "to %g): elements that do not lie parallel to the xy plane show the Jacobian of their projection on "
-      "it. Turn a flat mesh into the xy plane first (lumoq4 -rotate).\n",
+      "  %%%% WARNING: surface Jacobians are measured on x and y, and this surface is not flat in z "
+      "(z from %g to %g): elements that do not lie parallel to the xy plane show the Jacobian of their "
+      "projection on it. Turn a flat mesh into the xy plane first (lumoq4 -rotate).\n",
       lo, hi);
 }
 

@@ -225,20 +225,16 @@ void LumCutPlanePanel::setParameters() {
 
 bool LumCutPlanePanel::readTypedPlane() {
   if (!aEdi) return false;
-  const char *const names[4] = {"Cut plane a", "Cut plane b", "Cut plane c", "Cut plane d"};
   const std::array<QLumLineEdit *, 4> edits = coefficientEdits();
-  double typed[4];
-  bool valid = true;
-  for (int i = 0; i < 4; i++) {
-    planeCoefValid[i] = lumReadTypedReal({names[i]}, edits[i]->text(), &typed[i]);
-    valid = valid && planeCoefValid[i];
-  }
+  double plane[4];
   // One refused coefficient leaves the whole plane as it is.
-  if (!valid) return false;
-  planeA = typed[0];
-  planeB = typed[1];
-  planeC = typed[2];
-  planeD = typed[3];
+  if (!lumReadTypedPlane({edits[0]->text(), edits[1]->text(), edits[2]->text(), edits[3]->text()}, plane,
+                         planeCoefValid))
+    return false;
+  planeA = plane[0];
+  planeB = plane[1];
+  planeC = plane[2];
+  planeD = plane[3];
   viewer->setCutPlaneEquation(planeA, planeB, planeC, planeD);
   return true;
 }

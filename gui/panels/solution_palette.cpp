@@ -181,7 +181,10 @@ void LumSolutionPanel::applyCutoffs(const QLineEdit *belowEdit, const QLineEdit 
 // --- The palette's levels ---
 
 bool LumSolutionPanel::applyTypedLevels(const PaletteEdits &edits) {
-  if (!readPaletteEdits(edits)) return false;
+  return readPaletteEdits(edits) && applyLevels();
+}
+
+bool LumSolutionPanel::applyLevels() {
   const float *p = palLevels.data();
   if (!increasing(p)) {
     lum_Printf("  %% Warning: the palette levels %g %g %g %g %g decrease: the palette is kept\n", p[0], p[1],
@@ -221,7 +224,7 @@ void LumSolutionPanel::setInterpolatePal() {
 
 void LumSolutionPanel::interpolateLevels(const PaletteEdits &edits) {
   if (!readPaletteEdits(edits)) return;
-  applyTypedLevels(edits);
+  applyLevels();
   float p[5];
   std::copy(palLevels.begin(), palLevels.end(), p);
   p[2] = (p[0] + p[4]) / 2;
@@ -237,7 +240,7 @@ void LumSolutionPanel::setlogPal() {
 
 void LumSolutionPanel::logLevels(const PaletteEdits &edits) {
   if (!readPaletteEdits(edits)) return;
-  applyTypedLevels(edits);
+  applyLevels();
   float p[5];
   std::copy(palLevels.begin(), palLevels.end(), p);
   if (static_cast<double>(p[4]) <= 1e-15) {

@@ -63,6 +63,8 @@ public:
   bool readPaletteEdits(const PaletteEdits &edits);
   // The typed levels applied when they do not decrease; false (after a message) when they do.
   bool applyTypedLevels(const PaletteEdits &edits);
+  // The same for the levels already read into `palLevels`.
+  bool applyLevels();
   // The levels between the typed minimum and maximum, linear or logarithmic, into the edits and applied.
   void interpolateLevels(const PaletteEdits &edits);
   void logLevels(const PaletteEdits &edits);

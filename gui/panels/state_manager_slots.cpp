@@ -206,10 +206,13 @@ void LumStateManagerPanel::setStateParameters() {
 }
 
 bool LumStateManagerPanel::readTypedStatePlane() {
-  const char *const names[4] = {"Cut plane a", "Cut plane b", "Cut plane c", "Cut plane d"};
+  for (const QLumLineEdit *e : planeStateEdi)
+    if (!e) return false;
   double plane[4];
-  for (int i = 0; i < 4; i++)
-    if (!planeStateEdi[i] || !lumReadTypedReal({names[i]}, planeStateEdi[i]->text(), &plane[i])) return false;
+  if (!lumReadTypedPlane({planeStateEdi[0]->text(), planeStateEdi[1]->text(), planeStateEdi[2]->text(),
+                          planeStateEdi[3]->text()},
+                         plane))
+    return false;
   for (int i = 0; i < 4; i++) planeCoefficients[i] = plane[i];
   viewer->setCutPlaneEquation(plane[0], plane[1], plane[2], plane[3]);
   return true;

@@ -108,7 +108,7 @@ LumViewPanel::LumViewPanel(LumMeshViewerWidget *window) : LumPanel(window) {
     *angles[i] = spin(anglePatterns[i], -360, 360, 10, 2);
     (*angles[i])->setFixedSize(75, 20);
   }
-  FovyBox = spin("state:FovyBox:%1", 1e-09, 179, 0.1 * viewer->fovy, 10);
+  FovyBox = spin("state:FovyBox:%1", kLumMinFovy, kLumMaxFovy, 0.1 * viewer->fovy, 10);
   uAxisBox = spin("state:uAxisBox:%1", -1, 1, 0.1, 2);
   vAxisBox = spin("state:vAxisBox:%1", -1, 1, 0.05, 2);
   lenAxisBox = spin("state:lenAxisBox:%1", 0, 2, 0.05, 2);

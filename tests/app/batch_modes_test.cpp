@@ -35,7 +35,7 @@ struct RecordingViewer : LumBatchViewer {
     return readable(s);
   }
   void updateContext() override { calls.push_back("context"); }
-  void requestFrame() override { calls.push_back("render"); }
+  void drawFrame() override { calls.push_back("render"); }
   bool requestScreenshot(const std::string &image) override {
     calls.push_back("shot " + image);
     return readable(image);

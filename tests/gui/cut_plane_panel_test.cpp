@@ -53,15 +53,6 @@ std::vector<QString> texts(const std::vector<QLineEdit *> &edits) {
   return out;
 }
 
-// Types `text` into an edit that is cleared first and finishes the editing with Return; returns the console.
-std::string type(QLineEdit *edit, const QString &text) {
-  testing::internal::CaptureStdout();
-  edit->clear();
-  QTest::keyClicks(edit, text);
-  QTest::keyClick(edit, Qt::Key_Return);
-  return testing::internal::GetCapturedStdout();
-}
-
 // Windows showing the box of tetrahedra, linked in order.
 class CutPanelRun : public MeshRun {
 protected:
@@ -171,18 +162,18 @@ TEST_F(CutPanelRun, TypedCoefficientsAndUpdate) {
   w->updateWidgetClip();
   // A decimal comma reads as a point; a text that is not one finite number is refused, naming the field and
   // the text, and the plane stays as it was while any coefficient is refused (Update included).
-  type(guitest::control<QLumLineEdit>(w, "aEdi"), "0,5");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "aEdi"), "0,5");
   EXPECT_EQ(w->cutPlanePanel->planeA, 0.5);
   EXPECT_TRUE(w->cutPlanePanel->planeCoefValid[0]);
-  std::string out = type(guitest::control<QLumLineEdit>(w, "bEdi"), "abc");
+  std::string out = guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "bEdi"), "abc");
   EXPECT_EQ(out, "  %% WARNING: Cut plane b: \"abc\" is not a finite number, nothing changed \n");
   EXPECT_EQ(w->cutPlanePanel->planeB, 1);
   EXPECT_FALSE(w->cutPlanePanel->planeCoefValid[1]);
-  type(guitest::control<QLumLineEdit>(w, "bEdi"), "1");
-  out = type(guitest::control<QLumLineEdit>(w, "cEdi"), "nan");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "bEdi"), "1");
+  out = guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "cEdi"), "nan");
   EXPECT_EQ(out, "  %% WARNING: Cut plane c: \"nan\" is not a finite number, nothing changed \n");
   EXPECT_EQ(w->cutPlanePanel->planeC, 0) << "no finite number keeps the plane's c";
-  type(guitest::control<QLumLineEdit>(w, "aEdi"), "1");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "aEdi"), "1");
   EXPECT_EQ(equation(v), (std::vector<double>{0.5, 1, 0, -0.25}));
   testing::internal::CaptureStdout();
   QTest::mouseClick(guitest::control<QLumPushButton>(w, "updBox"), Qt::LeftButton);
@@ -190,9 +181,9 @@ TEST_F(CutPanelRun, TypedCoefficientsAndUpdate) {
   EXPECT_FALSE(v->useCutPlane);
   EXPECT_EQ(equation(v), (std::vector<double>{0.5, 1, 0, -0.25}));
 
-  type(guitest::control<QLumLineEdit>(w, "bEdi"), "0");
-  type(guitest::control<QLumLineEdit>(w, "cEdi"), "0");
-  type(guitest::control<QLumLineEdit>(w, "dEdi"), "-3");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "bEdi"), "0");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "cEdi"), "0");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "dEdi"), "-3");
   QTest::mouseClick(guitest::control<QLumPushButton>(w, "updBox"), Qt::LeftButton);
   EXPECT_TRUE(v->useCutPlane);
   EXPECT_EQ(equation(v), (std::vector<double>{1, 0, 0, -3}));
@@ -204,7 +195,7 @@ TEST_F(CutPanelRun, TypedCoefficientsAndUpdate) {
 
   // Reset: the combo on " ", the edits from the plane, the plane off.
   guitest::control<QLumComboBox>(w, "xyzBox")->setCurrentIndex(2);
-  type(guitest::control<QLumLineEdit>(w, "aEdi"), "7");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "aEdi"), "7");
   v->setCutPlaneEquation(0, 0, 2, 1);
   QTest::mouseClick(guitest::control<QLumPushButton>(w, "resBox"), Qt::LeftButton);
   EXPECT_EQ(guitest::control<QLumComboBox>(w, "xyzBox")->currentIndex(), 0);
@@ -282,7 +273,7 @@ TEST_F(CutPanelRun, InversePlaneFlipsTheEdits) {
   // A plane that crosses the box, so that applying it keeps its d.
   const std::vector<QString> typed{"1", "-2", "0.5", "-4"}, negated{"-1", "2", "-0.5", "4"};
   const auto edits = coefficients(w);
-  for (int i = 0; i < 4; i++) type(edits[i], typed[i]);
+  for (int i = 0; i < 4; i++) guitest::typeAndReturn(edits[i], typed[i]);
   // Plane off: each toggle writes the negation of the last reading, so two toggles leave the edits negated.
   QTest::mouseClick(guitest::control<QLumCheckBox>(w, "invBox"), Qt::LeftButton);
   EXPECT_EQ(texts(edits), negated);
@@ -290,7 +281,7 @@ TEST_F(CutPanelRun, InversePlaneFlipsTheEdits) {
   EXPECT_EQ(texts(edits), negated);
   EXPECT_FALSE(v->useCutPlane);
   // Plane on: each toggle applies the plane and reads it again, so two toggles give the edits back.
-  for (int i = 0; i < 4; i++) type(edits[i], typed[i]);
+  for (int i = 0; i < 4; i++) guitest::typeAndReturn(edits[i], typed[i]);
   QTest::mouseClick(guitest::control<QLumPushButton>(w, "updBox"), Qt::LeftButton);
   QTest::mouseClick(guitest::control<QLumCheckBox>(w, "invBox"), Qt::LeftButton);
   EXPECT_EQ(texts(edits), negated);
@@ -304,8 +295,8 @@ TEST_F(CutPanelRun, CenterToPickedMovesThePlaneThroughThePick) {
   open(2);
   LumMeshViewerWidget *w = run[0];
   LumMeshViewer *v = w->viewer;
-  type(guitest::control<QLumLineEdit>(w, "aEdi"), "1");
-  type(guitest::control<QLumLineEdit>(w, "dEdi"), "-2.5");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "aEdi"), "1");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "dEdi"), "-2.5");
   // Nothing picked: nothing happens.
   QTest::mouseClick(guitest::control<QLumPushButton>(w, "centpBox"), Qt::LeftButton);
   EXPECT_FALSE(v->useCutPlane);
@@ -393,7 +384,7 @@ TEST_F(CutPanelRun, PlaneThroughThreePoints) {
   }
   // The edits of the coefficients are left alone.
   EXPECT_EQ(guitest::control<QLumLineEdit>(w, "aEdi")->text(), coefficientShown);
-  type(guitest::control<QLumLineEdit>(w, "defPlaneP2YEdi"), "0,75");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "defPlaneP2YEdi"), "0,75");
   for (QLineEdit *p : points) EXPECT_FALSE(p->text().contains(',')) << p->objectName().toStdString();
   EXPECT_EQ(guitest::control<QLumLineEdit>(w, "defPlaneP2YEdi")->text(), "0.75");
 }
@@ -543,9 +534,9 @@ TEST_F(CutPanelRun, UpdateGivesTheLinkedWindowsThePlaneWhenPropagated) {
       w->viewer->useCutPlane = false;
       w->updateWidgetClip();
     }
-    type(guitest::control<QLumLineEdit>(middle, "aEdi"), "1");
-    type(guitest::control<QLumLineEdit>(middle, "cEdi"), "0");
-    type(guitest::control<QLumLineEdit>(middle, "dEdi"), "-3");
+    guitest::typeAndReturn(guitest::control<QLumLineEdit>(middle, "aEdi"), "1");
+    guitest::typeAndReturn(guitest::control<QLumLineEdit>(middle, "cEdi"), "0");
+    guitest::typeAndReturn(guitest::control<QLumLineEdit>(middle, "dEdi"), "-3");
     QTest::mouseClick(guitest::control<QLumPushButton>(middle, "updBox"), Qt::LeftButton);
     for (LumMeshViewerWidget *w : {run[0], run[2]}) {
       EXPECT_EQ(equation(w->viewer), c.others) << "propagation " << c.propClip << " window " << w->index;

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -78,6 +79,15 @@ template <class Fn> std::string console(Fn action) {
 // Writes `text` to the file `name` of `folder`; returns its path.
 // The share of pixels whose colour differs by more than a small tolerance in some channel (1 for pictures of
 // different sizes).
+// Types `text` into an edit that is cleared first and finishes the editing with Return; returns the console.
+inline std::string typeAndReturn(QLineEdit *edit, const QString &text) {
+  edit->clear();
+  testing::internal::CaptureStdout();
+  QTest::keyClicks(edit, text);
+  QTest::keyClick(edit, Qt::Key_Return);
+  return testing::internal::GetCapturedStdout();
+}
+
 inline double differingShare(const QImage &a, const QImage &b) {
   if (a.size() != b.size() || a.isNull()) return 1;
   long differing = 0;

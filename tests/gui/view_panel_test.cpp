@@ -24,15 +24,6 @@ using guitest::openRun;
 
 namespace {
 
-// Types `text` into a field that is cleared first and finishes the editing with Return; returns the console.
-std::string type(QLineEdit *field, const QString &text) {
-  field->clear();
-  testing::internal::CaptureStdout();
-  QTest::keyClicks(field, text);
-  QTest::keyClick(field, Qt::Key_Return);
-  return testing::internal::GetCapturedStdout();
-}
-
 void expectRotation(const QQuaternion &got, const QQuaternion &want, const std::string &what) {
   EXPECT_NEAR(got.scalar(), want.scalar(), 1e-4) << what;
   EXPECT_NEAR(got.x(), want.x(), 1e-4) << what;
@@ -137,12 +128,12 @@ TEST_F(GuiTest, TypedValuesReachTheScene) {
   LumMeshViewer *v = w->viewer;
   w->viewAct->trigger();
   // A quaternion that is not of unit length is applied as typed, a decimal comma read as a point.
-  type(guitest::control<QLumLineEdit>(w, "Rot1Edi"), "0,5");
-  type(guitest::control<QLumLineEdit>(w, "Rot2Edi"), "0.5");
-  type(guitest::control<QLumLineEdit>(w, "Rot3Edi"), "0");
-  type(guitest::control<QLumLineEdit>(w, "Rot4Edi"), "0");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "Rot1Edi"), "0,5");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "Rot2Edi"), "0.5");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "Rot3Edi"), "0");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "Rot4Edi"), "0");
   EXPECT_EQ(v->trackball.rotation_, QQuaternion(0.5f, 0.5f, 0, 0));
-  type(guitest::control<QLumLineEdit>(w, "Trans2Edi"), "-0,25");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "Trans2Edi"), "-0,25");
   EXPECT_EQ(v->trackball.translation().y(), -0.25f);
   // A text that is not one finite number in single precision is refused, naming the field and the text:
   // the camera keeps what the field gave it before.
@@ -157,17 +148,18 @@ TEST_F(GuiTest, TypedValuesReachTheScene) {
                     {"Center2Edi", "Center y", "2;3", "a number from -3.40282e+38 to 3.40282e+38"}};
   for (const NotANumber &c : notNumbers) {
     QLineEdit *field = guitest::control<QLumLineEdit>(w, c.field);
-    type(field, "1");
+    guitest::typeAndReturn(field, "1");
     const QQuaternion rotation = v->trackball.rotation_;
-    EXPECT_EQ(type(field, c.text), std::string("  %% WARNING: ") + c.name + ": \"" + c.text + "\" is not " +
-                                       c.expected + ", nothing changed \n");
+    EXPECT_EQ(guitest::typeAndReturn(field, c.text), std::string("  %% WARNING: ") + c.name + ": \"" +
+                                                         c.text + "\" is not " + c.expected +
+                                                         ", nothing changed \n");
     EXPECT_EQ(v->trackball.translation().x(), c.field == std::string("Trans1Edi") ? 1.0f : 0.0f) << c.text;
     EXPECT_EQ(v->trackball.translation().z(), c.field == std::string("Trans3Edi") ? 1.0f : 0.0f) << c.text;
     EXPECT_EQ(v->rotationCenter[1], c.field == std::string("Center2Edi") ? 1 : 0) << c.text;
     EXPECT_EQ(v->trackball.rotation_, rotation) << c.text;
-    type(field, "0");
+    guitest::typeAndReturn(field, "0");
   }
-  type(guitest::control<QLumLineEdit>(w, "Center1Edi"), "2");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "Center1Edi"), "2");
   EXPECT_EQ(v->rotationCenter[0], 2);
   guitest::control<QLumDoubleSpinBox>(w, "uAxisBox")->setValue(-0.3);
   EXPECT_EQ(v->uAxis, -0.3f);
@@ -187,7 +179,7 @@ TEST_F(GuiTest, AllZeroOrNonFiniteQuaternionIsRefused) {
        {guitest::control<QLumLineEdit>(w, "Rot1Edi"), guitest::control<QLumLineEdit>(w, "Rot2Edi"),
         guitest::control<QLumLineEdit>(w, "Rot3Edi"), guitest::control<QLumLineEdit>(w, "Rot4Edi")})
     field->setText("0");
-  const std::string out = type(guitest::control<QLumLineEdit>(w, "Rot1Edi"), "0");
+  const std::string out = guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "Rot1Edi"), "0");
   EXPECT_EQ(out, "  %% Warning the rotation 0 0 0 0 is no rotation, the view keeps its rotation \n");
   EXPECT_EQ(v->trackball.rotation_, kept);
   // The refresh after the change shows the rotation kept.
@@ -198,7 +190,7 @@ TEST_F(GuiTest, AllZeroOrNonFiniteQuaternionIsRefused) {
        {guitest::control<QLumLineEdit>(w, "Rot2Edi"), guitest::control<QLumLineEdit>(w, "Rot3Edi"),
         guitest::control<QLumLineEdit>(w, "Rot4Edi")})
     field->setText("0");
-  type(guitest::control<QLumLineEdit>(w, "Rot1Edi"), "1e-50");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "Rot1Edi"), "1e-50");
   EXPECT_EQ(v->trackball.rotation_, kept);
 
   testing::internal::CaptureStdout();
@@ -265,7 +257,7 @@ TEST_F(GuiTest, TranslationFovyAndPresetsReachTheLinkedWindows) {
   LumMeshViewerWidget *middle = run[1];
   for (LumMeshViewerWidget *w : run) w->updateWidgetState();
 
-  type(guitest::control<QLumLineEdit>(middle, "Trans1Edi"), "0,5");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(middle, "Trans1Edi"), "0,5");
   for (LumMeshViewerWidget *w : run)
     EXPECT_EQ(w->viewer->trackball.translation(), QVector3D(0.5f, 0, 0)) << w->index;
 
@@ -283,8 +275,8 @@ TEST_F(GuiTest, TranslationFovyAndPresetsReachTheLinkedWindows) {
 
   // Centre, typed quaternion and axis stay in their window.
   const QQuaternion before = run[0]->viewer->trackball.rotation_;
-  type(guitest::control<QLumLineEdit>(middle, "Center2Edi"), "7");
-  type(guitest::control<QLumLineEdit>(middle, "Rot1Edi"), "3");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(middle, "Center2Edi"), "7");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(middle, "Rot1Edi"), "3");
   guitest::control<QLumDoubleSpinBox>(middle, "vAxisBox")->setValue(0.4);
   EXPECT_EQ(middle->viewer->rotationCenter[1], 7);
   EXPECT_EQ(middle->viewer->trackball.rotation_.scalar(), 3);

@@ -28,10 +28,7 @@ class FailureDump : public testing::EmptyTestEventListener {
 } // namespace
 
 QSurfaceFormat surfaceFormat(int samples) {
-  QSurfaceFormat format;
-  format.setVersion(4, 5);
-  format.setProfile(QSurfaceFormat::CoreProfile);
-  format.setDepthBufferSize(24);
+  QSurfaceFormat format = lumWindowFormat();
   format.setSamples(samples);
   return format;
 }

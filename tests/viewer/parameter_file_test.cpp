@@ -24,14 +24,6 @@ struct Example {
 
 const std::string kLongToken(300, 'q');
 
-// The "## ERROR" lines of a console output.
-int errorLines(const std::string &output) {
-  int n = 0;
-  for (size_t at = output.find("## ERROR"); at != std::string::npos; at = output.find("## ERROR", at + 1))
-    n++;
-  return n;
-}
-
 TEST_F(ParameterFile, ExamplesGiveTheirRecordAndConsoleLines) {
   const Example examples[] = {
       {"normal form through the origin", "CutPlaneNormal 1 0 0 0 1 0 0\n",

@@ -128,14 +128,6 @@ TEST_F(StateFile, WriteThenReadRestoresTheView) {
   for (int key = 0; key < LumStateScaleSol; key++) EXPECT_TRUE(read.seen[key]) << "keyword " << key;
 }
 
-// The "## ERROR" lines of a console output.
-int errorLines(const std::string &output) {
-  int n = 0;
-  for (size_t at = output.find("## ERROR"); at != std::string::npos; at = output.find("## ERROR", at + 1))
-    n++;
-  return n;
-}
-
 struct ReadCase {
   const char *name;
   std::string text;

@@ -47,6 +47,15 @@ template <typename Body> std::string capturedOutput(Body body) {
   return testing::internal::GetCapturedStdout();
 }
 
+// The number of "## ERROR" lines of a console output: each refusal of the state and parameter readers prints
+// one.
+inline int errorLines(const std::string &output) {
+  int n = 0;
+  for (size_t at = output.find("## ERROR"); at != std::string::npos; at = output.find("## ERROR", at + 1))
+    n++;
+  return n;
+}
+
 // A terminal pane that keeps what it is given.
 struct RecordingTerminal : LumViewerTerminal {
   std::string text;
