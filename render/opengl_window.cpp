@@ -45,8 +45,13 @@ void OpenGLWindow::waitOpenGLinitDone() {
 }
 
 void OpenGLWindow::requestFrame() {
-  updatePending = true;
+  frameRequests++;
   exposeFrameOnly = false;
+  postFrameRequest();
+}
+
+void OpenGLWindow::postFrameRequest() {
+  updatePending = true;
   // Qt coalesces the update requests of a window until one is delivered. A window without its platform
   // window yet gets none from Qt: the event is posted instead, once.
   if (handle()) {
@@ -134,9 +139,8 @@ bool OpenGLWindow::event(QEvent *e) {
 // change the state it shows.
 void OpenGLWindow::exposeEvent(QExposeEvent *) {
   if (!isExposed()) return;
-  const bool asked = updatePending && !exposeFrameOnly;
-  requestFrame();
-  exposeFrameOnly = !asked;
+  if (!updatePending) exposeFrameOnly = true;
+  postFrameRequest();
 }
 
 QSurfaceFormat lumWindowFormat() {

@@ -48,6 +48,8 @@ public:
   // Called during a frame's work: shows the busy cursor once the frame has run kBusyFrameMs; nothing
   // outside a frame.
   void frameProgress();
+  // The frames the program asked for (exposes not counted).
+  int frameRequests = 0;
   // The frames drawn for requests of the program (frames drawn only for an expose, and immediate draws, not
   // counted).
   int requestedFramesDrawn = 0;
@@ -86,6 +88,8 @@ private:
   // False when nothing was drawn (no context, or frames held).
   bool renderFrame(bool swap);
   void showBusy(bool on);
+  // Asks Qt for an update request (one per turn, however often asked).
+  void postFrameRequest();
   // An update request posted for a window without its platform window, not delivered yet.
   bool updatePosted = false;
   // The frame pending was asked for by exposes only.

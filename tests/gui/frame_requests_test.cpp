@@ -121,12 +121,15 @@ TEST_F(FrameRequests, TrackballStepAnnouncesNoStateChange) {
   const int requested = v->requestedFramesDrawn;
   guitest::console([&] {
     ASSERT_TRUE(lumtest::waitFor([&] { return !v->updatePending; }));
+    // Asked for by the program: the windows of other tests on the display may expose this one meanwhile.
+    int asked = v->frameRequests;
     QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
-    EXPECT_FALSE(v->updatePending) << "a press asks for no frame";
+    EXPECT_EQ(v->frameRequests, asked) << "a press asks for no frame";
     for (int step = 1; step <= 5; step++) QTest::mouseMove(v, QPoint(200 + 20 * step, 200 + 5 * step), 40);
     ASSERT_TRUE(lumtest::waitFor([&] { return !v->updatePending; }));
+    asked = v->frameRequests;
     QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, QPoint(300, 225));
-    EXPECT_FALSE(v->updatePending) << "nor does a release";
+    EXPECT_EQ(v->frameRequests, asked) << "nor does a release";
     settle();
   });
   EXPECT_NE(v->trackball.rotation(), rotation) << "the drag turned the view";

@@ -105,7 +105,7 @@ TEST(OpenGLWindow, FrameRequestsOfOneTurnGiveOneFrame) {
   EXPECT_EQ(window.requestedFramesDrawn - requestedBefore, 1);
   EXPECT_GE(window.updates, 1);
   EXPECT_EQ(window.updateFrames, window.updates);
-  EXPECT_FALSE(window.updatePending);
+  EXPECT_TRUE(lumtest::waitFor([&] { return !window.updatePending; }));
 }
 
 TEST(OpenGLWindow, AnimationKeepsOneRequestPending) {
@@ -118,10 +118,13 @@ TEST(OpenGLWindow, AnimationKeepsOneRequestPending) {
   EXPECT_EQ(window.updateFrames, window.updates);
   window.setAnimating(false);
   lumtest::processEvents(100);
-  const int updates = window.updates;
+  // No frame is asked for once the animation stops. Windows of other tests on the same display may still
+  // expose this one and bring frames of their own, which are not counted as asked for and do not stay
+  // pending.
+  const int requested = window.requestedFramesDrawn;
   lumtest::processEvents(100);
-  EXPECT_EQ(window.updates, updates);
-  EXPECT_FALSE(window.updatePending);
+  EXPECT_EQ(window.requestedFramesDrawn, requested);
+  EXPECT_TRUE(lumtest::waitFor([&] { return !window.updatePending; }));
 }
 
 // Unmapped and mapped again, the window asks for a frame and draws it when the event loop runs (the exposes
@@ -142,7 +145,8 @@ TEST(OpenGLWindow, ExposeAsksForOneFrame) {
   lumtest::processEvents(200);
   EXPECT_GE(window.renderCount - before, 1);
   EXPECT_EQ(window.updateFrames, window.renderCount - before) << "drawn for requests, none inside an expose";
-  EXPECT_FALSE(window.updatePending);
+  // An expose by another test's window on the same display may come at any time: it does not stay pending.
+  EXPECT_TRUE(lumtest::waitFor([&] { return !window.updatePending; }));
   EXPECT_EQ(window.requestedFramesDrawn, requested) << "a frame for an expose only is not the program's";
 }
 
