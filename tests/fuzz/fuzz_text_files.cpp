@@ -36,7 +36,7 @@ public:
   void applyRequestedWarp() override {}
   bool loadSolution(const std::string &) override { return true; }
   void updateContext() override {}
-  void requestFrame() override {}
+  void drawFrame() override {}
   bool requestScreenshot(const std::string &) override { return true; }
   double elapsedSeconds() override { return 0; }
 };
