@@ -17,17 +17,7 @@
 #include <QTime>
 #include <QVector3D>
 #include <QVector4D>
-#include <algorithm>
 #include <array>
-
-// The field of view, in degrees, that the wheel, the zoom keys, the view panel and state files keep to: a
-// projection can be drawn.
-constexpr double kLumMinFovy = 1e-9, kLumMaxFovy = 179.0;
-
-// One zoom step of the wheel and the z/Z keys: the field of view narrowed (in) or widened, within bounds.
-inline double lumZoomedFovy(double fovy, bool in) {
-  return in ? std::max(kLumMinFovy, fovy * 0.9) : std::min(kLumMaxFovy, fovy * 1.1);
-}
 
 struct LumCamera {
   QVector3D eye{0, 0, 2};

@@ -5,6 +5,7 @@
 
 #include "lummsh/core/core.h"
 #include "render/draw_types.h"
+#include "scene/field_of_view.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

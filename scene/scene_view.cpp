@@ -3,6 +3,7 @@
 #include "scene/scene_window.h"
 
 #include "lummsh/core/core.h"
+#include "scene/field_of_view.h"
 
 #include <QWheelEvent>
 #include <algorithm>

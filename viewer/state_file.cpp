@@ -4,7 +4,7 @@
 
 #include "lummsh/core/core.h"
 #include "render/draw_types.h"
-#include "scene/camera.h"
+#include "scene/field_of_view.h"
 #include "viewer/parameter_file.h"
 #include "viewer/text_append.h"
 #include "viewer/token_reader.h"

@@ -14,6 +14,7 @@
 #include "gui/mesh_viewer_widget.h"
 #include "gui/range_slider.h"
 #include "gui/typed_number.h"
+#include "scene/field_of_view.h"
 
 #include <QFont>
 #include <QGridLayout>
