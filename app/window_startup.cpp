@@ -54,6 +54,8 @@ bool openGLAvailable(const QSurfaceFormat &format) {
   return false;
 }
 
+const char *const kOpenHint = "Please use File > Open to open a mesh / solution";
+
 bool fileReadable(const std::string &name) {
   return LumTextFile(lum_OpenTextFile(name.c_str())) != nullptr;
 }
@@ -126,13 +128,20 @@ int runWindows(QApplication &app, const QSurfaceFormat &format, const LumWindowA
   for (size_t i = 1; i < windows.size(); i++) linkViewerWidgets(windows[i - 1].widget, windows[i].widget);
 
   LumWindowViewer &last = *windows.back().viewer;
-  // The windows whose mesh was read go on; when none was, there is nothing to show.
+  // The windows whose mesh was read go on. When none was, "-0" has nothing to set up and fails; the windows
+  // stay open otherwise, so that File > Open can bring a mesh.
   bool anyShown = false;
   for (const Window &w : windows) anyShown = anyShown || w.viewer->showsMesh();
   if (!anyShown) {
-    lum_Printf("  ERROR: no mesh could be read: nothing to show \n");
-    last.window()->viewer->close();
-    return 1;
+    if (args.zero) {
+      lum_Printf("  ERROR: no mesh to show \n");
+      last.window()->viewer->close();
+      return 1;
+    }
+    lum_Printf("  No mesh to show: please use File > Open to open a mesh / solution \n");
+    for (Window &w : windows) w.viewer->printTerminal(kOpenHint);
+    app.exec();
+    return 0;
   }
   double box[6];
   if (args.nbrWindows > 1 && last.propagatesBoundingBox() && last.mergeLinkedBoundingBoxes(box)) {
@@ -167,7 +176,7 @@ int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
   switch (request.kind) {
   case LumStartKind::EmptyWindow: {
     Window w = newWindow(format, 1, 1);
-    w.viewer->printTerminal("Please use File > Open to open a mesh / solution");
+    w.viewer->printTerminal(kOpenHint);
     app.exec();
     return 0;
   }

@@ -296,8 +296,10 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
        }},
       {"e", KeyScope::Local,
        [](LumSceneWindow &w) {
-         w.refreshRefTextures();
+         // The depth rule follows the new setting: applied before the toggle, turning transparency off
+         // would leave the depth test off and back faces drawn over front ones.
          w.renderOptions.TransOn = !w.renderOptions.TransOn;
+         w.refreshRefTextures();
          return true;
        }},
       {"E", KeyScope::Local,

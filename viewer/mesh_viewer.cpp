@@ -265,9 +265,16 @@ LumObject *LumMeshViewer::displayMesh(const char *meshFile, const char *solFile,
     lum_Printf("  Total time to render %5.2f s \n", secondsSince(startTime, start));
     return nullptr;
   }
-  lum_Printf("  %%%% %s OPENED\n", status.detail[0] ? status.detail : status.message);
-  const std::string openedLine = std::string("Mesh File ") + (meshFile ? meshFile : "") + " OPENED";
-  printTerminal(openedLine.c_str());
+  // A file read without a vertex is no failure of the reader, but there is nothing to show: it says so
+  // instead of announcing the file as opened.
+  const std::string readName = status.detail[0] ? status.detail : status.message;
+  const std::string paneName = std::string("Mesh File ") + (meshFile ? meshFile : "");
+  int nbrVer = 0;
+  lum_GetNumberOfEntities(incoming, LUM_TYP_VER, &nbrVer, &status);
+  if (nbrVer >= 1) {
+    lum_Printf("  %%%% %s OPENED\n", readName.c_str());
+    printTerminal((paneName + " OPENED").c_str());
+  }
   meshFileName = meshFile ? meshFile : "";
 
   clearScene();
@@ -277,8 +284,6 @@ LumObject *LumMeshViewer::displayMesh(const char *meshFile, const char *solFile,
   lum_PrintMeshInfo(mesh, &status);
   if (windowCount == 1 && lum_GetNumberOfHOEntities(mesh, &status) <= 99) renderOptions.TessLevel = 125;
 
-  int nbrVer = 0;
-  lum_GetNumberOfEntities(mesh, LUM_TYP_VER, &nbrVer, &status);
   emit currentFileChanged(meshFile ? meshFile : "");
 
   if (nbrVer >= 1) {
@@ -316,7 +321,8 @@ LumObject *LumMeshViewer::displayMesh(const char *meshFile, const char *solFile,
     }
     announceChange();
   } else {
-    lum_Printf(" displayMesh : Mesh with no vertices\n");
+    lum_Printf(" displayMesh : %s holds no vertex\n", readName.c_str());
+    printTerminal((paneName + " holds no vertex").c_str());
   }
   lum_Printf("  Total time to render %5.2f s \n", secondsSince(startTime, start));
   return mesh;

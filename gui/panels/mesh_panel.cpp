@@ -40,7 +40,9 @@ const char *const kOneBlank = "%%Warning: Menu: unknown check box status: %d \n"
 enum class Extra {
   None,
   EdgeVisibility, // after writing, for states 0 and 2: the viewer shows or hides its edge drawables
-  TexturesBefore, // before writing, for states 0 and 2: per-element colours rebuilt
+  // after writing, for states 0 and 2: per-element colours rebuilt and the depth rule of the new setting
+  // applied (applied before, turning transparency off would leave the depth test off)
+  TexturesKnown,
   TexturesAlways, // after writing, whatever the state: per-element colours rebuilt
 };
 
@@ -96,7 +98,7 @@ const LumMeshPanel::MeshFlag LumMeshPanel::kMeshFlags[kNbrMeshFlags] = {
     {&LumMeshPanel::SrfNumPntBox, LUM_SCENE(SrfNumPntOn), kTwoBlanks, Extra::None, true},
     {&LumMeshPanel::AllNumPntBox, LUM_SCENE(AllNumPntOn), kTwoBlanks, Extra::None, true},
     {&LumMeshPanel::TessOnBox, LUM_OPTION(TessOn), kTwoBlanks, Extra::None, true},
-    {&LumMeshPanel::TransOnBox, LUM_OPTION(TransOn), kTwoBlanks, Extra::TexturesBefore, true},
+    {&LumMeshPanel::TransOnBox, LUM_OPTION(TransOn), kTwoBlanks, Extra::TexturesKnown, true},
     {&LumMeshPanel::TransDepthBox, LUM_OPTION(TransDepthOn), kTwoBlanks, Extra::TexturesAlways, true},
     {&LumMeshPanel::drawAllNormalsBox, LUM_OPTION(DrawAllNormals), kOneBlank, Extra::None, false},
     {&LumMeshPanel::drawVerNormalsBox, LUM_OPTION(DrawVerNormals), kOneBlank, Extra::None, false},
@@ -382,8 +384,8 @@ void LumMeshPanel::setMeshFlag(int id, int state) {
   const LumMeshPanel::MeshFlag &f = kMeshFlags[id];
   const bool known = state == 0 || state == 2;
   if (!known) lum_Printf(f.warning, state);
-  if (f.extra == Extra::TexturesBefore && known) viewer->refreshRefTextures();
   if (known) f.flag(*viewer) = state == 2;
+  if (f.extra == Extra::TexturesKnown && known) viewer->refreshRefTextures();
   if (f.extra == Extra::EdgeVisibility && known) viewer->updateEdgeVisibility();
   if (f.extra == Extra::TexturesAlways) viewer->refreshRefTextures();
   window->renderViewer(viewer);

@@ -20,7 +20,9 @@ const char *const kTwoBlanks = "%%Warning:  Menu: unknown check box status: %d \
 enum class Extra {
   None,
   EdgeVisibility, // after writing: the viewer shows or hides its edge drawables
-  TexturesBefore, // before writing: per-element colours rebuilt
+  // after writing: per-element colours rebuilt and the depth rule of the new setting applied (applied before,
+  // turning transparency off would leave the depth test off)
+  Textures,
 };
 
 enum StateFlagId {
@@ -72,7 +74,7 @@ const P::StateFlag kStateFlags[kNbrStateFlags] = {
     {&P::TextOnBox, &O::TextOn, kStateMenu, Extra::None},
     {&P::LineSurfOnStateBox, &O::LineSurfOn, kStateMenu, Extra::None},
     {&P::HideSurfOnStateBox, &O::HideSurfOn, kStateMenu, Extra::None},
-    {&P::TransOnStateBox, &O::TransOn, kStateMenu, Extra::TexturesBefore},
+    {&P::TransOnStateBox, &O::TransOn, kStateMenu, Extra::Textures},
 };
 
 } // namespace
@@ -81,8 +83,8 @@ void LumStateManagerPanel::setStateFlag(int id, int state) {
   const StateFlag &f = kStateFlags[id];
   const bool known = state == 0 || state == 2;
   if (!known) lum_Printf(f.warning, state);
-  if (known && f.extra == Extra::TexturesBefore) viewer->refreshRefTextures();
   if (known) viewer->renderOptions.*f.flag = state == 2;
+  if (known && f.extra == Extra::Textures) viewer->refreshRefTextures();
   if (known && f.extra == Extra::EdgeVisibility) viewer->updateEdgeVisibility();
   window->renderViewer(viewer);
   window->forOtherWindows(LumShare::Keys, [&f, state](LumMeshViewerWidget *w) {

@@ -40,6 +40,13 @@ bool anyOutside(const int *numbers, size_t count, int limit) {
 
 constexpr double MEBIBYTE = 1048576.0;
 
+// Gmsh's serendipity elements (its incomplete second order): no kind has their node counts, and its files
+// write them under the linear keyword.
+const struct {
+  int shape, nodes;
+  const char *name;
+} kSerendipity[] = {{LUM_QUA, 8, "quadrilaterals"}, {LUM_HEX, 20, "hexahedra"}};
+
 // One read of one file into one object. Each step returns false after it has set the status.
 class MeshReading {
 public:
@@ -79,16 +86,38 @@ private:
     return nullptr;
   }
 
+  // The serendipity element of the shape of keyword `code` whose records have `nodes` nodes; null when
+  // there is none.
+  static const char *serendipityName(int code, int nodes) {
+    const LumKind *written = lum_KindOfKeyword(code);
+    if (!written || written->degree != 1) return nullptr;
+    for (const auto &element : kSerendipity)
+      if (element.shape == written->shape && element.nodes == nodes) return element.name;
+    return nullptr;
+  }
+
   bool readError(int code) {
     // An ASCII keyword whose lines hold more numbers than its records (Gmsh writes its 27-node hexahedra
     // under Hexahedra): where the nodes make an element of a higher degree, the message names its keyword and
-    // the ordering block that gives the writer's node order.
+    // the ordering block that gives the writer's node order; where they make a serendipity element, which
+    // has no keyword, it names that element and the complete one to make instead.
     RmfLineLayout layout;
     if (RmfGetLastError(file_) == -47 &&
         RmfExpandFormat(code, object_->dim, version_, 64, 0, nullptr, 1, INT_MAX, &layout)) {
       const int numbers = RmfGetNumbersPerLine(file_);
       const LumKind *kind = higherDegreeKind(code, numbers - 1);
-      if (kind)
+      const char *serendipity = kind ? nullptr : serendipityName(code, numbers - 1);
+      const LumKind *complete =
+          serendipity ? lum_KindOfShapeDegree(lum_KindOfKeyword(code)->shape, 2) : nullptr;
+      if (complete)
+        lum_SetStatus(status_,
+                      "Error while reading %s in mesh file %s: its lines hold %d numbers where a record has "
+                      "%zu; elements of %d nodes are serendipity %s (Gmsh's incomplete second order), which "
+                      "no keyword holds: make complete ones of %d nodes (Gmsh: Mesh.SecondOrderIncomplete = "
+                      "0) and write them under %s (see \"Meshes from Gmsh\" in the README)\n",
+                      RmfKeywordTable[code][0], name_.c_str(), numbers, layout.letters.size(), numbers - 1,
+                      serendipity, complete->nodes, RmfKeywordTable[complete->keyword][0]);
+      else if (kind)
         lum_SetStatus(
             status_,
             "Error while reading %s in mesh file %s: its lines hold %d numbers where a record has "

@@ -2,13 +2,16 @@
 // mode without its arguments, an unknown option and a run that writes nothing fail with 1 and write no file;
 // a run that does its work exits with 0. The window and batch cells need a display (Xvfb in ./test.sh).
 #include "run_lumoq4.h"
+#include "running_lumoq4.h"
 #include "tools/tool_fixtures.h"
 
 #include "app/mode_table.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -185,6 +188,54 @@ TEST_F(ExitCodes, EveryModeFailsOnUserErrorsAndSucceedsOnItsWork) {
     check(row, row.nothingWritten, "nothing", row.nothingCode, false);
     // The window start-up writes nothing: it sets up its window and exits.
     check(row, row.success, "success", 0, std::string(row.option) != "-in");
+  }
+}
+
+// When no mesh of "-in" can be shown, "-0" has nothing to set up and fails with 1; without it the windows
+// stay open and the event loop runs, so that File > Open can bring a mesh: the windows answer the close
+// request and the run ends with 0.
+struct NothingShownRow {
+  const char *meshes;
+  std::vector<std::string> titles;
+};
+
+// clang-format off
+const NothingShownRow kNothingShown[] = {
+    {"missing.mesh", {"[1] missing.mesh"}},
+    {"gmsh.mesh", {"[1] gmsh.mesh"}},             // refused by the reader
+    {"novertex.mesh", {"[1] novertex.mesh"}},     // read, but without a vertex
+    {"missing.mesh novertex.mesh", {"[1] missing.mesh", "[2] novertex.mesh"}},
+};
+// clang-format on
+
+TEST_F(ExitCodes, WindowsStayOpenWhenNoMeshCanBeShown) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  std::ofstream(file("novertex.mesh")) << "MeshVersionFormatted 2\nDimension 3\nTriangles\n0\nEnd\n";
+  const std::string env = "LIBGL_ALWAYS_SOFTWARE=1 XDG_CONFIG_HOME='" + config_ + "'";
+  DisplayWindows display;
+  ASSERT_TRUE(display.connected());
+  for (const NothingShownRow &row : kNothingShown) {
+    SCOPED_TRACE(row.meshes);
+    const std::string args = std::string("-in ") + row.meshes;
+    const Lumoq4Run zero = runLumoq4(args + " -0", env, dir_.string());
+    EXPECT_EQ(zero.exitCode, 1) << zero.out;
+    EXPECT_NE(zero.out.find("  ERROR: no mesh to show \n"), std::string::npos) << zero.out;
+
+    RunningLumoq4 run(args, env, dir_.string());
+    ASSERT_TRUE(
+        run.waitForOutput("  No mesh to show: please use File > Open to open a mesh / solution \n", 120))
+        << run.out();
+    std::vector<std::string> titles, expected = row.titles;
+    std::sort(expected.begin(), expected.end());
+    for (int wait = 0; wait < 600 && titles != expected; wait++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      titles = display.titlesOf(run.pid());
+      std::sort(titles.begin(), titles.end());
+    }
+    EXPECT_EQ(titles, expected);
+    EXPECT_TRUE(run.running());
+    EXPECT_EQ(display.closeWindowsOf(run.pid()), static_cast<int>(expected.size()));
+    EXPECT_EQ(run.finish(120), 0) << run.out();
   }
 }
 

@@ -92,24 +92,22 @@ TEST_F(WindowStartUp, SecondWindowWithoutItsSolutionIsSkipped) {
 }
 
 // A mesh that cannot be read is reported as such, not summed up as an empty mesh. When no mesh could be read
-// the start-up ends with 1 (without waiting for the window); otherwise the meshes read are shown.
+// the start-up with "-0" ends with 1 (the window start-up without it stays open: see the exit codes);
+// otherwise the meshes read are shown.
 TEST_F(WindowStartUp, MeshesThatCannotBeReadLeaveNothingToShow) {
   BatchFolder folder;
-  for (const char *args : {"-in missing.mesh -0", "-in missing.mesh"}) {
-    SCOPED_TRACE(args);
-    const Lumoq4ChildRun none = runLumoq4Within(60, args, environment(), folder.dir);
-    EXPECT_FALSE(none.timedOut);
-    EXPECT_EQ(none.exitCode, 1);
-    EXPECT_NE(none.out.find(" lum_OpenMesh failed error   2 : Cannot open mesh file missing.mesh\n"),
-              std::string::npos)
-        << none.out;
-    EXPECT_NE(none.out.find("  ERROR: no mesh could be read: nothing to show \n"), std::string::npos);
-    EXPECT_EQ(none.out.find("Dimension 0"), std::string::npos);
-    EXPECT_EQ(none.out.find("Mesh with no vertices"), std::string::npos);
-  }
+  const Lumoq4ChildRun none = runLumoq4Within(60, "-in missing.mesh -0", environment(), folder.dir);
+  EXPECT_FALSE(none.timedOut);
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_NE(none.out.find(" lum_OpenMesh failed error   2 : Cannot open mesh file missing.mesh\n"),
+            std::string::npos)
+      << none.out;
+  EXPECT_NE(none.out.find("  ERROR: no mesh to show \n"), std::string::npos);
+  EXPECT_EQ(none.out.find("Dimension 0"), std::string::npos);
+  EXPECT_EQ(none.out.find("holds no vertex"), std::string::npos);
   const Lumoq4Run some = run("-in missing.mesh tri.mesh -0", folder.dir);
   EXPECT_EQ(some.exitCode, 0);
-  EXPECT_EQ(some.out.find("no mesh could be read"), std::string::npos) << some.out;
+  EXPECT_EQ(some.out.find("no mesh to show"), std::string::npos) << some.out;
   EXPECT_NE(some.out.find("  Number Of Triangles"), std::string::npos) << some.out;
 }
 

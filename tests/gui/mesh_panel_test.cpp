@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QQuaternion>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -171,6 +172,31 @@ TEST_F(MeshPanelRun, CheckBoxesSetTheirFlagAndFollowInLinkedWindows) {
   EXPECT_TRUE(run[1]->viewer->renderOptions.LineOn);
   EXPECT_FALSE(run[0]->viewer->renderOptions.LineOn);
   EXPECT_FALSE(run[2]->viewer->renderOptions.LineOn);
+}
+
+// Transparency checked then unchecked, from this panel or its twin in the state panel, gives back the picture
+// it started from: the depth test of opaque faces is back (a Gmsh ball, turned so that back faces lie behind
+// front ones).
+TEST_F(MeshPanelRun, TransparencyOnThenOffGivesBackThePicture) {
+  QFile ball(QString(LUM_TEST_DATA) + "/gmsh/ball_p1.mesh");
+  ASSERT_TRUE(ball.open(QIODevice::ReadOnly));
+  open(1, ball.readAll().constData());
+  LumMeshViewer *v = run[0]->viewer;
+  v->setSceneRotation(QQuaternion::fromAxisAndAngle(1, 1, 0, 30));
+  QImage before;
+  guitest::console([&] { before = lumtest::grabFrame(*v); });
+  for (const char *box : {"TransOnBox", "TransOnStateBox"}) {
+    QLumCheckBox *transparency = guitest::control<QLumCheckBox>(run[0], box);
+    ASSERT_NE(transparency, nullptr) << box;
+    QImage after;
+    guitest::console([&] {
+      transparency->setCheckState(Qt::Checked);
+      lumtest::grabFrame(*v);
+      transparency->setCheckState(Qt::Unchecked);
+      after = lumtest::grabFrame(*v);
+    });
+    EXPECT_EQ(guitest::differingShare(before, after), 0) << box;
+  }
 }
 
 TEST_F(MeshPanelRun, UnknownCheckStatesWarnAndKeepTheSetting) {

@@ -236,6 +236,21 @@ TEST_F(MeshViewer, MissingMeshFileSaysSoAndBuildsNothing) {
   EXPECT_TRUE(viewer->objects.isEmpty());
 }
 
+// A file read whole that holds elements but no vertex, or nothing at all, is not announced as opened: it
+// says that it holds no vertex, on standard output and in the terminal pane, and the scene is left empty.
+TEST_F(MeshViewer, FileWithoutVerticesSaysItHoldsNoVertex) {
+  for (const std::string &text : {MeshText().text(), MeshText().block("Triangles", {}).text()}) {
+    SCOPED_TRACE(text);
+    open(MeshText().block("Vertices", kSquare).block("Triangles", {{1, 2, 3, 1}}).text());
+    terminal.text.clear();
+    const std::string out = open(text);
+    EXPECT_NE(out.find(" displayMesh : m.mesh holds no vertex\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("OPENED"), std::string::npos) << out;
+    EXPECT_EQ(terminal.text, "Mesh File m.mesh holds no vertex");
+    EXPECT_TRUE(viewer->objects.isEmpty());
+  }
+}
+
 // A solution found by the name of its mesh (no -sol at start-up, or a name without extension) is named in the
 // terminal pane by the file that was read, as on standard output.
 TEST_F(MeshViewer, TerminalPaneNamesTheSolutionFileRead) {

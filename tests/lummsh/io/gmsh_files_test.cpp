@@ -1,7 +1,8 @@
 // Gmsh's high-order files (tests/data/gmsh, made by Gmsh from the .geo beside them): lines holding the nodes
-// of a higher degree under a linear keyword are refused with the keyword and ordering block to write instead,
-// and the ordering blocks the README gives make Gmsh's straight boxes and plates read with Jacobians of 1.
-// Where Gmsh is installed, the installed version's files are checked the same way.
+// of a higher degree under a linear keyword are refused with the keyword and ordering block to write instead
+// (serendipity elements, which have no keyword, by name), and the ordering blocks the README gives make
+// Gmsh's straight boxes and plates read with Jacobians of 1 and its curved ball with positive ones. Where
+// Gmsh is installed, the installed version's files are checked the same way.
 #include "file_fixtures.h"
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/validity/validity.h"
@@ -79,10 +80,32 @@ struct GmshFile {
   std::vector<std::string> blocks;                          // the README's blocks to add
   std::vector<EntTyp> kinds;                                // the renamed element kinds
   std::vector<EntTyp> jacobians; // those whose Jacobians are checked (not the box's faces, seen edge-on)
+  bool straight = true;          // Jacobians of 1; curved elements have positive ones
 };
+
+// The kinds whose nodes Gmsh lists in another order than lumoq4's.
+bool gmshReorders(EntTyp typ) {
+  return typ == lum_ShapeDeg2Typ(LUM_HEX, 2) || typ == lum_ShapeDeg2Typ(LUM_TET, 3);
+}
+
+const std::vector<std::pair<std::string, std::string>> kP3Renames = {
+    {"Edges", "EdgesP3"}, {"Triangles", "TrianglesP3"}, {"Tetrahedra", "TetrahedraP3"}};
 
 const std::vector<GmshFile> &gmshFiles() {
   static const std::vector<GmshFile> files = {
+      {"box_p3",
+       3,
+       kP3Renames,
+       {"TetrahedraP3Ordering"},
+       {lum_ShapeDeg2Typ(LUM_EDGE, 3), lum_ShapeDeg2Typ(LUM_TRI, 3), lum_ShapeDeg2Typ(LUM_TET, 3)},
+       {lum_ShapeDeg2Typ(LUM_TET, 3)}},
+      {"ball_p3",
+       3,
+       kP3Renames,
+       {"TetrahedraP3Ordering"},
+       {lum_ShapeDeg2Typ(LUM_EDGE, 3), lum_ShapeDeg2Typ(LUM_TRI, 3), lum_ShapeDeg2Typ(LUM_TET, 3)},
+       {lum_ShapeDeg2Typ(LUM_TET, 3)},
+       false},
       {"box_q2",
        3,
        {{"Quadrilaterals", "QuadrilateralsQ2"}, {"Hexahedra", "HexahedraQ2"}},
@@ -128,10 +151,22 @@ TEST(GmshFiles, HighOrderNodesUnderLinearKeywordsAreRefusedWithTheKeywordToWrite
            ", with their node order under " + degreeKeyword +
            "Ordering (see \"Meshes from Gmsh\" in the README)\n";
   };
+  // Gmsh's serendipity elements, which no keyword holds: the element named, and the complete one to make.
+  auto serendipity = [&](const char *keyword, int numbers, int record, const char *element, int nodes,
+                         const char *completeKeyword) {
+    return "Error while reading " + std::string(keyword) + " in mesh file " + name + ": its lines hold " +
+           std::to_string(numbers) + " numbers where a record has " + std::to_string(record) +
+           "; elements of " + std::to_string(numbers - 1) + " nodes are serendipity " + element +
+           " (Gmsh's incomplete second order), which no keyword holds: make complete ones of " +
+           std::to_string(nodes) + " nodes (Gmsh: Mesh.SecondOrderIncomplete = 0) and write them under " +
+           completeKeyword + " (see \"Meshes from Gmsh\" in the README)\n";
+  };
   const std::string box = readBytes(GMSH_DATA + "box_q2.mesh"),
-                    plate = readBytes(GMSH_DATA + "plate_p3.mesh");
-  ASSERT_FALSE(box.empty());
-  ASSERT_FALSE(plate.empty());
+                    plate = readBytes(GMSH_DATA + "plate_p3.mesh"),
+                    ball = readBytes(GMSH_DATA + "ball_p3.mesh"),
+                    plateQ8 = readBytes(GMSH_DATA + "plate_q8.mesh"),
+                    boxH20 = readBytes(GMSH_DATA + "box_h20.mesh");
+  for (const std::string *text : {&box, &plate, &ball, &plateQ8, &boxH20}) ASSERT_FALSE(text->empty());
   struct Case {
     std::string text, message;
   };
@@ -141,6 +176,10 @@ TEST(GmshFiles, HighOrderNodesUnderLinearKeywordsAreRefusedWithTheKeywordToWrite
        message("Hexahedra", 28, 9, 27, "HexahedraQ2")},
       {plate, message("Edges", 5, 3, 4, "EdgesP3")},
       {edited(plate, {{"Edges", "EdgesP3"}}, ""), message("Triangles", 11, 4, 10, "TrianglesP3")},
+      {edited(ball, {{"Edges", "EdgesP3"}, {"Triangles", "TrianglesP3"}}, ""),
+       message("Tetrahedra", 21, 5, 20, "TetrahedraP3")},
+      {plateQ8, serendipity("Quadrilaterals", 9, 5, "quadrilaterals", 9, "QuadrilateralsQ2")},
+      {boxH20, serendipity("Hexahedra", 21, 9, "hexahedra", 27, "HexahedraQ2")},
       // Nodes that make no element of the shape: the refusal alone.
       {edited(plate, {{"Edges", "EdgesP3"}, {"Triangles", "Quadrilaterals"}}, ""),
        "Error while reading Quadrilaterals in mesh file " + name +
@@ -156,13 +195,14 @@ TEST(GmshFiles, HighOrderNodesUnderLinearKeywordsAreRefusedWithTheKeywordToWrite
   }
 }
 
-// With the README's blocks pasted in, every element of Gmsh's straight box and plates has Jacobians of 1;
-// without them, the hexahedra read in the default order are inverted, while Gmsh's quadrilaterals, triangles
-// and edges, which follow that order, read the same.
+// With the README's blocks pasted in, every element of Gmsh's straight boxes and plates has Jacobians of 1,
+// and every element of its curved ball positive ones; without them, the hexahedra and tetrahedra read in the
+// default order are inverted, while Gmsh's quadrilaterals, triangles and edges, which follow that order, read
+// the same.
 TEST(GmshFiles, ReadmeOrderingBlocksGiveJacobiansOfOne) {
   ScratchDir dir;
   const std::map<std::string, std::string> blocks = readmeOrderingBlocks();
-  ASSERT_EQ(blocks.size(), 3u);
+  ASSERT_EQ(blocks.size(), 4u);
   const bool gmsh = gmshCheck(GMSH_DATA + "box_q2.mesh").ran;
   for (const GmshFile &file : gmshFiles()) {
     // The checked-in file, and the one the installed Gmsh makes from the same .geo.
@@ -193,11 +233,13 @@ TEST(GmshFiles, ReadmeOrderingBlocksGiveJacobiansOfOne) {
         for (EntTyp typ : file.jacobians) {
           SCOPED_TRACE(lum_KindOfTyp(typ)->plural);
           const auto range = jacobianRange(mesh.get(), typ);
-          if (withBlocks || typ != lum_ShapeDeg2Typ(LUM_HEX, 2)) {
+          if (!withBlocks && gmshReorders(typ)) {
+            EXPECT_LT(range.first, 0.0);
+          } else if (file.straight) {
             EXPECT_NEAR(range.first, 1.0, 1e-9);
             EXPECT_NEAR(range.second, 1.0, 1e-9);
           } else {
-            EXPECT_LT(range.first, 0.0);
+            EXPECT_GT(range.first, 0.0);
           }
         }
       }
