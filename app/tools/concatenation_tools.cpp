@@ -7,6 +7,7 @@
 #include "lummsh/rmf/rmf.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -58,7 +59,8 @@ int runConcatenate(int argc, char **argv, int *readFlags) {
   if (!startTool("  Launching the concatenation of meshes ", argc, 3, usageConcatenate))
     return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-out", "-ascii"});
-  if (!run.optionsKnown() || !run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 2}, {"-out", 1}}))
+  if (!run.optionsKnown() || !run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 2}, {"-out", 1}}) ||
+      !run.outNamesAFile({".mesh"}))
     return LUM_TOOL_FAILED;
   int first = run.at("-in"), last = first;
   while (last < argc && argv[last][0] != '-') last++;
@@ -110,9 +112,16 @@ int runConcatenateSol(int argc, char **argv, int *readFlags) {
   if (!startTool("  Launching the concatenation of solutions ", argc, 3, usageConcatenateSol))
     return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-out", "-ascii"});
-  if (!run.optionsKnown() || !run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 2}, {"-out", 1}}))
+  if (!run.optionsKnown() || !run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 2}, {"-out", 1}}) ||
+      !run.outNamesAFile({".mesh", ".sol"}))
     return LUM_TOOL_FAILED;
   const char *file1 = run.value("-in", 0), *file2 = run.value("-in", 1);
+  // Two files follow "-in": an option of the tool in their place means one is missing.
+  for (const char *file : {file1, file2})
+    if (!strcmp(file, "-in") || !strcmp(file, "-out") || !strcmp(file, "-ascii")) {
+      lum_Printf("%s", lumMsgArgumentMissing);
+      return LUM_TOOL_FAILED;
+    }
   std::string base = run.has("-out") ? cutFileNameAt(run.value("-out"), ".mesh")
                                      : cutFileNameAt(file1, ".sol") + toolSuffix("-concatenatesol");
   std::string output = binarySolutionName(base + ".meshb");
@@ -148,6 +157,7 @@ int runExtractFields(int argc, char **argv, int *readFlags) {
   ToolRanges ranges;
   int code = LUM_TOOL_OK;
   if (!run.indexList(&ranges, &code)) return code;
+  if (!run.outNamesAFile({".sol"})) return LUM_TOOL_FAILED;
   const char *input = run.value("-in");
   const int nbrFields = vertexFieldsInFile(input);
   std::vector<int> fields = expandToolRanges(ranges, std::max(nbrFields, 0), "-idx");

@@ -9,28 +9,35 @@
 #include <cstring>
 #include <ctime>
 
-int launchSurfaceReconstruction(LumObject *object, const char *meshName, const char *solName) {
+int launchSurfaceReconstruction(LumObject *object, const char *meshName, const char *solName,
+                                LumOutputGroup *outputs) {
   lum_Printf("  Launching Surface Reconstruction Mode. This may take a while\n \n");
   const double start = 1000.0 * static_cast<double>(clock()) / CLOCKS_PER_SEC;
   // The completion writes nothing itself, so that each write is checked here.
   int result = checksurfMesh(object, meshName, solName, 0, 1);
+  LumOutputGroup own;
+  LumOutputGroup &group = outputs ? *outputs : own;
   LumStatus status{};
-  if (result == LUM_SUCCESS && meshName) {
-    if (lum_WriteMesh(object, meshName, &status) != LUM_SUCCESS) {
-      lum_Printf(" lum_WriteMesh failed error %3d : %s\n", LUM_FAILURE, status.message);
-      result = LUM_FAILURE;
-    } else {
-      lum_Printf("  %%%% Mesh written in %s\n", status.detail);
+  // Writes one file into the group with its two messages; false when it failed.
+  auto write = [&](const char *name, const char *what, auto writer) {
+    const std::string staged = group.stage(name);
+    if (staged.empty()) return false;
+    if (writer(staged.c_str()) != LUM_SUCCESS) {
+      lum_Printf(" lum_Write%s failed error %3d : %s\n", what, LUM_FAILURE,
+                 group.withTargetNames(status.message).c_str());
+      return false;
     }
-  }
-  if (result == LUM_SUCCESS && meshName && solName) {
-    if (lum_WriteSolution(object, solName, -1, &status) != LUM_SUCCESS) {
-      lum_Printf(" lum_WriteSolution failed error %3d : %s\n", LUM_FAILURE, status.message);
-      result = LUM_FAILURE;
-    } else {
-      lum_Printf("  %%%% Solution written in %s\n", status.detail);
-    }
-  }
+    lum_Printf("  %%%% %s written in %s\n", what, name);
+    return true;
+  };
+  if (result == LUM_SUCCESS && meshName &&
+      !write(meshName, "Mesh", [&](const char *file) { return lum_WriteMesh(object, file, &status); }))
+    result = LUM_FAILURE;
+  if (result == LUM_SUCCESS && meshName && solName && !write(solName, "Solution", [&](const char *file) {
+        return lum_WriteSolution(object, file, -1, &status);
+      }))
+    result = LUM_FAILURE;
+  if (result == LUM_SUCCESS && !outputs && !own.commit()) result = LUM_FAILURE;
   const double stop = 1000.0 * static_cast<double>(clock()) / CLOCKS_PER_SEC;
   lum_Printf("  Total time to reconstruct the surface and add it %5.2f s \n",
              static_cast<double>(static_cast<float>(stop - start) / 1000.0f));
@@ -51,7 +58,10 @@ int runConvert(int argc, char **argv, void (*usage)()) {
       checkSurf = true;
     }
   }
-  int code = LUM_TOOL_OK, inputs = 0;
+  // One run for every input: the files of all of them appear together, once each is converted, and no
+  // output replaces a file read.
+  ToolRun run(argc, argv, nullptr, {});
+  int inputs = 0;
   for (int i = 2; i < argc; i++) {
     if (argv[i][0] == '-' || !strstr(argv[i], ".cgns")) continue;
     inputs++;
@@ -59,35 +69,24 @@ int runConvert(int argc, char **argv, void (*usage)()) {
     const std::string base = cutFileNameAt(argv[i], ".cgns");
     const std::string meshName = base + (ascii ? ".mesh" : ".meshb");
     const std::string solName = base + (ascii ? ".sol" : ".solb");
-    // A run per input: its read files are the ones no output may replace.
-    ToolRun run(argc, argv, nullptr, {});
     LumObjectPtr object = run.newObject();
-    if (!object) return LUM_TOOL_FAILED;
-    if (!run.readMesh(object.get(), argv[i])) {
-      code = LUM_TOOL_FAILED;
-      lum_Printf("\n");
-      continue;
-    }
+    if (!object || !run.readMesh(object.get(), argv[i])) return LUM_TOOL_FAILED;
     // The solution is optional: a file without one converts as a mesh alone.
     const bool solution = run.readSolution(object.get(), argv[i], false) > 0;
-    bool written;
-    if (checkSurf) {
-      written = run.outputsAllowed({meshName, solution ? solName : ""});
-      written = written && launchSurfaceReconstruction(object.get(), meshName.c_str(),
-                                                       solution ? solName.c_str() : nullptr) == LUM_SUCCESS;
-    } else {
-      written = run.writeMesh(object.get(), meshName) &&
-                (!solution || run.writeSolution(object.get(), binarySolutionName(meshName)));
-    }
-    if (!written) code = LUM_TOOL_FAILED;
+    const bool written =
+        checkSurf
+            ? launchSurfaceReconstruction(object.get(), meshName.c_str(),
+                                          solution ? solName.c_str() : nullptr, &run.outputs()) == LUM_SUCCESS
+            : run.writeMesh(object.get(), meshName) &&
+                  (!solution || run.writeSolution(object.get(), binarySolutionName(meshName)));
+    if (!written) return LUM_TOOL_FAILED;
     lum_Printf("\n");
   }
   if (!inputs) {
     lum_Printf("  ERROR: no input named xxx.cgns: nothing converted \n");
     return LUM_TOOL_FAILED;
   }
-  lum_Printf("  Thank you for using the convert mode of Lumoq 4\n");
-  return code;
+  return run.finish("  Thank you for using the convert mode of Lumoq 4");
 }
 
 int runSolana(int argc, char **argv, void (*usage)()) {

@@ -107,23 +107,25 @@ void readPlanes(FILE *file, ExtrParameters &p) {
 
 } // namespace
 
-int extrFromParameterFile(LumObject *object, const char *parameterFile, const char *outBase) {
+int extrFromParameterFile(LumObject *object, const char *parameterFile, const char *outBase,
+                          LumOutputGroup *outputs) {
   LumTextFile file(parameterFile ? lum_OpenTextFile(parameterFile) : nullptr);
   if (!file) {
     lum_Printf("\n  Please provide a parameters file with -dat \n \n");
-    return 0;
+    return LUM_FILE_ERROR;
   }
   lum_Printf("  %% %s OPENED\n", parameterFile);
   ExtrParameters p;
   readPlanes(file.get(), p);
   if (p.nbrLists != p.nbrPlanes) {
     lum_Printf("ERROR: the number of cut plane is different in the definition in the references \n");
-    return 0;
+    return LUM_FILE_ERROR;
   }
   for (auto &coef : p.coefs) coef[3] *= p.factor;
   lum_Printf(" Parameters read: \n");
   lum_Printf("  %d cut plane equations \n", p.nbrPlanes);
   std::vector<LumCutPlane> planes;
+  int complete = 0;
   for (size_t j = 0; j < p.coefs.size(); j++) {
     const auto &c = p.coefs[j];
     const std::vector<int> *refs = j < p.refs.size() ? &p.refs[j] : nullptr;
@@ -134,13 +136,19 @@ int extrFromParameterFile(LumObject *object, const char *parameterFile, const ch
       lum_Printf("  Plane %d is skipped: its coefficients are not all read \n", static_cast<int>(j));
     else if (refs)
       plane.nbrRefs = static_cast<int>(refs->size()), plane.refs = refs->data();
+    complete += p.complete[j] ? 1 : 0;
     planes.push_back(plane);
   }
   if (static_cast<int>(planes.size()) < p.nbrPlanes)
     lum_Printf("  %d planes are skipped: their coefficients are missing \n",
                p.nbrPlanes - static_cast<int>(planes.size()));
+  // A file of no keyword, or whose planes all failed to read, gives nothing to cut with.
+  if (complete == 0) {
+    lum_Printf("  ERROR: no cut plane could be read from %s: nothing written \n", parameterFile);
+    return LUM_FILE_ERROR;
+  }
   file.reset();
-  return lum_ExtractPlaneSections(object, static_cast<int>(planes.size()), planes.data(), outBase);
+  return lum_ExtractPlaneSections(object, static_cast<int>(planes.size()), planes.data(), outBase, outputs);
 }
 
 void usageExtr() {
@@ -165,7 +173,7 @@ int runExtr(int argc, char **argv, int *readFlags) {
   if (!startTool("  Launching the surface extraction mode ", argc, 3, usageExtr)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-sol", "-out", "-dat"});
   if (!run.optionsKnown() || !run.requiredPresent({"-in", "-dat"}) ||
-      !run.valuesPresent({{"-in", 1}, {"-sol", 1}, {"-out", 1}, {"-dat", 1}}))
+      !run.valuesPresent({{"-in", 1}, {"-sol", 1}, {"-out", 1}, {"-dat", 1}}) || !run.outNamesAFile({}))
     return LUM_TOOL_FAILED;
   const std::string mesh = run.value("-in");
   const std::string base = run.has("-out") ? run.value("-out") : "sol";
@@ -175,10 +183,11 @@ int runExtr(int argc, char **argv, int *readFlags) {
     return LUM_TOOL_FAILED;
   // The sections are made of triangles of degree 1 only.
   if (!ToolRun::meshHasKinds(object.get(), {LUM_TYP_TRI})) return LUM_TOOL_FAILED;
+  // Every table and the edge mesh are checked against the files read as they are written (the tables are
+  // known once the planes are read), and appear together.
   run.addInput(run.value("-dat"));
   if (!run.outputsAllowed({"edges.mesh"})) return LUM_TOOL_FAILED;
-  if (extrFromParameterFile(object.get(), run.value("-dat"), base.c_str()) == LUM_FILE_ERROR)
+  if (extrFromParameterFile(object.get(), run.value("-dat"), base.c_str(), &run.outputs()) != 0)
     return LUM_TOOL_FAILED;
-  lum_Printf("  Thank you for using the surface extraction mode of Lumoq 4\n");
-  return LUM_TOOL_OK;
+  return run.finish("  Thank you for using the surface extraction mode of Lumoq 4");
 }

@@ -28,7 +28,7 @@ int runNormalsVerEdg(int argc, char **argv, void (*usage)()) {
       !run.valuesPresent({{"-ref", 1}, {"-in", 1}, {"-dist", 1}, {"-out", 1}}))
     return LUM_TOOL_FAILED;
   ToolRanges ranges;
-  if (!parseToolRanges(run.value("-ref"), "-ref", &ranges)) ranges.clear();
+  if (!parseToolRanges(run.value("-ref"), "-ref", &ranges)) return LUM_TOOL_FAILED;
   double d = 1.0;
   if (run.has("-dist") && !parseToolReal(run.value("-dist"), "-dist", &d)) return LUM_TOOL_FAILED;
   const std::string mesh = run.value("-in");
@@ -41,8 +41,7 @@ int runNormalsVerEdg(int argc, char **argv, void (*usage)()) {
   // A range costs only the references the edges carry, however wide it is written.
   std::vector<int> refs = expandToolReferenceRanges(ranges, edgeReferences(object.get()), "-ref");
   if (ExtrNormalsFromEdgesAtVertices2D(object.get(), static_cast<int>(refs.size()), refs.data(), d,
-                                       out.c_str()) == LUM_FILE_ERROR)
+                                       out.c_str(), &run.outputs()) != 0)
     return LUM_TOOL_FAILED;
-  lum_Printf("  Thank you for using the normals at edges vertices generator of Lumoq 4\n");
-  return LUM_TOOL_OK;
+  return run.finish("  Thank you for using the normals at edges vertices generator of Lumoq 4");
 }

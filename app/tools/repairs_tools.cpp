@@ -26,8 +26,7 @@ struct MeshRepair {
 int finish(ToolRun &run, LumObject *object, const std::string &mesh, const MeshRepair &tool, bool printInfo) {
   if (!run.writeMesh(object, mesh)) return LUM_TOOL_FAILED;
   if (printInfo) lum_PrintMeshInfo(object, run.status());
-  lum_Printf("%s\n", tool.farewell);
-  return LUM_TOOL_OK;
+  return run.finish(tool.farewell);
 }
 
 const MeshRepair kMerge = {"  Launching the merge of duplicated vertices ",
@@ -48,14 +47,7 @@ const MeshRepair kChangeRef = {"  Launching the references modification",
 
 // The references of the elements of a kind that fall in the ranges, in the order of the ranges, each once.
 std::vector<int> presentReferences(const LumObject *object, int typ, const ToolRanges &ranges) {
-  std::vector<int> refs;
-  const LumKind *kind = lum_KindOfTyp(static_cast<EntTyp>(typ));
-  if (kind) {
-    const LumEntityArrays &arrays = lum_Arrays(object, *kind);
-    if (arrays.ref) refs.assign(arrays.ref + 1, arrays.ref + 1 + std::max(arrays.nbr, 0));
-  }
-  std::sort(refs.begin(), refs.end());
-  refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
+  const std::vector<int> refs = toolKindReferences(object, typ);
   std::vector<int> listed;
   std::vector<char> taken(refs.size(), 0);
   for (auto [first, last] : ranges)
@@ -125,7 +117,7 @@ int runMeshRepair(int argc, char **argv, int *readFlags, const MeshRepair &tool,
   ToolRun run = withDistance ? ToolRun(argc, argv, readFlags, {"-in", "-out", "-dist", "-ascii"})
                              : ToolRun(argc, argv, readFlags, {"-in", "-out", "-ascii"});
   if (!run.optionsKnown() || !run.requiredPresent({"-in"}, withDistance ? " \n" : "\n") ||
-      !run.valuesPresent({{"-in", 1}, {"-out", 1}, {"-dist", 1}}))
+      !run.valuesPresent({{"-in", 1}, {"-out", 1}, {"-dist", 1}}) || !run.outNamesAFile({".mesh"}))
     return LUM_TOOL_FAILED;
   std::string mesh = run.outputMeshName(toolSuffix(tool.option));
   LumObjectPtr object = run.openInputMesh();
@@ -134,8 +126,7 @@ int runMeshRepair(int argc, char **argv, int *readFlags, const MeshRepair &tool,
   case Repaired::Failed:
     return LUM_TOOL_FAILED;
   case Repaired::NoWrite:
-    lum_Printf("%s\n", tool.farewell);
-    return LUM_TOOL_OK;
+    return run.finish(tool.farewell);
   case Repaired::Write:
     return finish(run, object.get(), mesh, tool, false);
   case Repaired::WriteWithInfo:
@@ -176,6 +167,7 @@ int runAddListCorners(int argc, char **argv, int *readFlags) {
   ToolRanges ranges;
   int code = LUM_TOOL_OK;
   if (!run.indexList(&ranges, &code)) return code;
+  if (!run.outNamesAFile({".mesh"})) return LUM_TOOL_FAILED;
   std::string mesh = run.outputMeshName(toolSuffix(kListCorners.option));
   LumObjectPtr object = run.openInputMesh();
   if (!object || !run.outputAllowed(mesh)) return LUM_TOOL_FAILED;
@@ -191,7 +183,8 @@ int runChangeRef(int argc, char **argv, int *readFlags) {
   if (!startTool(kChangeRef.launch, argc, 3, kChangeRef.usage)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-out", "-typ", "-from", "-to", "-ascii"});
   if (!run.optionsKnown() || !run.requiredPresent({"-in", "-typ", "-from", "-to"}) ||
-      !run.valuesPresent({{"-in", 1}, {"-out", 1}, {"-typ", 1}, {"-from", 1}, {"-to", 1}}))
+      !run.valuesPresent({{"-in", 1}, {"-out", 1}, {"-typ", 1}, {"-from", 1}, {"-to", 1}}) ||
+      !run.outNamesAFile({".mesh"}))
     return LUM_TOOL_FAILED;
   int typ = lum_Str2Typ(run.value("-typ"));
   if (typ == -1) return LUM_TOOL_BAD_TYPE;

@@ -10,9 +10,12 @@
 namespace {
 
 // Reads mesh and solution, checks that the mesh has volume elements of degree 1 (the drivers cut no other)
-// and that neither output overwrites an input, and runs the driver.
+// and that neither output overwrites an input, and runs the driver, which stages the section and its
+// solution in the run's outputs. A section without vertex (`surface` cuts no element) writes nothing and
+// fails.
 template <typename Driver>
-int runSection(ToolRun &run, const char *suffix, const char *farewell, Driver driver) {
+int runSection(ToolRun &run, const char *suffix, const char *surface, const char *farewell, Driver driver) {
+  if (!run.outNamesAFile({".mesh"})) return LUM_TOOL_FAILED;
   std::string mesh = run.outputMeshName(suffix);
   LumObjectPtr object = run.openInputMesh();
   if (!object) return LUM_TOOL_FAILED;
@@ -22,9 +25,12 @@ int runSection(ToolRun &run, const char *suffix, const char *farewell, Driver dr
   if (!ToolRun::meshHasKinds(object.get(), {LUM_TYP_TET, LUM_TYP_PYR, LUM_TYP_PRI, LUM_TYP_HEX}))
     return LUM_TOOL_FAILED;
   if (!run.outputsAllowed({mesh, binarySolutionName(mesh)})) return LUM_TOOL_FAILED;
-  if (driver(object.get(), mesh.c_str()) != LUM_SUCCESS) return LUM_TOOL_FAILED;
-  lum_Printf("%s\n", farewell);
-  return LUM_TOOL_OK;
+  if (driver(object.get(), mesh.c_str(), &run.outputs()) != LUM_SUCCESS) return LUM_TOOL_FAILED;
+  if (run.outputs().size() == 0) {
+    lum_Printf("  ERROR: the %s cuts no volume element: nothing written \n", surface);
+    return LUM_TOOL_FAILED;
+  }
+  return run.finish(farewell);
 }
 
 } // namespace
@@ -60,9 +66,9 @@ int runCapping(int argc, char **argv, int *readFlags) {
     return LUM_TOOL_FAILED;
   }
   int connected = run.has("-connected") ? 1 : 0;
-  return runSection(run, toolSuffix("-capping"), "  Thank you for using the capping mode of Lumoq 4",
-                    [&](LumObject *object, const char *name) {
-                      return lum_CappingByPlaneAndWrite(object, name, plane, connected);
+  return runSection(run, toolSuffix("-capping"), "plane", "  Thank you for using the capping mode of Lumoq 4",
+                    [&](LumObject *object, const char *name, LumOutputGroup *outputs) {
+                      return lum_CappingByPlaneAndWrite(object, name, plane, connected, outputs);
                     });
 }
 
@@ -89,8 +95,13 @@ int runRadialDistance(int argc, char **argv, int *readFlags) {
   if (!run.reals("-axis", 3, axis) || !run.reals("-cent", 3, centre) || !run.reals("-dist", 1, &radius))
     return LUM_TOOL_FAILED;
   if (toolAxisIsZero(axis)) return LUM_TOOL_FAILED;
-  return runSection(run, toolSuffix("-rad"), "  Thank you for using the radial distance mode of Lumoq 4",
-                    [&](LumObject *object, const char *name) {
-                      return lum_CappingByRadialDistanceAndWrite(object, name, axis, centre, radius);
+  if (radius < 0) {
+    lum_Printf("  ERROR: -dist %s is negative: the distance to the axis is 0 or more \n", run.value("-dist"));
+    return LUM_TOOL_FAILED;
+  }
+  return runSection(run, toolSuffix("-rad"), "cylinder",
+                    "  Thank you for using the radial distance mode of Lumoq 4",
+                    [&](LumObject *object, const char *name, LumOutputGroup *outputs) {
+                      return lum_CappingByRadialDistanceAndWrite(object, name, axis, centre, radius, outputs);
                     });
 }

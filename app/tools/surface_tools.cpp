@@ -47,7 +47,7 @@ int runCheckSurf(int argc, char **argv, int *readFlags) {
     return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-sol", "-out", "-ascii"});
   if (!run.optionsKnown() || !run.requiredPresent({"-in"}) ||
-      !run.valuesPresent({{"-in", 1}, {"-sol", 1}, {"-out", 1}}))
+      !run.valuesPresent({{"-in", 1}, {"-sol", 1}, {"-out", 1}}) || !run.outNamesAFile({".mesh"}))
     return LUM_TOOL_FAILED;
   SurfaceNames names = surfaceNames(run, toolSuffix("-checksurf"));
   LumObjectPtr object = run.openInputMesh();
@@ -79,7 +79,8 @@ int runMiniMesh(int argc, char **argv, int *readFlags) {
   if (!startTool("  Launching the minimesh ", argc, 3, usageMiniMesh)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-sol", "-typ", "-num", "-lvl", "-out", "-ascii"});
   if (!run.optionsKnown() || !run.requiredPresent({"-in", "-typ", "-num", "-lvl"}, " \n") ||
-      !run.valuesPresent({{"-in", 1}, {"-typ", 1}, {"-num", 1}, {"-lvl", 1}, {"-sol", 1}, {"-out", 1}}))
+      !run.valuesPresent({{"-in", 1}, {"-typ", 1}, {"-num", 1}, {"-lvl", 1}, {"-sol", 1}, {"-out", 1}}) ||
+      !run.outNamesAFile({".mesh"}))
     return LUM_TOOL_FAILED;
   int level = 0, index = 0;
   if (!parseToolInteger(run.value("-lvl"), "-lvl", &level) ||

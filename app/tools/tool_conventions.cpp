@@ -197,6 +197,17 @@ std::vector<int> expandToolReferenceRanges(const ToolRanges &ranges, const std::
   return values;
 }
 
+std::vector<int> toolKindReferences(const LumObject *object, int typ) {
+  std::vector<int> refs;
+  if (const LumKind *kind = lum_KindOfTyp(static_cast<EntTyp>(typ))) {
+    const LumEntityArrays &arrays = lum_Arrays(object, *kind);
+    if (arrays.ref) refs.assign(arrays.ref + 1, arrays.ref + 1 + std::max(arrays.nbr, 0));
+  }
+  std::sort(refs.begin(), refs.end());
+  refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
+  return refs;
+}
+
 void printGivenValues(const std::vector<int> &values) {
   lum_Printf("  %d given values:", static_cast<int>(values.size()));
   for (int v : values) lum_Printf(" %d", v);
@@ -315,6 +326,16 @@ bool ToolRun::reals(const char *option, int count, double *values) const {
   return true;
 }
 
+bool ToolRun::outNamesAFile(std::initializer_list<const char *> extensions) const {
+  if (!has("-out")) return true;
+  std::string base = value("-out");
+  for (const char *extension : extensions) base = cutFileNameAt(base, extension);
+  const std::string file = base.substr(base.rfind('/') + 1);
+  if (!file.empty() && file != "." && file != "..") return true;
+  lum_Printf("  ERROR: -out %s names no file \n", value("-out"));
+  return false;
+}
+
 LumObjectPtr ToolRun::newObject() const {
   LumObject *object = nullptr;
   int code = lum_NewInterface(&object);
@@ -368,14 +389,19 @@ void ToolRun::addOpenedInput(const std::string &name, std::initializer_list<cons
   if (!cut && !opened.empty()) addInput(opened);
 }
 
+int ToolRun::loadMesh(LumObject *object, const std::string &name) {
+  const int code = lum_OpenMesh(object, name.c_str(), &status_);
+  if (code == LUM_SUCCESS) addOpenedInput(name, {"", ".meshb", ".mesh"});
+  return code;
+}
+
 bool ToolRun::readMesh(LumObject *object, const std::string &name) {
-  int code = lum_OpenMesh(object, name.c_str(), &status_);
+  const int code = loadMesh(object, name);
   if (code != LUM_SUCCESS) {
     lum_Printf(" lum_OpenMesh failed error %3d : %s\n", code, status_.message);
     return false;
   }
   lum_Printf("  %%%% %s OPENED\n", status_.detail);
-  addOpenedInput(name, {"", ".meshb", ".mesh"});
   lum_PrintMeshInfo(object, &status_);
   return true;
 }
@@ -394,7 +420,7 @@ int ToolRun::readSolution(LumObject *object, const std::string &name, bool requi
 }
 
 bool ToolRun::outputAllowed(const std::string &output) const {
-  return !OutputOverwritesInput(output, inputs_);
+  return !outputs_.overwritesInput(output);
 }
 
 bool ToolRun::outputsAllowed(std::initializer_list<std::string> outputs) const {
@@ -404,25 +430,35 @@ bool ToolRun::outputsAllowed(std::initializer_list<std::string> outputs) const {
 }
 
 bool ToolRun::writeMesh(LumObject *object, const std::string &name) {
-  if (!outputAllowed(name)) return false;
-  int code = lum_WriteMesh(object, name.c_str(), &status_);
+  const std::string file = outputs_.stage(name);
+  if (file.empty()) return false;
+  int code = lum_WriteMesh(object, file.c_str(), &status_);
   if (code != LUM_SUCCESS) {
-    lum_Printf(" lum_WriteMeshLibRmfio failed error %3d : %s\n", code, status_.message);
+    lum_Printf(" lum_WriteMeshLibRmfio failed error %3d : %s\n", code,
+               outputs_.withTargetNames(status_.message).c_str());
     return false;
   }
-  lum_Printf("  %%%% Mesh written in %s\n", status_.detail);
+  lum_Printf("  %%%% Mesh written in %s\n", name.c_str());
   return true;
 }
 
 bool ToolRun::writeSolution(LumObject *object, const std::string &name) {
-  if (!outputAllowed(name)) return false;
-  int code = lum_WriteSolution(object, name.c_str(), -1, &status_);
+  const std::string file = outputs_.stage(name);
+  if (file.empty()) return false;
+  int code = lum_WriteSolution(object, file.c_str(), -1, &status_);
   if (code != LUM_SUCCESS) {
-    lum_Printf(" lum_WriteSolution failed error %3d : %s\n", code, status_.message);
+    lum_Printf(" lum_WriteSolution failed error %3d : %s\n", code,
+               outputs_.withTargetNames(status_.message).c_str());
     return false;
   }
-  lum_Printf("  %%%% Solution written in %s\n", status_.detail);
+  lum_Printf("  %%%% Solution written in %s\n", name.c_str());
   return true;
+}
+
+int ToolRun::finish(const char *farewell) {
+  if (!outputs_.commit()) return LUM_TOOL_FAILED;
+  lum_Printf("%s\n", farewell);
+  return LUM_TOOL_OK;
 }
 
 int ToolRun::writeAndFinish(LumObject *object, const std::string &mesh, const std::string &solution,
@@ -435,6 +471,5 @@ int ToolRun::writeAndFinish(LumObject *object, const std::string &mesh, const st
     if (!writeSolution(object, solution)) return LUM_TOOL_FAILED;
     lum_PrintSolutionInfo(object, &status_);
   }
-  lum_Printf("%s\n", farewell);
-  return LUM_TOOL_OK;
+  return finish(farewell);
 }

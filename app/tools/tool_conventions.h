@@ -6,6 +6,10 @@
 // required options and that their values are present, parses the values, composes the output names, reads,
 // operates and writes. Values must be numbers as a whole ("-sca abc" is refused naming the option).
 //
+// The files of a run appear together or not at all: every output is staged in the run's output group, which
+// also refuses an output that would replace one of the files read, and the group is committed by finish()
+// once the work is done; a run that stops before leaves no new file and every old file as it was.
+//
 // Exit codes, one rule for every mode of lumoq4 so that scripts can rely on them:
 //   0  the work was done, a help text was asked for, or the run was a deliberate no-op (nothing to merge);
 //   1  a user error or a failure, with a message and no further file written: arguments missing, an option
@@ -15,6 +19,7 @@
 //   2  an unknown element type name.
 #pragma once
 
+#include "lummsh/editing/editing.h"
 #include "lummsh/object/mesh_object.h"
 
 #include <cstdio>
@@ -79,6 +84,8 @@ std::vector<int> expandToolRanges(const ToolRanges &ranges, int maxValue, const 
 // without repeats) that it holds, with a message when that is not the whole range; single values are kept.
 std::vector<int> expandToolReferenceRanges(const ToolRanges &ranges, const std::vector<int> &present,
                                            const char *option);
+// The references of the elements of a kind (a type code), sorted, without repeats.
+std::vector<int> toolKindReferences(const LumObject *object, int typ);
 // Prints "  %d given values:", " %d" per value, " \n".
 void printGivenValues(const std::vector<int> &values);
 
@@ -121,6 +128,10 @@ public:
   bool indexList(ToolRanges *ranges, int *code) const;
   // `count` reals after the option.
   bool reals(const char *option, int count, double *values) const;
+  // False, after "  ERROR: -out <value> names no file \n", when the "-out" value, its file name cut at each
+  // of `extensions` in turn, leaves no name ("/", "dir/", ".", ".mesh" for a mesh): the output would be a
+  // hidden file named by an extension alone, or a folder. True without "-out".
+  bool outNamesAFile(std::initializer_list<const char *> extensions) const;
 
   // True when the mesh holds elements of one of the `handled` kinds; otherwise prints the kinds the tool
   // handles and the kinds the mesh has (the tool then writes nothing and fails).
@@ -130,6 +141,9 @@ public:
   LumObjectPtr newObject() const;
   // Reads a mesh with the reader's messages and statistics; false when it could not be read.
   bool readMesh(LumObject *object, const std::string &name);
+  // Reads a mesh and remembers the file read, printing nothing: the reader's code (the status holds its
+  // message, or the name of the file read).
+  int loadMesh(LumObject *object, const std::string &name);
   // Reads the vertex solution and prints its statistics: 1 read, 0 no solution file (when `required` is
   // false), -1 the file exists but cannot be read or does not fit the mesh.
   int readSolution(LumObject *object, const std::string &name, bool required);
@@ -138,16 +152,22 @@ public:
   // The mesh output name of the "-in" value, "-out" and "-ascii" with the tool's suffix.
   std::string outputMeshName(const char *suffix) const;
   // Remembers a file the run reads, so that no output overwrites it.
-  void addInput(const std::string &name) { inputs_.push_back(name); }
+  void addInput(const std::string &name) { outputs_.addInput(name); }
   // The same for a solution name and the names its reader also tries (".solb", ".sol" appended).
   void addInputCandidates(const std::string &name);
   // False (after a message) when an output is one of the files read; empty names are skipped.
   bool outputAllowed(const std::string &output) const;
   bool outputsAllowed(std::initializer_list<std::string> outputs) const;
+  // The run's outputs, for the operations that write their own files.
+  LumOutputGroup &outputs() { return outputs_; }
+  // Writes into the output group, with the messages naming the file given.
   bool writeMesh(LumObject *object, const std::string &name);
   bool writeSolution(LumObject *object, const std::string &name);
-  // The end of a run: the mesh written and its statistics printed (unless the name is empty), the same for
-  // the solution, then the farewell line; the exit code.
+  // The end of a run that did its work: the outputs take their names, then the farewell line; the exit code
+  // (a failure when the outputs could not take their names).
+  int finish(const char *farewell);
+  // The mesh written and its statistics printed (unless the name is empty), the same for the solution, then
+  // finish().
   int writeAndFinish(LumObject *object, const std::string &mesh, const std::string &solution,
                      const char *farewell);
 
@@ -158,7 +178,7 @@ private:
   char **argv_;
   int *readFlags_;
   std::vector<std::pair<std::string, int>> index_;
-  std::vector<std::string> inputs_;
+  LumOutputGroup outputs_;
   void addOpenedInput(const std::string &name, std::initializer_list<const char *> extensions);
 
   LumStatus status_{};

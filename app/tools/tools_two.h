@@ -7,14 +7,21 @@
 
 #include "lummsh/object/mesh_object.h"
 
+class LumOutputGroup;
+
 int runConvert(int argc, char **argv, void (*usage)());
 int runSolana(int argc, char **argv, void (*usage)());
 int runNormalsVerEdg(int argc, char **argv, void (*usage)());
 
 // Completes the object with its missing surface elements and their solutions, then writes the mesh (and the
-// solutions when a name is given) when a mesh name is given. 0, or 2 when the completion or a write failed.
-int launchSurfaceReconstruction(LumObject *object, const char *meshName, const char *solName);
+// solutions when a name is given) when a mesh name is given, staged in `outputs` when given (its owner
+// commits them), else together. 0, or 2 when the completion or a write failed.
+int launchSurfaceReconstruction(LumObject *object, const char *meshName, const char *solName,
+                                LumOutputGroup *outputs = nullptr);
 
 // Reads the planes of a -extr parameter file and writes their sections ("%s_%d.dat" from outBase,
-// "edges.mesh"). 0, or 1 when an output file cannot be written.
-int extrFromParameterFile(LumObject *object, const char *parameterFile, const char *outBase);
+// "edges.mesh"), staged in `outputs` when given (else together). 0; 1 when the file cannot be opened, when
+// its plane and reference counts differ, when no plane of it can be read, or when an output cannot be
+// written or would replace a file of `outputs`' inputs.
+int extrFromParameterFile(LumObject *object, const char *parameterFile, const char *outBase,
+                          LumOutputGroup *outputs = nullptr);

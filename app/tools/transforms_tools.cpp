@@ -6,7 +6,9 @@
 #include "lummsh/editing/editing.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -24,14 +26,41 @@ bool readAxisAndCentre(const ToolRun &run, double axis[3], double centre[3]) {
   return true;
 }
 
-// False (after a message) when the rotation could not be made: nothing rotated is written then.
-bool rotateByDegrees(LumObject *object, const double axis[3], const double centre[3], double degrees) {
+// True when every vertex coordinate is a finite number.
+bool coordinatesFinite(const LumObject *object) {
+  const double *crd = object->crdVer;
+  for (int64_t k = 3; crd && k < 3 * (static_cast<int64_t>(object->Ver.nbr) + 1); k++)
+    if (!std::isfinite(crd[k])) return false;
+  return true;
+}
+
+// After a step that moved the vertices: false, after a message naming the step (`what`, the option and its
+// values as typed), when a coordinate overflowed; nothing is written then.
+bool stepKeptCoordinatesFinite(const LumObject *object, const std::string &what) {
+  if (coordinatesFinite(object)) return true;
+  lum_Printf("  ERROR: %s gives coordinates that are not finite: nothing written \n", what.c_str());
+  return false;
+}
+
+// The option and its `count` values as typed.
+std::string typed(char **argv, int at, int count) {
+  std::string text = argv[at - 1];
+  for (int k = 0; k < count; k++) text += std::string(" ") + argv[at + k];
+  return text;
+}
+
+// False (after a message) when the rotation could not be made, or moved a vertex beyond the doubles:
+// nothing rotated is written then.
+bool rotateByDegrees(const ToolRun &run, LumObject *object, const double axis[3], const double centre[3],
+                     double degrees) {
   double radians = degrees * kDegreeToRadian;
   lum_Printf("Angle (degree): %g\n", degrees);
   lum_Printf("Angle (radian): %g\n", radians);
-  if (lum_RotateObject(object, axis, centre, radians) == LUM_SUCCESS) return true;
-  lum_Printf("  ERROR: the rotation could not be made \n");
-  return false;
+  if (lum_RotateObject(object, axis, centre, radians) != LUM_SUCCESS) {
+    lum_Printf("  ERROR: the rotation could not be made \n");
+    return false;
+  }
+  return stepKeptCoordinatesFinite(object, "the rotation about " + typed(run.argv(), run.at("-cent"), 3));
 }
 
 const char *const duplicateOptions[] = {"-in", "-sol", "-axis", "-cent", "-angle", "-out", "-ascii"};
@@ -60,12 +89,13 @@ int runTransform(int argc, char **argv, int *readFlags) {
   if (!startTool("  Launching the transform mesh mode ", argc, 3, usageTransform)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-sol", "-out", "-ascii", "-sca", "-tra"});
   if (!run.optionsKnown() || !run.requiredPresent({"-in"}) ||
-      !run.valuesPresent({{"-in", 1}, {"-sol", 1}, {"-out", 1}}))
+      !run.valuesPresent({{"-in", 1}, {"-sol", 1}, {"-out", 1}}) || !run.outNamesAFile({".mesh"}))
     return LUM_TOOL_FAILED;
   // Every -sca and -tra, in the order given, checked before anything is read.
   struct Step {
     bool scale;
     double v[3];
+    int at; // argv position of the first value
   };
   std::vector<Step> steps;
   for (int i = 1; i < argc; i++) {
@@ -75,7 +105,7 @@ int runTransform(int argc, char **argv, int *readFlags) {
       lum_Printf("%s", lumMsgArgumentMissing);
       return LUM_TOOL_FAILED;
     }
-    Step step{scale, {}};
+    Step step{scale, {}, i + 1};
     for (int k = 0; k < 3; k++)
       if (!parseToolReal(argv[i + 1 + k], argv[i], &step.v[k])) return LUM_TOOL_FAILED;
     steps.push_back(step);
@@ -92,10 +122,10 @@ int runTransform(int argc, char **argv, int *readFlags) {
       lum_ScaleMesh(object.get(), step.v[0], step.v[1], step.v[2]);
     else
       lum_TranslateMesh(object.get(), step.v[0], step.v[1], step.v[2]);
+    if (!stepKeptCoordinatesFinite(object.get(), typed(argv, step.at, 3))) return LUM_TOOL_FAILED;
   }
   if (!run.writeMesh(object.get(), mesh)) return LUM_TOOL_FAILED;
-  lum_Printf("  Thank you for using the transform mesh mode of Lumoq 4\n");
-  return LUM_TOOL_OK;
+  return run.finish("  Thank you for using the transform mesh mode of Lumoq 4");
 }
 
 void usageRotate() {
@@ -112,17 +142,17 @@ int runRotate(int argc, char **argv, int *readFlags) {
   if (!startTool("  Launching the rotation mode ", argc, 3, usageRotate)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-axis", "-cent", "-angle", "-out", "-ascii"});
   if (!run.optionsKnown() || !run.requiredPresent({"-in", "-axis", "-cent", "-angle"}) ||
-      !run.valuesPresent({{"-in", 1}, {"-out", 1}, {"-angle", 1}, {"-axis", 3}, {"-cent", 3}}))
+      !run.valuesPresent({{"-in", 1}, {"-out", 1}, {"-angle", 1}, {"-axis", 3}, {"-cent", 3}}) ||
+      !run.outNamesAFile({".mesh"}))
     return LUM_TOOL_FAILED;
   double axis[3], centre[3], degrees = 0;
   if (!run.reals("-angle", 1, &degrees) || !readAxisAndCentre(run, axis, centre)) return LUM_TOOL_FAILED;
   std::string mesh = run.outputMeshName(toolSuffix("-rotate"));
   LumObjectPtr object = run.openInputMesh();
   if (!object) return LUM_TOOL_FAILED;
-  if (!rotateByDegrees(object.get(), axis, centre, degrees) || !run.writeMesh(object.get(), mesh))
+  if (!rotateByDegrees(run, object.get(), axis, centre, degrees) || !run.writeMesh(object.get(), mesh))
     return LUM_TOOL_FAILED;
-  lum_Printf("  Thank you for using the rotation mode of Lumoq 4\n");
-  return LUM_TOOL_OK;
+  return run.finish("  Thank you for using the rotation mode of Lumoq 4");
 }
 
 void usageDuplicate() {
@@ -141,7 +171,7 @@ int runDuplicate(int argc, char **argv, int *readFlags) {
   if (!startTool("  Launching the duplication of meshes ", argc, 3, usageDuplicate)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-sol", "-axis", "-cent", "-angle", "-out", "-ascii"});
   if (!run.optionsKnown() || !run.requiredPresent({"-in", "-axis", "-cent", "-angle"}) ||
-      !run.valuesPresent({{"-in", 1}, {"-out", 1}}))
+      !run.valuesPresent({{"-in", 1}, {"-out", 1}}) || !run.outNamesAFile({".mesh"}))
     return LUM_TOOL_FAILED;
   // The angles run up to the next option name of the tool; each must be a number (negative ones included).
   std::vector<double> angles;
@@ -166,7 +196,7 @@ int runDuplicate(int argc, char **argv, int *readFlags) {
   for (double degrees : angles) {
     LumObjectPtr copy = run.openInputMesh();
     if (!copy || (solution && run.readSolution(copy.get(), solInput, true) < 0)) return LUM_TOOL_FAILED;
-    if (!rotateByDegrees(copy.get(), axis, centre, degrees)) return LUM_TOOL_FAILED;
+    if (!rotateByDegrees(run, copy.get(), axis, centre, degrees)) return LUM_TOOL_FAILED;
     if (lum_AppendObject(object.get(), copy.get(), 0) != LUM_SUCCESS) {
       lum_Printf("  ERROR: not enough memory to append the copy \n");
       return LUM_TOOL_FAILED;

@@ -1,12 +1,14 @@
 #include "lummsh/editing/capping_drivers.h"
 
 #include "lummsh/editing/edit_output.h"
+#include "lummsh/editing/output_group.h"
 #include "lummsh/editing/references.h"
 #include "lummsh/editing/transformations.h"
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/sections/sections.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 
@@ -21,7 +23,8 @@ struct Owned {
 // Builds the section of one volume kind into a piece; returns false when nothing was cut.
 using SectionBuilder = std::function<void(EntTyp typ, LumObject *piece)>;
 
-int capAndWrite(LumObject *obj, const char *outName, int connected, const SectionBuilder &build) {
+int capAndWrite(LumObject *obj, const char *outName, int connected, const SectionBuilder &build,
+                LumOutputGroup *outputs) {
   Owned result;
   if (lum_NewInterface(&result.object) != LUM_SUCCESS) {
     lum_Printf(" lum_NewInterface  status %d \n", LUM_FAILURE);
@@ -48,18 +51,30 @@ int capAndWrite(LumObject *obj, const char *outName, int connected, const Sectio
   }
   LumObject *R = result.object;
   if (R->Ver.nbr < 1) return LUM_SUCCESS;
+  // Coefficients so large that the distances overflow place the section points nowhere.
+  for (int64_t k = 3; k < 3 * (static_cast<int64_t>(R->Ver.nbr) + 1); k++)
+    if (!std::isfinite(R->crdVer[k])) {
+      lum_Printf("  ERROR: the section has coordinates that are not finite: nothing written \n");
+      return LUM_FAILURE;
+    }
+  LumOutputGroup own;
+  LumOutputGroup &group = outputs ? *outputs : own;
   // A mesh that cannot be written is not followed by its solution; either failure is the result.
-  if (WriteEditedMesh(R, outName) != LUM_SUCCESS) return LUM_FAILURE;
+  if (WriteEditedMesh(R, outName, &group) != LUM_SUCCESS) return LUM_FAILURE;
   lum_PrintMeshInfo(R, &status);
-  if (!R->Ver.sol) return LUM_SUCCESS;
-  std::string solName = CappingSolutionName(outName);
-  int rc = lum_WriteSolutionLibRmfio(R, solName.c_str(), -1, &status);
-  if (rc != LUM_SUCCESS)
-    lum_Printf(" lum_WriteSolution failed error %3d : %s\n", rc, status.message);
-  else
-    lum_Printf("  %%%% Solution written in %s\n", status.detail);
-  lum_PrintSolutionInfo(R, &status);
-  return rc == LUM_SUCCESS ? LUM_SUCCESS : LUM_FAILURE;
+  if (R->Ver.sol) {
+    const std::string solName = CappingSolutionName(outName), staged = group.stage(solName);
+    const int rc = staged.empty() ? LUM_FAILURE : lum_WriteSolutionLibRmfio(R, staged.c_str(), -1, &status);
+    if (rc != LUM_SUCCESS) {
+      if (!staged.empty())
+        lum_Printf(" lum_WriteSolution failed error %3d : %s\n", rc,
+                   group.withTargetNames(status.message).c_str());
+      return LUM_FAILURE;
+    }
+    lum_Printf("  %%%% Solution written in %s\n", solName.c_str());
+    lum_PrintSolutionInfo(R, &status);
+  }
+  return outputs || own.commit() ? LUM_SUCCESS : LUM_FAILURE;
 }
 
 // A solution file named like the mesh file would replace it: refused before anything is cut.
@@ -90,25 +105,29 @@ std::string CappingSolutionName(const std::string &outName) {
   return name;
 }
 
-int lum_CappingByPlaneAndWrite(LumObject *obj, const char *outName, const double plane[4], int connected) {
+int lum_CappingByPlaneAndWrite(LumObject *obj, const char *outName, const double plane[4], int connected,
+                               LumOutputGroup *outputs) {
   return lum_GuardValue<int>("lum_CappingByPlaneAndWrite", LUM_FAILURE, [&]() -> int {
     if (!plane || overwritesMesh(obj, outName)) return LUM_FAILURE;
     lum_Printf("  CutPlane plane parameters: %.17g %.17g %.17g %.17g \n", plane[0], plane[1], plane[2],
                plane[3]);
-    return capAndWrite(obj, outName, connected, [&](EntTyp typ, LumObject *piece) {
-      LumStatus status{};
-      int n = 0, *list = nullptr;
-      CutFaceLink *tri = nullptr, *qua = nullptr;
-      lum_GetCutEntitiesPar(obj, plane, typ, &n, &list, &status);
-      lum_CappingByPlane(obj, plane, typ, n, list, piece, &tri, &qua, &status);
-      freeLinks(tri, qua);
-      free(list);
-    });
+    return capAndWrite(
+        obj, outName, connected,
+        [&](EntTyp typ, LumObject *piece) {
+          LumStatus status{};
+          int n = 0, *list = nullptr;
+          CutFaceLink *tri = nullptr, *qua = nullptr;
+          lum_GetCutEntitiesPar(obj, plane, typ, &n, &list, &status);
+          lum_CappingByPlane(obj, plane, typ, n, list, piece, &tri, &qua, &status);
+          freeLinks(tri, qua);
+          free(list);
+        },
+        outputs);
   });
 }
 
 int lum_CappingByRadialDistanceAndWrite(LumObject *obj, const char *outName, double axis[3],
-                                        const double centre[3], double radius) {
+                                        const double centre[3], double radius, LumOutputGroup *outputs) {
   return lum_GuardValue<int>("lum_CappingByRadialDistanceAndWrite", LUM_FAILURE, [&]() -> int {
     if (!axis || !centre || overwritesMesh(obj, outName)) return LUM_FAILURE;
     double unit[3] = {axis[0], axis[1], axis[2]};
@@ -116,14 +135,17 @@ int lum_CappingByRadialDistanceAndWrite(LumObject *obj, const char *outName, dou
     lum_Printf("  Axis   parameters: %.17g %.17g %.17g \n", axis[0], axis[1], axis[2]);
     if (lum_UnitAxis(axis, unit) > 1e-8)
       lum_Printf("  Normalized Axis parameters: %.17g %.17g %.17g \n", axis[0], axis[1], axis[2]);
-    return capAndWrite(obj, outName, 0, [&](EntTyp typ, LumObject *piece) {
-      LumStatus status{};
-      int n = 0, *list = nullptr;
-      CutFaceLink *tri = nullptr, *qua = nullptr;
-      lum_GetRadialCutEntities(obj, unit, centre, radius, typ, &n, &list, &status);
-      lum_CappingByRadialDistance(obj, unit, centre, radius, typ, n, list, piece, &tri, &qua, &status);
-      freeLinks(tri, qua);
-      free(list);
-    });
+    return capAndWrite(
+        obj, outName, 0,
+        [&](EntTyp typ, LumObject *piece) {
+          LumStatus status{};
+          int n = 0, *list = nullptr;
+          CutFaceLink *tri = nullptr, *qua = nullptr;
+          lum_GetRadialCutEntities(obj, unit, centre, radius, typ, &n, &list, &status);
+          lum_CappingByRadialDistance(obj, unit, centre, radius, typ, n, list, piece, &tri, &qua, &status);
+          freeLinks(tri, qua);
+          free(list);
+        },
+        outputs);
   });
 }

@@ -2,6 +2,7 @@
 // vertices, written as a table and as a mesh of short segments.
 #include "lummsh/editing/line_extraction.h"
 #include "lummsh/editing/line_tables.h"
+#include "lummsh/editing/output_group.h"
 
 #include <cmath>
 #include <cstdint>
@@ -20,7 +21,7 @@ struct NormalRecord {
 } // namespace
 
 int ExtrNormalsFromEdgesAtVertices2D(LumObject *object, int nbrRefs, const int *refs, double d,
-                                     const char *outName) {
+                                     const char *outName, LumOutputGroup *outputs) {
   if (!object) {
     lum_Printf("ExtrNormalsFromEdgesAtVertices2D: no object found!");
     return 0;
@@ -122,7 +123,11 @@ int ExtrNormalsFromEdgesAtVertices2D(LumObject *object, int nbrRefs, const int *
     }
     if (kept.empty()) return 0;
 
-    CheckedFile table("normals_vertices_edges.dat");
+    LumOutputGroup own;
+    LumOutputGroup &group = outputs ? *outputs : own;
+    const std::string tableName = group.stage("normals_vertices_edges.dat");
+    if (tableName.empty()) return LUM_FILE_ERROR;
+    CheckedFile table(tableName.c_str());
     if (!table.isOpen()) return lum_ReportFileError();
     table.print("# X Y normal_X normal_Y X+d*normal_X Y+d*normal_Y\n");
     for (const NormalRecord &r : kept) {
@@ -143,6 +148,8 @@ int ExtrNormalsFromEdgesAtVertices2D(LumObject *object, int nbrRefs, const int *
     for (const NormalRecord &r : kept)
       mesh.crd.insert(mesh.crd.end(), {r.x + d * r.n[0], r.y + d * r.n[1], 0.0}), mesh.verRefs.push_back(1);
     for (int i = 1; i <= K; i++) mesh.edges.insert(mesh.edges.end(), {i, i + K, 2});
-    return lum_WriteLineMesh("normals.mesh", mesh);
+    const std::string meshName = group.stage("normals.mesh");
+    if (meshName.empty() || lum_WriteLineMesh(meshName.c_str(), mesh) != 0) return LUM_FILE_ERROR;
+    return outputs || own.commit() ? 0 : LUM_FILE_ERROR;
   });
 }

@@ -1,14 +1,21 @@
 #include "lummsh/editing/edit_output.h"
 
+#include "lummsh/editing/output_group.h"
 #include "lummsh/io/mesh_io.h"
 
-int WriteEditedMesh(LumObject *object, const char *outName) {
+int WriteEditedMesh(LumObject *object, const char *outName, LumOutputGroup *outputs) {
   LumStatus status{};
-  int rc = lum_WriteMeshLibRmfio(object, outName, &status);
+  std::string file = outName ? outName : "";
+  if (outputs && outName) {
+    file = outputs->stage(outName);
+    if (file.empty()) return LUM_FAILURE;
+  }
+  const int rc = lum_WriteMeshLibRmfio(object, outName ? file.c_str() : nullptr, &status);
   if (rc != LUM_SUCCESS)
-    lum_Printf(" lum_WriteMeshLibRmfio failed error %3d : %s\n", rc, status.message);
+    lum_Printf(" lum_WriteMeshLibRmfio failed error %3d : %s\n", rc,
+               outputs ? outputs->withTargetNames(status.message).c_str() : status.message);
   else
-    lum_Printf("  %%%% Mesh written in %s\n", status.detail);
+    lum_Printf("  %%%% Mesh written in %s\n", outputs ? outName : status.detail);
   return rc;
 }
 

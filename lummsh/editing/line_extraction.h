@@ -10,6 +10,8 @@
 
 #include "lummsh/object/mesh_object.h"
 
+class LumOutputGroup;
+
 // Result of an operation whose output file could not be opened or written ("Error opening file!").
 constexpr int LUM_FILE_ERROR = 1;
 
@@ -30,12 +32,15 @@ struct LumCutPlane {
 
 // Cuts the degree-1 triangles of the listed references with each plane, writes "%s_%d.dat" (base, plane
 // number from 0) for each plane with points when the mesh has vertex fields, and "edges.mesh" with every
-// section. 0, or LUM_FILE_ERROR when a file cannot be written.
-int lum_ExtractPlaneSections(LumObject *object, int nbrPlanes, const LumCutPlane *planes, const char *base);
+// section. 0, or LUM_FILE_ERROR when a file cannot be written or would replace an input of `outputs`. The
+// files appear together: staged in `outputs` when given (its owner commits them), else committed here once
+// all are written.
+int lum_ExtractPlaneSections(LumObject *object, int nbrPlanes, const LumCutPlane *planes, const char *base,
+                             LumOutputGroup *outputs = nullptr);
 
 // Unit normals at the vertices of the edges (type 3) of the listed references of a planar mesh, oriented
 // away from the centroid of those vertices; writes "normals_vertices_edges.dat" and "normals.mesh" (segments
-// of length d along the normals). The output name is not used. 0, or LUM_FILE_ERROR when a file cannot be
-// written.
+// of length d along the normals), together as above. The output name is not used. 0, or LUM_FILE_ERROR when
+// a file cannot be written or would replace an input of `outputs`.
 int ExtrNormalsFromEdgesAtVertices2D(LumObject *object, int nbrRefs, const int *refs, double d,
-                                     const char *outName);
+                                     const char *outName, LumOutputGroup *outputs = nullptr);

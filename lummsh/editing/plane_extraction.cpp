@@ -3,6 +3,7 @@
 #include "lummsh/editing/edge_chaining.h"
 #include "lummsh/editing/line_extraction.h"
 #include "lummsh/editing/line_tables.h"
+#include "lummsh/editing/output_group.h"
 #include "lummsh/topology/topology.h"
 
 #include <algorithm>
@@ -32,14 +33,16 @@ bool listed(int ref, const LumCutPlane &plane) {
   return false;
 }
 
-int writeTable(const Section &section, int j, const char *base, int K) {
+int writeTable(const Section &section, int j, const char *base, int K, LumOutputGroup &outputs) {
   if (section.count() == 0) {
     lum_Printf("No point found for plane %d \n", j);
     return 0;
   }
   const std::string name = std::string(base ? base : "sol") + "_" + std::to_string(j) + ".dat";
   lum_Printf("Writing %s for plane %d \n", name.c_str(), j);
-  CheckedFile table(name.c_str());
+  const std::string staged = outputs.stage(name);
+  if (staged.empty()) return LUM_FILE_ERROR;
+  CheckedFile table(staged.c_str());
   if (!table.isOpen()) return lum_ReportFileError();
   table.print("# X Y Z Sol\n");
   const ChainRows rows = lum_ChainRows(section.count(), section.list.get(), section.ball.get());
@@ -61,7 +64,8 @@ int writeTable(const Section &section, int j, const char *base, int K) {
 
 } // namespace
 
-int lum_ExtractPlaneSections(LumObject *object, int nbrPlanes, const LumCutPlane *planes, const char *base) {
+int lum_ExtractPlaneSections(LumObject *object, int nbrPlanes, const LumCutPlane *planes, const char *base,
+                             LumOutputGroup *outputs) {
   return lum_GuardValue("lum_ExtractPlaneSections", 0, [&]() -> int {
     LumStatus status{};
     int nbrVer = 0;
@@ -148,9 +152,11 @@ int lum_ExtractPlaneSections(LumObject *object, int nbrPlanes, const LumCutPlane
 
     int total = 0;
     for (const Section &section : sections) total += section.count();
+    LumOutputGroup own;
+    LumOutputGroup &group = outputs ? *outputs : own;
     if (K > 0)
       for (int j = 0; j < nbrPlanes; j++)
-        if (writeTable(sections[static_cast<size_t>(j)], j, base, K) != 0) return LUM_FILE_ERROR;
+        if (writeTable(sections[static_cast<size_t>(j)], j, base, K, group) != 0) return LUM_FILE_ERROR;
     if (total == 0) return 0;
 
     LineMesh mesh;
@@ -166,6 +172,8 @@ int lum_ExtractPlaneSections(LumObject *object, int nbrPlanes, const LumCutPlane
       offset += section.count();
     }
     lum_Printf("  Writing mesh of edges: edges.mesh\n");
-    return lum_WriteLineMesh("edges.mesh", mesh);
+    const std::string staged = group.stage("edges.mesh");
+    if (staged.empty() || lum_WriteLineMesh(staged.c_str(), mesh) != 0) return LUM_FILE_ERROR;
+    return outputs || own.commit() ? 0 : LUM_FILE_ERROR;
   });
 }

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -237,6 +239,172 @@ TEST_F(ExitCodes, WindowsStayOpenWhenNoMeshCanBeShown) {
     EXPECT_EQ(display.closeWindowsOf(run.pid()), static_cast<int>(expected.size()));
     EXPECT_EQ(run.finish(120), 0) << run.out();
   }
+}
+
+// ---- What the command-line tools refuse, and the files a run leaves ----
+// Each row runs one tool in a fresh folder of small fixtures: its exit code, a message it prints, and the
+// exact files it adds. A failed run adds nothing and changes no fixture: a tool's outputs appear together or
+// not at all (a folder in place of one output makes that write fail).
+
+struct ToolOutputRow {
+  const char *what;
+  std::string args;
+  int code;
+  std::string said;
+  std::vector<std::string> added;        // files the run adds beside the fixtures
+  std::vector<std::string> folders = {}; // made before the run, in place of an output
+  std::string planes = "";               // text of an extra plane file, "<name>:<text>"
+  std::string link = "";                 // a symbolic link made before the run, "<name>><target>"
+};
+
+class ToolOutputs : public testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/lum_tool_outputs_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The fixtures: the cube with its bottom face and a vertex field, the same under a converter's name, the
+  // square with references on its edges, a plane file that cuts the bottom face.
+  void writeFixtures(const fs::path &dir) const {
+    const std::vector<Point> v = cubeVertices();
+    writeMeshText((dir / "cube.mesh").string(), v, cubeTets(v), {{1, 2, 3, 1}, {1, 3, 4, 1}});
+    writeSolText((dir / "cube.sol").string(), v);
+    writeMeshText((dir / "wing.cgns.mesh").string(), v, cubeTets(v));
+    writeSolText((dir / "wing.cgns.sol").string(), v);
+    writeSquareText((dir / "square.mesh").string());
+    std::ofstream(dir / "planes.dat") << "CutPlaneEquation 1 1 0 0 -0.5\nReference 1 1 1\n";
+  }
+
+  static std::map<std::string, std::string> contents(const fs::path &dir) {
+    std::map<std::string, std::string> files;
+    for (const auto &entry : fs::recursive_directory_iterator(dir))
+      files[fs::relative(entry.path(), dir).string()] =
+          entry.is_regular_file() ? readText(entry.path()) : "/";
+    return files;
+  }
+
+  void check(const ToolOutputRow &row) {
+    SCOPED_TRACE(std::string(row.what) + ": lumoq4 " + row.args);
+    const fs::path dir = dir_ / std::to_string(runs_++);
+    fs::create_directories(dir);
+    writeFixtures(dir);
+    for (const std::string &folder : row.folders) fs::create_directories(dir / folder);
+    if (!row.planes.empty()) {
+      const size_t colon = row.planes.find(':');
+      std::ofstream(dir / row.planes.substr(0, colon)) << row.planes.substr(colon + 1);
+    }
+    if (!row.link.empty()) {
+      const size_t arrow = row.link.find('>');
+      fs::create_symlink(row.link.substr(arrow + 1), dir / row.link.substr(0, arrow));
+    }
+    const std::map<std::string, std::string> before = contents(dir);
+    const Lumoq4Run run = runLumoq4(row.args, "-u DISPLAY", dir.string());
+    EXPECT_EQ(run.exitCode, row.code) << run.out;
+    EXPECT_NE(run.out.find(row.said), std::string::npos) << row.said << "\n" << run.out;
+    std::map<std::string, std::string> after = contents(dir);
+    std::vector<std::string> added;
+    for (const auto &[name, text] : after)
+      if (!before.count(name)) added.push_back(name);
+    EXPECT_EQ(added, row.added) << run.out;
+    for (const auto &[name, text] : before) EXPECT_EQ(after[name], text) << name << " changed";
+  }
+
+  fs::path dir_;
+  int runs_ = 0;
+};
+
+TEST_F(ToolOutputs, RefusedRunsWriteNothingAndFinishedRunsWriteEveryOutput) {
+  const std::string notFinite = " gives coordinates that are not finite: nothing written \n";
+  auto solutionRefused = [&](const std::string &name) {
+    return " lum_WriteSolution failed error   2 : Cannot open mesh file " + name + ": not a regular file\n";
+  };
+  // clang-format off
+  const ToolOutputRow rows[] = {
+      // Outputs that name an input.
+      {"-extr whose table is its own plane file", "-extr -in cube.mesh -dat sol_0.dat", 1,
+       "  ERROR: the output sol_0.dat would overwrite the input sol_0.dat \n", {}, {},
+       "sol_0.dat:CutPlaneEquation 1 1 0 0 -0.5\nReference 1 1 1\n"},
+      {"-extr whose table is a link to its solution", "-extr -in cube.mesh -dat planes.dat -out cut", 1,
+       "  ERROR: the output cut_0.dat would overwrite the input cube.sol \n", {}, {}, "", "cut_0.dat>cube.sol"},
+      // Plane files that give no plane.
+      {"-extr with a folder as plane file", "-extr -in cube.mesh -dat folder", 1,
+       "  ## ERROR: folder is a directory", {}, {"folder"}},
+      {"-extr with a plane file of no keyword", "-extr -in cube.mesh -dat junk.dat", 1,
+       "  ERROR: no cut plane could be read from junk.dat: nothing written \n", {}, {},
+       "junk.dat:some words and 1 2 3\n"},
+      {"-extr with plane and reference counts that disagree", "-extr -in cube.mesh -dat two.dat", 1,
+       "ERROR: the number of cut plane is different in the definition in the references \n", {}, {},
+       "two.dat:CutPlaneEquation 2 1 0 0 -0.5 0 1 0 -0.5\nReference 1 1 1\n"},
+      {"-extr whose planes all fail to read", "-extr -in cube.mesh -dat bad.dat", 1,
+       "  ERROR: no cut plane could be read from bad.dat: nothing written \n", {}, {},
+       "bad.dat:CutPlaneEquation 1 1 0 x -0.5\nReference 1 1 1\n"},
+      {"-extr writes its table and its edge mesh", "-extr -in cube.mesh -dat planes.dat", 0,
+       "  Writing mesh of edges: edges.mesh\n", {"edges.mesh", "sol_0.dat"}},
+      {"-extr whose edge mesh cannot be written leaves no table", "-extr -in cube.mesh -dat planes.dat", 1,
+       "Error opening file!\n", {}, {"edges.mesh"}},
+      // Values refused before anything is read.
+      {"-normalsveredg with a reference list that is no list", "-normalsveredg -in square.mesh -ref abc", 1,
+       "  ERROR: invalid value abc for -ref \n", {}},
+      {"-rad with a negative distance", "-rad -in cube.mesh -axis 0 0 1 -cent 0 0 0 -dist -1", 1,
+       "  ERROR: -dist -1 is negative: the distance to the axis is 0 or more \n", {}},
+      {"-concatenatesol with one file before -out", "-concatenatesol -in cube.sol -out c", 1,
+       "Argument missing, please check your command \n", {}},
+      {"-out naming a folder", "-transform -in cube.mesh -out sub/", 1, "  ERROR: -out sub/ names no file \n",
+       {}, {"sub"}},
+      {"-out naming the current folder", "-addcorners -in cube.mesh -out .", 1,
+       "  ERROR: -out . names no file \n", {}},
+      {"-out that is an extension alone", "-checksurf -in cube.mesh -out .mesh", 1,
+       "  ERROR: -out .mesh names no file \n", {}},
+      {"-out naming a folder for plane tables", "-extr -in cube.mesh -dat planes.dat -out sub/", 1,
+       "  ERROR: -out sub/ names no file \n", {}, {"sub"}},
+      // Sections that cut nothing.
+      {"-capping with a plane that misses the mesh", "-capping -in cube.mesh -plane 0 0 1 -5", 1,
+       "  ERROR: the plane cuts no volume element: nothing written \n", {}},
+      {"-capping with a plane whose distances overflow", "-capping -in cube.mesh -plane 1e308 1e308 1e308 -1.5e308",
+       1, "  ERROR: the section has coordinates that are not finite: nothing written \n", {}},
+      {"-rad with a cylinder that misses the mesh", "-rad -in cube.mesh -axis 0 0 1 -cent 5 5 0 -dist 1", 1,
+       "  ERROR: the cylinder cuts no volume element: nothing written \n", {}},
+      // Coordinates that would overflow, named by the step that overflows.
+      {"-transform scaling beyond the largest double", "-transform -in cube.mesh -sca 10 10 10 -sca 1e308 1 1",
+       1, "  ERROR: -sca 1e308 1 1" + notFinite, {}},
+      {"-transform scaling what a translation made huge", "-transform -in cube.mesh -tra 1.7e308 0 0 -sca 2 1 1",
+       1, "  ERROR: -sca 2 1 1" + notFinite, {}},
+      {"-transform translating beyond the largest double",
+       "-transform -in cube.mesh -tra 0 0 -1.797e308 -tra 0 0 -1e308", 1, "  ERROR: -tra 0 0 -1e308" + notFinite,
+       {}},
+      {"-transform to huge but finite coordinates", "-transform -in cube.mesh -sca 1e300 1 1 -out big", 0,
+       "  %% Mesh written in big.meshb\n", {"big.meshb"}},
+      {"-rotate about a centre far away", "-rotate -in cube.mesh -axis 0 0 1 -cent 1.7e308 0 0 -angle 180", 1,
+       "  ERROR: the rotation about -cent 1.7e308 0 0" + notFinite, {}},
+      {"-duplicate about a centre far away", "-duplicate -in cube.mesh -axis 0 0 1 -cent 1.7e308 0 0 -angle 90 180",
+       1, "  ERROR: the rotation about -cent 1.7e308 0 0" + notFinite, {}},
+      // Every output or none: a folder in place of the last one takes the others with it.
+      {"-duplicate", "-duplicate -in cube.mesh -axis 0 0 1 -cent 0 0 0 -angle 90", 1,
+       solutionRefused("cube.merge.solb"), {}, {"cube.merge.solb"}},
+      {"-concatenate", "-concatenate -in cube.mesh cube.mesh", 1, solutionRefused("cube.merge.solb"), {},
+       {"cube.merge.solb"}},
+      {"-capping", "-capping -in cube.mesh -plane 0 0 1 -0.5", 1, solutionRefused("cube.capping.solb"), {},
+       {"cube.capping.solb"}},
+      {"-checksurf", "-checksurf -in cube.mesh", 1, solutionRefused("cube.surfOK.solb"), {},
+       {"cube.surfOK.solb"}},
+      {"-convert", "-convert -in wing.cgns", 1, solutionRefused("wing.solb"), {}, {"wing.solb"}},
+      {"-convert -checksurf", "-convert -in wing.cgns -checksurf", 1, solutionRefused("wing.solb"), {},
+       {"wing.solb"}},
+      {"-convert of two files of which one cannot be read", "-convert -in wing.cgns missing.cgns", 1,
+       " lum_OpenMesh failed error ", {}},
+      {"-convert of a file with its solution", "-convert -in wing.cgns", 0,
+       "  %% Solution written in wing.solb\n", {"wing.meshb", "wing.solb"}},
+      {"-normalsveredg", "-normalsveredg -in square.mesh -ref 1", 1, "Error opening file!\n", {},
+       {"normals.mesh"}},
+      {"-normalsveredg writes both files", "-normalsveredg -in square.mesh -ref 1", 0,
+       "  Writing mesh of normals from vertices of edges: normals.mesh\n",
+       {"normals.mesh", "normals_vertices_edges.dat"}},
+  };
+  // clang-format on
+  for (const ToolOutputRow &row : rows) check(row);
 }
 
 } // namespace

@@ -259,7 +259,7 @@ TEST_F(HostileInput, EndlessInputsAndHugeRequestsEndPromptly) {
            [](const fs::path &d) { fifo(d / "planes"); },
            "-extr -in m.mesh -dat planes",
            false,
-           0,
+           1,
            {"  ## ERROR: planes" + notRegular}},
           {"a folder as the images list",
            [](const fs::path &d) { fs::create_directory(d / "list"); },
@@ -290,7 +290,7 @@ TEST_F(HostileInput, EndlessInputsAndHugeRequestsEndPromptly) {
            [](const fs::path &d) { write(d / "planes", std::string(1 << 17, '\0')); },
            "-extr -in m.mesh -dat planes",
            false,
-           0,
+           1,
            {"## ERROR: Lumoq: a word of more than 255 characters: the rest of the file is not read\n"}},
           {"a state file asking for a window of 30000 x 30000",
            [](const fs::path &d) {

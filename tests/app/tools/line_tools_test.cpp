@@ -268,25 +268,32 @@ TEST_F(LineTools, ExtrWithoutFieldsWritesOnlyTheEdgesAndReadsKeywordsAfterALoneH
   EXPECT_EQ(edges->Edg.ref[1], 7);
 }
 
+// A plane file that cannot be read, or gives no plane to cut with, fails the run.
 TEST_F(LineTools, ExtrReportsAMissingFileAndMismatchedCounts) {
   writeCubeSides(path("box"));
   ToolResult r = runTool(runExtr, {"-extr", "-in", "box.mesh", "-dat", "none.dat"});
-  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("\n  Please provide a parameters file with -dat \n \n"), std::string::npos)
       << r.output;
   std::ofstream(path("p.dat")) << "cutplaneequation 2 0 0 1 -0.5 0 0 1 -0.2\nreference 1 1 7\n";
   r = runTool(runExtr, {"-extr", "-in", "box.mesh", "-dat", "p.dat"});
+  EXPECT_EQ(r.code, 1);
   EXPECT_NE(
       r.output.find("ERROR: the number of cut plane is different in the definition in the references \n"),
       std::string::npos)
       << r.output;
   std::ofstream(path("q.dat")) << "cutplaneequation 1 0 0 x -0.5\nreference 1 1 7\n";
   r = runTool(runExtr, {"-extr", "-in", "box.mesh", "-dat", "q.dat"});
+  EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("## ERROR: Lumoq: cutplaneequation: ERROR WHILE READING DOUBLE VALUE (x)\n"),
             std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find("Plane 0 is skipped"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("  ERROR: no cut plane could be read from q.dat: nothing written \n"),
+            std::string::npos)
+      << r.output;
   EXPECT_FALSE(exists("sol_0.dat"));
+  EXPECT_FALSE(exists("edges.mesh"));
 }
 
 TEST_F(LineTools, NormalsOnACirclePointOutwardsWithUnitLength) {

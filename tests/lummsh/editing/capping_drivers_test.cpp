@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -126,6 +127,28 @@ TEST(CappingDrivers, MeshThatCannotBeWrittenIsAFailure) {
   const double plane[4] = {0, 0, 1, -0.5};
   const std::string name = dir / "missing-folder/res.meshb";
   printed([&] { EXPECT_EQ(lum_CappingByPlaneAndWrite(mesh.object, name.c_str(), plane, 0), LUM_FAILURE); });
+  EXPECT_FALSE(exists(name));
+}
+
+} // namespace
+
+namespace {
+
+// The section and its solution appear together: a solution that cannot be written takes the mesh with it.
+TEST(CappingDrivers, SolutionThatCannotBeWrittenLeavesNoMesh) {
+  ScratchDir dir;
+  Volumes mesh;
+  fixtures::append(mesh.object->Ver.sol,
+                   fixtures::field(3, LUM_SCALAR, 16, 1, std::vector<double>(17, 1.0), "", 0));
+  mkdir((dir / "cap.solb").c_str(), 0755);
+  const double plane[4] = {0, 0, 1, -0.5};
+  const std::string name = dir / "cap.meshb";
+  const std::string out = printed(
+      [&] { EXPECT_EQ(lum_CappingByPlaneAndWrite(mesh.object, name.c_str(), plane, 0), LUM_FAILURE); });
+  EXPECT_NE(out.find(" lum_WriteSolution failed error   2 : Cannot open mesh file " + dir / "cap.solb" +
+                     ": not a regular file\n"),
+            std::string::npos)
+      << out;
   EXPECT_FALSE(exists(name));
 }
 
