@@ -425,6 +425,9 @@ public:
   // Screenshots, timers, OpenGL report, linked windows (scene_screenshots.cpp).
   void requestScreenshot(const char *name);
   void takeScreenshot(const char *name);
+  // The frame drawn, w x h RGBA pixels read back with the top row first. False, with `pixels` emptied, when
+  // there is no memory to hold them; without a context the pixels stay 0.
+  bool readFramePixels(int w, int h, std::vector<unsigned char> &pixels);
   void tickFrameTimer();
   void toggleSolPlayAll();
   void printGLInfo(bool extensions);
@@ -533,7 +536,7 @@ private:
 };
 
 // Renders one frame of `window` without swapping and reads it back: RGBA rows from the top, in device
-// pixels; empty without a context.
+// pixels; empty without a context or without memory to hold them.
 std::vector<unsigned char> lumRenderFrameRGBA(LumSceneWindow &window, int *width, int *height);
 
 template <class Fn>

@@ -82,6 +82,7 @@ struct HostileCase {
   std::string env = ""; // more variables for the run
   bool unprivileged = false;
   std::vector<std::string> notSaid = {}; // texts the output does not hold
+  unsigned long long addressSpace = 0;   // bytes the run may map; 0: no limit
 };
 
 class HostileInput : public testing::Test {
@@ -109,7 +110,8 @@ protected:
       const std::string env = c.display
                                   ? "LIBGL_ALWAYS_SOFTWARE=1 XDG_CONFIG_HOME='" + dir.string() + "' " + c.env
                                   : "-u DISPLAY " + c.env;
-      const Lumoq4ChildRun run = runLumoq4Within(seconds, c.args, env, dir.string(), c.unprivileged);
+      const Lumoq4ChildRun run =
+          runLumoq4Within(seconds, c.args, env, dir.string(), c.unprivileged, c.addressSpace);
       EXPECT_FALSE(run.timedOut) << "still running after " << seconds << " s\n" << run.out.substr(0, 4096);
       EXPECT_EQ(run.exitCode, c.exitCode) << run.out.substr(0, 8192);
       for (const std::string &text : c.said)
@@ -400,6 +402,30 @@ TEST_F(HostileInput, RefusedViewValuesFailTheirBatchLine) {
                      }});
   }
   runCases(cases);
+}
+
+// A picture too big to hold fails its line with a message and writes nothing; the run goes on.
+TEST_F(HostileInput, APictureTooBigToHoldFailsItsLine) {
+  runCases({{"a window of 16384 x 16384 within 4 GB of address space",
+             [](const fs::path &d) {
+               write(d / "big.state", "WindowSize\n16384 16384\nEnd\n");
+               write(d / "small.state", "WindowSize\n800 600\nEnd\n");
+               fs::copy_file(d / "m.mesh", d / "n.mesh");
+               write(d / "list", "m.mesh m.mesh big.state big.png\nn.mesh n.mesh small.state small.png\n");
+             },
+             "-images list",
+             true,
+             1,
+             {"ERROR: could not write png screenshot file big.png: ",
+              "  ERROR: line 1 of list: the picture big.png cannot be written: no picture written \n"},
+             [](const fs::path &d, const Lumoq4ChildRun &) {
+               EXPECT_FALSE(fs::exists(d / "big.png"));
+               EXPECT_TRUE(fs::exists(d / "small.png"));
+             },
+             "",
+             false,
+             {},
+             4ull << 30}});
 }
 
 // The coordinates of vertex `v` (from 1) of a mesh file.
