@@ -5,7 +5,9 @@
 #include "lummsh/core/core.h"
 #include "lummsh/io/mesh_io.h"
 #include "scene/picture_files.h"
+#include "viewer/parameter_file.h"
 
+#include <new>
 #include <sys/stat.h>
 
 std::vector<std::string> lumListFields(const std::string &line) {
@@ -21,9 +23,10 @@ std::vector<std::string> lumListFields(const std::string &line) {
   return fields;
 }
 
-std::string lumMeshLoadFailure(LumMeshLoad load, const std::string &mesh, const std::string &solution) {
+std::string lumMeshLoadFailure(LumMeshLoad load, const std::string &mesh, const std::string &solution,
+                               const std::string &parameterFile) {
   if (load == LumMeshLoad::ParameterRefused)
-    return "the parameter file of the mesh " + mesh + " holds a refused value";
+    return "the parameter file " + parameterFile + " of the mesh " + mesh + " holds a refused value";
   return "the mesh " + mesh + " or the solution " + solution + " cannot be read";
 }
 
@@ -70,8 +73,11 @@ bool readList(const std::string &name, std::vector<ListLine> &lines, bool *refus
 class InputFiles {
 public:
   void add(const std::string &name) { names_.push_back(name); }
+  // A mesh and the parameter files read with it: its own, or the default one.
   void addMesh(const std::string &name) {
     for (const char *extension : {"", ".meshb", ".mesh"}) add(name + extension);
+    add(lum_ParameterFileName(name));
+    add("default.lumoq");
   }
   void addSolution(const std::string &name) {
     const std::string base = cutFileNameAt(name, ".mesh");
@@ -95,6 +101,16 @@ public:
   void fail(const ListLine &line, const std::string &why) {
     lum_Printf("  ERROR: line %d of %s: %s: no picture written \n", line.number, list_.c_str(), why.c_str());
     failed_++;
+  }
+  // Runs the work of one line; a line that runs out of memory fails and the run goes on. False then.
+  template <typename Work> bool run(const ListLine &line, Work work) {
+    try {
+      work();
+      return true;
+    } catch (const std::bad_alloc &) {
+      fail(line, "not enough memory");
+      return false;
+    }
   }
   // Renders and saves the line's picture unless it would replace an input.
   bool shoot(LumBatchViewer &viewer, const InputFiles &inputs, const ListLine &line,
@@ -155,18 +171,19 @@ int launchMovieMode(LumBatchViewer &viewer, const std::string &stateName, const 
     const std::string &mesh = f[0];
     const std::string &solution = f.size() > 1 ? f[1] : f[0];
     const std::string &image = f.size() > 2 ? f[2] : solution;
-    viewer.clearScene();
-    const LumMeshLoad load = viewer.displayMesh(mesh, solution);
-    if (load != LumMeshLoad::Shown) {
-      tally.fail(line, lumMeshLoadFailure(load, mesh, solution));
-      continue;
-    }
-    if (!viewer.readStateFile(stateName) && stateRead) {
-      tally.fail(line, "the state file " + stateName + " cannot be read");
-      continue;
-    }
-    viewer.applyRequestedWarp();
-    tally.shoot(viewer, inputs, line, image);
+    tally.run(line, [&] {
+      viewer.clearScene();
+      const LumMeshLoad load = viewer.displayMesh(mesh, solution);
+      if (load != LumMeshLoad::Shown)
+        tally.fail(line, lumMeshLoadFailure(load, mesh, solution, viewer.parameterFile()));
+      else if (!viewer.readStateFile(stateName) && stateRead)
+        tally.fail(line, "the state file " + stateName + " cannot be read");
+      else if (!viewer.applyRequestedWarp())
+        tally.fail(line,
+                   lumMeshLoadFailure(LumMeshLoad::ParameterRefused, mesh, solution, viewer.parameterFile()));
+      else
+        tally.shoot(viewer, inputs, line, image);
+    });
   }
   lum_Printf("  Total time to launch the movie mode %5.2f s \n", viewer.elapsedSeconds() - start);
   return tally.result();
@@ -192,12 +209,14 @@ int launchSequenceMode(LumBatchViewer &viewer, const std::string &listName,
   LineTally tally(listName, refused);
   for (const ListLine &line : lines) {
     const std::vector<std::string> &f = line.fields;
-    if (!viewer.readStateFile(f[0])) {
-      tally.fail(line, "the state file " + f[0] + " cannot be read");
-      continue;
-    }
-    viewer.updateContext();
-    tally.shoot(viewer, inputs, line, f.size() > 1 ? f[1] : f[0]);
+    tally.run(line, [&] {
+      if (!viewer.readStateFile(f[0])) {
+        tally.fail(line, "the state file " + f[0] + " cannot be read");
+        return;
+      }
+      viewer.updateContext();
+      tally.shoot(viewer, inputs, line, f.size() > 1 ? f[1] : f[0]);
+    });
   }
   lum_Printf("  Total time to launch the sequence mode %5.2f s \n", viewer.elapsedSeconds() - start);
   return tally.result();
@@ -228,33 +247,39 @@ int launchImagesGenerator(LumBatchViewer &viewer, const std::string &listName) {
   std::string lastMesh = none, lastSolution = none, lastState = none;
   for (const ListLine &line : lines) {
     const std::vector<std::string> &f = line.fields;
-    if (f.size() < 4) continue;
-    const std::string &mesh = f[0], &solution = f[1], &state = f[2], &image = f[3];
-    std::string why;
-    if (mesh != lastMesh) {
-      viewer.clearScene();
-      const LumMeshLoad load = viewer.displayMesh(mesh, solution);
-      if (load != LumMeshLoad::Shown)
-        why = lumMeshLoadFailure(load, mesh, solution);
-      else if (!viewer.readStateFile(state))
-        why = "the state file " + state + " cannot be read";
-      else
-        viewer.applyRequestedWarp();
-    } else {
-      if (solution != lastSolution && !viewer.loadSolution(solution))
-        why = "the solution " + solution + " cannot be read";
-      else if (state != lastState && !viewer.readStateFile(state))
-        why = "the state file " + state + " cannot be read";
-    }
-    if (!why.empty()) {
-      tally.fail(line, why);
-      lastMesh = lastSolution = lastState = none;
+    if (f.size() < 4) {
+      tally.fail(line, std::to_string(f.size()) +
+                           " field(s) where a line names a mesh, a solution, a state file and a picture");
       continue;
     }
-    lastMesh = mesh;
-    lastSolution = solution;
-    lastState = state;
-    tally.shoot(viewer, inputs, line, image);
+    const std::string &mesh = f[0], &solution = f[1], &state = f[2], &image = f[3];
+    std::string why;
+    const bool ran = tally.run(line, [&] {
+      if (mesh != lastMesh) {
+        viewer.clearScene();
+        const LumMeshLoad load = viewer.displayMesh(mesh, solution);
+        if (load != LumMeshLoad::Shown)
+          why = lumMeshLoadFailure(load, mesh, solution, viewer.parameterFile());
+        else if (!viewer.readStateFile(state))
+          why = "the state file " + state + " cannot be read";
+        else if (!viewer.applyRequestedWarp())
+          why = lumMeshLoadFailure(LumMeshLoad::ParameterRefused, mesh, solution, viewer.parameterFile());
+      } else {
+        if (solution != lastSolution && !viewer.loadSolution(solution))
+          why = "the solution " + solution + " cannot be read";
+        else if (state != lastState && !viewer.readStateFile(state))
+          why = "the state file " + state + " cannot be read";
+      }
+      if (!why.empty()) {
+        tally.fail(line, why);
+        return;
+      }
+      lastMesh = mesh;
+      lastSolution = solution;
+      lastState = state;
+      tally.shoot(viewer, inputs, line, image);
+    });
+    if (!ran || !why.empty()) lastMesh = lastSolution = lastState = none;
   }
   lum_Printf("  Total time to launch the images generator %5.2f s \n", viewer.elapsedSeconds() - start);
   return tally.result();

@@ -8,9 +8,12 @@
 // they do not depend on the window classes; no event loop runs meanwhile.
 //
 // Every line is accounted for: a line whose mesh, solution or state cannot be read (a state or parameter
-// file with a refused value counts as one that cannot be read), whose picture would
-// overwrite one of the run's input files (a mesh, solution, state or the list itself), or whose picture
-// cannot be written, prints why, writes no picture, and the run goes on with the next line. The result says
+// file that holds no text, or a value of the view in it that was refused: a camera value, a plane, a box or
+// a warp that cannot be drawn, a window size the device cannot draw), whose picture would overwrite one of
+// the run's input files (a mesh, solution, state, parameter file or the list itself), whose picture cannot
+// be made or written (no memory for it, full disk), or an images line of fewer than four fields, prints why,
+// writes no picture, and the run goes on with the next line. Anything else a state or parameter file holds
+// follows the files' own rules (skipped, warned about, clamped) and the picture is taken. The result says
 // whether the run did all it was asked: LUM_BATCH_DONE, LUM_BATCH_FAILED (a line failed, the list was cut at
 // its bounds, or it names no picture), LUM_BATCH_NO_LIST (the list cannot be opened; the window's menu shows
 // its message box then).
@@ -29,11 +32,12 @@ enum class LumMeshLoad {
   // The mesh cannot be read, or the solution cannot be read while it is named apart from the mesh or a file
   // of the names derived from the mesh name exists.
   Unreadable,
-  ParameterRefused, // shown, but its parameter file held a value that was refused
+  ParameterRefused, // shown, but its parameter file held no text or a value of the view that was refused
 };
 
-// Why a line whose mesh was not shown writes no picture.
-std::string lumMeshLoadFailure(LumMeshLoad load, const std::string &mesh, const std::string &solution);
+// Why a line whose mesh was not shown writes no picture; `parameterFile` is the parameter file read.
+std::string lumMeshLoadFailure(LumMeshLoad load, const std::string &mesh, const std::string &solution,
+                               const std::string &parameterFile);
 
 // The viewer operations the batch modes use.
 class LumBatchViewer {
@@ -42,9 +46,12 @@ public:
   virtual void clearScene() = 0;
   // View reset.
   virtual LumMeshLoad displayMesh(const std::string &mesh, const std::string &solution) = 0;
+  // The parameter file the last displayMesh read; empty when none was found.
+  virtual std::string parameterFile() = 0;
   // Verbose; false when the state file cannot be read or a value of it was refused.
   virtual bool readStateFile(const std::string &state) = 0;
-  virtual void applyRequestedWarp() = 0;
+  // False when the warp the parameter file asked for was refused.
+  virtual bool applyRequestedWarp() = 0;
   // False when the solution cannot be read.
   virtual bool loadSolution(const std::string &solution) = 0;
   virtual void updateContext() = 0;

@@ -197,7 +197,8 @@ int lumRunWindowStart(const LumStartRequest &request, int argc, char **argv) {
     const std::string mesh = argv[request.window.in], solution = argv[request.window.sol];
     const LumMeshLoad load = w.viewer->displayMesh(mesh, solution);
     if (load != LumMeshLoad::Shown) {
-      lum_Printf("  ERROR: %s: no picture written \n", lumMeshLoadFailure(load, mesh, solution).c_str());
+      lum_Printf("  ERROR: %s: no picture written \n",
+                 lumMeshLoadFailure(load, mesh, solution, w.viewer->parameterFile()).c_str());
       return 1;
     }
     const int rc = launchSequenceMode(*w.viewer, request.listName, {mesh, solution});

@@ -105,8 +105,11 @@ bool LumWindowViewer::mergeLinkedBoundingBoxes(double box[6]) {
 bool LumWindowViewer::readStateFile(const std::string &state) {
   return window_->viewer->readStateFile(state.c_str(), true);
 }
-void LumWindowViewer::applyRequestedWarp() {
-  window_->viewer->applyRequestedWarp();
+bool LumWindowViewer::applyRequestedWarp() {
+  return window_->viewer->applyRequestedWarp();
+}
+std::string LumWindowViewer::parameterFile() {
+  return window_->viewer->parameterFileName;
 }
 void LumWindowViewer::readSolutionList(const std::string &list) {
   window_->viewer->readSolutionList(list.c_str());

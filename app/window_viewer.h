@@ -15,8 +15,9 @@ public:
 
   void clearScene() override;
   LumMeshLoad displayMesh(const std::string &mesh, const std::string &solution) override;
+  std::string parameterFile() override;
   bool readStateFile(const std::string &state) override;
-  void applyRequestedWarp() override;
+  bool applyRequestedWarp() override;
   bool loadSolution(const std::string &solution) override;
   void updateContext() override;
   void drawFrame() override;

@@ -286,14 +286,8 @@ std::vector<unsigned char> lumRenderFrameRGBA(LumSceneWindow &window, int *width
   if (!window.context || !window.gl) return {};
   const int w = static_cast<int>(window.width() * window.devicePixelRatio());
   const int h = static_cast<int>(window.height() * window.devicePixelRatio());
-  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
-  window.gl->glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  window.gl->glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  // OpenGL rows start at the bottom.
-  for (int y = 0; y < h / 2; y++)
-    std::swap_ranges(pixels.begin() + static_cast<size_t>(y) * w * 4,
-                     pixels.begin() + static_cast<size_t>(y + 1) * w * 4,
-                     pixels.begin() + static_cast<size_t>(h - 1 - y) * w * 4);
+  std::vector<unsigned char> pixels;
+  if (!window.readFramePixels(w, h, pixels)) return {};
   *width = w;
   *height = h;
   return pixels;

@@ -9,6 +9,7 @@
 #include <QOpenGLFunctions_4_0_Core>
 #include <algorithm>
 #include <ctime>
+#include <new>
 #include <string>
 #include <sys/time.h>
 #include <vector>
@@ -21,15 +22,26 @@ double wallClock() {
   return tv.tv_sec + tv.tv_usec / 1000000.0;
 }
 
-// The rows of an image of `height` rows of `rowBytes` each, in reverse order.
-std::vector<unsigned char> flipped(const std::vector<unsigned char> &pixels, int rowBytes, int height) {
-  std::vector<unsigned char> out(pixels.size());
-  for (int row = 0; row < height; row++)
-    std::copy_n(pixels.begin() + static_cast<size_t>(height - 1 - row) * rowBytes, rowBytes,
-                out.begin() + static_cast<size_t>(row) * rowBytes);
-  return out;
-}
 } // namespace
+
+bool LumSceneWindow::readFramePixels(int w, int h, std::vector<unsigned char> &pixels) {
+  const size_t rowBytes = static_cast<size_t>(std::max(w, 0)) * 4, rows = static_cast<size_t>(std::max(h, 0));
+  // The size comes from the window the user asked for: a picture too big to hold is a failure, not an end.
+  try {
+    pixels.assign(rowBytes * rows, 0);
+  } catch (const std::bad_alloc &) {
+    std::vector<unsigned char>().swap(pixels);
+    return false;
+  }
+  if (!gl || pixels.empty()) return true;
+  gl->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl->glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // OpenGL gives the bottom row first.
+  for (size_t row = 0; row < rows / 2; row++)
+    std::swap_ranges(pixels.begin() + row * rowBytes, pixels.begin() + (row + 1) * rowBytes,
+                     pixels.begin() + (rows - 1 - row) * rowBytes);
+  return true;
+}
 
 void LumSceneWindow::requestScreenshot(const char *fileName) {
   drawNow();
@@ -43,15 +55,17 @@ void LumSceneWindow::takeScreenshot(const char *fileName) {
   const int w = static_cast<int>(geometry().width() * r), h = static_cast<int>(geometry().height() * r);
   pickWidth = w;
   pickHeight = h;
-  std::vector<unsigned char> pixels(static_cast<size_t>(std::max(w, 0)) * std::max(h, 0) * 4);
-  if (gl && !pixels.empty()) gl->glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   const LumPictureFile file = lumPictureFile(
       fileName ? std::string(fileName)
                : "screenshot_" + std::to_string(static_cast<long>(time(nullptr) & 0xffffffffL)) + ".jpg");
-  // OpenGL gives the bottom row first.
-  const std::vector<unsigned char> rows = flipped(pixels, 4 * w, h);
+  std::vector<unsigned char> rows;
   std::string why;
-  screenshotWritten = lumWritePicture(file, w, h, rows.empty() ? nullptr : rows.data(), &why);
+  if (readFramePixels(w, h, rows))
+    screenshotWritten = lumWritePicture(file, w, h, rows.empty() ? nullptr : rows.data(), &why);
+  else {
+    why = "not enough memory for a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
+    screenshotWritten = false;
+  }
   if (!screenshotWritten) {
     lum_ErrPrintf("ERROR: could not write %s screenshot file %s: %s\n", lumPictureFormatName(file.format),
                   file.name.c_str(), why.c_str());

@@ -7,22 +7,50 @@
 
 #include <QWheelEvent>
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+
+namespace {
+// The centre of a scene box and the scale that maps its largest side to 1 (1 for a box of no size).
+void sceneFrame(const double box[6], double centre[3], double *extent, double *scale) {
+  *extent = 0;
+  for (int i = 0; i < 3; i++) {
+    centre[i] = (box[2 * i] + box[2 * i + 1]) / 2;
+    *extent = std::max(*extent, std::fabs(box[2 * i + 1] - box[2 * i]));
+  }
+  if (*extent <= 0) *extent = 1;
+  *scale = 1 / *extent;
+}
+
+// The projection and model-view matrices of a view; the rotation centre and the pan in normalised units.
+void viewMatrices(const LumCamera &camera, double fovy, double aspect, double zNear, double zFar,
+                  const QVector3D &pan, const QQuaternion &rotation, const QVector3D &centre,
+                  QMatrix4x4 &projection, QMatrix4x4 &modelView) {
+  projection.setToIdentity();
+  projection.perspective(static_cast<float>(fovy), static_cast<float>(aspect), static_cast<float>(zNear),
+                         static_cast<float>(zFar));
+  projection.translate(0, 0, -1);
+  modelView.setToIdentity();
+  modelView.lookAt(camera.eye, camera.center, camera.up);
+  modelView.translate(pan.x(), pan.y(), 0);
+  modelView.rotate(rotation);
+  modelView.translate(-centre);
+}
+
+// A matrix whose entries are finite, with room to sum four products of them with the scene's points.
+bool matrixBounded(const QMatrix4x4 &m) {
+  for (int i = 0; i < 16; i++)
+    if (!(std::fabs(m.constData()[i]) <= FLT_MAX / 16)) return false;
+  return true;
+}
+} // namespace
 
 void LumSceneWindow::updateMatrices() {
   const QRect g = geometry();
   const int w = g.width(), h = std::max(g.height(), 1);
   LumRenderOption &o = renderOptions;
-  o.ProjectionMatrix.setToIdentity();
-  o.ProjectionMatrix.perspective(static_cast<float>(fovy), static_cast<float>(static_cast<double>(w) / h),
-                                 static_cast<float>(zNear), static_cast<float>(zFar));
-  o.ProjectionMatrix.translate(0, 0, -1);
-  o.ModelViewMatrix.setToIdentity();
-  o.ModelViewMatrix.lookAt(camera.eye, camera.center, camera.up);
-  const QVector3D t = trackball.translation();
-  o.ModelViewMatrix.translate(t.x(), t.y(), 0);
-  o.ModelViewMatrix.rotate(trackball.rotation());
-  o.ModelViewMatrix.translate(-trackball.center());
+  viewMatrices(camera, fovy, static_cast<double>(w) / h, zNear, zFar, trackball.translation(),
+               trackball.rotation(), trackball.center(), o.ProjectionMatrix, o.ModelViewMatrix);
   o.ViewportMatrix.setToIdentity();
   o.ViewportMatrix.scale(static_cast<float>(w / 2), static_cast<float>(h / 2), 1.0f);
   trackball.setPlaneCenter(trackball.planeTranslation() + QVector3D(static_cast<float>(planeCenter[0]),
@@ -48,17 +76,7 @@ void LumSceneWindow::setBoundingBox(const double box[6]) {
   if (box != boundingBox) std::copy(box, box + 6, boundingBox);
   if (boundingBox[0] > boundingBox[1] || boundingBox[2] > boundingBox[3] || boundingBox[4] > boundingBox[5])
     return;
-  extent = 0;
-  for (int i = 0; i < 3; i++) {
-    boxCenter[i] = (boundingBox[2 * i] + boundingBox[2 * i + 1]) / 2;
-    extent = std::max(extent, std::fabs(boundingBox[2 * i + 1] - boundingBox[2 * i]));
-  }
-  if (extent <= 0) {
-    extent = 1;
-    scale = 1;
-  } else {
-    scale = 1 / extent;
-  }
+  sceneFrame(boundingBox, boxCenter, &extent, &scale);
   const double c[3] = {rotationCenter[0], rotationCenter[1], rotationCenter[2]};
   setRotationCenter(c);
 }
@@ -93,13 +111,38 @@ void LumSceneWindow::setRotationCenter(const double c[3]) {
   trackball.setCenter(normalised);
 }
 
+bool LumSceneWindow::viewDrawable(double fovyDegrees, double aspect, const double centre[3],
+                                  const double pan[3], const double rotation[4], const double box[6]) const {
+  double frameCentre[3], frameExtent = 1, frameScale = 1;
+  sceneFrame(box, frameCentre, &frameExtent, &frameScale);
+  QVector3D normalised;
+  for (int i = 0; i < 3; i++) normalised[i] = static_cast<float>((centre[i] - frameCentre[i]) * frameScale);
+  const QQuaternion q(static_cast<float>(rotation[0]), static_cast<float>(rotation[1]),
+                      static_cast<float>(rotation[2]), static_cast<float>(rotation[3]));
+  QMatrix4x4 projection, modelView;
+  viewMatrices(camera, fovyDegrees, aspect, zNear, zFar,
+               QVector3D(static_cast<float>(pan[0]), static_cast<float>(pan[1]), static_cast<float>(pan[2])),
+               q, normalised, projection, modelView);
+  return matrixBounded(modelView) && matrixBounded(projection * modelView);
+}
+
+bool LumSceneWindow::isDrawableRotation(const QQuaternion &q) {
+  const float c[4] = {q.scalar(), q.x(), q.y(), q.z()};
+  if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0) return false;
+  for (float v : c)
+    if (!std::isfinite(v)) return false;
+  QMatrix4x4 turn;
+  turn.rotate(q);
+  return matrixBounded(turn);
+}
+
 bool LumSceneWindow::setSceneRotation(const QQuaternion &q) {
   const float c[4] = {q.scalar(), q.x(), q.y(), q.z()};
   if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0) {
     lum_Printf("  %%%% Warning the rotation 0 0 0 0 is no rotation, the view keeps its rotation \n");
     return false;
   }
-  if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2]) || !std::isfinite(c[3])) {
+  if (!isDrawableRotation(q)) {
     lum_Printf("  %%%% Warning the rotation %g %g %g %g is no rotation, the view keeps its rotation \n", c[0],
                c[1], c[2], c[3]);
     return false;

@@ -381,9 +381,17 @@ public:
   void computeBoundingBox(bool enable);
   void initBoundingBox(const double box[6]);
   void setRotationCenter(const double c[3]);
-  // Sets the trackball rotation as given (not normalised). An all-zero or non-finite quaternion is no
-  // rotation (it would leave the view blank): it is refused with a warning and false.
+  // Sets the trackball rotation as given (not normalised). An all-zero or non-finite quaternion, or one whose
+  // rotation matrix is not finite in single precision, is no rotation (it would leave the view blank): it is
+  // refused with a warning and false.
   bool setSceneRotation(const QQuaternion &q);
+  static bool isDrawableRotation(const QQuaternion &q);
+  // Whether a view can be drawn: its projection and model-view matrices stay finite in single precision,
+  // with room for the scene's points. The view of a field of view in degrees, a window aspect (width over
+  // height), a rotation centre in mesh coordinates, normalised by the scene box `box`, a pan in normalised
+  // units and a rotation quaternion w x y z, seen by this window's camera.
+  bool viewDrawable(double fovyDegrees, double aspect, const double centre[3], const double pan[3],
+                    const double rotation[4], const double box[6]) const;
   void storePlaneCenter(const double p[3]);
   void resetView();
   void resetCutPlane();
@@ -425,6 +433,9 @@ public:
   // Screenshots, timers, OpenGL report, linked windows (scene_screenshots.cpp).
   void requestScreenshot(const char *name);
   void takeScreenshot(const char *name);
+  // The frame drawn, w x h RGBA pixels read back with the top row first. False, with `pixels` emptied, when
+  // there is no memory to hold them; without a context the pixels stay 0.
+  bool readFramePixels(int w, int h, std::vector<unsigned char> &pixels);
   void tickFrameTimer();
   void toggleSolPlayAll();
   void printGLInfo(bool extensions);
@@ -533,7 +544,7 @@ private:
 };
 
 // Renders one frame of `window` without swapping and reads it back: RGBA rows from the top, in device
-// pixels; empty without a context.
+// pixels; empty without a context or without memory to hold them.
 std::vector<unsigned char> lumRenderFrameRGBA(LumSceneWindow &window, int *width, int *height);
 
 template <class Fn>

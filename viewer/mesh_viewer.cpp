@@ -422,8 +422,10 @@ void LumMeshViewer::ReadParameterFile(char *meshFileName, int *paletteSet, float
   LumParameterFile p;
   exchangeParameters(p, true);
   parameterValueRefused = false;
+  parameterFileName.clear();
   if (lum_ReadParameterFile(meshFileName ? meshFileName : "", &p, verbose) != LUM_SUCCESS) return;
-  parameterValueRefused = p.refusals > 0;
+  parameterFileName = p.fileName;
+  parameterValueRefused = p.viewRefusals > 0;
   exchangeParameters(p, false);
   if (paletteSet) *paletteSet = p.paletteSet;
   if (jacPaletteSet) *jacPaletteSet = p.jacPaletteSet;

@@ -178,16 +178,24 @@ public:
   int prefPickSol = 0, prefPickAng = 0, prefPickMet = 0, prefPickVerElt = 0;
   // The number of windows opened at start (the main window list sets it).
   int windowCount = 1;
-  bool fixedBoundingBox = false;      // the parameter file gave the scene box
-  bool parameterValueRefused = false; // the parameter file last read held a value it refused
-  bool warpApplied = false;           // the coordinates are warped by a vector field
-  bool numberingQualityOn = false;    // print the numbering quality after each build
+  bool fixedBoundingBox = false; // the parameter file gave the scene box
+  // The parameter file last read (empty when none was found), and whether it held a value of the view that
+  // was refused or no text: the view cannot show what it asks.
+  std::string parameterFileName;
+  bool parameterValueRefused = false;
+  bool warpApplied = false;        // the coordinates are warped by a vector field
+  bool numberingQualityOn = false; // print the numbering quality after each build
 
   // --- Solution fields and sequences, state files, centres and the cut plane ---
   // Solutions (viewer_solutions.cpp).
   void loadSolution(const char *fileName);
   void readSolutionList(const char *listFileName);
-  void applyRequestedWarp();
+  // Asks for the warp the parameter file requested, once. False when refuseUndrawableWarp refused it.
+  bool applyRequestedWarp();
+  // A warp asked for (and not applied yet) whose coordinates would not fit a scene that can be drawn
+  // (scene/scene_bounds.h) is refused with a message naming "warpvec": the request is dropped, nothing moves,
+  // and the parameter file counts as holding a refused value. True then.
+  bool refuseUndrawableWarp();
   void playAllSolutions() override;
   void previousSolution() override;
   void nextSolution() override;
@@ -208,8 +216,10 @@ public:
   // State files (viewer_state.cpp).
   int saveState(const char *name, bool verbose) override;
   int writeStateFile(const char *name, bool verbose);
-  // Reads and applies a state file. False when it does not open or a value of it was refused (each refusal
-  // printed); what was read is applied all the same. Without a mesh there is nothing to apply: true.
+  // Reads and applies a state file. False when it does not open, holds no text, or a value of the view in it
+  // was refused (each refusal printed): the camera, the cut plane or the box cannot be drawn as the file
+  // asks, or the window cannot have its size. What was read is applied all the same. Without a mesh there
+  // is nothing to apply: true.
   bool readStateFile(const char *name, bool verbose);
   // Rebuilds the scene from `mesh` keeping the view (held in memory).
   void refreshThroughStateFile();
@@ -217,6 +227,10 @@ public:
   // record was read from a file, so only what the file gave moves the window, the plane and the field values.
   LumStateFile currentState();
   void applyState(LumStateFile &state, bool fromFile);
+  // The camera values and the cut plane of a file read into `state` as the scene will draw them: a value
+  // whose view or plane would not be finite in single precision is refused with a message naming its
+  // keyword, and `before`'s value is kept.
+  void refuseUndrawableView(LumStateFile &state, const LumStateFile &before);
   // The largest side of the drawing: the device's largest renderbuffer (pictures are drawn into one), never
   // more than kMaxWindowSide, which keeps every size computed from it within int.
   static constexpr int kMaxWindowSide = 16384;

@@ -2,8 +2,10 @@
 #include "viewer/parameter_file.h"
 
 #include "lummsh/core/core.h"
+#include "scene/scene_bounds.h"
 #include "viewer/token_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -48,7 +50,7 @@ struct ParameterReader {
   }
 
   // N planes through a point with a normal (px py pz nx ny nz) or as four coefficients. Only groups read in
-  // full become planes; a failing count empties the list.
+  // full become planes; a failing count empties the list. A plane that is not finite cannot be drawn.
   void readPlanes(const char *keyword, bool normalForm, std::vector<LumPlane> &planes) {
     planes.clear();
     int count = 0;
@@ -57,7 +59,7 @@ struct ParameterReader {
     for (int i = 0; i < count; i++) {
       double v[6];
       for (int k = 0; k < nbrValues; k++) {
-        if (!in.readDouble(keyword, v[k], LumRealRange::FiniteSingle)) {
+        if (!in.readDouble(keyword, v[k], LumRealRange::FiniteSingle, LumValueUse::View)) {
           missingValue(keyword);
           return;
         }
@@ -148,7 +150,7 @@ struct ParameterReader {
     }
     p.warpField = field < 1 ? 1 : field;
     double scale = 0;
-    if (in.readDouble(keyword, scale)) p.warpScale = scale;
+    if (in.readDouble(keyword, scale, LumRealRange::Finite, LumValueUse::View)) p.warpScale = scale;
     lum_Printf("   Ask Warp solution field %d with scaling %f\n", p.warpField, p.warpScale);
   }
 
@@ -165,21 +167,23 @@ struct ParameterReader {
     lum_Printf("%s\n", kColormapLines[id]);
   }
 
-  // The number of isolines in each band of the solution palette.
-  void readSubIsolines(const char *keyword) {
+  // A number of isolines in each band of a palette, kept within 0 to `most`. Counts above the most the
+  // Jacobian palette draws become that most without a word, as they always did; `warnAbove` warns of them.
+  void readSubIsolines(const char *keyword, int most, bool warnAbove, int &count) {
     int v = 0;
     if (!in.readInt(keyword, v)) return;
-    if (v >= 0 && v <= kMaxSubIso)
-      p.nbrSubIso = v;
-    else
-      in.refuse("## ERROR: Lumoq: %s: %d refused: the count must be 0 to %d\n", keyword, v, kMaxSubIso);
+    const int kept = std::clamp(v, 0, most);
+    if (v < 0 || (v > most && warnAbove))
+      lum_Printf("%% Warning %d is an invalid value for keyword %s, should be between 0 and %d: %d is used\n",
+                 v, keyword, most, kept);
+    count = kept;
   }
 
-  // The values read before a failure are stored; only a full box in order fixes the scene box.
+  // The values read before a failure are stored; only a full box that can be drawn fixes the scene box.
   void readBoundingBox(const char *keyword) {
     for (int i = 0; i < 6; i++) {
       double value = 0;
-      if (!in.readDouble(keyword, value, LumRealRange::FiniteSingle)) {
+      if (!in.readDouble(keyword, value, LumRealRange::FiniteSingle, LumValueUse::View)) {
         missingValue(keyword);
         return;
       }
@@ -188,8 +192,8 @@ struct ParameterReader {
     if (lum_CheckBoundingBox(in, keyword, p.boundingBox)) p.fixedBoundingBox = true;
   }
 
-  // Reads the values of `key`; false when `key` is no keyword of the file.
-  bool keyword(const std::string &key) {
+  // Reads the values of `key`; a token that is no keyword of the file is skipped.
+  void keyword(const std::string &key) {
     const char *k = key.c_str();
     int v = 0;
     if (key == "cutplanenormal")
@@ -201,12 +205,12 @@ struct ParameterReader {
     else if (key == "capplaneequation")
       readPlanes(k, false, capEquation);
     else if (key == "numberofsubisolines")
-      readSubIsolines(k);
+      readSubIsolines(k, kMaxSubIso, true, p.nbrSubIso);
     else if (key == "isolines")
       readList(k, k, p.usrIso);
-    else if (key == "numberofjacobiansubisolines") {
-      if (in.readInt(k, v)) p.nbrJacSubIso = v > kMaxJacSubIso ? kMaxJacSubIso : v;
-    } else if (key == "jacobianisolines")
+    else if (key == "numberofjacobiansubisolines")
+      readSubIsolines(k, kMaxJacSubIso, false, p.nbrJacSubIso);
+    else if (key == "jacobianisolines")
       readList(k, "isolines", p.jacUsrIso);
     else if (key == "palette")
       readPalette(k, p.paletteSet, p.paletteLevels);
@@ -244,9 +248,7 @@ struct ParameterReader {
       readList(k, k, p.isosurfaceValues);
     else if (key == "isosurfacesfield") {
       if (!in.readInt(k, p.isosurfaceField)) p.isosurfaceField = 0;
-    } else
-      return false;
-    return true;
+    }
   }
 
   // The planes of both forms, normal form first, printed under their title line.
@@ -308,12 +310,16 @@ int lum_ReadParameterFile(const char *meshFileName, LumParameterFile *params, bo
   if (verbose) lum_Printf("  %% %s OPENED\n", name.c_str());
   params->fileName = name;
   LumTokenReader in(file.get());
+  if (!in.holdsText()) {
+    lum_RefuseBinaryFile(name.c_str(), "a parameter file");
+    params->refusals = params->viewRefusals = 1;
+    return LUM_SUCCESS;
+  }
   ParameterReader reader{in, *params, {}, {}, {}, {}};
   std::string key;
-  while (in.nextKeyword(key))
-    if (reader.keyword(key)) in.keywordKnown();
-  in.refuseIfNothingUnderstood(name.c_str(), "a parameter file");
+  while (in.nextKeyword(key)) reader.keyword(key);
   params->refusals = in.refusals();
+  params->viewRefusals = in.viewRefusals();
   reader.finish();
   return LUM_SUCCESS;
 }
@@ -346,10 +352,22 @@ const char *lum_ColormapLine(int colormap) {
   return colormap < 0 || colormap >= LUM_NBR_COLORMAPS ? nullptr : kColormapLines[colormap];
 }
 
-bool lum_CheckBoundingBox(LumTokenReader &in, const char *keyword, const double box[6]) {
-  if (box[0] <= box[1] && box[2] <= box[3] && box[4] <= box[5]) return true;
-  in.refuse("## ERROR: Lumoq: %s: %g %g %g %g %g %g refused: each minimum must be at most its maximum\n",
-            keyword, box[0], box[1], box[2], box[3], box[4], box[5]);
+bool lum_CheckBoundingBox(LumTokenReader &in, const char *keyword, double box[6]) {
+  if (box[0] > box[1] || box[2] > box[3] || box[4] > box[5]) {
+    lum_Printf(
+        "%% Warning the bounds %g %g %g %g %g %g of keyword %s hold a minimum above its maximum: the two "
+        "are swapped\n",
+        box[0], box[1], box[2], box[3], box[4], box[5], keyword);
+    for (int i = 0; i < 6; i += 2)
+      if (box[i] > box[i + 1]) std::swap(box[i], box[i + 1]);
+  }
+  if (lumBoxDrawable(box)) return true;
+  in.refuse(
+      LumValueUse::View,
+      "## ERROR: Lumoq: %s: %g %g %g %g %g %g refused: each bound must be at most %g in magnitude and each "
+      "side at most %g\n",
+      keyword, box[0], box[1], box[2], box[3], box[4], box[5], static_cast<double>(FLT_MAX),
+      kLumMaxSceneSide);
   return false;
 }
 

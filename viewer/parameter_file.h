@@ -50,6 +50,9 @@ struct LumParameterFile {
 
   std::string fileName; // the file read
   int refusals = 0;     // values and tokens the reading refused, each with its "## ERROR" message
+  // Of those, the ones that leave the view unable to show what the file asks: a box or a plane that cannot
+  // be drawn, a warp scale that is not finite, or a file that holds no text (then nothing else is read).
+  int viewRefusals = 0;
 
   // The reference colours as the display options hold them (a copy).
   LumRefColorTable refColorTable() const {
@@ -62,8 +65,9 @@ std::string lum_ParameterFileName(const std::string &meshFileName);
 
 // Reads the parameter file of `meshFileName` (or "default.lumoq") into `params`. `verbose` prints which file
 // was opened, or that none was found. Returns LUM_SUCCESS when a file was read, LUM_FAILURE when none opened.
-// Besides the token reader's refusals, a box whose minimum exceeds its maximum and a number of sub-isolines
-// outside 0 to 100 are refused and counted in `refusals`.
+// A token that is no keyword is skipped without a word and a failing keyword never ends the reading. Counts
+// of sub-isolines are kept within what can be drawn (0 to 100, 0 to 9 for the Jacobian) and a box whose
+// minimum exceeds its maximum is read with the two swapped, each with a warning.
 int lum_ReadParameterFile(const char *meshFileName, LumParameterFile *params, bool verbose);
 
 // One plane as the console shows it: "   " then its terms then " = 0", no new line.
@@ -74,9 +78,10 @@ const char *lum_ColormapName(int colormap);
 // The console line of a colour-map index ("   Rainbow colormap used"), or null.
 const char *lum_ColormapLine(int colormap);
 
-// True when each minimum of the box (xmin xmax ymin ymax zmin zmax) is at most its maximum; otherwise the
-// box is refused through `in` with a message naming `keyword` and the six values.
-bool lum_CheckBoundingBox(LumTokenReader &in, const char *keyword, const double box[6]);
+// The box (xmin xmax ymin ymax zmin zmax) of `keyword` as the scene takes it: a minimum above its maximum is
+// swapped with it, with a warning; a box that cannot be drawn (scene/scene_bounds.h) is refused through
+// `in` as a value of the view, with a message naming `keyword` and the six values, and false returned.
+bool lum_CheckBoundingBox(LumTokenReader &in, const char *keyword, double box[6]);
 
 // True when the five levels do not decrease. Otherwise prints the warning that the levels of `keyword` are
 // ignored and the colour-map palette is kept.

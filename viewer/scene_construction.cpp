@@ -171,7 +171,7 @@ LumObject *LumMeshViewer::lum_displayObject(LumObject *object, bool verbose) {
   addRidgeObjects(nbrVer, xyz, box, countOf(mesh, LUM_TYP_RID), verbose, &status);
 
   emit meshObjectChanged(mesh);
-  if (warpField >= 1 && !warpApplied) emit warpBoxCheckRequested();
+  if (warpField >= 1 && !warpApplied && !refuseUndrawableWarp()) emit warpBoxCheckRequested();
   if (numberingQualityOn) lum_PrintNumberingQuality(mesh, &status);
   return mesh;
 }

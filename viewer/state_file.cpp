@@ -31,9 +31,12 @@ enum class Kind {
 };
 
 // The checks of a row: integer ranges (a value outside prints a warning and is ignored), and the checks of
-// reals beyond being finite in the precision they are kept in (a value outside is refused): the field of
-// view, the box in order, and the cut-off values, which may be infinite (no cut-off).
-enum class Range { None, ZeroOne, CurSol, ZeroToTwo, VecComp, Fovy, Box, Unbounded };
+// reals beyond being finite in the precision they are kept in (a value outside is refused, and the reading
+// goes on): the values of the view (the camera, the cut plane), the field of view, the box that can be drawn
+// (a minimum above its maximum is swapped with it), the rotation, which the view judges (a quaternion that
+// is no rotation leaves the view's rotation as it is), and the cut-off values, which may be infinite (no
+// cut-off). A refused value of the view is counted apart: the view cannot be drawn as the file asks.
+enum class Range { None, ZeroOne, CurSol, ZeroToTwo, VecComp, View, Fovy, Box, Rotation, Unbounded };
 
 struct Row {
   LumStateKey key;
@@ -55,11 +58,11 @@ constexpr int kMaxTessLevel = 125;
 // clang-format off
 const Row kRows[LumStateNbrKeys] = {
     {LumStateWindowSize,       "WindowSize",       Kind::Ints,       2, Range::None,      false, false, "%d",    LUM_FIELD(windowWidth)},
-    {LumStateCenter,           "Center",           Kind::Reals,      3, Range::None,      false, false, "%.17g", LUM_FIELD(rotationCenter)},
-    {LumStateRotation,         "Rotation",         Kind::Reals,      4, Range::None,      true,  false, "%f",    LUM_FIELD(rotation)},
-    {LumStateTranslation,      "Translation",      Kind::Reals,      3, Range::None,      true,  false, "%.17g", LUM_FIELD(translation)},
+    {LumStateCenter,           "Center",           Kind::Reals,      3, Range::View,      false, false, "%.17g", LUM_FIELD(rotationCenter)},
+    {LumStateRotation,         "Rotation",         Kind::Reals,      4, Range::Rotation,  true,  false, "%f",    LUM_FIELD(rotation)},
+    {LumStateTranslation,      "Translation",      Kind::Reals,      3, Range::View,      true,  false, "%.17g", LUM_FIELD(translation)},
     {LumStateFovy,             "Fovy",             Kind::Real,       1, Range::Fovy,      false, true,  "%.17g", LUM_FIELD(fovy)},
-    {LumStateCutPlaneEquation, "CutPlaneEquation", Kind::Reals,      4, Range::None,      false, false, "%.17g", LUM_FIELD(cutPlane)},
+    {LumStateCutPlaneEquation, "CutPlaneEquation", Kind::Reals,      4, Range::View,      false, false, "%.17g", LUM_FIELD(cutPlane)},
     {LumStateUseCutPlane,      "UseCutPlane",      Kind::Flag,       1, Range::ZeroOne,   false, true,  "%d",    LUM_FIELD(useCutPlane)},
     {LumStateShowCut,          "ShowCut",          Kind::Flag,       1, Range::ZeroOne,   false, true,  "%d",    LUM_FIELD(showCut)},
     {LumStateCapping,          "Capping",          Kind::Flag,       1, Range::ZeroOne,   false, true,  "%d",    LUM_FIELD(capping)},
@@ -164,8 +167,10 @@ bool inRange(Range range, int v) {
   const unsigned u = static_cast<unsigned>(v); // negative values fail as well
   switch (range) {
   case Range::None:
+  case Range::View:
   case Range::Fovy:
   case Range::Box:
+  case Range::Rotation:
   case Range::Unbounded:
     return true;
   case Range::ZeroOne:
@@ -182,8 +187,10 @@ bool inRange(Range range, int v) {
 void rangeWarning(Range range, int v, const char *keyword) {
   switch (range) {
   case Range::None:
+  case Range::View:
   case Range::Fovy:
   case Range::Box:
+  case Range::Rotation:
   case Range::Unbounded:
     break;
   case Range::ZeroOne:
@@ -215,15 +222,23 @@ int hiddenDrawType(const std::string &name) {
   return LumDrawName2Typ(name.c_str());
 }
 
-// What the reals of a row may be: finite in the precision they are kept in, or unbounded.
+// What the reals of a row may be: finite in the precision they are kept in, unbounded, or anything.
 LumRealRange realRange(const Row &row) {
   if (row.range == Range::Unbounded) return LumRealRange::NotNaN;
+  if (row.range == Range::Rotation) return LumRealRange::Any;
   return row.single || row.kind == Kind::Float ? LumRealRange::FiniteSingle : LumRealRange::Finite;
+}
+
+LumValueUse useOf(const Row &row) {
+  const bool view = row.range == Range::View || row.range == Range::Fovy || row.range == Range::Box;
+  return view ? LumValueUse::View : LumValueUse::Setting;
 }
 
 // Reads the values of one row into `s`. Returns false when the reading is to end.
 bool readRow(const Row &row, const char *keyword, LumTokenReader &in, LumStateFile &s) {
-  const bool failed = !row.end; // what a bad value returns: go on for "continue" rows
+  const bool failed = !row.end; // what a value that is absent or no number returns: go on for "continue" rows
+  // A number refused for its range is that value only: the reading goes on.
+  auto afterFailure = [failed](const LumValueRead &read) { return read.refused || failed; };
   int v = 0;
   double x = 0;
   switch (row.kind) {
@@ -255,26 +270,31 @@ bool readRow(const Row &row, const char *keyword, LumTokenReader &in, LumStateFi
     std::copy(values, values + row.count, &member<int>(row, s));
     break;
   }
-  case Kind::Real:
-    if (!in.readDouble(keyword, x, realRange(row))) return failed;
+  case Kind::Real: {
+    const LumValueRead read = in.readDouble(keyword, x, realRange(row), useOf(row));
+    if (!read) return afterFailure(read);
     if (row.range == Range::Fovy && !(x >= kLumMinFovy && x <= kLumMaxFovy)) {
-      in.refuse("## ERROR: Lumoq: %s: %g refused: the angle must be %g to %g degrees\n", keyword, x,
-                kLumMinFovy, kLumMaxFovy);
-      return failed;
+      in.refuse(LumValueUse::View, "## ERROR: Lumoq: %s: %g refused: the angle must be %g to %g degrees\n",
+                keyword, x, kLumMinFovy, kLumMaxFovy);
+      return true;
     }
     member<double>(row, s) = row.single ? static_cast<float>(x) : x;
     break;
-  case Kind::Float:
-    if (!in.readDouble(keyword, x, realRange(row))) return failed;
+  }
+  case Kind::Float: {
+    const LumValueRead read = in.readDouble(keyword, x, realRange(row), useOf(row));
+    if (!read) return afterFailure(read);
     member<float>(row, s) = static_cast<float>(x);
     break;
+  }
   case Kind::Reals: {
     double values[6];
     for (int i = 0; i < row.count; i++) {
-      if (!in.readDouble(keyword, values[i], realRange(row))) return failed;
+      const LumValueRead read = in.readDouble(keyword, values[i], realRange(row), useOf(row));
+      if (!read) return afterFailure(read);
       if (row.single) values[i] = static_cast<float>(values[i]);
     }
-    if (row.range == Range::Box && !lum_CheckBoundingBox(in, keyword, values)) return failed;
+    if (row.range == Range::Box && !lum_CheckBoundingBox(in, keyword, values)) return true;
     std::copy(values, values + row.count, &member<double>(row, s));
     break;
   }
@@ -309,7 +329,8 @@ bool readRow(const Row &row, const char *keyword, LumTokenReader &in, LumStateFi
   }
   case Kind::ScaleSol:
   case Kind::SubSol: {
-    if (!in.readDouble(keyword, x)) return false;
+    const LumValueRead read = in.readDouble(keyword, x);
+    if (!read) return afterFailure(read);
     const bool scale = row.kind == Kind::ScaleSol;
     bool &requested = scale ? s.scaleSolRequested : s.subSolRequested;
     if (requested) {
@@ -407,18 +428,20 @@ int lum_ReadStateFile(const char *name, LumStateFile *state, bool verbose) {
     lum_Printf("error while loading %s \n", name);
     return LUM_FAILURE;
   }
-  for (bool &seen : state->seen) seen = false;
   LumTokenReader in(file.get());
+  if (!in.holdsText()) {
+    lum_RefuseBinaryFile(name, "a state file");
+    return LUM_FAILURE;
+  }
+  for (bool &seen : state->seen) seen = false;
   std::string keyword;
   while (in.nextKeyword(keyword)) {
     const Row *row = findRow(keyword);
-    if (!row) continue;
-    in.keywordKnown();
-    if (!readRow(*row, keyword.c_str(), in, *state)) break;
+    if (row && !readRow(*row, keyword.c_str(), in, *state)) break;
   }
   file.reset();
-  in.refuseIfNothingUnderstood(name, "a state file");
   state->refusals = in.refusals();
+  state->viewRefusals = in.viewRefusals();
   finish(*state);
   return LUM_SUCCESS;
 }

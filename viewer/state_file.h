@@ -109,6 +109,9 @@ struct LumStateFile {
 
   bool seen[LumStateNbrKeys] = {}; // keywords read in full by the last reading
   int refusals = 0;                // values and tokens the last reading refused, each with its message
+  // Of those, the values of the view: the camera, the cut plane, the box, the window size. The view cannot
+  // be drawn as the file asks.
+  int viewRefusals = 0;
   bool paletteApplies = false;     // final steps: the palette read is to become the user levels
   bool boundingBoxApplies = false; // final steps: the box read is to become the scene box
 };
@@ -124,8 +127,10 @@ std::string lum_StateFileText(const LumStateFile &state, const char *date);
 
 // Reads `name` into `state` and runs the final steps that need no window (the displayed solution kind, the
 // palette and box checks, the end of the hidden-object list). A file that does not open prints
-// "error while loading %s \n" and gives LUM_FAILURE with `state` unchanged except its hidden objects.
-// Otherwise LUM_SUCCESS, with `refusals` counting what the reading refused: values that do not convert,
-// reals that are not finite in single precision, a field of view outside 1e-09 to 179 degrees, a box whose
-// minimum exceeds its maximum, over-long tokens, a negative count, or a file of which nothing was understood.
+// "error while loading %s \n", and a file that holds no text is refused with its message; both give
+// LUM_FAILURE with `state` unchanged except its hidden objects. Otherwise LUM_SUCCESS, with `refusals`
+// counting what the reading refused (values that do not convert, reals that are not finite in the precision
+// they are kept in, over-long tokens, a negative count) and `viewRefusals` the values of the view among
+// them: a camera value or a cut plane that is not finite, a field of view outside 1e-09 to 179 degrees, a
+// box that cannot be drawn. A box whose minimum exceeds its maximum is read with the two swapped.
 int lum_ReadStateFile(const char *name, LumStateFile *state, bool verbose);

@@ -24,8 +24,8 @@ LumTokenStatus LumTokenReader::next(std::string &token) {
   atEnd_ = (c == EOF);
   if (length == 0) return LumTokenStatus::None;
   if (length > LUM_MAX_TOKEN) {
-    refuse("## ERROR: Lumoq: token of %zu characters refused (at most %zu): %.32s...\n", length,
-           LUM_MAX_TOKEN, token.c_str());
+    refuse(LumValueUse::Setting, "## ERROR: Lumoq: token of %zu characters refused (at most %zu): %.32s...\n",
+           length, LUM_MAX_TOKEN, token.c_str());
     return LumTokenStatus::TooLong;
   }
   return LumTokenStatus::Read;
@@ -37,18 +37,26 @@ bool LumTokenReader::nextKeyword(std::string &keyword) {
     const LumTokenStatus status = next(keyword);
     if (status == LumTokenStatus::None) return false;
     const bool comment = status == LumTokenStatus::Read && keyword[0] == '#';
-    tokensRead_ = tokensRead_ || !comment;
     lum_LowerCase(keyword);
-    // The closing word of keyword files is no keyword of these files, but no garbage either.
-    const bool closing = status == LumTokenStatus::Read && keyword == "end";
-    understood_ = understood_ || closing;
     if (atEnd_) return false;
-    if (status == LumTokenStatus::TooLong || comment || closing) continue;
+    if (status == LumTokenStatus::TooLong || comment) continue;
     return true;
   }
 }
 
-void LumTokenReader::refuse(const char *format, ...) {
+bool LumTokenReader::holdsText() {
+  bool text = true;
+  for (int c = getc(file_); c != EOF && text; c = getc(file_))
+    text = !((c < 0x20 && !isspace(c)) || c == 0x7f);
+  rewind(file_);
+  return text;
+}
+
+void lum_RefuseBinaryFile(const char *name, const char *what) {
+  lum_Printf("## ERROR: Lumoq: %s is not a text file: nothing in it is read as %s\n", name, what);
+}
+
+void LumTokenReader::refuse(LumValueUse use, const char *format, ...) {
   va_list args, copy;
   va_start(args, format);
   va_copy(copy, args);
@@ -59,11 +67,7 @@ void LumTokenReader::refuse(const char *format, ...) {
   va_end(args);
   lum_Printf("%s", text.c_str());
   refusals_++;
-}
-
-void LumTokenReader::refuseIfNothingUnderstood(const char *name, const char *what) {
-  if (tokensRead_ && !understood_)
-    refuse("## ERROR: Lumoq: nothing in %s was understood as %s\n", name, what);
+  if (use == LumValueUse::View) viewRefusals_++;
 }
 
 // One number token of `keyword`, kept in `token`; `kind` names it in the messages ("INTEGER", "DOUBLE").
@@ -72,11 +76,12 @@ static bool readNumber(LumTokenReader &in, const char *keyword, const char *kind
                        bool (*convert)(const std::string &, T &), T &value, std::string &token) {
   const LumTokenStatus status = in.next(token);
   if (status == LumTokenStatus::None) {
-    in.refuse("## ERROR: Lumoq: %s: MISSING %s VALUE \n", keyword, kind);
+    in.refuse(LumValueUse::Setting, "## ERROR: Lumoq: %s: MISSING %s VALUE \n", keyword, kind);
     return false;
   }
   if (status == LumTokenStatus::TooLong || !convert(token, value)) {
-    in.refuse("## ERROR: Lumoq: %s: ERROR WHILE READING %s VALUE (%s)\n", keyword, kind, token.c_str());
+    in.refuse(LumValueUse::Setting, "## ERROR: Lumoq: %s: ERROR WHILE READING %s VALUE (%s)\n", keyword, kind,
+              token.c_str());
     return false;
   }
   return true;
@@ -87,27 +92,33 @@ bool LumTokenReader::readInt(const char *keyword, int &value) {
   return readNumber(*this, keyword, "INTEGER", lum_TokenToInt, value, token);
 }
 
-bool LumTokenReader::readDouble(const char *keyword, double &value, LumRealRange range) {
+LumValueRead LumTokenReader::readDouble(const char *keyword, double &value, LumRealRange range,
+                                        LumValueUse use) {
   std::string token;
   double parsed = 0;
-  if (!readNumber(*this, keyword, "DOUBLE", lum_TokenToDouble, parsed, token)) return false;
+  LumValueRead result;
+  if (!readNumber(*this, keyword, "DOUBLE", lum_TokenToDouble, parsed, token)) return result;
+  result.refused = true;
   switch (range) {
   case LumRealRange::Finite:
     if (std::isfinite(parsed)) break;
-    refuse("## ERROR: Lumoq: %s: %s refused: each value must be a finite number\n", keyword, token.c_str());
-    return false;
+    refuse(use, "## ERROR: Lumoq: %s: %s refused: each value must be a finite number\n", keyword,
+           token.c_str());
+    return result;
   case LumRealRange::FiniteSingle:
     if (std::fabs(parsed) <= FLT_MAX) break;
-    refuse("## ERROR: Lumoq: %s: %s refused: each value must be finite, at most %g in magnitude\n", keyword,
-           token.c_str(), static_cast<double>(FLT_MAX));
-    return false;
+    refuse(use, "## ERROR: Lumoq: %s: %s refused: each value must be finite, at most %g in magnitude\n",
+           keyword, token.c_str(), static_cast<double>(FLT_MAX));
+    return result;
   case LumRealRange::NotNaN:
     if (!std::isnan(parsed)) break;
-    refuse("## ERROR: Lumoq: %s: %s refused: the value must be a number\n", keyword, token.c_str());
-    return false;
+    refuse(use, "## ERROR: Lumoq: %s: %s refused: the value must be a number\n", keyword, token.c_str());
+    return result;
+  case LumRealRange::Any:
+    break;
   }
   value = parsed;
-  return true;
+  return {true, false};
 }
 
 bool LumTokenReader::readCount(const char *keyword, int &count) {
@@ -115,7 +126,8 @@ bool LumTokenReader::readCount(const char *keyword, int &count) {
   int value = 0;
   if (!readInt(keyword, value)) return false;
   if (value < 0) {
-    refuse("## ERROR: Lumoq: %s: ERROR WHILE READING INTEGER VALUE (%d)\n", keyword, value);
+    refuse(LumValueUse::Setting, "## ERROR: Lumoq: %s: ERROR WHILE READING INTEGER VALUE (%d)\n", keyword,
+           value);
     return false;
   }
   count = value;

@@ -6,8 +6,10 @@
 #include "lummsh/core/core.h"
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/object/mesh_object.h"
+#include "scene/scene_bounds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -222,7 +224,43 @@ void LumMeshViewer::syncSolutionWidgets() {
     emit fieldBoxesChanged(0, 0);
 }
 
-void LumMeshViewer::applyRequestedWarp() {
-  if (!warpRequested() || warpApplied) return;
+// The warp of the coordinates by field `warpField` times `warpScale` keeps a scene that can be drawn. A field
+// that is no vector field of the vertices is left to the warp itself, which says so and moves nothing.
+static bool warpDrawable(LumObject *mesh, int field, double factor) {
+  LumStatus status{};
+  int nbrEnt = 0, fieldTyp = 0, iteration = 0, degree = 0, nbrNod = 0;
+  double time = 0;
+  const double *values = lum_GetSolutionArray(mesh, LUM_SOL_VER, field, &nbrEnt, &fieldTyp, &iteration, &time,
+                                              &degree, &nbrNod, &status);
+  const int dim = mesh->dim == 2 ? 2 : 3, n = mesh->Ver.nbr;
+  if (!values || lum_GetSolutionSize(dim, fieldTyp, nbrNod) != dim || nbrEnt < n || !mesh->crdVer)
+    return true;
+  double box[6] = {0, 0, 0, 0, 0, 0};
+  for (int i = 1; i <= n; i++)
+    for (int j = 0; j < dim; j++) {
+      const double x =
+          mesh->crdVer[3 * static_cast<size_t>(i) + j] + factor * values[static_cast<size_t>(i) * dim + j];
+      if (!std::isfinite(x)) return false;
+      box[2 * j] = i == 1 ? x : std::min(box[2 * j], x);
+      box[2 * j + 1] = i == 1 ? x : std::max(box[2 * j + 1], x);
+    }
+  return lumBoxDrawable(box);
+}
+
+bool LumMeshViewer::refuseUndrawableWarp() {
+  if (!warpRequested() || warpApplied || !mesh || warpDrawable(mesh, warpField, warpScale)) return false;
+  lum_Printf(
+      "## ERROR: Lumoq: warpvec: field %d with scaling %g refused: the warped mesh would not fit a scene "
+      "box that can be drawn (bounds at most %g in magnitude, sides at most %g)\n",
+      warpField, warpScale, static_cast<double>(FLT_MAX), kLumMaxSceneSide);
+  warpField = 0;
+  parameterValueRefused = true;
+  return true;
+}
+
+bool LumMeshViewer::applyRequestedWarp() {
+  if (!warpRequested() || warpApplied || !mesh) return true;
+  if (refuseUndrawableWarp()) return false;
   emit warpApplyRequested();
+  return true;
 }

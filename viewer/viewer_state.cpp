@@ -12,10 +12,13 @@
 #include "lummsh/object/mesh_object.h"
 
 #include "render/buffer_object.h"
+#include "scene/scene_bounds.h"
+#include "viewer/text_append.h"
 
 #include <QOpenGLContext>
 #include <QQuaternion>
 #include <algorithm>
+#include <array>
 
 namespace {
 // The display options a state file holds, as pairs of the record's field and the option's, one table per
@@ -135,7 +138,8 @@ bool LumMeshViewer::readStateFile(const char *name, bool verbose) {
   if (!mesh || mesh->dim < 2) return true;
   updateContext();
   showHiddenObjects();
-  LumStateFile s = currentState();
+  const LumStateFile before = currentState();
+  LumStateFile s = before;
   s.hiddenObjects.clear();
   s.reloadSolution = false;
   if (lum_ReadStateFile(name, &s, verbose) != LUM_SUCCESS) return false;
@@ -143,7 +147,9 @@ bool LumMeshViewer::readStateFile(const char *name, bool verbose) {
   if (s.seen[LumStateWindowSize] && !windowSizeAllowed("WindowSize", s.windowWidth, s.windowHeight)) {
     s.seen[LumStateWindowSize] = false;
     s.refusals++;
+    s.viewRefusals++;
   }
+  refuseUndrawableView(s, before);
   if (s.reloadSolution && !solFileName.empty()) {
     // A second request works on the values as the file gave them.
     const std::string file = solFileName;
@@ -152,7 +158,77 @@ bool LumMeshViewer::readStateFile(const char *name, bool verbose) {
     if (s.curSol == 1) s.vertexFieldIndex = field;
   }
   applyState(s, true);
-  return s.refusals == 0;
+  return s.viewRefusals == 0;
+}
+
+namespace {
+// A value of the view refused: its message, counted.
+void refuseViewValue(LumStateFile &s, const char *keyword, const double *values, int count, const char *why) {
+  std::string text = std::string("## ERROR: Lumoq: ") + keyword + ":";
+  for (int i = 0; i < count; i++) lumAppendf(text, " %g", values[i]);
+  lum_Printf("%s refused: %s\n", text.c_str(), why);
+  s.refusals++;
+  s.viewRefusals++;
+}
+} // namespace
+
+void LumMeshViewer::refuseUndrawableView(LumStateFile &s, const LumStateFile &before) {
+  // The scene box the view will have; a box that cannot be drawn leaves nothing to judge against.
+  const double *box = s.boundingBoxApplies ? s.boundingBox : boundingBox;
+  if (!lumBoxDrawable(box)) return;
+  if (s.seen[LumStateCutPlaneEquation] && !lumPlaneDrawable(s.cutPlane, box)) {
+    refuseViewValue(s, "cutplaneequation", s.cutPlane, 4, "the plane would not be finite on the scene box");
+    s.seen[LumStateCutPlaneEquation] = false;
+  }
+  const LumStateFile &size = s.seen[LumStateWindowSize] ? s : before;
+  const double aspect = static_cast<double>(size.windowWidth) / std::max(size.windowHeight, 1);
+  // The camera as one array: the field of view, the rotation centre, the pan, the rotation.
+  enum { kFovy = 0, kCentre = 1, kPan = 4, kRotation = 7, kCameraSize = 11 };
+  using Camera = std::array<double, kCameraSize>;
+  auto cameraOf = [](const LumStateFile &state) {
+    Camera c;
+    c[kFovy] = state.fovy;
+    std::copy(state.rotationCenter, state.rotationCenter + 3, &c[kCentre]);
+    std::copy(state.translation, state.translation + 3, &c[kPan]);
+    std::copy(state.rotation, state.rotation + 4, &c[kRotation]);
+    return c;
+  };
+  auto drawable = [&](const Camera &c) {
+    return viewDrawable(c[kFovy], aspect, &c[kCentre], &c[kPan], &c[kRotation], box);
+  };
+  // The camera as it stands, then each value of the file in turn: one whose view cannot be drawn is refused.
+  // A camera that cannot be drawn before the file leaves nothing to judge against.
+  Camera accepted = cameraOf(before);
+  if (!drawable(accepted)) return;
+  const Camera read = cameraOf(s);
+  // A rotation that is none is left to the view, which keeps its rotation with a warning.
+  const bool rotationJudged =
+      isDrawableRotation(QQuaternion(static_cast<float>(s.rotation[0]), static_cast<float>(s.rotation[1]),
+                                     static_cast<float>(s.rotation[2]), static_cast<float>(s.rotation[3])));
+  const struct {
+    LumStateKey key;
+    const char *keyword;
+    int at, count;
+    double *value;      // in the record read
+    const double *kept; // before the file
+  } values[] = {
+      {LumStateRotation, "rotation", kRotation, 4, s.rotation, before.rotation},
+      {LumStateFovy, "fovy", kFovy, 1, &s.fovy, &before.fovy},
+      {LumStateCenter, "center", kCentre, 3, s.rotationCenter, before.rotationCenter},
+      {LumStateTranslation, "translation", kPan, 3, s.translation, before.translation},
+  };
+  for (const auto &v : values) {
+    if (!s.seen[v.key] || (v.key == LumStateRotation && !rotationJudged)) continue;
+    Camera candidate = accepted;
+    std::copy(&read[v.at], &read[v.at] + v.count, &candidate[v.at]);
+    if (drawable(candidate)) {
+      accepted = candidate;
+      continue;
+    }
+    refuseViewValue(s, v.keyword, &read[v.at], v.count, "the view would not be finite");
+    std::copy(v.kept, v.kept + v.count, v.value);
+    s.seen[v.key] = false;
+  }
 }
 
 int LumMeshViewer::maxWindowSide() {

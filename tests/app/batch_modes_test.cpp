@@ -11,10 +11,12 @@
 namespace {
 
 // Records the calls; a file named in `unreadable` cannot be read, a picture named there cannot be written;
-// the parameter file of a mesh named in `refusedParameters` holds a refused value.
+// the parameter file of a mesh named in `refusedParameters` holds a refused value, and the warp asked by the
+// parameter file of a mesh named in `refusedWarps` is refused. The parameter file read is the mesh's own.
 struct RecordingViewer : LumBatchViewer {
   std::vector<std::string> calls;
-  std::vector<std::string> unreadable, refusedParameters;
+  std::vector<std::string> unreadable, refusedParameters, refusedWarps;
+  std::string shownMesh;
   static bool among(const std::vector<std::string> &names, const std::string &name) {
     return std::find(names.begin(), names.end(), name) != names.end();
   }
@@ -22,6 +24,7 @@ struct RecordingViewer : LumBatchViewer {
   void clearScene() override { calls.push_back("clear"); }
   LumMeshLoad displayMesh(const std::string &m, const std::string &s) override {
     calls.push_back("display " + m + " " + s);
+    shownMesh = m;
     if (!readable(m) || !readable(s)) return LumMeshLoad::Unreadable;
     return among(refusedParameters, m) ? LumMeshLoad::ParameterRefused : LumMeshLoad::Shown;
   }
@@ -29,7 +32,11 @@ struct RecordingViewer : LumBatchViewer {
     calls.push_back("state " + s);
     return readable(s);
   }
-  void applyRequestedWarp() override { calls.push_back("warp"); }
+  std::string parameterFile() override { return shownMesh.substr(0, shownMesh.find(".mesh")) + ".lumoq"; }
+  bool applyRequestedWarp() override {
+    calls.push_back("warp");
+    return !among(refusedWarps, shownMesh);
+  }
   bool loadSolution(const std::string &s) override {
     calls.push_back("solution " + s);
     return readable(s);
@@ -65,7 +72,6 @@ TEST(BatchModes, ImagesGeneratorReloadsOnlyWhatChanged) {
   const std::string list = writeList("m.meshb s.solb v.state one.png\n"
                                      "\n"
                                      "m.meshb s.solb v.state two.png\n"
-                                     "m.meshb s.solb v.state\n" // three fields: skipped
                                      "m.meshb t.solb v.state three.png\n"
                                      "m.meshb t.solb w.state four.png extra\n"
                                      "n.meshb t.solb w.state five.png\n");
@@ -150,7 +156,7 @@ TEST(BatchModes, FailedLinesWriteNoPictureAndFailTheRun) {
     int (*run)(LumBatchViewer &, const std::string &);
     Calls shots;
     std::string message;
-    std::vector<std::string> refusedParameters = {};
+    std::vector<std::string> refusedParameters = {}, refusedWarps = {};
   };
   auto images = [](LumBatchViewer &v, const std::string &n) { return launchImagesGenerator(v, n); };
   auto movie = [](LumBatchViewer &v, const std::string &n) { return launchMovieMode(v, "v.state", n, true); };
@@ -186,15 +192,37 @@ TEST(BatchModes, FailedLinesWriteNoPictureAndFailTheRun) {
        {},
        images,
        {"shot two.png"},
-       "line 1 of LIST: the parameter file of the mesh p.meshb holds a refused value",
+       "line 1 of LIST: the parameter file p.lumoq of the mesh p.meshb holds a refused value",
        {"p.meshb"}},
       {"movie parameter file",
        "p.meshb\nm.meshb s.solb two.png\n",
        {},
        movie,
        {"shot two.png"},
-       "line 1 of LIST: the parameter file of the mesh p.meshb holds a refused value",
+       "line 1 of LIST: the parameter file p.lumoq of the mesh p.meshb holds a refused value",
        {"p.meshb"}},
+      {"images warp",
+       "w.meshb s.solb v.state one.png\nm.meshb s.solb v.state two.png\n",
+       {},
+       images,
+       {"shot two.png"},
+       "line 1 of LIST: the parameter file w.lumoq of the mesh w.meshb holds a refused value",
+       {},
+       {"w.meshb"}},
+      {"movie warp",
+       "w.meshb\nm.meshb s.solb two.png\n",
+       {},
+       movie,
+       {"shot two.png"},
+       "line 1 of LIST: the parameter file w.lumoq of the mesh w.meshb holds a refused value",
+       {},
+       {"w.meshb"}},
+      {"images line of three fields",
+       "m.meshb s.solb v.state\nm.meshb s.solb v.state two.png\n",
+       {},
+       images,
+       {"shot two.png"},
+       "line 1 of LIST: 3 field(s) where a line names a mesh, a solution, a state file and a picture"},
       {"movie",
        "bad.meshb\nm.meshb s.solb two.png\n",
        {"bad.meshb"},
@@ -220,6 +248,7 @@ TEST(BatchModes, FailedLinesWriteNoPictureAndFailTheRun) {
     RecordingViewer viewer;
     viewer.unreadable = c.unreadable;
     viewer.refusedParameters = c.refusedParameters;
+    viewer.refusedWarps = c.refusedWarps;
     testing::internal::CaptureStdout();
     EXPECT_EQ(c.run(viewer, list), LUM_BATCH_FAILED);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -261,7 +290,7 @@ TEST(BatchModes, OptionalDefaultStateAndEmptyLists) {
   remove(present.c_str());
   remove(movie.c_str());
 
-  const std::string empty = writeList("\n  \nm.meshb s.solb v.state\n");
+  const std::string empty = writeList("\n  \n");
   testing::internal::CaptureStdout();
   EXPECT_EQ(launchImagesGenerator(viewer, empty), LUM_BATCH_FAILED);
   EXPECT_NE(
@@ -270,12 +299,14 @@ TEST(BatchModes, OptionalDefaultStateAndEmptyLists) {
   remove(empty.c_str());
 }
 
-// A picture never replaces a file the run reads: the list, a mesh, a solution or a state file.
+// A picture never replaces a file the run reads: the list, a mesh, a solution, a state or a parameter file.
 TEST(BatchModes, PicturesNeverReplaceInputs) {
   char pattern[] = "/tmp/lum_batch_guard_XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string dir = pattern;
-  for (const char *name : {"/m.png", "/s.png", "/v.png", "/w.meshb"}) std::ofstream(dir + name) << "input";
+  for (const char *name : {"/m.png", "/s.png", "/v.png", "/w.meshb", "/w.lumoq"})
+    std::ofstream(dir + name) << "input";
+  std::filesystem::create_symlink("w.lumoq", dir + "/c.png");
   struct Case {
     std::string line;
     std::string refused;
@@ -284,6 +315,7 @@ TEST(BatchModes, PicturesNeverReplaceInputs) {
       {dir + "/m.png " + dir + "/s.solb " + dir + "/v.state " + dir + "/m.png", dir + "/m.png"},
       {dir + "/w.meshb " + dir + "/s.png " + dir + "/v.state " + dir + "/s.png", dir + "/s.png"},
       {dir + "/w.meshb " + dir + "/s.solb " + dir + "/v.png " + dir + "/v.png", dir + "/v.png"},
+      {dir + "/w.meshb " + dir + "/s.solb " + dir + "/v.state " + dir + "/c.png", dir + "/w.lumoq"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.line);

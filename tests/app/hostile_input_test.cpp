@@ -82,6 +82,7 @@ struct HostileCase {
   std::string env = ""; // more variables for the run
   bool unprivileged = false;
   std::vector<std::string> notSaid = {}; // texts the output does not hold
+  unsigned long long addressSpace = 0;   // bytes the run may map; 0: no limit
 };
 
 class HostileInput : public testing::Test {
@@ -109,7 +110,8 @@ protected:
       const std::string env = c.display
                                   ? "LIBGL_ALWAYS_SOFTWARE=1 XDG_CONFIG_HOME='" + dir.string() + "' " + c.env
                                   : "-u DISPLAY " + c.env;
-      const Lumoq4ChildRun run = runLumoq4Within(seconds, c.args, env, dir.string(), c.unprivileged);
+      const Lumoq4ChildRun run =
+          runLumoq4Within(seconds, c.args, env, dir.string(), c.unprivileged, c.addressSpace);
       EXPECT_FALSE(run.timedOut) << "still running after " << seconds << " s\n" << run.out.substr(0, 4096);
       EXPECT_EQ(run.exitCode, c.exitCode) << run.out.substr(0, 8192);
       for (const std::string &text : c.said)
@@ -331,75 +333,186 @@ std::string garbage(size_t size) {
   return bytes;
 }
 
-// A value of a state or parameter file that the program cannot draw, or cannot read, is refused with a
-// message naming it: its batch line writes no picture, the next line still writes its own, and the run exits
-// with 1. The parameter file (m.lumoq) belongs to the first line's mesh only.
-TEST_F(HostileInput, RefusedViewValuesFailTheirBatchLine) {
+// A batch line fails only when its state or parameter file holds no text, when a value of the view in it
+// cannot be drawn (the camera, the cut plane, the box, the warp: not finite, out of range, or overflowing
+// once used), when the picture cannot be made at the size asked, when its list line names fewer than four
+// fields, or when its picture would replace a file the run reads. Such a line prints why, naming the file
+// read, and writes no picture; anything else in the files is skipped, warned about or clamped and the
+// picture is drawn. One images run holds every row: line k shows mesh mk.mesh (whose parameter file is
+// mk.lumoq when the row gives one, else the default file) with state sk.state into pk.png.
+TEST_F(HostileInput, BatchLinesFailOnlyWhenTheViewCannotBeDrawn) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+  enum class Fails { No, State, Parameters, Fields, Link };
   struct Row {
     const char *what;
     std::string state, parameters;
-    std::string said;
+    std::string said; // a text the output holds
+    Fails fails;
+    std::string solution = ""; // the line's solution file, when not the mesh's
   };
   const std::string side = "refused: each side must be 1 to ";
   const std::string finite = "refused: each value must be a finite number\n";
   const std::string single = "refused: each value must be finite, at most 3.40282e+38 in magnitude\n";
+  const std::string unscaled =
+      "refused: each bound must be at most 3.40282e+38 in magnitude and each side at "
+      "most 8.50706e+37\n";
+  const std::string unseen = " refused: the view would not be finite\n";
+  // A vector field of the cube's eight vertices, for the warp.
+  std::string vectors = "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n8\n1 2\n";
+  for (int i = 0; i < 8; i++) vectors += "1 0 0\n";
+  vectors += "End\n";
   const Row rows[] = {
-      {"Fovy nan", "Fovy\nnan\n", "", "## ERROR: Lumoq: fovy: nan " + finite},
-      {"Fovy inf", "Fovy\ninf\n", "", "## ERROR: Lumoq: fovy: inf " + finite},
+      {"Fovy nan", "Fovy\nnan\n", "", "## ERROR: Lumoq: fovy: nan " + finite, Fails::State},
+      {"Fovy inf", "Fovy\ninf\n", "", "## ERROR: Lumoq: fovy: inf " + finite, Fails::State},
       {"Fovy 0", "Fovy\n0\n", "",
-       "## ERROR: Lumoq: fovy: 0 refused: the angle must be 1e-09 to 179 degrees\n"},
+       "## ERROR: Lumoq: fovy: 0 refused: the angle must be 1e-09 to 179 degrees\n", Fails::State},
       {"Fovy 1e308", "Fovy\n1e308\n", "",
-       "## ERROR: Lumoq: fovy: 1e+308 refused: the angle must be 1e-09 to 179 degrees\n"},
+       "## ERROR: Lumoq: fovy: 1e+308 refused: the angle must be 1e-09 to 179 degrees\n", Fails::State},
+      {"Fovy 500 before other keywords", "Fovy\n500\nLineOn\n0\n", "",
+       "## ERROR: Lumoq: fovy: 500 refused: the angle must be 1e-09 to 179 degrees\n", Fails::State},
       {"Translation inf 0 -inf", "Translation\ninf 0 -inf\n", "",
-       "## ERROR: Lumoq: translation: inf " + single},
-      {"Center nan 0 0", "Center\nnan 0 0\n", "", "## ERROR: Lumoq: center: nan " + finite},
+       "## ERROR: Lumoq: translation: inf " + single, Fails::State},
+      {"Center nan 0 0", "Center\nnan 0 0\n", "", "## ERROR: Lumoq: center: nan " + finite, Fails::State},
+      {"Center 1e300 0 0", "Center\n1e300 0 0\n", "", "## ERROR: Lumoq: center: 1e+300 0 0" + unseen,
+       Fails::State},
+      {"CutPlaneEquation 1e308 0 0 0", "CutPlaneEquation\n1e308 0 0 0\n", "",
+       "## ERROR: Lumoq: cutplaneequation: 1e+308 0 0 0 refused: the plane would not be finite on the scene "
+       "box\n",
+       Fails::State},
       {"a box of NaNs", "UseBoundingBox\n1\nBoundingBox\nnan nan nan nan nan nan\n", "",
-       "## ERROR: Lumoq: boundingbox: nan " + finite},
+       "## ERROR: Lumoq: boundingbox: nan " + finite, Fails::State},
+      {"BoundingBox -1e308 1e308", "UseBoundingBox\n1\nBoundingBox\n-1e308 1e308 0 1 0 1\n", "",
+       "## ERROR: Lumoq: boundingbox: -1e+308 1e+308 0 1 0 1 " + unscaled, Fails::State},
       {"WindowSize 100000 100000", "WindowSize\n100000 100000\n", "",
-       "  ## ERROR: WindowSize 100000 100000 " + side},
-      {"WindowSize -5 -5", "WindowSize\n-5 -5\n", "", "  ## ERROR: WindowSize -5 -5 " + side},
-      {"WindowSize 0 600", "WindowSize\n0 600\n", "", "  ## ERROR: WindowSize 0 600 " + side},
-      {"a negative count", "NumberOfHiddenRefObjects\n-5\n", "",
-       "## ERROR: Lumoq: numberofhiddenrefobjects: ERROR WHILE READING INTEGER VALUE (-5)\n"},
-      {"a 1 MB token", std::string(1 << 20, 'x') + "\nFovy\n30\n", "",
-       "## ERROR: Lumoq: token of 1048576 characters refused (at most 255): "},
+       "  ## ERROR: WindowSize 100000 100000 " + side, Fails::State},
+      {"WindowSize -5 -5", "WindowSize\n-5 -5\n", "", "  ## ERROR: WindowSize -5 -5 " + side, Fails::State},
+      {"WindowSize 0 600", "WindowSize\n0 600\n", "", "  ## ERROR: WindowSize 0 600 " + side, Fails::State},
       {"a state file of binary garbage", garbage(4096), "",
-       "## ERROR: Lumoq: nothing in bad.state was understood as a state file\n"},
-      {"a parameter box of NaNs", "Fovy\n30\n", "BoundingBox nan nan nan nan nan nan\n",
-       "## ERROR: Lumoq: boundingbox: nan " + single},
-      {"a parameter box upside down", "Fovy\n30\n", "BoundingBox 1 0 0 1 0 1\n",
-       "## ERROR: Lumoq: boundingbox: 1 0 0 1 0 1 refused: each minimum must be at most its maximum\n"},
-      {"two billion sub-isolines", "Fovy\n30\n", "NumberOfSubIsolines 2000000000\n",
-       "## ERROR: Lumoq: numberofsubisolines: 2000000000 refused: the count must be 0 to 100\n"},
-      {"negative sub-isolines", "Fovy\n30\n", "NumberOfSubIsolines -3\n",
-       "## ERROR: Lumoq: numberofsubisolines: -3 refused: the count must be 0 to 100\n"},
-      {"a parameter file of binary garbage", "Fovy\n30\n", garbage(4096),
-       "## ERROR: Lumoq: nothing in m.lumoq was understood as a parameter file\n"},
+       " is not a text file: nothing in it is read as a state file\n", Fails::State},
+      {"a parameter box of NaNs", "", "BoundingBox nan nan nan nan nan nan\n",
+       "## ERROR: Lumoq: boundingbox: nan " + single, Fails::Parameters},
+      {"a parameter file of binary garbage", "", garbage(4096),
+       ".lumoq is not a text file: nothing in it is read as a parameter file\n", Fails::Parameters},
+      {"WarpVec 1 1e308", "", "WarpVec 1 1e308\n",
+       "## ERROR: Lumoq: warpvec: field 1 with scaling 1e+308 refused: the warped mesh would not fit a scene "
+       "box "
+       "that can be drawn",
+       Fails::Parameters, vectors},
+      {"a line of three fields", "", "",
+       " field(s) where a line names a mesh, a solution, a state file and a "
+       "picture",
+       Fails::Fields},
+      {"a picture that links to the parameter file", "", "NumberOfSubIsolines 3\n",
+       "would overwrite the input", Fails::Link},
+      {"a parameter file of a comment", "", "# parameters of my runs\n", "", Fails::No},
+      {"a parameter file of a keyword behind a comment sign", "", "#Palette 0 1 2 3 4\n", "", Fails::No},
+      {"a state file of the writer's header", "#### Generated by Lumoq 4 - Thu Dec 12 10:00:00 2024\n \n", "",
+       "", Fails::No},
+      {"a state file of unknown words", "hello world\n", "", "", Fails::No},
+      {"two billion sub-isolines", "", "NumberOfSubIsolines 2000000000\n",
+       "% Warning 2000000000 is an invalid value for keyword numberofsubisolines, should be between 0 and "
+       "100: "
+       "100 is used\n",
+       Fails::No},
+      {"negative sub-isolines", "", "NumberOfSubIsolines -3\n",
+       "% Warning -3 is an invalid value for keyword numberofsubisolines, should be between 0 and 100: 0 is "
+       "used\n",
+       Fails::No},
+      {"negative jacobian sub-isolines", "", "NumberOfJacobianSubIsolines -5\n",
+       "% Warning -5 is an invalid value for keyword numberofjacobiansubisolines, should be between 0 and 9: "
+       "0 "
+       "is used\n",
+       Fails::No},
+      {"a parameter box upside down", "", "BoundingBox 1 0 0 1 0 1\n",
+       "% Warning the bounds 1 0 0 1 0 1 of keyword boundingbox hold a minimum above its maximum: the two "
+       "are "
+       "swapped\n",
+       Fails::No},
+      {"a state box upside down", "UseBoundingBox\n1\nBoundingBox\n0 1 1 0 0 1\n", "",
+       "% Warning the bounds 0 1 1 0 0 1 of keyword boundingbox hold a minimum above its maximum: the two "
+       "are "
+       "swapped\n",
+       Fails::No},
+      {"a rotation beyond single precision", "Rotation\n1e39 0 0 0\n", "",
+       "  %% Warning the rotation inf 0 0 0 is no rotation, the view keeps its rotation \n", Fails::No},
+      {"a negative count", "NumberOfHiddenRefObjects\n-5\n", "",
+       "## ERROR: Lumoq: numberofhiddenrefobjects: ERROR WHILE READING INTEGER VALUE (-5)\n", Fails::No},
+      {"a 1 MB token", std::string(1 << 20, 'x') + "\nFovy\n30\n", "",
+       "## ERROR: Lumoq: token of 1048576 characters refused (at most 255): ", Fails::No},
   };
-  std::vector<HostileCase> cases;
-  for (const Row &row : rows) {
-    const std::string refusal = row.parameters.empty()
-                                    ? "the state file bad.state cannot be read"
-                                    : "the parameter file of the mesh m.mesh holds a refused value";
-    cases.push_back({row.what,
-                     [row](const fs::path &d) {
-                       write(d / "bad.state", row.state);
-                       if (!row.parameters.empty()) write(d / "m.lumoq", row.parameters);
-                       fs::copy_file(d / "m.mesh", d / "n.mesh");
-                       write(d / "good.state", "Fovy\n30\n");
-                       write(d / "list",
-                             "m.mesh m.mesh bad.state bad.png\nn.mesh n.mesh good.state good.png\n");
-                     },
-                     "-images list",
-                     true,
-                     1,
-                     {row.said, "  ERROR: line 1 of list: " + refusal + ": no picture written \n"},
-                     [](const fs::path &d, const Lumoq4ChildRun &) {
-                       EXPECT_FALSE(fs::exists(d / "bad.png"));
-                       EXPECT_TRUE(fs::exists(d / "good.png"));
-                     }});
+  char pattern[] = "/tmp/lum_hostile_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  dirs.push_back(dir);
+  // The meshes without a parameter file of their own read the default one: the text's own comment.
+  write(dir / "default.lumoq", "# palette for the mesh\nColormap jet\n");
+  std::string list;
+  for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+    const Row &row = rows[i];
+    const std::string k = std::to_string(i + 1), mesh = "m" + k + ".mesh", picture = "p" + k + ".png";
+    write(dir / mesh, kCube);
+    write(dir / ("s" + k + ".state"), row.state);
+    if (!row.parameters.empty()) write(dir / ("m" + k + ".lumoq"), row.parameters);
+    std::string solution = mesh;
+    if (!row.solution.empty()) write(dir / (solution = "f" + k + ".sol"), row.solution);
+    if (row.fails == Fails::Link) fs::create_symlink("m" + k + ".lumoq", dir / picture);
+    list += mesh + " " + solution + " s" + k + ".state" + (row.fails == Fails::Fields ? "" : " " + picture) +
+            "\n";
   }
-  runCases(cases);
+  write(dir / "list", list);
+  const Lumoq4ChildRun run = runLumoq4Within(
+      60, "-images list", "LIBGL_ALWAYS_SOFTWARE=1 XDG_CONFIG_HOME='" + dir.string() + "'", dir.string());
+  EXPECT_EQ(run.exitCode, 1);
+  for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+    const Row &row = rows[i];
+    SCOPED_TRACE(row.what);
+    const std::string k = std::to_string(i + 1), picture = "p" + k + ".png";
+    EXPECT_NE(run.out.find(row.said), std::string::npos) << row.said;
+    const std::string why =
+        row.fails == Fails::State ? "the state file s" + k + ".state cannot be read"
+        : row.fails == Fails::Parameters
+            ? "the parameter file m" + k + ".lumoq of the mesh m" + k + ".mesh holds a refused value"
+        : row.fails == Fails::Fields ? "3 field(s) where"
+        : row.fails == Fails::Link ? "the picture " + picture + " would overwrite the input m" + k + ".lumoq"
+                                   : "";
+    const std::string failure = "  ERROR: line " + k + " of list: " + why;
+    if (row.fails == Fails::No) {
+      EXPECT_EQ(run.out.find(failure), std::string::npos);
+      EXPECT_TRUE(fs::is_regular_file(dir / picture));
+    } else {
+      EXPECT_NE(run.out.find(failure), std::string::npos) << failure;
+      EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(dir / picture)));
+    }
+    if (row.fails == Fails::Link) {
+      EXPECT_EQ(read(dir / ("m" + k + ".lumoq")), row.parameters);
+    }
+  }
+  EXPECT_EQ(run.out.find("the parameter file default.lumoq of"), std::string::npos)
+      << run.out.substr(0, 8192);
+}
+
+// A picture too big to hold fails its line with a message and writes nothing; the run goes on.
+TEST_F(HostileInput, APictureTooBigToHoldFailsItsLine) {
+  runCases({{"a window of 16384 x 16384 within 4 GB of address space",
+             [](const fs::path &d) {
+               write(d / "big.state", "WindowSize\n16384 16384\nEnd\n");
+               write(d / "small.state", "WindowSize\n800 600\nEnd\n");
+               fs::copy_file(d / "m.mesh", d / "n.mesh");
+               write(d / "list", "m.mesh m.mesh big.state big.png\nn.mesh n.mesh small.state small.png\n");
+             },
+             "-images list",
+             true,
+             1,
+             {"ERROR: could not write png screenshot file big.png: ",
+              "  ERROR: line 1 of list: the picture big.png cannot be written: no picture written \n"},
+             [](const fs::path &d, const Lumoq4ChildRun &) {
+               EXPECT_FALSE(fs::exists(d / "big.png"));
+               EXPECT_TRUE(fs::exists(d / "small.png"));
+             },
+             "",
+             false,
+             {},
+             4ull << 30}});
 }
 
 // The coordinates of vertex `v` (from 1) of a mesh file.

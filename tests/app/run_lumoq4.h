@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,10 +38,11 @@ struct Lumoq4ChildRun : Lumoq4Run {
 
 // The same in a forked child, standard error included, given `seconds` to end: past that the child and what
 // it started are killed and `timedOut` is set. `unprivileged`: when this process is root, the child runs as
-// the user nobody, so that folders without write permission refuse it. At most the first megabyte of the
-// output is kept.
+// the user nobody, so that folders without write permission refuse it. `addressSpace`: when not 0, the
+// child's address space is limited to that many bytes. At most the first megabyte of the output is kept.
 inline Lumoq4ChildRun runLumoq4Within(int seconds, const std::string &args, const std::string &env,
-                                      const std::string &dir, bool unprivileged = false) {
+                                      const std::string &dir, bool unprivileged = false,
+                                      unsigned long long addressSpace = 0) {
   const std::string command = "cd '" + dir + "' && exec env " + env + " '" LUMOQ4_EXE "' " + args + " 2>&1";
   Lumoq4ChildRun run;
   int channel[2];
@@ -53,6 +55,8 @@ inline Lumoq4ChildRun runLumoq4Within(int seconds, const std::string &args, cons
     close(channel[0]);
     close(channel[1]);
     if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
+    const rlimit limit = {static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
+    if (addressSpace && setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
     _exit(127);
   }

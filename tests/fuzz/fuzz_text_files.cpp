@@ -33,7 +33,8 @@ public:
   void clearScene() override {}
   LumMeshLoad displayMesh(const std::string &, const std::string &) override { return LumMeshLoad::Shown; }
   bool readStateFile(const std::string &) override { return true; }
-  void applyRequestedWarp() override {}
+  bool applyRequestedWarp() override { return true; }
+  std::string parameterFile() override { return {}; }
   bool loadSolution(const std::string &) override { return true; }
   void updateContext() override {}
   void drawFrame() override {}

@@ -20,6 +20,7 @@ struct Example {
   std::string text;   // the content of default.lumoq
   std::string output; // the exact console output
   std::function<void(const LumParameterFile &)> check;
+  int viewRefusals = 0; // refusals of values the view cannot draw (a batch line fails on them)
 };
 
 const std::string kLongToken(300, 'q');
@@ -61,14 +62,21 @@ TEST_F(ParameterFile, ExamplesGiveTheirRecordAndConsoleLines) {
        }},
       {"jacobian sub-isolines at most 9", "numberofjacobiansubisolines 12\n", "",
        [](const LumParameterFile &p) { EXPECT_EQ(p.nbrJacSubIso, 9); }},
-      {"jacobian sub-isolines below 9 kept", "NumberOfJacobianSubIsolines -3\n", "",
-       [](const LumParameterFile &p) { EXPECT_EQ(p.nbrJacSubIso, -3); }},
+      {"jacobian sub-isolines from 0 to 9", "NumberOfJacobianSubIsolines 4\n", "",
+       [](const LumParameterFile &p) { EXPECT_EQ(p.nbrJacSubIso, 4); }},
       {"a comment makes its words tokens", "# palette for the mesh\nnumberofsubisolines 4\n",
        "## ERROR: Lumoq: palette: ERROR WHILE READING DOUBLE VALUE (for)\n"
        "Warning: missing value for keyword palette in default.lumoq \n",
        [](const LumParameterFile &p) {
          EXPECT_EQ(p.paletteSet, 0);
          EXPECT_EQ(p.nbrSubIso, 4);
+       }},
+      {"a comment's palette fails, the colour map after it is read", "# palette for the mesh\nColormap jet\n",
+       "## ERROR: Lumoq: palette: ERROR WHILE READING DOUBLE VALUE (for)\n"
+       "Warning: missing value for keyword palette in default.lumoq \n   Jet colormap used\n",
+       [](const LumParameterFile &p) {
+         EXPECT_EQ(p.paletteSet, 0);
+         EXPECT_EQ(p.colormap, 7);
        }},
       {"palette and jacobian palette", "palette 0 1 2 3 4 jacobianpalette -1 0 0.5 1 2\n", "",
        [](const LumParameterFile &p) {
@@ -164,38 +172,71 @@ TEST_F(ParameterFile, ExamplesGiveTheirRecordAndConsoleLines) {
     EXPECT_EQ(result, LUM_SUCCESS);
     EXPECT_EQ(output, example.output);
     EXPECT_EQ(params.refusals, errorLines(output));
+    EXPECT_EQ(params.viewRefusals, example.viewRefusals);
     if (example.check) example.check(params);
   }
 }
 
-// Values the program cannot draw are refused with a message naming the keyword and the value, and counted;
-// the member keeps what it held.
-TEST_F(ParameterFile, ValuesBeyondWhatCanBeDrawnAreRefused) {
+// What a file holds beyond its keywords' plain values: words that are no keyword and comments are skipped
+// without a word; counts beyond what can be drawn are clamped and a box upside down is swapped, each with a
+// warning; values the view cannot draw (a box or a plane that is not finite or too wide, a warp scale that
+// is not finite) are refused with a message naming the keyword and the value, counted as refusals of the
+// view, and the member keeps what it held; a file that holds no text is not read.
+TEST_F(ParameterFile, ValuesOutOfRangeAreClampedSwappedOrRefused) {
   const std::string single = " refused: each value must be finite, at most 3.40282e+38 in magnitude\n";
   const Example examples[] = {
+      {"a comment alone", "# parameters of my runs\n", "", nullptr},
+      {"a keyword behind a comment sign", "#Palette 0 1 2 3 4\n", "",
+       [](const LumParameterFile &p) { EXPECT_EQ(p.paletteSet, 0); }},
+      {"words of another file", "hello world\n", "", nullptr},
+      {"an over-long token alone", kLongToken + "\n",
+       "## ERROR: Lumoq: token of 300 characters refused (at most 255): " + std::string(32, 'q') + "...\n",
+       nullptr},
+      {"the closing word alone", "End\n", "", nullptr},
+      {"comments alone", "#\n#\n", "", nullptr},
+      {"nothing at all", "", "", nullptr},
+      {"sub-isolines from 0 to 100", "numberofsubisolines 100 numberofsubisolines 2000000000\n",
+       "% Warning 2000000000 is an invalid value for keyword numberofsubisolines, should be between 0 and "
+       "100: "
+       "100 is used\n",
+       [](const LumParameterFile &p) { EXPECT_EQ(p.nbrSubIso, 100); }},
+      {"a negative number of sub-isolines", "numberofsubisolines 5 numberofsubisolines -1\n",
+       "% Warning -1 is an invalid value for keyword numberofsubisolines, should be between 0 and 100: 0 is "
+       "used\n",
+       [](const LumParameterFile &p) { EXPECT_EQ(p.nbrSubIso, 0); }},
+      {"a negative number of jacobian sub-isolines", "NumberOfJacobianSubIsolines -5\n",
+       "% Warning -5 is an invalid value for keyword numberofjacobiansubisolines, should be between 0 and 9: "
+       "0 "
+       "is used\n",
+       [](const LumParameterFile &p) { EXPECT_EQ(p.nbrJacSubIso, 0); }},
+      {"a box upside down", "boundingbox 0 1 2 1 0 1\n",
+       "% Warning the bounds 0 1 2 1 0 1 of keyword boundingbox hold a minimum above its maximum: the two "
+       "are "
+       "swapped\n",
+       [](const LumParameterFile &p) {
+         EXPECT_TRUE(p.fixedBoundingBox);
+         EXPECT_EQ(std::vector<double>(p.boundingBox, p.boundingBox + 6),
+                   (std::vector<double>{0, 1, 1, 2, 0, 1}));
+       }},
+      {"a flat box", "boundingbox 0 1 0 1 0.5 0.5\n", "",
+       [](const LumParameterFile &p) { EXPECT_TRUE(p.fixedBoundingBox); }},
       {"a box of NaNs", "boundingbox nan nan nan nan nan nan\n",
        "## ERROR: Lumoq: boundingbox: nan" + single +
            "Warning: missing value for keyword boundingbox in default.lumoq \n",
-       [](const LumParameterFile &p) { EXPECT_FALSE(p.fixedBoundingBox); }},
+       [](const LumParameterFile &p) { EXPECT_FALSE(p.fixedBoundingBox); }, 1},
       {"a box beyond single precision", "boundingbox 0 1e39 0 1 0 1\n",
        "## ERROR: Lumoq: boundingbox: 1e39" + single +
            "Warning: missing value for keyword boundingbox in default.lumoq \n",
-       [](const LumParameterFile &p) { EXPECT_FALSE(p.fixedBoundingBox); }},
-      {"a box upside down", "boundingbox 0 1 2 1 0 1\n",
-       "## ERROR: Lumoq: boundingbox: 0 1 2 1 0 1 refused: each minimum must be at most its maximum\n",
-       [](const LumParameterFile &p) { EXPECT_FALSE(p.fixedBoundingBox); }},
-      {"a flat box", "boundingbox 0 1 0 1 0.5 0.5\n", "",
-       [](const LumParameterFile &p) { EXPECT_TRUE(p.fixedBoundingBox); }},
-      {"sub-isolines from 0 to 100", "numberofsubisolines 100 numberofsubisolines 2000000000\n",
-       "## ERROR: Lumoq: numberofsubisolines: 2000000000 refused: the count must be 0 to 100\n",
-       [](const LumParameterFile &p) { EXPECT_EQ(p.nbrSubIso, 100); }},
-      {"no sub-isolines, then a negative count", "numberofsubisolines 0 numberofsubisolines -1\n",
-       "## ERROR: Lumoq: numberofsubisolines: -1 refused: the count must be 0 to 100\n",
-       [](const LumParameterFile &p) { EXPECT_EQ(p.nbrSubIso, 0); }},
+       [](const LumParameterFile &p) { EXPECT_FALSE(p.fixedBoundingBox); }, 1},
+      {"a box too wide to scale", "boundingbox -1e38 1e38 0 1 0 1\n",
+       "## ERROR: Lumoq: boundingbox: -1e+38 1e+38 0 1 0 1 refused: each bound must be at most 3.40282e+38 "
+       "in "
+       "magnitude and each side at most 8.50706e+37\n",
+       [](const LumParameterFile &p) { EXPECT_FALSE(p.fixedBoundingBox); }, 1},
       {"an infinite plane", "cutplaneequation 1 1 0 inf 0\n",
        "## ERROR: Lumoq: cutplaneequation: inf" + single +
            "Warning: missing value for keyword cutplaneequation in default.lumoq \n",
-       [](const LumParameterFile &p) { EXPECT_TRUE(p.usrCutPlanes.empty()); }},
+       [](const LumParameterFile &p) { EXPECT_TRUE(p.usrCutPlanes.empty()); }, 1},
       {"a NaN isoline and a NaN palette", "isolines 2 0.5 nan palette 0 1 nan 3 4\n",
        "## ERROR: Lumoq: isolines: nan" + single +
            "Warning: missing value for keyword isolines in default.lumoq \n"
@@ -208,18 +249,10 @@ TEST_F(ParameterFile, ValuesBeyondWhatCanBeDrawnAreRefused) {
       {"a warp scale of NaN", "warpvec 2 nan\n",
        "## ERROR: Lumoq: warpvec: nan refused: each value must be a finite number\n"
        "   Ask Warp solution field 2 with scaling 1.000000\n",
-       [](const LumParameterFile &p) { EXPECT_DOUBLE_EQ(p.warpScale, 1); }},
-      {"binary garbage", std::string("\x89PNG\r\n\x1a\n\x01\xff\xfe rest \x7f\n", 19),
-       "## ERROR: Lumoq: nothing in default.lumoq was understood as a parameter file\n", nullptr},
-      {"words of another file", "hello world\n",
-       "## ERROR: Lumoq: nothing in default.lumoq was understood as a parameter file\n", nullptr},
-      {"an over-long token alone", kLongToken + "\n",
-       "## ERROR: Lumoq: token of 300 characters refused (at most 255): " + std::string(32, 'q') +
-           "...\n## ERROR: Lumoq: nothing in default.lumoq was understood as a parameter file\n",
-       nullptr},
-      {"the closing word alone", "End\n", "", nullptr},
-      {"comments alone", "#\n#\n", "", nullptr},
-      {"nothing at all", "", "", nullptr},
+       [](const LumParameterFile &p) { EXPECT_DOUBLE_EQ(p.warpScale, 1); }, 1},
+      {"binary garbage", std::string("\x89PNG\r\n\x1a\n\x01\xff\xfe rest \x7f numberofsubisolines 3\n", 41),
+       "## ERROR: Lumoq: default.lumoq is not a text file: nothing in it is read as a parameter file\n",
+       [](const LumParameterFile &p) { EXPECT_EQ(p.nbrSubIso, 9); }, 1},
   };
   for (const Example &example : examples) {
     SCOPED_TRACE(example.name);
@@ -228,6 +261,7 @@ TEST_F(ParameterFile, ValuesBeyondWhatCanBeDrawnAreRefused) {
     const std::string output = capturedOutput([&] { lum_ReadParameterFile("none.meshb", &params, false); });
     EXPECT_EQ(output, example.output);
     EXPECT_EQ(params.refusals, errorLines(output));
+    EXPECT_EQ(params.viewRefusals, example.viewRefusals);
     if (example.check) example.check(params);
   }
 }

@@ -195,6 +195,50 @@ TEST_F(ViewerSolutions, StateMessagesAndAZeroRotationRefused) {
   EXPECT_DOUBLE_EQ(viewer->boundingBox[1], 2);
 }
 
+// Values of the view that cannot be drawn in single precision are refused, each with a message naming its
+// keyword: the view keeps what it had, the rest of the file is applied, and the reading reports the refusal.
+// A rotation that is none leaves the rotation as it was with a warning, and is no refusal.
+TEST_F(ViewerSolutions, ViewValuesThatCannotBeDrawnAreRefusedTheRestApplied) {
+  const std::string unseen = " refused: the view would not be finite\n";
+  const std::string offBox = " refused: the plane would not be finite on the scene box\n";
+  const struct {
+    const char *text;
+    bool read;        // what readStateFile answers
+    std::string said; // a line of the output; empty: no "## ERROR" line
+  } rows[] = {
+      {"Center 1e300 0 0", false, "## ERROR: Lumoq: center: 1e+300 0 0" + unseen},
+      {"Center 3e38 0 0", false, "## ERROR: Lumoq: center: 3e+38 0 0" + unseen},
+      {"Translation 1e38 1e38 0", false, "## ERROR: Lumoq: translation: 1e+38 1e+38 0" + unseen},
+      {"CutPlaneEquation 1e308 0 0 0", false, "## ERROR: Lumoq: cutplaneequation: 1e+308 0 0 0" + offBox},
+      {"CutPlaneEquation 3e38 3e38 0 0", false,
+       "## ERROR: Lumoq: cutplaneequation: 3e+38 3e+38 0 0" + offBox},
+      {"Fovy 500", false, "## ERROR: Lumoq: fovy: 500 refused: the angle must be 1e-09 to 179 degrees\n"},
+      {"WindowSize 0 600", false, "  ## ERROR: WindowSize 0 600 refused: each side must be 1 to "},
+      {"Rotation 1e39 0 0 0", true,
+       "  %% Warning the rotation inf 0 0 0 is no rotation, the view keeps its rotation \n"},
+      {"Rotation 0 1e20 1e20 0", true,
+       "  %% Warning the rotation 0 1e+20 1e+20 0 is no rotation, the view keeps its rotation \n"},
+      {"hello world", true, ""},
+  };
+  viewer->trackball.setRotation(QQuaternion::fromEulerAngles(20, 30, 10));
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.text);
+    viewer->renderOptions.LineOn = true;
+    LumStateFile expected = viewer->currentState();
+    expected.lineOn = false;
+    writeFile("v.state", std::string(row.text) + "\nLineOn 0\n");
+    bool read = !row.read;
+    const std::string out = capturedOutput([&] { read = viewer->readStateFile("v.state", false); });
+    EXPECT_EQ(read, row.read);
+    if (row.said.empty()) {
+      EXPECT_EQ(errorLines(out), 0) << out;
+    } else {
+      EXPECT_NE(out.find(row.said), std::string::npos) << out;
+    }
+    EXPECT_EQ(lum_StateFileText(viewer->currentState(), "date"), lum_StateFileText(expected, "date"));
+  }
+}
+
 TEST_F(ViewerSolutions, ScaleSolDoublesTheFieldOnceAndRefreshesDoNotScaleAgain) {
   writeFile("scale.state", "CurSol 1 ithSol 1 scalesol 2\n");
   capturedOutput([&] { viewer->readStateFile("scale.state", false); });
