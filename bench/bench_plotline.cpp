@@ -1,5 +1,6 @@
-// Plot over line across a planar mesh of triangles and plane sections of the skin of a tetrahedral grid, in
-// elements per second. Outputs go to a private temporary folder.
+// Plot over line across a planar mesh of triangles and through a tetrahedral grid (across it, and along its
+// edges), and plane sections of the skin of a tetrahedral grid, in elements per second. Outputs go to a
+// private temporary folder.
 #include "console_silence.h"
 #include "grid_tetrahedra.h"
 #include "lummsh/lummsh.h"
@@ -145,6 +146,16 @@ void BM_PlotOverLineTetrahedra(benchmark::State &state) {
 }
 // 55^3 x 6 = 1.0e6 tetrahedra.
 BENCHMARK(BM_PlotOverLineTetrahedra)->Arg(20)->Arg(55)->Unit(benchmark::kMillisecond);
+
+// The diagonal of the grid, which runs along mesh edges through mesh vertices: every tetrahedron around
+// each edge gives the same chord.
+void BM_PlotOverLineAlongEdges(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  LumObjectPtr mesh = cubeGrid(n);
+  const double P1[3] = {0, 0, 0}, P2[3] = {double(n), double(n), double(n)};
+  timeOnMesh(state, mesh->Tet.nbr, [&] { return PlotOverLine(mesh.get(), P1, P2, "plot.dat"); });
+}
+BENCHMARK(BM_PlotOverLineAlongEdges)->Arg(20)->Arg(55)->Unit(benchmark::kMillisecond);
 
 // Two planes through the skin of a grid of tetrahedra (items: the tetrahedra).
 void BM_ExtractPlaneSections(benchmark::State &state) {

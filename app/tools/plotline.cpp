@@ -31,14 +31,16 @@ int runPlotLine(int argc, char **argv, int *readFlags) {
   if (!object) return LUM_TOOL_FAILED;
   if (run.readSolution(object.get(), run.has("-sol") ? run.value("-sol") : mesh, run.has("-sol")) < 0)
     return LUM_TOOL_FAILED;
-  // A planar mesh is sampled through its triangles and quadrilaterals of degree 1, a volume mesh through its
-  // tetrahedra of degree 1.
-  const bool planar = object->dim == 2;
-  if (!(planar ? ToolRun::meshHasKinds(object.get(), {LUM_TYP_TRI, LUM_TYP_QUA})
-               : ToolRun::meshHasKinds(object.get(), {LUM_TYP_TET})))
+  // Planar meshes are sampled through their triangles and quadrilaterals of degree 1 (also when stored with
+  // three coordinates at one z), volume meshes through their tetrahedra.
+  std::string refusal;
+  if (lum_LineSamplingOf(object.get(), &refusal) == LumLineSampling::None) {
+    lum_Printf("%s", refusal.c_str());
     return LUM_TOOL_FAILED;
+  }
   if (!run.outputsAllowed({table, "edges.mesh"})) return LUM_TOOL_FAILED;
-  if (PlotOverLine(object.get(), P1, P2, table.c_str()) == LUM_FILE_ERROR) return LUM_TOOL_FAILED;
+  // Nothing to sample between P1 and P2, or a failed write: the reason is printed and nothing is written.
+  if (PlotOverLine(object.get(), P1, P2, table.c_str()) != 0) return LUM_TOOL_FAILED;
   lum_Printf("  Thank you for using the plot over line mode of Lumoq 4\n");
   return LUM_TOOL_OK;
 }

@@ -264,22 +264,9 @@ bool ToolRun::optionsKnown() const {
 }
 
 bool ToolRun::meshHasKinds(const LumObject *object, std::initializer_list<EntTyp> handled) {
-  for (EntTyp typ : handled) {
-    const LumKind *kind = lum_KindOfTyp(typ);
-    if (kind && lum_Arrays(object, *kind).nbr > 0) return true;
-  }
-  std::string names, present;
-  bool firstDegree = true;
-  for (EntTyp typ : handled)
-    if (const LumKind *kind = lum_KindOfTyp(typ)) {
-      names += std::string(" ") + kind->summaryLabel;
-      firstDegree = firstDegree && kind->degree == 1;
-    }
-  for (const LumKind &kind : lumElementKinds())
-    if (lum_Arrays(object, kind).nbr > 0) present += std::string(" ") + kind.summaryLabel;
-  lum_Printf("  ERROR: nothing to do: this tool handles only%s%s \n", firstDegree ? " (degree 1)" : "",
-             names.c_str());
-  lum_Printf("  The mesh has%s \n", present.empty() ? " no element" : present.c_str());
+  const std::string refusal = lum_HandledKindsRefusal(object, handled);
+  if (refusal.empty()) return true;
+  lum_Printf("%s", refusal.c_str());
   return false;
 }
 

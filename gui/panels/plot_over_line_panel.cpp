@@ -1,8 +1,9 @@
 // The plot-over-line panel. The points live only in the six edits; Return in any of them turns every
 // decimal comma into a point, and "Plot Over Line" samples the mesh's vertex fields along the segment into
 // "plotline.dat" and "edges.mesh" in the current directory, as the -plotline tool does. Each coordinate is
-// one finite number (typed_number.h); like the tool, the panel refuses to write over the mesh or solution
-// it shows, and a failed write is reported as a failure.
+// one finite number (typed_number.h); like the tool, the panel refuses to write over a mesh or solution
+// shown by the windows of the run, and what makes a run write nothing (a mesh without the kinds it samples,
+// P1 = P2, a segment that crosses no element, a failed write) is said in the terminal pane too.
 #include "gui/panels/plot_over_line_panel.h"
 
 #include "gui/lum_widgets.h"
@@ -14,6 +15,8 @@
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/object/mesh_object.h"
 #include "render/draw_types.h"
+#include "scene/window_group.h"
+#include "viewer/mesh_viewer.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -102,15 +105,29 @@ void LumPlotOverLinePanel::plotLineExtract() {
   for (int i = 0; i < 6; i++)
     if (!lumReadTypedReal({names[i]}, point[i]->text(), &P[i])) return;
   if (!viewer->mesh) return;
-  // The table and the mesh of edges go to the working folder: never over the mesh or solution shown.
+  // The table and the mesh of edges go to the working folder: never over a mesh or solution that a window of
+  // the run shows, under the names as given and as the readers complete a name without its extension.
   const std::string table = "plotline.dat";
-  // The names as given, and as the readers complete a name without its extension.
-  const std::string &mesh = viewer->meshFileName, &solution = viewer->solFileName;
   std::vector<std::string> inputs;
-  if (!mesh.empty()) inputs = {mesh, mesh + ".meshb", mesh + ".mesh"};
-  if (!solution.empty()) inputs.insert(inputs.end(), {solution, solution + ".solb", solution + ".sol"});
+  for (const LumWindowGroup::Member &member : viewer->group->members()) {
+    const auto *shown = dynamic_cast<const LumMeshViewer *>(member.scene);
+    if (!shown) continue;
+    const std::string &mesh = shown->meshFileName, &solution = shown->solFileName;
+    if (!mesh.empty()) inputs.insert(inputs.end(), {mesh, mesh + ".meshb", mesh + ".mesh"});
+    if (!solution.empty()) inputs.insert(inputs.end(), {solution, solution + ".solb", solution + ".sol"});
+  }
   if (OutputOverwritesInput(table, inputs) || OutputOverwritesInput("edges.mesh", inputs)) return;
-  // The sampler refuses a segment of zero length with its own message, and checks every write.
-  if (PlotOverLine(viewer->mesh, P, P + 3, table.c_str()) == LUM_FILE_ERROR)
-    lum_Printf("  %%%% ERROR: plot over line failed: \"plotline.dat\" or \"edges.mesh\" not written \n");
+  // The sampler checks the mesh's kinds, the segment and every write; when it writes nothing it prints why,
+  // and the terminal pane says it too.
+  std::string why;
+  const int result = PlotOverLine(viewer->mesh, P, P + 3, table.c_str(), &why);
+  if (result == LUM_FILE_ERROR) {
+    const std::string failed =
+        "  %% ERROR: plot over line failed: \"plotline.dat\" or \"edges.mesh\" not written \n";
+    lum_Printf("%s", failed.c_str());
+    why += failed;
+  }
+  if (result == 0 || why.empty()) return;
+  while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+  viewer->printTerminal(why.c_str());
 }

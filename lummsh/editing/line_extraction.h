@@ -10,18 +10,40 @@
 
 #include "lummsh/object/mesh_object.h"
 
+#include <string>
+
 class LumOutputGroup;
 
 // Result of an operation whose output file could not be opened or written ("Error opening file!").
 constexpr int LUM_FILE_ERROR = 1;
+// Result of a plot over line that wrote nothing, for the reason it printed.
+constexpr int LUM_NOTHING_PLOTTED = 3;
 
-// Samples every vertex field along the segment P1 P2 into the table `fileName` and the mesh "edges.mesh":
-// planar meshes through their degree-1 triangles and quadrilaterals, volume meshes through their degree-1
-// tetrahedra. 2 for another dimension (nothing printed), LUM_FILE_ERROR when a file cannot be written,
-// else 0 (also when P1 and P2 coincide, refused with a message).
-int PlotOverLine(LumObject *object, const double P1[3], const double P2[3], const char *fileName);
-int PlotOverLine2D(LumObject *object, const double P1[3], const double P2[3], const char *fileName);
-int PlotOverLine3D(LumObject *object, const double P1[3], const double P2[3], const char *fileName);
+// The elements plot over line samples in a mesh: the degree-1 triangles and quadrilaterals of a planar mesh,
+// the tetrahedra of a volume mesh, and the degree-1 triangles and quadrilaterals of a mesh stored with three
+// coordinates that has no tetrahedra and whose triangles and quadrilaterals have all their vertices at one z
+// (as Gmsh writes a planar mesh).
+enum class LumLineSampling { None, Planar, Volume };
+// None when the mesh holds nothing to sample; `refusal` (when given) then receives the message that says
+// which kinds are handled and which the mesh has.
+LumLineSampling lum_LineSamplingOf(const LumObject *object, std::string *refusal = nullptr);
+
+// Samples every vertex field along the segment P1 P2 into the table `fileName` and the mesh "edges.mesh".
+// Each element whose whole chord lies on the segment gives its two ends, interpolated over the element, and
+// the chords are merged along the segment: one sample per distinct point, one polyline per stretch that
+// they cover, in order from P1 (an element holding P1 or P2 inside gives nothing, as its chord reaches
+// beyond the segment). Both files are written together, or neither.
+// Results: 0 written; 2 for a mesh of another dimension than 2 or 3 (nothing printed); LUM_FILE_ERROR when
+// a file cannot be written; LUM_NOTHING_PLOTTED when the mesh holds nothing to sample, when P1 and P2
+// coincide, or when the segment crosses no element from side to side (the message is printed, and also
+// given in `why`).
+int PlotOverLine(LumObject *object, const double P1[3], const double P2[3], const char *fileName,
+                 std::string *why = nullptr);
+// The same through the planar elements (distances in x and y) or the tetrahedra, whatever the mesh's kinds.
+int PlotOverLine2D(LumObject *object, const double P1[3], const double P2[3], const char *fileName,
+                   std::string *why = nullptr);
+int PlotOverLine3D(LumObject *object, const double P1[3], const double P2[3], const char *fileName,
+                   std::string *why = nullptr);
 
 // One cut plane a x + b y + c z + d = 0 and the triangle references it cuts.
 struct LumCutPlane {

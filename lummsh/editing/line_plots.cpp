@@ -1,336 +1,490 @@
-// Plot over line: samples of the vertex fields where the segment P1 P2 crosses the elements, in chain order.
-#include "lummsh/editing/edge_chaining.h"
+// Plot over line: the vertex fields sampled where the segment P1 P2 crosses the elements.
+//
+// Each element gives its chord: the interval [t0, t1] of the line P1 + t (P2 - P1) where all its barycentric
+// coordinates are at least 0, found from the coordinates at one point of the line and their rates along it
+// (a quadrilateral is two triangles joined again). Elements are taken one by one, so a segment that runs
+// through mesh vertices, along edges or inside faces needs no special case: the elements around an edge all
+// give the same chord, and an element that the line only touches gives a chord of no length, which adds
+// nothing. Only the chords that lie within the segment count: an element that holds P1 or P2 inside, or
+// whose side runs on past them, gives nothing. The chord ends are sorted along the segment, the ends that
+// coincide become one sample, and each stretch the chords cover becomes one polyline of the table and of
+// "edges.mesh". A sample takes its values from the element that gave it; the fields are linear inside a
+// simplex and continuous across elements, so any element holding the point gives the same values. The cost
+// is one pass over the elements and a sort of the chord ends.
+//
+// Tolerances follow each element's size: a point less than 1e-9 of its size outside it counts as on it, and
+// chord ends closer than that along the segment (or than the rounding of a crossing at a grazing angle) are
+// one point.
 #include "lummsh/editing/line_extraction.h"
 #include "lummsh/editing/line_tables.h"
-#include "lummsh/topology/topology.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
+#include <cstdio>
+#include <limits>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
+#include <numeric>
+#include <vector>
 
 namespace {
 
-uint64_t pairKey(int a, int b) {
-  if (a > b) std::swap(a, b);
-  return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
-}
+// Barycentric coordinates above -kSlack count as inside; chord ends closer than kSlack times the element's
+// size are one point.
+constexpr double kSlack = 1e-9;
 
-struct TripleHash {
-  size_t operator()(const std::array<int, 3> &t) const {
-    return std::hash<uint64_t>()(pairKey(t[0], t[1]) * 31 + static_cast<uint32_t>(t[2]));
+// The line P1 + t D, in the coordinates that count (x and y for a planar mesh).
+struct Line {
+  const double *P1, *P2;
+  double D[3];
+  int dims;
+  double length2, length;
+  double scale;    // the largest coordinate of P1 and P2
+  double roundoff; // the rounding of a point on the segment, in t
+};
+
+// The barycentric coordinates of a triangle or tetrahedron along the line: alpha_i + (t - tc) slope_i.
+struct SimplexOnLine {
+  int n = 0;
+  int nodes[4] = {0, 0, 0, 0};
+  double tc = 0;
+  double alpha[4] = {0, 0, 0, 0}, slope[4] = {0, 0, 0, 0};
+
+  // The weights of the vertices at t: the coordinates, with those below 0 (rounding, or the slack) set to 0.
+  void weightsAt(double t, double w[4]) const {
+    double sum = 0;
+    for (int i = 0; i < n; i++) sum += w[i] = std::max(0.0, alpha[i] + (t - tc) * slope[i]);
+    for (int i = 0; i < n; i++) w[i] = sum > 0 ? w[i] / sum : 1.0 / n;
   }
 };
 
-double dist2D(const double *a, const double *b) {
-  return std::hypot(a[0] - b[0], a[1] - b[1]);
-}
-double dist3D(const double *a, const double *b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                   (a[2] - b[2]) * (a[2] - b[2]));
-}
-void cross(const double u[3], const double v[3], double w[3]) {
-  w[0] = u[1] * v[2] - u[2] * v[1];
-  w[1] = u[2] * v[0] - u[0] * v[2];
-  w[2] = u[0] * v[1] - u[1] * v[0];
-}
-double dot(const double u[3], const double v[3]) {
-  return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
-}
-double norm(const double u[3]) {
-  return std::sqrt(dot(u, u));
-}
-
-// The samples of one plot: points with their column values and the line pieces between them.
-struct LineSamples {
-  const double *crd = nullptr; // mesh vertex coordinates, 1-based
-  int nbrVer = 0;
-  VertexColumns columns;
-  std::vector<double> xyz;    // 3 per sample
-  std::vector<double> values; // K per sample
-  std::vector<int> pieces;    // 3 per piece: two samples from 1, an unused 0
-
-  int count() const { return static_cast<int>(xyz.size() / 3); }
-  bool validVertex(int v) const { return v >= 1 && v <= nbrVer; }
-  const double *vertex(int v) const { return crd + 3 * static_cast<int64_t>(v); }
-  // A new sample at X mixed from n vertices; its number from 1.
-  int add(const double X[3], int n, const int *vertices, const double *weights) {
-    xyz.insert(xyz.end(), X, X + 3);
-    columns.mix(n, vertices, weights, values);
-    return count();
-  }
-  void addPiece(int a, int b) { pieces.insert(pieces.end(), {a, b, 0}); }
+// The chord of an element: its ends, how closely each is known (in t), and the simplices that hold them.
+struct Chord {
+  double t0, t1, tol0, tol1;
+  const SimplexOnLine *first, *last;
 };
 
-// Prints the opening lines; false when there is nothing to sample.
-bool prepare(LumObject *object, const double P1[3], const double P2[3], bool volume, LineSamples &samples) {
-  lum_Printf("  Point P1 %f %f %f \n", P1[0], P1[1], P1[2]);
-  lum_Printf("  Point P2 %f %f %f \n", P2[0], P2[1], P2[2]);
-  LumStatus status{};
-  samples.crd = lum_GetCoordinatesArray(object, &samples.nbrVer, &status);
-  if (!samples.crd || samples.nbrVer < 1) return false;
-  const double length = volume ? dist3D(P1, P2) : dist2D(P1, P2);
-  if (!(length > 0)) {
-    lum_Printf("  ERROR: P1 and P2 must be two different points \n");
-    return false;
+// The chord of the line through the simplex of n vertices (3 or 4, given by their numbers); false when the
+// line misses it, or the simplex is flat.
+bool chordThrough(const Line &line, const double *crd, const int *nodes, int n, SimplexOnLine &s,
+                  Chord &chord) {
+  const int dims = line.dims;
+  const double *A[4];
+  double C[3] = {0, 0, 0};
+  for (int i = 0; i < n; i++) {
+    A[i] = crd + 3 * static_cast<int64_t>(nodes[i]);
+    for (int d = 0; d < dims; d++) C[d] += A[i][d] / n;
   }
-  if (volume) lum_Printf("  For now, only tetrahedra of degree 1 are considered \n");
-  lum_Printf("  Number of solution fields = %d \n \n", lum_GetNumberOfVertexSolutions(object));
-  samples.columns = lum_CollectVertexColumns(object);
+  double r2 = 0;
+  for (int i = 0; i < n; i++) {
+    double d2 = 0;
+    for (int d = 0; d < dims; d++) d2 += (A[i][d] - C[d]) * (A[i][d] - C[d]);
+    r2 = std::max(r2, d2);
+  }
+  // The point Q of the line nearest to the centre: a line farther than the vertices misses the simplex.
+  double along = 0;
+  for (int d = 0; d < dims; d++) along += (C[d] - line.P1[d]) * line.D[d];
+  const double tc = along / line.length2;
+  double Q[3], off2 = 0;
+  for (int d = 0; d < dims; d++) {
+    Q[d] = line.P1[d] + tc * line.D[d];
+    off2 += (C[d] - Q[d]) * (C[d] - Q[d]);
+  }
+  if (!(off2 <= r2 * (1 + 1e-6))) return false;
+  const double r = std::sqrt(r2), reach = r / line.length;
+  // The rounding of a barycentric coordinate: the coordinates are rounded to their magnitude, which may be
+  // large beside the element. Within it, or the slack, a point is on a side.
+  const double rounding = 1e-14 * (1 + line.scale / r), slack = kSlack + rounding;
+  const double tol = slack * reach + line.roundoff;
+  if (tc + reach < -tol || tc - reach > 1 + tol) return false; // wholly before P1 or after P2
+
+  double e[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, w[3] = {0, 0, 0};
+  for (int i = 1; i < n; i++)
+    for (int d = 0; d < dims; d++) e[i - 1][d] = A[i][d] - A[0][d];
+  for (int d = 0; d < dims; d++) w[d] = Q[d] - A[0][d];
+  s.n = n;
+  s.tc = tc;
+  std::copy(nodes, nodes + n, s.nodes);
+  if (n == 4) {
+    double normals[3][3];
+    for (int i = 0; i < 3; i++) {
+      const double *u = e[(i + 1) % 3], *v = e[(i + 2) % 3];
+      normals[i][0] = u[1] * v[2] - u[2] * v[1];
+      normals[i][1] = u[2] * v[0] - u[0] * v[2];
+      normals[i][2] = u[0] * v[1] - u[1] * v[0];
+    }
+    const double det = e[0][0] * normals[0][0] + e[0][1] * normals[0][1] + e[0][2] * normals[0][2];
+    if (!(std::fabs(det) > 1e-12 * r2 * r)) return false;
+    for (int i = 0; i < 3; i++) {
+      const double *m = normals[i];
+      s.alpha[i + 1] = (w[0] * m[0] + w[1] * m[1] + w[2] * m[2]) / det;
+      s.slope[i + 1] = (line.D[0] * m[0] + line.D[1] * m[1] + line.D[2] * m[2]) / det;
+    }
+  } else {
+    const double det = e[0][0] * e[1][1] - e[0][1] * e[1][0];
+    if (!(std::fabs(det) > 1e-12 * r2)) return false;
+    s.alpha[1] = (w[0] * e[1][1] - w[1] * e[1][0]) / det;
+    s.alpha[2] = (e[0][0] * w[1] - e[0][1] * w[0]) / det;
+    s.slope[1] = (line.D[0] * e[1][1] - line.D[1] * e[1][0]) / det;
+    s.slope[2] = (e[0][0] * line.D[1] - e[0][1] * line.D[0]) / det;
+  }
+  s.alpha[0] = 1, s.slope[0] = 0;
+  for (int i = 1; i < n; i++) s.alpha[0] -= s.alpha[i], s.slope[0] -= s.slope[i];
+
+  // Each side the line crosses bounds the chord where its coordinate is 0: from below when the coordinate
+  // grows along the line, from above when it falls. A side along which the line runs (its coordinate changes
+  // by less than the slack over the whole element) bounds nothing, and the line is on it or misses the
+  // element. A bound is known to the rounding of the coordinate over its rate along the line.
+  double a = -std::numeric_limits<double>::infinity(), b = -a, tolA = tol, tolB = tol;
+  for (int i = 0; i < n; i++) {
+    const double rate = std::fabs(s.slope[i]);
+    if (!(rate * reach > slack)) {
+      if (s.alpha[i] < -slack) return false;
+      continue;
+    }
+    const double bound = -s.alpha[i] / s.slope[i], known = tol + rounding / rate;
+    if (s.slope[i] > 0 && bound > a) a = bound, tolA = known;
+    if (s.slope[i] < 0 && bound < b) b = bound, tolB = known;
+  }
+  if (!(a <= b + std::max(tolA, tolB))) return false;
+  chord = {tc + a, tc + b, tolA, tolB, &s, &s};
   return true;
 }
 
-// Orders the samples from P1 and writes the table and "edges.mesh".
-int writePlot(const LineSamples &samples, const double P1[3], const char *fileName, bool volume) {
-  const int n = samples.count();
-  const int K = samples.columns.K;
-  lum_Printf("  Number of intersected vertices %d \n", n);
-  int *ball = nullptr, *list = nullptr, *pos = nullptr, *ends = nullptr, nbrEnds = 0;
-  ChainEdgesFromPoint(P1, n, samples.xyz.data(), static_cast<int>(samples.pieces.size() / 3),
-                      samples.pieces.data(), &ball, &list, &pos, &nbrEnds, &ends);
-  LumArrayPtr<int> ownBall(ball), ownList(list), ownPos(pos), ownEnds(ends);
-  const ChainRows rows = lum_ChainRows(n, list, ball);
-
-  if (K > 0) {
-    CheckedFile table(fileName);
-    if (!table.isOpen()) return lum_ReportFileError();
-    lum_Printf(volume ? "Writing %s \n" : "  Writing %s \n", fileName);
-    table.print("# Length-P1 X Y Z Sol\n");
-    for (size_t r = 0; r < rows.points.size(); r++) {
-      if (rows.newChain[r]) lum_PrintNaNRow(table, 4, K);
-      const int v = rows.points[r];
-      const double *X = &samples.xyz[3 * static_cast<size_t>(v)];
-      table.print("%.17g ", dist3D(X, P1));
-      table.print("%.17g %.17g %.17g ", X[0], X[1], X[2]);
-      for (int c = 0; c < K; c++) table.print("%.17g ", samples.values[static_cast<size_t>(v) * K + c]);
-      table.print("  \n");
-    }
-    if (!table.close()) return lum_ReportFileError();
-  }
-  if (rows.points.empty()) return 0;
-
-  // The mesh numbers the placed samples along the line from 1; pieces with an unplaced end are left out.
-  LineMesh mesh;
-  mesh.dim = volume ? 3 : 2;
-  std::vector<int> number(static_cast<size_t>(n), 0);
-  for (size_t r = 0; r < rows.points.size(); r++) {
-    const int v = rows.points[r];
-    number[static_cast<size_t>(v)] = static_cast<int>(r) + 1;
-    mesh.crd.insert(mesh.crd.end(), &samples.xyz[3 * static_cast<size_t>(v)],
-                    &samples.xyz[3 * static_cast<size_t>(v)] + 3);
-    mesh.verRefs.push_back(1);
-  }
-  for (int k = 0; k < nbrEnds; k++)
-    if (number[static_cast<size_t>(ends[2 * k])])
-      mesh.corners.push_back(number[static_cast<size_t>(ends[2 * k])]);
-  for (size_t p = 0; p < samples.pieces.size(); p += 3) {
-    const int a = number[static_cast<size_t>(samples.pieces[p] - 1)];
-    const int b = number[static_cast<size_t>(samples.pieces[p + 1] - 1)];
-    if (a && b) mesh.edges.insert(mesh.edges.end(), {a, b, 1});
-  }
-  lum_Printf("  Writing mesh of edges: edges.mesh\n");
-  return lum_WriteLineMesh("edges.mesh", mesh);
-}
-
-// A point where the segment crosses an edge or a face, with the mesh vertices and weights of its values.
-struct Crossing {
-  double X[3];
-  int vertices[3];
-  double weights[3];
+// One end of a chord that counts: where it is along the segment, and the vertices and weights of its values.
+struct ChordEnd {
+  double t, tol;
+  int n;
+  int nodes[4];
+  double weights[4];
 };
 
-bool nearAccepted(const std::vector<Crossing> &accepted, const double X[3], bool volume) {
-  for (const Crossing &c : accepted)
-    if ((volume ? dist3D(c.X, X) : dist2D(c.X, X)) < 1e-14) return true;
-  return false;
+void reportProblem(int e, int count, int nbrSides) {
+  lum_Printf("  .... problem id entity with iEnt %d [0-%d] nbrFac %d \n", e, count - 1, nbrSides);
 }
 
-void reportProblem(int e, int count, int nbrFac) {
-  lum_Printf("  .... problem id entity with iEnt %d [0-%d] nbrFac %d \n", e, count - 1, nbrFac);
+// Prints the message, gives it to the caller and returns LUM_NOTHING_PLOTTED.
+int refuse(const std::string &message, std::string *why) {
+  lum_Printf("%s", message.c_str());
+  if (why) *why = message;
+  return LUM_NOTHING_PLOTTED;
+}
+
+const char *const kNoCrossing =
+    "  ERROR: the segment crosses no element from side to side between P1 and P2: nothing written \n";
+
+class LinePlot {
+public:
+  LinePlot(LumObject *object, const double P1[3], const double P2[3], bool volume)
+      : object_(object), volume_(volume) {
+    line_.P1 = P1, line_.P2 = P2;
+    line_.dims = volume ? 3 : 2;
+    line_.length2 = 0;
+    double scale = 0;
+    for (int d = 0; d < 3; d++) {
+      line_.D[d] = P2[d] - P1[d];
+      if (d < line_.dims) line_.length2 += line_.D[d] * line_.D[d];
+      scale = std::max({scale, std::fabs(P1[d]), std::fabs(P2[d])});
+    }
+    line_.length = std::sqrt(line_.length2);
+    line_.scale = scale;
+    line_.roundoff = line_.length > 0 ? 1e-14 * scale / line_.length : 0;
+  }
+
+  // The opening lines; false (after the message) when there is nothing to sample.
+  bool prepare(std::string *why, int *result) {
+    lum_Printf("  Point P1 %f %f %f \n", line_.P1[0], line_.P1[1], line_.P1[2]);
+    lum_Printf("  Point P2 %f %f %f \n", line_.P2[0], line_.P2[1], line_.P2[2]);
+    LumStatus status{};
+    crd_ = lum_GetCoordinatesArray(object_, &nbrVer_, &status);
+    if (!crd_ || nbrVer_ < 1) {
+      *result = refuse(kNoCrossing, why);
+      return false;
+    }
+    if (!(line_.length > 0)) {
+      const bool apart = line_.P1[2] != line_.P2[2];
+      *result = refuse(apart ? "  ERROR: P1 and P2 must be two different points in x and y \n"
+                             : "  ERROR: P1 and P2 must be two different points \n",
+                       why);
+      return false;
+    }
+    if (volume_) lum_Printf("  For now, only tetrahedra of degree 1 are considered \n");
+    lum_Printf("  Number of solution fields = %d \n \n", lum_GetNumberOfVertexSolutions(object_));
+    columns_ = lum_CollectVertexColumns(object_);
+    return true;
+  }
+
+  void scanTetrahedra() {
+    const LumEntityArrays &tets = lum_Arrays(object_, *lum_KindOfTyp(LUM_TYP_TET));
+    SimplexOnLine s;
+    Chord chord;
+    for (int e = 1; e <= tets.nbr; e++) {
+      const int *nodes = tets.nod + 4 * static_cast<int64_t>(e);
+      if (!valid(nodes, 4)) {
+        reportProblem(e, tets.nbr, 4);
+        continue;
+      }
+      if (chordThrough(line_, crd_, nodes, 4, s, chord)) keep(chord);
+    }
+  }
+
+  // Triangles, then quadrilaterals, each quadrilateral as two triangles along the diagonal that lies inside
+  // it (through its reflex vertex when it is not convex).
+  void scanPlanar() {
+    const LumEntityArrays &tris = lum_Arrays(object_, *lum_KindOfTyp(LUM_TYP_TRI));
+    SimplexOnLine s, s2;
+    Chord chord, chord2;
+    for (int e = 1; e <= tris.nbr; e++) {
+      const int *nodes = tris.nod + 3 * static_cast<int64_t>(e);
+      if (!valid(nodes, 3)) {
+        reportProblem(e, tris.nbr, 3);
+        continue;
+      }
+      if (chordThrough(line_, crd_, nodes, 3, s, chord)) keep(chord);
+    }
+    const LumEntityArrays &quads = lum_Arrays(object_, *lum_KindOfTyp(LUM_TYP_QUA));
+    for (int e = 1; e <= quads.nbr; e++) {
+      const int *q = quads.nod + 4 * static_cast<int64_t>(e);
+      if (!valid(q, 4)) {
+        reportProblem(e, quads.nbr, 4);
+        continue;
+      }
+      auto side = [&](int from, int to, int at) {
+        const double *a = vertex(q[from]), *b = vertex(q[to]), *c = vertex(q[at]);
+        return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+      };
+      const bool acrossAC = side(0, 2, 1) * side(0, 2, 3) < 0 || !(side(1, 3, 0) * side(1, 3, 2) < 0);
+      const int halves[2][3] = {{q[0], q[1], acrossAC ? q[2] : q[3]}, {acrossAC ? q[0] : q[1], q[2], q[3]}};
+      const bool has1 = chordThrough(line_, crd_, halves[0], 3, s, chord);
+      const bool has2 = chordThrough(line_, crd_, halves[1], 3, s2, chord2);
+      if (has1 && has2) {
+        Chord first = chord.t0 <= chord2.t0 ? chord : chord2, second = chord.t0 <= chord2.t0 ? chord2 : chord;
+        if (second.t0 <= first.t1 + std::max(first.tol1, second.tol0)) {
+          // One chord through both halves: the diagonal is no side of the quadrilateral.
+          if (second.t1 > first.t1) first.t1 = second.t1, first.tol1 = second.tol1, first.last = second.last;
+          keep(first);
+        } else {
+          keep(first);
+          keep(second);
+        }
+      } else if (has1 || has2) {
+        keep(has1 ? chord : chord2);
+      }
+    }
+  }
+
+  // Merges the chord ends along the segment and writes the table and "edges.mesh".
+  int write(const char *fileName, int meshDim, std::string *why) {
+    // Ends in order along the segment; a group of ends closer than their tolerance is one sample.
+    std::vector<int> order(ends_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [this](int a, int b) {
+      return ends_[a].t < ends_[b].t || (ends_[a].t == ends_[b].t && a < b);
+    });
+    std::vector<int> groupOf(ends_.size()), sample; // sample: the end that gives each group its place
+    double groupStart = 0, groupTol = 0;
+    for (int k : order) {
+      const ChordEnd &end = ends_[k];
+      if (sample.empty() || end.t - groupStart > std::max(groupTol, end.tol)) {
+        sample.push_back(k);
+        groupStart = end.t, groupTol = end.tol;
+      } else if (end.t == 1) {
+        sample.back() = k; // a group at P2 is placed exactly there
+      }
+      groupOf[k] = static_cast<int>(sample.size()) - 1;
+    }
+    // The stretches between consecutive samples that some chord covers.
+    const size_t G = sample.size();
+    std::vector<int> coverage(G + 1, 0);
+    for (size_t c = 0; c + 1 < ends_.size(); c += 2) {
+      const int a = groupOf[c], b = groupOf[c + 1];
+      if (a < b) coverage[a]++, coverage[b]--;
+    }
+    std::vector<char> covered(G, 0); // covered[g]: from sample g to sample g + 1
+    for (size_t g = 0, open = 0; g < G; g++) covered[g] = (open += coverage[g]) > 0;
+    std::vector<int> rows;        // the groups that are samples, in order
+    std::vector<char> startsLine; // the row starts a polyline
+    for (size_t g = 0; g < G; g++) {
+      const bool before = g > 0 && covered[g - 1];
+      if (!before && !covered[g]) continue; // a point the line only touches
+      rows.push_back(static_cast<int>(g));
+      startsLine.push_back(!before);
+    }
+    const int n = static_cast<int>(rows.size());
+    lum_Printf("  Number of intersected vertices %d \n", n);
+    if (n == 0) return refuse(kNoCrossing, why);
+
+    // Each sample's place and values; a sample at a mesh vertex is that vertex, with its own values.
+    const int K = columns_.K;
+    std::vector<double> xyz(3 * static_cast<size_t>(n)), values;
+    values.reserve(static_cast<size_t>(n) * K);
+    for (int r = 0; r < n; r++) {
+      const ChordEnd &end = ends_[sample[rows[r]]];
+      const int top = static_cast<int>(std::max_element(end.weights, end.weights + end.n) - end.weights);
+      if (end.weights[top] >= 1 - kSlack) {
+        std::copy(vertex(end.nodes[top]), vertex(end.nodes[top]) + 3, &xyz[3 * static_cast<size_t>(r)]);
+        const double one = 1;
+        columns_.mix(1, &end.nodes[top], &one, values);
+        continue;
+      }
+      for (int d = 0; d < 3; d++)
+        xyz[3 * r + d] = end.t == 1 ? line_.P2[d] : line_.P1[d] + end.t * (line_.P2[d] - line_.P1[d]);
+      columns_.mix(end.n, end.nodes, end.weights, values);
+    }
+
+    LineMesh mesh;
+    mesh.dim = meshDim;
+    mesh.crd = xyz;
+    mesh.verRefs.assign(static_cast<size_t>(n), 1);
+    for (int r = 0; r < n; r++) {
+      if (startsLine[r] || r + 1 == n || startsLine[r + 1]) mesh.corners.push_back(r + 1);
+      if (r + 1 < n && !startsLine[r + 1]) mesh.edges.insert(mesh.edges.end(), {r + 1, r + 2, 1});
+    }
+
+    // Both files are filled under temporary names and take their names at the end, so that a failure
+    // leaves neither.
+    std::unique_ptr<CheckedFile> table;
+    if (K > 0) {
+      table = std::make_unique<CheckedFile>(fileName);
+      if (!table->isOpen()) return fileError(why);
+      lum_Printf(volume_ ? "Writing %s \n" : "  Writing %s \n", fileName);
+      table->print("# Length-P1 X Y Z Sol\n");
+      for (int r = 0; r < n; r++) {
+        if (startsLine[r] && r > 0) lum_PrintNaNRow(*table, 4, K);
+        const double *X = &xyz[3 * static_cast<size_t>(r)];
+        double length2 = 0;
+        for (int d = 0; d < 3; d++) length2 += (X[d] - line_.P1[d]) * (X[d] - line_.P1[d]);
+        table->print("%.17g ", std::sqrt(length2));
+        table->print("%.17g %.17g %.17g ", X[0], X[1], X[2]);
+        for (int c = 0; c < K; c++) table->print("%.17g ", values[static_cast<size_t>(r) * K + c]);
+        table->print("  \n");
+      }
+    }
+    CheckedFile edges("edges.mesh");
+    if (!edges.isOpen()) return fileError(why);
+    lum_Printf("  Writing mesh of edges: edges.mesh\n");
+    lum_PrintLineMesh(edges, mesh);
+    if ((table && !table->close()) || !edges.close()) return fileError(why);
+    return 0;
+  }
+
+private:
+  bool valid(const int *nodes, int n) const {
+    for (int i = 0; i < n; i++)
+      if (nodes[i] < 1 || nodes[i] > nbrVer_) return false;
+    return true;
+  }
+  const double *vertex(int v) const { return crd_ + 3 * static_cast<int64_t>(v); }
+
+  // Keeps the chord when it lies within the segment and has a length.
+  void keep(const Chord &chord) {
+    if (!(chord.t1 - chord.t0 > std::max(chord.tol0, chord.tol1))) return; // the line only touches it
+    if (chord.t0 < -chord.tol0 || chord.t1 > 1 + chord.tol1) return;       // it reaches beyond P1 or P2
+    const double t0 = std::max(0.0, chord.t0), t1 = std::min(1.0, chord.t1);
+    for (int k = 0; k < 2; k++) {
+      const SimplexOnLine *s = k ? chord.last : chord.first;
+      ChordEnd end;
+      end.t = k ? t1 : t0, end.tol = k ? chord.tol1 : chord.tol0, end.n = s->n;
+      std::copy(s->nodes, s->nodes + s->n, end.nodes);
+      s->weightsAt(end.t, end.weights);
+      ends_.push_back(end);
+    }
+  }
+
+  static int fileError(std::string *why) {
+    if (why) *why = "Error opening file!\n";
+    return lum_ReportFileError();
+  }
+
+  LumObject *object_;
+  bool volume_;
+  Line line_;
+  const double *crd_ = nullptr;
+  int nbrVer_ = 0;
+  VertexColumns columns_;
+  std::vector<ChordEnd> ends_; // two per chord kept, in chord order
+};
+
+// The degree-1 triangles and quadrilaterals of a mesh stored with three coordinates lie at one z when their
+// vertices' z span at most 1e-9 of their extent in x and y (the test of the Jacobian keys); `z` receives
+// the span.
+bool planarElementsAtOneZ(const LumObject *object, double z[2]) {
+  double lo = HUGE_VAL, hi = -HUGE_VAL, box[4] = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+  for (EntTyp typ : {LUM_TYP_TRI, LUM_TYP_QUA}) {
+    const LumKind *kind = lum_KindOfTyp(typ);
+    const LumEntityArrays &arrays = lum_Arrays(object, *kind);
+    const int64_t last = static_cast<int64_t>(arrays.nbr + 1) * kind->nodes;
+    for (int64_t k = kind->nodes; arrays.nod && k < last; k++) {
+      const int v = arrays.nod[k];
+      if (v < 1 || v > object->Ver.nbr || !object->crdVer) continue;
+      const double *p = object->crdVer + 3 * static_cast<int64_t>(v);
+      box[0] = std::min(box[0], p[0]), box[1] = std::max(box[1], p[0]);
+      box[2] = std::min(box[2], p[1]), box[3] = std::max(box[3], p[1]);
+      lo = std::min(lo, p[2]), hi = std::max(hi, p[2]);
+    }
+  }
+  z[0] = lo, z[1] = hi;
+  return !(hi - lo > 1e-9 * std::max(box[1] - box[0], box[3] - box[2]));
 }
 
 } // namespace
 
-int PlotOverLine(LumObject *object, const double P1[3], const double P2[3], const char *fileName) {
-  if (!object) return LUM_FAILURE;
-  if (object->dim == 2) return PlotOverLine2D(object, P1, P2, fileName);
-  if (object->dim == 3) return PlotOverLine3D(object, P1, P2, fileName);
-  return LUM_FAILURE;
+LumLineSampling lum_LineSamplingOf(const LumObject *object, std::string *refusal) {
+  if (!object) return LumLineSampling::None;
+  std::string why;
+  if (object->dim == 2) {
+    why = lum_HandledKindsRefusal(object, {LUM_TYP_TRI, LUM_TYP_QUA});
+    if (why.empty()) return LumLineSampling::Planar;
+  } else {
+    if (lum_Arrays(object, *lum_KindOfTyp(LUM_TYP_TET)).nbr > 0) return LumLineSampling::Volume;
+    const bool planarKinds = lum_Arrays(object, *lum_KindOfTyp(LUM_TYP_TRI)).nbr > 0 ||
+                             lum_Arrays(object, *lum_KindOfTyp(LUM_TYP_QUA)).nbr > 0;
+    double z[2];
+    const bool flat = planarKinds && planarElementsAtOneZ(object, z);
+    if (flat) return LumLineSampling::Planar;
+    char span[80] = "";
+    if (planarKinds) snprintf(span, sizeof span, ", with z from %g to %g", z[0], z[1]);
+    why = lum_HandledKindsRefusal(object, {LUM_TYP_TET},
+                                  ", or Triangles Quadrilaterals whose vertices share one z", span);
+  }
+  if (refusal) *refusal = why;
+  return LumLineSampling::None;
 }
 
-int PlotOverLine2D(LumObject *object, const double P1[3], const double P2[3], const char *fileName) {
+int PlotOverLine(LumObject *object, const double P1[3], const double P2[3], const char *fileName,
+                 std::string *why) {
+  if (!object || (object->dim != 2 && object->dim != 3)) return LUM_FAILURE;
+  std::string refusal;
+  switch (lum_LineSamplingOf(object, &refusal)) {
+  case LumLineSampling::Planar:
+    return PlotOverLine2D(object, P1, P2, fileName, why);
+  case LumLineSampling::Volume:
+    return PlotOverLine3D(object, P1, P2, fileName, why);
+  default:
+    return refuse(refusal, why);
+  }
+}
+
+int PlotOverLine2D(LumObject *object, const double P1[3], const double P2[3], const char *fileName,
+                   std::string *why) {
   return lum_GuardValue("PlotOverLine2D", LUM_FAILURE, [&]() -> int {
-    LineSamples samples;
-    if (!object || !prepare(object, P1, P2, false, samples)) return 0;
-    const double L = dist2D(P1, P2);
-    // Side of each mesh vertex with respect to the segment's line.
-    std::vector<double> side(static_cast<size_t>(samples.nbrVer) + 1, 0.0);
-    for (int v = 1; v <= samples.nbrVer; v++) {
-      const double *V = samples.vertex(v);
-      side[v] = (V[1] - P1[1]) * (P2[0] - P1[0]) - (V[0] - P1[0]) * (P2[1] - P1[1]);
-    }
-    auto onSegment = [&](const double *V) {
-      return std::fabs(dist2D(V, P1) / L + dist2D(V, P2) / L - 1) <= 1e-6;
-    };
-
-    std::unordered_map<int, int> vertexSample;
-    std::unordered_set<uint64_t> lyingEdges;
-    std::unordered_map<uint64_t, int> edgeSample;
-    auto sampleOfVertex = [&](int v) {
-      auto found = vertexSample.find(v);
-      if (found != vertexSample.end()) return found->second;
-      const double one = 1;
-      return vertexSample[v] = samples.add(samples.vertex(v), 1, &v, &one);
-    };
-    // The crossings of the element's edges (ends sampled in pass 1 passed over when asked).
-    auto crossings = [&](int nbrEdg, const int *nodes, bool skipSampled, std::vector<Crossing> &accepted) {
-      accepted.clear();
-      for (int k = 0; k < nbrEdg; k++) {
-        const int A = nodes[LUM_EDGE_SLOT * k], B = nodes[LUM_EDGE_SLOT * k + 1];
-        if (!samples.validVertex(A) || !samples.validVertex(B)) continue;
-        if (skipSampled && (vertexSample.count(A) || vertexSample.count(B))) continue;
-        const double *a = samples.vertex(A), *b = samples.vertex(B);
-        auto f = [&](const double *P) {
-          return (b[0] - a[0]) * (P[1] - a[1]) - (b[1] - a[1]) * (P[0] - a[0]);
-        };
-        const double f1 = f(P1), f2 = f(P2);
-        if ((f1 > 0) == (f2 > 0)) continue;
-        const double t = std::fabs(f2 - f1) > 0 ? std::fabs(f1 / (f2 - f1)) : 0;
-        Crossing c;
-        for (int i = 0; i < 3; i++) c.X[i] = P1[i] + t * (P2[i] - P1[i]);
-        const double lAB = dist2D(a, b);
-        if (!(lAB > 0)) continue; // a zero-length edge has no crossing point
-        const double wA = dist2D(c.X, b) / lAB, wB = dist2D(c.X, a) / lAB;
-        if (!(std::fabs(wA + wB - 1) < 1e-6)) continue;
-        if (nearAccepted(accepted, c.X, false)) continue;
-        c.vertices[0] = A, c.vertices[1] = B;
-        c.weights[0] = wA, c.weights[1] = wB;
-        accepted.push_back(c);
-      }
-    };
-
-    LumStatus status{};
-    std::vector<Crossing> accepted;
-    int nodes[12 * LUM_EDGE_SLOT];
-    for (EntTyp typ : {5, 7}) {
-      int count = 0;
-      lum_GetNumberOfEntities(object, typ, &count, &status);
-      // Pass 1: mesh edges lying on the segment.
-      for (int e = 1; e <= count; e++) {
-        int nbrEdg = 0;
-        if (lum_GetEntityEdges(object, e, typ, &nbrEdg, nodes, &status) != LUM_SUCCESS) {
-          reportProblem(e, count, nbrEdg);
-          continue;
-        }
-        for (int k = 0; k < nbrEdg; k++) {
-          const int A = nodes[LUM_EDGE_SLOT * k], B = nodes[LUM_EDGE_SLOT * k + 1];
-          if (!samples.validVertex(A) || !samples.validVertex(B)) continue;
-          if (!(std::fabs(side[A]) < 1e-6 && std::fabs(side[B]) < 1e-6)) continue;
-          if (!onSegment(samples.vertex(A)) || !onSegment(samples.vertex(B))) continue;
-          if (!lyingEdges.insert(pairKey(A, B)).second) continue;
-          const int a = sampleOfVertex(A);
-          const int b = sampleOfVertex(B);
-          samples.addPiece(a, b);
-        }
-      }
-      // Pass 2: edges crossed by the segment; an element crossed twice gives one piece.
-      for (int e = 1; e <= count; e++) {
-        int nbrEdg = 0;
-        if (lum_GetEntityEdges(object, e, typ, &nbrEdg, nodes, &status) != LUM_SUCCESS) {
-          reportProblem(e, count, nbrEdg);
-          continue;
-        }
-        crossings(nbrEdg, nodes, true, accepted);
-        if (accepted.size() != 2) continue;
-        crossings(nbrEdg, nodes, false, accepted);
-        if (accepted.size() < 2) continue;
-        int ends[2];
-        for (int k = 0; k < 2; k++) {
-          const Crossing &c = accepted[k];
-          const uint64_t key = pairKey(c.vertices[0], c.vertices[1]);
-          auto found = edgeSample.find(key);
-          ends[k] = found != edgeSample.end()
-                        ? found->second
-                        : (edgeSample[key] = samples.add(c.X, 2, c.vertices, c.weights));
-        }
-        samples.addPiece(ends[0], ends[1]);
-      }
-    }
-    return writePlot(samples, P1, fileName, false);
+    if (!object) return LUM_FAILURE;
+    LinePlot plot(object, P1, P2, false);
+    int result = 0;
+    if (!plot.prepare(why, &result)) return result;
+    plot.scanPlanar();
+    return plot.write(fileName, object->dim == 3 ? 3 : 2, why);
   });
 }
 
-int PlotOverLine3D(LumObject *object, const double P1[3], const double P2[3], const char *fileName) {
+int PlotOverLine3D(LumObject *object, const double P1[3], const double P2[3], const char *fileName,
+                   std::string *why) {
   return lum_GuardValue("PlotOverLine3D", LUM_FAILURE, [&]() -> int {
-    LineSamples samples;
-    if (!object || !prepare(object, P1, P2, true, samples)) return 0;
-    std::unordered_map<std::array<int, 3>, int, TripleHash> faceSample;
-    LumStatus status{};
-    int count = 0;
-    lum_GetNumberOfEntities(object, 8, &count, &status);
-    int counts[6], nodes[6 * LUM_FACE_SLOT];
-    std::vector<Crossing> accepted;
-    std::vector<char> offSum;
-    for (int e = 1; e <= count; e++) {
-      int nbrFac = 0;
-      if (GetEntityFaces(object, e, 8, &nbrFac, counts, nodes, &status) != LUM_SUCCESS) {
-        reportProblem(e, count, nbrFac);
-        continue;
-      }
-      accepted.clear();
-      offSum.clear();
-      for (int f = 0; f < nbrFac; f++) {
-        const int *face = nodes + LUM_FACE_SLOT * f;
-        if (!samples.validVertex(face[0]) || !samples.validVertex(face[1]) || !samples.validVertex(face[2]))
-          continue;
-        const double *A = samples.vertex(face[0]), *B = samples.vertex(face[1]), *C = samples.vertex(face[2]);
-        double AB[3], AC[3], n[3];
-        for (int i = 0; i < 3; i++) AB[i] = B[i] - A[i], AC[i] = C[i] - A[i];
-        cross(AB, AC, n);
-        const double nA = dot(n, A), f1 = dot(n, P1) - nA, f2 = dot(n, P2) - nA;
-        if ((f1 > 0) == (f2 > 0)) continue;
-        double t = std::fabs(f2 - f1) > 0 ? std::fabs(f1 / (f2 - f1)) : 0;
-        t = static_cast<double>(static_cast<float>(t));
-        Crossing c;
-        for (int i = 0; i < 3; i++) c.X[i] = P1[i] + t * (P2[i] - P1[i]);
-        double XA[3], XB[3], XC[3], uA[3], uB[3], uC[3];
-        for (int i = 0; i < 3; i++) XA[i] = A[i] - c.X[i], XB[i] = B[i] - c.X[i], XC[i] = C[i] - c.X[i];
-        cross(XB, XC, uA);
-        cross(XC, XA, uB);
-        cross(XA, XB, uC);
-        const double a = dot(n, uA), b = dot(n, uB), cc = dot(n, uC);
-        if (!(a >= 0 && b >= 0 && cc >= 0)) continue;
-        if (nearAccepted(accepted, c.X, true)) continue;
-        const double area2 = norm(n);
-        if (!(area2 > 0)) continue; // a flat face has no crossing point
-        c.weights[0] = norm(uA) / area2, c.weights[1] = norm(uB) / area2, c.weights[2] = norm(uC) / area2;
-        const double sum = c.weights[0] + c.weights[1] + c.weights[2];
-        if (std::fabs(sum - 1) > 1e-6) {
-          lum_Printf("WARNING: the sum of barycentric coordinates is not equal to 1 . . . \n");
-          lum_Printf("The values are: %f %f %f, and area2 %f \n", c.weights[0], c.weights[1], c.weights[2],
-                     area2);
-          lum_Printf("areas %f %f %f \n", norm(uA), norm(uB), norm(uC));
-          lum_Printf("a %f, b %f, c %f \n", a, b, cc);
-        }
-        for (int i = 0; i < 3; i++) c.vertices[i] = face[i];
-        accepted.push_back(c);
-      }
-      if (accepted.size() != 2) continue;
-      int ends[2];
-      for (int k = 0; k < 2; k++) {
-        const Crossing &c = accepted[k];
-        std::array<int, 3> key = {c.vertices[0], c.vertices[1], c.vertices[2]};
-        std::sort(key.begin(), key.end());
-        auto found = faceSample.find(key);
-        ends[k] = found != faceSample.end() ? found->second
-                                            : (faceSample[key] = samples.add(c.X, 3, c.vertices, c.weights));
-      }
-      samples.addPiece(ends[0], ends[1]);
-    }
-    return writePlot(samples, P1, fileName, true);
+    if (!object) return LUM_FAILURE;
+    LinePlot plot(object, P1, P2, true);
+    int result = 0;
+    if (!plot.prepare(why, &result)) return result;
+    plot.scanTetrahedra();
+    return plot.write(fileName, 3, why);
   });
 }

@@ -90,9 +90,7 @@ void lum_PrintNaNRow(CheckedFile &file, int lead, int K) {
   file.print("  \n");
 }
 
-int lum_WriteLineMesh(const char *name, const LineMesh &mesh) {
-  CheckedFile file(name);
-  if (!file.isOpen()) return lum_ReportFileError();
+void lum_PrintLineMesh(CheckedFile &file, const LineMesh &mesh) {
   const size_t nbrVer = mesh.verRefs.size();
   // Version 2, as every ASCII mesh is written: the numbers here are 32-bit, and Gmsh and meshio refuse an
   // ASCII version 3.
@@ -100,9 +98,9 @@ int lum_WriteLineMesh(const char *name, const LineMesh &mesh) {
   for (size_t v = 0; v < nbrVer; v++) {
     const double *X = &mesh.crd[3 * v];
     if (mesh.dim == 2)
-      file.print("%f %f %d \n", X[0], X[1], mesh.verRefs[v]);
+      file.print("%.17g %.17g %d \n", X[0], X[1], mesh.verRefs[v]);
     else
-      file.print("%f %f %f %d \n", X[0], X[1], X[2], mesh.verRefs[v]);
+      file.print("%.17g %.17g %.17g %d \n", X[0], X[1], X[2], mesh.verRefs[v]);
   }
   if (mesh.withCorners) {
     file.print("\nCorners \n%zu \n", mesh.corners.size());
@@ -112,6 +110,12 @@ int lum_WriteLineMesh(const char *name, const LineMesh &mesh) {
   for (size_t e = 0; e + 2 < mesh.edges.size(); e += 3)
     file.print("%d %d %d\n", mesh.edges[e], mesh.edges[e + 1], mesh.edges[e + 2]);
   file.print("\nEnd \n\n");
+}
+
+int lum_WriteLineMesh(const char *name, const LineMesh &mesh) {
+  CheckedFile file(name);
+  if (!file.isOpen()) return lum_ReportFileError();
+  lum_PrintLineMesh(file, mesh);
   if (!file.close()) return lum_ReportFileError();
   return 0;
 }

@@ -72,5 +72,8 @@ struct LineMesh {
   std::vector<int> corners;
   std::vector<int> edges;
 };
-// Writes the mesh in the ASCII keyword format; 0, or LUM_FILE_ERROR after the message.
+// Prints the mesh in the ASCII keyword format, coordinates to 17 significant digits (they read back as the
+// same doubles).
+void lum_PrintLineMesh(CheckedFile &file, const LineMesh &mesh);
+// Writes the mesh to the file `name`; 0, or LUM_FILE_ERROR after the message.
 int lum_WriteLineMesh(const char *name, const LineMesh &mesh);

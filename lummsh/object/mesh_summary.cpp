@@ -118,6 +118,26 @@ int lum_GetSurfaceBoundingBox(LumObject *object, double bbox[6], int fromParamet
   });
 }
 
+std::string lum_HandledKindsRefusal(const LumObject *object, std::initializer_list<EntTyp> handled,
+                                    const std::string &handledMore, const std::string &meshMore) {
+  for (EntTyp typ : handled) {
+    const LumKind *kind = lum_KindOfTyp(typ);
+    if (kind && lum_Arrays(object, *kind).nbr > 0) return "";
+  }
+  std::string names, present;
+  bool firstDegree = true;
+  for (EntTyp typ : handled)
+    if (const LumKind *kind = lum_KindOfTyp(typ)) {
+      names += std::string(" ") + kind->summaryLabel;
+      firstDegree = firstDegree && kind->degree == 1;
+    }
+  for (const LumKind &kind : lumElementKinds())
+    if (lum_Arrays(object, kind).nbr > 0) present += std::string(" ") + kind.summaryLabel;
+  return "  ERROR: nothing to do: this tool handles only" + std::string(firstDegree ? " (degree 1)" : "") +
+         names + handledMore + " \n  The mesh has" + (present.empty() ? " no element" : present) + meshMore +
+         " \n";
+}
+
 int lum_PrintMeshInfo(LumObject *object, LumStatus *status) {
   return lum_Guard(status, [&] {
     if (!object) return lum_ReportNullObject(status);

@@ -6,6 +6,9 @@
 
 #include "lummsh/object/mesh_object.h"
 
+#include <initializer_list>
+#include <string>
+
 // The box of all vertices (crdVer, else crdVerFlt); six zeros without vertices.
 int lum_GetBoundingBox(LumObject *object, double bbox[6], LumStatus *status);
 // The box of every node of the valid edges, triangles and quadrilaterals of degrees 1 to 4, else of all
@@ -13,6 +16,11 @@ int lum_GetBoundingBox(LumObject *object, double bbox[6], LumStatus *status);
 int lum_GetSurfaceBoundingBox(LumObject *object, double bbox[6], int fromParameterFile, LumStatus *status);
 // The dimension and the count of every kind the object holds; 2 for an object without a mesh.
 int lum_PrintMeshInfo(LumObject *object, LumStatus *status);
+// The refusal of an operation that handles only the `handled` element kinds, for a mesh that holds none of
+// them: "  ERROR: nothing to do: this tool handles only[ (degree 1)] <their labels><handledMore> \n" and
+// "  The mesh has <the kinds it holds, or no element><meshMore> \n". "" when the mesh holds one of them.
+std::string lum_HandledKindsRefusal(const LumObject *object, std::initializer_list<EntTyp> handled,
+                                    const std::string &handledMore = "", const std::string &meshMore = "");
 // n right-aligned in 15 characters with blanks between thousands groups, in a new 200-character buffer
 // (caller frees): 1234567 gives "      1 234 567".
 char *lum_FormatInteger(int n);

@@ -79,7 +79,7 @@ const ModeRow kRows[] = {
      "-normalsveredg -in square.mesh -ref 1 -bogus", "-normalsveredg -in missing.mesh -ref 1",
      "-normalsveredg -in square.mesh -ref 1"},
     {"-plotline", "-plotline -in cube.mesh -p1 0 0", "-plotline", "-plotline -in cube.mesh -p1 0 0 0 -p2 1 1 1 -bogus",
-     "-plotline -in p2.mesh -p1 0.1 0.2 0.3 -p2 0.9 0.8 0.7", "-plotline -in cube.mesh -p1 0.1 0.2 0.3 -p2 0.9 0.8 0.7"},
+     "-plotline -in p2.mesh -p1 0.1 0.2 0.3 -p2 0.9 0.8 0.7", "-plotline -in cube.mesh -p1 -0.5 0.2 0.3 -p2 1.5 0.8 0.7"},
     {"-rad", "-rad -in cube.mesh -axis 0 0 1 -cent 0 0 0 -dist", "-rad",
      "-rad -in cube.mesh -axis 0 0 1 -cent 0 0 0 -dist 0.5 -bogus", "-rad -in p2.mesh -axis 0 0 1 -cent 0 0 0 -dist 0.5",
      "-rad -in cube.mesh -axis 0 0 1 -cent 0 0 0 -dist 0.5"},
@@ -90,6 +90,12 @@ const ModeRow kRows[] = {
      "-transform -in missing.mesh -sca 2 2 2", "-transform -in cube.mesh -sca 2 2 2"},
     {"-solana", "-solana -in cube.mesh -out", "-solana", "-solana -in cube.mesh -bogus", "-solana -in cube.mesh -out x",
      "-solana -in cube.mesh -test"},
+    // Plot over line with nothing to sample: P1 = P2, a segment that misses the mesh, one that ends inside the
+    // element it starts in; a flat mesh of triangles stored with three coordinates is sampled.
+    {"-plotline", nullptr, nullptr, nullptr, "-plotline -in cube.mesh -p1 0.5 0.5 0.5 -p2 0.5 0.5 0.5", nullptr},
+    {"-plotline", nullptr, nullptr, nullptr, "-plotline -in cube.mesh -p1 2 2 2 -p2 3 3 3", nullptr},
+    {"-plotline", nullptr, nullptr, nullptr, "-plotline -in cube.mesh -p1 0.5 0.4 0.3 -p2 0.5 0.41 0.31",
+     "-plotline -in flat.mesh -p1 -1 0.5 0 -p2 2 0.5 0"},
 };
 // clang-format on
 
@@ -114,6 +120,9 @@ protected:
     writeSolText(file("cube.sol"), v);
     writeMeshText(file("wing.cgns.mesh"), v, cubeTets(v));
     writeSquareText(file("square.mesh"));
+    // The unit square's two triangles stored with three coordinates, as Gmsh writes them.
+    writeMeshText(file("flat.mesh"), {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {},
+                  {{1, 2, 3, 1}, {1, 3, 4, 1}});
     // Curved elements only: two P2 triangles and no element of degree 1.
     std::ofstream(file("p2.mesh")) << "MeshVersionFormatted 2\nDimension 3\nVertices\n9\n"
                                       "0 0 0 0\n1 0 0 0\n1 1 0 0\n0 1 0 0\n0.5 0 0 0\n0.5 0.5 0 0\n"

@@ -30,13 +30,15 @@ QByteArray readAll(const QString &path) {
 
 class PlotOverLineTest : public guitest::MeshRun {
 protected:
+  // The windows of the run; the panel of the last one is used.
+  virtual int windows() const { return 1; }
   void SetUp() override {
     MeshRun::SetUp();
     previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder.path()));
     guitest::writeText(folder, "m.sol", kField);
-    open(1, kTets);
-    w = run[0];
+    open(windows(), kTets);
+    w = run.back();
     // The mesh again, with its vertex field.
     console([&] { w->viewer->displayMesh("m.mesh", "m.sol", true); });
   }
@@ -46,12 +48,12 @@ protected:
   }
   QLumLineEdit *edit(const char *name) { return control<QLumLineEdit>(w, name); }
   void typePoints(const QStringList &values) {
-    const char *names[] = {"plotLineP1XEdi_1", "plotLineP1YEdi_1", "plotLineP1ZEdi_1",
-                           "plotLineP2XEdi_1", "plotLineP2YEdi_1", "plotLineP2ZEdi_1"};
-    for (int i = 0; i < 6; i++) w->plotLinePanel->findChild<QLumLineEdit *>(names[i])->setText(values[i]);
+    const char *names[] = {"plotLineP1XEdi", "plotLineP1YEdi", "plotLineP1ZEdi",
+                           "plotLineP2XEdi", "plotLineP2YEdi", "plotLineP2ZEdi"};
+    for (int i = 0; i < 6; i++) control<QLumLineEdit>(w->plotLinePanel, names[i])->setText(values[i]);
   }
   std::string extract() {
-    return console([&] { w->plotLinePanel->findChild<QLumPushButton *>("plotLineExtractBox:1")->click(); });
+    return console([&] { control<QLumPushButton>(w->plotLinePanel, "plotLineExtractBox")->click(); });
   }
   QString previous;
   LumMeshViewerWidget *w = nullptr;
@@ -177,4 +179,73 @@ TEST_F(PlotOverLineTest, TheMeshShownIsNeverOverwritten) {
   console([&] { w->viewer->displayMesh("edges", "m.sol", true); });
   EXPECT_EQ(extract(), "  ERROR: the output edges.mesh would overwrite the input edges.mesh \n");
   EXPECT_EQ(readAll(folder.filePath("edges.mesh")), original);
+}
+
+// What makes the panel write nothing is said in the window's terminal pane as on standard output: a mesh
+// without the kinds plot over line samples (curved triangles only), P1 = P2, a segment that crosses no
+// element.
+TEST_F(PlotOverLineTest, WhatWritesNothingIsSaidInTheTerminalPane) {
+  const char *const curved = "MeshVersionFormatted 2\nDimension 3\nVertices\n9\n0 0 0 0\n1 0 0 0\n1 1 0 0\n"
+                             "0 1 0 0\n0.5 0 0 0\n0.5 0.5 0 0\n0 0.5 0 0\n1 0.5 0 0\n0.5 1 0 0\n"
+                             "TrianglesP2\n2\n1 2 3 5 8 6 1\n1 3 4 6 9 7 1\nEnd\n";
+  guitest::writeText(folder, "p2.mesh", curved);
+  struct Case {
+    const char *mesh;
+    QStringList points;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"p2.mesh",
+       {"0", "0", "0", "1", "1", "0"},
+       "  ERROR: nothing to do: this tool handles only (degree 1) Tetrahedra, or Triangles Quadrilaterals "
+       "whose "
+       "vertices share one z \n  The mesh has P2-Triangles \n"},
+      {"m.mesh",
+       {"0.2", "0.2", "0.2", "0.2", "0.2", "0.2"},
+       "  ERROR: P1 and P2 must be two different points \n"},
+      {"m.mesh",
+       {"2", "2", "2", "3", "3", "3"},
+       "  ERROR: the segment crosses no element from side to side between P1 and P2: nothing written \n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.said);
+    console([&] { w->viewer->displayMesh(c.mesh, "m.sol", true); });
+    typePoints(c.points);
+    w->terminal.clear();
+    EXPECT_NE(extract().find(c.said), std::string::npos);
+    EXPECT_EQ(w->terminal.toPlainText().simplified(), QString::fromStdString(c.said).simplified());
+    EXPECT_FALSE(QFile::exists(folder.filePath("plotline.dat")));
+    EXPECT_FALSE(QFile::exists(folder.filePath("edges.mesh")));
+  }
+}
+
+namespace {
+class PlotOverLineTwoWindowsTest : public PlotOverLineTest {
+protected:
+  int windows() const override { return 2; }
+};
+} // namespace
+
+// The panel of one window never writes over what another window of the run shows: window 1 shows the mesh
+// ./edges.mesh, then a solution that ./edges.mesh links to; plot over line in window 2 is refused and the
+// files stay.
+TEST_F(PlotOverLineTwoWindowsTest, NothingShownByAnotherWindowIsOverwritten) {
+  ASSERT_EQ(run.size(), 2u);
+  ASSERT_TRUE(QFile::copy(folder.filePath("m.mesh"), folder.filePath("edges.mesh")));
+  const QByteArray shownMesh = readAll(folder.filePath("edges.mesh"));
+  console([&] { run[0]->viewer->displayMesh("edges.mesh", "m.sol", true); });
+  typePoints({"0.05", "0.05", "0.05", "0.9", "0.9", "0.9"});
+  EXPECT_EQ(extract(), "  ERROR: the output edges.mesh would overwrite the input edges.mesh \n");
+  EXPECT_EQ(readAll(folder.filePath("edges.mesh")), shownMesh);
+  EXPECT_FALSE(QFile::exists(folder.filePath("plotline.dat")));
+
+  // A solution shown in window 1, which ./edges.mesh links to.
+  ASSERT_TRUE(QFile::copy(folder.filePath("m.sol"), folder.filePath("w1.sol")));
+  console([&] { run[0]->viewer->displayMesh("m.mesh", "w1.sol", true); });
+  ASSERT_EQ(run[0]->viewer->solFileName, "w1.sol");
+  ASSERT_TRUE(QFile::remove(folder.filePath("edges.mesh")));
+  ASSERT_TRUE(QFile::link("w1.sol", folder.filePath("edges.mesh")));
+  EXPECT_EQ(extract(), "  ERROR: the output edges.mesh would overwrite the input w1.sol \n");
+  EXPECT_EQ(readAll(folder.filePath("w1.sol")), QByteArray(kField));
+  EXPECT_FALSE(QFile::exists(folder.filePath("plotline.dat")));
 }

@@ -31,9 +31,10 @@ TEST_F(CurvedOnly, ToolsSayWhichKindsTheyHandle) {
        {"-rad", "-in", "p2.mesh", "-axis", "0", "0", "1", "-cent", "0", "0", "0", "-dist", "0.5"},
        "Tetrahedra Pyramids Prisms Hexahedra"},
       {runExtr, {"-extr", "-in", "p2.mesh", "-dat", "planes.dat"}, "Triangles"},
+      // Stored with three coordinates: tetrahedra, or planar elements at one z.
       {runPlotLine,
        {"-plotline", "-in", "p2.mesh", "-p1", "0", "0", "0", "-p2", "1", "1", "0"},
-       "Tetrahedra"},
+       "Tetrahedra, or Triangles Quadrilaterals whose vertices share one z"},
       {runPlotLine,
        {"-plotline", "-in", "p2flat.mesh", "-p1", "0", "0", "0", "-p2", "1", "1", "0"},
        "Triangles Quadrilaterals"},

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -68,6 +69,24 @@ void writeSquare(const std::string &name) {
       tris.push_back({a, a + 4, a + 3, 1});
     }
   writePlanarMesh(name, v, tris, {}, true);
+}
+
+} // namespace
+
+namespace {
+
+// The side faces of the unit cube as triangles of reference 7, the top as reference 3.
+void writeCubeSides(const std::string &name) {
+  std::vector<Tri> tris;
+  const int sides[4][4] = {{1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+  for (const auto &s : sides) {
+    tris.push_back({s[0], s[1], s[2], 7});
+    tris.push_back({s[0], s[2], s[3], 7});
+  }
+  tris.push_back({5, 6, 7, 3});
+  tris.push_back({5, 7, 8, 3});
+  writeMeshText(name + ".mesh", cubeVertices(), {}, tris);
+  writeSolText(name + ".sol", cubeVertices(), false);
 }
 
 } // namespace
@@ -182,9 +201,12 @@ TEST_F(LineTools, PlotRefusesCoincidentPointsAndReportsMissingOptions) {
   writeSquare("sq");
   ToolResult r =
       runTool(runPlotLine, {"-plotline", "-in", "sq.mesh", "-p1", "0", "0", "0", "-p2", "0", "0", "0"});
-  EXPECT_EQ(r.code, 0);
-  EXPECT_NE(r.output.find("P1 and P2"), std::string::npos) << r.output;
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("  ERROR: P1 and P2 must be two different points \n"), std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("Thank you"), std::string::npos) << r.output;
   EXPECT_FALSE(exists("sq.dat"));
+  EXPECT_FALSE(exists("edges.mesh"));
   r = runTool(runPlotLine, {"-plotline", "-in", "sq.mesh", "-p1", "0", "0"});
   EXPECT_NE(r.output.find("Argument missing, please check your command \n"), std::string::npos) << r.output;
   r = runTool(runPlotLine, {"-plotline", "-in", "sq.mesh", "-p1", "0", "0", "0"});
@@ -198,25 +220,160 @@ TEST_F(LineTools, PlotReportsAnOutputThatCannotBeOpened) {
       runTool(runPlotLine, {"-plotline", "-in", "sq.mesh", "-p1", "0", ".5", "0", "-p2", "1", ".5", "0"});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("Error opening file!\n"), std::string::npos) << r.output;
+  // The table and the mesh of edges are written together or not at all.
+  EXPECT_FALSE(exists("edges.mesh"));
+  std::filesystem::remove(path("sq.dat"));
+  std::filesystem::create_directory(path("edges.mesh"));
+  r = runTool(runPlotLine, {"-plotline", "-in", "sq.mesh", "-p1", "0", ".5", "0", "-p2", "1", ".5", "0"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("Error opening file!\n"), std::string::npos) << r.output;
+  EXPECT_FALSE(exists("sq.dat"));
 }
 
-namespace {
-
-// The side faces of the unit cube as triangles of reference 7, the top as reference 3.
-void writeCubeSides(const std::string &name) {
-  std::vector<Tri> tris;
-  const int sides[4][4] = {{1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
-  for (const auto &s : sides) {
-    tris.push_back({s[0], s[1], s[2], 7});
-    tris.push_back({s[0], s[2], s[3], 7});
+// A segment that crosses no element from side to side (it misses the mesh, touches it at one corner, or lies
+// inside one element) fails with the reason and writes nothing; a mesh of edges left by an earlier run stays
+// as it was, and the message says that nothing was written.
+TEST_F(LineTools, PlotWritesNothingWhenNoElementIsCrossed) {
+  writeSquare("sq");
+  const std::string earlier = "MeshVersionFormatted 2\nDimension 2\nVertices\n0\nEnd\n";
+  std::ofstream(path("edges.mesh")) << earlier;
+  struct Case {
+    const char *what;
+    std::vector<std::string> p1, p2;
+  };
+  const Case cases[] = {
+      {"misses the mesh", {"2", "2", "0"}, {"3", "2.5", "0"}},
+      {"touches one corner", {"-1", "1", "0"}, {"1", "-1", "0"}},
+      {"inside one triangle", {"0.3", "0.1", "0"}, {"0.4", "0.15", "0"}},
+      {"inside two triangles, crossing their side", {"0.3", "0.1", "0"}, {"0.1", "0.3", "0"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"-plotline", "-in", "sq.mesh", "-p1"};
+    args.insert(args.end(), c.p1.begin(), c.p1.end());
+    args.push_back("-p2");
+    args.insert(args.end(), c.p2.begin(), c.p2.end());
+    ToolResult r = runTool(runPlotLine, args);
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(
+        r.output.find("  Number of intersected vertices 0 \n  ERROR: the segment crosses no element from "
+                      "side to side between P1 and P2: nothing written \n"),
+        std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Thank you"), std::string::npos) << r.output;
+    EXPECT_FALSE(exists("sq.dat"));
+    EXPECT_EQ(readText(path("edges.mesh")), earlier);
   }
-  tris.push_back({5, 6, 7, 3});
-  tris.push_back({5, 7, 8, 3});
-  writeMeshText(name + ".mesh", cubeVertices(), {}, tris);
-  writeSolText(name + ".sol", cubeVertices(), false);
 }
 
-} // namespace
+// A segment lying in a boundary face of a volume mesh is sampled along the face, from where it enters the
+// face to where it leaves it: the tetrahedra of the face give chords along it, merged into one polyline.
+TEST_F(LineTools, PlotAlongABoundaryFaceFollowsIt) {
+  writeCube();
+  // The face z = 0 is cut along its diagonal y = x; the line y = 0.25 + 0.3 x crosses it at x = 5 / 14.
+  const std::vector<std::string> segments[] = {{"-0.5", "0.1", "0", "1.5", "0.7", "0"},
+                                               {"0", "0.25", "0", "1", "0.55", "0"}};
+  for (const auto &s : segments) {
+    SCOPED_TRACE(s[0]);
+    ToolResult r = runTool(
+        runPlotLine, {"-plotline", "-in", "cube6.mesh", "-p1", s[0], s[1], s[2], "-p2", s[3], s[4], s[5]});
+    EXPECT_EQ(r.code, 0) << r.output;
+    auto rows = tableRows(readText(path("cube6.dat")));
+    ASSERT_EQ(rows.size(), 3u) << r.output;
+    const double xs[3] = {0, 5.0 / 14, 1};
+    for (int k = 0; k < 3; k++) {
+      const auto &row = rows[k];
+      const double x = std::stod(row[1]), y = std::stod(row[2]), z = std::stod(row[3]);
+      EXPECT_NEAR(x, xs[k], 1e-12);
+      EXPECT_NEAR(y, 0.25 + 0.3 * x, 1e-12);
+      EXPECT_EQ(z, 0);
+      EXPECT_NEAR(std::stod(row[4]), x + y + z, 1e-12);
+    }
+    LumObjectPtr edges = readMesh(path("edges.mesh"));
+    EXPECT_EQ(edges->Ver.nbr, 3);
+    EXPECT_EQ(edges->Edg.nbr, 2);
+  }
+}
+
+// A mesh of triangles stored with three coordinates, as Gmsh writes every mesh, is plotted as planar when
+// its vertices share one z; otherwise the refusal says what the tool needs.
+TEST_F(LineTools, FlatTrianglesStoredWithThreeCoordinatesArePlottedAsPlanar) {
+  std::vector<Point> flat;
+  for (int j = 0; j < 3; j++)
+    for (int i = 0; i < 3; i++) flat.push_back({0.5 * i, 0.5 * j, 0.25});
+  std::vector<Tri> tris;
+  for (int j = 0; j < 2; j++)
+    for (int i = 0; i < 2; i++) {
+      const int a = 3 * j + i + 1;
+      tris.push_back({a, a + 1, a + 4, 1});
+      tris.push_back({a, a + 4, a + 3, 1});
+    }
+  writeMeshText(path("flat.mesh"), flat, {}, tris);
+  writeSolText(path("flat.sol"), flat, false);
+  ToolResult r = runTool(runPlotLine, {"-plotline", "-in", "flat.mesh", "-p1", "-0.1", "0.13", "0.25", "-p2",
+                                       "1.1", "0.77", "0.25"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  auto rows = tableRows(readText(path("flat.dat")));
+  ASSERT_GE(rows.size(), 5u) << r.output;
+  for (const auto &row : rows) {
+    ASSERT_EQ(row.size(), 5u);
+    EXPECT_NEAR(std::stod(row[4]), std::stod(row[1]) + std::stod(row[2]) + 0.25, 1e-12);
+  }
+  LumObjectPtr edges = readMesh(path("edges.mesh"));
+  EXPECT_EQ(edges->dim, 3);
+  EXPECT_EQ(edges->crdVer[3 * 1 + 2], 0.25);
+
+  // The sides of the unit cube are triangles at several z.
+  writeCubeSides(path("box"));
+  r = runTool(runPlotLine, {"-plotline", "-in", "box.mesh", "-p1", "0", "0", "0", "-p2", "1", "1", "0"});
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(
+      r.output.find("  ERROR: nothing to do: this tool handles only (degree 1) Tetrahedra, or Triangles "
+                    "Quadrilaterals whose vertices share one z \n  The mesh has Triangles, with z from 0 "
+                    "to 1 \n"),
+      std::string::npos)
+      << r.output;
+  EXPECT_FALSE(exists("box.dat"));
+}
+
+// The meshes of edges carry their coordinates at full precision, as the table does: on a mesh of size 1e-7
+// no two vertices collapse, and each one reads back as the table's point.
+TEST_F(LineTools, LineMeshesKeepFullPrecision) {
+  const double size = 1e-7;
+  std::vector<Point> v = cubeVertices();
+  for (Point &p : v)
+    for (double &x : p) x *= size;
+  writeMeshText(path("tiny.mesh"), v, cubeTets(cubeVertices()));
+  writeSolText(path("tiny.sol"), v, false);
+  ToolResult r = runTool(runPlotLine, {"-plotline", "-in", "tiny.mesh", "-p1", "-1e-8", "1.3e-8", "2.7e-8",
+                                       "-p2", "1.2e-7", "7.7e-8", "6.1e-8"});
+  ASSERT_EQ(r.code, 0) << r.output;
+  auto rows = tableRows(readText(path("tiny.dat")));
+  LumObjectPtr edges = readMesh(path("edges.mesh"));
+  ASSERT_EQ(edges->Ver.nbr, static_cast<int>(rows.size()));
+  for (int k = 0; k < edges->Ver.nbr; k++)
+    for (int i = 0; i < 3; i++) EXPECT_EQ(edges->crdVer[3 * (k + 1) + i], std::stod(rows[k][1 + i]));
+
+  // The plane sections of -extr: eight points at z = 0.5e-7, all apart.
+  std::vector<Tri> sides;
+  const int faces[4][4] = {{1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+  for (const auto &f : faces) {
+    sides.push_back({f[0], f[1], f[2], 7});
+    sides.push_back({f[0], f[2], f[3], 7});
+  }
+  writeMeshText(path("skin.mesh"), v, {}, sides);
+  std::ofstream(path("planes.dat")) << "cutplaneequation 1 0 0 1 -0.5e-7\nreference 1 1 7\n";
+  r = runTool(runExtr, {"-extr", "-in", "skin.mesh", "-dat", "planes.dat"});
+  ASSERT_EQ(r.code, 0) << r.output;
+  edges = readMesh(path("edges.mesh"));
+  ASSERT_EQ(edges->Ver.nbr, 8);
+  std::set<std::array<double, 2>> apart;
+  for (int k = 1; k <= 8; k++) {
+    EXPECT_NEAR(edges->crdVer[3 * k + 2], 0.5e-7, 1e-13);
+    apart.insert({edges->crdVer[3 * k], edges->crdVer[3 * k + 1]});
+  }
+  EXPECT_EQ(apart.size(), 8u);
+}
 
 TEST_F(LineTools, ExtrWritesAClosedSectionWithItsFirstRowRepeated) {
   writeCubeSides(path("box"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -85,10 +86,19 @@ TEST(LinePlots, NothingIsSampledWithoutAPlanarOrVolumeMeshOrWithoutVertices) {
   int result = -1;
   EXPECT_EQ(printed([&] { result = PlotOverLine(flat.object, P1, P2, "never.dat"); }), "");
   EXPECT_EQ(result, 2);
+  // Without elements the kinds are named; without vertices nothing is crossed. Nothing is written.
   edits::Mesh empty(3);
-  EXPECT_EQ(printed([&] { result = PlotOverLine(empty.object, P1, P2, "never.dat"); }),
-            "  Point P1 0.000000 0.000000 0.000000 \n  Point P2 1.000000 0.000000 0.000000 \n");
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(
+      printed([&] { result = PlotOverLine(empty.object, P1, P2, "never.dat"); }),
+      "  ERROR: nothing to do: this tool handles only (degree 1) Tetrahedra, or Triangles Quadrilaterals "
+      "whose vertices share one z \n  The mesh has no element \n");
+  EXPECT_EQ(result, LUM_NOTHING_PLOTTED);
+  EXPECT_EQ(
+      printed([&] { result = PlotOverLine3D(empty.object, P1, P2, "never.dat"); }),
+      "  Point P1 0.000000 0.000000 0.000000 \n  Point P2 1.000000 0.000000 0.000000 \n"
+      "  ERROR: the segment crosses no element from side to side between P1 and P2: nothing written \n");
+  EXPECT_EQ(result, LUM_NOTHING_PLOTTED);
+  EXPECT_FALSE(std::ifstream("never.dat").good());
 }
 
 } // namespace

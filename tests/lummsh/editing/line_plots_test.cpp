@@ -1,0 +1,271 @@
+// Plot over line along segments that meet mesh vertices, edges and faces: whatever the segment meets, the
+// samples form one polyline ordered along it, each point once, covering the whole stretch inside the mesh
+// between the first and the last crossing, with the values of the linear field u = x + 2 y + 3 z.
+#include "lummsh/editing/editing.h"
+#include "lummsh/io/mesh_io.h"
+
+#include "edits_fixtures.h"
+#include "file_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Point = std::array<double, 3>;
+
+double field(const Point &p) {
+  return p[0] + 2 * p[1] + 3 * p[2];
+}
+
+// Gives the object the vertex field u = x + 2 y + 3 z.
+void addField(LumObject *object) {
+  std::vector<double> u(static_cast<size_t>(object->Ver.nbr) + 1, 0.0);
+  for (int v = 1; v <= object->Ver.nbr; v++)
+    u[v] = field({object->crdVer[3 * v], object->crdVer[3 * v + 1], object->crdVer[3 * v + 2]});
+  object->Ver.sol = fixtures::field(object->dim, LUM_SCALAR, object->Ver.nbr, 1, u);
+}
+
+// The unit cube cut in n^3 cubes of six tetrahedra around the diagonal of each cube (from its corner nearest
+// to the origin), so that the cube's diagonal, the diagonals of the faces z = const and the grid lines run
+// along mesh edges.
+struct BoxOfTetrahedra : edits::Mesh {
+  explicit BoxOfTetrahedra(int n, double size = 1) : Mesh(3) {
+    auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
+    std::vector<double> xyz;
+    for (int k = 0; k <= n; k++)
+      for (int j = 0; j <= n; j++)
+        for (int i = 0; i <= n; i++) xyz.insert(xyz.end(), {size * i / n, size * j / n, size * k / n});
+    points(xyz);
+    static const int split[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6},
+                                    {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
+    std::vector<int> nodes;
+    for (int k = 0; k < n; k++)
+      for (int j = 0; j < n; j++)
+        for (int i = 0; i < n; i++) {
+          const int corner[8] = {
+              id(i, j, k),     id(i + 1, j, k),     id(i + 1, j + 1, k),     id(i, j + 1, k),
+              id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
+          for (const auto &s : split)
+            for (int c : s) nodes.push_back(corner[c]);
+        }
+    elements(LUM_TYP_TET, nodes, std::vector<int>(nodes.size() / 4, 1));
+    addField(object);
+  }
+};
+
+// The unit square cut in m^2 squares, each two triangles split along its diagonal from its corner nearest to
+// the origin, or one quadrilateral.
+struct PlanarSquare : edits::Mesh {
+  PlanarSquare(int m, bool quadrilaterals) : Mesh(2) {
+    auto id = [m](int i, int j) { return 1 + i + (m + 1) * j; };
+    std::vector<double> xyz;
+    for (int j = 0; j <= m; j++)
+      for (int i = 0; i <= m; i++) xyz.insert(xyz.end(), {double(i) / m, double(j) / m, 0});
+    points(xyz);
+    std::vector<int> nodes;
+    for (int j = 0; j < m; j++)
+      for (int i = 0; i < m; i++) {
+        const int a = id(i, j), b = id(i + 1, j), c = id(i + 1, j + 1), d = id(i, j + 1);
+        if (quadrilaterals)
+          nodes.insert(nodes.end(), {a, b, c, d});
+        else
+          nodes.insert(nodes.end(), {a, b, c, a, c, d});
+      }
+    const int per = quadrilaterals ? 4 : 3;
+    elements(quadrilaterals ? LUM_TYP_QUA : LUM_TYP_TRI, nodes, std::vector<int>(nodes.size() / per, 1));
+    addField(object);
+  }
+};
+
+// What one plot wrote in its folder: the table's rows (a separator row is all NaN) and edges.mesh.
+struct Plot {
+  int result = -1;
+  std::string printed;
+  std::vector<std::vector<double>> rows;
+  bool meshWritten = false;
+  std::vector<Point> vertices; // edges.mesh, in file order
+  std::vector<std::array<int, 2>> edges;
+  std::vector<int> corners;
+};
+
+Plot plotInFolder(const std::string &folder, LumObject *object, const Point &P1, const Point &P2) {
+  Plot plot;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  std::filesystem::remove("plot.dat");
+  std::filesystem::remove("edges.mesh");
+  plot.printed =
+      edits::printed([&] { plot.result = PlotOverLine(object, P1.data(), P2.data(), "plot.dat"); });
+  std::ifstream table("plot.dat");
+  for (std::string line; std::getline(table, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    plot.rows.emplace_back();
+    for (std::string w; words >> w;) plot.rows.back().push_back(w == "NaN" ? NAN : std::stod(w));
+  }
+  plot.meshWritten = std::filesystem::exists("edges.mesh");
+  if (plot.meshWritten) {
+    fixtures::Object edges = fixtures::newObject();
+    LumStatus status{};
+    edits::printed([&] { EXPECT_EQ(lum_OpenMesh(edges.get(), "edges.mesh", &status), LUM_SUCCESS); });
+    for (int v = 1; v <= edges->Ver.nbr; v++)
+      plot.vertices.push_back({edges->crdVer[3 * v], edges->crdVer[3 * v + 1], edges->crdVer[3 * v + 2]});
+    for (int e = 1; e <= edges->Edg.nbr; e++)
+      plot.edges.push_back({edges->Edg.nod[2 * e], edges->Edg.nod[2 * e + 1]});
+    for (int c = 1; c <= edges->Cor.nbr; c++) plot.corners.push_back(edges->Cor.nod[c]);
+  }
+  std::filesystem::current_path(previous);
+  return plot;
+}
+
+double distance(const Point &a, const Point &b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// The part [t0, t1] of the segment inside the box [0, size]^3 (a planar mesh: only x and y count).
+std::array<double, 2> insideBox(const Point &P1, const Point &P2, int dims, double size = 1) {
+  double t0 = 0, t1 = 1;
+  for (int i = 0; i < dims; i++) {
+    const double d = P2[i] - P1[i];
+    if (d == 0) continue;
+    double a = (0 - P1[i]) / d, b = (size - P1[i]) / d;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a), t1 = std::min(t1, b);
+  }
+  return {t0, t1};
+}
+
+// The plot is one polyline ordered along the segment from the point at t0 to the point at t1, every point
+// once, with u interpolated exactly; `scale` is the mesh size.
+void expectOnePolyline(const Plot &plot, const Point &P1, const Point &P2, std::array<double, 2> t,
+                       double scale = 1) {
+  ASSERT_EQ(plot.result, 0) << plot.printed;
+  ASSERT_GE(plot.rows.size(), 2u) << plot.printed;
+  const double L = distance(P1, P2), tol = 1e-9 * scale;
+  double previous = -1;
+  for (const auto &row : plot.rows) {
+    ASSERT_EQ(row.size(), 5u);
+    ASSERT_FALSE(std::isnan(row[0])) << "a separator inside the covered stretch";
+    EXPECT_GT(row[0], previous + tol) << "rows out of order, or one point twice";
+    previous = row[0];
+    const Point X = {row[1], row[2], row[3]};
+    EXPECT_NEAR(row[0], distance(X, P1), tol);
+    EXPECT_NEAR(row[4], field(X), 10 * tol);
+    // On the segment.
+    const double s = row[0] / L;
+    for (int i = 0; i < 3; i++) EXPECT_NEAR(X[i], P1[i] + s * (P2[i] - P1[i]), tol);
+  }
+  EXPECT_NEAR(plot.rows.front()[0], t[0] * L, tol) << "the first crossing";
+  EXPECT_NEAR(plot.rows.back()[0], t[1] * L, tol) << "the last crossing";
+
+  // edges.mesh: the same points, numbered along the line, each joined to the next, ends as corners.
+  ASSERT_TRUE(plot.meshWritten);
+  const size_t n = plot.rows.size();
+  ASSERT_EQ(plot.vertices.size(), n);
+  for (size_t k = 0; k < n; k++)
+    for (int i = 0; i < 3; i++) EXPECT_NEAR(plot.vertices[k][i], plot.rows[k][1 + i], tol);
+  std::vector<std::array<int, 2>> edges = plot.edges;
+  for (auto &e : edges)
+    if (e[0] > e[1]) std::swap(e[0], e[1]);
+  std::sort(edges.begin(), edges.end());
+  std::vector<std::array<int, 2>> path;
+  for (int k = 1; k < static_cast<int>(n); k++) path.push_back({k, k + 1});
+  EXPECT_EQ(edges, path) << "one connected polyline, each piece once";
+  std::vector<int> corners = plot.corners;
+  std::sort(corners.begin(), corners.end());
+  EXPECT_EQ(corners, (std::vector<int>{1, static_cast<int>(n)}));
+}
+
+struct Segment {
+  const char *name;
+  Point P1, P2;
+};
+
+class LinePlotChords : public testing::Test {
+protected:
+  ScratchDir folder;
+  std::string dir() const { return folder / ""; }
+};
+
+TEST_F(LinePlotChords, SegmentsThroughVerticesEdgesAndFacesOfABoxGiveOnePolyline) {
+  BoxOfTetrahedra box(6); // 1,296 tetrahedra
+  const double h = 1.0 / 6;
+  const Segment segments[] = {
+      {"diagonal along mesh edges", {0, 0, 0}, {1, 1, 1}},
+      {"grid line", {0, 0.5, 0.5}, {1, 0.5, 0.5}},
+      {"grid line from outside", {-0.5, 0.5, 0.5}, {1.5, 0.5, 0.5}},
+      {"face diagonals inside", {0, 0, 0.5}, {1, 1, 0.5}},
+      {"edge of the box", {0, 0, 0}, {1, 0, 0}},
+      {"diagonal of a boundary face", {1, 0, 0}, {0, 1, 0}},
+      {"across a boundary face", {0, 0.1, 0}, {1, 0.7, 0}},
+      {"vertex to vertex, through vertices between", {0, 0, 0}, {1, 0.5, 1}},
+      {"vertex to vertex inside", {h, 2 * h, 3 * h}, {5 * h, h, 4 * h}},
+      {"generic", {-0.1, 0.13, 0.27}, {1.2, 0.77, 0.61}},
+      {"generic, ending inside at a vertex", {-0.3, 0.2, 0.9}, {3 * h, 3 * h, 3 * h}},
+  };
+  for (const Segment &s : segments) {
+    SCOPED_TRACE(s.name);
+    expectOnePolyline(plotInFolder(dir(), box.object, s.P1, s.P2), s.P1, s.P2, insideBox(s.P1, s.P2, 3));
+  }
+}
+
+TEST_F(LinePlotChords, SegmentsThroughVerticesAndEdgesOfASquareGiveOnePolyline) {
+  const double h = 1.0 / 6;
+  const Segment segments[] = {
+      {"diagonal along mesh edges", {0, 0, 0}, {1, 1, 0}},
+      {"other diagonal, through vertices", {0, 1, 0}, {1, 0, 0}},
+      {"grid line", {0, 0.5, 0}, {1, 0.5, 0}},
+      {"edge of the square", {0, 0, 0}, {1, 0, 0}},
+      {"vertex to vertex, through vertices between", {h, 0, 0}, {4 * h, 1, 0}},
+      {"generic from outside", {-0.1, 0.13, 0}, {1.2, 0.77, 0}},
+  };
+  for (bool quadrilaterals : {false, true}) {
+    PlanarSquare square(6, quadrilaterals);
+    for (const Segment &s : segments) {
+      SCOPED_TRACE(std::string(s.name) + (quadrilaterals ? ", quadrilaterals" : ", triangles"));
+      expectOnePolyline(plotInFolder(dir(), square.object, s.P1, s.P2), s.P1, s.P2, insideBox(s.P1, s.P2, 2));
+    }
+  }
+}
+
+// Segments from a mesh vertex to another, drawn at random: on the structured box and on meshes made by Gmsh
+// (a box of tetrahedra, and a disc of triangles stored with three coordinates at z = 0), all convex, so that
+// each segment lies inside the mesh from end to end.
+TEST_F(LinePlotChords, RandomVertexToVertexSegmentsGiveOnePolyline) {
+  BoxOfTetrahedra structured(6);
+  fixtures::Object box = fixtures::newObject(), disc = fixtures::newObject();
+  LumStatus status{};
+  edits::printed([&] {
+    ASSERT_EQ(lum_OpenMesh(box.get(), LUM_TEST_DATA "/gmsh/box_p1.mesh", &status), LUM_SUCCESS);
+    ASSERT_EQ(lum_OpenMesh(disc.get(), LUM_TEST_DATA "/gmsh/disc_p1.mesh", &status), LUM_SUCCESS);
+  });
+  addField(box.get());
+  addField(disc.get());
+  unsigned seed = 2024;
+  auto random = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return 1 + static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+  };
+  for (LumObject *mesh : {structured.object, box.get(), disc.get()})
+    for (int k = 0; k < 25; k++) {
+      const int a = random(mesh->Ver.nbr), b = random(mesh->Ver.nbr);
+      if (a == b) continue;
+      const Point P1 = {mesh->crdVer[3 * a], mesh->crdVer[3 * a + 1], mesh->crdVer[3 * a + 2]};
+      const Point P2 = {mesh->crdVer[3 * b], mesh->crdVer[3 * b + 1], mesh->crdVer[3 * b + 2]};
+      SCOPED_TRACE("vertices " + std::to_string(a) + " and " + std::to_string(b) + " of a mesh of " +
+                   std::to_string(mesh->Ver.nbr));
+      expectOnePolyline(plotInFolder(dir(), mesh, P1, P2), P1, P2, {0, 1});
+    }
+}
+
+} // namespace
