@@ -129,10 +129,7 @@ void LumSceneWindow::attachField(int kindIndex, LumDrawObject *field, LumDrawObj
   if (!packed) return;
   buffer->*row.degree = degree;
   // Programs read the field at the highest degree attached: a higher one rebuilds them.
-  if (kind == FieldKind::Solution && solutionDegree < degree) {
-    solutionDegree = degree;
-    invalidatePrograms();
-  }
+  if (kind == FieldKind::Solution && solutionDegree < degree) setSolutionDegree(degree);
   if (degree > 1)
     LagrangeToBezier(packed->nbrValues, degree, packed->values, 1, nbrEntities, packed->index,
                      valuesPerEntity);
