@@ -129,6 +129,7 @@ void LumBufferObject::bindPaletteUniforms(QOpenGLFunctions_4_0_Core *gl, GlslPro
     bindTextureBuffer(gl, program, "tex", tex, texBuf, GL_R32F, unit);
     program->setUniformArray("Palette", 5, solPalette->levels);
     program->setUniform("solDeg", solDeg);
+    program->setUniform("solScale", solScale);
     program->setUniform("nbrIso", solPalette->nbrIso);
     program->setUniform("NbrUsrIso", solPalette->nbrUsrIso);
     program->setUniformArray("UsrIso", solPalette->nbrUsrIso, solPalette->usrIso);
@@ -137,6 +138,7 @@ void LumBufferObject::bindPaletteUniforms(QOpenGLFunctions_4_0_Core *gl, GlslPro
     bindTextureBuffer(gl, program, "texjac", texjac, texjacBuf, GL_R32F, unit);
     program->setUniformArray("JacPalette", 5, jacPalette->levels);
     program->setUniform("jacDeg", jacDeg);
+    program->setUniform("jacScale", jacScale);
     program->setUniform("nbrJacIso", jacPalette->nbrIso);
     program->setUniform("nbrUsrJacIso", jacPalette->nbrUsrIso);
     // The shaders' array holds 9 values; they read the first nbrUsrJacIso.
@@ -146,6 +148,7 @@ void LumBufferObject::bindPaletteUniforms(QOpenGLFunctions_4_0_Core *gl, GlslPro
     bindTextureBuffer(gl, program, "texval", texval, texvalBuf, GL_R32F, unit);
     program->setUniformArray("ValPalette", 5, valPalette->levels);
     program->setUniform("valDeg", valDeg);
+    program->setUniform("valScale", valScale);
   }
   if (program->ownerFlag && fieldUnit >= 0) {
     if (!jacPalette) program->setUniform("texjac", fieldUnit);

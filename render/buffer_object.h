@@ -116,6 +116,8 @@ public:
   int nbrElements = 0;
   int ref = 0;
   int solDeg = 0, jacDeg = 0, valDeg = 0;
+  // The power of two by which each field's coefficients were divided for upload (LumScaleValues).
+  float solScale = 1.0f, jacScale = 1.0f, valScale = 1.0f;
   LumGlBuffer vbo[5];
   LumGlVertexArray vaoHandle;
   LumGlTexture tex, texjac, texval, texref;

@@ -184,6 +184,20 @@ LumPackedValues *LumPackValues(const double *values, int count, const int *index
   return packed;
 }
 
+float LumScaleValues(LumPackedValues *packed) {
+  constexpr int kLargestExponent = 100;
+  if (!packed || !packed->values) return 1.0f;
+  float largest = 0.0f;
+  for (int i = 0; i < packed->nbrValues; i++)
+    if (std::isfinite(packed->values[i])) largest = std::max(largest, std::fabs(packed->values[i]));
+  int exponent = 0;
+  std::frexp(largest, &exponent); // largest < 2^exponent
+  if (exponent <= kLargestExponent) return 1.0f;
+  const int shift = exponent - kLargestExponent;
+  for (int i = 0; i < packed->nbrValues; i++) packed->values[i] = std::ldexp(packed->values[i], -shift);
+  return std::ldexp(1.0f, shift);
+}
+
 void LumFreePackedValues(LumPackedValues *packed) {
   if (!packed) return;
   free(packed->index);

@@ -52,4 +52,10 @@ struct LumPackedValues {
 // Gathers count x perEntity values: values[index[i]], or in order when index is null. Null when count or
 // perEntity is not positive, or when an index is negative.
 LumPackedValues *LumPackValues(const double *values, int count, const int *index, int perEntity);
+// Divides the packed values by the power of two that brings the largest finite magnitude among them below
+// 2^100 and returns it: 1, leaving the values alone, for every field below 2^100. The Bézier control
+// values of such a field stay below 2^124 (the conversion of a degree-10 quadrilateral multiplies by less
+// than 2^24), and the sums of the shaders below the largest float, for every finite float field. Dividing
+// by a power of two is exact: the shaders multiply back.
+float LumScaleValues(LumPackedValues *packed);
 void LumFreePackedValues(LumPackedValues *packed);

@@ -7,6 +7,7 @@
 #include "render/draw_type_table.h"
 #include "render/draw_types.h"
 #include "render/geometry_pack.h"
+#include "render/palette_levels.h"
 
 #include <cstdlib>
 #include <memory>
@@ -23,16 +24,20 @@ struct FieldRow {
   QMap<LumDrawObject *, LumDrawObject *> LumSceneWindow::*map;
   bool LumSceneWindow::*attached;
   int LumBufferObject::*degree;
+  float LumBufferObject::*scale;
   LumDrawPalette *LumBufferObject::*bufferPalette;
 };
 
 const FieldRow kFields[] = {
     {"solution", "LumDrawSolution", "please provide a LumDrawSolution", &LumSceneWindow::solutionObjects,
-     &LumSceneWindow::solutionAttached, &LumBufferObject::solDeg, &LumBufferObject::solPalette},
+     &LumSceneWindow::solutionAttached, &LumBufferObject::solDeg, &LumBufferObject::solScale,
+     &LumBufferObject::solPalette},
     {"jacobian", "LumDrawJacobian", "please provide  a LumDrawJacobian", &LumSceneWindow::jacobianObjects,
-     &LumSceneWindow::jacobianAttached, &LumBufferObject::jacDeg, &LumBufferObject::jacPalette},
+     &LumSceneWindow::jacobianAttached, &LumBufferObject::jacDeg, &LumBufferObject::jacScale,
+     &LumBufferObject::jacPalette},
     {"value", "LumDrawValue", "please provide a LumDrawValue", &LumSceneWindow::valueObjects,
-     &LumSceneWindow::valueAttached, &LumBufferObject::valDeg, &LumBufferObject::valPalette},
+     &LumSceneWindow::valueAttached, &LumBufferObject::valDeg, &LumBufferObject::valScale,
+     &LumBufferObject::valPalette},
 };
 
 const char *typeName(int drawType) {
@@ -62,6 +67,18 @@ struct FloatsDeleter {
   void operator()(float *p) const { free(p); }
 };
 using Levels = std::unique_ptr<float, FloatsDeleter>;
+
+// The levels of `levels` widened to the range of the Bézier field `packed`, whose control values were
+// divided by `scale`: the range is taken on the divided values and multiplied back.
+Levels refinedLevels(const float *levels, float scale, int degree, const LumPackedValues &packed,
+                     int nbrEntities, int valuesPerEntity) {
+  const float divided[5] = {levels[0] / scale, 0, 0, 0, levels[4] / scale};
+  Levels refined(LumDrawObject::refinePaletteArray(divided, degree, packed.values, nbrEntities, packed.index,
+                                                   valuesPerEntity));
+  if (!refined) return nullptr;
+  return Levels(lumQuartileLevels(static_cast<double>(refined.get()[0]) * scale,
+                                  static_cast<double>(refined.get()[4]) * scale));
+}
 } // namespace
 
 void LumSceneWindow::attachField(int kindIndex, LumDrawObject *field, LumDrawObject *obj,
@@ -128,11 +145,12 @@ void LumSceneWindow::attachField(int kindIndex, LumDrawObject *field, LumDrawObj
       LumPackValues(values, nbrEntities, nullptr, valuesPerEntity));
   if (!packed) return;
   buffer->*row.degree = degree;
+  // Fields near the largest float are uploaded divided by a power of two, so that neither their Bézier
+  // control values nor the sums of the shaders overflow.
+  const float scale = degree > 0 ? LumScaleValues(packed.get()) : 1.0f;
+  buffer->*row.scale = scale;
   // Programs read the field at the highest degree attached: a higher one rebuilds them.
-  if (kind == FieldKind::Solution && solutionDegree < degree) {
-    solutionDegree = degree;
-    invalidatePrograms();
-  }
+  if (kind == FieldKind::Solution && solutionDegree < degree) setSolutionDegree(degree);
   if (degree > 1)
     LagrangeToBezier(packed->nbrValues, degree, packed->values, 1, nbrEntities, packed->index,
                      valuesPerEntity);
@@ -161,8 +179,7 @@ void LumSceneWindow::attachField(int kindIndex, LumDrawObject *field, LumDrawObj
         Levels levels(LumDrawObject::computePalette(n, values));
         if (!levels) return refuseField();
         if (degree > 1)
-          levels.reset(LumDrawObject::refinePaletteArray(levels.get(), degree, packed->values, nbrEntities,
-                                                         packed->index, valuesPerEntity));
+          levels = refinedLevels(levels.get(), scale, degree, *packed, nbrEntities, valuesPerEntity);
         if (levels && palette->levelsSet)
           levels.reset(LumDrawObject::mergePaletteRanges(
               kind == FieldKind::Solution ? palette->savedLevels : palette->levels, levels.get()));

@@ -70,6 +70,12 @@ GlslProgram &LumSceneWindow::program(int slot) {
   return p;
 }
 
+void LumSceneWindow::setSolutionDegree(int degree) {
+  if (degree == solutionDegree) return;
+  solutionDegree = degree;
+  invalidatePrograms();
+}
+
 void LumSceneWindow::invalidatePrograms() {
   updateContext();
   for (int k = 0; k < kLumProgramSlots; k++)

@@ -110,7 +110,9 @@ public:
   void setupOpenGL();
   void setDefaultGLState();
   void setProgramDefines(GlslProgram &program);
-  void setSolutionDegree(int degree) { solutionDegree = degree; }
+  // The face programs sum fields up to the solution degree: another degree releases them, so that the next
+  // frame builds them for it.
+  void setSolutionDegree(int degree);
   void setJacobianDegree(int degree) { jacobianDegree = degree; }
   // Releases every built program, so that each is built again with the defines of its next use.
   void invalidatePrograms();

@@ -43,6 +43,13 @@ int paletteInterval(inout float s, float P[5], bool keepBelow, bool keepAbove) {
 vec3 paletteColour(float s, float P[5], int i) {
   float width = P[i] - P[i - 1];
   float kc = width > 0.0 ? (s - P[i - 1]) / width : 0.0;
+  if (isinf(width)) {
+    // An interval wider than the largest float: the differences at half size ("precise": the compiler may
+    // not take the halves out again).
+    precise float halfWidth = 0.5 * P[i] - 0.5 * P[i - 1];
+    precise float position = (0.5 * s - 0.5 * P[i - 1]) / halfWidth;
+    kc = position;
+  }
   return colormap(float(i - 1) + kc, 0.0, 4.0);
 }
 

@@ -37,6 +37,7 @@ uniform samplerBuffer tex;
 uniform int nbrIso;
 uniform float Palette[5];
 uniform int solDeg;
+uniform float solScale;
 uniform int NbrUsrIso;
 uniform float UsrIso[100];
 #endif
@@ -45,12 +46,14 @@ uniform samplerBuffer texjac;
 uniform int nbrJacIso;
 uniform float JacPalette[5];
 uniform int jacDeg;
+uniform float jacScale;
 uniform int nbrUsrJacIso;
 uniform float UsrJacIso[9];
 #endif
 #ifdef VAL
 uniform samplerBuffer texval;
 uniform int valDeg;
+uniform float valScale;
 uniform float ValPalette[5];
 #endif
 #ifdef STL
@@ -63,21 +66,40 @@ uniform usamplerBuffer polygon;
 
 out vec4 FragColor;
 
-// The regular isovalues around s in interval a of P: level(i) = ((n - i) P[a - 1] + i P[a]) / n for
-// i = 0 .. n; none (false) when n <= 0.
+// Level i of n from p to q, ((n - i) p + i q) / n. With p or q beyond 1e36 the sum is taken at 1/1024 of
+// its size, so that it stays within the floats (n is at most 100); a power of two changes no rounding, and
+// "precise" keeps the compiler from taking it out again.
+float isoLevel(float p, float q, int i, int n, bool large) {
+  if (!large) return (float(n - i) * p + float(i) * q) / float(n);
+  precise float level = (float(n - i) * (p / 1024.0) + float(i) * (q / 1024.0)) / float(n) * 1024.0;
+  return level;
+}
+
+// The regular isovalues around s in interval a of P: level(i) for i = 0 .. n; none (false) when n <= 0.
 bool regularIsovalues(float s, float P[5], int a, int n, out float lo, out float hi) {
   lo = hi = s;
   if (n <= 0) return false;
+  bool large = max(abs(P[a - 1]), abs(P[a])) > 1e36;
   lo = P[a - 1];
-  hi = (float(n - 1) * P[a - 1] + P[a]) / float(n);
+  hi = isoLevel(P[a - 1], P[a], 1, n, large);
   for (int i = 0; i < n; i++) {
-    float level = (float(n - i) * P[a - 1] + float(i) * P[a]) / float(n);
+    float level = isoLevel(P[a - 1], P[a], i, n, large);
     if (s >= level) {
       lo = level;
-      hi = (float(n - i - 1) * P[a - 1] + float(i + 1) * P[a]) / float(n);
+      hi = isoLevel(P[a - 1], P[a], i + 1, n, large);
     }
   }
   return true;
+}
+
+// The middle of two isovalues; of two near the largest float, from their halves.
+float midway(float lo, float hi) {
+  float c = 0.5 * (lo + hi);
+  if (isinf(c)) {
+    precise float halves = 0.5 * lo + 0.5 * hi;
+    c = halves;
+  }
+  return c;
 }
 
 // Distances of the fragment to the edges in pixels: each parametric distance over its change per pixel.
@@ -117,7 +139,7 @@ void main() {
   vec3 field = element.rgb;
   int interval = 1;
 #ifdef SOL
-  s = fieldValue(tex, solDeg, FBarycentric);
+  s = solScale * fieldValue(tex, solDeg, FBarycentric);
   interval = paletteInterval(s, Palette, CutoffBelowOn, CutoffAboveOn);
   ds = fwidth(s);
   field = paletteColour(s, Palette, interval);
@@ -125,7 +147,7 @@ void main() {
   bool jacobianShown = false;
 #ifdef JAC
   if (ms == 0 && mi == 0 && (JacOn || JacIsoOn)) {
-    s = fieldValue(texjac, jacDeg, FBarycentric);
+    s = jacScale * fieldValue(texjac, jacDeg, FBarycentric);
     interval = paletteInterval(s, JacPalette, false, false);
     ds = fwidth(s);
     field = paletteColour(s, JacPalette, interval);
@@ -134,7 +156,7 @@ void main() {
 #endif
 #ifdef VAL
   if (ms == 0 && mi == 0 && !JacOn && ValOn) {
-    s = fieldValue(texval, valDeg, FBarycentric);
+    s = valScale * fieldValue(texval, valDeg, FBarycentric);
     interval = paletteInterval(s, ValPalette, false, false);
     ds = fwidth(s);
     field = paletteColour(s, ValPalette, interval);
@@ -161,12 +183,16 @@ void main() {
     if (NbrUsrIso == 0) {
       isolines = regularIsovalues(s, Palette, interval, nbrIso, lo, hi);
     } else {
-      float best = 1e38;
-      for (int i = 0; i < NbrUsrIso && i < 100; i++)
-        if (abs(UsrIso[i] - s) < best) {
-          best = abs(UsrIso[i] - s);
+      // The nearest user value, by half distances: those between values of opposite signs near the largest
+      // float stay finite.
+      float best = 3.40282347e38;
+      for (int i = 0; i < NbrUsrIso && i < 100; i++) {
+        precise float distance = abs(0.5 * UsrIso[i] - 0.5 * s);
+        if (distance < best) {
+          best = distance;
           lo = hi = UsrIso[i];
         }
+      }
       isolines = true;
     }
   }
@@ -201,14 +227,14 @@ void main() {
 #endif
   }
   if (isolines && mi != 0) {
-    if (NbrUsrIso == 0 || ms == 2) c = 0.5 * (lo + hi);
+    if (NbrUsrIso == 0 || ms == 2) c = midway(lo, hi);
     float blend = smoothstep(IsoSiz - 1.0, IsoSiz + 1.0, pixelsFrom(s, c, ds));
     colour.rgb = mix(mi == 2 ? vec3(0.0) : isoShade * isoBase, colour.rgb, blend);
   }
 #endif
 #ifdef JAC
   if (jacobianLines) {
-    if (nbrUsrJacIso == 0) c = 0.5 * (lo + hi);
+    if (nbrUsrJacIso == 0) c = midway(lo, hi);
     float blend = smoothstep(IsoSiz - 1.0, IsoSiz + 1.0, pixelsFrom(s, c, ds));
     colour.rgb = mix(isoShade * field, colour.rgb, blend);
   }

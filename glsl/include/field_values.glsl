@@ -8,7 +8,9 @@
 // place of each coefficient in the patch order computed from its lattice position: few loops and one
 // texture fetch keep the stage small, which matters where shaders are compiled at the first draw. The sum
 // runs over the coefficients' differences from the first one, so that a constant field is its constant
-// exactly, whatever the rounding of the basis.
+// exactly, whatever the rounding of the basis. The coefficients stay below 2^124 in magnitude (a field near
+// the largest float comes divided by a power of two, which the caller multiplies back), so that neither the
+// differences nor their sum overflow.
 #ifndef FIELD_VALUES_GLSL
 #define FIELD_VALUES_GLSL
 

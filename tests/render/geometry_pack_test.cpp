@@ -125,6 +125,37 @@ TEST(PackValues, GathersInOrderOrByIndex) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "% Error: value index -1 is negative \n");
 }
 
+// Values whose largest finite magnitude reaches 2^100 are divided, exactly, by the power of two that brings
+// it below 2^100; others are left alone. Values that are not finite do not choose the scale.
+TEST(PackValues, ScaledDownOnlyNearTheLargestFloat) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    std::vector<double> values;
+    float scale;
+  } cases[] = {
+      {{1.5, -2.5, 0}, 1.0f},
+      {{std::ldexp(1.0, 99), -std::ldexp(1.0, 100) + std::ldexp(1.0, 76)}, 1.0f}, // below 2^100
+      {{std::ldexp(1.0, 100), 1}, 2.0f},                                          // 2^100 itself
+      {{3e38, -3e38, 1e-30, 0}, std::ldexp(1.0f, 28)},
+      {{-3.4028234e38, 2}, std::ldexp(1.0f, 28)},
+      {{inf, -inf, std::nan(""), 5e30}, 4.0f}, // 5e30 / 4 < 2^100
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.values[0]);
+    const int n = static_cast<int>(c.values.size());
+    LumPackedValues *packed = LumPackValues(c.values.data(), 1, nullptr, n);
+    ASSERT_NE(packed, nullptr);
+    const std::vector<float> before(packed->values, packed->values + n);
+    EXPECT_EQ(LumScaleValues(packed), c.scale);
+    for (int i = 0; i < n; i++)
+      if (std::isfinite(before[i]))
+        EXPECT_EQ(packed->values[i] * c.scale, before[i]) << i;
+      else
+        EXPECT_EQ(std::isnan(packed->values[i]), std::isnan(before[i])) << i;
+    LumFreePackedValues(packed);
+  }
+}
+
 TEST(BoxLines, CornersAndTwelveEdges) {
   const double box[6] = {0, 1, 0, 1, 0, 1};
   const double frame[4] = {0, 0, 0, 1};

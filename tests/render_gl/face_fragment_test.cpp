@@ -99,6 +99,7 @@ struct QuadScene {
   GlslProgram program;
   std::vector<float> values; // field coefficients, 4 per quadrilateral (P00, P10, P11, P01)
   int field = 0;             // the field the values are: 0 solution, 1 Jacobian, 2 element values
+  float scale = 1.0f;        // the power of two by which the values were divided
   int elements = 1;
   unsigned firstPickId = 1;
   std::function<void(GlslProgram &)> uniforms;
@@ -116,6 +117,7 @@ struct QuadScene {
     buffer.jacPalette = shown && field == 1 ? &palette : nullptr;
     buffer.valPalette = shown && field == 2 ? &palette : nullptr;
     buffer.solDeg = buffer.jacDeg = buffer.valDeg = 1;
+    buffer.solScale = buffer.jacScale = buffer.valScale = scale;
     buffer.texrefInit = false;
     const int n = static_cast<int>(values.size());
     const float *v = shown ? values.data() : nullptr;
@@ -338,6 +340,63 @@ TEST_F(QuadColouring, NoRegularIsolinesWithoutIsovaluesPerInterval) {
   for (int y = 12; y < 88; y += 3)
     for (int x = 12; x < 88; x += 3)
       ASSERT_FALSE(lumtest::colorNear(lumtest::pixelAt(frame, window, x, y), 0, 0, 0, 8)) << x << ", " << y;
+}
+
+// A field, its palette and its isovalues multiplied by 2^126 draw the same picture, colours, isolines and
+// bands alike: up to about 3.3e38, with the field uploaded divided by 2^28 as the scene does for values
+// near the largest float, and a first palette interval wider than the largest float.
+TEST_F(QuadColouring, FieldAndPaletteNearTheLargestFloatDrawAsTheirSmallCopies) {
+  struct Mode {
+    const char *name;
+    int field, solOn, isoOn;
+    bool userIsovalues, jacobianIsolines;
+  };
+  const Mode modes[] = {{"colours", 0, 1, 0, false, false},
+                        {"isolines", 0, 1, 2, false, false},
+                        {"bands", 0, 2, 1, false, false},
+                        {"user isovalues", 0, 0, 1, true, false},
+                        {"Jacobian isolines", 1, 0, 0, false, true},
+                        {"element values", 2, 0, 0, false, false}};
+  GlslDefines defines;
+  defines.sol = defines.jac = defines.val = 1;
+  defines.solDeg = 1;
+  GlslProgram program;
+  program.setGLfunc(gl);
+  ASSERT_TRUE(buildTyped(program, kTyped[4], defines)) << program.log;
+  program.ownerFlag = true;
+  scene.program = std::move(program);
+  const std::vector<float> values = {-3.9f, -1.0f, 3.9f, 2.0f};
+  const float levels[5] = {-3.9f, 2.0f, 2.5f, 3.0f, 3.9f}, isovalues[3] = {-3.0f, 0.5f, 3.5f};
+  for (const Mode &mode : modes) {
+    SCOPED_TRACE(mode.name);
+    scene.field = mode.field;
+    scene.uniforms = [&mode](GlslProgram &p) {
+      p.setUniform("SolOn", mode.solOn);
+      p.setUniform("IsoOn", mode.isoOn);
+      p.setUniform("JacIsoOn", mode.jacobianIsolines);
+      p.setUniform("IsoSiz", 2.0f);
+    };
+    QImage frames[2];
+    for (int big = 0; big < 2; big++) {
+      const float factor = big ? std::ldexp(1.0f, 126) : 1.0f;
+      scene.scale = big ? std::ldexp(1.0f, 28) : 1.0f;
+      scene.values.clear();
+      for (float v : values) scene.values.push_back(v * factor / scene.scale);
+      float scaledLevels[5], scaledIsovalues[3];
+      for (int i = 0; i < 5; i++) scaledLevels[i] = levels[i] * factor;
+      for (int i = 0; i < 3; i++) scaledIsovalues[i] = isovalues[i] * factor;
+      scene.palette.setLevels(scaledLevels);
+      scene.palette.nbrIso = 4;
+      scene.palette.nbrUsrIso = mode.userIsovalues ? 3 : 0;
+      std::copy(scaledIsovalues, scaledIsovalues + 3, scene.palette.usrIso);
+      frames[big] = lumtest::grabFrame(window);
+    }
+    lumtest::saveFrame(frames[1], std::string("face_fragment_largest_floats_") + mode.name + ".png");
+    int differing = 0;
+    for (int y = 0; y < frames[0].height(); y++)
+      for (int x = 0; x < frames[0].width(); x++) differing += frames[0].pixel(x, y) != frames[1].pixel(x, y);
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 TEST_F(QuadColouring, HiddenElementLeavesTheBackground) {

@@ -5,6 +5,7 @@
 #include "render/palette.h"
 #include "scene/scene_window.h"
 
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
@@ -128,6 +129,24 @@ TEST_F(SceneFields, CurvedSolutionPaletteCoversTheBezierField) {
   EXPECT_LE(palette.levels[0], 0.0f);
   EXPECT_GT(palette.levels[4], 1.03f);
   EXPECT_LT(palette.levels[4], 1.3f); // not the raw control value
+}
+
+// One node at 3e38: the Bézier control value of its edge, 6e38, is beyond the floats. The field goes up
+// divided by 2^28, and the levels still reach the field's maximum, 3e38 at the node, not the largest float.
+TEST_F(SceneFields, CurvedSolutionNearTheLargestFloatIsScaledForUpload) {
+  LumDrawSolution solution(0);
+  LumDrawObject *tri = curvedTriangles();
+  LumDrawPalette palette;
+  const double values[12] = {0, 0, 0, 3e38, 0, 0, 0, 1, 0, 0.5, 0.5, 0};
+  scene.attachData(&solution, tri, &palette, values, 2, 6, false);
+  EXPECT_EQ(scene.buffers.value(tri)->solScale, std::ldexp(1.0f, 28));
+  EXPECT_EQ(palette.levels[0], 0.0f);
+  EXPECT_GE(palette.levels[4], 3e38f);
+  EXPECT_LT(palette.levels[4], 3.1e38f);
+  // An ordinary field is uploaded as it is.
+  const double small[12] = {0, 1, 0, 0.9, 0.5, 0, 0, 1, 0, 0.9, 0.5, 0};
+  scene.attachData(&solution, tri, &palette, small, 2, 6, false);
+  EXPECT_EQ(scene.buffers.value(tri)->solScale, 1.0f);
 }
 
 TEST_F(SceneFields, SharedPaletteWithSavedLevelsSpansBothRanges) {

@@ -9,6 +9,7 @@
 
 #include <QQuaternion>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -454,6 +455,53 @@ TEST_F(ViewerSolutions, ACubicFieldOnAP2TriangleSetsThePaletteToItsMaximumBetwee
   EXPECT_GT(atNode.hue(), 10);
   EXPECT_GT(low.hue(), atNode.hue() + 30);
   EXPECT_NE(atMaximum.rgb(), frame.pixel(0, 0));
+}
+
+// A field of degree d at the nodes of the two triangles of the square, f = sin(3x) cos(2y) + x: no degree
+// below 10 gives it exactly, so that each degree draws its own picture.
+std::string squareField(int d) {
+  const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const int triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+  const int *order = DefaultNodeOrdering(LUM_TRI, d);
+  const int n = (d + 1) * (d + 2) / 2;
+  std::string text = "MeshVersionFormatted 2\nDimension 3\nHOSolAtTrianglesP1\n2\n1 1\n" + std::to_string(d) +
+                     " " + std::to_string(n) + "\n";
+  for (const auto &t : triangles) {
+    for (int k = 0; k < n; k++) {
+      double x = 0, y = 0;
+      for (int c = 0; c < 3; c++) {
+        x += order[3 * k + c] * corners[t[c]][0] / d;
+        y += order[3 * k + c] * corners[t[c]][1] / d;
+      }
+      text += std::to_string(std::sin(3 * x) * std::cos(2 * y) + x) + " ";
+    }
+    text += "\n";
+  }
+  return text + "End\n";
+}
+
+// A solution opened into the shown mesh draws what it draws when opened with the mesh, whether its degree
+// is above or below that of the field before it (the programs sum the field up to the degree shown).
+TEST_F(ViewerSolutions, ASolutionOfAnotherDegreeDrawsAsWhenOpenedWithTheMesh) {
+  for (int d : {1, 2, 5, 10}) writeFile("d" + std::to_string(d) + ".sol", squareField(d));
+  auto frameOf = [](LumMeshViewer &v) {
+    v.renderOptions.SolOn = 1;
+    v.renderOptions.IsoOn = 0;
+    return lumtest::grabFrame(v);
+  };
+  capturedOutput([&] { viewer->displayMesh("m.mesh", "d1.sol", true); });
+  frameOf(*viewer);
+  for (int d : {5, 2, 10, 1}) {
+    SCOPED_TRACE(d);
+    const std::string name = "d" + std::to_string(d) + ".sol";
+    capturedOutput([&] { viewer->loadSolution(name.c_str()); });
+    const QImage reloaded = frameOf(*viewer);
+    LumMeshViewer fresh(lumtest::surfaceFormat(0), true);
+    ASSERT_TRUE(lumtest::openWindow(fresh, 256, 256, 0));
+    capturedOutput([&] { fresh.displayMesh("m.mesh", name.c_str(), true); });
+    const QImage opened = frameOf(fresh);
+    EXPECT_TRUE(reloaded == opened);
+  }
 }
 
 } // namespace

@@ -1,0 +1,264 @@
+// Pictures of fields from the images mode, run as the built executable under a display: each line of a list
+// draws what the same line draws alone, whatever the lines before it showed, and a face takes at each point
+// the colour bar's colour for the field's value there, for vertex fields and fields of degree 1 to 10, with
+// values up to the largest floats.
+#include "run_lumoq4.h"
+
+#include "lummsh/core/core.h"
+
+#include <QColor>
+#include <QImage>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The mesh: the square [0,1]² cut along x = y into two triangles, and the quadrilateral [1,2]×[0,1].
+struct Point {
+  double x, y;
+};
+const Point kVertices[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}};
+const int kTriangles[2][3] = {{1, 2, 3}, {1, 3, 4}};
+const int kQuadrilateral[4] = {2, 5, 6, 3};
+
+// A field value at point (x, y), given also the element (0, 1 the triangles, 2 the quadrilateral; -1 for a
+// vertex field) and the node's place in the element's node list.
+using Field = std::function<double(double x, double y, int element, int node)>;
+
+std::string number(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+std::string meshText() {
+  std::string text = "MeshVersionFormatted 2\nDimension 2\nVertices\n6\n";
+  for (const Point &p : kVertices) text += number(p.x) + " " + number(p.y) + " 0\n";
+  text += "Triangles\n2\n";
+  for (const auto &t : kTriangles)
+    text += std::to_string(t[0]) + " " + std::to_string(t[1]) + " " + std::to_string(t[2]) + " 1\n";
+  text += "Quadrilaterals\n1\n";
+  for (int v : kQuadrilateral) text += std::to_string(v) + " ";
+  return text + "2\nEnd\n";
+}
+
+// A vertex field (degree 0) or a field of degree 1 to 10 at the nodes of every element, in the default node
+// order.
+std::string fieldText(int degree, const Field &f) {
+  std::string text = "MeshVersionFormatted 2\nDimension 2\n";
+  if (degree == 0) {
+    text += "SolAtVertices\n6\n1 1\n";
+    for (int i = 0; i < 6; i++) text += number(f(kVertices[i].x, kVertices[i].y, -1, i)) + "\n";
+    return text + "End\n";
+  }
+  const int d = degree;
+  const int *triangle = DefaultNodeOrdering(LUM_TRI, d), *quadrilateral = DefaultNodeOrdering(LUM_QUA, d);
+  const int nbrTriangle = (d + 1) * (d + 2) / 2, nbrQuadrilateral = (d + 1) * (d + 1);
+  text += "HOSolAtTrianglesP1\n2\n1 1\n" + std::to_string(d) + " " + std::to_string(nbrTriangle) + "\n";
+  for (int e = 0; e < 2; e++) {
+    const Point &a = kVertices[kTriangles[e][0] - 1], &b = kVertices[kTriangles[e][1] - 1],
+                &c = kVertices[kTriangles[e][2] - 1];
+    for (int k = 0; k < nbrTriangle; k++) {
+      const int *l = triangle + 3 * k;
+      text += number(f((l[0] * a.x + l[1] * b.x + l[2] * c.x) / d, (l[0] * a.y + l[1] * b.y + l[2] * c.y) / d,
+                       e, k)) +
+              " ";
+    }
+    text += "\n";
+  }
+  text +=
+      "HOSolAtQuadrilateralsQ1\n1\n1 1\n" + std::to_string(d) + " " + std::to_string(nbrQuadrilateral) + "\n";
+  const Point &origin = kVertices[kQuadrilateral[0] - 1];
+  for (int k = 0; k < nbrQuadrilateral; k++) {
+    const int *l = quadrilateral + 2 * k;
+    text +=
+        number(f(origin.x + static_cast<double>(l[0]) / d, origin.y + static_cast<double>(l[1]) / d, 2, k)) +
+        " ";
+  }
+  return text + "\nEnd\n";
+}
+
+// A picture of the mesh under its colour bar, as the images mode draws it at 800 x 600.
+struct Picture {
+  QImage image;
+  QRect square; // the pixels of the mesh, [0,2] x [0,1]
+  QRect bar;    // the colours of the bar, inside its frame
+
+  explicit Picture(const std::string &file) : image(QString::fromStdString(file)) {
+    if (image.isNull()) return;
+    image = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb white = qRgb(255, 255, 255);
+    // The bar: a black frame two pixels wide near the top, around the colours.
+    const int column = image.width() / 10;
+    int top = 0;
+    while (top < image.height() / 4 && image.pixel(column, top) == white) top++;
+    while (top < image.height() / 4 && image.pixel(column, top) == qRgb(0, 0, 0)) top++;
+    int left = 0;
+    const int row = top + 3;
+    while (left < image.width() / 2 && image.pixel(left, row) == white) left++;
+    while (left < image.width() / 2 && image.pixel(left, row) == qRgb(0, 0, 0)) left++;
+    int right = image.width() - 1;
+    while (right > image.width() / 2 && image.pixel(right, row) == white) right--;
+    while (right > image.width() / 2 && image.pixel(right, row) == qRgb(0, 0, 0)) right--;
+    bar = QRect(QPoint(left, top), QPoint(right, top + 3));
+    // The mesh: what is not white below the bar and its labels.
+    int x0 = image.width(), y0 = image.height(), x1 = -1, y1 = -1;
+    for (int y = image.height() / 5; y < image.height(); y++)
+      for (int x = 0; x < image.width(); x++)
+        if (image.pixel(x, y) != white) {
+          x0 = std::min(x0, x);
+          x1 = std::max(x1, x);
+          y0 = std::min(y0, y);
+          y1 = std::max(y1, y);
+        }
+    square = QRect(QPoint(x0, y0), QPoint(x1, y1));
+  }
+  bool valid() const { return !image.isNull() && bar.width() > 100 && square.width() > 100; }
+  // The pixel of the mesh point (x, y).
+  QColor at(double x, double y) const {
+    return image.pixelColor(square.left() + static_cast<int>(x / 2 * square.width()),
+                            square.bottom() - static_cast<int>(y * square.height()));
+  }
+  // The bar's colour at fraction t of its length.
+  QColor barAt(double t) const {
+    return image.pixelColor(bar.left() + static_cast<int>(t * (bar.width() - 1) + 0.5), bar.top() + 2);
+  }
+};
+
+bool near(const QColor &a, const QColor &b, int tolerance) {
+  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+         std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The pixels where two pictures differ.
+int differences(const QImage &a, const QImage &b) {
+  if (a.size() != b.size()) return -1;
+  int n = 0;
+  for (int y = 0; y < a.height(); y++)
+    for (int x = 0; x < a.width(); x++)
+      if (a.pixel(x, y) != b.pixel(x, y)) n++;
+  return n;
+}
+
+class BatchPictures : public testing::Test {
+protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    char pattern[] = "/tmp/lum_batch_pictures_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    write("sq.mesh", meshText());
+    write("sq2.mesh", meshText());
+    write("c.state", "SolOn\n1\nEnd\n");
+  }
+  void TearDown() override {
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+  void write(const std::string &name, const std::string &text) const {
+    FILE *file = std::fopen((dir + "/" + name).c_str(), "w");
+    ASSERT_TRUE(file);
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+  }
+  Lumoq4Run images(const std::string &list) const {
+    write("list.txt", list);
+    return runLumoq4("-images list.txt", "LIBGL_ALWAYS_SOFTWARE=1 XDG_CONFIG_HOME='" + dir + "'", dir);
+  }
+  Picture picture(const std::string &name) const { return Picture(dir + "/" + name); }
+
+  std::string dir;
+};
+
+// The fraction of the colour bar that the value at (x, y) takes, or a negative number when not known here.
+using Fraction = std::function<double(double x, double y)>;
+
+// The tent A (1 - 2 |x - 1|) is linear on each element and goes from -A to A across each: its palette spans
+// [-A, A], and the point (x, y) takes the bar's colour at 1 - |x - 1| (|x - 1| when A < 0), at every degree.
+Field tent(double a) {
+  return [a](double x, double, int, int) { return a * (1 - 2 * std::fabs(x - 1)); };
+}
+Fraction tentFraction(double a) {
+  return [a](double x, double) { return a > 0 ? 1 - std::fabs(x - 1) : std::fabs(x - 1); };
+}
+// A field that no degree below 10 interpolates exactly: its pictures differ from degree to degree.
+double wave(double x, double y, int, int) {
+  return std::sin(2.5 * x) * std::cos(2 * y) + 0.3 * x;
+}
+// One node of degree 2 at 3e38, the midpoint of the first triangle's side on y = 0, and 0 elsewhere: the
+// field 3e38 * 4 l1 l2 on that triangle (l1, l2 the weights of (0,0) and (1,0)), under the palette 0 to 3e38
+// of the state lone.state.
+double loneNode(double, double, int element, int node) {
+  return element == 0 && node == 3 ? 3e38 : 0;
+}
+double loneNodeFraction(double x, double y) {
+  return y < x && x < 1 ? 4 * (1 - x) * (x - y) : 0;
+}
+
+// Points inside the elements, away from their edges.
+const Point kInside[] = {{0.6, 0.2}, {0.9, 0.4}, {0.25, 0.7}, {1.3, 0.4}, {1.75, 0.8}, {1.1, 0.1}};
+
+struct FieldLine {
+  std::string name;
+  int degree; // 0: a vertex field
+  Field field;
+  Fraction fraction; // empty: the values are not checked
+  const char *state;
+  const char *mesh = "sq";
+};
+
+// One list of fields of every kind, in an order where each raises or lowers the degree of the one before:
+// every picture is that of its line run alone, and the fields whose values are known here show them, up to
+// the largest floats.
+TEST_F(BatchPictures, EachLineDrawsWhatItDrawsAloneAndTheFieldsValues) {
+  write("lone.state", "SolOn\n1\nUsePalette\n1\nPalette\n0 7.5e37 1.5e38 2.25e38 3e38\nEnd\n");
+  const FieldLine lines[] = {
+      {"v", 0, wave, {}, "c"},
+      {"w5", 5, wave, {}, "c"},
+      {"w1", 1, wave, {}, "c"},
+      {"w10", 10, wave, {}, "c"},
+      {"w2", 2, wave, {}, "c"},
+      {"l5", 5, tent(1), tentFraction(1), "c"},
+      {"x1", 1, tent(3e38), tentFraction(3e38), "c"},
+      {"x10", 10, tent(3e38), tentFraction(3e38), "c"},
+      {"x2", 2, tent(-3e38), tentFraction(-3e38), "c"},
+      {"xv", 0, tent(3e38), tentFraction(3e38), "c"},
+      {"x5", 5, tent(3e38), tentFraction(3e38), "c"},
+      {"l10", 10, tent(1), tentFraction(1), "c"},
+      {"lv", 0, tent(1), tentFraction(1), "c"},
+      {"v2", 0, wave, {}, "c"},
+      {"m10", 10, wave, {}, "c", "sq2"}, // another mesh
+      // Last: the palette of its state stays for the lines after it.
+      {"n2", 2, loneNode, loneNodeFraction, "lone"},
+  };
+  std::string list;
+  for (const FieldLine &l : lines) {
+    write(l.name + ".sol", fieldText(l.degree, l.field));
+    list += std::string(l.mesh) + ".mesh " + l.name + ".sol " + l.state + ".state " + l.name + ".png\n";
+  }
+  const Lumoq4Run all = images(list);
+  ASSERT_EQ(all.exitCode, 0) << all.out;
+  for (const FieldLine &l : lines) {
+    SCOPED_TRACE(l.name);
+    const Picture batch = picture(l.name + ".png");
+    ASSERT_TRUE(batch.valid());
+    if (l.fraction)
+      for (const Point &p : kInside) {
+        const QColor seen = batch.at(p.x, p.y), expected = batch.barAt(l.fraction(p.x, p.y));
+        EXPECT_TRUE(near(seen, expected, 12))
+            << "at (" << p.x << ", " << p.y << "): " << seen.name().toStdString() << " for "
+            << expected.name().toStdString();
+      }
+    ASSERT_EQ(
+        images(std::string(l.mesh) + ".mesh " + l.name + ".sol " + l.state + ".state alone.png\n").exitCode,
+        0);
+    EXPECT_EQ(differences(batch.image, picture("alone.png").image), 0);
+  }
+}
+
+} // namespace
