@@ -281,61 +281,68 @@ int computeEntry(LumObject *mesh, int *degree, const EntTyp *kinds, int nbrKinds
 
 } // namespace
 
+// Calls fn(kind, element's nodes) for every element of the surface kinds of the list.
+template <class Fn>
+void forEachSurfaceElement(int nbrKinds, const EntTyp *typs, const int *counts, const int *const *nodes,
+                           Fn fn) {
+  for (int k = 0; k < nbrKinds; k++) {
+    const LumKind *kind = lum_KindOfTyp(typs[k]);
+    if (!kind || !nodes[k] || (kind->shape != LUM_TRI && kind->shape != LUM_QUA)) continue;
+    for (int e = 1; e <= counts[k]; e++) fn(*kind, nodes[k] + (size_t)e * kind->nodes);
+  }
+}
+
 JacSurfaceMeasure lum_JacSurfaceMeasureOf(const double *crd, int nbrKinds, const EntTyp *typs,
                                           const int *counts, const int *const *nodes) {
   JacSurfaceMeasure measure;
   if (!crd) return measure;
-  // The box of the nodes, and the sum of the elements' corner normals (their area vectors when flat).
+  // The box of the nodes. In the xy plane: their z within 1e-9 of their extent in x and y.
   double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-  double sum[3] = {0.0, 0.0, 0.0}, areas = 0.0;
   const double *origin = nullptr;
-  for (int k = 0; k < nbrKinds; k++) {
-    const LumKind *kind = lum_KindOfTyp(typs[k]);
-    if (!kind || !nodes[k] || (kind->shape != LUM_TRI && kind->shape != LUM_QUA)) continue;
-    const int P = kind->nodes;
-    const bool quad = kind->shape == LUM_QUA;
-    for (int e = 1; e <= counts[k]; e++) {
-      const int *en = nodes[k] + (size_t)e * P;
-      for (int j = 0; j < P; j++) {
-        const double *p = crd + 3 * (size_t)en[j];
-        for (int c = 0; c < 3; c++) lo[c] = std::min(lo[c], p[c]), hi[c] = std::max(hi[c], p[c]);
-      }
-      const double *p0 = crd + 3 * (size_t)en[0], *p1 = crd + 3 * (size_t)en[1];
-      const double *p2 = crd + 3 * (size_t)en[2], *p3 = quad ? crd + 3 * (size_t)en[3] : p0;
-      if (!origin) origin = p0;
-      double a[3], b[3];
+  forEachSurfaceElement(nbrKinds, typs, counts, nodes, [&](const LumKind &kind, const int *en) {
+    if (!origin) origin = crd + 3 * (size_t)en[0];
+    for (int j = 0; j < kind.nodes; j++) {
+      const double *p = crd + 3 * (size_t)en[j];
       for (int c = 0; c < 3; c++) {
-        a[c] = quad ? p2[c] - p0[c] : p1[c] - p0[c];
-        b[c] = quad ? p3[c] - p1[c] : p2[c] - p0[c];
+        if (p[c] < lo[c]) lo[c] = p[c];
+        if (p[c] > hi[c]) hi[c] = p[c];
       }
-      const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-      for (int c = 0; c < 3; c++) sum[c] += 0.5 * n[c];
-      areas += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     }
-  }
+  });
   if (!origin) return measure;
-  // In the xy plane: the z of the nodes within 1e-9 of their extent in x and y.
   const double xy = std::max(hi[0] - lo[0], hi[1] - lo[1]);
   if (!(hi[2] - lo[2] > 1e-9 * xy)) return measure;
   // Flat in another plane: every node within 1e-9 of the extent of the plane through the first corner whose
-  // normal is the sum of the corner normals (none when they cancel out).
+  // normal is the sum of the elements' corner normals (their area vectors when flat); none when they cancel.
   measure.mode = JacSurfaceMeasure::InCornerPlanes;
+  double sum[3] = {0.0, 0.0, 0.0}, areas = 0.0;
+  forEachSurfaceElement(nbrKinds, typs, counts, nodes, [&](const LumKind &kind, const int *en) {
+    const bool quad = kind.shape == LUM_QUA;
+    const double *p0 = crd + 3 * (size_t)en[0], *p1 = crd + 3 * (size_t)en[1];
+    const double *p2 = crd + 3 * (size_t)en[2], *p3 = quad ? crd + 3 * (size_t)en[3] : p0;
+    double a[3], b[3];
+    for (int c = 0; c < 3; c++) {
+      a[c] = quad ? p2[c] - p0[c] : p1[c] - p0[c];
+      b[c] = quad ? p3[c] - p1[c] : p2[c] - p0[c];
+    }
+    const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    for (int c = 0; c < 3; c++) sum[c] += 0.5 * n[c];
+    areas += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  });
   const double len = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
   if (!(len > 1e-12 * areas)) return measure;
   const double normal[3] = {sum[0] / len, sum[1] / len, sum[2] / len};
   const double tolerance = 1e-9 * std::max(xy, hi[2] - lo[2]);
-  for (int k = 0; k < nbrKinds; k++) {
-    const LumKind *kind = lum_KindOfTyp(typs[k]);
-    if (!kind || !nodes[k] || (kind->shape != LUM_TRI && kind->shape != LUM_QUA)) continue;
-    const long long n = (long long)counts[k] * kind->nodes;
-    const int *first = nodes[k] + kind->nodes;
-    for (long long j = 0; j < n; j++) {
-      const double *p = crd + 3 * (size_t)first[j];
+  bool flat = true;
+  forEachSurfaceElement(nbrKinds, typs, counts, nodes, [&](const LumKind &kind, const int *en) {
+    for (int j = 0; j < kind.nodes && flat; j++) {
+      const double *p = crd + 3 * (size_t)en[j];
       const double d =
           ((p[0] - origin[0]) * normal[0] + (p[1] - origin[1]) * normal[1]) + (p[2] - origin[2]) * normal[2];
-      if (!(std::fabs(d) <= tolerance)) return measure;
+      flat = std::fabs(d) <= tolerance;
     }
-  }
+  });
+  if (!flat) return measure;
   measure.mode = JacSurfaceMeasure::InPlane;
   measure.plane = lum_JacPlaneOfNormal(normal);
   return measure;
