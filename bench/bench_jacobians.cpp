@@ -2,7 +2,8 @@
 // assembly alone (staged, and the term walk it replaces) and for the sampling alone; the build time of the
 // term tables; the peak resident memory after the run ("maxrss_MB"). Then a mesh of 10^6 P2 tetrahedra, as a
 // mesher makes them (straight inside, about a tenth curved near the boundary) and fully curved, through the
-// mesh's Jacobian call: serially (999,999 elements) and on the parallel path (10^6).
+// mesh's Jacobian call: serially (999,999 elements) and on the parallel path (10^6); and 10^6 P2 triangles,
+// in the xy plane and on a bent surface.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -130,6 +131,60 @@ void BM_MeshP2Tetrahedra(benchmark::State &state) {
 }
 BENCHMARK(BM_MeshP2Tetrahedra)
     ->ArgsProduct({{999999, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
+
+// Curved P2 triangles of an n x n grid of squares (two per square) over the doubled lattice (2n+1)^2, the
+// lattice waved in x: in the xy plane, or on the bent surface z = 0.2 sin(3x) cos(2y), where each element is
+// measured in the plane of its corners.
+P2Mesh p2Triangles(int count, bool bent) {
+  const int n = static_cast<int>(std::ceil(std::sqrt(count / 2.0))), m = 2 * n + 1;
+  P2Mesh mesh;
+  mesh.count = count;
+  auto index = [m](int i, int j) { return 1 + i + m * j; };
+  mesh.crd.assign(3 * (static_cast<size_t>(m) * m + 1), 0.0);
+  for (int j = 0; j < m; j++)
+    for (int i = 0; i < m; i++) {
+      double *p = &mesh.crd[3 * static_cast<size_t>(index(i, j))];
+      p[1] = 0.5 * j / n;
+      p[0] = 0.5 * i / n + 0.01 * std::sin(40 * p[1]);
+      p[2] = bent ? 0.2 * std::sin(3 * p[0]) * std::cos(2 * p[1]) : 0.0;
+    }
+  const int *order = DefaultNodeOrdering(LUM_TRI, 2);
+  mesh.nodes.assign(6, 0);
+  for (int e = 0; e < count; e++) {
+    const int sq = e / 2, i = 2 * (sq % n), j = 2 * (sq / n);
+    // Corners on the doubled lattice: (i, j), (i+2, j), (i+2, j+2) or (i, j), (i+2, j+2), (i, j+2).
+    const int ci[3] = {i, i + 2, e % 2 ? i : i + 2}, cj[3] = {j, e % 2 ? j + 2 : j, j + 2};
+    for (int k = 0; k < 6; k++) {
+      const int *w = order + 3 * k;
+      mesh.nodes.push_back(index((w[0] * ci[0] + w[1] * ci[1] + w[2] * ci[2]) / 2,
+                                 (w[0] * cj[0] + w[1] * cj[1] + w[2] * cj[2]) / 2));
+    }
+  }
+  return mesh;
+}
+
+// Arguments: element count (10^6: the parallel path), 1 for the bent surface.
+void BM_MeshP2Triangles(benchmark::State &state) {
+  const int count = static_cast<int>(state.range(0));
+  const P2Mesh mesh = p2Triangles(count, state.range(1) != 0);
+  const int samples = (int)lum_JacTableSet(LUM_TRI, 2)->nbrSamples;
+  std::vector<double> values((static_cast<size_t>(count) + 1) * samples);
+  LumObject *object = nullptr;
+  lum_NewInterface(&object);
+  for (auto _ : state) {
+    lum_ComputeJacobiansOfTyp(object, mesh.crd.data(), lum_ShapeDeg2Typ(LUM_TRI, 2), count, mesh.nodes.data(),
+                              samples, values.data());
+    benchmark::DoNotOptimize(values.data());
+  }
+  lum_FreeInterface(&object);
+  state.counters["elements/s"] =
+      benchmark::Counter(double(count) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MeshP2Triangles)
+    ->ArgsProduct({{1000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(1.0);

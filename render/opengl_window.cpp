@@ -100,17 +100,36 @@ bool OpenGLWindow::renderFrame(bool swap) {
 }
 
 void OpenGLWindow::frameProgress() {
-  if (!busyShown && frameClock.isValid() && frameClock.elapsed() > kBusyFrameMs) showBusy(true);
+  if (!busyFrame && frameClock.isValid() && frameClock.elapsed() > kBusyFrameMs) showBusy(true);
 }
 
-// The event loop does not run during a frame: the cursor request goes to the window system at once.
 void OpenGLWindow::showBusy(bool on) {
-  if (on == busyShown) return;
-  busyShown = on;
-  if (on)
+  busyFrame = on;
+  applyBusyCursor();
+}
+
+// The event loop does not run during a frame or a computation: the cursor request goes to the window system
+// at once.
+void OpenGLWindow::applyBusyCursor() {
+  const bool busy = busyFrame || busyHolds > 0;
+  if (busy == busyShown) return;
+  busyShown = busy;
+  if (busy)
     setCursor(Qt::WaitCursor);
   else
     unsetCursor();
+}
+
+OpenGLWindow::BusyCursor::BusyCursor(OpenGLWindow *w) : window(w) {
+  if (!window) return;
+  window->busyHolds++;
+  window->applyBusyCursor();
+}
+
+OpenGLWindow::BusyCursor::~BusyCursor() {
+  if (!window) return;
+  window->busyHolds--;
+  window->applyBusyCursor();
 }
 
 void OpenGLWindow::drawNow() {

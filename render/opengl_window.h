@@ -11,7 +11,8 @@
 // A frame blocks the event loop while it is drawn. A frame that runs longer than half a second shows the
 // busy cursor over the window until it is presented: from its start when the frame before it took that
 // long, otherwise from the first `frameProgress()` call after half a second (the drawing code calls it
-// between its draws and while it waits for the renderer).
+// between its draws and while it waits for the renderer). A computation that blocks the event loop outside
+// a frame (started by a key or a button) shows it while a `BusyCursor` lives.
 #pragma once
 
 #include <QElapsedTimer>
@@ -48,6 +49,18 @@ public:
   // Called during a frame's work: shows the busy cursor once the frame has run kBusyFrameMs; nothing
   // outside a frame.
   void frameProgress();
+  // While it lives, the busy cursor shows over the window (the event loop does not run, so the cursor
+  // request goes to the window system at once). Guards nest, and a slow frame's busy cursor goes with them.
+  class BusyCursor {
+  public:
+    explicit BusyCursor(OpenGLWindow *window);
+    ~BusyCursor();
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+
+  private:
+    OpenGLWindow *window;
+  };
   // The frames the program asked for (exposes not counted).
   int frameRequests = 0;
   // The frames drawn for requests of the program (frames drawn only for an expose, and immediate draws, not
@@ -87,7 +100,10 @@ private:
   bool makeContextCurrent();
   // False when nothing was drawn (no context, or frames held).
   bool renderFrame(bool swap);
+  // The busy cursor of a slow frame, on or off.
   void showBusy(bool on);
+  // Shows the busy cursor while a slow frame or a BusyCursor asks for it.
+  void applyBusyCursor();
   // Asks Qt for an update request (one per turn, however often asked).
   void postFrameRequest();
   // An update request posted for a window without its platform window, not delivered yet.
@@ -96,7 +112,8 @@ private:
   bool exposeFrameOnly = false;
   // Runs while a frame is drawn.
   QElapsedTimer frameClock;
-  bool busyShown = false;
+  bool busyFrame = false, busyShown = false;
+  int busyHolds = 0;
 };
 
 // The surface format of the program's windows: OpenGL 4.5 core, 24-bit depth, 16 samples.

@@ -1,6 +1,7 @@
 #include "render/palette.h"
 
 #include "lummsh/core/core.h"
+#include "render/palette_levels.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -55,8 +56,22 @@ bool LumDrawPalette::setUserLevels(const float *levels_) {
   return true;
 }
 
+bool LumDrawPalette::holdWithin(double min, double max) {
+  if (userFixed) return false;
+  float *range = lumQuartileLevels(min, max);
+  if (!range) return false;
+  // Clamping keeps the levels in order.
+  if (levelsSet)
+    for (int i = 0; i < 5; i++) range[i] = std::clamp(levels[i], range[0], range[4]);
+  const bool set = setLevels(range);
+  free(range);
+  rangeHeld = rangeHeld || set;
+  return set;
+}
+
 void LumDrawPalette::reset() {
   if (userFixed) return;
+  rangeHeld = false;
   levelsSet = false;
   std::fill(levels, levels + 5, 0.0f);
   clearSavedLevels();

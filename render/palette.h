@@ -26,9 +26,14 @@ public:
   // Unless the user fixed them, forgets the levels and empties the accumulated range.
   void reset();
   void saveLevels();
+  // Unless the user fixed them, the levels kept within [min, max] (those of [min, max] when none are set) and
+  // held until reset: fields attached later leave them as they are. False, nothing changed, for an empty
+  // range or one that is not a number.
+  bool holdWithin(double min, double max);
 
   bool levelsSet = false;
   bool userFixed = false;
+  bool rangeHeld = false;
   float levels[5] = {0, 0, 0, 0, 0};
   float savedLevels[5];
   int colormap = 2;

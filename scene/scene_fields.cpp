@@ -178,13 +178,16 @@ void LumSceneWindow::attachField(int kindIndex, LumDrawObject *field, LumDrawObj
       if (!palette->userFixed) {
         Levels levels(LumDrawObject::computePalette(n, values));
         if (!levels) return refuseField();
-        if (degree > 1)
-          levels = refinedLevels(levels.get(), scale, degree, *packed, nbrEntities, valuesPerEntity);
-        if (levels && palette->levelsSet)
-          levels.reset(LumDrawObject::mergePaletteRanges(
-              kind == FieldKind::Solution ? palette->savedLevels : palette->levels, levels.get()));
-        if (!levels) return refuseField();
-        palette->setLevels(levels.get());
+        // A held range (the Jacobian range computed) stays as it is.
+        if (!palette->rangeHeld) {
+          if (degree > 1)
+            levels = refinedLevels(levels.get(), scale, degree, *packed, nbrEntities, valuesPerEntity);
+          if (levels && palette->levelsSet)
+            levels.reset(LumDrawObject::mergePaletteRanges(
+                kind == FieldKind::Solution ? palette->savedLevels : palette->levels, levels.get()));
+          if (!levels) return refuseField();
+          palette->setLevels(levels.get());
+        }
       }
       setFieldPalette(kind, obj, palette);
     }

@@ -144,6 +144,10 @@ bool LumSceneWindow::colourBarShown() const {
                      (jacobian && jacobianPalette) || (o.ValOn && valuePalette));
 }
 
+bool LumSceneWindow::fieldShownOverValidity() const {
+  return (renderOptions.SolOn != 0 || renderOptions.IsoOn != 0) && solutionAttached;
+}
+
 std::string LumSceneWindow::titleText() const {
   const LumRenderOption &o = renderOptions;
   if (displayTime && solutionTime > 0) {

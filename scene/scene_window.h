@@ -470,6 +470,9 @@ public:
   // on empty; the viewer writes the names into them.
   void allocateFieldNames(int nVertexFields, int nElementFields);
   bool colourBarShown() const;
+  // A field is shown (colours or isolines of an attached solution): it takes precedence over the Jacobian and
+  // the element values, which show once it is off.
+  bool fieldShownOverValidity() const;
   // The texts of this frame's overlays, in drawing order (frame rate, axis letters, colour-bar labels,
   // title, cut-plane equation).
   std::vector<LumOverlayText> overlayTexts() const;

@@ -380,6 +380,10 @@ private:
   void showJacobians(bool minimal);
   void add2DJacobian();
   void add3DJacobian();
+  void startJacobianExtrema();
+  void holdJacobianRange();
+  // Says, on the console and in the terminal pane, that a field shown hides the Jacobian shown.
+  void noteFieldOverJacobian();
   void raiseJacobianDegree(int degree);
   // The surface reconstruction that the first volume Jacobian or quality display asks for.
   void reconstructForValidity();

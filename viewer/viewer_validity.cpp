@@ -69,34 +69,6 @@ int jacobianDimension(LumObject *mesh, int viewDimension) {
   return volume ? 3 : surface ? 2 : 0;
 }
 
-// Surface Jacobians are measured on x and y: on a surface whose nodes are not all at one z, the elements not
-// parallel to the xy plane show the Jacobian of their projection, which the user must be told.
-void warnUnlessFlatInZ(LumObject *mesh) {
-  double lo = HUGE_VAL, hi = -HUGE_VAL, xy[4] = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
-  for (const auto &ofDegree : kFaceKinds)
-    for (int typ : ofDegree) {
-      const LumKind *kind = lum_KindOfTyp(static_cast<EntTyp>(typ));
-      if (!kind) continue;
-      const LumEntityArrays &arrays = lum_Arrays(mesh, *kind);
-      const long long nodes = static_cast<long long>(arrays.nbr + 1) * kind->nodes;
-      for (long long k = kind->nodes; k < nodes && arrays.nod; k++) {
-        const int v = arrays.nod[k];
-        if (v < 1 || v > mesh->Ver.nbr) continue;
-        const double *p = mesh->crdVer + 3 * static_cast<size_t>(v);
-        xy[0] = std::min(xy[0], p[0]), xy[1] = std::max(xy[1], p[0]);
-        xy[2] = std::min(xy[2], p[1]), xy[3] = std::max(xy[3], p[1]);
-        lo = std::min(lo, p[2]), hi = std::max(hi, p[2]);
-      }
-    }
-  const double extent = std::max(xy[1] - xy[0], xy[3] - xy[2]);
-  if (!(hi - lo > 1e-9 * extent)) return;
-  lum_Printf(
-      "  %%%% WARNING: surface Jacobians are measured on x and y, and this surface is not flat in z "
-      "(z from %g to %g): elements that do not lie parallel to the xy plane show the Jacobian of their "
-      "projection on it. Turn a flat mesh into the xy plane first (lumoq4 -rotate).\n",
-      lo, hi);
-}
-
 // Every kind that may hold Jacobians or element values: the surface and volume kinds of degree 1 to 4.
 template <class Fn> void forEachValidityKind(Fn fn) {
   for (int d = 0; d < 4; d++) {
@@ -220,8 +192,23 @@ void LumMeshViewer::attachFaceValues(LumDrawObject *all, int kind, int nbrFaces,
   attachData(valueCompanion(all), all, valuePalette, faces.data(), nbrFaces, 1);
 }
 
+// Each computation starts from fresh extrema and a fresh range of the Jacobian palette.
+void LumMeshViewer::startJacobianExtrema() {
+  jacMin = kInf;
+  jacMax = -kInf;
+  if (jacobianPalette) jacobianPalette->reset();
+}
+
+// The palette, made from the values this computation attached, stays within the extrema computed (the
+// refined minimum of a curved element's polynomial may lie below its samples) and is held as it is: the cut
+// faces attached later use it.
+void LumMeshViewer::holdJacobianRange() {
+  if (jacobianPalette) jacobianPalette->holdWithin(jacMin, jacMax);
+}
+
 void LumMeshViewer::add2DJacobian() {
   if (!mesh) return;
+  startJacobianExtrema();
   LumStatus status{};
   JacobianExtrema extrema;
   int nbrVer = 0;
@@ -240,6 +227,7 @@ void LumMeshViewer::add2DJacobian() {
       noteJacobianExtrema(kind, jac, perElement, nbrEnt, nodes, nodesPerElement, nbrVer, extrema);
       attachGroupedValues(all, kind, jac, perElement, true);
     }
+  holdJacobianRange();
   printJacobianExtrema(extrema);
 }
 
@@ -324,6 +312,7 @@ void LumMeshViewer::carryVolumeValues(int d, bool jacobian, const char *caller) 
 void LumMeshViewer::add3DJacobian() {
   if (!mesh) return;
   reconstructForValidity();
+  startJacobianExtrema();
   LumStatus status{};
   JacobianExtrema extrema;
   int nbrVer = 0;
@@ -342,11 +331,13 @@ void LumMeshViewer::add3DJacobian() {
     }
     carryVolumeValues(d, true, "add3DJacobian");
   }
+  holdJacobianRange();
   printJacobianExtrema(extrema);
 }
 
 void LumMeshViewer::showJacobians(bool minimal) {
   if (!mesh) return;
+  const BusyCursor busy(this);
   const int dim = jacobianDimension(mesh, getDimension());
   // A Jacobian of the other dimension (computed in another view, or on the mesh shown before) gives way.
   if (jacobianState != -1 && jacobianState != dim) resetJacobianValues(mesh);
@@ -360,12 +351,12 @@ void LumMeshViewer::showJacobians(bool minimal) {
     const int done =
         minimal ? lum_ComputeSurfaceMinJacobians(mesh, &degree) : lum_ComputeSurfaceJacobians(mesh, &degree);
     if (done > 0) {
-      warnUnlessFlatInZ(mesh);
       jacobianState = 2;
       jacobianKind = minimal ? 2 : 1;
       add2DJacobian();
       raiseJacobianDegree(degree);
     }
+    noteFieldOverJacobian();
     announceChange();
     return;
   }
@@ -385,7 +376,17 @@ void LumMeshViewer::showJacobians(bool minimal) {
     return;
   }
   if (clipOn) updateClippingJacobian();
+  noteFieldOverJacobian();
   announceChange();
+}
+
+void LumMeshViewer::noteFieldOverJacobian() {
+  if (!renderOptions.JacOn || jacobianState == -1 || !fieldShownOverValidity()) return;
+  static const char note[] =
+      "  The field is shown over the Jacobian: the Jacobian shows once the field is off "
+      "(keys m and o)\n";
+  lum_Printf("%s", note);
+  printTerminal(note);
 }
 
 void LumMeshViewer::performJacobianComputation() {
@@ -398,6 +399,7 @@ void LumMeshViewer::performJacobianMinMax() {
 
 void LumMeshViewer::performQualityMinMax() {
   if (!mesh) return;
+  const BusyCursor busy(this);
   const int nbrTet = countOf(mesh, LUM_TYP_TET);
   QElapsedTimer clock;
   clock.start();
@@ -419,12 +421,13 @@ void LumMeshViewer::performQualityMinMax() {
     qualMin = std::min(qualMin, tetQuality[e]);
     qualMax = std::max(qualMax, tetQuality[e]);
   }
-  // No tetrahedron: the mean is 0 / 0, which the panels show as "no tetrahedra".
+  // No straight tetrahedron: the mean is 0 / 0, which the quality panel reports with the curved ones.
   qualMean = n > 0 ? sum / n : std::numeric_limits<double>::quiet_NaN();
 }
 
 void LumMeshViewer::performQuality() {
   if (!mesh) return;
+  const BusyCursor busy(this);
   performQualityMinMax();
   reconstructForValidity();
   for (int d = 1; d <= 4; d++) carryVolumeValues(d, false, "performQuality");
@@ -436,8 +439,7 @@ void LumMeshViewer::performQuality() {
 void LumMeshViewer::resetJacobianValues(LumObject *object) {
   lum_Printf("  Reset jacobian values \n");
   jacobianState = -1;
-  jacMin = kInf;
-  jacMax = -kInf;
+  startJacobianExtrema();
   if (!object) return;
   LumStatus status{};
   forEachValidityKind(

@@ -28,6 +28,7 @@
 namespace {
 constexpr double kJacobianTolerance = 1e-4;
 constexpr const char *kNotComputed = "Jacobian has not been computed yet";
+constexpr const char *kUnderTheField = "The field is shown over it: the Jacobian shows once the field is off";
 constexpr int kSurfaceKinds[4][2] = {{5, 7}, {13, 14}, {20, 21}, {27, 28}};
 constexpr int kVolumeKinds[4][4] = {{8, 9, 10, 11}, {15, 17, 18, 16}, {22, 24, 25, 23}, {29, 31, 32, 30}};
 
@@ -88,6 +89,8 @@ LumJacobianPanel::LumJacobianPanel(LumMeshViewerWidget *window) : LumPanel(windo
   QLabel *rangeLabel = new QLabel("Select Range [Min - Max] to filter jacobian:");
   resultLabel = new QLabel(kNotComputed);
   QLabel *countLabel = new QLabel("Number of elements to print the jacobian:");
+  fieldNote = new QLabel(kUnderTheField);
+  fieldNote->hide();
 
   QVBoxLayout *inner = new QVBoxLayout;
   inner->setContentsMargins(0, 0, 0, 0);
@@ -96,7 +99,8 @@ LumJacobianPanel::LumJacobianPanel(LumMeshViewerWidget *window) : LumPanel(windo
   grid->addWidget(jacFullBox, 0, 1);
   grid->addWidget(displayJacBox, 1, 0);
   inner->addLayout(grid);
-  for (std::initializer_list<QWidget *> cells : {std::initializer_list<QWidget *>{rangeLabel},
+  for (std::initializer_list<QWidget *> cells : {std::initializer_list<QWidget *>{fieldNote},
+                                                 {rangeLabel},
                                                  {jac1Min, jac1Max},
                                                  {jacShowBox, jacFilBox},
                                                  {resultLabel},
@@ -132,6 +136,8 @@ void LumJacobianPanel::updateDisplayBox() {
 }
 
 void LumJacobianPanel::followJacobian() {
+  // Displayed, but under a field shown: the panel says when the Jacobian shows.
+  fieldNote->setVisible(viewer->renderOptions.JacOn && viewer->fieldShownOverValidity());
   const int state = viewer->jacobianState, current = currentJacobian();
   if (state == followedState && current == followedJacobian) return;
   followedState = state;
@@ -156,6 +162,7 @@ int LumJacobianPanel::currentJacobian() const {
 
 void LumJacobianPanel::launchJacobian(int kind) {
   viewer->renderOptions.JacOn = true;
+  const BusyCursor busy(*this);
   // The Jacobian already current is kept, and so is the range typed for it.
   if (currentJacobian() != kind) {
     viewer->resetJacobianValues(viewer->mesh);
@@ -179,7 +186,10 @@ void LumJacobianPanel::launchJacobianFull() {
 void LumJacobianPanel::setdisplayJac(int state) {
   bool &on = viewer->renderOptions.JacOn;
   readCheckState(state, on, "State Menu");
-  if (on && currentJacobian() == 0) viewer->performJacobianMinMax();
+  if (on && currentJacobian() == 0) {
+    const BusyCursor busy(*this);
+    viewer->performJacobianMinMax();
+  }
   // Extrema only of a Jacobian computed: a mesh without one keeps the edits as they were.
   if (currentJacobian() != 0) enableRange();
   followJacobian();

@@ -16,9 +16,9 @@ public:
   explicit LumJacobianPanel(LumMeshViewerWidget *window);
   std::vector<Connection> connections() const override;
   void opening() override;
-  // The panel follows the viewer: the display box shows the Jacobian display; when the current Jacobian
-  // changed (computed here or by the keys J and j, or dropped), the status line says which one is
-  // computed with its extrema, and the range edits take them.
+  // The panel follows the viewer: the display box shows the Jacobian display (and a note when a field shown
+  // hides it); when the current Jacobian changed (computed here or by the keys J and j, or dropped), the
+  // status line says which one is computed with its extrema, and the range edits take them.
   void updateDisplayBox();
   // Counts, lists and, when `show`, shows the elements whose Jacobian lies in the typed range.
   void filterJac(bool show);
@@ -43,6 +43,8 @@ private:
   QLumCheckBox *displayJacBox = nullptr;
   QLumLineEdit *jac1Min = nullptr, *jac1Max = nullptr, *jacn = nullptr;
   QLabel *resultLabel = nullptr;
+  // Shown while the Jacobian display is on under a field shown, which takes precedence.
+  QLabel *fieldNote = nullptr;
   // The Jacobian the status line and the range edits speak of: the viewer's state (-1, 2, 3) and kind.
   int followedState = -1, followedJacobian = 0;
 };

@@ -62,6 +62,15 @@ void LumPanel::placePanelGroup(QGroupBox *group) {
   setFixedSize(sizeHint());
 }
 
+// The event loop does not run during the computation: the cursor request goes to the window system at once.
+LumPanel::BusyCursor::BusyCursor(LumPanel &p) : panel(p), scene(p.viewer) {
+  panel.setCursor(Qt::WaitCursor);
+}
+
+LumPanel::BusyCursor::~BusyCursor() {
+  panel.unsetCursor();
+}
+
 void LumPanel::readCheckState(int state, bool &flag, const char *menu) {
   if (state == Qt::Checked)
     flag = true;

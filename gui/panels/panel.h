@@ -5,6 +5,8 @@
 // builds every panel from its panel table, then connects each panel's rows once.
 #pragma once
 
+#include "render/opengl_window.h"
+
 #include <QMetaMethod>
 #include <QWidget>
 #include <cstring>
@@ -113,6 +115,19 @@ public:
 
   private:
     std::vector<std::pair<QObject *, bool>> blocked; // each control once, with its previous state
+  };
+  // While it lives, the busy cursor shows over the panel and over its viewer's scene: a computation started
+  // from one of the panel's buttons holds the event loop.
+  class BusyCursor {
+  public:
+    explicit BusyCursor(LumPanel &panel);
+    ~BusyCursor();
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+
+  private:
+    LumPanel &panel;
+    OpenGLWindow::BusyCursor scene;
   };
   // What the panel does when the window opens it: before it is shown, and after.
   virtual void opening() {}

@@ -17,11 +17,29 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
 constexpr double kQualityTolerance = 1e-6;
 constexpr int kTetrahedra = 8;
+
+// What the quality says of a mesh without straight tetrahedra: that it has none, or that it rates the P1
+// ones and which curved ones the mesh has ("78 P2 tetrahedra", "78 P2 and 5 P3 tetrahedra").
+std::string unratedTetrahedra(LumObject *mesh) {
+  std::string curved;
+  long long total = 0;
+  for (int d = 2; mesh && d <= 4; d++) {
+    LumStatus status{};
+    int n = 0;
+    lum_GetNumberOfEntities(mesh, lum_ShapeDeg2Typ(LUM_TET, d), &n, &status);
+    if (n < 1) continue;
+    curved += (curved.empty() ? "" : " and ") + std::to_string(n) + " P" + std::to_string(d);
+    total += n;
+  }
+  if (total == 0) return "no tetrahedra";
+  return "rates P1 tetrahedra only; the mesh has " + curved + (total == 1 ? " tetrahedron" : " tetrahedra");
+}
 } // namespace
 
 LumQualityPanel::LumQualityPanel(LumMeshViewerWidget *window) : LumPanel(window) {
@@ -86,11 +104,12 @@ void LumQualityPanel::enableRange() {
 }
 
 void LumQualityPanel::reportExtrema() {
-  // Without tetrahedra there is no extremum and no mean (0 / 0): that is said once, and the range edits stay
-  // as they were.
+  // Without straight tetrahedra there is no extremum and no mean (0 / 0): that is said once, with the curved
+  // tetrahedra the mesh has, and the range edits stay as they were.
   if (std::isnan(viewer->qualMean)) {
-    extremaLabel->setText("Quality 1:   no tetrahedra");
-    lum_Printf("  Quality:    no tetrahedra\n");
+    const std::string unrated = unratedTetrahedra(viewer->mesh);
+    extremaLabel->setText(QString::fromStdString("Quality 1:   " + unrated));
+    lum_Printf("  Quality:    %s\n", unrated.c_str());
   } else {
     extremaLabel->setText(QString("Quality 1:   Min = %1,   Max = %2,   Mean = %3")
                               .arg(lumShortNumber(viewer->qualMin), lumShortNumber(viewer->qualMax),
@@ -103,12 +122,14 @@ void LumQualityPanel::reportExtrema() {
 }
 
 void LumQualityPanel::launchQualityMinMax() {
+  const BusyCursor busy(*this);
   viewer->resetQualityValues(viewer->mesh);
   viewer->performQualityMinMax();
   reportExtrema();
 }
 
 void LumQualityPanel::launchQuality() {
+  const BusyCursor busy(*this);
   viewer->renderOptions.ValOn = true;
   viewer->resetQualityValues(viewer->mesh);
   viewer->performQuality();
@@ -118,7 +139,10 @@ void LumQualityPanel::launchQuality() {
 void LumQualityPanel::setdisplayQal1(int state) {
   bool &on = viewer->renderOptions.ValOn;
   readCheckState(state, on, "State Menu");
-  if (on && viewer->qualityState == -1) viewer->performQuality();
+  if (on && viewer->qualityState == -1) {
+    const BusyCursor busy(*this);
+    viewer->performQuality();
+  }
   if (viewer->qualityState == 3) enableRange();
   window->renderViewer(viewer);
   if (!viewer->propKeys) return;

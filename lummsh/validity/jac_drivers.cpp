@@ -10,10 +10,10 @@
 //
 // A triangle or tetrahedron of degree 2 to 4 whose nodes sit where its corners put them (the lattice points
 // of the straight simplex, within rounding of the coordinates) is the image of an affine map: its Jacobian
-// is a constant, the set's coefficient per unit determinant times the determinant of its edges (x, y only
-// for triangles). The driver normalises that constant as it would the net and stores it at every sample,
-// without conversion, assembly or sampling. Other kinds keep the full route even when straight-sided: the
-// Jacobian of a straight hexahedron, prism or pyramid is in general not constant.
+// is a constant, the set's coefficient per unit determinant times the determinant of its edges (for
+// triangles in their 2-D coordinates). The driver normalises that constant as it would the net and stores it
+// at every sample, without conversion, assembly or sampling. Other kinds keep the full route even when
+// straight-sided: the Jacobian of a straight hexahedron, prism or pyramid is in general not constant.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -95,7 +95,7 @@ void normalise(double *coefs, size_t n, double factor, double flat) {
   for (size_t i = 0; i < n; i++) coefs[i] /= div;
 }
 
-// 1e-12 times the element's extent to the power of its dimension (x, y for surfaces): Jacobian coefficients
+// 1e-12 times the element's extent to the power of its dimension (surfaces: in 2-D): Jacobian coefficients
 // below it are rounding errors of a flat element. The extent counts at least 1e-6 of the coordinates
 // magnitude, the rounding level of control points converted from nodes that all sit at one point.
 double flatLevel(const JacTableSet *set, const double *ctrl) {
@@ -236,7 +236,7 @@ struct StraightSimplex {
   double scale = 0.0;       // Jacobian coefficient of a straight element per unit edge determinant
 };
 
-// Determinant of the edges from node 0 to nodes 1, 2 (and 3): x, y only for triangles.
+// Determinant of the edges from node 0 to nodes 1, 2 (and 3): triangles in 2-D (x, y).
 double edgeDeterminant(const double *lag, bool volume) {
   double e[3][3];
   for (int k = 0; k < 3; k++)
@@ -310,7 +310,31 @@ bool straightSamples(const JacTableSet *set, const StraightSimplex &s, const dou
   return true;
 }
 
-template <int Shape, int Degree> void samplesOf(const double *crd, const int *nodes, double *out) {
+// The points of a surface element in the 2-D coordinates of `plane`, relative to its first node (z 0).
+void intoPlane(const JacPlane &plane, int P, double *lag) {
+  const double o[3] = {lag[0], lag[1], lag[2]};
+  for (int k = 0; k < P; k++) {
+    double *p = lag + 3 * k;
+    const double d[3] = {p[0] - o[0], p[1] - o[1], p[2] - o[2]};
+    p[0] = (d[0] * plane.t1[0] + d[1] * plane.t1[1]) + d[2] * plane.t1[2];
+    p[1] = (d[0] * plane.t2[0] + d[1] * plane.t2[1]) + d[2] * plane.t2[2];
+    p[2] = 0.0;
+  }
+}
+
+void cross(const double *a, const double *b, double *c) {
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+double norm(const double *a) {
+  return std::sqrt((a[0] * a[0] + a[1] * a[1]) + a[2] * a[2]);
+}
+
+// `plane` (surfaces; null: the xy plane as it is) says in which coordinates a surface element is measured.
+template <int Shape, int Degree>
+void samplesOf(const double *crd, const int *nodes, const JacPlane *plane, double *out) {
   if (!out) return;
   const JacTableSet *set = lum_JacTableSet(Shape, Degree);
   if (!set) return;
@@ -322,6 +346,8 @@ template <int Shape, int Degree> void samplesOf(const double *crd, const int *no
     lag[3 * k + 1] = x[1];
     lag[3 * k + 2] = x[2];
   }
+  if constexpr (Shape == LUM_TRI || Shape == LUM_QUA)
+    if (plane) intoPlane(*plane, P, lag);
   if constexpr ((Shape == LUM_TRI || Shape == LUM_TET) && Degree > 1) {
     static const StraightSimplex straight = straightSimplexOf(Shape, Degree);
     if (straightSamples(set, straight, lag, out)) return;
@@ -383,70 +409,126 @@ void lum_JacSamplesReference(const JacTableSet *set, const double *ctrl, double 
 }
 
 void lum_JacSamplesOnQua(const double *c, const int *n, double *o) {
-  samplesOf<LUM_QUA, 1>(c, n, o);
+  samplesOf<LUM_QUA, 1>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnPri(const double *c, const int *n, double *o) {
-  samplesOf<LUM_PRI, 1>(c, n, o);
+  samplesOf<LUM_PRI, 1>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnPyr(const double *c, const int *n, double *o) {
-  samplesOf<LUM_PYR, 1>(c, n, o);
+  samplesOf<LUM_PYR, 1>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnHex(const double *c, const int *n, double *o) {
-  samplesOf<LUM_HEX, 1>(c, n, o);
+  samplesOf<LUM_HEX, 1>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnTriP2(const double *c, const int *n, double *o) {
-  samplesOf<LUM_TRI, 2>(c, n, o);
+  samplesOf<LUM_TRI, 2>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnQuaQ2(const double *c, const int *n, double *o) {
-  samplesOf<LUM_QUA, 2>(c, n, o);
+  samplesOf<LUM_QUA, 2>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnTetP2(const double *c, const int *n, double *o) {
-  samplesOf<LUM_TET, 2>(c, n, o);
+  samplesOf<LUM_TET, 2>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnHexQ2(const double *c, const int *n, double *o) {
-  samplesOf<LUM_HEX, 2>(c, n, o);
+  samplesOf<LUM_HEX, 2>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnPyrP2(const double *c, const int *n, double *o) {
-  samplesOf<LUM_PYR, 2>(c, n, o);
+  samplesOf<LUM_PYR, 2>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnPriP2(const double *c, const int *n, double *o) {
-  samplesOf<LUM_PRI, 2>(c, n, o);
+  samplesOf<LUM_PRI, 2>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnTriP3(const double *c, const int *n, double *o) {
-  samplesOf<LUM_TRI, 3>(c, n, o);
+  samplesOf<LUM_TRI, 3>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnQuaQ3(const double *c, const int *n, double *o) {
-  samplesOf<LUM_QUA, 3>(c, n, o);
+  samplesOf<LUM_QUA, 3>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnTetP3(const double *c, const int *n, double *o) {
-  samplesOf<LUM_TET, 3>(c, n, o);
+  samplesOf<LUM_TET, 3>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnHexQ3(const double *c, const int *n, double *o) {
-  samplesOf<LUM_HEX, 3>(c, n, o);
+  samplesOf<LUM_HEX, 3>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnPyrP3(const double *c, const int *n, double *o) {
-  samplesOf<LUM_PYR, 3>(c, n, o);
+  samplesOf<LUM_PYR, 3>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnPriP3(const double *c, const int *n, double *o) {
-  samplesOf<LUM_PRI, 3>(c, n, o);
+  samplesOf<LUM_PRI, 3>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnTriP4(const double *c, const int *n, double *o) {
-  samplesOf<LUM_TRI, 4>(c, n, o);
+  samplesOf<LUM_TRI, 4>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnQuaQ4(const double *c, const int *n, double *o) {
-  samplesOf<LUM_QUA, 4>(c, n, o);
+  samplesOf<LUM_QUA, 4>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnTetP4(const double *c, const int *n, double *o) {
-  samplesOf<LUM_TET, 4>(c, n, o);
+  samplesOf<LUM_TET, 4>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnHexQ4(const double *c, const int *n, double *o) {
-  samplesOf<LUM_HEX, 4>(c, n, o);
+  samplesOf<LUM_HEX, 4>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnPyrP4(const double *c, const int *n, double *o) {
-  samplesOf<LUM_PYR, 4>(c, n, o);
+  samplesOf<LUM_PYR, 4>(c, n, nullptr, o);
 }
 void lum_JacSamplesOnPriP4(const double *c, const int *n, double *o) {
-  samplesOf<LUM_PRI, 4>(c, n, o);
+  samplesOf<LUM_PRI, 4>(c, n, nullptr, o);
+}
+
+template <int Shape, int Degree>
+void surfaceSamplesOf(const double *crd, const int *nodes, const JacPlane *plane, double *out) {
+  samplesOf<Shape, Degree>(crd, nodes, plane, out);
+}
+
+JacSurfaceSamplesFn lum_JacSurfaceSamplesFnOfTyp(EntTyp typ) {
+  static const struct {
+    int shape, degree;
+    JacSurfaceSamplesFn fn;
+  } table[] = {
+      {LUM_QUA, 1, surfaceSamplesOf<LUM_QUA, 1>}, {LUM_TRI, 2, surfaceSamplesOf<LUM_TRI, 2>},
+      {LUM_QUA, 2, surfaceSamplesOf<LUM_QUA, 2>}, {LUM_TRI, 3, surfaceSamplesOf<LUM_TRI, 3>},
+      {LUM_QUA, 3, surfaceSamplesOf<LUM_QUA, 3>}, {LUM_TRI, 4, surfaceSamplesOf<LUM_TRI, 4>},
+      {LUM_QUA, 4, surfaceSamplesOf<LUM_QUA, 4>},
+  };
+  const int shape = lum_Typ2Shape(typ), degree = lum_Typ2Degree(typ);
+  for (const auto &row : table)
+    if (row.shape == shape && row.degree == degree) return row.fn;
+  return nullptr;
+}
+
+JacPlane lum_JacPlaneOfNormal(const double n[3]) {
+  // The first tangent from the axis least along n, made orthogonal to it; the second completes the frame.
+  const double axis[3] = {std::fabs(n[0]) < 0.9 ? 1.0 : 0.0, std::fabs(n[0]) < 0.9 ? 0.0 : 1.0, 0.0};
+  const double along = axis[0] * n[0] + axis[1] * n[1];
+  JacPlane plane;
+  double t[3] = {axis[0] - along * n[0], axis[1] - along * n[1], -along * n[2]};
+  const double len = norm(t);
+  for (int c = 0; c < 3; c++) plane.t1[c] = t[c] / len;
+  cross(n, plane.t1, plane.t2);
+  return plane;
+}
+
+bool lum_JacCornerPlane(int shape, const double *crd, const int *nodes, JacPlane *plane) {
+  const bool quad = shape == LUM_QUA;
+  if (!quad && shape != LUM_TRI) return false;
+  const double *p[4];
+  for (int k = 0; k < (quad ? 4 : 3); k++) p[k] = crd + 3 * (size_t)nodes[k];
+  double a[3], b[3], n[3];
+  for (int c = 0; c < 3; c++) {
+    a[c] = quad ? p[2][c] - p[0][c] : p[1][c] - p[0][c];
+    b[c] = quad ? p[3][c] - p[1][c] : p[2][c] - p[0][c];
+  }
+  cross(a, b, n);
+  // Spanning no plane: a normal at the rounding level of the two vectors' product (or not a number).
+  const double len = norm(n), lenA = norm(a);
+  if (!(len > 1e-13 * lenA * norm(b))) return false;
+  // The first tangent along a, which is orthogonal to the normal.
+  for (int c = 0; c < 3; c++) {
+    n[c] /= len;
+    plane->t1[c] = a[c] / lenA;
+  }
+  cross(n, plane->t1, plane->t2);
+  return true;
 }
 
 JacSamplesFn lum_JacSamplesFnOfTyp(EntTyp typ) {

@@ -2,9 +2,12 @@
 //
 // A kind is computed when it has elements and its Jacobian list is missing or was made by the other variant
 // (or for another degree or element count); a matching list is kept. Straight triangles and tetrahedra have
-// a constant Jacobian: their value is its sign (1, -1, or 0 for a flat element). Kinds of more than 999,999
+// a constant Jacobian: their value is its sign (1, -1, or 0 for a flat element). The surface kinds are
+// measured as one surface (JacSurfaceMeasure: in the xy plane, in the surface's plane, or each element in the
+// plane of its corners). Kinds of more than 999,999
 // elements run through the parallel-loop library; when it cannot run them, the launch error is printed and
 // the serial loop does the work.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -21,20 +24,23 @@ constexpr int MAX_STORED_DEGREE = 10;
 const EntTyp surfaceKinds[] = {5, 7, 13, 14, 20, 21, 27, 28};
 const EntTyp volumeKinds[] = {8, 10, 9, 11, 15, 18, 17, 16, 22, 25, 24, 23, 29, 32, 31, 30};
 
-// Sign of the constant Jacobian of a straight triangle (x, y only) or tetrahedron; 0 when it is flat
-// relative to its edge lengths.
-double straightSign(const double *crd, const int *nodes, bool volume) {
+// Sign of the constant Jacobian of a straight triangle or tetrahedron; 0 when it is flat relative to its edge
+// lengths. A triangle is measured in `plane` (null: on x and y).
+double straightSign(const double *crd, const int *nodes, bool volume, const JacPlane *plane) {
   const double *p0 = crd + 3 * (size_t)nodes[0];
   double e[3][3];
   const int n = volume ? 3 : 2;
   double lengths = 1.0;
   for (int k = 0; k < n; k++) {
     const double *p = crd + 3 * (size_t)nodes[k + 1];
-    double len = 0.0;
-    for (int c = 0; c < 3; c++) {
-      e[k][c] = p[c] - p0[c];
-      if (c < n) len += e[k][c] * e[k][c];
+    for (int c = 0; c < 3; c++) e[k][c] = p[c] - p0[c];
+    if (plane) {
+      const double d[3] = {e[k][0], e[k][1], e[k][2]};
+      e[k][0] = (d[0] * plane->t1[0] + d[1] * plane->t1[1]) + d[2] * plane->t1[2];
+      e[k][1] = (d[0] * plane->t2[0] + d[1] * plane->t2[1]) + d[2] * plane->t2[2];
     }
+    double len = 0.0;
+    for (int c = 0; c < n; c++) len += e[k][c] * e[k][c];
     lengths *= std::sqrt(len);
   }
   const double det = volume ? e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
@@ -49,12 +55,42 @@ bool isStraightSimplex(EntTyp typ) {
   return typ == LUM_TYP_TRI || typ == LUM_TYP_TET;
 }
 
-// One element's samples into out (S values); the straight simplices write their sign.
-inline void elementSamples(EntTyp typ, JacSamplesFn fn, const double *crd, const int *nodes, double *out) {
-  if (fn)
-    fn(crd, nodes, out);
+// The driver of a kind: the volume one, or the surface one with how the surface is measured.
+struct Driver {
+  EntTyp typ;
+  JacSamplesFn volume = nullptr;
+  JacSurfaceSamplesFn surface = nullptr;
+  JacSurfaceMeasure measure;
+  int shape = 0;
+
+  Driver(EntTyp t, const JacSurfaceMeasure *m) : typ(t), shape(lum_Typ2Shape(t)) {
+    if (shape == LUM_TRI || shape == LUM_QUA) {
+      surface = lum_JacSurfaceSamplesFnOfTyp(t);
+      if (m) measure = *m;
+    } else {
+      volume = lum_JacSamplesFnOfTyp(t);
+    }
+  }
+  bool straight() const { return !volume && !surface; }
+};
+
+// One element's samples into out (S values); the straight simplices write their sign. In its corner plane,
+// a surface element whose corners span no plane reads 0.
+inline void elementSamples(const Driver &drv, const double *crd, const int *nodes, int S, double *out) {
+  if (drv.volume) return drv.volume(crd, nodes, out);
+  const JacPlane *plane = drv.measure.mode == JacSurfaceMeasure::InPlane ? &drv.measure.plane : nullptr;
+  JacPlane own;
+  if (drv.measure.mode == JacSurfaceMeasure::InCornerPlanes) {
+    if (!lum_JacCornerPlane(drv.shape, crd, nodes, &own)) {
+      for (int s = 0; s < (drv.surface ? S : 1); s++) out[s] = 0.0;
+      return;
+    }
+    plane = &own;
+  }
+  if (drv.surface)
+    drv.surface(crd, nodes, plane, out);
   else
-    out[0] = straightSign(crd, nodes, typ == LUM_TYP_TET);
+    out[0] = straightSign(crd, nodes, drv.typ == LUM_TYP_TET, plane);
 }
 
 double minimumOf(const double *v, int n) {
@@ -66,18 +102,18 @@ double minimumOf(const double *v, int n) {
 
 // Elements first..last (1-based) into `values`: full variant at e * S, minimum at e; `offset` shifts the
 // storage index (the worker buffers of the parallel path count from their own slot 1).
-void computeRange(EntTyp typ, const double *crd, const int *nodes, int first, int last, int S, bool minimum,
-                  double *values, long offset, double *scratch) {
+void computeRange(EntTyp typ, const JacSurfaceMeasure *measure, const double *crd, const int *nodes,
+                  int first, int last, int S, bool minimum, double *values, long offset, double *scratch) {
   const int P = lum_KindOfTyp(typ)->nodes;
-  JacSamplesFn fn = lum_JacSamplesFnOfTyp(typ);
+  const Driver drv(typ, measure);
   for (int e = first; e <= last; e++) {
     const int *en = nodes + (size_t)e * P;
     const size_t slot = (size_t)(e - offset);
     if (minimum) {
-      elementSamples(typ, fn, crd, en, scratch);
-      values[slot] = minimumOf(scratch, fn ? S : 1);
+      elementSamples(drv, crd, en, S, scratch);
+      values[slot] = minimumOf(scratch, drv.straight() ? 1 : S);
     } else {
-      elementSamples(typ, fn, crd, en, values + slot * S);
+      elementSamples(drv, crd, en, S, values + slot * S);
     }
   }
 }
@@ -92,14 +128,14 @@ void parBody(int first, int last, int worker, void *arg, bool minimum) {
     return; // the count stays 0: the caller sees the shortfall and computes serially
   }
   // Slot k of the worker's buffer holds item first + k - 1.
-  computeRange(a->typ, a->crd, a->nodes, first, last, a->samples, minimum, a->buffers[worker], first - 1,
-               scratch.data());
+  computeRange(a->typ, a->surface, a->crd, a->nodes, first, last, a->samples, minimum, a->buffers[worker],
+               first - 1, scratch.data());
   a->counts[worker] = last - first + 1;
 }
 
 // The parallel path; false when the loop library could not run it (nothing written then).
-bool computeParallel(LumObject *mesh, const double *crd, EntTyp typ, int count, const int *nodes, int S,
-                     bool minimum, double *values) {
+bool computeParallel(LumObject *mesh, const JacSurfaceMeasure *measure, const double *crd, EntTyp typ,
+                     int count, const int *nodes, int S, bool minimum, double *values) {
   const int n = ParGetNumberOfCores();
   if (n < 1) return false;
   // The lists come before the context, so that running out of memory for them leaves nothing behind.
@@ -110,7 +146,7 @@ bool computeParallel(LumObject *mesh, const double *crd, EntTyp typ, int count, 
   const size_t per = minimum ? (size_t)count + 1 : ((size_t)count + 1) * (size_t)S;
   bool ok = true;
   for (int w = 0; w < n && ok; w++) ok = (buffers[w] = lum_NewRawArray<double>(per));
-  JacobianParArgs args{mesh, crd, nodes, typ, S, counts.data(), buffers.data()};
+  JacobianParArgs args{mesh, crd, nodes, typ, S, counts.data(), buffers.data(), measure};
   int set = ok ? ParNewItemSet(ctx, count) : 0;
   if (set > 0 && ParLaunchLoop(ctx, set, 0, minimum ? MinJacobiansPar : JacobiansPar, &args) >= 0) {
     long total = 0;
@@ -141,19 +177,29 @@ bool computeParallel(LumObject *mesh, const double *crd, EntTyp typ, int count, 
 }
 
 // False, with the message, when memory runs out (the values are then incomplete).
-bool computeOfTyp(LumObject *mesh, const double *crd, EntTyp typ, int count, const int *nodes, int S,
-                  bool minimum, double *values) {
+bool computeOfTyp(LumObject *mesh, const JacSurfaceMeasure *measure, const double *crd, EntTyp typ, int count,
+                  const int *nodes, int S, bool minimum, double *values) {
   if (count < 1 || !values) return true;
   return lum_GuardValue(minimum ? "lum_ComputeMinJacobiansOfTyp" : "lum_ComputeJacobiansOfTyp", false, [&] {
     if (!isStraightSimplex(typ) && count > PARALLEL_THRESHOLD) {
-      if (computeParallel(mesh, crd, typ, count, nodes, S, minimum, values)) return true;
+      if (computeParallel(mesh, measure, crd, typ, count, nodes, S, minimum, values)) return true;
       lum_Printf("Error while launching the parallel loop to count jacobian. \n");
     }
     std::vector<double> scratch;
     if (minimum) scratch.resize(S > 0 ? (size_t)S : 1);
-    computeRange(typ, crd, nodes, 1, count, S, minimum, values, 0, scratch.data());
+    computeRange(typ, measure, crd, nodes, 1, count, S, minimum, values, 0, scratch.data());
     return true;
   });
+}
+
+// A kind computed alone: a surface kind is measured as the surface of its elements.
+bool computeKindAlone(LumObject *mesh, const double *crd, EntTyp typ, int count, const int *nodes, int S,
+                      bool minimum, double *values) {
+  JacSurfaceMeasure measure;
+  const int shape = lum_Typ2Shape(typ);
+  if ((shape == LUM_TRI || shape == LUM_QUA) && count > 0 && crd && nodes)
+    measure = lum_JacSurfaceMeasureOf(crd, 1, &typ, &count, &nodes);
+  return computeOfTyp(mesh, &measure, crd, typ, count, nodes, S, minimum, values);
 }
 
 // The stored degree of a kind and its samples per element.
@@ -167,6 +213,25 @@ int computeEntry(LumObject *mesh, int *degree, const EntTyp *kinds, int nbrKinds
   if (!mesh) return LUM_FAILURE;
   if (degree) *degree = 0;
   int done = 0;
+  // The surface kinds are measured as one surface.
+  JacSurfaceMeasure measure;
+  if (!volume) {
+    std::vector<EntTyp> typs;
+    std::vector<int> counts;
+    std::vector<const int *> lists;
+    for (int k = 0; k < nbrKinds; k++) {
+      const LumKind *kind = lum_KindOfTyp(kinds[k]);
+      if (!kind) continue;
+      const LumEntityArrays &arrays = lum_Arrays(mesh, *kind);
+      if (arrays.nbr < 1 || !arrays.nod) continue;
+      typs.push_back(kinds[k]);
+      counts.push_back(arrays.nbr);
+      lists.push_back(arrays.nod);
+    }
+    if (!typs.empty())
+      measure =
+          lum_JacSurfaceMeasureOf(mesh->crdVer, (int)typs.size(), typs.data(), counts.data(), lists.data());
+  }
   for (int k = 0; k < nbrKinds; k++) {
     const EntTyp typ = kinds[k];
     const LumKind *kind = lum_KindOfTyp(typ);
@@ -202,7 +267,7 @@ int computeEntry(LumObject *mesh, int *degree, const EntTyp *kinds, int nbrKinds
     rec->nbrNod = nbrNod;
     rec->values = values;
     for (int i = 0; i < nbrNod; i++) values[i] = 0.0;
-    if (!computeOfTyp(mesh, mesh->crdVer, typ, count, arrays.nod, samples, minimum, values)) {
+    if (!computeOfTyp(mesh, &measure, mesh->crdVer, typ, count, arrays.nod, samples, minimum, values)) {
       free(rec);
       free(values);
       return LUM_FAILURE;
@@ -215,6 +280,73 @@ int computeEntry(LumObject *mesh, int *degree, const EntTyp *kinds, int nbrKinds
 }
 
 } // namespace
+
+// Calls fn(kind, element's nodes) for every element of the surface kinds of the list.
+template <class Fn>
+void forEachSurfaceElement(int nbrKinds, const EntTyp *typs, const int *counts, const int *const *nodes,
+                           Fn fn) {
+  for (int k = 0; k < nbrKinds; k++) {
+    const LumKind *kind = lum_KindOfTyp(typs[k]);
+    if (!kind || !nodes[k] || (kind->shape != LUM_TRI && kind->shape != LUM_QUA)) continue;
+    for (int e = 1; e <= counts[k]; e++) fn(*kind, nodes[k] + (size_t)e * kind->nodes);
+  }
+}
+
+JacSurfaceMeasure lum_JacSurfaceMeasureOf(const double *crd, int nbrKinds, const EntTyp *typs,
+                                          const int *counts, const int *const *nodes) {
+  JacSurfaceMeasure measure;
+  if (!crd) return measure;
+  // The box of the nodes. In the xy plane: their z within 1e-9 of their extent in x and y.
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  const double *origin = nullptr;
+  forEachSurfaceElement(nbrKinds, typs, counts, nodes, [&](const LumKind &kind, const int *en) {
+    if (!origin) origin = crd + 3 * (size_t)en[0];
+    for (int j = 0; j < kind.nodes; j++) {
+      const double *p = crd + 3 * (size_t)en[j];
+      for (int c = 0; c < 3; c++) {
+        if (p[c] < lo[c]) lo[c] = p[c];
+        if (p[c] > hi[c]) hi[c] = p[c];
+      }
+    }
+  });
+  if (!origin) return measure;
+  const double xy = std::max(hi[0] - lo[0], hi[1] - lo[1]);
+  if (!(hi[2] - lo[2] > 1e-9 * xy)) return measure;
+  // Flat in another plane: every node within 1e-9 of the extent of the plane through the first corner whose
+  // normal is the sum of the elements' corner normals (their area vectors when flat); none when they cancel.
+  measure.mode = JacSurfaceMeasure::InCornerPlanes;
+  double sum[3] = {0.0, 0.0, 0.0}, areas = 0.0;
+  forEachSurfaceElement(nbrKinds, typs, counts, nodes, [&](const LumKind &kind, const int *en) {
+    const bool quad = kind.shape == LUM_QUA;
+    const double *p0 = crd + 3 * (size_t)en[0], *p1 = crd + 3 * (size_t)en[1];
+    const double *p2 = crd + 3 * (size_t)en[2], *p3 = quad ? crd + 3 * (size_t)en[3] : p0;
+    double a[3], b[3];
+    for (int c = 0; c < 3; c++) {
+      a[c] = quad ? p2[c] - p0[c] : p1[c] - p0[c];
+      b[c] = quad ? p3[c] - p1[c] : p2[c] - p0[c];
+    }
+    const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    for (int c = 0; c < 3; c++) sum[c] += 0.5 * n[c];
+    areas += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  });
+  const double len = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+  if (!(len > 1e-12 * areas)) return measure;
+  const double normal[3] = {sum[0] / len, sum[1] / len, sum[2] / len};
+  const double tolerance = 1e-9 * std::max(xy, hi[2] - lo[2]);
+  bool flat = true;
+  forEachSurfaceElement(nbrKinds, typs, counts, nodes, [&](const LumKind &kind, const int *en) {
+    for (int j = 0; j < kind.nodes && flat; j++) {
+      const double *p = crd + 3 * (size_t)en[j];
+      const double d =
+          ((p[0] - origin[0]) * normal[0] + (p[1] - origin[1]) * normal[1]) + (p[2] - origin[2]) * normal[2];
+      flat = std::fabs(d) <= tolerance;
+    }
+  });
+  if (!flat) return measure;
+  measure.mode = JacSurfaceMeasure::InPlane;
+  measure.plane = lum_JacPlaneOfNormal(normal);
+  return measure;
+}
 
 int lum_Typ2JacDeg(EntTyp typ) {
   const int shape = lum_Typ2Shape(typ), d = lum_Typ2Deg(typ);
@@ -248,12 +380,12 @@ void MinJacobiansPar(int first, int last, int worker, void *arg) {
 
 void lum_ComputeJacobiansOfTyp(LumObject *mesh, const double *crd, EntTyp typ, int count, const int *nodes,
                                int samples, double *values) {
-  computeOfTyp(mesh, crd, typ, count, nodes, samples, false, values);
+  computeKindAlone(mesh, crd, typ, count, nodes, samples, false, values);
 }
 
 void lum_ComputeMinJacobiansOfTyp(LumObject *mesh, const double *crd, EntTyp typ, int count, const int *nodes,
                                   int samples, double *values) {
-  computeOfTyp(mesh, crd, typ, count, nodes, samples, true, values);
+  computeKindAlone(mesh, crd, typ, count, nodes, samples, true, values);
 }
 
 int lum_ComputeSurfaceJacobians(LumObject *mesh, int *degree) {

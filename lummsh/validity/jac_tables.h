@@ -24,7 +24,7 @@ int64_t jac_Factorial(int n);
 int64_t jac_Binomial(int n, int k);
 
 struct JacStagedTables {
-  int dim = 0;                       // 2 (x, y only) or 3
+  int dim = 0;                       // 2 (surfaces: their 2-D coordinates) or 3
   std::vector<int32_t> up[3], lo[3]; // control points of each distinct difference, per direction
   std::vector<double> scale[3];      // Bernstein normaliser of each difference
   std::vector<int32_t> conv1;        // (u, v, n) triples: n += u x v

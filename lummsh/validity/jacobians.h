@@ -2,9 +2,10 @@
 //
 // The determinant of the Jacobian matrix of an element of degree d, written over the Bézier control points
 // of its geometry, is a Bézier polynomial whose coefficients are sums of weighted cross products (surfaces,
-// x and y only) or triple products (volumes) of control-point differences. A JacTableSet lists those terms
-// for one kind and degree; it is built from its closed rule at first use and never changes afterwards.
-// Pyramids are first collapsed onto a hexahedron of the same degree (Pyr2Hex) and use the hexahedron terms.
+// in the element's 2-D coordinates) or triple products (volumes) of control-point differences. A JacTableSet
+// lists those terms for one kind and degree; it is built from its closed rule at first use and never changes
+// afterwards. Pyramids are first collapsed onto a hexahedron of the same degree (Pyr2Hex) and use the
+// hexahedron terms.
 //
 // One element goes: gather node coordinates -> JacLagrangeToBezier* kernel (kernels/bezier_kernels.h) ->
 // assembly (lum_JacCoefsOn*) -> normalisation by the absolute mean coefficient (an inverted element stays
@@ -135,6 +136,40 @@ void lum_JacSamplesOnPriP4(const double *crd, const int *nodes, double *out);
 
 // The driver of an element code (7, 9, 10, 11, 13..18, 20..25, 27..32); null for others.
 JacSamplesFn lum_JacSamplesFnOfTyp(EntTyp typ);
+
+// Surface elements in space. A surface element is measured in a plane: its points p become the 2-D points
+// ((p - p0)·t1, (p - p0)·t2), p0 its first node, and its Jacobian is the planar one there. That is the
+// determinant (x_u × x_v)·n of its map, n = t1 × t2: the ratio of the element's area to the area of its
+// reference element, signed by its orientation against n. The drivers above measure in the xy plane, on x
+// and y as they are.
+struct JacPlane {
+  double t1[3], t2[3]; // orthonormal
+};
+// The plane through a surface element's corners (`nodes` its nodes, corners first), oriented by them: normal
+// (p1 - p0) × (p2 - p0) for a triangle, the cross product of the diagonals (p2 - p0) × (p3 - p1) for a
+// quadrilateral. False when the corners span no plane (collinear, or all at one point).
+bool lum_JacCornerPlane(int shape, const double *crd, const int *nodes, JacPlane *plane);
+// The plane of the unit normal n, with tangents chosen from it.
+JacPlane lum_JacPlaneOfNormal(const double n[3]);
+// The driver of a surface element code (7, 13, 14, 20, 21, 27, 28) measuring in `plane` (null: the xy plane,
+// as the drivers above); null for other codes.
+typedef void (*JacSurfaceSamplesFn)(const double *crd, const int *nodes, const JacPlane *plane, double *out);
+JacSurfaceSamplesFn lum_JacSurfaceSamplesFnOfTyp(EntTyp typ);
+
+// How the elements of a surface are measured. A surface in the xy plane (all its nodes at one z, within 1e-9
+// of its extent) is measured there, on x and y as they are, as a planar mesh; a surface flat in another plane
+// in that plane, oriented by the sum of its elements' corner normals, so that it reads as it would turned
+// into the xy plane (an element turned over reads negative); any other surface each element in the plane of
+// its own corners (an element reads negative where it folds over against them; one whose corners span no
+// plane reads 0).
+struct JacSurfaceMeasure {
+  enum Mode { InXY, InPlane, InCornerPlanes } mode = InXY;
+  JacPlane plane{}; // InPlane
+};
+// The measure of the surface made of the elements of the kinds `typs` (count and node list of each, 1-based
+// as in the mesh object) over the vertex coordinates `crd`.
+JacSurfaceMeasure lum_JacSurfaceMeasureOf(const double *crd, int nbrKinds, const EntTyp *typs,
+                                          const int *counts, const int *const *nodes);
 // The values at the samples of `set` of a normalised net (the drivers' last step): `net` of the set's
 // Jacobian degree (prisms: the uniform net, pyramids: the collapsed hexahedron's).
 void lum_JacSampleNet(const JacTableSet *set, const double *net, double *out);
@@ -148,7 +183,8 @@ void lum_JacSamplesReference(const JacTableSet *set, const double *ctrl, double 
 // Full variant ("Normalized Jacobian") and minimum variant ("Minimal Jacobian") of the surface kinds
 // (triangles, quadrilaterals of degree 1..4) and volume kinds. Return the number of kinds computed, or 2
 // for a null mesh (also when a value array cannot be allocated: then nothing is attached for that kind);
-// *degree receives the highest stored degree of the entry's kinds with elements.
+// *degree receives the highest stored degree of the entry's kinds with elements. The surface entries measure
+// the elements of all the surface kinds as one surface (lum_JacSurfaceMeasureOf).
 int lum_ComputeSurfaceJacobians(LumObject *mesh, int *degree);
 int lum_ComputeVolumeJacobians(LumObject *mesh, int *degree);
 int lum_ComputeSurfaceMinJacobians(LumObject *mesh, int *degree);
@@ -156,7 +192,8 @@ int lum_ComputeVolumeMinJacobians(LumObject *mesh, int *degree);
 // Jacobian degree of an element code, or -1 with "%s : no jacobian for this type of entity !\n".
 int lum_Typ2JacDeg(EntTyp typ);
 // Samples (full) or minimum (min) of elements 1..count of one kind into values (1-based blocks of
-// `samples` values, or one value per element for the minimum).
+// `samples` values, or one value per element for the minimum). A surface kind is measured as the surface of
+// its own elements.
 void lum_ComputeJacobiansOfTyp(LumObject *mesh, const double *crd, EntTyp typ, int count, const int *nodes,
                                int samples, double *values);
 void lum_ComputeMinJacobiansOfTyp(LumObject *mesh, const double *crd, EntTyp typ, int count, const int *nodes,
@@ -171,6 +208,8 @@ struct JacobianParArgs {
   int samples;
   int *counts;      // per worker
   double **buffers; // per worker
+  // Surface kinds: how their elements are measured (null: in the xy plane).
+  const JacSurfaceMeasure *surface = nullptr;
 };
 void JacobiansPar(int first, int last, int worker, void *arg);
 void MinJacobiansPar(int first, int last, int worker, void *arg);

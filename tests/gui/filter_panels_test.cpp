@@ -183,6 +183,21 @@ TEST_F(FilterPanelTest, QualityWithoutTetrahedraSaysSoOnceAndThePanelFits) {
   EXPECT_TRUE(shown.fits);
 }
 
+// The quality rates straight tetrahedra: on a mesh of curved ones the panel and the console say so, with the
+// tetrahedra the mesh has.
+TEST_F(FilterPanelTest, QualityOfCurvedTetrahedraSaysWhichTetrahedraAreRated) {
+  QFile fixture(QString(LUM_TEST_DATA) + "/gui/curved_tets.mesh");
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  open(1, fixture.readAll().constData());
+  const QualityShown shown = pressQualityExtrema(w(), "quality_panel_curved_tetrahedra.png");
+  EXPECT_NE(shown.console.find("  Quality:    rates P1 tetrahedra only; the mesh has 24 P2 tetrahedra\n"),
+            std::string::npos)
+      << shown.console;
+  EXPECT_EQ(shown.line, "Quality 1:   rates P1 tetrahedra only; the mesh has 24 P2 tetrahedra");
+  EXPECT_TRUE(shown.fits);
+  EXPECT_FALSE(control<QLumLineEdit>(w(), "qal1Min")->isEnabled());
+}
+
 TEST_F(FilterPanelTest, QualityDisplayBoxFollowsTheViewerAndLinkedWindows) {
   open(2, kTets);
   console([&] { control<QLumCheckBox>(w(), "displayqal1Box")->setCheckState(Qt::Checked); });
@@ -343,4 +358,69 @@ TEST_F(FilterPanelTest, JacobianPanelAgreesWithTheJacobianShown) {
     guitest::closeQuietly(run);
     run.clear();
   }
+}
+
+// A field shown takes precedence over the Jacobian: while the Jacobian display is on under it, the panel says
+// that the Jacobian shows once the field is off, and the note goes with the field.
+TEST_F(FilterPanelTest, JacobianPanelSaysWhenAFieldShownHidesTheJacobian) {
+  open(1, kTets);
+  const QString mesh = folder.filePath("m.mesh");
+  const QString sol = guitest::writeText(
+      folder, "m.sol", "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n5\n1 1\n0\n1\n2\n3\n4\nEnd\n");
+  console([&] {
+    ASSERT_NE(v()->displayMesh(mesh.toLocal8Bit().constData(), sol.toLocal8Bit().constData(), true), nullptr);
+  });
+  v()->renderOptions.SolOn = 1;
+  w()->jacobianPanel->show();
+  lumtest::processEvents(100);
+  const QString noteText = "The field is shown over it: the Jacobian shows once the field is off";
+  QLabel *note = nullptr;
+  for (QLabel *l : w()->jacobianPanel->findChildren<QLabel *>())
+    if (l->text() == noteText) note = l;
+  ASSERT_NE(note, nullptr);
+  EXPECT_FALSE(note->isVisibleTo(w()->jacobianPanel));
+  const std::string out = click("jacMinMaxBox");
+  EXPECT_NE(out.find("  The field is shown over the Jacobian: the Jacobian shows once the field is off"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(control<QLumCheckBox>(w(), "displayJacBox")->checkState(), Qt::Checked);
+  EXPECT_TRUE(note->isVisibleTo(w()->jacobianPanel));
+  lumtest::processEvents(100);
+  w()->jacobianPanel->grab().save(
+      QString::fromStdString(lumtest::artifactPath("jacobian_panel_under_field.png")));
+  // The whole note within the panel.
+  const QRect inPanel(note->mapTo(w()->jacobianPanel, QPoint(0, 0)), note->size());
+  EXPECT_TRUE(w()->jacobianPanel->rect().contains(inPanel));
+  EXPECT_GE(note->width(), note->sizeHint().width());
+  v()->renderOptions.SolOn = 0;
+  console([&] { w()->updateWidgetClip(); });
+  EXPECT_FALSE(note->isVisibleTo(w()->jacobianPanel));
+}
+
+// The buttons that compute show the busy cursor over the panel and over the scene while the computation
+// runs (seen when the viewer announces its result); the arrows come back after it.
+TEST_F(FilterPanelTest, ComputeButtonsShowTheBusyCursorWhileTheyRun) {
+  open(1, kTets);
+  QWidget *panels[] = {w()->jacobianPanel, w()->qualityPanel};
+  bool panelBusy = false, viewerBusy = false;
+  QWidget *clicked = nullptr;
+  const QMetaObject::Connection seen = QObject::connect(v(), &LumMeshViewer::stateChanged, [&] {
+    panelBusy = panelBusy || clicked->cursor().shape() == Qt::WaitCursor;
+    viewerBusy = viewerBusy || v()->cursor().shape() == Qt::WaitCursor;
+  });
+  const struct {
+    int panel;
+    const char *button;
+  } buttons[] = {{0, "jacFullBox"}, {0, "jacMinMaxBox"}, {1, "qal1MinMaxBox"}};
+  for (const auto &b : buttons) {
+    SCOPED_TRACE(b.button);
+    clicked = panels[b.panel];
+    panelBusy = viewerBusy = false;
+    click(b.button);
+    EXPECT_TRUE(panelBusy);
+    EXPECT_TRUE(viewerBusy);
+    EXPECT_EQ(clicked->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(v()->cursor().shape(), Qt::ArrowCursor);
+  }
+  QObject::disconnect(seen);
 }

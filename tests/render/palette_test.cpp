@@ -152,6 +152,39 @@ TEST(Palette, ConstructorsAndReset) {
   EXPECT_EQ(withIso.colormap, 3);
 }
 
+// A held range: the levels kept within the bounds (those of the bounds when none were set), until a reset;
+// a palette fixed by the user, or bounds that hold no value, leave the levels as they are.
+TEST(Palette, HeldLevelsStayWithinTheirBounds) {
+  const float refined[] = {-1, 0, 1, 2, 3};
+  const struct {
+    const char *what;
+    const float *levels; // null: none set
+    bool user;
+    double min, max;
+    bool held;
+    std::vector<float> expected;
+  } cases[] = {
+      {"levels below the bounds", refined, false, 0.5, 2.5, true, {0.5f, 0.5f, 1, 2, 2.5f}},
+      {"levels within the bounds", refined, false, -2, 4, true, {-1, 0, 1, 2, 3}},
+      {"no levels", nullptr, false, 2, 6, true, {2, 3, 4, 5, 6}},
+      {"levels of the user", refined, true, 0.5, 2.5, false, {-1, 0, 1, 2, 3}},
+      {"empty bounds", refined, false, 3, 2, false, {-1, 0, 1, 2, 3}},
+      {"bounds not a number", refined, false, std::nan(""), 2, false, {-1, 0, 1, 2, 3}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    LumDrawPalette palette;
+    if (c.levels) c.user ? palette.setUserLevels(c.levels) : palette.setLevels(c.levels);
+    EXPECT_EQ(palette.holdWithin(c.min, c.max), c.held);
+    EXPECT_EQ(palette.rangeHeld, c.held);
+    if (c.levels || c.held) {
+      EXPECT_EQ(std::vector<float>(palette.levels, palette.levels + 5), c.expected);
+    }
+    palette.reset();
+    EXPECT_FALSE(palette.rangeHeld);
+  }
+}
+
 // Decreasing or missing levels are refused with their message; the palette keeps what it had.
 TEST(Palette, DecreasingOrMissingLevelsAreRefused) {
   LumDrawPalette palette;

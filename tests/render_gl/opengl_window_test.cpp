@@ -194,6 +194,38 @@ TEST(OpenGLWindow, SlowFramesShowTheBusyCursor) {
   EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor) << "no frame runs";
 }
 
+// A computation outside a frame shows the busy cursor while its guard lives; guards nest, and a frame drawn
+// meanwhile (fast or slow) leaves it busy until the last guard goes.
+TEST(OpenGLWindow, BusyCursorGuardsHoldTheBusyCursor) {
+  lumtest::HookWindow window;
+  ASSERT_TRUE(lumtest::openWindow(window));
+  lumtest::processEvents(100);
+  int workMs = 0;
+  window.onRender = [&](QOpenGLFunctions_4_0_Core *) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < workMs) window.frameProgress();
+  };
+  {
+    const OpenGLWindow::BusyCursor outer(&window);
+    EXPECT_EQ(window.cursor().shape(), Qt::WaitCursor);
+    {
+      const OpenGLWindow::BusyCursor inner(&window);
+      window.drawNow();
+      EXPECT_EQ(window.cursor().shape(), Qt::WaitCursor) << "after a fast frame";
+    }
+    EXPECT_EQ(window.cursor().shape(), Qt::WaitCursor) << "the outer guard holds";
+    workMs = 700;
+    window.drawNow();
+    EXPECT_EQ(window.cursor().shape(), Qt::WaitCursor) << "after a slow frame";
+  }
+  EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+  // The slow frame before makes the next one busy from its start; once presented, the arrow is back.
+  workMs = 0;
+  window.drawNow();
+  EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+}
+
 // Batch runs hold frames: asked-for frames, update requests and exposes draw nothing, yet the context is
 // made current so that uploads can follow; released, the next frame draws.
 TEST(OpenGLWindow, HeldFramesOnlyMakeTheContextCurrent) {

@@ -13,8 +13,11 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -205,19 +208,149 @@ TEST_F(ViewerValidity, KeysJandjColourASurfaceMeshStoredIn3D) {
   EXPECT_GT(framePixels("validity_plate_minimal_jacobian.png").coloured, grey.drawn * 8 / 10);
 }
 
-// Surface Jacobians are measured on x and y: a surface that is not flat in z is still coloured, with a
-// warning that says what the values are and how a flat mesh gets into the xy plane.
-TEST_F(ViewerValidity, SurfaceJacobiansOfASurfaceNotFlatInZAreShownWithAWarning) {
+// The values of the colour bar's labels, lowest first.
+std::vector<double> paletteLabels(const LumMeshViewer &viewer) {
+  std::vector<double> labels;
+  for (const LumOverlayText &t : viewer.overlayTexts()) {
+    char *end = nullptr;
+    const double v = std::strtod(t.text.c_str(), &end);
+    if (end != t.text.c_str() && *end == '\0') labels.push_back(v);
+  }
+  std::sort(labels.begin(), labels.end());
+  return labels;
+}
+
+// A surface that is not flat in z: each element is measured in the plane of its corners, so that the plate
+// with one vertex lifted stays valid, with no warning.
+TEST_F(ViewerValidity, SurfaceJacobiansOfASurfaceNotFlatInZAreMeasuredInTheElementsPlanes) {
   LumObject *bent = gmshPlate();
   bent->crdVer[3 * bent->Ver.nbr + 2] = 0.25;
   show(bent);
   const std::string out = press('J');
   EXPECT_EQ(viewer->jacobianState, 2);
-  EXPECT_TRUE(
-      contains(out, "  %% WARNING: surface Jacobians are measured on x and y, and this surface is not flat "
-                    "in z (z from 0 to 0.25)"))
-      << out;
-  EXPECT_TRUE(contains(out, "(lumoq4 -rotate)")) << out;
+  EXPECT_FALSE(contains(out, "WARNING")) << out;
+  EXPECT_GT(viewer->jacMin, 0);
+  EXPECT_LT(viewer->jacMax, 2);
+  // The faces are the elements: the colour bar spans the extrema computed.
+  const std::vector<double> labels = paletteLabels(*viewer);
+  ASSERT_EQ(labels.size(), 5u);
+  EXPECT_NEAR(labels.front(), viewer->jacMin, 1e-4);
+  EXPECT_NEAR(labels.back(), viewer->jacMax, 1e-4);
+}
+
+// A block of 2 x 2 x 2 Q2 hexahedra bent by a smooth map: every element curved, all valid.
+LumObject *curvedHexBlock() {
+  LumObject *object = hexBlock(2, 2);
+  for (int v = 1; v <= object->Ver.nbr; v++) {
+    double *p = object->crdVer + 3 * v;
+    const double x = p[0], y = p[1], z = p[2];
+    p[0] = x + 0.15 * std::sin(1.3 * y);
+    p[1] = y + 0.15 * std::sin(1.1 * z);
+    p[2] = z + 0.15 * std::sin(0.9 * x);
+  }
+  return object;
+}
+
+// The smallest and largest value of the Jacobian field of a kind.
+std::pair<double, double> jacobianFieldRange(LumObject *mesh, EntTyp kind) {
+  LumStatus status{};
+  int count = 0, fieldTyp = 0, iteration = 0, degree = 0, nbrNod = 0;
+  double time = 0;
+  const double *jac =
+      lum_GetJacobiansArray(mesh, kind, 1, &count, &fieldTyp, &iteration, &time, &degree, &nbrNod, &status);
+  if (!jac) return {0, 0};
+  const auto range = std::minmax_element(jac + nbrNod, jac + static_cast<size_t>(nbrNod) * (count + 1));
+  return {*range.first, *range.second};
+}
+
+// Keys j J J j j on a curved hexahedron block: the minimal, the exact and again the minimal Jacobian, each
+// with its own extrema (those of the field it computed) and the element of its smallest value named. The
+// colour bar's labels stay within the extrema computed; those of the minimal Jacobian, whose elements all
+// show their value on a face, are the extrema.
+TEST_F(ViewerValidity, EachJacobianComputationShowsItsOwnExtrema) {
+  show(curvedHexBlock());
+  viewer->resetView();
+  const EntTyp hexQ2 = lum_ShapeDeg2Typ(LUM_HEX, 2);
+  const std::string named =
+      std::string("  Jacobian minimal computed on ") + LumDrawTyp2Name(LumMsh2DrawType(hexQ2)) + ": ";
+  const struct {
+    char key;
+    int kind; // the Jacobian computed by the key; 0: the key hides it
+  } steps[] = {{'j', 2}, {'J', 0}, {'J', 1}, {'j', 0}, {'j', 2}};
+  std::vector<std::pair<double, double>> computed;
+  for (const auto &step : steps) {
+    const std::string out = press(step.key);
+    if (step.kind == 0) continue;
+    SCOPED_TRACE(std::string("after ") + step.key);
+    EXPECT_EQ(viewer->jacobianKind, step.kind);
+    const auto range = jacobianFieldRange(viewer->mesh, hexQ2);
+    EXPECT_EQ(viewer->jacMin, range.first);
+    EXPECT_EQ(viewer->jacMax, range.second);
+    EXPECT_GT(viewer->jacMin, 0);
+    EXPECT_TRUE(contains(out, named.c_str())) << out;
+    EXPECT_FALSE(contains(out, "Unknown")) << out;
+    const std::vector<double> labels = paletteLabels(*viewer);
+    ASSERT_EQ(labels.size(), 5u);
+    // Five significant digits of the single-precision levels.
+    const double digits = 1e-4 * viewer->jacMax;
+    EXPECT_GE(labels.front(), viewer->jacMin - digits);
+    EXPECT_LE(labels.back(), viewer->jacMax + digits);
+    if (step.kind == 2) {
+      EXPECT_NEAR(labels.front(), viewer->jacMin, digits);
+      EXPECT_NEAR(labels.back(), viewer->jacMax, digits);
+    }
+    computed.push_back({viewer->jacMin, viewer->jacMax});
+  }
+  ASSERT_EQ(computed.size(), 3u);
+  // The exact Jacobian's samples hold the elements' minima, and more.
+  EXPECT_EQ(computed[1].first, computed[0].first);
+  EXPECT_GT(computed[1].second, computed[0].second);
+  EXPECT_EQ(computed[2], computed[0]);
+  lumtest::saveFrame(lumtest::grabFrame(*viewer), "validity_hex_block_minimal_again.png");
+}
+
+// A field shown takes precedence over the Jacobian: a key that shows the Jacobian says, on the console and
+// in the terminal pane, that it shows once the field is off; with the field off nothing is said.
+TEST_F(ViewerValidity, AJacobianUnderAFieldShownSaysWhenItShows) {
+  LumObject *object = curvedHexBlock();
+  std::vector<double> x(static_cast<size_t>(object->Ver.nbr) + 1, 0.0);
+  for (int v = 1; v <= object->Ver.nbr; v++) x[v] = object->crdVer[3 * v];
+  addScalarField(object->Ver, 1, 1, x);
+  show(object);
+  const char note[] = "  The field is shown over the Jacobian: the Jacobian shows once the field is off "
+                      "(keys m and o)\n";
+  viewer->renderOptions.SolOn = 1;
+  std::string out = press('j');
+  EXPECT_EQ(viewer->jacobianState, 3);
+  EXPECT_TRUE(contains(out, note)) << out;
+  EXPECT_TRUE(contains(terminal.text, note)) << terminal.text;
+  press('j');
+  viewer->renderOptions.SolOn = 0;
+  terminal.text.clear();
+  out = press('j');
+  EXPECT_TRUE(viewer->renderOptions.JacOn);
+  EXPECT_FALSE(contains(out, "The field is shown")) << out;
+  EXPECT_EQ(terminal.text, "");
+}
+
+// The computations started by a key show the busy cursor over the window while they run (seen when they
+// announce their result); the arrow comes back after them.
+TEST_F(ViewerValidity, ComputationsShowTheBusyCursorWhileTheyRun) {
+  show(cubeWithOneInvertedTet());
+  bool busySeen = false;
+  const QMetaObject::Connection seen = QObject::connect(viewer.get(), &LumMeshViewer::stateChanged, [&] {
+    busySeen = busySeen || viewer->cursor().shape() == Qt::WaitCursor;
+  });
+  EXPECT_EQ(viewer->cursor().shape(), Qt::ArrowCursor);
+  press('J');
+  EXPECT_EQ(viewer->jacobianState, 3);
+  EXPECT_TRUE(busySeen);
+  EXPECT_EQ(viewer->cursor().shape(), Qt::ArrowCursor);
+  busySeen = false;
+  capturedOutput([&] { viewer->performQuality(); });
+  EXPECT_TRUE(busySeen);
+  EXPECT_EQ(viewer->cursor().shape(), Qt::ArrowCursor);
+  QObject::disconnect(seen);
 }
 
 // Surface and volume elements: the volume Jacobians in the 3-D view, carried to the faces; the surface

@@ -79,7 +79,7 @@ struct GmshFile {
   std::vector<std::pair<std::string, std::string>> renames; // each high-order keyword to its own
   std::vector<std::string> blocks;                          // the README's blocks to add
   std::vector<EntTyp> kinds;                                // the renamed element kinds
-  std::vector<EntTyp> jacobians; // those whose Jacobians are checked (not the box's faces, seen edge-on)
+  std::vector<EntTyp> jacobians; // those whose Jacobians are checked
   bool straight = true;          // Jacobians of 1; curved elements have positive ones
 };
 
@@ -111,7 +111,7 @@ const std::vector<GmshFile> &gmshFiles() {
        {{"Quadrilaterals", "QuadrilateralsQ2"}, {"Hexahedra", "HexahedraQ2"}},
        {"QuadrilateralsQ2Ordering", "HexahedraQ2Ordering"},
        {lum_ShapeDeg2Typ(LUM_QUA, 2), lum_ShapeDeg2Typ(LUM_HEX, 2)},
-       {lum_ShapeDeg2Typ(LUM_HEX, 2)}},
+       {lum_ShapeDeg2Typ(LUM_QUA, 2), lum_ShapeDeg2Typ(LUM_HEX, 2)}},
       {"plate_q2",
        2,
        {{"Quadrilaterals", "QuadrilateralsQ2"}},
@@ -244,5 +244,32 @@ TEST(GmshFiles, ReadmeOrderingBlocksGiveJacobiansOfOne) {
         }
       }
     }
+  }
+}
+
+// A sphere of curved P2 triangles, which Gmsh writes under their own keyword: each element measured in the
+// plane of its corners, every Jacobian is positive (measured on x and y, the sphere's side elements read 0
+// or negative).
+TEST(GmshFiles, SphereOfCurvedTrianglesHasPositiveJacobians) {
+  ScratchDir dir;
+  std::vector<std::string> sources = {GMSH_DATA + "sphere_p2.mesh"};
+  if (gmshCheck(GMSH_DATA + "box_q2.mesh").ran) {
+    int code = 0;
+    const std::string made = dir / "sphere_p2.mesh";
+    const std::string out =
+        runProgram("gmsh -2 -order 2 '" + GMSH_DATA + "sphere_p2.geo' -o '" + made + "'", &code);
+    ASSERT_EQ(code, 0) << out;
+    sources.push_back(made);
+  }
+  const EntTyp p2 = lum_ShapeDeg2Typ(LUM_TRI, 2);
+  for (const std::string &source : sources) {
+    SCOPED_TRACE(source);
+    Object mesh;
+    const auto read = readText(dir, readBytes(source), &mesh);
+    ASSERT_EQ(read.first, LUM_SUCCESS) << read.second;
+    ASSERT_GE(lum_Arrays(mesh.get(), *lum_KindOfTyp(p2)).nbr, 50);
+    const auto range = jacobianRange(mesh.get(), p2);
+    EXPECT_GT(range.first, 0.5);
+    EXPECT_LT(range.second, 2.0);
   }
 }

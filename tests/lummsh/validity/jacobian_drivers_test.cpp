@@ -149,6 +149,42 @@ TEST(JacobianDrivers, StraightSimplicesStoreTheirConstantAndMatchTheReferenceRou
   }
 }
 
+// A curved surface element turned into any plane reads there as it does in the xy plane: measured in the
+// turned plane, and in the plane of its own corners, which they orient. Corners on one line span no plane.
+TEST(JacobianDrivers, SurfaceElementsMeasuredInTheirPlaneReadAsInTheXYPlane) {
+  std::mt19937 rng(17);
+  for (const Kind &k : jactest::driverKinds()) {
+    if (!jactest::isSurface(k.shape)) continue;
+    SCOPED_TRACE(k.name);
+    JacSurfaceSamplesFn fn = lum_JacSurfaceSamplesFnOfTyp(k.typ);
+    ASSERT_NE(fn, nullptr);
+    for (int trial = 0; trial < 3; trial++) {
+      jactest::Element e = jactest::affineElement(k.shape, k.degree, jactest::randomAffine(rng, true));
+      jactest::perturb(e, rng, 0.08, true);
+      const std::vector<double> flat = jactest::samples(k, e);
+      const jactest::Affine r = jactest::randomRotation(rng);
+      const jactest::Element turned = jactest::mapped(e, r);
+      const JacPlane plane = {{r[0], r[3], r[6]}, {r[1], r[4], r[7]}};
+      JacPlane own;
+      ASSERT_TRUE(lum_JacCornerPlane(k.shape, turned.crd.data(), turned.nodes.data(), &own));
+      for (const JacPlane *p : {&plane, static_cast<const JacPlane *>(&own)}) {
+        std::vector<double> v(flat.size(), -99.0);
+        fn(turned.crd.data(), turned.nodes.data(), p, v.data());
+        for (size_t s = 0; s < v.size(); s++) EXPECT_NEAR(v[s], flat[s], 1e-10) << s;
+      }
+      // In the xy plane (a null plane) the surface driver is the xy driver.
+      std::vector<double> xy(flat.size(), -99.0);
+      fn(e.crd.data(), e.nodes.data(), nullptr, xy.data());
+      EXPECT_EQ(xy, flat);
+    }
+    jactest::Element line = jactest::affineElement(k.shape, k.degree, {1, 2, 0, 2, 4, 0, 3, 6, 0, 1, 1, 1});
+    JacPlane none;
+    EXPECT_FALSE(lum_JacCornerPlane(k.shape, line.crd.data(), line.nodes.data(), &none));
+  }
+  EXPECT_EQ(lum_JacSurfaceSamplesFnOfTyp(LUM_TYP_TRI), nullptr);
+  EXPECT_EQ(lum_JacSurfaceSamplesFnOfTyp(16), nullptr);
+}
+
 TEST(JacobianDrivers, NullOutputIsIgnored) {
   jactest::Element e = jactest::affineElement(LUM_HEX, 2, jactest::identity());
   lum_JacSamplesOnHexQ2(e.crd.data(), e.nodes.data(), nullptr);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,104 @@ TEST(JacobianMesh, DegreeFourVolumesAreProjectedWithAWarning) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(lum_ComputeVolumeJacobians(mesh.object, &degree), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+}
+
+const EntTyp surfaceTyps[] = {5, 7, 13, 14, 20, 21, 27, 28};
+
+// The values of a kind's Jacobian field (elements 1..n).
+std::vector<double> valuesOf(fixtures::Mesh &mesh, EntTyp typ) {
+  const LumSolution *s = jacobianOf(mesh, typ);
+  if (!s) return {};
+  return std::vector<double>(s->values + s->nbrNod, s->values + (size_t)s->nbrNod * (s->nbrEnt + 1));
+}
+
+// A flat surface of every surface kind, straight, mirrored and curved elements, as it reads in the xy plane
+// (at any z: the values of the xy drivers, to the bit) and turned into the yz plane or a tilted plane: the
+// same values, 1 for the straight elements and -1 for the mirrored ones.
+TEST(JacobianMesh, FlatSurfacesInAnyPlaneReadAsInTheXYPlane) {
+  std::mt19937 rng(23);
+  Builder flat;
+  for (EntTyp t : surfaceTyps) {
+    flat.add(t, straight(t, {2, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 0, 0}));
+    flat.add(t, straight(t, mirror));
+    jactest::Element curved = straight(t);
+    jactest::perturb(curved, rng, 0.06, true);
+    flat.add(t, curved);
+  }
+  const struct Plane {
+    const char *name;
+    jactest::Affine map;
+  } planes[] = {
+      {"xy plane at z = 5", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 5}},
+      {"yz plane", {0, 0, 1, 1, 0, 0, 0, 1, 0, 2, 0, 0}},
+      {"tilted plane", jactest::randomRotation(rng)},
+  };
+  std::map<EntTyp, std::vector<double>> inXY;
+  for (const Plane &plane : planes) {
+    SCOPED_TRACE(plane.name);
+    Builder b = flat;
+    for (size_t i = 0; i < b.xyz.size(); i += 3) {
+      const jactest::Element p{{0, 0, 0, b.xyz[i], b.xyz[i + 1], b.xyz[i + 2]}, {1}};
+      const jactest::Element q = jactest::mapped(p, plane.map);
+      std::copy(q.crd.begin() + 3, q.crd.end(), b.xyz.begin() + i);
+    }
+    fixtures::Mesh mesh;
+    b.fill(mesh);
+    int degree = 0;
+    ASSERT_EQ(lum_ComputeSurfaceJacobians(mesh.object, &degree), 8);
+    for (EntTyp t : surfaceTyps) {
+      SCOPED_TRACE(lum_Typ2Name(t));
+      const std::vector<double> v = valuesOf(mesh, t);
+      const size_t S = v.size() / 3;
+      ASSERT_EQ(v.size(), 3 * S);
+      for (size_t s = 0; s < S; s++) {
+        EXPECT_NEAR(v[s], 1.0, 1e-12);
+        EXPECT_NEAR(v[S + s], -1.0, 1e-12);
+      }
+      if (inXY.count(t) == 0) {
+        // In the xy plane: what the xy drivers give (a straight triangle: its sign).
+        JacSamplesFn fn = lum_JacSamplesFnOfTyp(t);
+        std::vector<double> driver(3 * S, 1.0);
+        driver[1] = -1.0;
+        for (int e = 0; e < 3 && fn; e++)
+          fn(mesh->crdVer, &b.nodes[t][(size_t)e * lum_KindOfTyp(t)->nodes], driver.data() + e * S);
+        EXPECT_EQ(v, driver);
+        inXY[t] = v;
+      } else {
+        for (size_t s = 0; s < v.size(); s++) EXPECT_NEAR(v[s], inXY[t][s], 1e-9) << s;
+      }
+    }
+  }
+}
+
+// The faces of a box, facing out or in, and a bent surface: each element is measured in the plane of its
+// corners, so that every straight element reads 1; a curved element whose corners lie on one line reads 0.
+TEST(JacobianMesh, SurfacesNotFlatMeasureEachElementInThePlaneOfItsCorners) {
+  // Unit square -> box face: origin, then the images of the two edge directions.
+  const jactest::Affine faces[] = {
+      {0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1}, // bottom, top (out)
+      {1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0}, // front, back (out)
+      {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, 0}, // left (in), right (in)
+  };
+  Builder b;
+  for (EntTyp t : surfaceTyps)
+    for (const jactest::Affine &f : faces) b.add(t, straight(t, f));
+  jactest::Element line = straight(14, {1, 2, 0, 2, 4, 0, 3, 6, 0, 0, 0, 0});
+  line.crd[3 * 9 + 2] += 0.3; // the middle node off the line
+  b.add(14, line);
+  fixtures::Mesh mesh;
+  b.fill(mesh);
+  int degree = 0;
+  ASSERT_EQ(lum_ComputeSurfaceMinJacobians(mesh.object, &degree), 8);
+  for (EntTyp t : surfaceTyps) {
+    SCOPED_TRACE(lum_Typ2Name(t));
+    const std::vector<double> v = valuesOf(mesh, t);
+    ASSERT_EQ(v.size(), t == 14 ? 7u : 6u);
+    for (int e = 0; e < 6; e++) EXPECT_NEAR(v[e], 1.0, 1e-12) << e;
+    if (t == 14) {
+      EXPECT_EQ(v[6], 0.0);
+    }
+  }
 }
 
 // A strip of `count` distorted quadrilaterals.

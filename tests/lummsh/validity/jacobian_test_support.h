@@ -93,6 +93,42 @@ inline Affine identity() {
   return {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 }
 
+// A random rotation (from a random unit quaternion) followed by a random shift.
+inline Affine randomRotation(std::mt19937 &rng) {
+  std::normal_distribution<double> g;
+  double q[4], len = 0.0;
+  for (double &v : q) {
+    v = g(rng);
+    len += v * v;
+  }
+  len = std::sqrt(len);
+  for (double &v : q) v /= len;
+  const double w = q[0], x = q[1], y = q[2], z = q[3];
+  std::uniform_real_distribution<double> u(-3.0, 3.0);
+  return {1 - 2 * (y * y + z * z),
+          2 * (x * y - w * z),
+          2 * (x * z + w * y),
+          2 * (x * y + w * z),
+          1 - 2 * (x * x + z * z),
+          2 * (y * z - w * x),
+          2 * (x * z - w * y),
+          2 * (y * z + w * x),
+          1 - 2 * (x * x + y * y),
+          u(rng),
+          u(rng),
+          u(rng)};
+}
+
+// The element moved by x -> A x + b.
+inline Element mapped(Element e, const Affine &m) {
+  for (size_t i = 3; i + 2 < e.crd.size(); i += 3) {
+    const double x[3] = {e.crd[i], e.crd[i + 1], e.crd[i + 2]};
+    for (int r = 0; r < 3; r++)
+      e.crd[i + r] = m[3 * r] * x[0] + m[3 * r + 1] * x[1] + m[3 * r + 2] * x[2] + m[9 + r];
+  }
+  return e;
+}
+
 // Moves every node by up to `amount` in each coordinate (surfaces in x and y only).
 inline void perturb(Element &e, std::mt19937 &rng, double amount, bool surface) {
   std::uniform_real_distribution<double> u(-amount, amount);
