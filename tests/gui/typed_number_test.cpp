@@ -84,19 +84,59 @@ TEST(TypedNumber, IntegersAreWholeBase10NumbersInRange) {
 }
 
 TEST(TypedList, ListsAreCountedBeforeTheyAreMade) {
-  LumTypedList list = lumReadTypedList("1,3-5 9");
+  LumTypedList list = lumReadTypedList("L", "1,3-5 9", 0);
   EXPECT_FALSE(list.refused);
   EXPECT_EQ(list.count, 5);
   EXPECT_EQ(list.values, (std::vector<int>{1, 3, 4, 5, 9}));
-  EXPECT_EQ(lumReadTypedList("").count, 0);
-  // Exactly the most a list may name, then one more.
-  EXPECT_EQ(lumReadTypedList("1-1048576").values.size(), 1048576u);
-  for (const char *text : {"1-1048577", "1-2000000000", "0-1500000000,0-1500000000"}) {
-    std::string out = printed([&] { list = lumReadTypedList(text); });
+  EXPECT_EQ(lumReadTypedList("L", "", 0).count, 0);
+  // At least 2^20 values, and as many as the mesh has entities of the kind listed: exactly the most a list
+  // may name, then one more.
+  const struct {
+    int64_t entities;
+    const char *text;
+    bool refused;
+    int64_t count, bound;
+  } bounds[] = {{0, "1-1048576", false, 1048576, 0},
+                {0, "1-1048577", true, 1048577, 1048576},
+                {1000, "1-1048577", true, 1048577, 1048576},
+                {1098162, "1-1098162", false, 1098162, 0},
+                {1098162, "1-1098163", true, 1098163, 1098162},
+                {1098162, "1-2000000000", true, 2000000000, 1098162},
+                {2147483647, "0-1500000000,0-1500000000", true, 3000000002, 2147483647}};
+  for (const auto &b : bounds) {
+    const std::string out = printed([&] { list = lumReadTypedList("L", b.text, b.entities); });
+    EXPECT_EQ(list.refused, b.refused) << b.text;
+    EXPECT_EQ(list.count, b.count) << b.text;
+    EXPECT_EQ(list.values.size(), b.refused ? 0u : static_cast<size_t>(b.count)) << b.text;
+    EXPECT_EQ(out, b.refused ? "  %% WARNING: " + std::to_string(b.count) + " numbers typed, at most " +
+                                   std::to_string(b.bound) + " are read \n"
+                             : "")
+        << b.text;
+  }
+}
+
+// Digits, blanks, commas and dashes only: the range parser would read "1.5" as 1 to 5 and "abc" as 0.
+TEST(TypedList, OtherCharactersRefuseTheList) {
+  const struct {
+    const char *text;
+    std::vector<int> values;
+  } accepted[] = {{"1-3,7 9", {1, 2, 3, 7, 9}}, {"  2\t4 ", {2, 4}}, {"-3--1", {-3, -2, -1}}, {"", {}}};
+  for (const auto &a : accepted) {
+    LumTypedList list;
+    EXPECT_EQ(printed([&] { list = lumReadTypedList("Indices of triangles", a.text, 50); }), "") << a.text;
+    EXPECT_FALSE(list.refused) << a.text;
+    EXPECT_EQ(list.values, a.values) << a.text;
+  }
+  const std::string pasted = "1," + std::string(60, '7') + "x";
+  for (const std::string text :
+       {"1.5", "3/7", "1e9", "abc", "0x10", "1;2", "3:5", "+4", "2 - 10a", pasted.c_str()}) {
+    LumTypedList list;
+    const std::string out = printed([&] { list = lumReadTypedList("Indices of triangles", text, 50); });
+    const std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
+    EXPECT_EQ(out,
+              "  %% WARNING: Indices of triangles: \"" + shown +
+                  "\" is not a list of integers (digits, blanks, commas and dashes), nothing changed \n");
     EXPECT_TRUE(list.refused) << text;
     EXPECT_TRUE(list.values.empty()) << text;
-    EXPECT_EQ(out,
-              "  %% WARNING: " + std::to_string(list.count) + " numbers typed, at most 1048576 are read \n");
   }
-  EXPECT_EQ(list.count, 3000000002);
 }
