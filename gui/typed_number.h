@@ -10,8 +10,9 @@
 //   "  %% WARNING: <field>: \"<text>\" is not a number from <lo> to <hi>, nothing changed \n"
 //   "  %% WARNING: <field>: \"<text>\" is not a number from <lo> to <hi>, -inf or inf, nothing changed \n"
 //   "  %% WARNING: <field>: \"<text>\" is not an integer from <lo> to <hi>, nothing changed \n"
-// (a text longer than 40 characters is shown cut, ending in "..."), and leaves the value as it was: the
-// caller changes nothing.
+// (a text longer than 40 characters is shown cut, ending in "..."; an edit holding nothing but blanks is
+// shown as the word empty, without quotes; whole bounds are written in full, others with six significant
+// digits), and leaves the value as it was: the caller changes nothing.
 #pragma once
 
 #include <QString>
@@ -28,6 +29,9 @@ struct LumRealField {
   bool infinite = false;
 };
 
+// The whole of `text` (blanks around it aside) as one decimal number, with no message: false for any other
+// text. A number beyond double reads as infinite.
+bool lumDecimalNumber(const QString &text, double *value);
 // Reads `text` into `*value`; false after the refusal line.
 bool lumReadTypedReal(const LumRealField &field, const QString &text, double *value);
 // The same for a value kept in single precision (the camera, the palette levels): range +-FLT_MAX.

@@ -331,7 +331,8 @@ void LumLocalModificationsPanel::triDelFillButton() {
     lum_Printf("%d\n", t);
     text += QString::asprintf(" %d", t);
   }
-  triDelEdi->setText(text);
+  // Without a triangle among the picks the edit keeps what was typed.
+  if (!text.isEmpty()) triDelEdi->setText(text);
 }
 
 void LumLocalModificationsPanel::triDelUpdateButton() {

@@ -387,9 +387,11 @@ TEST_F(LocalModificationsPanel, FillsFromPicks) {
   picks = {left, &edge};
   EXPECT_EQ(click("triDelBox:%1"), "11\nYou did not pick a triangle!\n");
   EXPECT_EQ(deletion->text(), " 11");
+  // With no triangle among the picks the edit keeps what was typed.
+  deletion->setText("7,3");
   picks = {&edge};
   EXPECT_EQ(click("triDelBox:%1"), "You did not pick a triangle!\n");
-  EXPECT_EQ(deletion->text(), "");
+  EXPECT_EQ(deletion->text(), "7,3");
   // An entry without an element at its place, and one of a reference no group has, are skipped.
   LumDrawObject unknown(7, 99);
   unknown.pickedElements = {0};

@@ -297,15 +297,17 @@ TEST_F(MeshModifTest, TypedIntegersAreRefusedUnlessWhole) {
   edit("chgRefNum_")->setText("1");
   edit("mrgVerPicked1Edi")->setText("5");
   for (const char *typed : {"abc", "1.5", "99999999999", "7x", " "}) {
-    const std::string reference = std::string("  %% WARNING: New reference: \"") + typed +
-                                  "\" is not an integer from -2147483648 to 2147483647, nothing changed \n";
+    // An edit of blanks only is named empty.
+    const std::string shown = std::string(typed) == " " ? "empty" : std::string("\"") + typed + "\"";
+    const std::string reference = "  %% WARNING: New reference: " + shown +
+                                  " is not an integer from -2147483648 to 2147483647, nothing changed \n";
     edit("chgRefOut_")->setText(typed);
     EXPECT_EQ(click("chgEltRefAnalyseBox:"), reference);
     EXPECT_EQ(click("chgEltRefUpdateBox:"), reference);
     EXPECT_EQ(v()->mesh->Tri.ref[1], 1) << typed;
     edit("mrgVerPicked2Edi")->setText(typed);
-    EXPECT_EQ(click("mrgVerPickedUpdateBox:"), std::string("  %% WARNING: Into Vertex: \"") + typed +
-                                                   "\" is not an integer from -2147483648 to 2147483647, "
+    EXPECT_EQ(click("mrgVerPickedUpdateBox:"), "  %% WARNING: Into Vertex: " + shown +
+                                                   " is not an integer from -2147483648 to 2147483647, "
                                                    "nothing changed \n");
     EXPECT_EQ(v()->mesh->Ver.nbr, 9) << typed;
   }

@@ -201,7 +201,7 @@ TEST_F(StatePanelRun, SharedControlsReachTheOtherPanelsSlots) {
 }
 
 // Typed plane coefficients accept a decimal comma; a text that is not one finite number is refused, naming
-// the field and the text, and the plane stays as it was.
+// the field and the text (an empty one as empty), and the plane stays as it was.
 TEST_F(StatePanelRun, TypedCoefficientsReadCommasAndRefuseOtherText) {
   openPlane(1, false);
   LumMeshViewer *v = run[0]->viewer;
@@ -211,7 +211,8 @@ TEST_F(StatePanelRun, TypedCoefficientsReadCommasAndRefuseOtherText) {
     const char *typed[4] = {"0,5", bad, "3", "-1.5"};
     for (int i = 0; i < 4; i++) panel(0)->planeStateEdi[i]->setText(typed[i]);
     const std::string refusal =
-        std::string("  %% WARNING: Cut plane b: \"") + bad + "\" is not a finite number, nothing changed \n";
+        "  %% WARNING: Cut plane b: " + (*bad ? "\"" + std::string(bad) + "\"" : "empty") +
+        " is not a finite number, nothing changed \n";
     EXPECT_EQ(console([&] { panel(0)->setStateParameters(); }), refusal);
     EXPECT_EQ(console([&] { panel(0)->setStateUpdateClip(); }), refusal);
     v->getCutPlaneEquation(plane);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,9 +18,11 @@ template <class Fn> std::string printed(Fn read) {
   return testing::internal::GetCapturedStdout();
 }
 
+// The refusal line of `text` in `field`: the text quoted, or the word empty for an edit of blanks only.
 std::string refusal(const char *field, const std::string &text, const std::string &expected) {
-  return "  %% WARNING: " + std::string(field) + ": \"" + text + "\" is not " + expected +
-         ", nothing changed \n";
+  const bool blank = text.find_first_not_of(' ') == std::string::npos;
+  return "  %% WARNING: " + std::string(field) + ": " + (blank ? "empty" : "\"" + text + "\"") + " is not " +
+         expected + ", nothing changed \n";
 }
 
 } // namespace
@@ -48,10 +51,21 @@ TEST(TypedNumber, RealsAreOneFiniteNumberOrRefusedWithFieldAndText) {
               EXPECT_FALSE(lumReadTypedReal({"P", false}, "0,5", &v));
             }),
             refusal("P", "0,5", "a finite number"));
-  EXPECT_EQ(printed([&] {
-              EXPECT_FALSE(lumReadTypedReal({"Count", true, 0, 10}, "11", &v));
-            }),
-            refusal("Count", "11", "a number from 0 to 10"));
+  // Bounds are written as they would be typed: whole ones in full, others with six significant digits.
+  const struct {
+    double lo, hi;
+    const char *text, *expected;
+  } ranges[] = {{0, 10, "11", "a number from 0 to 10"},
+                {0, 2147483647, "-1", "a number from 0 to 2147483647"},
+                {-1e14, 1e14, "2e14", "a number from -100000000000000 to 100000000000000"},
+                {0.5, 2.25, "3", "a number from 0.5 to 2.25"},
+                {1e-9, 179, "180", "a number from 1e-09 to 179"},
+                {-FLT_MAX, FLT_MAX, "1e39", "a number from -3.40282e+38 to 3.40282e+38"}};
+  for (const auto &r : ranges)
+    EXPECT_EQ(printed([&] {
+                EXPECT_FALSE(lumReadTypedReal({"Count", true, r.lo, r.hi}, r.text, &v));
+              }),
+              refusal("Count", r.text, r.expected));
   const std::string pasted(5000, '9');
   EXPECT_EQ(printed([&] { EXPECT_FALSE(lumReadTypedReal({"P"}, QString::fromStdString(pasted), &v)); }),
             refusal("P", std::string(40, '9') + "...", "a finite number"));
