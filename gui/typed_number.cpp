@@ -1,6 +1,7 @@
 #include "gui/typed_number.h"
 
 #include "lummsh/core/core.h"
+#include "scene/cut_plane_fit.h"
 #include "viewer/typed_list.h"
 
 #include <QRegularExpression>
@@ -86,14 +87,23 @@ bool lumReadTypedInt(const char *name, const QString &text, int *value, int lo, 
   return true;
 }
 
-bool lumReadTypedPlane(const std::array<QString, 4> &texts, double plane[4], bool valid[4]) {
+bool lumReadTypedPlane(const std::array<QString, 4> &texts, const double *box, double plane[4],
+                       bool valid[4]) {
   static const char *const names[4] = {"Cut plane a", "Cut plane b", "Cut plane c", "Cut plane d"};
   double typed[4];
   bool all = true;
   for (int i = 0; i < 4; i++) {
-    const bool read = lumReadTypedReal({names[i]}, texts[i], &typed[i]);
+    // The plane is kept in single precision: a coefficient beyond it would be infinite.
+    const bool read = lumReadTypedReal({names[i], true, -FLT_MAX, FLT_MAX}, texts[i], &typed[i]);
     if (valid) valid[i] = read;
     all = all && read;
+  }
+  if (all && !lumCutPlaneFits(typed, box)) {
+    lum_Printf(
+        "  %%%% WARNING: Cut plane %g %g %g %g: its values overflow single precision on the scene box, "
+        "nothing changed \n",
+        typed[0], typed[1], typed[2], typed[3]);
+    all = false;
   }
   if (all) std::copy(typed, typed + 4, plane);
   return all;

@@ -39,6 +39,11 @@ bool lumReadTypedFloat(const char *name, const QString &text, float *value, bool
 // Reads `text` as a base-10 integer from lo to hi into `*value`; false after the refusal line.
 bool lumReadTypedInt(const char *name, const QString &text, int *value, int lo = INT_MIN, int hi = INT_MAX);
 // The four coefficients of a cut plane, typed in the fields "Cut plane a" to "Cut plane d": every text is
-// read (each one refused says so), and `valid`, when given, receives each verdict. False when one was
-// refused: `plane` is then left as it was.
-bool lumReadTypedPlane(const std::array<QString, 4> &texts, double plane[4], bool valid[4] = nullptr);
+// read as a number in single precision (each one refused says so), and `valid`, when given, receives each
+// verdict. A plane whose values overflow on the scene box `box` (scene/cut_plane_fit.h; null for none) is
+// refused with
+//   "  %% WARNING: Cut plane <a> <b> <c> <d>: its values overflow single precision on the scene box,
+//    nothing changed \n"
+// False when one was refused: `plane` is then left as it was.
+bool lumReadTypedPlane(const std::array<QString, 4> &texts, const double *box, double plane[4],
+                       bool valid[4] = nullptr);

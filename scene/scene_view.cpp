@@ -7,6 +7,7 @@
 
 #include <QWheelEvent>
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 void LumSceneWindow::updateMatrices() {
@@ -99,7 +100,12 @@ bool LumSceneWindow::setSceneRotation(const QQuaternion &q) {
     lum_Printf("  %%%% Warning the rotation 0 0 0 0 is no rotation, the view keeps its rotation \n");
     return false;
   }
-  if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2]) || !std::isfinite(c[3])) {
+  // The rotation matrix takes twice the products of the components (not normalised): they must stay
+  // finite in single precision, as must the components themselves.
+  double squares = 0;
+  for (float x : c) squares += static_cast<double>(x) * x;
+  if (!std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2]) || !std::isfinite(c[3]) ||
+      !(2 * squares <= FLT_MAX)) {
     lum_Printf("  %%%% Warning the rotation %g %g %g %g is no rotation, the view keeps its rotation \n", c[0],
                c[1], c[2], c[3]);
     return false;

@@ -381,7 +381,8 @@ public:
   void computeBoundingBox(bool enable);
   void initBoundingBox(const double box[6]);
   void setRotationCenter(const double c[3]);
-  // Sets the trackball rotation as given (not normalised). An all-zero or non-finite quaternion is no
+  // Sets the trackball rotation as given (not normalised). An all-zero or non-finite quaternion, or one
+  // whose rotation matrix overflows in single precision (twice its squared length beyond FLT_MAX), is no
   // rotation (it would leave the view blank): it is refused with a warning and false.
   bool setSceneRotation(const QQuaternion &q);
   void storePlaneCenter(const double p[3]);
