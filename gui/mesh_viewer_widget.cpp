@@ -2,6 +2,7 @@
 #include "gui/pick_by_number.h"
 
 #include "lummsh/core/core.h"
+#include "viewer/typed_list.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -143,7 +144,8 @@ void LumMeshViewerWidget::resizeViewer(int width, int height) {
 }
 
 bool lumParseWindowSize(const QString &text, int *width, int *height) {
-  static const QRegularExpression sizePattern("([0-9]+) *x *([0-9]+)");
+  // Neither number may be a part of another one: "-400 x 300" is no 400 x 300, "1e3 x 600" no 3 x 600.
+  static const QRegularExpression sizePattern("(?<![\\w.+-])([0-9]+) *x *([0-9]+)(?![\\w.])");
   const QRegularExpressionMatch match = sizePattern.match(text);
   if (!match.hasMatch()) return false;
   bool okWidth = false, okHeight = false;
@@ -157,8 +159,13 @@ bool lumParseWindowSize(const QString &text, int *width, int *height) {
 
 bool LumMeshViewerWidget::applyWindowSize(const QString &text) {
   int width = 0, height = 0;
-  if (!lumParseWindowSize(text, &width, &height) || !viewer->windowSizeAllowed("Window size", width, height))
+  if (!lumParseWindowSize(text, &width, &height)) {
+    lum_Printf("  %%%% WARNING: Window size: \"%s\" is not a width x height of whole numbers from 1 to %d, "
+               "nothing changed \n",
+               lumShownText(text.toStdString()).c_str(), viewer->maxWindowSide());
     return false;
+  }
+  if (!viewer->windowSizeAllowed("Window size", width, height)) return false;
   resizeViewer(width, height);
   forOtherWindows([&](LumMeshViewerWidget *w) { w->resizeViewer(width, height); });
   return true;

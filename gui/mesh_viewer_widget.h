@@ -83,7 +83,7 @@ public:
   // The bottom bar's typed pick of entity `number` of draw type `pickType`.
   void findElemFromNum(int pickType, int number);
   // Applies a size text ("1024 x 768") to this window and every linked one; false when the text holds
-  // no size, which changes nothing.
+  // no size or a size beyond the device, which changes nothing and says why.
   bool applyWindowSize(const QString &text);
   // Opens panel 1..7 of the bottom bar's menu (cut plane, view, mesh, solution, mesh modifications,
   // solution modifications, local mesh modifications).
@@ -309,8 +309,9 @@ public:
 // Makes `second`'s viewer follow `first`'s in its window group.
 void linkViewerWidgets(LumMeshViewerWidget *first, LumMeshViewerWidget *second);
 
-// The width and height of a size text: the first "W x H" anywhere in it (blanks around the x optional).
-// False when there is none or a number is 0 or does not fit an int.
+// The width and height of a size text: the first "W x H" anywhere in it (blanks around the x optional)
+// whose numbers are not part of other words or numbers ("-400 x 300" and "1e3 x 600" hold none). False
+// when there is none or a number is 0 or does not fit an int.
 bool lumParseWindowSize(const QString &text, int *width, int *height);
 
 // The name handed to the sequence mode for a chosen file: its name without the folder (the mode opens it from

@@ -4,6 +4,8 @@
 
 #include "gui/mesh_viewer_widget.h"
 #include "gui/message_box.h"
+#include "lummsh/core/core.h"
+#include "viewer/typed_list.h"
 
 #include <QWidget>
 #include <string>
@@ -76,9 +78,14 @@ void lumValidRegExp(QWidget *bar, LumObject *object, const QString &text, int co
   // The command buffer: the text as UTF-8, cut to fit.
   std::string command = text.toUtf8().toStdString();
   if (command.size() >= kCommandBufferSize) command.resize(kCommandBufferSize - 1);
-  if (object && command.find("ref") != std::string::npos)
+  const bool ref = command.find("ref") != std::string::npos, ver = command.find("ver") != std::string::npos;
+  if (object && ref)
     lumHighlightTypedReferences(*viewer, object, comboPickType, command);
-  else if (object && command.find("ver") != std::string::npos)
+  else if (object && ver)
     lumPickTypedVertexBall(*viewer, object, comboPickType, command);
+  else if (*pickNumber < 1 && !ref && !ver && !text.trimmed().isEmpty())
+    lum_Printf("  %%%% WARNING: Input: \"%s\" is not an entity number (1 or more), \"ref <list>\" or "
+               "\"ver <vertex>\", nothing picked \n",
+               lumShownText(command).c_str());
   if (bar) bar->setFocus();
 }

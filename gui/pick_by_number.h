@@ -9,8 +9,14 @@
 // - a text containing "ref": the drawables of the chosen kind whose reference is in the list that follows
 //   ("ref 1,3-5") are highlighted;
 // - a text containing "ver": the vertex of the first number that follows is picked and its ball is listed.
-// The warnings of the pick are shown in message boxes. Everything runs on the GUI thread; console output
-// goes through lum_Printf. Texts are cut to 2047 bytes.
+// The warnings of the pick are shown in message boxes. A text that is none of the three is refused with
+//   "  %% WARNING: Input: \"<text>\" is not an entity number (1 or more), \"ref <list>\" or
+//    \"ver <vertex>\", nothing picked \n"
+// (one line, the text cut as lumShownText cuts it; an empty text clears the highlights and says nothing), a
+// list that is not one with the typed list reader's refusal (viewer/typed_list.h), and a "ver" vertex
+// outside the mesh with
+//   "  %% WARNING: Input: vertex <n> is not a number from 1 to <vertices>, nothing picked \n"
+// Everything runs on the GUI thread; console output goes through lum_Printf. Texts are cut to 2047 bytes.
 #pragma once
 
 #include "viewer/typed_pick.h"

@@ -1,6 +1,8 @@
 #include "gui/typed_number.h"
 
 #include "lummsh/core/core.h"
+#include "scene/scene_bounds.h"
+#include "viewer/typed_list.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -10,41 +12,51 @@
 
 namespace {
 
-// The text shown in a refusal: cut after 40 characters, so that a pasted page stays one line.
-QByteArray shown(const QString &text) {
-  constexpr int kShown = 40;
-  return (text.size() > kShown ? text.left(kShown) + "..." : text).toUtf8();
+// The text shown in a refusal: quoted and cut as lumShownText cuts it, or the word empty for an edit
+// holding nothing but blanks.
+std::string shown(const QString &text) {
+  if (text.trimmed().isEmpty()) return "empty";
+  return '"' + lumShownText(text.toStdString()) + '"';
 }
 
 void refuse(const char *name, const QString &text, const QString &expected) {
-  lum_Printf("  %%%% WARNING: %s: \"%s\" is not %s, nothing changed \n", name, shown(text).constData(),
+  lum_Printf("  %%%% WARNING: %s: %s is not %s, nothing changed \n", name, shown(text).c_str(),
              expected.toUtf8().constData());
 }
 
+// A bound as the user would type it: a whole number in full (2147483647, not 2.14748e+09), any other one
+// with six significant digits.
+QString bound(double v) {
+  constexpr double kWhole = 1e15; // whole numbers below this print exactly
+  if (std::fabs(v) < kWhole && v == std::trunc(v)) return QString::number(static_cast<long long>(v));
+  return QString::number(v, 'g', 6);
+}
+
 QString bounds(double lo, double hi) {
-  return QString("from %1 to %2").arg(lo, 0, 'g', 6).arg(hi, 0, 'g', 6);
+  return QString("from %1 to %2").arg(bound(lo), bound(hi));
 }
 
 } // namespace
 
-bool lumReadTypedReal(const LumRealField &field, const QString &text, double *value) {
+bool lumDecimalNumber(const QString &text, double *value) {
   static const QRegularExpression decimal("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$");
+  const QString number = text.trimmed();
+  if (!decimal.match(number).hasMatch()) return false;
+  // Only digits, one point, a sign and an exponent reach strtod, in the "C" numeric locale.
+  *value = std::strtod(number.toLatin1().constData(), nullptr);
+  return true;
+}
+
+bool lumReadTypedReal(const LumRealField &field, const QString &text, double *value) {
   QString number = text.trimmed();
   if (field.decimalComma && number.count(',') == 1) number.replace(',', '.');
   const bool whole = field.lo == -DBL_MAX && field.hi == DBL_MAX;
-  double v = 0;
-  bool ok = decimal.match(number).hasMatch();
-  if (!ok && field.infinite && (number == "inf" || number == "+inf" || number == "-inf")) {
+  if (field.infinite && (number == "inf" || number == "+inf" || number == "-inf")) {
     *value = number.startsWith('-') ? -HUGE_VAL : HUGE_VAL;
     return true;
   }
-  if (ok) {
-    // Checked above: only digits, one point, a sign and an exponent reach strtod, in the "C" numeric locale.
-    const QByteArray bytes = number.toLatin1();
-    v = std::strtod(bytes.constData(), nullptr);
-    ok = std::isfinite(v) && v >= field.lo && v <= field.hi;
-  }
-  if (!ok) {
+  double v = 0;
+  if (!lumDecimalNumber(number, &v) || !std::isfinite(v) || v < field.lo || v > field.hi) {
     QString expected = whole ? QString("a finite number") : "a number " + bounds(field.lo, field.hi);
     if (field.infinite) expected += ", -inf or inf";
     refuse(field.name, text, expected);
@@ -75,14 +87,23 @@ bool lumReadTypedInt(const char *name, const QString &text, int *value, int lo, 
   return true;
 }
 
-bool lumReadTypedPlane(const std::array<QString, 4> &texts, double plane[4], bool valid[4]) {
+bool lumReadTypedPlane(const std::array<QString, 4> &texts, const double *box, double plane[4],
+                       bool valid[4]) {
   static const char *const names[4] = {"Cut plane a", "Cut plane b", "Cut plane c", "Cut plane d"};
   double typed[4];
   bool all = true;
   for (int i = 0; i < 4; i++) {
-    const bool read = lumReadTypedReal({names[i]}, texts[i], &typed[i]);
+    // The plane is kept in single precision: a coefficient beyond it would be infinite.
+    const bool read = lumReadTypedReal({names[i], true, -FLT_MAX, FLT_MAX}, texts[i], &typed[i]);
     if (valid) valid[i] = read;
     all = all && read;
+  }
+  if (all && !lumPlaneDrawable(typed, box)) {
+    lum_Printf(
+        "  %%%% WARNING: Cut plane %g %g %g %g: its values overflow single precision on the scene box, "
+        "nothing changed \n",
+        typed[0], typed[1], typed[2], typed[3]);
+    all = false;
   }
   if (all) std::copy(typed, typed + 4, plane);
   return all;

@@ -10,8 +10,9 @@
 //   "  %% WARNING: <field>: \"<text>\" is not a number from <lo> to <hi>, nothing changed \n"
 //   "  %% WARNING: <field>: \"<text>\" is not a number from <lo> to <hi>, -inf or inf, nothing changed \n"
 //   "  %% WARNING: <field>: \"<text>\" is not an integer from <lo> to <hi>, nothing changed \n"
-// (a text longer than 40 characters is shown cut, ending in "..."), and leaves the value as it was: the
-// caller changes nothing.
+// (a text longer than 40 characters is shown cut, ending in "..."; an edit holding nothing but blanks is
+// shown as the word empty, without quotes; whole bounds are written in full, others with six significant
+// digits), and leaves the value as it was: the caller changes nothing.
 #pragma once
 
 #include <QString>
@@ -28,6 +29,9 @@ struct LumRealField {
   bool infinite = false;
 };
 
+// The whole of `text` (blanks around it aside) as one decimal number, with no message: false for any other
+// text. A number beyond double reads as infinite.
+bool lumDecimalNumber(const QString &text, double *value);
 // Reads `text` into `*value`; false after the refusal line.
 bool lumReadTypedReal(const LumRealField &field, const QString &text, double *value);
 // The same for a value kept in single precision (the camera, the palette levels): range +-FLT_MAX.
@@ -35,6 +39,11 @@ bool lumReadTypedFloat(const char *name, const QString &text, float *value, bool
 // Reads `text` as a base-10 integer from lo to hi into `*value`; false after the refusal line.
 bool lumReadTypedInt(const char *name, const QString &text, int *value, int lo = INT_MIN, int hi = INT_MAX);
 // The four coefficients of a cut plane, typed in the fields "Cut plane a" to "Cut plane d": every text is
-// read (each one refused says so), and `valid`, when given, receives each verdict. False when one was
-// refused: `plane` is then left as it was.
-bool lumReadTypedPlane(const std::array<QString, 4> &texts, double plane[4], bool valid[4] = nullptr);
+// read as a number in single precision (each one refused says so), and `valid`, when given, receives each
+// verdict. A plane whose values overflow on the scene box `box` (scene/scene_bounds.h; null for none) is
+// refused with
+//   "  %% WARNING: Cut plane <a> <b> <c> <d>: its values overflow single precision on the scene box,
+//    nothing changed \n"
+// False when one was refused: `plane` is then left as it was.
+bool lumReadTypedPlane(const std::array<QString, 4> &texts, const double *box, double plane[4],
+                       bool valid[4] = nullptr);

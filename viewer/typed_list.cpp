@@ -2,20 +2,45 @@
 
 #include "lummsh/core/core.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
-LumTypedList lumReadTypedList(const std::string &text) {
+namespace {
+
+bool allowed(char c) {
+  return (c >= '0' && c <= '9') || c == ' ' || c == '\t' || c == ',' || c == '-';
+}
+
+} // namespace
+
+std::string lumShownText(const std::string &text) {
+  constexpr size_t kShown = 40;
+  return text.size() > kShown ? text.substr(0, kShown) + "..." : text;
+}
+
+LumTypedList lumReadTypedList(const char *name, const std::string &text, int64_t entities) {
   LumTypedList list;
-  list.count = CountIntRangeList(text.c_str());
-  if (list.count > kLumMaxTypedNumbers) {
+  if (!std::all_of(text.begin(), text.end(), allowed)) {
+    list.refused = true;
+    lum_Printf("  %%%% WARNING: %s: \"%s\" is not a list of integers (digits, blanks, commas and dashes), "
+               "nothing changed \n",
+               name, lumShownText(text).c_str());
+    return list;
+  }
+  // A tab separates values as a blank does (the range parser splits at blanks and commas only).
+  std::string spaced = text;
+  std::replace(spaced.begin(), spaced.end(), '\t', ' ');
+  list.count = CountIntRangeList(spaced.c_str());
+  const int64_t bound = std::max(kLumMaxTypedNumbers, entities);
+  if (list.count > bound) {
     list.refused = true;
     lum_Printf("  %%%% WARNING: %lld numbers typed, at most %lld are read \n",
-               static_cast<long long>(list.count), static_cast<long long>(kLumMaxTypedNumbers));
+               static_cast<long long>(list.count), static_cast<long long>(bound));
     return list;
   }
   int count = 0;
-  const std::unique_ptr<int, decltype(&free)> values(ParseIntRangeList(text.c_str(), &count), &free);
+  const std::unique_ptr<int, decltype(&free)> values(ParseIntRangeList(spaced.c_str(), &count), &free);
   if (values) list.values.assign(values.get(), values.get() + count);
   list.count = static_cast<int64_t>(list.values.size());
   return list;

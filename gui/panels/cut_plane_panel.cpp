@@ -9,11 +9,16 @@
 // refresh after each change of the viewer (`updateWidgetClip`) shows the current plane in the edits (texts
 // that read back as the same single-precision plane) and sets the four boxes from the viewer's flags, with
 // the controls' signals blocked.
+//
+// A plane is kept in single precision and evaluated there on every point drawn (scene/scene_bounds.h):
+// typed coefficients beyond it, a plane whose values overflow it on the scene box, and three points that
+// span no plane (equal or collinear) or one beyond it are refused with a message; the plane stays.
 #include "gui/panels/cut_plane_panel.h"
 #include "gui/lum_widgets.h"
 
 #include "gui/mesh_viewer_widget.h"
 #include "gui/typed_number.h"
+#include "scene/scene_bounds.h"
 
 #include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
@@ -228,8 +233,8 @@ bool LumCutPlanePanel::readTypedPlane() {
   const std::array<QLumLineEdit *, 4> edits = coefficientEdits();
   double plane[4];
   // One refused coefficient leaves the whole plane as it is.
-  if (!lumReadTypedPlane({edits[0]->text(), edits[1]->text(), edits[2]->text(), edits[3]->text()}, plane,
-                         planeCoefValid))
+  if (!lumReadTypedPlane({edits[0]->text(), edits[1]->text(), edits[2]->text(), edits[3]->text()},
+                         viewer->boundingBox, plane, planeCoefValid))
     return false;
   planeA = plane[0];
   planeB = plane[1];
@@ -412,11 +417,26 @@ void LumCutPlanePanel::defPlaneGenerate() {
   const double u[3] = {x[3] - x[0], x[4] - x[1], x[5] - x[2]};
   const double v[3] = {x[6] - x[0], x[7] - x[1], x[8] - x[2]};
   double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-  const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  const double length = std::hypot(n[0], n[1], n[2]);
+  const double sides = std::hypot(u[0], u[1], u[2]) * std::hypot(v[0], v[1], v[2]);
+  // Equal or collinear points span no plane: the normal vanishes against the sides (sine below 1e-10).
+  if (std::isfinite(length) && std::isfinite(sides) && !(length > 1e-10 * sides)) {
+    lum_Printf(
+        "  %%%% WARNING: Def plane from 3 pts: P1, P2 and P3 are equal or on one line, nothing changed \n");
+    return;
+  }
   if (length > 1e-10)
     for (double &c : n) c /= length;
-  const double d = -(n[0] * x[0] + n[1] * x[1] + n[2] * x[2]);
-  viewer->updateCutPlaneObject(n[0], n[1], n[2], d);
+  const double plane[4] = {n[0], n[1], n[2], -(n[0] * x[0] + n[1] * x[1] + n[2] * x[2])};
+  const bool normal =
+      static_cast<float>(n[0]) != 0 || static_cast<float>(n[1]) != 0 || static_cast<float>(n[2]) != 0;
+  if (!std::isfinite(length) || !normal || !lumPlaneDrawable(plane, viewer->boundingBox)) {
+    lum_Printf(
+        "  %%%% WARNING: Def plane from 3 pts: the plane through P1, P2 and P3 is beyond single precision, "
+        "nothing changed \n");
+    return;
+  }
+  viewer->updateCutPlaneObject(plane[0], plane[1], plane[2], plane[3]);
   viewer->useCutPlane = true;
   if (viewer->capping)
     viewer->updateCapping();

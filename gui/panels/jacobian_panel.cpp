@@ -203,8 +203,8 @@ void LumJacobianPanel::setdisplayJac(int state) {
 
 void LumJacobianPanel::filterJac(bool show) {
   const LumTypedRange range("Jacobian", jac1Min, jac1Max, kJacobianTolerance);
-  int asked = 0;
-  if (!range.valid || !lumTypedCount("Jacobian count", jacn, &asked)) return;
+  if (!range.valid) return;
+  const int asked = lumTypedCount(jacn);
   const int dim = viewer->jacobianState;
   std::vector<Selected> selected;
   std::vector<int> shown;

@@ -64,11 +64,15 @@ QStringList coordinateWords(const QLumLineEdit *edit) {
   return edit->text().split(separators, Qt::SkipEmptyParts);
 }
 
-int vertexCount(LumObject *mesh) {
+int entityCount(LumObject *mesh, int kind) {
   LumStatus status{};
   int n = 0;
-  if (mesh) lum_GetNumberOfEntities(mesh, LUM_TYP_VER, &n, &status);
+  if (mesh) lum_GetNumberOfEntities(mesh, kind, &n, &status);
   return n;
+}
+
+int vertexCount(LumObject *mesh) {
+  return entityCount(mesh, LUM_TYP_VER);
 }
 
 } // namespace
@@ -177,8 +181,9 @@ void LumLocalModificationsPanel::opening() {
   window->renderViewer(viewer);
 }
 
-LumTypedList LumLocalModificationsPanel::readIndices(const QLumLineEdit *edit) {
-  return lumReadTypedList(edit->text().toStdString());
+LumTypedList LumLocalModificationsPanel::readIndices(const char *name, const QLumLineEdit *edit,
+                                                     int kind) const {
+  return lumReadTypedList(name, edit->text().toStdString(), entityCount(viewer->mesh, kind));
 }
 
 // Every change of a box clears the other two modes, whatever their boxes show.
@@ -215,7 +220,7 @@ void LumLocalModificationsPanel::fillEdge(EdgeEdit e) {
 
 void LumLocalModificationsPanel::editTypedEdge(EdgeEdit e) {
   const EdgeRow &row = kEdgeRows[e];
-  const LumTypedList list = readIndices(edges[e].edit);
+  const LumTypedList list = readIndices(row.label, edges[e].edit, LUM_TYP_VER);
   if (list.refused) return;
   if (list.count == 2)
     (viewer->*row.act)(list.values[0], list.values[1]);
@@ -250,7 +255,7 @@ void LumLocalModificationsPanel::verRelocFillVertexBaryButton() {
 }
 
 void LumLocalModificationsPanel::verRelocBaryUpdateButton() {
-  const LumTypedList list = readIndices(verRelocVertexBaryEdi);
+  const LumTypedList list = readIndices("Index of vertex", verRelocVertexBaryEdi, LUM_TYP_VER);
   if (list.refused) return;
   if (list.count == 0) {
     lum_Printf("There is one argument missing (1 index for the vertex relocation).\n");
@@ -276,7 +281,7 @@ void LumLocalModificationsPanel::verRelocFillButton() {
 }
 
 void LumLocalModificationsPanel::verRelocUpdateButton() {
-  const LumTypedList vertex = readIndices(verRelocVertexEdi);
+  const LumTypedList vertex = readIndices("Index of vertex", verRelocVertexEdi, LUM_TYP_VER);
   if (vertex.refused) return;
   const QStringList x = coordinateWords(verRelocCoordXEdi), y = coordinateWords(verRelocCoordYEdi),
                     z = coordinateWords(verRelocCoordZEdi);
@@ -326,11 +331,12 @@ void LumLocalModificationsPanel::triDelFillButton() {
     lum_Printf("%d\n", t);
     text += QString::asprintf(" %d", t);
   }
-  triDelEdi->setText(text);
+  // Without a triangle among the picks the edit keeps what was typed.
+  if (!text.isEmpty()) triDelEdi->setText(text);
 }
 
 void LumLocalModificationsPanel::triDelUpdateButton() {
-  const LumTypedList list = readIndices(triDelEdi);
+  const LumTypedList list = readIndices("Indices of triangles", triDelEdi, LUM_TYP_TRI);
   if (list.refused) return;
   if (list.count == 0) {
     lum_Printf("There is at least one argument missing.\n");

@@ -57,9 +57,10 @@ public:
   };
   const EdgeControls &edgeControls(EdgeEdit e) const { return edges[e]; }
 
-  // The integers of a typed list ("12-13", "12 13" and "12,13" are all 12 and 13), read by the counted
-  // reader: a list too long to make is refused with its warning.
-  static LumTypedList readIndices(const QLumLineEdit *edit);
+  // The integers of the typed list `name` ("12-13", "12 13" and "12,13" are all 12 and 13), read by the
+  // counted reader, which takes as many as the mesh has entities of mesh kind `kind`: a list of other
+  // characters, or too long, is refused with its warning.
+  LumTypedList readIndices(const char *name, const QLumLineEdit *edit, int kind) const;
 
 private:
   void setEdgeMode(EdgeEdit e, int state);

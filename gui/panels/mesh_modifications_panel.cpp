@@ -117,12 +117,11 @@ void LumMeshModificationsPanel::placeSections() {
   merge2->addWidget(mrgVerPicked2FillBox, 1, 2);
   merge2->addWidget(mrgVerPickedUpdateBox, 2, 2);
 
-  auto referenceGrid = [&label](const RefSection &s, QWidget *fill, const char *listLabel, QWidget *analyse,
-                                QWidget *update) {
+  auto referenceGrid = [&label](const RefSection &s, QWidget *fill, QWidget *analyse, QWidget *update) {
     QGridLayout *g = new QGridLayout;
     g->addWidget(s.type, 0, 0);
     g->addWidget(fill, 0, 1);
-    g->addWidget(label(listLabel), 1, 0, Qt::AlignRight);
+    g->addWidget(label(s.listName), 1, 0, Qt::AlignRight);
     g->addWidget(s.list, 1, 1);
     g->addWidget(label("New reference"), 3, 0, Qt::AlignRight);
     g->addWidget(s.newRef, 3, 1);
@@ -147,14 +146,12 @@ void LumMeshModificationsPanel::placeSections() {
   LumTool tool;
   tool.addBox(section({clean}, -1), "Clean Mesh", false);
   tool.addBox(section({merge1, merge2}, -1), "Merge Modifications", false);
-  tool.addBox(section({referenceGrid(elements, chgEltRefFillBox, "Num Elements", chgEltRefAnalyseBox,
-                                     chgEltRefUpdateBox)},
-                      -1),
-              "By Element References Modifications", false);
-  tool.addBox(section({referenceGrid(patches, chgIdsRefFillBox, "List references", chgIdsRefAnalyseBox,
-                                     chgIdsRefUpdateBox)},
-                      -1),
-              "By Patch References Modifications", false);
+  tool.addBox(
+      section({referenceGrid(elements, chgEltRefFillBox, chgEltRefAnalyseBox, chgEltRefUpdateBox)}, -1),
+      "By Element References Modifications", false);
+  tool.addBox(
+      section({referenceGrid(patches, chgIdsRefFillBox, chgIdsRefAnalyseBox, chgIdsRefUpdateBox)}, -1),
+      "By Patch References Modifications", false);
   tool.addBox(section({corners}, 10), "Add List Corners", false);
   tool.addBox(section({warp1, warp2}, 5), "Mesh Deformations", false);
   setLayout(tool.innerLayout);
@@ -283,7 +280,8 @@ void LumMeshModificationsPanel::addListCorFillButton() {
 
 void LumMeshModificationsPanel::addListCorUpdateButton() {
   LumObject *mesh = viewer->mesh;
-  const LumTypedList list = lumReadTypedList(addListCorEdi->text().toStdString());
+  const LumTypedList list =
+      lumReadTypedList("Indices of vertices", addListCorEdi->text().toStdString(), mesh ? mesh->Ver.nbr : 0);
   if (list.refused) return;
   const std::vector<int> &values = list.values;
   if (values.empty()) {

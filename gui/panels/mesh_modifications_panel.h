@@ -87,6 +87,7 @@ private:
     QLumComboBox *type = nullptr;
     QLumLineEdit *list = nullptr, *newRef = nullptr;
     int LumMeshModificationsPanel::*stored;
+    const char *listName; // the label of `list`, which names it in refusals
   };
   void buildControls();
   void placeSections();
@@ -114,6 +115,6 @@ private:
   QLumCheckBox *warpCrdBox = nullptr;
   QLumComboBox *warpithSolBox = nullptr;
   QLabel *warpScaleLabel = nullptr;
-  RefSection elements{nullptr, nullptr, nullptr, &LumMeshModificationsPanel::eltchgRefTyp},
-      patches{nullptr, nullptr, nullptr, &LumMeshModificationsPanel::idschgRefTyp};
+  RefSection elements{nullptr, nullptr, nullptr, &LumMeshModificationsPanel::eltchgRefTyp, "Num Elements"},
+      patches{nullptr, nullptr, nullptr, &LumMeshModificationsPanel::idschgRefTyp, "List references"};
 };

@@ -18,10 +18,19 @@
 
 namespace {
 
-// The integers of a list edit ("1,2-4,8" or "3 6 8"; commas and blanks separate values) through the counted
-// reader; false after its warning when the list is too long to make.
-bool intList(const QLumLineEdit *edit, std::vector<int> *values) {
-  LumTypedList list = lumReadTypedList(edit->text().toStdString());
+// The number of entities of mesh kind `kind` in `mesh`; 0 without a mesh or a kind.
+int64_t entityCount(LumObject *mesh, int kind) {
+  int n = 0;
+  LumStatus status{};
+  if (mesh && kind > 0) lum_GetNumberOfEntities(mesh, kind, &n, &status);
+  return n;
+}
+
+// The integers of the list edit `name` ("1,2-4,8" or "3 6 8"; commas and blanks separate values) through the
+// counted reader, which takes as many as the mesh has entities of `kind`; false after its warning.
+bool intList(const char *name, const QLumLineEdit *edit, LumObject *mesh, int kind,
+             std::vector<int> *values) {
+  LumTypedList list = lumReadTypedList(name, edit->text().toStdString(), entityCount(mesh, kind));
   *values = std::move(list.values);
   return !list.refused;
 }
@@ -127,7 +136,9 @@ void LumMeshModificationsPanel::analyse(const RefSection &section) {
   }
   int ref = 0;
   std::vector<int> values;
-  if (!newReference(section.newRef, &ref) || !intList(section.list, &values)) return;
+  if (!newReference(section.newRef, &ref) ||
+      !intList(section.listName, section.list, viewer->mesh, this->*section.stored, &values))
+    return;
   lum_Printf("%d values to change to ref %d \n", static_cast<int>(values.size()), ref);
   // A long range is shown by its first values: the whole list could fill the terminal pane for minutes.
   constexpr size_t shown = 100;
@@ -161,7 +172,8 @@ bool LumMeshModificationsPanel::updateArguments(const RefSection &section, int *
     lum_Printf("No reference type given, please select the type of element considered \n");
     return false;
   }
-  return newReference(section.newRef, newRef) && intList(section.list, values) && viewer->mesh != nullptr;
+  return newReference(section.newRef, newRef) &&
+         intList(section.listName, section.list, viewer->mesh, type, values) && viewer->mesh != nullptr;
 }
 
 void LumMeshModificationsPanel::chgEltRefUpdate() {
@@ -196,7 +208,7 @@ void LumMeshModificationsPanel::updateMrgVertices() {
   LumObject *mesh = viewer->mesh;
   std::vector<int> listed;
   int target = 0;
-  if (!intList(mrgVerPicked1Edi, &listed) ||
+  if (!intList("Merge Vertex", mrgVerPicked1Edi, mesh, LUM_TYP_VER, &listed) ||
       !lumReadTypedInt("Into Vertex", mrgVerPicked2Edi->text(), &target))
     return;
   if (!mesh) return;

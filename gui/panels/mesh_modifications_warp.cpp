@@ -5,7 +5,8 @@
 // field is accepted only when it has one value of the mesh's dimension per vertex for every vertex; the
 // warped state (the viewer's warpApplied) is entered only then, and a refused field leaves the box unticked.
 // An edit that changes the vertex count leaves saved coordinates that no longer match the vertices: they are
-// dropped with a warning instead of being copied.
+// dropped with a warning instead of being copied. A scaling that would move a vertex beyond single precision
+// (a blank view) moves nothing and leaves the box unticked, with a warning naming it.
 #include "gui/panels/mesh_modifications_panel.h"
 
 #include "gui/lum_widgets.h"
@@ -17,6 +18,8 @@
 
 #include <QLabel>
 #include <QSignalBlocker>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,6 +29,18 @@ namespace {
 void copyCoordinates(double *to, const double *from, int n, int dim) {
   for (int i = 1; i <= n; i++)
     for (int j = 0; j < dim; j++) to[3 * static_cast<size_t>(i) + j] = from[3 * static_cast<size_t>(i) + j];
+}
+
+// Whether the coordinates of vertices 1..n moved by `scale` times their vectors stay finite in single
+// precision, in which the scene draws them and keeps its planes and centres.
+bool warpFits(const double *xyz, const double *vectors, int n, int dim, double scale) {
+  for (int i = 1; i <= n; i++)
+    for (int j = 0; j < dim; j++) {
+      const double moved =
+          xyz[3 * static_cast<size_t>(i) + j] + scale * vectors[static_cast<size_t>(i) * dim + j];
+      if (!(std::fabs(moved) <= FLT_MAX)) return false;
+    }
+  return true;
 }
 
 } // namespace
@@ -64,6 +79,12 @@ void LumMeshModificationsPanel::applyWarpCrd() {
     setWarpBox(false);
     return;
   }
+  const double s = viewer->warpScale;
+  if (!warpFits(mesh->crdVer, values, n, dim, s)) {
+    lum_Printf("%%Warning: Warp: scaling %g moves vertices beyond single precision: nothing moves \n", s);
+    setWarpBox(false);
+    return;
+  }
   // Set before the rebuild: its end asks for a warp while the coordinates are not warped.
   viewer->warpApplied = true;
   if (!savedCoordinatesFit(mesh)) {
@@ -83,7 +104,6 @@ void LumMeshModificationsPanel::applyWarpCrd() {
     }
     copyCoordinates(mesh->crdVerSaved, mesh->crdVer, n, dim);
   }
-  const double s = viewer->warpScale;
   for (int i = 1; i <= n; i++)
     for (int j = 0; j < dim; j++)
       mesh->crdVer[3 * static_cast<size_t>(i) + j] += s * values[static_cast<size_t>(i) * dim + j];

@@ -154,8 +154,8 @@ void LumQualityPanel::setdisplayQal1(int state) {
 
 void LumQualityPanel::filterQal(bool show) {
   const LumTypedRange range("Quality 1", qal1Min, qal1Max, kQualityTolerance);
-  int asked = 0;
-  if (!range.valid || !lumTypedCount("Quality 1 count", qal1n, &asked)) return;
+  if (!range.valid) return;
+  const int asked = lumTypedCount(qal1n);
   LumStatus status{};
   int n = 0;
   if (viewer->mesh) lum_GetNumberOfEntities(viewer->mesh, kTetrahedra, &n, &status);

@@ -5,16 +5,14 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
+#include <climits>
 #include <cmath>
-#include <limits>
 
-bool lumTypedCount(const char *name, const QLineEdit *edit, int *count) {
+int lumTypedCount(const QLineEdit *edit) {
   double v = 0;
-  if (edit && !edit->text().trimmed().isEmpty() &&
-      !lumReadTypedReal({name, true, 0, std::numeric_limits<int>::max()}, edit->text(), &v))
-    return false;
-  *count = static_cast<int>(std::trunc(v));
-  return true;
+  if (!edit || !lumDecimalNumber(QString(edit->text()).replace(',', '.'), &v)) return 0;
+  return static_cast<int>(std::max<double>(std::min<double>(std::trunc(v), INT_MAX), INT_MIN));
 }
 
 LumTypedRange::LumTypedRange(const char *title, const QLineEdit *minEdit, const QLineEdit *maxEdit,

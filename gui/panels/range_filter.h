@@ -21,9 +21,10 @@ struct LumTypedRange {
   bool contains(double v) const { return valid && v >= lo && v <= hi; }
 };
 
-// The number of entities to list, typed in the edit of the field `name`: an empty text is 0; otherwise a
-// number from 0 to 2147483647, truncated toward zero. False after the typed-number reader's refusal.
-bool lumTypedCount(const char *name, const QLineEdit *edit, int *count);
+// The number of entities to list, typed in `edit`: a decimal number (a comma reads as a point) truncated
+// toward zero and kept within int; any other text, an empty one included, is 0. The filter runs whatever
+// was typed: 0 or less lists nothing.
+int lumTypedCount(const QLineEdit *edit);
 // A value in a label or an edit: 'g' with six significant digits.
 QString lumShortNumber(double v);
 // Writes the extrema [lo, hi] into the range edits and enables them with the count edit.

@@ -233,10 +233,8 @@ void LumSolutionFilterPanel::setPntSolFilOn(int state) {
 
 bool LumSolutionFilterPanel::filterSol(bool show, LumObject *target) {
   const LumTypedRange range("Solution", solMin, solMax, kSolutionTolerance);
-  int asked = 0, askedVertices = 0;
-  if (!range.valid || (!target && !lumTypedCount("Solution element count", soln, &asked)) ||
-      !lumTypedCount("Solution vertex count", solnver, &askedVertices))
-    return false;
+  if (!range.valid) return false;
+  const int asked = target ? 0 : lumTypedCount(soln), askedVertices = lumTypedCount(solnver);
   if (range.min > range.max) {
     lum_Printf("#ERROR min given %f is greater than max given %f \n", range.min, range.max);
     return false;

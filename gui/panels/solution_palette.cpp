@@ -222,11 +222,13 @@ void LumSolutionPanel::setInterpolatePal() {
   interpolateLevels(palEdi);
 }
 
+// Only the minimum and the maximum are read: the three levels between them are written over whatever the
+// middle edits hold (empty ones included), then the five are applied.
 void LumSolutionPanel::interpolateLevels(const PaletteEdits &edits) {
-  if (!readPaletteEdits(edits)) return;
-  applyLevels();
   float p[5];
-  std::copy(palLevels.begin(), palLevels.end(), p);
+  if (!lumReadTypedFloat("Pal Min", edits[0]->text(), &p[0]) ||
+      !lumReadTypedFloat("Pal Max", edits[4]->text(), &p[4]))
+    return;
   p[2] = (p[0] + p[4]) / 2;
   p[1] = (p[0] + p[2]) / 2;
   p[3] = (p[4] + p[2]) / 2;

@@ -66,6 +66,8 @@ public:
   // The same for the levels already read into `palLevels`.
   bool applyLevels();
   // The levels between the typed minimum and maximum, linear or logarithmic, into the edits and applied.
+  // The linear levels read the minimum and the maximum only; the logarithmic ones apply the five typed
+  // levels first, which stay when the maximum is not positive.
   void interpolateLevels(const PaletteEdits &edits);
   void logLevels(const PaletteEdits &edits);
   // The two edits into `cutoffValues`; then applied to the viewer (and the linked ones under propSol).

@@ -213,7 +213,7 @@ bool LumStateManagerPanel::readTypedStatePlane() {
   double plane[4];
   if (!lumReadTypedPlane({planeStateEdi[0]->text(), planeStateEdi[1]->text(), planeStateEdi[2]->text(),
                           planeStateEdi[3]->text()},
-                         plane))
+                         viewer->boundingBox, plane))
     return false;
   for (int i = 0; i < 4; i++) planeCoefficients[i] = plane[i];
   viewer->setCutPlaneEquation(plane[0], plane[1], plane[2], plane[3]);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -166,12 +167,16 @@ TEST_F(CutPanelRun, TypedCoefficientsAndUpdate) {
   EXPECT_EQ(w->cutPlanePanel->planeA, 0.5);
   EXPECT_TRUE(w->cutPlanePanel->planeCoefValid[0]);
   std::string out = guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "bEdi"), "abc");
-  EXPECT_EQ(out, "  %% WARNING: Cut plane b: \"abc\" is not a finite number, nothing changed \n");
+  EXPECT_EQ(out,
+            "  %% WARNING: Cut plane b: \"abc\" is not a number from -3.40282e+38 to 3.40282e+38, nothing "
+            "changed \n");
   EXPECT_EQ(w->cutPlanePanel->planeB, 1);
   EXPECT_FALSE(w->cutPlanePanel->planeCoefValid[1]);
   guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "bEdi"), "1");
   out = guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "cEdi"), "nan");
-  EXPECT_EQ(out, "  %% WARNING: Cut plane c: \"nan\" is not a finite number, nothing changed \n");
+  EXPECT_EQ(out,
+            "  %% WARNING: Cut plane c: \"nan\" is not a number from -3.40282e+38 to 3.40282e+38, nothing "
+            "changed \n");
   EXPECT_EQ(w->cutPlanePanel->planeC, 0) << "no finite number keeps the plane's c";
   guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "aEdi"), "1");
   EXPECT_EQ(equation(v), (std::vector<double>{0.5, 1, 0, -0.25}));
@@ -362,9 +367,9 @@ TEST_F(CutPanelRun, PlaneThroughThreePoints) {
     std::vector<double> plane;
   } cases[] = {
       {"XYPlane", {"0", "0", "0", "1", "0", "0", "0", "1", "0"}, {0, 0, 1, 0}},
+      // A small triangle: its normal, too short to normalise, is kept as it is.
+      {"Small", {"0", "0", "0", "1e-6", "0", "0", "0", "1e-6", "0"}, {0, 0, static_cast<float>(1e-12), 0}},
       {"ShiftedX", {"4", "0", "0", "4", "1", "0", "4", "0", "1"}, {1, 0, 0, -4}},
-      // Collinear points: the normal is too short to normalise, the plane degenerate.
-      {"Collinear", {"0", "0", "0", "1", "1", "1", "2", "2", "2"}, {0, 0, 0, 0}},
   };
   for (const Case &c : cases) {
     for (int i = 0; i < 9; i++) points[i]->setText(c.texts[i]);
@@ -380,13 +385,116 @@ TEST_F(CutPanelRun, PlaneThroughThreePoints) {
     QTest::mouseClick(guitest::control<QLumPushButton>(w, "defPlaneGenerateBox"), Qt::LeftButton);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("  %% WARNING: P3 Y: \"") + typed +
                                                           "\" is not a finite number, nothing changed \n");
-    EXPECT_EQ(equation(v), (std::vector<double>{0, 0, 0, 0})) << typed;
+    EXPECT_EQ(equation(v), (std::vector<double>{1, 0, 0, -4})) << typed;
   }
   // The edits of the coefficients are left alone.
   EXPECT_EQ(guitest::control<QLumLineEdit>(w, "aEdi")->text(), coefficientShown);
   guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "defPlaneP2YEdi"), "0,75");
   for (QLineEdit *p : points) EXPECT_FALSE(p->text().contains(',')) << p->objectName().toStdString();
   EXPECT_EQ(guitest::control<QLumLineEdit>(w, "defPlaneP2YEdi")->text(), "0.75");
+}
+
+// Points that span no plane, or a plane beyond the single precision it is kept and drawn in (1e200 once
+// gave a NaN plane, equal or collinear points a zero one), are refused with the reason: the plane and the
+// picture stay as they were.
+TEST_F(CutPanelRun, PointsThatGiveNoUsablePlaneAreRefused) {
+  open(1);
+  LumMeshViewerWidget *w = run[0];
+  LumMeshViewer *v = w->viewer;
+  w->resizeViewer(320, 240);
+  const char *const names[9] = {"defPlaneP1XEdi", "defPlaneP1YEdi", "defPlaneP1ZEdi",
+                                "defPlaneP2XEdi", "defPlaneP2YEdi", "defPlaneP2ZEdi",
+                                "defPlaneP3XEdi", "defPlaneP3YEdi", "defPlaneP3ZEdi"};
+  auto generate = [&](const std::vector<const char *> &texts) {
+    for (int i = 0; i < 9; i++) guitest::control<QLumLineEdit>(w, names[i])->setText(texts[i]);
+    return guitest::console([&] {
+      QTest::mouseClick(guitest::control<QLumPushButton>(w, "defPlaneGenerateBox"), Qt::LeftButton);
+    });
+  };
+  generate({"4", "0", "0", "4", "1", "0", "4", "0", "1"});
+  ASSERT_EQ(equation(v), (std::vector<double>{1, 0, 0, -4}));
+  const int clipped = cutFaces(v);
+  QImage before;
+  guitest::console([&] { before = lumtest::grabFrame(*v); });
+
+  const std::string noPlane =
+      "  %% WARNING: Def plane from 3 pts: P1, P2 and P3 are equal or on one line, nothing changed \n";
+  const std::string beyond = "  %% WARNING: Def plane from 3 pts: the plane through P1, P2 and P3 is beyond "
+                             "single precision, nothing changed \n";
+  const struct {
+    const char *name;
+    std::vector<const char *> texts;
+    const std::string &printed;
+  } cases[] = {
+      {"Equal", {"1", "1", "1", "1", "1", "1", "1", "1", "1"}, noPlane},
+      {"TwoEqual", {"1", "2", "3", "1", "2", "3", "0", "0", "1"}, noPlane},
+      {"Collinear", {"0", "0", "0", "1", "1", "1", "2", "2", "2"}, noPlane},
+      {"NearlyCollinear", {"0", "0", "0", "1", "1", "1", "2", "2", "2.0000000000001"}, noPlane},
+      {"Huge", {"0", "0", "0", "1e200", "0", "0", "0", "1e200", "0"}, beyond},
+      {"Opposite", {"-1e308", "0", "0", "1e308", "0", "0", "0", "1", "0"}, beyond},
+      {"Far", {"1e39", "0", "0", "1e39", "1", "0", "1e39", "0", "1"}, beyond},
+      {"Tiny", {"0", "0", "0", "1e-30", "0", "0", "0", "1e-30", "0"}, beyond},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(generate(c.texts), c.printed) << c.name;
+    EXPECT_EQ(equation(v), (std::vector<double>{1, 0, 0, -4})) << c.name;
+    EXPECT_EQ(cutFaces(v), clipped) << c.name;
+    QImage after;
+    guitest::console([&] { after = lumtest::grabFrame(*v); });
+    EXPECT_EQ(guitest::differingShare(before, after), 0) << c.name;
+  }
+  // A far plane that single precision holds is a plane.
+  EXPECT_EQ(generate({"1e30", "0", "0", "1e30", "1", "0", "1e30", "0", "1"}), "");
+  EXPECT_EQ(equation(v), (std::vector<double>{1, 0, 0, static_cast<float>(-1e30)}));
+}
+
+// Coefficients beyond single precision (1e300 was kept as an infinite plane), or whose values overflow it on
+// the scene box, are refused with the reason: the plane and the picture stay as they were.
+TEST_F(CutPanelRun, CoefficientsThatOverflowAreRefused) {
+  open(1);
+  LumMeshViewerWidget *w = run[0];
+  LumMeshViewer *v = w->viewer;
+  w->resizeViewer(320, 240);
+  auto update = [&](const std::vector<const char *> &texts) {
+    for (int i = 0; i < 4; i++) coefficients(w)[i]->setText(texts[i]);
+    return guitest::console(
+        [&] { QTest::mouseClick(guitest::control<QLumPushButton>(w, "updBox"), Qt::LeftButton); });
+  };
+  update({"1", "0", "0", "-3"});
+  ASSERT_EQ(equation(v), (std::vector<double>{1, 0, 0, -3}));
+  const int clipped = cutFaces(v);
+  QImage before;
+  guitest::console([&] { before = lumtest::grabFrame(*v); });
+  const std::string single = " is not a number from -3.40282e+38 to 3.40282e+38, nothing changed \n";
+  const struct {
+    std::vector<const char *> texts;
+    std::string printed;
+  } cases[] = {
+      {{"1e300", "0", "0", "-3"}, "  %% WARNING: Cut plane a: \"1e300\"" + single},
+      {{"1", "0", "0", "-1e39"}, "  %% WARNING: Cut plane d: \"-1e39\"" + single},
+      {{"1", "", "0", "-3"},
+       "  %% WARNING: Cut plane b: empty is not a number from -3.40282e+38 to "
+       "3.40282e+38, nothing changed \n"},
+      // x reaches 6 on the box: 1e38 x overflows there.
+      {{"1e38", "0", "0", "0"},
+       "  %% WARNING: Cut plane 1e+38 0 0 0: its values overflow single precision on "
+       "the scene box, nothing changed \n"},
+      {{"0", "3e38", "0", "-3e38"},
+       "  %% WARNING: Cut plane 0 3e+38 0 -3e+38: its values overflow single "
+       "precision on the scene box, nothing changed \n"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(update(c.texts), c.printed) << c.texts[0];
+    EXPECT_EQ(equation(v), (std::vector<double>{1, 0, 0, -3})) << c.texts[0];
+    EXPECT_EQ(cutFaces(v), clipped) << c.texts[0];
+    QImage after;
+    guitest::console([&] { after = lumtest::grabFrame(*v); });
+    EXPECT_EQ(guitest::differingShare(before, after), 0) << c.texts[0];
+  }
+  // Large coefficients that stay within single precision on the box make a plane.
+  EXPECT_EQ(update({"1e37", "0", "0", "-3e37"}), "");
+  EXPECT_EQ(equation(v), (std::vector<double>{static_cast<float>(1e37), 0, 0, static_cast<float>(-3e37)}));
+  EXPECT_GT(cutFaces(v), 0);
 }
 
 TEST_F(CutPanelRun, FillPointsFromAPickedVertex) {

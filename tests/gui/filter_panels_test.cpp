@@ -4,12 +4,14 @@
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
 #include "gui/panels/range_filter.h"
+#include "gui/panels/solution_filter_panel.h"
 #include "gui_fixtures.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -65,19 +67,19 @@ TEST(RangeFilterTest, BandCommaAndCount) {
     EXPECT_EQ(out, std::string("  %% WARNING: Quality 1 min: \"") + typed +
                        "\" is not a finite number, nothing changed \n");
   }
+  // A count is any number truncated toward zero; a text that is no number is 0. Nothing is refused.
   const struct {
     const char *typed;
-    bool read;
     int count;
-  } counts[] = {{"2.9", true, 2}, {"2,9", true, 2},  {"0", true, 0},   {"", true, 0},
-                {"10", true, 10}, {"-3", false, 77}, {"x", false, 77}, {"1e30", false, 77}};
+  } counts[] = {{"2.9", 2},   {"2,9", 2}, {"0", 0},   {"", 0},    {" 10 ", 10},         {"-3", -3},
+                {"-2.9", -2}, {"x", 0},   {"abc", 0}, {"nan", 0}, {"1e30", 2147483647}, {"-1e30", INT_MIN}};
   for (const auto &c : counts) {
     n.setText(c.typed);
     int count = 77;
-    const std::string out = console([&] { EXPECT_EQ(lumTypedCount("Quality 1 count", &n, &count), c.read); });
+    EXPECT_EQ(console([&] { count = lumTypedCount(&n); }), "") << c.typed;
     EXPECT_EQ(count, c.count) << c.typed;
-    EXPECT_EQ(out.empty(), c.read) << c.typed << ": " << out;
   }
+  EXPECT_EQ(lumTypedCount(nullptr), 0);
 }
 
 TEST_F(FilterPanelTest, QualityFilterBandCountAndHeading) {
@@ -130,6 +132,57 @@ TEST_F(FilterPanelTest, QualityFilterBandCountAndHeading) {
   type("qal1Max", "7");
   click("qal1MinMaxBox");
   EXPECT_EQ(text("qal1Max"), QString("%1").arg(v()->qualMax, 0, 'g', 6));
+}
+
+// The count edits of the three filters: a count that is no positive number lists nothing and the filter runs
+// all the same (its result label follows the range); a number is truncated; nothing is refused.
+TEST_F(FilterPanelTest, CountsThatAreNoPositiveNumberListNothingAndTheFilterRuns) {
+  open(1, kTets);
+  const QString sol = guitest::writeText(folder, "m.sol",
+                                         "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n5\n1 1\n"
+                                         "0\n1\n2\n3\n4\nEnd\n");
+  console([&] { w()->openSolutionFile(sol); });
+  v()->curSol = 1;
+  const struct {
+    const char *extrema, *min, *max, *count, *filter, *title, *what, *listed;
+    QWidget *panel;
+  } filters[] = {
+      {"qal1MinMaxBox", "qal1Min", "qal1Max", "qal1n", "qal1FilBox", "Quality 1", "quality", "Element",
+       w()->qualityPanel},
+      {"jacMinMaxBox", "jac1Min", "jac1Max", "jacn", "jacFilBox", "Jacobian", "jacobian", "Element",
+       w()->jacobianPanel},
+      {"solMinMaxBox", "solMin", "solMax", "soln", "solFilBox", "Solution", "solution", " Element ",
+       w()->panel<LumSolutionFilterPanel>()},
+  };
+  // Two tetrahedra and five vertices are found each time.
+  const struct {
+    const char *typed;
+    size_t elements, vertices;
+  } counts[] = {{"-3", 0, 0},  {"abc", 0, 0}, {"", 0, 0},     {"0", 0, 0},
+                {"2.9", 2, 2}, {"1", 1, 1},   {"1e30", 2, 5}, {"-1e30", 0, 0}};
+  for (const auto &f : filters) {
+    SCOPED_TRACE(f.title);
+    click(f.extrema);
+    type(f.min, "-1e30");
+    type(f.max, "1e30");
+    const QString found =
+        QString("%1:   2 elements whose %2 is between [ -1e+30 , 1e+30 ]").arg(f.title, f.what);
+    for (const auto &c : counts) {
+      type(f.count, c.typed);
+      if (QLumLineEdit *vertices = control<QLumLineEdit>(w(), "solnver")) vertices->setText(c.typed);
+      for (QLabel *l : f.panel->findChildren<QLabel *>()) l->clear();
+      const std::string out = click(f.filter);
+      EXPECT_EQ(out.find("WARNING"), std::string::npos) << c.typed << ": " << out;
+      EXPECT_EQ(guitest::linesStarting(out, f.listed).size(), c.elements) << c.typed << ": " << out;
+      EXPECT_EQ(out.find("Here are") != std::string::npos, c.elements > 0) << c.typed << ": " << out;
+      bool shown = false;
+      for (QLabel *l : f.panel->findChildren<QLabel *>()) shown = shown || l->text() == found;
+      EXPECT_TRUE(shown) << c.typed << ": the filter ran";
+      if (f.panel == w()->panel<LumSolutionFilterPanel>()) {
+        EXPECT_EQ(guitest::linesStarting(out, " Vertex ").size(), c.vertices) << c.typed << ": " << out;
+      }
+    }
+  }
 }
 
 namespace {

@@ -227,6 +227,38 @@ TEST_F(LocalModificationsPanel, DeletionRemovesEachListedTriangleOnce) {
   EXPECT_EQ(w->viewer->mesh->Tri.nbr, 48);
 }
 
+// Every index edit takes digits, blanks, commas and dashes only: "1.5", "3/7" and "1e9" once read as the
+// ranges 1 to 5, 3 to 7 and 1 to 9, "abc" as 0. Such a list is refused with its text and nothing changes.
+TEST_F(LocalModificationsPanel, IndexListsOfOtherCharactersAreRefused) {
+  const std::vector<int> original = triangles(w->viewer->mesh);
+  const double moved = w->viewer->mesh->crdVer[3 * 20];
+  const struct {
+    const char *edit, *button, *name;
+  } edits[] = {{"triDelEdi%1", "triDelBoxUpdate:%1", "Indices of triangles"},
+               {"swapEdi%1", "swapEdgeBoxUpdate:%1", "Indices of edge to swap"},
+               {"splitEdi%1", "splitEdgeBoxUpdate:%1", "Indices of edge to split"},
+               {"collapseEdi%1", "collapseEdgeBoxUpdate:%1", "Indices of edge to collapse"},
+               {"verRelocVertexBaryEdi%1", "verRelocBoxBaryUpdate:%1", "Index of vertex"}};
+  for (const auto &e : edits)
+    for (const char *typed : {"1.5", "3/7", "1e9", "abc", "12-13x"}) {
+      const std::string out = typeAndClick(e.edit, typed, e.button);
+      EXPECT_EQ(out,
+                std::string("  %% WARNING: ") + e.name + ": \"" + typed +
+                    "\" is not a list of integers (digits, blanks, commas and dashes), nothing changed \n")
+          << e.edit;
+      EXPECT_EQ(triangles(w->viewer->mesh), original) << e.edit << " " << typed;
+      EXPECT_EQ(w->viewer->mesh->crdVer[3 * 20], moved) << e.edit << " " << typed;
+    }
+  // The coordinates' vertex too.
+  child<QLumLineEdit>(w, "verRelocCoordXEdi%1")->setText("9");
+  child<QLumLineEdit>(w, "verRelocCoordYEdi%1")->setText("9");
+  child<QLumLineEdit>(w, "verRelocCoordZEdi%1")->setText("0");
+  EXPECT_EQ(typeAndClick("verRelocVertexEdi%1", "2.0", "verRelocBoxUpdate:%1"),
+            "  %% WARNING: Index of vertex: \"2.0\" is not a list of integers (digits, blanks, commas and "
+            "dashes), nothing changed \n");
+  EXPECT_EQ(w->viewer->mesh->crdVer[3 * 2], 1);
+}
+
 TEST_F(LocalModificationsPanel, VertexMovesToCoordinatesAndBackToItsBarycentre) {
   auto at = [&](int v) {
     const double *x = w->viewer->mesh->crdVer + 3 * v;
@@ -355,9 +387,11 @@ TEST_F(LocalModificationsPanel, FillsFromPicks) {
   picks = {left, &edge};
   EXPECT_EQ(click("triDelBox:%1"), "11\nYou did not pick a triangle!\n");
   EXPECT_EQ(deletion->text(), " 11");
+  // With no triangle among the picks the edit keeps what was typed.
+  deletion->setText("7,3");
   picks = {&edge};
   EXPECT_EQ(click("triDelBox:%1"), "You did not pick a triangle!\n");
-  EXPECT_EQ(deletion->text(), "");
+  EXPECT_EQ(deletion->text(), "7,3");
   // An entry without an element at its place, and one of a reference no group has, are skipped.
   LumDrawObject unknown(7, 99);
   unknown.pickedElements = {0};

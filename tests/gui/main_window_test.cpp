@@ -122,7 +122,15 @@ TEST(WindowSizeText, FirstSizeAnywhereInTheText) {
                {"1024 X 768", false, 0, 0},
                {"", false, 0, 0},
                {"0 x 768", false, 0, 0},
-               {"99999999999 x 768", false, 0, 0}};
+               {"99999999999 x 768", false, 0, 0},
+               // A number that is part of another one is none: no -400 x 300, no 3 x 600.
+               {"-400 x 300", false, 0, 0},
+               {"1e3 x 600", false, 0, 0},
+               {"640 x 480.5", false, 0, 0},
+               {"1.5 x 2", false, 0, 0},
+               {"640 x 480px", false, 0, 0},
+               {"nan", false, 0, 0},
+               {"(640 x 480)", true, 640, 480}};
   for (const Case &c : cases) {
     int w = -1, h = -1;
     EXPECT_EQ(lumParseWindowSize(c.text, &w, &h), c.accepted) << c.text;
@@ -171,6 +179,31 @@ TEST_F(GuiTest, WindowSizeDialogProposesTheViewerSize) {
   run[0]->setWindowSize();
   EXPECT_EQ(run[1]->viewer->width(), 640);
   EXPECT_EQ(run[1]->viewer->height(), 480);
+
+  // A text that holds no size, or a size the device cannot draw, is refused with the reason.
+  const std::string side = std::to_string(run[0]->viewer->maxWindowSide());
+  auto noSize = [&side](const std::string &typed) {
+    return "  %% WARNING: Window size: \"" + typed +
+           "\" is not a width x height of whole numbers from 1 to " + side + ", nothing changed \n";
+  };
+  const struct {
+    const char *typed;
+    std::string printed;
+  } refused[] = {
+      {"abc", noSize("abc")},
+      {"-5", noSize("-5")},
+      {"nan", noSize("nan")},
+      {"-400 x 300", noSize("-400 x 300")},
+      {"1e3 x 600", noSize("1e3 x 600")},
+      {"0 x 600", noSize("0 x 600")},
+      {"99999 x 600", "  ## ERROR: Window size 99999 600 refused: each side must be 1 to " + side + "\n"},
+  };
+  for (const auto &r : refused) {
+    answer(r.typed, true);
+    EXPECT_EQ(guitest::console([&] { run[0]->setWindowSize(); }), r.printed) << r.typed;
+    EXPECT_EQ(run[1]->viewer->width(), 640) << r.typed;
+    EXPECT_EQ(run[1]->viewer->height(), 480) << r.typed;
+  }
   closeQuietly(run);
 }
 

@@ -221,6 +221,73 @@ TEST_F(MeshModifTest, HugeTypedRangesAreRefusedBeforeTheyAreMade) {
   for (int t = 1; t <= 8; t++) EXPECT_EQ(v()->mesh->Tri.ref[t], 7);
 }
 
+// A list holds digits, blanks, commas and dashes only: "1.5", "3/7" and "1e9" once read as the ranges 1 to 5,
+// 3 to 7 and 1 to 9, "abc" as 0. In every list edit such a text is refused, naming the edit and the text,
+// and the mesh stays as it was.
+TEST_F(MeshModifTest, ListsOfOtherCharactersAreRefused) {
+  open(1, kGrid);
+  console([&] { w()->modifMeshAct->trigger(); });
+  choose(named<QLumComboBox>("Type"), "Triangle");
+  choose(named<QLumComboBox>("Type", 1), "Triangle");
+  edit("chgRefOut_")->setText("7");
+  edit("chgRefOut_", 1)->setText("7");
+  edit("mrgVerPicked2Edi")->setText("9");
+  const struct {
+    const char *edit;
+    int which;
+    const char *button, *name;
+  } rows[] = {{"chgRefNum_", 0, "chgEltRefAnalyseBox:", "Num Elements"},
+              {"chgRefNum_", 0, "chgEltRefUpdateBox:", "Num Elements"},
+              {"chgRefNum_", 1, "chgIdsRefAnalyseBox:", "List references"},
+              {"chgRefNum_", 1, "chgIdsRefUpdateBox:", "List references"},
+              {"mrgVerPicked1Edi", 0, "mrgVerPickedUpdateBox:", "Merge Vertex"},
+              {"addListCorEdi", 0, "addListCorBoxUpdate:", "Indices of vertices"}};
+  for (const auto &r : rows)
+    for (const char *typed : {"1.5", "3/7", "1e9", "abc", "2;4"}) {
+      edit(r.edit, r.which)->setText(typed);
+      EXPECT_EQ(click(r.button),
+                std::string("  %% WARNING: ") + r.name + ": \"" + typed +
+                    "\" is not a list of integers (digits, blanks, commas and dashes), nothing "
+                    "changed \n")
+          << r.button;
+      edit(r.edit, r.which)->setText("");
+      EXPECT_EQ(v()->mesh->Ver.nbr, 9) << r.button << " " << typed;
+      EXPECT_EQ(v()->mesh->Cor.nbr, 0) << r.button << " " << typed;
+      for (int t = 1; t <= 8; t++)
+        EXPECT_EQ(v()->mesh->Tri.ref[t], t <= 2 || t == 5 || t == 6 ? 1 : 2) << r.button << " " << typed;
+    }
+}
+
+// The bound of a list follows the mesh: on a grid of 741 x 741 squares, 1,098,162 triangles (more than the
+// 2^20 values any list may name), "1-1098162" changes every reference; one value more is refused at once.
+TEST_F(MeshModifTest, ListsNameAsManyValuesAsTheMeshHasEntities) {
+  constexpr int n = 741, triangles = 2 * n * n;
+  std::string text =
+      "MeshVersionFormatted 2\nDimension 2\nVertices " + std::to_string((n + 1) * (n + 1)) + "\n";
+  for (int j = 0; j <= n; j++)
+    for (int i = 0; i <= n; i++) text += std::to_string(i) + " " + std::to_string(j) + " 0\n";
+  text += "Triangles " + std::to_string(triangles) + "\n";
+  for (int j = 0; j < n; j++)
+    for (int i = 0; i < n; i++) {
+      const int a = 1 + i + (n + 1) * j, b = a + 1, c = b + n + 1, d = a + n + 1;
+      text += std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " 1\n" +
+              std::to_string(a) + " " + std::to_string(c) + " " + std::to_string(d) + " 1\n";
+    }
+  open(1, (text + "End\n").c_str());
+  ASSERT_EQ(v()->mesh->Tri.nbr, triangles);
+  console([&] { w()->modifMeshAct->trigger(); });
+  choose(named<QLumComboBox>("Type"), "Triangle");
+  edit("chgRefOut_")->setText("7");
+  edit("chgRefNum_")->setText("1-1098163");
+  EXPECT_EQ(click("chgEltRefUpdateBox:"), "  %% WARNING: 1098163 numbers typed, at most 1098162 are read \n");
+  EXPECT_EQ(v()->mesh->Tri.ref[triangles], 1);
+  edit("chgRefNum_")->setText("1-1098162");
+  click("chgEltRefUpdateBox:");
+  int changed = 0;
+  for (int t = 1; t <= triangles; t++) changed += v()->mesh->Tri.ref[t] == 7;
+  EXPECT_EQ(changed, triangles);
+}
+
 // A new reference and the merge target are whole integers: anything else is refused, naming the field and
 // the text, and nothing changes.
 TEST_F(MeshModifTest, TypedIntegersAreRefusedUnlessWhole) {
@@ -230,15 +297,17 @@ TEST_F(MeshModifTest, TypedIntegersAreRefusedUnlessWhole) {
   edit("chgRefNum_")->setText("1");
   edit("mrgVerPicked1Edi")->setText("5");
   for (const char *typed : {"abc", "1.5", "99999999999", "7x", " "}) {
-    const std::string reference = std::string("  %% WARNING: New reference: \"") + typed +
-                                  "\" is not an integer from -2147483648 to 2147483647, nothing changed \n";
+    // An edit of blanks only is named empty.
+    const std::string shown = std::string(typed) == " " ? "empty" : std::string("\"") + typed + "\"";
+    const std::string reference = "  %% WARNING: New reference: " + shown +
+                                  " is not an integer from -2147483648 to 2147483647, nothing changed \n";
     edit("chgRefOut_")->setText(typed);
     EXPECT_EQ(click("chgEltRefAnalyseBox:"), reference);
     EXPECT_EQ(click("chgEltRefUpdateBox:"), reference);
     EXPECT_EQ(v()->mesh->Tri.ref[1], 1) << typed;
     edit("mrgVerPicked2Edi")->setText(typed);
-    EXPECT_EQ(click("mrgVerPickedUpdateBox:"), std::string("  %% WARNING: Into Vertex: \"") + typed +
-                                                   "\" is not an integer from -2147483648 to 2147483647, "
+    EXPECT_EQ(click("mrgVerPickedUpdateBox:"), "  %% WARNING: Into Vertex: " + shown +
+                                                   " is not an integer from -2147483648 to 2147483647, "
                                                    "nothing changed \n");
     EXPECT_EQ(v()->mesh->Ver.nbr, 9) << typed;
   }

@@ -215,4 +215,36 @@ TEST_F(WarpTest, TheParameterFileWarpShowsAndTheResetUndoesIt) {
       QFile::copy(folder.filePath(png), QString(qgetenv("LUM_KEEP_PICTURES")) + "/" + png);
 }
 
+// A scaling that would move vertices beyond single precision (1e308 once left a blank view) moves nothing:
+// the box stays unticked and the square stays on screen.
+TEST_F(WarpTest, AScalingThatOverflowsMovesNothing) {
+  openGrid();
+  w()->resizeViewer(320, 240);
+  v()->warpField = 2;
+  const struct {
+    const char *scale, *shown;
+  } scales[] = {{"1e308", "1e+308"}, {"-1e308", "-1e+308"}, {"1e40", "1e+40"}};
+  for (const auto &c : scales) {
+    const char *scale = c.scale;
+    setScale(scale);
+    const std::string out = tick(true);
+    EXPECT_NE(out.find(std::string("%Warning: Warp: scaling ") + c.shown +
+                       " moves vertices beyond single precision: nothing moves \n"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(v()->warpApplied) << scale;
+    EXPECT_EQ(box()->checkState(), Qt::Unchecked) << scale;
+    EXPECT_DOUBLE_EQ(x(2, 2), 2) << scale;
+    EXPECT_DOUBLE_EQ(y(2, 2), 2) << scale;
+    const auto square = topAndBottomWidths(v(), folder.filePath("refused.png"));
+    EXPECT_GT(square.second, 50) << scale;
+    EXPECT_NEAR(square.first, square.second, square.second / 10) << scale << ": the square";
+  }
+  // Large, but within single precision: the vertices move.
+  setScale("1e30");
+  tick(true);
+  EXPECT_TRUE(v()->warpApplied);
+  EXPECT_DOUBLE_EQ(y(2, 2), 2 + 1e30 * 0.1);
+}
+
 } // namespace

@@ -245,24 +245,56 @@ TEST_F(TypedPickTest, PolygonsAndPolyhedraArePickedByNumber) {
   EXPECT_EQ(reportCount(), 2);
 }
 
+namespace {
+
+// The refusals of a text that is no command and of a list that is none.
+std::string notACommand(const std::string &text) {
+  return "  %% WARNING: Input: \"" + text +
+         "\" is not an entity number (1 or more), \"ref <list>\" or \"ver <vertex>\", nothing picked \n";
+}
+std::string notAList(const std::string &text) {
+  return "  %% WARNING: Input: \"" + text +
+         "\" is not a list of integers (digits, blanks, commas and dashes), nothing changed \n";
+}
+
+} // namespace
+
 TEST_F(TypedPickTest, FailuresAreReportedAndPickNothing) {
   open(kCubeMesh);
   BoxCloser box;
   struct Case {
     const char *text;
     int drawType;
-    const char *console, *message;
+    std::string console;
+    const char *message;
   } cases[] = {
       {"9", kVertex, "Out Of Bound\nMax Number of Vertex  = 8 \n", "Out Of Bound\nMax Number of Vertex  = 8"},
       {"5", kTriangle, "Out Of Bound\nMax Number of Triangle  = 4 \n",
        "Out Of Bound\nMax Number of Triangle  = 4"},
       {"3", -1, "", "Please select a type of element for picking"},
-      {"0", kTriangle, "", ""},
-      {"-3", kTriangle, "", ""},
-      {"abc", kTriangle, "", ""},
+      // A text that is none of the commands says so.
+      {"0", kTriangle, notACommand("0"), ""},
+      {"-3", kTriangle, notACommand("-3"), ""},
+      {"-5", kVertex, notACommand("-5"), ""},
+      {"abc", kTriangle, notACommand("abc"), ""},
+      {"nan", kTriangle, notACommand("nan"), ""},
+      {"1.5", kTriangle, notACommand("1.5"), ""},
+      {"1e3", kVertex, notACommand("1e3"), ""},
+      {"", kTriangle, "", ""},
       {"ref", kTriangle, "", ""},
       {"ver", kTriangle, "", ""},
-      {"ver 99", kTriangle, "", ""},
+      {"ver 99", kTriangle, "  %% WARNING: Input: vertex 99 is not a number from 1 to 8, nothing picked \n",
+       ""},
+      {"ver -5", kTriangle, "  %% WARNING: Input: vertex -5 is not a number from 1 to 8, nothing picked \n",
+       ""},
+      // A list is digits, blanks, commas and dashes: "ref 3/7" once named references 3 to 7, "ver 1.5"
+      // vertex 1.
+      {"ref 1.5", kTriangle, notAList("1.5"), ""},
+      {"ref 3/7", kTriangle, notAList("3/7"), ""},
+      {"ref abc", kTriangle, notAList("abc"), ""},
+      {"ver 1.5", kTriangle, notAList("1.5"), ""},
+      {"ver 1e9", kTriangle, notAList("1e9"), ""},
+      {"ver x2", kTriangle, notAList("x2"), ""},
   };
   for (const Case &c : cases) {
     LumDrawObject *marked = drawable(kTriangle, 3);

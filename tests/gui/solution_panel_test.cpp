@@ -194,22 +194,48 @@ TEST_F(SolutionPanelRun, TypedLevelsAreReadWithCommasAndNeverApplyDecreasing) {
   EXPECT_EQ(levels(0), (std::array<float, 5>{0.5f, 1, 2, 3, 4}));
 
   // A level that is not one number in single precision is refused, naming the field and the text: the
-  // palette keeps its levels, and neither interpolation nor the logarithmic levels run.
+  // palette keeps its levels, and the logarithmic levels do not run; nor does the interpolation when the
+  // minimum or the maximum is refused (it reads those two only).
   const std::string range = "a number from -3.40282e+38 to 3.40282e+38";
   const struct {
     std::array<const char *, 5> typed;
     std::string printed;
-  } refused[] = {{{"x", "1", "2", "3", "4"}, "Pal Min: \"x\" is not " + range},
-                 {{"1", "2", "abc", "4", "5"}, "Pal 3: \"abc\" is not " + range},
-                 {{"0", "1", "2", "3", "1e39"}, "Pal Max: \"1e39\" is not " + range},
-                 {{"0", "1", "nan", "3", "4"}, "Pal 3: \"nan\" is not " + range}};
+    bool endLevel;
+  } refused[] = {{{"x", "1", "2", "3", "4"}, "Pal Min: \"x\" is not " + range, true},
+                 {{"1", "2", "abc", "4", "5"}, "Pal 3: \"abc\" is not " + range, false},
+                 {{"0", "1", "2", "3", "1e39"}, "Pal Max: \"1e39\" is not " + range, true},
+                 {{"0", "1", "nan", "3", "4"}, "Pal 3: \"nan\" is not " + range, false},
+                 {{"0", "", "2", "3", "4"}, "Pal 2: empty is not " + range, false},
+                 {{"0", "1", "2", "3", " "}, "Pal Max: empty is not " + range, true}};
   for (const auto &r : refused) {
     typeLevels(0, {r.typed[0], r.typed[1], r.typed[2], r.typed[3], r.typed[4]});
     for (auto slot : {&LumSolutionPanel::setUpdatePal, &LumSolutionPanel::setInterpolatePal,
                       &LumSolutionPanel::setlogPal})
-      EXPECT_EQ(console([&] { (panel(0)->*slot)(); }), "  %% WARNING: " + r.printed + ", nothing changed \n");
+      if (slot != &LumSolutionPanel::setInterpolatePal || r.endLevel) {
+        EXPECT_EQ(console([&] { (panel(0)->*slot)(); }),
+                  "  %% WARNING: " + r.printed + ", nothing changed \n");
+      }
     EXPECT_EQ(levels(0), (std::array<float, 5>{0.5f, 1, 2, 3, 4}));
     EXPECT_EQ(levels(1), levels(0));
+  }
+}
+
+// "Interpolate Pal from Min/Max" reads the minimum and the maximum only: whatever the middle edits hold,
+// empty included, they are filled with the levels between, which are applied.
+TEST_F(SolutionPanelRun, InterpolationFillsTheMiddleEditsWhateverTheyHold) {
+  openFields(1);
+  console([&] { run[0]->solAct->trigger(); });
+  const std::array<const char *, 3> middles[] = {
+      {"", "", ""}, {" ", "abc", "nan"}, {"1e39", "0x10", "7"}, {"9", "8", "7"}, {"0,3", "", "0.9"}};
+  for (const auto &m : middles) {
+    typeLevels(0, {"0", m[0], m[1], m[2], "1"});
+    EXPECT_EQ(console([&] { panel(0)->setInterpolatePal(); }), "") << m[0] << m[1] << m[2];
+    EXPECT_EQ(levels(0), (std::array<float, 5>{0, 0.25f, 0.5f, 0.75f, 1})) << m[0] << m[1] << m[2];
+    QStringList shown;
+    for (QLumLineEdit *edit : panel(0)->palEdi) shown << edit->text();
+    EXPECT_EQ(shown, QStringList({"0", "0.25", "0.5", "0.75", "1"})) << m[0] << m[1] << m[2];
+    typeLevels(0, {"0", "1", "2", "3", "4"});
+    console([&] { panel(0)->setUpdatePal(); });
   }
 }
 

@@ -200,18 +200,19 @@ TEST_F(StatePanelRun, SharedControlsReachTheOtherPanelsSlots) {
   EXPECT_EQ(w->viewer->colormap, 1);
 }
 
-// Typed plane coefficients accept a decimal comma; a text that is not one finite number is refused, naming
-// the field and the text, and the plane stays as it was.
+// Typed plane coefficients accept a decimal comma; a text that is not one number in single precision (the
+// plane's) is refused, naming the field and the text, and the plane stays as it was.
 TEST_F(StatePanelRun, TypedCoefficientsReadCommasAndRefuseOtherText) {
   openPlane(1, false);
   LumMeshViewer *v = run[0]->viewer;
   v->setCutPlaneEquation(1, 2, 3, 4);
   double plane[4];
-  for (const char *bad : {"abc", "", "nan", "0x10"}) {
+  for (const char *bad : {"abc", "", "nan", "0x10", "1e300"}) {
     const char *typed[4] = {"0,5", bad, "3", "-1.5"};
     for (int i = 0; i < 4; i++) panel(0)->planeStateEdi[i]->setText(typed[i]);
     const std::string refusal =
-        std::string("  %% WARNING: Cut plane b: \"") + bad + "\" is not a finite number, nothing changed \n";
+        "  %% WARNING: Cut plane b: " + (*bad ? "\"" + std::string(bad) + "\"" : "empty") +
+        " is not a number from -3.40282e+38 to 3.40282e+38, nothing changed \n";
     EXPECT_EQ(console([&] { panel(0)->setStateParameters(); }), refusal);
     EXPECT_EQ(console([&] { panel(0)->setStateUpdateClip(); }), refusal);
     v->getCutPlaneEquation(plane);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,9 +18,11 @@ template <class Fn> std::string printed(Fn read) {
   return testing::internal::GetCapturedStdout();
 }
 
+// The refusal line of `text` in `field`: the text quoted, or the word empty for an edit of blanks only.
 std::string refusal(const char *field, const std::string &text, const std::string &expected) {
-  return "  %% WARNING: " + std::string(field) + ": \"" + text + "\" is not " + expected +
-         ", nothing changed \n";
+  const bool blank = text.find_first_not_of(' ') == std::string::npos;
+  return "  %% WARNING: " + std::string(field) + ": " + (blank ? "empty" : "\"" + text + "\"") + " is not " +
+         expected + ", nothing changed \n";
 }
 
 } // namespace
@@ -48,10 +51,21 @@ TEST(TypedNumber, RealsAreOneFiniteNumberOrRefusedWithFieldAndText) {
               EXPECT_FALSE(lumReadTypedReal({"P", false}, "0,5", &v));
             }),
             refusal("P", "0,5", "a finite number"));
-  EXPECT_EQ(printed([&] {
-              EXPECT_FALSE(lumReadTypedReal({"Count", true, 0, 10}, "11", &v));
-            }),
-            refusal("Count", "11", "a number from 0 to 10"));
+  // Bounds are written as they would be typed: whole ones in full, others with six significant digits.
+  const struct {
+    double lo, hi;
+    const char *text, *expected;
+  } ranges[] = {{0, 10, "11", "a number from 0 to 10"},
+                {0, 2147483647, "-1", "a number from 0 to 2147483647"},
+                {-1e14, 1e14, "2e14", "a number from -100000000000000 to 100000000000000"},
+                {0.5, 2.25, "3", "a number from 0.5 to 2.25"},
+                {1e-9, 179, "180", "a number from 1e-09 to 179"},
+                {-FLT_MAX, FLT_MAX, "1e39", "a number from -3.40282e+38 to 3.40282e+38"}};
+  for (const auto &r : ranges)
+    EXPECT_EQ(printed([&] {
+                EXPECT_FALSE(lumReadTypedReal({"Count", true, r.lo, r.hi}, r.text, &v));
+              }),
+              refusal("Count", r.text, r.expected));
   const std::string pasted(5000, '9');
   EXPECT_EQ(printed([&] { EXPECT_FALSE(lumReadTypedReal({"P"}, QString::fromStdString(pasted), &v)); }),
             refusal("P", std::string(40, '9') + "...", "a finite number"));
@@ -84,19 +98,59 @@ TEST(TypedNumber, IntegersAreWholeBase10NumbersInRange) {
 }
 
 TEST(TypedList, ListsAreCountedBeforeTheyAreMade) {
-  LumTypedList list = lumReadTypedList("1,3-5 9");
+  LumTypedList list = lumReadTypedList("L", "1,3-5 9", 0);
   EXPECT_FALSE(list.refused);
   EXPECT_EQ(list.count, 5);
   EXPECT_EQ(list.values, (std::vector<int>{1, 3, 4, 5, 9}));
-  EXPECT_EQ(lumReadTypedList("").count, 0);
-  // Exactly the most a list may name, then one more.
-  EXPECT_EQ(lumReadTypedList("1-1048576").values.size(), 1048576u);
-  for (const char *text : {"1-1048577", "1-2000000000", "0-1500000000,0-1500000000"}) {
-    std::string out = printed([&] { list = lumReadTypedList(text); });
+  EXPECT_EQ(lumReadTypedList("L", "", 0).count, 0);
+  // At least 2^20 values, and as many as the mesh has entities of the kind listed: exactly the most a list
+  // may name, then one more.
+  const struct {
+    int64_t entities;
+    const char *text;
+    bool refused;
+    int64_t count, bound;
+  } bounds[] = {{0, "1-1048576", false, 1048576, 0},
+                {0, "1-1048577", true, 1048577, 1048576},
+                {1000, "1-1048577", true, 1048577, 1048576},
+                {1098162, "1-1098162", false, 1098162, 0},
+                {1098162, "1-1098163", true, 1098163, 1098162},
+                {1098162, "1-2000000000", true, 2000000000, 1098162},
+                {2147483647, "0-1500000000,0-1500000000", true, 3000000002, 2147483647}};
+  for (const auto &b : bounds) {
+    const std::string out = printed([&] { list = lumReadTypedList("L", b.text, b.entities); });
+    EXPECT_EQ(list.refused, b.refused) << b.text;
+    EXPECT_EQ(list.count, b.count) << b.text;
+    EXPECT_EQ(list.values.size(), b.refused ? 0u : static_cast<size_t>(b.count)) << b.text;
+    EXPECT_EQ(out, b.refused ? "  %% WARNING: " + std::to_string(b.count) + " numbers typed, at most " +
+                                   std::to_string(b.bound) + " are read \n"
+                             : "")
+        << b.text;
+  }
+}
+
+// Digits, blanks, commas and dashes only: the range parser would read "1.5" as 1 to 5 and "abc" as 0.
+TEST(TypedList, OtherCharactersRefuseTheList) {
+  const struct {
+    const char *text;
+    std::vector<int> values;
+  } accepted[] = {{"1-3,7 9", {1, 2, 3, 7, 9}}, {"  2\t4 ", {2, 4}}, {"-3--1", {-3, -2, -1}}, {"", {}}};
+  for (const auto &a : accepted) {
+    LumTypedList list;
+    EXPECT_EQ(printed([&] { list = lumReadTypedList("Indices of triangles", a.text, 50); }), "") << a.text;
+    EXPECT_FALSE(list.refused) << a.text;
+    EXPECT_EQ(list.values, a.values) << a.text;
+  }
+  const std::string pasted = "1," + std::string(60, '7') + "x";
+  for (const std::string text :
+       {"1.5", "3/7", "1e9", "abc", "0x10", "1;2", "3:5", "+4", "2 - 10a", pasted.c_str()}) {
+    LumTypedList list;
+    const std::string out = printed([&] { list = lumReadTypedList("Indices of triangles", text, 50); });
+    const std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
+    EXPECT_EQ(out,
+              "  %% WARNING: Indices of triangles: \"" + shown +
+                  "\" is not a list of integers (digits, blanks, commas and dashes), nothing changed \n");
     EXPECT_TRUE(list.refused) << text;
     EXPECT_TRUE(list.values.empty()) << text;
-    EXPECT_EQ(out,
-              "  %% WARNING: " + std::to_string(list.count) + " numbers typed, at most 1048576 are read \n");
   }
-  EXPECT_EQ(list.count, 3000000002);
 }

@@ -334,3 +334,48 @@ TEST_F(GuiTest, ViewPanelScreenshot) {
   EXPECT_TRUE(notes);
   closeQuietly(run);
 }
+
+namespace {
+
+// One window showing a triangle.
+class ViewPanelMeshRun : public guitest::MeshRun {};
+
+} // namespace
+
+// A typed quaternion whose rotation matrix overflows single precision (3e38 once left the view blank) is no
+// rotation, as the all-zero one: the view keeps its rotation and its picture.
+TEST_F(ViewPanelMeshRun, RotationsThatOverflowAreRefused) {
+  open(1, "MeshVersionFormatted 2\nDimension 3\nVertices 3\n0 0 0 0\n1 0 0 0\n0 1 0 0\n"
+          "Triangles 1\n1 2 3 1\nEnd\n");
+  LumMeshViewerWidget *w = run[0];
+  LumMeshViewer *v = w->viewer;
+  w->resizeViewer(320, 240);
+  w->viewAct->trigger();
+  const QQuaternion kept = v->trackball.rotation_;
+  QImage before;
+  guitest::console([&] { before = lumtest::grabFrame(*v); });
+  const struct {
+    std::array<const char *, 4> typed;
+    const char *shown;
+  } cases[] = {{{"1", "3e38", "0", "0"}, "1 3e+38 0 0"},
+               {{"0", "0", "0", "-3e38"}, "0 0 0 -3e+38"},
+               {{"1e19", "1e19", "0", "0"}, "1e+19 1e+19 0 0"},
+               {{"0", "1e19", "1e19", "1e19"}, "0 1e+19 1e+19 1e+19"}};
+  const char *const fields[4] = {"Rot1Edi", "Rot2Edi", "Rot3Edi", "Rot4Edi"};
+  for (const auto &c : cases) {
+    for (int i = 0; i < 3; i++) guitest::control<QLumLineEdit>(w, fields[i])->setText(c.typed[i]);
+    const std::string out = guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, fields[3]), c.typed[3]);
+    EXPECT_EQ(out, std::string("  %% Warning the rotation ") + c.shown +
+                       " is no rotation, the view keeps its rotation \n");
+    EXPECT_EQ(v->trackball.rotation_, kept) << c.shown;
+    QImage after;
+    guitest::console([&] { after = lumtest::grabFrame(*v); });
+    EXPECT_EQ(guitest::differingShare(before, after), 0) << c.shown;
+  }
+  // A quaternion of large but bounded length is applied as typed.
+  guitest::control<QLumLineEdit>(w, "Rot1Edi")->setText("1e9");
+  guitest::control<QLumLineEdit>(w, "Rot2Edi")->setText("0");
+  guitest::control<QLumLineEdit>(w, "Rot3Edi")->setText("0");
+  EXPECT_EQ(guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "Rot4Edi"), "0"), "");
+  EXPECT_EQ(v->trackball.rotation_, QQuaternion(1e9f, 0, 0, 0));
+}
