@@ -88,7 +88,17 @@ private:
         RmfExpandFormat(code, object_->dim, version_, 64, 0, nullptr, 1, INT_MAX, &layout)) {
       const int numbers = RmfGetNumbersPerLine(file_);
       const LumKind *kind = higherDegreeKind(code, numbers - 1);
-      if (kind)
+      int64_t firstLine = 0, section = 0;
+      RmfGetSectionNumbers(file_, &firstLine, &section);
+      const int64_t records = RmfGetKeywordInfo(file_, code);
+      if (!kind && firstLine == static_cast<int64_t>(layout.letters.size()))
+        // Lines of one record each, and numbers after the last one.
+        lum_SetStatus(status_,
+                      "Error while reading %s in mesh file %s: it holds %" PRId64
+                      " numbers where its %" PRId64 " records have %" PRId64 "\n",
+                      RmfKeywordTable[code][0], name_.c_str(), section, records,
+                      records * static_cast<int64_t>(layout.letters.size()));
+      else if (kind)
         lum_SetStatus(
             status_,
             "Error while reading %s in mesh file %s: its lines hold %d numbers where a record has "

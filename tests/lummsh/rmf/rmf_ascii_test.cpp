@@ -147,6 +147,15 @@ TEST(AsciiReads, MappedReadsMatchTheStreamOnEveryFixture) {
       {"numbers_after", std::string(HEADER) + FOUR_VERTICES +
                             "Triangles\n2\n1 2 3 4 5 6 7 8 9 10 11\n"
                             "1 2 3 4 5 6 7 8 9 10 11\nEnd\n"},
+      {"glued_to_the_last",
+       std::string(HEADER) + FOUR_VERTICES + "Tetrahedra\n2\n1 2 3 4 1\n2 3 4 1 7abc\nEnd\n"},
+      {"exponent_ending_the_vertices", std::string(HEADER) + "Vertices\n2\n0 0 0 1\n1 0 0 1e3\nEnd\n"},
+      {"hexadecimal_last_at_the_end", std::string(HEADER) + FOUR_VERTICES + "Edges\n1\n1 2 0x10"},
+      {"number_glued_after",
+       std::string(HEADER) + FOUR_VERTICES + "Tetrahedra\n2\n1 2 3 4 1\n2 3 4 1 5-9\nEnd\n"},
+      {"one_number_after",
+       std::string(HEADER) + FOUR_VERTICES + "Tetrahedra\n2\n1 2 3 4 1\n2 3 4 1 5 9\nEnd\n"},
+      {"sign_after", std::string(HEADER) + FOUR_VERTICES + "Tetrahedra\n1\n1 2 3 4 1\n+\nEnd\n"},
       {"word_after",
        std::string(HEADER) + FOUR_VERTICES + "Tetrahedra\n1\n1 2 3 4 1\nSomething\n5 6 7\nEnd\n"},
       {"ordering", std::string(HEADER) + "Vertices\n6\n0 0 0 1\n1 0 0 1\n0 1 0 1\n0.5 0 0 1\n0.5 0.5 0 1\n"
