@@ -557,12 +557,15 @@ int RmfReadBlock(int64_t handle, int code, int64_t first, int64_t last, int mapT
     if (!prepare(file, code, last - first + 1, args, &fields)) RmfFail(-40);
     std::vector<int> destination = destinations(info, true);
     file->numbersPerLine = 0;
+    file->firstLineNumbers = file->sectionNumbers = 0;
     file->narrowedLine = 0;
     if (file->ascii()) {
       readAsciiBlock(file, info, fields, destination, first, last, mapType, map, callback, user);
     } else {
       int64_t lineBytes = 0;
       std::vector<Run> runs = makeRuns(file, info, fields, destination, &lineBytes);
+      // Lines read with another real width than the file's sections were written with stay in their section.
+      if (lineBytes > 0 && last > (info.dataEnd - info.dataPosition) / lineBytes) RmfFail(-49);
       readBinaryBlock(file, runs, lineBytes, info.dataPosition, first, last, mapType, map, callback, user);
     }
   });

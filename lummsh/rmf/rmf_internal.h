@@ -26,7 +26,7 @@ struct RmfKeywordInfo {
   std::vector<int> permutation; // file node j goes to system node permutation[j]; empty for none
   int64_t lineCount = 0;
   int64_t dataPosition = 0;
-  int64_t dataEnd = 0; // ASCII: where the next keyword begins, or the end of the file
+  int64_t dataEnd = 0; // where the next keyword begins, or the end of the file
   std::string letters;
 };
 
