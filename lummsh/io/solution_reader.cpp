@@ -183,7 +183,11 @@ public:
       if (tables->NmbBndHdr > 0 && !readKeyword(RmfSolAtBoundaryPolygons, nullptr)) return false;
       if (tables->NmbVolHdr > 0 && !readKeyword(RmfSolAtPolyhedra, nullptr)) return false;
     }
-    return true;
+    // A file that gives no field (none there, or every one skipped) is no solution of this mesh.
+    for (const Staged &s : staged_)
+      if (s.head) return true;
+    lum_SetStatus(status_, "Error while reading solution file %s: no solution field read\n", status_->detail);
+    return false;
   }
 
   // Makes the lists read the object's, releasing what they replace.
