@@ -200,18 +200,19 @@ private:
     return true;
   }
 
-  // Vertices with a coordinate that is no finite number are kept, and counted in one warning.
-  template <typename Real> void warnNonFinite(const Real *xyz, int n) {
-    int bad = 0;
+  // A vertex with a coordinate that is no finite number refuses the file: nothing drawn or computed from it
+  // would mean anything. False after the status names the first such vertex.
+  template <typename Real> bool finiteCoordinates(const Real *xyz, int n) {
     for (int v = 1; v <= n; v++)
       for (int c = 0; c < object_->dim; c++)
         if (!std::isfinite(xyz[3 * int64_t(v) + c])) {
-          bad++;
-          break;
+          lum_SetStatus(
+              status_,
+              "Error while reading Vertices in mesh file %s: vertex %d has a non-finite coordinate\n",
+              name_.c_str(), v);
+          return false;
         }
-    if (bad)
-      lum_Printf("  %%%% WARNING: %d vertices with non-finite coordinates in mesh file %s\n", bad,
-                 name_.c_str());
+    return true;
   }
 
   void readOrderings() {
@@ -249,8 +250,7 @@ private:
     if (n && !readVertexLines(xyz, type, n)) return false;
     if (object_->dim == 2)
       for (int v = 1; v <= n; v++) xyz[3 * v + 2] = 0;
-    warnNonFinite(xyz, n);
-    return true;
+    return finiteCoordinates(xyz, n);
   }
 
   // Lines 1..n of Vertices: the coordinates straight into `xyz`, the references into Ver.ref, refused as

@@ -393,16 +393,17 @@ TEST(HostileFiles, MissingEndWarnsOfTruncation) {
   }
 }
 
-// Non-finite coordinates are kept and counted in one warning; a field without a finite value says so.
-TEST(HostileFiles, NonFiniteValuesAreCountedAndNamed) {
+// A non-finite coordinate refuses the mesh, naming the first vertex that holds one; a field without a finite
+// value is kept and says so.
+TEST(HostileFiles, NonFiniteValuesAreRefusedOrNamed) {
   ScratchDir dir;
   struct Case {
     const char *what;
     std::string vertices;
-    std::string warning;
+    std::string message;
   } cases[] = {
-      {"NaN and infinities", "4\nnan 0 0 0\n1 inf 0 0\n0 1 -inf 0\n0 0 1 0\n",
-       "  %% WARNING: 3 vertices with non-finite coordinates in mesh file "},
+      {"NaN and infinities", "4\n0 0 0 0\nnan 0 0 0\n1 inf 0 0\n0 1 -inf 0\n",
+       ": vertex 2 has a non-finite coordinate\n"},
       {"all finite", "4\n0 0 0 0\n1 0 0 0\n0 1 0 0\n0 0 1 0\n", ""},
   };
   for (const Case &c : cases) {
@@ -411,10 +412,14 @@ TEST(HostileFiles, NonFiniteValuesAreCountedAndNamed) {
     writeBytes(name, "MeshVersionFormatted 2\nDimension 3\nVertices\n" + c.vertices + "End\n");
     Object mesh = newObject();
     LumStatus status{};
-    std::string printed =
-        capturedOutput([&] { EXPECT_EQ(lum_OpenMesh(mesh.get(), name.c_str(), &status), LUM_SUCCESS); });
-    EXPECT_EQ(printed, c.warning.empty() ? "" : c.warning + name + "\n");
-    EXPECT_EQ(mesh->Ver.nbr, 4);
+    std::string printed = capturedOutput([&] {
+      EXPECT_EQ(lum_OpenMesh(mesh.get(), name.c_str(), &status),
+                c.message.empty() ? LUM_SUCCESS : LUM_FAILURE);
+    });
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(std::string(status.message),
+              c.message.empty() ? "" : "Error while reading Vertices in mesh file " + name + c.message);
+    EXPECT_EQ(mesh->Ver.nbr, c.message.empty() ? 4 : 0);
   }
   Object mesh = newObject();
   mesh->dim = 3;

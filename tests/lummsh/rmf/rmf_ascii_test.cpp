@@ -383,20 +383,26 @@ TEST(AsciiReads, LongDecimalsReadAsStrtodReadsThem) {
   for (const std::string &t : texts) file += t + " 0 0 1\n";
   ScratchDir dir;
   writeBytes(dir / "long.mesh", file + "End\n");
+  // Read by the library (the mesh reader refuses the coordinate that overflows to infinity).
   for (const char *cores : {"1", "3"}) {
     SCOPED_TRACE(cores);
     setenv("LUM_IDLE_CORES", cores, 1);
-    LumObject *o = nullptr;
-    lum_NewInterface(&o);
-    LumStatus status{};
-    ASSERT_EQ(lum_OpenMesh(o, (dir / "long.mesh").c_str(), &status), LUM_SUCCESS) << status.message;
-    ASSERT_EQ(o->Ver.nbr, static_cast<int>(texts.size()));
+    int version = 0, dim = 0;
+    const int64_t h = RmfOpenFile((dir / "long.mesh").c_str(), RmfRead, &version, &dim);
+    ASSERT_NE(h, 0);
+    const int64_t n = RmfGetKeywordInfo(h, RmfVertices);
+    ASSERT_EQ(n, static_cast<int64_t>(texts.size()));
+    std::vector<double> xyz(3 * static_cast<size_t>(n));
+    std::vector<int> refs(static_cast<size_t>(n));
+    ASSERT_EQ(RmfReadBlock(h, RmfVertices, 1, n, 0, nullptr, nullptr, RmfDoubleVec, 3, &xyz.front(),
+                           &xyz[xyz.size() - 3], RmfInt, &refs.front(), &refs.back()),
+              1);
+    RmfCloseFile(h);
     for (size_t v = 0; v < texts.size(); v++) {
       const double expected = strtod(texts[v].c_str(), nullptr);
-      EXPECT_EQ(memcmp(&o->crdVer[3 * (v + 1)], &expected, sizeof expected), 0)
-          << texts[v] << " read " << o->crdVer[3 * (v + 1)] << " for " << expected;
+      EXPECT_EQ(memcmp(&xyz[3 * v], &expected, sizeof expected), 0)
+          << texts[v] << " read " << xyz[3 * v] << " for " << expected;
     }
-    lum_FreeInterface(&o);
   }
   unsetenv("LUM_IDLE_CORES");
 }
