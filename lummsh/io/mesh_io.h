@@ -6,8 +6,8 @@
 // is checked: counts against INT_MAX and the file, integers of ASCII and version-4 files against 32 bits
 // before they are narrowed, element vertices against the vertex count, polygon tables against their lists.
 // A file that fails leaves the object empty and the call returns 2 with the reason in the status (a header
-// that cannot be read: "Error while reading mesh file <name>: <reason>"). Vertices with non-finite
-// coordinates are counted in a warning; a file without End is read with a warning that it may be truncated.
+// that cannot be read: "Error while reading mesh file <name>: <reason>"). A vertex with a non-finite
+// coordinate refuses the file; a file without End is read with a warning that it may be truncated.
 // Writers write under a temporary name and rename when the file is whole; only regular files are read or
 // written. The writer writes version 3 (or the version asked for) with the ordering keyword after each
 // element keyword, and checks every write and the close.

@@ -100,12 +100,16 @@ private:
     // An ASCII keyword whose lines hold more numbers than its records (Gmsh writes its 27-node hexahedra
     // under Hexahedra): where the nodes make an element of a higher degree, the message names its keyword and
     // the ordering block that gives the writer's node order; where they make a serendipity element, which
-    // has no keyword, it names that element and the complete one to make instead.
+    // has no keyword, it names that element and the complete one to make instead; where each line holds one
+    // record and numbers follow the last, it names the numbers of the section and of its records.
     RmfLineLayout layout;
     if (RmfGetLastError(file_) == -47 &&
         RmfExpandFormat(code, object_->dim, version_, 64, 0, nullptr, 1, INT_MAX, &layout)) {
       const int numbers = RmfGetNumbersPerLine(file_);
       const LumKind *kind = higherDegreeKind(code, numbers - 1);
+      int64_t firstLine = 0, section = 0;
+      RmfGetSectionNumbers(file_, &firstLine, &section);
+      const int64_t records = RmfGetKeywordInfo(file_, code);
       const char *serendipity = kind ? nullptr : serendipityName(code, numbers - 1);
       const LumKind *complete =
           serendipity ? lum_KindOfShapeDegree(lum_KindOfKeyword(code)->shape, 2) : nullptr;
@@ -117,6 +121,13 @@ private:
                       "0) and write them under %s (see \"Meshes from Gmsh\" in the README)\n",
                       RmfKeywordTable[code][0], name_.c_str(), numbers, layout.letters.size(), numbers - 1,
                       serendipity, complete->nodes, RmfKeywordTable[complete->keyword][0]);
+      else if (!kind && firstLine == static_cast<int64_t>(layout.letters.size()))
+        // Lines of one record each, and numbers after the last one.
+        lum_SetStatus(status_,
+                      "Error while reading %s in mesh file %s: it holds %" PRId64
+                      " numbers where its %" PRId64 " records have %" PRId64 "\n",
+                      RmfKeywordTable[code][0], name_.c_str(), section, records,
+                      records * static_cast<int64_t>(layout.letters.size()));
       else if (kind)
         lum_SetStatus(
             status_,
@@ -219,18 +230,19 @@ private:
     return true;
   }
 
-  // Vertices with a coordinate that is no finite number are kept, and counted in one warning.
-  template <typename Real> void warnNonFinite(const Real *xyz, int n) {
-    int bad = 0;
+  // A vertex with a coordinate that is no finite number refuses the file: nothing drawn or computed from it
+  // would mean anything. False after the status names the first such vertex.
+  template <typename Real> bool finiteCoordinates(const Real *xyz, int n) {
     for (int v = 1; v <= n; v++)
       for (int c = 0; c < object_->dim; c++)
         if (!std::isfinite(xyz[3 * int64_t(v) + c])) {
-          bad++;
-          break;
+          lum_SetStatus(
+              status_,
+              "Error while reading Vertices in mesh file %s: vertex %d has a non-finite coordinate\n",
+              name_.c_str(), v);
+          return false;
         }
-    if (bad)
-      lum_Printf("  %%%% WARNING: %d vertices with non-finite coordinates in mesh file %s\n", bad,
-                 name_.c_str());
+    return true;
   }
 
   void readOrderings() {
@@ -268,8 +280,7 @@ private:
     if (n && !readVertexLines(xyz, type, n)) return false;
     if (object_->dim == 2)
       for (int v = 1; v <= n; v++) xyz[3 * v + 2] = 0;
-    warnNonFinite(xyz, n);
-    return true;
+    return finiteCoordinates(xyz, n);
   }
 
   // Lines 1..n of Vertices: the coordinates straight into `xyz`, the references into Ver.ref, refused as

@@ -169,7 +169,7 @@ public:
   }
 
   bool run() {
-    readTimeAndIteration();
+    if (!readTimeAndIteration()) return false;
     if (!readKeyword(RmfSolAtVertices, nullptr)) return false;
     for (int r = 0; r < LUM_NBR_ELEMENT_KINDS; r++) {
       const LumKind &row = *lum_KindsByShape()[r];
@@ -183,7 +183,11 @@ public:
       if (tables->NmbBndHdr > 0 && !readKeyword(RmfSolAtBoundaryPolygons, nullptr)) return false;
       if (tables->NmbVolHdr > 0 && !readKeyword(RmfSolAtPolyhedra, nullptr)) return false;
     }
-    return true;
+    // A file that gives no field (none there, or every one skipped) is no solution of this mesh.
+    for (const Staged &s : staged_)
+      if (s.head) return true;
+    lum_SetStatus(status_, "Error while reading solution file %s: no solution field read\n", status_->detail);
+    return false;
   }
 
   // Makes the lists read the object's, releasing what they replace.
@@ -213,26 +217,41 @@ private:
     staged_.push_back({list, head});
   }
 
-  void readTimeAndIteration() {
-    if (RmfGetKeywordInfo(file_, RmfTime) > 0 && RmfSeekKeyword(file_, RmfTime)) {
+  // False, after the status, when the file's time or iteration cannot be read.
+  bool readTimeAndIteration() {
+    if (RmfGetKeywordInfo(file_, RmfTime) > 0) {
+      bool ok = RmfSeekKeyword(file_, RmfTime);
       if (version_ == 1) {
         float value = 0;
-        if (RmfReadLine(file_, RmfTime, &value)) time_ = value;
+        ok = ok && RmfReadLine(file_, RmfTime, &value);
+        time_ = value;
       } else {
         double value = 0;
-        if (RmfReadLine(file_, RmfTime, &value)) time_ = value;
+        ok = ok && RmfReadLine(file_, RmfTime, &value);
+        time_ = value;
       }
+      if (!ok) return unreadable(RmfTime);
     }
-    if (RmfGetKeywordInfo(file_, RmfIterations) > 0 && RmfSeekKeyword(file_, RmfIterations)) {
+    if (RmfGetKeywordInfo(file_, RmfIterations) > 0) {
+      bool ok = RmfSeekKeyword(file_, RmfIterations);
       if (version_ >= 4) {
         int64_t value = 0;
-        if (RmfReadLine(file_, RmfIterations, &value) && value >= INT_MIN && value <= INT_MAX)
-          iteration_ = static_cast<int>(value);
+        ok = ok && RmfReadLine(file_, RmfIterations, &value);
+        if (value >= INT_MIN && value <= INT_MAX) iteration_ = static_cast<int>(value);
       } else {
         int32_t value = 0;
-        if (RmfReadLine(file_, RmfIterations, &value)) iteration_ = value;
+        ok = ok && RmfReadLine(file_, RmfIterations, &value);
+        iteration_ = value;
       }
+      if (!ok) return unreadable(RmfIterations);
     }
+    return true;
+  }
+
+  bool unreadable(int code) {
+    lum_SetStatus(status_, "Error while reading %s in solution file %s\n", RmfKeywordTable[code][0],
+                  status_->detail);
+    return false;
   }
 
   // Reads solution keyword `code` when the file holds lines of it. `head` and `nbrNod` receive the records

@@ -13,7 +13,8 @@
 // returns LUM_FAILURE with the reason in the status (for a file that exists but whose header cannot be read,
 // "Error while reading solution file <name>: <reason>"). A keyword whose header is unusable is only
 // rejected: its list is emptied, the reason is in the status and printed as a warning, and the call still
-// succeeds. A file without End is read with a warning that it may be truncated.
+// succeeds, unless no field at all is read ("Error while reading solution file <name>: no solution field
+// read"). A file without End is read with a warning that it may be truncated.
 #pragma once
 
 #include "lummsh/object/mesh_object.h"

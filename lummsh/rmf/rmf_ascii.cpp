@@ -388,26 +388,35 @@ __attribute__((noinline)) size_t parseField(const char *p, const char *end, bool
   return used;
 }
 
-// The numbers of each record as the section holds them: those of the first record's line, or, when that
-// line holds as many as a record has, all numbers before the next word shared among the records.
-int numbersPerLine(const RmfAsciiSection &section, size_t fields) {
+// The numbers on the line of a section's first record: its tokens that start like numbers, up to the first
+// word.
+int64_t firstLineNumbers(const RmfAsciiSection &section) {
   const char *p = section.begin, *end = section.end;
   while (p < end && RmfIsSpace(*p)) p++;
-  int64_t onLine = 0, total = 0;
-  bool firstLine = true;
-  while (p < end) {
-    if (*p == '\n') firstLine = false;
+  int64_t count = 0;
+  while (p < end && *p != '\n') {
     if (RmfIsSpace(*p)) {
       p++;
       continue;
     }
     if (!startsNumber(*p)) break;
-    total++;
-    onLine += firstLine;
+    count++;
     while (p < end && !RmfIsSpace(*p)) p++;
   }
-  if (onLine != static_cast<int64_t>(fields)) return static_cast<int>(std::min<int64_t>(onLine, INT32_MAX));
-  return static_cast<int>(std::min<int64_t>(total / std::max<int64_t>(section.lineCount, 1), INT32_MAX));
+  return count;
+}
+
+// The numbers from `p` up to the first text that is no number.
+int64_t numbersFrom(const char *p, const char *end, bool complete) {
+  int64_t count = 0;
+  for (;;) {
+    while (p < end && RmfIsSpace(*p)) p++;
+    double value;
+    size_t used = 0;
+    if (p == end || !startsNumber(*p) || !RmfParseNumber(p, end, complete, &value, &used)) return count;
+    count++;
+    p += used;
+  }
 }
 
 // Token by token, exactly as the stream reads: records may lie across lines in any way.
@@ -436,11 +445,19 @@ RmfAsciiOutcome readTokens(const RmfAsciiSection &section, const std::vector<Rmf
   }
   if (outcome.narrowedLine == 0) outcome.narrowedField = 0;
   outcome.stop = p;
+  if (RmfGluedText(p, end, section.atFileEnd)) {
+    outcome.code = -1;
+    return outcome;
+  }
   if (last == section.lineCount) {
+    const int64_t after = numbersFrom(p, end, section.atFileEnd);
     while (p < end && RmfIsSpace(*p)) p++;
-    if (p < end && startsNumber(*p)) {
+    if (after) {
       outcome.code = -47;
-      outcome.numbersPerLine = numbersPerLine(section, fields.size());
+      outcome.firstLineNumbers = firstLineNumbers(section);
+      outcome.sectionNumbers = static_cast<int64_t>(fields.size()) * section.lineCount + after;
+    } else if (p < end && startsNumber(*p)) {
+      outcome.code = -1; // a sign or a point that begins no number
     }
   }
   return outcome;
@@ -785,6 +802,19 @@ bool readChunks(const RmfAsciiSection &section, const std::vector<RmfAsciiField>
 } // namespace
 
 int64_t RmfAsciiShareBytes = int64_t(1) << 20;
+
+bool RmfNumberStarts(const char *p, const char *last, bool complete) {
+  double value;
+  size_t used = 0;
+  return p < last && startsNumber(*p) && RmfParseNumber(p, last, complete, &value, &used);
+}
+
+int RmfNumbersPerRecord(int64_t firstLineNumbers, int64_t sectionNumbers, size_t fields, int64_t lineCount) {
+  const int64_t perRecord = firstLineNumbers != static_cast<int64_t>(fields)
+                                ? firstLineNumbers
+                                : sectionNumbers / std::max<int64_t>(lineCount, 1);
+  return static_cast<int>(std::min<int64_t>(perRecord, INT32_MAX));
+}
 
 std::vector<int64_t> RmfFindWordLines(const char *data, int64_t from, int64_t size, int threads) {
   const int shares = static_cast<int>(

@@ -15,7 +15,8 @@
 //
 // A section whose numbers go on after the records to read (a keyword written with more nodes per line than
 // it has, such as 27-node hexahedra under Hexahedra) is refused when the read reaches its last record: the
-// numbers after the records must end where the next keyword begins.
+// numbers after the records must end where the next keyword begins. Text glued to the last number a read
+// takes (7abc, or 1e3 read as an integer) fails the read, as it fails the read of any further number.
 #pragma once
 
 #include "lummsh/rmf/rmf_decimal.h"
@@ -45,6 +46,15 @@ inline bool RmfIsSpace(char c) {
 template <typename T>
 bool RmfParseNumber(const char *first, const char *last, bool complete, T *value, size_t *used);
 
+// Whether a number starts at `p`: a digit, sign or point that begins a real of the forms above.
+bool RmfNumberStarts(const char *p, const char *last, bool complete);
+// Whether the text at `p`, right after a number, is glued to it and starts no number (7abc; 1e3 or 0x10
+// read as integers). Before a further number the read of that number fails on it; after the last number
+// a read takes, the read fails the same way.
+inline bool RmfGluedText(const char *p, const char *last, bool complete) {
+  return p < last && !RmfIsSpace(*p) && !RmfNumberStarts(p, last, complete);
+}
+
 // The offsets, in increasing order, of the letters that begin a line (after a line end at or after `from`
 // and nothing but white space) in data[from, size): the only places where a section may start.
 std::vector<int64_t> RmfFindWordLines(const char *data, int64_t from, int64_t size, int threads);
@@ -59,8 +69,11 @@ struct RmfAsciiField {
 
 // What a block read of an ASCII section found besides its values.
 struct RmfAsciiOutcome {
-  int code = 0;           // 0, -1 (a number is missing) or -47 (numbers after the records)
-  int numbersPerLine = 0; // with -47: the numbers of each record as the section holds them
+  int code = 0; // 0, -1 (a number is missing or text is glued to one) or -47 (numbers after the records)
+  // With -47: the numbers on the line of the first record, and all numbers of the section up to the next
+  // word (those of the records and those after them).
+  int64_t firstLineNumbers = 0;
+  int64_t sectionNumbers = 0;
   // The first value (by line, then caller field) that did not fit in a 32-bit field and was kept to its
   // low 32 bits: its 1-based line, 0 when none.
   int64_t narrowedLine = 0;
@@ -81,6 +94,11 @@ struct RmfAsciiSection {
 // The fewest bytes of a section worth a thread of their own (the scan takes eight times as many); tests
 // lower it to cut small files into many chunks.
 extern int64_t RmfAsciiShareBytes;
+
+// The numbers of each record as a section refused for numbers after its records holds them: those on the
+// line of its first record, or, when that line holds as many as a record has, all of them shared among the
+// records (records written over several lines).
+int RmfNumbersPerRecord(int64_t firstLineNumbers, int64_t sectionNumbers, size_t fields, int64_t lineCount);
 
 // Reads records first..last of a section into the caller's fields (lines before `first` are read into
 // slot 1, as the stream read does). `threads` is the most the read may use.

@@ -204,26 +204,20 @@ void printChunkFailure(const RmfAioBlock &block, int64_t number, int64_t chunks,
   lum_Printf("errno      = %d\n", errno);
 }
 
-// The numbers per record of a section refused for numbers after its records, counted through the stream:
-// those on the first record's line, or, when that line holds as many as a record has, all numbers before
-// the next word shared among the records (as rmf_ascii.cpp counts them in memory).
-int streamNumbersPerLine(RmfFile *file, const RmfKeywordInfo &info) {
+// The numbers on the line of a section's first record, counted through the stream as rmf_ascii.cpp counts
+// them in memory.
+int64_t streamFirstLineNumbers(RmfFile *file, const RmfKeywordInfo &info) {
   RmfStream &stream = file->stream;
   if (!stream.seek(info.dataPosition)) return 0;
   char token[RMF_NUMBER_WINDOW];
-  int64_t onLine = 0, total = 0;
-  bool firstLine = true;
-  stream.skipSpace();
-  while (stream.skipSpace()) {
-    if (total > 0 && stream.atLineStart()) firstLine = false;
+  int64_t count = 0;
+  while (stream.skipSpace() && !(count > 0 && stream.atLineStart())) {
     const int c = stream.peek();
     if (!(isdigit(c) || c == '+' || c == '-' || c == '.')) break;
     stream.readToken(token, sizeof token);
-    total++;
-    onLine += firstLine;
+    count++;
   }
-  if (onLine != info.fieldCount) return static_cast<int>(std::min<int64_t>(onLine, INT32_MAX));
-  return static_cast<int>(std::min<int64_t>(total / std::max<int64_t>(info.lineCount, 1), INT32_MAX));
+  return count;
 }
 
 // Through the stream's window, token by token: the read of files that cannot be mapped.
@@ -270,12 +264,24 @@ void readAsciiStream(RmfFile *file, const RmfKeywordInfo &info, const std::vecto
     if (line >= first) slot++;
     if (callback) callback(1, info.lineCount, user);
   }
-  if (last == info.lineCount && stream.skipSpace()) {
-    const int c = stream.peek();
-    if (isdigit(c) || c == '+' || c == '-' || c == '.') {
-      file->numbersPerLine = streamNumbersPerLine(file, info);
+  if (stream.gluedText()) RmfFail(-1);
+  if (last == info.lineCount) {
+    auto startsNumber = [&] {
+      const int c = stream.peek();
+      return isdigit(c) || c == '+' || c == '-' || c == '.';
+    };
+    int64_t after = 0;
+    for (double value; stream.skipSpace() && startsNumber() && stream.readDouble(&value);) after++;
+    if (after) {
+      const int64_t firstLine = streamFirstLineNumbers(file, info);
+      const int64_t section = info.fieldCount * info.lineCount + after;
+      file->firstLineNumbers = firstLine;
+      file->sectionNumbers = section;
+      file->numbersPerLine =
+          RmfNumbersPerRecord(firstLine, section, static_cast<size_t>(info.fieldCount), info.lineCount);
       RmfFail(-47);
     }
+    if (stream.skipSpace() && startsNumber()) RmfFail(-1); // a sign or a point that begins no number
   }
 }
 
@@ -297,7 +303,12 @@ void readAsciiBlock(RmfFile *file, const RmfKeywordInfo &info, const std::vector
   file->narrowedLine = outcome.narrowedLine;
   file->narrowedField = outcome.narrowedField;
   file->narrowedValue = outcome.narrowedValue;
-  file->numbersPerLine = outcome.numbersPerLine;
+  file->firstLineNumbers = outcome.firstLineNumbers;
+  file->sectionNumbers = outcome.sectionNumbers;
+  file->numbersPerLine = outcome.code == -47
+                             ? RmfNumbersPerRecord(outcome.firstLineNumbers, outcome.sectionNumbers,
+                                                   fields.size(), info.lineCount)
+                             : 0;
   if (file->stream.shrank()) RmfFail(-48);
   if (outcome.stop && !file->stream.seek(outcome.stop - data)) RmfFail(-25);
   if (outcome.code) RmfFail(outcome.code);
@@ -546,12 +557,15 @@ int RmfReadBlock(int64_t handle, int code, int64_t first, int64_t last, int mapT
     if (!prepare(file, code, last - first + 1, args, &fields)) RmfFail(-40);
     std::vector<int> destination = destinations(info, true);
     file->numbersPerLine = 0;
+    file->firstLineNumbers = file->sectionNumbers = 0;
     file->narrowedLine = 0;
     if (file->ascii()) {
       readAsciiBlock(file, info, fields, destination, first, last, mapType, map, callback, user);
     } else {
       int64_t lineBytes = 0;
       std::vector<Run> runs = makeRuns(file, info, fields, destination, &lineBytes);
+      // Lines read with another real width than the file's sections were written with stay in their section.
+      if (lineBytes > 0 && last > (info.dataEnd - info.dataPosition) / lineBytes) RmfFail(-49);
       readBinaryBlock(file, runs, lineBytes, info.dataPosition, first, last, mapType, map, callback, user);
     }
   });
@@ -646,6 +660,14 @@ int64_t RmfAioReturn(RmfAioBlock *block) {
 int RmfGetNumbersPerLine(int64_t handle) {
   RmfFile *file = RmfFileOf(handle);
   return file ? file->numbersPerLine : 0;
+}
+
+int RmfGetSectionNumbers(int64_t handle, int64_t *firstLine, int64_t *section) {
+  RmfFile *file = RmfFileOf(handle);
+  if (!file || !file->sectionNumbers) return 0;
+  if (firstLine) *firstLine = file->firstLineNumbers;
+  if (section) *section = file->sectionNumbers;
+  return 1;
 }
 
 int RmfGetNarrowedValue(int64_t handle, int64_t *line, int *field, int64_t *value) {

@@ -144,9 +144,44 @@ void scanAscii(RmfFile *file) {
   if (stream.shrank()) RmfFail(-48);
 }
 
+// The bytes of one line of a binary section whose reals are `realWidth` bits wide.
+int64_t binaryLineBytes(const RmfFile *file, const std::string &letters, int realWidth) {
+  int64_t bytes = 0;
+  for (char letter : letters)
+    bytes += letter == 'i'   ? (file->version >= 4 ? 8 : 4)
+             : letter == 'r' ? realWidth / 8
+             : letter == 'c' ? 256
+                             : 0;
+  return bytes;
+}
+
+// The records of a binary section fill the bytes up to the next section's code word exactly, as every
+// writer lays them out: a smaller count (0 among them) would leave records unread, a larger one would take
+// the next section's bytes for records. The last section (next position 0) runs to the end of the file.
+// Reals are as wide as the FloatingPointPrecision section read before says, as the writer wrote them.
+void checkSectionSize(RmfFile *file, int code, int64_t next, int realWidth) {
+  if (code == RmfEnd) return;
+  RmfKeywordInfo &info = file->keywords[code];
+  const int64_t end = next ? next : file->stream.size();
+  int64_t records = info.lineCount, lineBytes = binaryLineBytes(file, info.letters, realWidth);
+  if (code == RmfByteFlow) { // a line holding the byte count comes before the count's words
+    records++;
+    lineBytes = file->version >= 4 ? 8 : 4;
+  }
+  const int64_t room = end - info.dataPosition;
+  // Lines of no byte, and sections of no line (whose letters are not expanded), hold nothing.
+  const bool filled =
+      lineBytes && records ? room >= 0 && room % lineBytes == 0 && room / lineBytes == records : room == 0;
+  info.dataEnd = end;
+  if (filled) return;
+  file->scannedKeyword = code;
+  RmfFail(next ? -49 : -50);
+}
+
 void scanBinary(RmfFile *file) {
   int64_t size = file->stream.size();
   int64_t previous = -1;
+  int realWidth = file->realWidth; // as the sections met so far were written
   for (;;) {
     int32_t code;
     RmfReadWord(file, &code);
@@ -154,7 +189,21 @@ void scanBinary(RmfFile *file) {
     if (next > size) RmfFail(-24);
     if (next != 0 && next <= previous) RmfFail(-30);
     previous = next;
-    if (code >= 1 && code < RmfNbrKwd) scanKeywordHeader(file, code);
+    if (code >= 1 && code < RmfNbrKwd) {
+      scanKeywordHeader(file, code);
+      if (code == RmfFloatingPointPrecision) {
+        int64_t width = 0;
+        if (file->version >= 4) {
+          RmfReadWordPair(file, &width);
+        } else {
+          int32_t word;
+          RmfReadWord(file, &word);
+          width = word;
+        }
+        if (width == 32 || width == 64) realWidth = static_cast<int>(width);
+      }
+      checkSectionSize(file, code, next, realWidth);
+    }
     if (next == 0 || code == RmfEnd) return;
     if (!file->stream.seek(next)) RmfFail(-25);
   }
@@ -472,6 +521,10 @@ const char *RmfErrorText(int code) {
     return "numbers go on after the records of a keyword";
   case -48:
     return "the file shrank while it was read";
+  case -49:
+    return "a line count that does not match the bytes up to the next keyword";
+  case -50:
+    return "a keyword position of 0 where the file goes on";
   default:
     return "the header cannot be read";
   }

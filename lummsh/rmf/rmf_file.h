@@ -10,8 +10,9 @@
 // RmfCloseFile ends the file.
 //
 // Everything read is checked against what the file can hold: line counts and solution headers against the
-// file size, positions against the file's end. A file that fails a check does not open. Unlike the lum_
-// functions, these return 1 (or a handle, or a count) on success and 0 on failure.
+// file size, positions against the file's end, and in a binary file the records of each section against
+// the bytes up to the next one (a position of 0 ends the file). A file that fails a check does not open.
+// Unlike the lum_ functions, these return 1 (or a handle, or a count) on success and 0 on failure.
 #pragma once
 
 #include "lummsh/rmf/rmf_keywords.h"

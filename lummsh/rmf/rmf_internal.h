@@ -26,7 +26,7 @@ struct RmfKeywordInfo {
   std::vector<int> permutation; // file node j goes to system node permutation[j]; empty for none
   int64_t lineCount = 0;
   int64_t dataPosition = 0;
-  int64_t dataEnd = 0; // ASCII: where the next keyword begins, or the end of the file
+  int64_t dataEnd = 0; // where the next keyword begins, or the end of the file
   std::string letters;
 };
 
@@ -41,9 +41,12 @@ struct RmfFile {
   int64_t pendingNextPosition = 0; // where the last begun section's next position is written
   int lastError = 0;
   int scannedKeyword = 0; // the keyword whose section header is being read while opening
-  // Found by the last ASCII block read: the numbers per record of a section refused for numbers after its
-  // records, and the first value (line, caller field, value) kept to its low 32 bits.
+  // Found by the last ASCII block read: of a section refused for numbers after its records, the numbers per
+  // record, on the line of the first record and in the whole section; and the first value (line, caller
+  // field, value) kept to its low 32 bits.
   int numbersPerLine = 0;
+  int64_t firstLineNumbers = 0;
+  int64_t sectionNumbers = 0;
   int64_t narrowedLine = 0;
   int narrowedField = 0;
   int64_t narrowedValue = 0;

@@ -85,6 +85,12 @@ Value readField(RmfFile *file, char letter, const unsigned char *&bytes, char *t
   return value;
 }
 
+// After the last field of an ASCII line: text glued to its last number fails the read, as it would fail the
+// read of the next line.
+void checkLineEnd(RmfFile *file, char lastLetter) {
+  if (file->ascii() && (lastLetter == 'i' || lastLetter == 'r') && file->stream.gluedText()) RmfFail(-1);
+}
+
 void readLine(RmfFile *file, int code, Form form, va_list &args) {
   RmfKeywordInfo &info = file->keywords[code];
   const unsigned char *bytes = nullptr;
@@ -105,6 +111,7 @@ void readLine(RmfFile *file, int code, Form form, va_list &args) {
       else
         static_cast<double *>(values)[f] = value.real;
     }
+    checkLineEnd(file, info.fieldCount > 0 ? 'r' : 0);
     return;
   }
   int *ints = nullptr, *reference = nullptr;
@@ -145,6 +152,7 @@ void readLine(RmfFile *file, int code, Form form, va_list &args) {
       *static_cast<double *>(target) = value.real;
     }
   }
+  checkLineEnd(file, info.letters.empty() ? 0 : info.letters.back());
 }
 
 // Writes one field: ASCII to the stream, binary appended to the line buffer.

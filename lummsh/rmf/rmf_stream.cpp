@@ -382,6 +382,12 @@ bool RmfStream::readDouble(double *value) {
   return readNumber(value);
 }
 
+bool RmfStream::gluedText() {
+  if (pos_ == end_ && !fill(1)) return false;
+  fill(NUMBER_WINDOW);
+  return RmfGluedText(buffer_.data() + pos_, buffer_.data() + end_, eof_);
+}
+
 bool RmfStream::readRestOfLine(char *text, size_t capacity) {
   while ((pos_ < end_ || fill(1)) && (buffer_[pos_] == ' ' || buffer_[pos_] == '\t')) pos_++;
   if (pos_ == end_ && !fill(1)) return false;

@@ -53,6 +53,9 @@ int RmfWriteBlock(int64_t handle, int code, int64_t first, int64_t last, int map
 // After a block read of an ASCII section refused for numbers after its records (failure -47, a keyword
 // written with more numbers per line than it has): the numbers each record holds in the file.
 int RmfGetNumbersPerLine(int64_t handle);
+// After the same failure: the numbers on the line of the section's first record and all numbers of the
+// section (its records' and those after them). 0 after any other read.
+int RmfGetSectionNumbers(int64_t handle, int64_t *firstLine, int64_t *section);
 // After a block read of an ASCII file into 32-bit integer fields: the first value, by line and then by the
 // caller's field (from 0), that did not fit in 32 bits and was kept to its low 32 bits. 0 when none.
 int RmfGetNarrowedValue(int64_t handle, int64_t *line, int *field, int64_t *value);

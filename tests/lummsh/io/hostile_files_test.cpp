@@ -1,6 +1,7 @@
 // Files under hostile input and faults: special files, integers beyond 32 bits, kinds decided by the file
-// name, skipped keywords, damaged headers, truncated files, non-finite coordinates, failed writes and outputs
-// that are inputs. Every fixture is made here.
+// name, skipped keywords, damaged headers, truncated files, text glued to numbers, counts and positions that
+// disagree with the file, non-finite coordinates, failed writes and outputs that are inputs. Every fixture is
+// made here.
 #include "file_fixtures.h"
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/rmf/rmf.h"
@@ -82,6 +83,31 @@ Object tetMesh(int extra = 0) {
   o->Tet.ref = static_cast<int *>(calloc(2, sizeof(int)));
   for (int k = 0; k < 4; k++) o->Tet.nod[4 + k] = k + 1;
   return o;
+}
+
+// The offset of the code word of section `code` in a binary file of this machine's byte order, npos when
+// the file has none.
+size_t sectionOf(const std::string &data, int code) {
+  const size_t position = wordAt<int32_t>(data, 4) >= 3 ? 8 : 4;
+  for (size_t at = 12 + position + 4; at + 4 + position <= data.size();) {
+    if (wordAt<int32_t>(data, at) == code) return at;
+    const int64_t next = position == 8 ? wordAt<int64_t>(data, at + 4) : wordAt<int32_t>(data, at + 4);
+    if (next <= static_cast<int64_t>(at)) break;
+    at = static_cast<size_t>(next);
+  }
+  return std::string::npos;
+}
+
+// A binary file of this machine's byte order with the number of `bytes` bytes at `offset` set to `value`,
+// rewritten in the other byte order first when `swapped`.
+std::string damaged(const std::string &data, bool swapped, size_t offset, int bytes, int64_t value) {
+  std::string out = swapped ? swapByteOrder(data) : data;
+  const int32_t narrow = static_cast<int32_t>(value);
+  memcpy(&out[offset], bytes == 8 ? static_cast<const void *>(&value) : &narrow, static_cast<size_t>(bytes));
+  if (swapped)
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(offset),
+                 out.begin() + static_cast<std::ptrdiff_t>(offset) + bytes);
+  return out;
 }
 
 } // namespace
@@ -393,16 +419,17 @@ TEST(HostileFiles, MissingEndWarnsOfTruncation) {
   }
 }
 
-// Non-finite coordinates are kept and counted in one warning; a field without a finite value says so.
-TEST(HostileFiles, NonFiniteValuesAreCountedAndNamed) {
+// A non-finite coordinate refuses the mesh, naming the first vertex that holds one; a field without a finite
+// value is kept and says so.
+TEST(HostileFiles, NonFiniteValuesAreRefusedOrNamed) {
   ScratchDir dir;
   struct Case {
     const char *what;
     std::string vertices;
-    std::string warning;
+    std::string message;
   } cases[] = {
-      {"NaN and infinities", "4\nnan 0 0 0\n1 inf 0 0\n0 1 -inf 0\n0 0 1 0\n",
-       "  %% WARNING: 3 vertices with non-finite coordinates in mesh file "},
+      {"NaN and infinities", "4\n0 0 0 0\nnan 0 0 0\n1 inf 0 0\n0 1 -inf 0\n",
+       ": vertex 2 has a non-finite coordinate\n"},
       {"all finite", "4\n0 0 0 0\n1 0 0 0\n0 1 0 0\n0 0 1 0\n", ""},
   };
   for (const Case &c : cases) {
@@ -411,10 +438,14 @@ TEST(HostileFiles, NonFiniteValuesAreCountedAndNamed) {
     writeBytes(name, "MeshVersionFormatted 2\nDimension 3\nVertices\n" + c.vertices + "End\n");
     Object mesh = newObject();
     LumStatus status{};
-    std::string printed =
-        capturedOutput([&] { EXPECT_EQ(lum_OpenMesh(mesh.get(), name.c_str(), &status), LUM_SUCCESS); });
-    EXPECT_EQ(printed, c.warning.empty() ? "" : c.warning + name + "\n");
-    EXPECT_EQ(mesh->Ver.nbr, 4);
+    std::string printed = capturedOutput([&] {
+      EXPECT_EQ(lum_OpenMesh(mesh.get(), name.c_str(), &status),
+                c.message.empty() ? LUM_SUCCESS : LUM_FAILURE);
+    });
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(std::string(status.message),
+              c.message.empty() ? "" : "Error while reading Vertices in mesh file " + name + c.message);
+    EXPECT_EQ(mesh->Ver.nbr, c.message.empty() ? 4 : 0);
   }
   Object mesh = newObject();
   mesh->dim = 3;
@@ -430,6 +461,126 @@ TEST(HostileFiles, NonFiniteValuesAreCountedAndNamed) {
             "  Scalar  1: no finite value  p\n"
             "  Scalar  2: no finite value\n"
             "  Scalar  3: [                2,                 2]\n");
+}
+
+// What a reader would take wrongly is refused: text glued to the last number of a section (refused as the
+// same text is in any other line), binary counts and positions that disagree with the bytes up to the next
+// section, a solution file of which no field is read, and vertices whose coordinates are not finite.
+TEST(HostileFiles, ReadersRefuseWhatTheyWouldTakeWrongly) {
+  ScratchDir dir;
+  // Two tetrahedra and a field at their vertices, in binary versions 2 to 4.
+  fixtures::Mesh mesh;
+  mesh->dim = 3;
+  mesh.vertices({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0, 0});
+  mesh.elements(LUM_TYP_TET, {1, 2, 3, 4, 2, 1, 3, 4}, {1, 2});
+  appendRecord(mesh->Ver.sol, 3, LUM_SCALAR, 4, 0, 1, 1.0);
+  std::string meshes[5], solutions[5];
+  for (int version = 2; version <= 4; version++) {
+    LumStatus status{};
+    const std::string m = dir / "w.meshb", s = dir / "w.solb";
+    ASSERT_EQ(lum_WriteMeshVersion(mesh.object, m.c_str(), version, &status), LUM_SUCCESS);
+    ASSERT_EQ(lum_WriteSolution(mesh.object, s.c_str(), -1, &status), LUM_SUCCESS);
+    meshes[version] = readBytes(m);
+    solutions[version] = version == 3 ? readBytes(s) : "";
+  }
+  // The offsets of the count and of the next position of a section, with their widths in bytes.
+  auto count = [](const std::string &data, int code, int *bytes) {
+    const int version = wordAt<int32_t>(data, 4);
+    *bytes = version >= 4 ? 8 : 4;
+    return sectionOf(data, code) + 4 + (version >= 3 ? 8 : 4);
+  };
+  auto position = [](const std::string &data, int code, int *bytes) {
+    *bytes = wordAt<int32_t>(data, 4) >= 3 ? 8 : 4;
+    return sectionOf(data, code) + 4;
+  };
+  int bytes = 0;
+  const std::string tetrahedra = tetHead + "Tetrahedra\n2\n1 2 3 4 1\n";
+  const std::string values = "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n4\n1 1\n1\n2\n3\n";
+  struct Case {
+    std::string what, name, bytes, message;
+  };
+  const std::string a = dir / "a.mesh", b = dir / "b.meshb", s = dir / "s.sol", t = dir / "t.solb";
+  std::vector<Case> cases = {
+      {"junk in a line before the last, as before", a,
+       tetHead + "Tetrahedra\n2\n1 2 3 4 1abc\n2 1 3 4 2\nEnd\n",
+       "Error while reading Tetrahedra in mesh file " + a + "\n"},
+      {"7abc ending the last line", a, tetrahedra + "2 1 3 4 7abc\nEnd\n",
+       "Error while reading Tetrahedra in mesh file " + a + "\n"},
+      {"1e3 as the last integer", a, tetrahedra + "2 1 3 4 1e3\nTriangles\n1\n1 2 3 4\nEnd\n",
+       "Error while reading Tetrahedra in mesh file " + a + "\n"},
+      {"0x10 as the last integer, no End", a, tetrahedra + "2 1 3 4 0x10",
+       "Error while reading Tetrahedra in mesh file " + a + "\n"},
+      {"1e3 ending the vertices", a,
+       "MeshVersionFormatted 2\nDimension 3\nVertices\n2\n0 0 0 1\n1 0 0 1e3\nEnd\n",
+       "Error while reading Vertices in mesh file " + a + "\n"},
+      {"a number more than the records hold", a, tetrahedra + "2 1 3 4 2 9\nEnd\n",
+       "Error while reading Tetrahedra in mesh file " + a +
+           ": it holds 11 numbers where its 2 records have 10\n"},
+      {"7abc ending the last value", s, values + "7abc\nEnd\n",
+       "Error while reading SolAtVertices in solution file " + s + "\n"},
+      {"0x10 ending the last value", s, values + "0x10\n",
+       "Error while reading SolAtVertices in solution file " + s + "\n"},
+      {"1e3 as the iteration", s,
+       "MeshVersionFormatted 2\nDimension 3\nIterations\n1e3\n" + values.substr(35) + "4\nEnd\n",
+       "Error while reading Iterations in solution file " + s + "\n"},
+      {"1.5abc as the time", s,
+       "MeshVersionFormatted 2\nDimension 3\nTime\n1.5abc\n" + values.substr(35) + "4\nEnd\n",
+       "Error while reading Time in solution file " + s + "\n"},
+      {"no solution keyword", s, "MeshVersionFormatted 2\nDimension 3\nTime\n1.5\nEnd\n",
+       "Error while reading solution file " + s + ": no solution field read\n"},
+      {"every keyword skipped", s,
+       "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n4\n1 7\n1\n2\n3\n4\nEnd\n",
+       "Error while reading solution file " + s + ": no solution field read\n"},
+      {"nan coordinate", a,
+       "MeshVersionFormatted 2\nDimension 3\nVertices\n3\n0 0 0 1\n1 nan 0 1\n0 1 0 1\nEnd\n",
+       "Error while reading Vertices in mesh file " + a + ": vertex 2 has a non-finite coordinate\n"},
+      {"-inf coordinate in 2-D", a,
+       "MeshVersionFormatted 2\nDimension 2\nVertices\n2\n0 0 1\n-inf 1 1\nEnd\n",
+       "Error while reading Vertices in mesh file " + a + ": vertex 2 has a non-finite coordinate\n"},
+  };
+  const std::string miscount =
+      ": a line count that does not match the bytes up to the next keyword (keyword ";
+  for (bool swapped : {false, true}) {
+    const std::string order = swapped ? ", other byte order" : "";
+    const std::string &v2 = meshes[2], &v3 = meshes[3], &v4 = meshes[4], &sol = solutions[3];
+    const size_t tetCount2 = count(v2, RmfTetrahedra, &bytes);
+    cases.push_back({"count 0, version 2" + order, b, damaged(v2, swapped, tetCount2, bytes, 0),
+                     "Error while reading mesh file " + b + miscount + "Tetrahedra)\n"});
+    const size_t tetCount3 = count(v3, RmfTetrahedra, &bytes);
+    cases.push_back({"count one short, version 3" + order, b, damaged(v3, swapped, tetCount3, bytes, 1),
+                     "Error while reading mesh file " + b + miscount + "Tetrahedra)\n"});
+    const size_t tetCount4 = count(v4, RmfTetrahedra, &bytes);
+    cases.push_back({"count one more, version 4" + order, b, damaged(v4, swapped, tetCount4, bytes, 3),
+                     "Error while reading mesh file " + b + miscount + "Tetrahedra)\n"});
+    const size_t vertexNext = position(v3, RmfVertices, &bytes);
+    cases.push_back({"next position 0, version 3" + order, b, damaged(v3, swapped, vertexNext, bytes, 0),
+                     "Error while reading mesh file " + b +
+                         ": a keyword position of 0 where the file goes on (keyword Vertices)\n"});
+    const size_t solCount = count(sol, RmfSolAtVertices, &bytes);
+    cases.push_back({"solution count 0" + order, t, damaged(sol, swapped, solCount, bytes, 0),
+                     "Error while reading solution file " + t + miscount + "SolAtVertices)\n"});
+    // Vertex 3 (0, 1, 0) of version 3: lines of three reals and a reference after the count; y made infinite.
+    const size_t y = count(v3, RmfVertices, &bytes) + 4 + 2 * 28 + 8;
+    cases.push_back(
+        {"infinite coordinate" + order, b, damaged(v3, swapped, y, 8, 0x7ff0000000000000),
+         "Error while reading Vertices in mesh file " + b + ": vertex 3 has a non-finite coordinate\n"});
+  }
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    writeBytes(c.name, c.bytes);
+    const bool solution = c.name == s || c.name == t;
+    CountedObject object(3);
+    object.count(LUM_TYP_VER, 4);
+    LumStatus status{};
+    const int code = solution ? lum_OpenSolution(object.get(), c.name.c_str(), &status)
+                              : lum_OpenMesh(object.get(), c.name.c_str(), &status);
+    EXPECT_EQ(code, LUM_FAILURE);
+    EXPECT_EQ(std::string(status.message), c.message);
+    // A mesh file that opens and fails later leaves the object empty; otherwise it stays as it was.
+    const bool emptied = !solution && c.message.find(" in mesh file ") != std::string::npos;
+    EXPECT_EQ(object->Ver.nbr, emptied ? 0 : 4);
+    EXPECT_EQ(object->Ver.sol, nullptr);
+  }
 }
 
 // A write that fails (the file-size limit, a full disk) leaves what the name held, and no temporary file.

@@ -221,8 +221,11 @@ TEST(SolutionReader, HugeNodeCountsOfLinesWithoutValuesAreRejectedAtOnce) {
   writeBytes(dir / "h.sol", asciiFile(2, "HOSolAtEdgesP1\n1\n1 9\n1 2000000000\n\n"));
   LumStatus status{};
   std::string out = capturedOutput(
-      [&] { ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "h.sol").c_str(), &status), LUM_SUCCESS); });
+      [&] { ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "h.sol").c_str(), &status), LUM_FAILURE); });
   EXPECT_EQ(out.rfind("Warning: the size of the solution is invalid \n", 0), 0u) << out;
+  // That keyword was the file's only field.
+  EXPECT_EQ(std::string(status.message),
+            "Error while reading solution file " + (dir / "h.sol") + ": no solution field read\n");
   EXPECT_EQ(object.list(LUM_TYP_EDG), nullptr);
 }
 
@@ -266,8 +269,11 @@ TEST(SolutionReader, ReadsPolygonSolutionsWhenTheObjectHasPolygonTables) {
   std::string body = "SolAtBoundaryPolygons\n2\n1 1\n1.5\n2.5\nSolAtPolyhedra\n1\n1 1\n7\n";
   writeBytes(dir / "g.sol", asciiFile(3, body));
   LumStatus status{};
-  ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "g.sol").c_str(), &status), LUM_SUCCESS);
-  EXPECT_EQ(object->solBoundaryPolygons, nullptr); // no tables: not read
+  // No tables: nothing is read, and a file of which no field is read is refused.
+  ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "g.sol").c_str(), &status), LUM_FAILURE);
+  EXPECT_EQ(std::string(status.message),
+            "Error while reading solution file " + (dir / "g.sol") + ": no solution field read\n");
+  EXPECT_EQ(object->solBoundaryPolygons, nullptr);
   object->polygons = static_cast<RmfPolygonTables *>(calloc(1, sizeof(RmfPolygonTables)));
   object->polygons->NmbBndHdr = 2;
   ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "g.sol").c_str(), &status), LUM_SUCCESS);

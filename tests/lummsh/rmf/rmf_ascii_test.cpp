@@ -147,6 +147,15 @@ TEST(AsciiReads, MappedReadsMatchTheStreamOnEveryFixture) {
       {"numbers_after", std::string(HEADER) + FOUR_VERTICES +
                             "Triangles\n2\n1 2 3 4 5 6 7 8 9 10 11\n"
                             "1 2 3 4 5 6 7 8 9 10 11\nEnd\n"},
+      {"glued_to_the_last",
+       std::string(HEADER) + FOUR_VERTICES + "Tetrahedra\n2\n1 2 3 4 1\n2 3 4 1 7abc\nEnd\n"},
+      {"exponent_ending_the_vertices", std::string(HEADER) + "Vertices\n2\n0 0 0 1\n1 0 0 1e3\nEnd\n"},
+      {"hexadecimal_last_at_the_end", std::string(HEADER) + FOUR_VERTICES + "Edges\n1\n1 2 0x10"},
+      {"number_glued_after",
+       std::string(HEADER) + FOUR_VERTICES + "Tetrahedra\n2\n1 2 3 4 1\n2 3 4 1 5-9\nEnd\n"},
+      {"one_number_after",
+       std::string(HEADER) + FOUR_VERTICES + "Tetrahedra\n2\n1 2 3 4 1\n2 3 4 1 5 9\nEnd\n"},
+      {"sign_after", std::string(HEADER) + FOUR_VERTICES + "Tetrahedra\n1\n1 2 3 4 1\n+\nEnd\n"},
       {"word_after",
        std::string(HEADER) + FOUR_VERTICES + "Tetrahedra\n1\n1 2 3 4 1\nSomething\n5 6 7\nEnd\n"},
       {"ordering", std::string(HEADER) + "Vertices\n6\n0 0 0 1\n1 0 0 1\n0 1 0 1\n0.5 0 0 1\n0.5 0.5 0 1\n"
@@ -374,20 +383,26 @@ TEST(AsciiReads, LongDecimalsReadAsStrtodReadsThem) {
   for (const std::string &t : texts) file += t + " 0 0 1\n";
   ScratchDir dir;
   writeBytes(dir / "long.mesh", file + "End\n");
+  // Read by the library (the mesh reader refuses the coordinate that overflows to infinity).
   for (const char *cores : {"1", "3"}) {
     SCOPED_TRACE(cores);
     setenv("LUM_IDLE_CORES", cores, 1);
-    LumObject *o = nullptr;
-    lum_NewInterface(&o);
-    LumStatus status{};
-    ASSERT_EQ(lum_OpenMesh(o, (dir / "long.mesh").c_str(), &status), LUM_SUCCESS) << status.message;
-    ASSERT_EQ(o->Ver.nbr, static_cast<int>(texts.size()));
+    int version = 0, dim = 0;
+    const int64_t h = RmfOpenFile((dir / "long.mesh").c_str(), RmfRead, &version, &dim);
+    ASSERT_NE(h, 0);
+    const int64_t n = RmfGetKeywordInfo(h, RmfVertices);
+    ASSERT_EQ(n, static_cast<int64_t>(texts.size()));
+    std::vector<double> xyz(3 * static_cast<size_t>(n));
+    std::vector<int> refs(static_cast<size_t>(n));
+    ASSERT_EQ(RmfReadBlock(h, RmfVertices, 1, n, 0, nullptr, nullptr, RmfDoubleVec, 3, &xyz.front(),
+                           &xyz[xyz.size() - 3], RmfInt, &refs.front(), &refs.back()),
+              1);
+    RmfCloseFile(h);
     for (size_t v = 0; v < texts.size(); v++) {
       const double expected = strtod(texts[v].c_str(), nullptr);
-      EXPECT_EQ(memcmp(&o->crdVer[3 * (v + 1)], &expected, sizeof expected), 0)
-          << texts[v] << " read " << o->crdVer[3 * (v + 1)] << " for " << expected;
+      EXPECT_EQ(memcmp(&xyz[3 * v], &expected, sizeof expected), 0)
+          << texts[v] << " read " << xyz[3 * v] << " for " << expected;
     }
-    lum_FreeInterface(&o);
   }
   unsetenv("LUM_IDLE_CORES");
 }
