@@ -17,6 +17,7 @@
 // one point.
 #include "lummsh/editing/line_extraction.h"
 #include "lummsh/editing/line_tables.h"
+#include "lummsh/editing/output_group.h"
 
 #include <algorithm>
 #include <cmath>
@@ -341,11 +342,11 @@ public:
       if (r + 1 < n && !startsLine[r + 1]) mesh.edges.insert(mesh.edges.end(), {r + 1, r + 2, 1});
     }
 
-    // Both files are filled under temporary names and take their names at the end, so that a failure
-    // leaves neither.
+    // Both files are staged and take their names together at the end, so that a failure leaves neither.
+    LumOutputGroup outputs;
     std::unique_ptr<CheckedFile> table;
     if (K > 0) {
-      table = std::make_unique<CheckedFile>(fileName);
+      table = std::make_unique<CheckedFile>(outputs.stage(fileName).c_str());
       if (!table->isOpen()) return fileError(why);
       lum_Printf(volume_ ? "Writing %s \n" : "  Writing %s \n", fileName);
       table->print("# Length-P1 X Y Z Sol\n");
@@ -360,11 +361,11 @@ public:
         table->print("  \n");
       }
     }
-    CheckedFile edges("edges.mesh");
+    CheckedFile edges(outputs.stage("edges.mesh").c_str());
     if (!edges.isOpen()) return fileError(why);
     lum_Printf("  Writing mesh of edges: edges.mesh\n");
     lum_PrintLineMesh(edges, mesh);
-    if ((table && !table->close()) || !edges.close()) return fileError(why);
+    if ((table && !table->close()) || !edges.close() || !outputs.commit()) return fileError(why);
     return 0;
   }
 
