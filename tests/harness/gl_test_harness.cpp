@@ -111,6 +111,14 @@ QColor pixelAt(const QImage &frame, const OpenGLWindow &window, int x, int y) {
   return frame.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
 }
 
+int changedPixels(const QImage &a, const QImage &b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); y++)
+    for (int x = 0; x < a.width(); x++)
+      if (a.pixel(x, y) != b.pixel(x, y)) n++;
+  return n;
+}
+
 bool colorNear(const QColor &c, double r, double g, double b, int tolerance) {
   auto near = [tolerance](int value, double expected) {
     return std::abs(value - expected * 255.0) <= tolerance;

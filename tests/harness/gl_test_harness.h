@@ -53,6 +53,8 @@ struct PresentedFrames {
 };
 // The colour at logical position (x, y) of a frame of `window`.
 QColor pixelAt(const QImage &frame, const OpenGLWindow &window, int x, int y);
+// The pixels where two frames of one size differ.
+int changedPixels(const QImage &a, const QImage &b);
 // True when every channel of `c` is within `tolerance` (0..255) of (r, g, b) given in 0..1.
 bool colorNear(const QColor &c, double r, double g, double b, int tolerance = 2);
 

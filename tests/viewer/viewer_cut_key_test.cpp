@@ -22,14 +22,6 @@ int darkPixels(const QImage &frame, const QRect &area) {
   return n;
 }
 
-int changedPixels(const QImage &a, const QImage &b) {
-  int n = 0;
-  for (int y = 0; y < a.height(); y++)
-    for (int x = 0; x < a.width(); x++)
-      if (a.pixel(x, y) != b.pixel(x, y)) n++;
-  return n;
-}
-
 TEST_F(CutKey, FirstPressClipsAndLabelsThePlane) {
   for (int degree : {1, 2}) {
     // Three cells a side: the plane through the centre crosses the middle layer of elements.
@@ -52,7 +44,7 @@ TEST_F(CutKey, FirstPressClipsAndLabelsThePlane) {
     const QRect corner(after.width() - 40, after.height() - 16, 38, 14);
     EXPECT_EQ(darkPixels(before, corner), 0) << degree;
     EXPECT_GT(darkPixels(after, corner), 0) << degree;
-    EXPECT_GT(changedPixels(before, after), after.width() * after.height() / 50) << degree;
+    EXPECT_GT(lumtest::changedPixels(before, after), after.width() * after.height() / 50) << degree;
   }
 }
 

@@ -15,14 +15,6 @@ namespace {
 
 using TransparencyKey = ViewerWindow<256>;
 
-int changedPixels(const QImage &a, const QImage &b) {
-  int n = 0;
-  for (int y = 0; y < a.height(); y++)
-    for (int x = 0; x < a.width(); x++)
-      if (a.pixel(x, y) != b.pixel(x, y)) n++;
-  return n;
-}
-
 QImage afterKeys(LumMeshViewer &viewer, const char *keys) {
   capturedOutput([&] {
     for (const char *key = keys; *key; key++) QTest::keyClick(&viewer, *key);
@@ -45,9 +37,9 @@ TEST_F(TransparencyKey, OnThenOffGivesBackThePictureItStartedFrom) {
     viewer->setSceneRotation(QQuaternion::fromAxisAndAngle(1, 1, 0, 30));
     const QImage before = lumtest::grabFrame(*viewer);
     const QImage transparent = afterKeys(*viewer, "e");
-    EXPECT_GT(changedPixels(before, transparent), 0);
+    EXPECT_GT(lumtest::changedPixels(before, transparent), 0);
     const QImage after = afterKeys(*viewer, "e");
-    EXPECT_EQ(changedPixels(before, after), 0);
+    EXPECT_EQ(lumtest::changedPixels(before, after), 0);
     if (HasFailure()) {
       lumtest::saveFrame(before, "transparency_before.png");
       lumtest::saveFrame(transparent, "transparency_on.png");
