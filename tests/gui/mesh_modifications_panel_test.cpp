@@ -59,6 +59,17 @@ protected:
     combo->setCurrentIndex(i);
     console([&] { emit combo->activated(i); });
   }
+  // Opens the grid and the panel, with every list edit's other values set: triangles, new reference 7,
+  // merge target 9.
+  void openWithListEditsReady() {
+    open(1, kGrid);
+    console([&] { w()->modifMeshAct->trigger(); });
+    choose(named<QLumComboBox>("Type"), "Triangle");
+    choose(named<QLumComboBox>("Type", 1), "Triangle");
+    edit("chgRefOut_")->setText("7");
+    edit("chgRefOut_", 1)->setText("7");
+    edit("mrgVerPicked2Edi")->setText("9");
+  }
 };
 
 std::vector<std::string> comboItems(const QComboBox *combo) {
@@ -185,13 +196,7 @@ TEST_F(MeshModifTest, TypedVertexMergeChecksItsVerticesAndTarget) {
 // A list is counted before it is made: a range of two thousand million, twelve characters, is refused at
 // once in every list edit with the typed picks' warning, and the mesh stays as it was.
 TEST_F(MeshModifTest, HugeTypedRangesAreRefusedBeforeTheyAreMade) {
-  open(1, kGrid);
-  console([&] { w()->modifMeshAct->trigger(); });
-  choose(named<QLumComboBox>("Type"), "Triangle");
-  choose(named<QLumComboBox>("Type", 1), "Triangle");
-  edit("chgRefOut_")->setText("7");
-  edit("chgRefOut_", 1)->setText("7");
-  edit("mrgVerPicked2Edi")->setText("9");
+  openWithListEditsReady();
   const struct {
     const char *edit;
     int which;
@@ -225,13 +230,7 @@ TEST_F(MeshModifTest, HugeTypedRangesAreRefusedBeforeTheyAreMade) {
 // 3 to 7 and 1 to 9, "abc" as 0. In every list edit such a text is refused, naming the edit and the text,
 // and the mesh stays as it was.
 TEST_F(MeshModifTest, ListsOfOtherCharactersAreRefused) {
-  open(1, kGrid);
-  console([&] { w()->modifMeshAct->trigger(); });
-  choose(named<QLumComboBox>("Type"), "Triangle");
-  choose(named<QLumComboBox>("Type", 1), "Triangle");
-  edit("chgRefOut_")->setText("7");
-  edit("chgRefOut_", 1)->setText("7");
-  edit("mrgVerPicked2Edi")->setText("9");
+  openWithListEditsReady();
   const struct {
     const char *edit;
     int which;
