@@ -106,8 +106,12 @@ int runSolana(int argc, char **argv, void (*usage)()) {
   }
   LumObjectPtr object = run.newObject();
   if (!object) return LUM_TOOL_FAILED;
-  if (lum_OpenMesh(object.get(), run.value("-in"), run.status()) != LUM_SUCCESS) {
-    lum_Printf("Error while opening the mesh \n");
+  const int opened = run.loadMesh(object.get(), run.value("-in"));
+  if (opened != LUM_SUCCESS) {
+    if (opened == LUM_TOOL_NO_VERTEX)
+      run.printLoadFailure(opened);
+    else
+      lum_Printf("Error while opening the mesh \n");
     return LUM_TOOL_FAILED;
   }
   for (const char *extension : {"", ".meshb", ".mesh"})

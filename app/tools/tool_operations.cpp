@@ -44,7 +44,7 @@ int runBasicIO(int argc, char **argv, int *readFlags) {
   if (!object) return LUM_TOOL_FAILED;
   const int code = run.loadMesh(object.get(), run.value("-in"));
   if (code != LUM_SUCCESS) {
-    lum_Printf(" lum_OpenMesh failed error %3d : %s\n", code, run.status()->message);
+    run.printLoadFailure(code);
     return LUM_TOOL_FAILED;
   }
   // The dimension changes before the read is reported: 2 drops an axis (the third only stops z from being
