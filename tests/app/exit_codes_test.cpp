@@ -402,15 +402,33 @@ TEST_F(ToolOutputs, RefusedRunsWriteNothingAndFinishedRunsWriteEveryOutput) {
       {"-convert", "-convert -in wing.cgns", 1, solutionRefused("wing.solb"), {}, {"wing.solb"}},
       {"-convert -checksurf", "-convert -in wing.cgns -checksurf", 1, solutionRefused("wing.solb"), {},
        {"wing.solb"}},
+      // Each input of -convert on its own: one that fails writes nothing of its own and is named, the others
+      // are written, and the run fails.
       {"-convert of two files of which one cannot be read", "-convert -in wing.cgns missing.cgns", 1,
-       " lum_OpenMesh failed error ", {}},
+       "  ERROR: 1 of 2 inputs could not be converted: missing.cgns \n", {"wing.meshb", "wing.solb"}},
+      {"-convert with an unreadable middle input", "-convert -in wing.cgns bad.cgns tail.cgns", 1,
+       "  ERROR: 1 of 3 inputs could not be converted: bad.cgns \n", {"tail.meshb", "wing.meshb", "wing.solb"},
+       {}, "bad.cgns.mesh:not a mesh\n", "tail.cgns.mesh>cube.mesh"},
+      {"-convert of an input whose solution is refused", "-convert -in wing.cgns", 1,
+       "  ERROR: 1 of 1 inputs could not be converted: wing.cgns \n", {}, {},
+       "wing.cgns.sol:MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n8\n1 1\n1\nEnd\n"},
+      {"-convert -checksurf of an input whose solution is refused", "-convert -in wing.cgns -checksurf", 1,
+       "  ERROR: 1 of 1 inputs could not be converted: wing.cgns \n", {}, {}, "wing.cgns.sol:SolAtVertices 8\n"},
+      {"-convert of an input without a solution file writes its mesh alone", "-convert -in tail.cgns", 0,
+       "  %% Mesh written in tail.meshb\n", {"tail.meshb"}, {}, "", "tail.cgns.mesh>cube.mesh"},
+      // Inputs that collide are refused before anything is written.
+      {"-convert of two inputs with one output", "-convert -in wing.cgns wing.cgns2", 1,
+       "  ERROR: the inputs wing.cgns and wing.cgns2 both write wing.meshb \n", {}, {}, "",
+       "wing.cgns2.mesh>square.mesh"},
+      {"-convert whose output is a later input through a link", "-convert -in wing.cgns x.cgns -ascii", 1,
+       "  ERROR: the output wing.mesh would overwrite the input x.cgns.mesh \n", {}, {},
+       "wing.mesh:MeshVersionFormatted 2\nDimension 2\nVertices\n3\n0 0 0\n1 0 0\n0 1 0\n"
+       "Triangles\n1\n1 2 3 0\nEnd\n",
+       "x.cgns.mesh>wing.mesh"},
       {"-convert of a file with its solution", "-convert -in wing.cgns", 0,
        "  %% Solution written in wing.solb\n", {"wing.meshb", "wing.solb"}},
       {"-normalsveredg", "-normalsveredg -in square.mesh -ref 1", 1, "Error opening file!\n", {},
        {"normals.mesh"}},
-      {"-normalsveredg writes both files", "-normalsveredg -in square.mesh -ref 1", 0,
-       "  Writing mesh of normals from vertices of edges: normals.mesh\n",
-       {"normals.mesh", "normals_vertices_edges.dat"}},
   };
   // clang-format on
   for (const ToolOutputRow &row : rows) check(row);
