@@ -429,6 +429,26 @@ TEST_F(ToolOutputs, RefusedRunsWriteNothingAndFinishedRunsWriteEveryOutput) {
        "  %% Solution written in wing.solb\n", {"wing.meshb", "wing.solb"}},
       {"-normalsveredg", "-normalsveredg -in square.mesh -ref 1", 1, "Error opening file!\n", {},
        {"normals.mesh"}},
+      // Runs that find nothing to write say why and fail; planes that find nothing beside others that do
+      // leave the tables written.
+      {"-extr whose plane cuts none of its references", "-extr -in cube.mesh -dat none.dat", 1,
+       "  ERROR: no plane cuts a triangle of its references: nothing written \n", {}, {},
+       "none.dat:CutPlaneEquation 1 1 0 0 -0.5\nReference 1 1 77\n"},
+      {"-extr whose second plane misses the mesh", "-extr -in cube.mesh -dat two.dat", 0,
+       "No point found for plane 1 \n", {"edges.mesh", "sol_0.dat"}, {},
+       "two.dat:CutPlaneEquation 2 1 0 0 -0.5 1 0 0 -5\nReference 2 1 1 1 1\n"},
+      {"-normalsveredg of a reference no edge has", "-normalsveredg -in square.mesh -ref 77", 1,
+       "  ERROR: no edge has the references asked: nothing written \n", {}},
+      {"-normalsveredg whose normals cancel at every vertex", "-normalsveredg -in pin.mesh -ref 5", 1,
+       "  ERROR: the normals cancel at every vertex: nothing written \n", {}, {},
+       "pin.mesh:MeshVersionFormatted 2\nDimension 2\nVertices\n2\n0 0 0\n1 0 0\nEdges\n2\n1 2 5\n2 1 5\nEnd\n"},
+      // A mesh that holds no vertex (its keywords in lower case are not found) is refused.
+      {"-transform of a mesh without vertex", "-transform -in low.mesh -sca 2 2 2", 1,
+       "  ERROR: low.mesh holds no vertex \n", {}, {},
+       "low.mesh:MeshVersionFormatted 2\nDimension 3\nvertices\n1\n0 0 0 1\nEnd\n"},
+      {"-normalsveredg writes both files", "-normalsveredg -in square.mesh -ref 1", 0,
+       "  Writing mesh of normals from vertices of edges: normals.mesh\n",
+       {"normals.mesh", "normals_vertices_edges.dat"}},
   };
   // clang-format on
   for (const ToolOutputRow &row : rows) check(row);
