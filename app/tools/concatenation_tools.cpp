@@ -78,7 +78,7 @@ int runConcatenate(int argc, char **argv, int *readFlags) {
     LumObjectPtr next = run.newObject();
     if (!next || !run.readMesh(next.get(), argv[i])) return LUM_TOOL_FAILED;
     // A mesh of another dimension would lose its z or its vector components in the joined one.
-    if (next->Ver.nbr > 0 && next->dim != object->dim) {
+    if (next->dim != object->dim) {
       lum_Printf("  ERROR: %s is of dimension %d, %s of dimension %d \n", argv[i], next->dim, argv[first],
                  object->dim);
       return LUM_TOOL_FAILED;

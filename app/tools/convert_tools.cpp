@@ -1,4 +1,9 @@
 // The conversion (-convert) and analytic solution (-solana) modes, and the surface completion driver.
+//
+// -convert converts each input on its own: the files of one input (its mesh and its solution) appear
+// together or not at all, an input that fails is named and the others are still written; inputs whose
+// outputs collide, or whose outputs would replace a file an input is read from, stop the run before
+// anything is written.
 #include "app/tools/tool_conventions.h"
 #include "app/tools/tools_two.h"
 
@@ -8,6 +13,12 @@
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 int launchSurfaceReconstruction(LumObject *object, const char *meshName, const char *solName,
                                 LumOutputGroup *outputs) {
@@ -44,6 +55,98 @@ int launchSurfaceReconstruction(LumObject *object, const char *meshName, const c
   return result;
 }
 
+namespace {
+
+// What the readers of an input may open: the mesh reader tries its name, then with ".meshb" and ".mesh"
+// appended; the solution reader its name, then with ".solb" and ".sol".
+const char *const kReadExtensions[] = {"", ".meshb", ".mesh", ".solb", ".sol"};
+
+// One input of -convert and the names of its outputs.
+struct ConvertInput {
+  const char *name;
+  std::string mesh, solution;
+  bool solutionFile = false; // a file the solution reader may open exists
+};
+
+// Where a name leads: the links of its last part followed (a dangling one too, so that a file not written
+// yet is known by the name it will take) and its folders made canonical.
+std::string placeOf(const std::string &name) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path path = name;
+  for (int depth = 0; depth < 40 && fs::is_symlink(fs::symlink_status(path, error)); depth++) {
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  const fs::path absolute = fs::absolute(path, error);
+  if (error) return path.lexically_normal().string();
+  const fs::path place = fs::weakly_canonical(absolute, error);
+  return error ? absolute.lexically_normal().string() : place.string();
+}
+
+// The identities of a name: where it leads and, when it exists, the file itself (a hard link of it has
+// another name).
+std::vector<std::string> identitiesOf(const std::string &name) {
+  std::vector<std::string> ids = {"name " + placeOf(name)};
+  struct stat info;
+  if (stat(name.c_str(), &info) == 0)
+    ids.push_back("file " + std::to_string(info.st_dev) + " " + std::to_string(info.st_ino));
+  return ids;
+}
+
+// False, after a message naming them, when two inputs would write one file, or when an output would be a
+// file that the readers of an input may open (written before that input is read, it would replace it).
+bool inputsApart(const std::vector<ConvertInput> &inputs) {
+  std::map<std::string, std::pair<size_t, const std::string *>> written; // identity -> input, output
+  bool apart = true;
+  for (size_t i = 0; i < inputs.size(); i++)
+    for (const std::string *output : {&inputs[i].mesh, &inputs[i].solution}) {
+      if (output == &inputs[i].solution && !inputs[i].solutionFile) continue;
+      for (const std::string &id : identitiesOf(*output)) {
+        const auto [at, added] = written.emplace(id, std::make_pair(i, output));
+        if (added || at->second.first == i) continue;
+        lum_Printf("  ERROR: the inputs %s and %s both write %s \n", inputs[at->second.first].name,
+                   inputs[i].name, output->c_str());
+        apart = false;
+        break;
+      }
+    }
+  for (const ConvertInput &input : inputs)
+    for (const char *extension : kReadExtensions) {
+      const std::string read = input.name + std::string(extension);
+      for (const std::string &id : identitiesOf(read)) {
+        const auto found = written.find(id);
+        if (found == written.end()) continue;
+        lum_Printf("  ERROR: the output %s would overwrite the input %s \n", found->second.second->c_str(),
+                   read.c_str());
+        apart = false;
+        break;
+      }
+    }
+  return apart;
+}
+
+// Converts one input in an output group of its own: its mesh and its solution appear together, or nothing
+// of it when a step fails. A solution file that exists but is refused fails the input: its mesh is not
+// written alone.
+bool convertInput(int argc, char **argv, const ConvertInput &input, bool checkSurf) {
+  ToolRun run(argc, argv, nullptr, {});
+  for (const char *extension : kReadExtensions) run.addInput(input.name + std::string(extension));
+  LumObjectPtr object = run.newObject();
+  if (!object || !run.readMesh(object.get(), input.name)) return false;
+  const int solution = run.readSolution(object.get(), input.name, false);
+  if (solution < 0) return false;
+  const bool written = checkSurf ? launchSurfaceReconstruction(object.get(), input.mesh.c_str(),
+                                                               solution ? input.solution.c_str() : nullptr,
+                                                               &run.outputs()) == LUM_SUCCESS
+                                 : run.writeMesh(object.get(), input.mesh) &&
+                                       (!solution || run.writeSolution(object.get(), input.solution));
+  return written && run.outputs().commit();
+}
+
+} // namespace
+
 int runConvert(int argc, char **argv, void (*usage)()) {
   lum_Printf("  Launching the convert mode \n");
   if (usage) usage();
@@ -58,35 +161,45 @@ int runConvert(int argc, char **argv, void (*usage)()) {
       checkSurf = true;
     }
   }
-  // One run for every input: the files of all of them appear together, once each is converted, and no
-  // output replaces a file read.
-  ToolRun run(argc, argv, nullptr, {});
-  int inputs = 0;
+  std::vector<ConvertInput> inputs;
   for (int i = 2; i < argc; i++) {
     if (argv[i][0] == '-' || !strstr(argv[i], ".cgns")) continue;
-    inputs++;
-    lum_Printf("Case of cgns file: %s\n", argv[i]);
+    ConvertInput input{argv[i], {}, {}};
     const std::string base = cutFileNameAt(argv[i], ".cgns");
-    const std::string meshName = base + (ascii ? ".mesh" : ".meshb");
-    const std::string solName = base + (ascii ? ".sol" : ".solb");
-    LumObjectPtr object = run.newObject();
-    if (!object || !run.readMesh(object.get(), argv[i])) return LUM_TOOL_FAILED;
-    // The solution is optional: a file without one converts as a mesh alone.
-    const bool solution = run.readSolution(object.get(), argv[i], false) > 0;
-    const bool written =
-        checkSurf
-            ? launchSurfaceReconstruction(object.get(), meshName.c_str(),
-                                          solution ? solName.c_str() : nullptr, &run.outputs()) == LUM_SUCCESS
-            : run.writeMesh(object.get(), meshName) &&
-                  (!solution || run.writeSolution(object.get(), binarySolutionName(meshName)));
-    if (!written) return LUM_TOOL_FAILED;
-    lum_Printf("\n");
+    input.mesh = base + (ascii ? ".mesh" : ".meshb");
+    // The completion writes the solution under the base name; the plain conversion writes it in binary.
+    input.solution = checkSurf ? base + (ascii ? ".sol" : ".solb") : binarySolutionName(input.mesh);
+    for (const char *extension : {"", ".solb", ".sol"}) {
+      struct stat info;
+      input.solutionFile =
+          input.solutionFile || stat((input.name + std::string(extension)).c_str(), &info) == 0;
+    }
+    inputs.push_back(std::move(input));
   }
-  if (!inputs) {
+  if (inputs.empty()) {
     lum_Printf("  ERROR: no input named xxx.cgns: nothing converted \n");
     return LUM_TOOL_FAILED;
   }
-  return run.finish("  Thank you for using the convert mode of Lumoq 4");
+  // Collisions are known from the names alone: they stop the run before anything is written.
+  if (!inputsApart(inputs)) return LUM_TOOL_FAILED;
+  // Each input on its own: one that fails writes nothing of its own, and the others go on.
+  std::vector<const char *> failed;
+  for (const ConvertInput &input : inputs) {
+    lum_Printf("Case of cgns file: %s\n", input.name);
+    if (!convertInput(argc, argv, input, checkSurf)) {
+      lum_Printf("  ERROR: nothing written for %s \n", input.name);
+      failed.push_back(input.name);
+    }
+    lum_Printf("\n");
+  }
+  if (!failed.empty()) {
+    lum_Printf("  ERROR: %d of %d inputs could not be converted:", static_cast<int>(failed.size()),
+               static_cast<int>(inputs.size()));
+    for (const char *name : failed) lum_Printf(" %s", name);
+    lum_Printf(" \n");
+  }
+  lum_Printf("  Thank you for using the convert mode of Lumoq 4\n");
+  return failed.empty() ? LUM_TOOL_OK : LUM_TOOL_FAILED;
 }
 
 int runSolana(int argc, char **argv, void (*usage)()) {
@@ -106,8 +219,12 @@ int runSolana(int argc, char **argv, void (*usage)()) {
   }
   LumObjectPtr object = run.newObject();
   if (!object) return LUM_TOOL_FAILED;
-  if (lum_OpenMesh(object.get(), run.value("-in"), run.status()) != LUM_SUCCESS) {
-    lum_Printf("Error while opening the mesh \n");
+  const int opened = run.loadMesh(object.get(), run.value("-in"));
+  if (opened != LUM_SUCCESS) {
+    if (opened == LUM_TOOL_NO_VERTEX)
+      run.printLoadFailure(opened);
+    else
+      lum_Printf("Error while opening the mesh \n");
     return LUM_TOOL_FAILED;
   }
   for (const char *extension : {"", ".meshb", ".mesh"})

@@ -378,14 +378,27 @@ void ToolRun::addOpenedInput(const std::string &name, std::initializer_list<cons
 
 int ToolRun::loadMesh(LumObject *object, const std::string &name) {
   const int code = lum_OpenMesh(object, name.c_str(), &status_);
-  if (code == LUM_SUCCESS) addOpenedInput(name, {"", ".meshb", ".mesh"});
+  if (code != LUM_SUCCESS) return code;
+  addOpenedInput(name, {"", ".meshb", ".mesh"});
+  // A file read whole may still hold no vertex (its keywords not found): no tool has anything to work on.
+  if (object->Ver.nbr < 1) {
+    lum_SetStatus(&status_, "%s holds no vertex", status_.detail);
+    return LUM_TOOL_NO_VERTEX;
+  }
   return code;
+}
+
+void ToolRun::printLoadFailure(int code) const {
+  if (code == LUM_TOOL_NO_VERTEX)
+    lum_Printf("  ERROR: %s \n", status_.message);
+  else
+    lum_Printf(" lum_OpenMesh failed error %3d : %s\n", code, status_.message);
 }
 
 bool ToolRun::readMesh(LumObject *object, const std::string &name) {
   const int code = loadMesh(object, name);
   if (code != LUM_SUCCESS) {
-    lum_Printf(" lum_OpenMesh failed error %3d : %s\n", code, status_.message);
+    printLoadFailure(code);
     return false;
   }
   lum_Printf("  %%%% %s OPENED\n", status_.detail);

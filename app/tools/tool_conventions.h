@@ -14,8 +14,8 @@
 //   0  the work was done, a help text was asked for, or the run was a deliberate no-op (nothing to merge);
 //   1  a user error or a failure, with a message and no further file written: arguments missing, an option
 //      without its value, an unknown option, a required option absent, an input that cannot be read, an
-//      output that would overwrite an input, a failed write, or nothing written (no element of the kinds the
-//      tool handles, no solution keyword, no picture);
+//      output that would overwrite an input, an input mesh that holds no vertex, a failed write, or nothing
+//      written (no element of the kinds the tool handles, no solution keyword, no picture);
 //   2  an unknown element type name.
 #pragma once
 
@@ -31,6 +31,8 @@
 constexpr int LUM_TOOL_OK = 0;
 constexpr int LUM_TOOL_FAILED = 1;
 constexpr int LUM_TOOL_BAD_TYPE = 2;
+// ToolRun::loadMesh's code for a mesh that holds no vertex (no reader code is negative).
+constexpr int LUM_TOOL_NO_VERTEX = -1;
 
 // Shared messages.
 extern const char *const lumMsgMissingArguments; // "  ERROR: missing arguments"
@@ -142,8 +144,11 @@ public:
   // Reads a mesh with the reader's messages and statistics; false when it could not be read.
   bool readMesh(LumObject *object, const std::string &name);
   // Reads a mesh and remembers the file read, printing nothing: the reader's code (the status holds its
-  // message, or the name of the file read).
+  // message, or the name of the file read), or LUM_TOOL_NO_VERTEX for a file read whole that holds no
+  // vertex (the message then says so).
   int loadMesh(LumObject *object, const std::string &name);
+  // Prints why loadMesh failed with `code`.
+  void printLoadFailure(int code) const;
   // Reads the vertex solution and prints its statistics: 1 read, 0 no solution file (when `required` is
   // false), -1 the file exists but cannot be read or does not fit the mesh.
   int readSolution(LumObject *object, const std::string &name, bool required);

@@ -7,6 +7,7 @@
 #include "lummsh/editing/editing.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 void usageBasicIO() {
@@ -44,7 +45,7 @@ int runBasicIO(int argc, char **argv, int *readFlags) {
   if (!object) return LUM_TOOL_FAILED;
   const int code = run.loadMesh(object.get(), run.value("-in"));
   if (code != LUM_SUCCESS) {
-    lum_Printf(" lum_OpenMesh failed error %3d : %s\n", code, run.status()->message);
+    run.printLoadFailure(code);
     return LUM_TOOL_FAILED;
   }
   // The dimension changes before the read is reported: 2 drops an axis (the third only stops z from being
@@ -177,14 +178,31 @@ int helpAllModes() {
 }
 
 int writeTetrahedraAscii(const char *name, const int *n, const double *const *crd) {
-  lum_Printf("write mesh: %s\n", name ? name : "");
-  // Four vertices per tetrahedron, counted in an int.
-  const int count = n && *n > 0 && crd && *crd ? *n : 0;
-  if (count > INT_MAX / 4) {
-    lum_Printf("Error writing file %s: %d tetrahedra are more than a mesh file holds\n", name ? name : "",
-               count);
+  const char *shown = name ? name : "";
+  lum_Printf("write mesh: %s\n", shown);
+  // Arguments that give no tetrahedra are refused before the file is touched: they would write an empty
+  // mesh, or coordinates the readers refuse.
+  if (!n || (*n > 0 && (!crd || !*crd))) {
+    lum_Printf("Error writing file %s: no tetrahedra given\n", shown);
     return LUM_TOOL_FAILED;
   }
+  const int count = *n;
+  if (count < 0) {
+    lum_Printf("Error writing file %s: a negative number of tetrahedra (%d)\n", shown, count);
+    return LUM_TOOL_FAILED;
+  }
+  // Four vertices per tetrahedron, counted in an int.
+  if (count > INT_MAX / 4) {
+    lum_Printf("Error writing file %s: %d tetrahedra are more than a mesh file holds\n", shown, count);
+    return LUM_TOOL_FAILED;
+  }
+  for (int64_t v = 0; v < 4 * static_cast<int64_t>(count); v++)
+    if (!std::isfinite((*crd)[3 * v]) || !std::isfinite((*crd)[3 * v + 1]) ||
+        !std::isfinite((*crd)[3 * v + 2])) {
+      lum_Printf("Error writing file %s: vertex %lld has a coordinate that is not finite\n", shown,
+                 static_cast<long long>(v + 1));
+      return LUM_TOOL_FAILED;
+    }
   LumReplacingFile replacing(name ? name : "");
   FILE *file = name ? replacing.get() : nullptr;
   if (!file) {

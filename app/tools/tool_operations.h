@@ -26,5 +26,7 @@ int helpAllModes();
 // Writes the n tetrahedra whose vertices are the 4n points of `crd` (three doubles each; tetrahedron k is
 // made of the vertices 4k-3 to 4k) as an ASCII mesh of version 2 with every digit of the coordinates, after
 // the line "write mesh: <name>". The file appears under its name only when it is whole. 0; 1 after "Error
-// opening file!" when it cannot be created, or after "Error writing file <name>" when a write fails.
+// opening file!" when it cannot be created, or after "Error writing file <name>" when a write fails or the
+// arguments give no tetrahedra to write (a null count, a negative one, no coordinates for a positive one, a
+// coordinate that is not finite): the file is then left as it was.
 int writeTetrahedraAscii(const char *name, const int *n, const double *const *crd);

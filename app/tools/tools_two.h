@@ -22,6 +22,7 @@ int launchSurfaceReconstruction(LumObject *object, const char *meshName, const c
 // Reads the planes of a -extr parameter file and writes their sections ("%s_%d.dat" from outBase,
 // "edges.mesh"), staged in `outputs` when given (else together). 0; 1 when the file cannot be opened, when
 // its plane and reference counts differ, when no plane of it can be read, or when an output cannot be
-// written or would replace a file of `outputs`' inputs.
+// written or would replace a file of `outputs`' inputs; otherwise the code of lum_ExtractPlaneSections (not
+// 0 when its planes find nothing to write).
 int extrFromParameterFile(LumObject *object, const char *parameterFile, const char *outBase,
                           LumOutputGroup *outputs = nullptr);

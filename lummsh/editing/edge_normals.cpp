@@ -24,9 +24,9 @@ int ExtrNormalsFromEdgesAtVertices2D(LumObject *object, int nbrRefs, const int *
                                      const char *outName, LumOutputGroup *outputs) {
   if (!object) {
     lum_Printf("ExtrNormalsFromEdgesAtVertices2D: no object found!");
-    return 0;
+    return LUM_FAILURE;
   }
-  return lum_GuardValue("ExtrNormalsFromEdgesAtVertices2D", 0, [&]() -> int {
+  return lum_GuardValue("ExtrNormalsFromEdgesAtVertices2D", LUM_FAILURE, [&]() -> int {
     if (outName) lum_Printf("  Output is not already implemented, a default name will be used \n");
     if (d > 0) lum_Printf("Distance %f asked \n", d);
     if (!refs) nbrRefs = 0;
@@ -107,7 +107,13 @@ int ExtrNormalsFromEdgesAtVertices2D(LumObject *object, int nbrRefs, const int *
       }
     });
     if (flatEdges > 0) lum_Printf("  %d edges of zero length have no normal and are skipped \n", flatEdges);
-    if (records.empty()) return 0;
+    if (records.empty()) {
+      if (edgeTotal == 0)
+        lum_Printf("  ERROR: no edge has the references asked: nothing written \n");
+      else
+        lum_Printf("  ERROR: no edge of the references asked has a normal: nothing written \n");
+      return LUM_NOTHING_PLOTTED;
+    }
 
     // Unit normals; a vertex whose edge normals cancel has none and is left out.
     std::vector<NormalRecord> kept;
@@ -121,7 +127,10 @@ int ExtrNormalsFromEdgesAtVertices2D(LumObject *object, int nbrRefs, const int *
       record.n[1] = record.n[1] / record.count / length;
       kept.push_back(record);
     }
-    if (kept.empty()) return 0;
+    if (kept.empty()) {
+      lum_Printf("  ERROR: the normals cancel at every vertex: nothing written \n");
+      return LUM_NOTHING_PLOTTED;
+    }
 
     LumOutputGroup own;
     LumOutputGroup &group = outputs ? *outputs : own;

@@ -16,7 +16,8 @@ class LumOutputGroup;
 
 // Result of an operation whose output file could not be opened or written ("Error opening file!").
 constexpr int LUM_FILE_ERROR = 1;
-// Result of a plot over line that wrote nothing, for the reason it printed.
+// Result of a plot over line, a plane extraction or edge normals that found nothing to write, for the
+// reason it printed.
 constexpr int LUM_NOTHING_PLOTTED = 3;
 
 // The elements plot over line samples in a mesh: the degree-1 triangles and quadrilaterals of a planar mesh,
@@ -54,15 +55,19 @@ struct LumCutPlane {
 
 // Cuts the degree-1 triangles of the listed references with each plane, writes "%s_%d.dat" (base, plane
 // number from 0) for each plane with points when the mesh has vertex fields, and "edges.mesh" with every
-// section. 0, or LUM_FILE_ERROR when a file cannot be written or would replace an input of `outputs`. The
-// files appear together: staged in `outputs` when given (its owner commits them), else committed here once
-// all are written.
+// section. 0; LUM_FILE_ERROR when a file cannot be written or would replace an input of `outputs`;
+// LUM_NOTHING_PLOTTED, after a message, when no plane gives a point (planes without points beside others
+// that have some only get no table) or when a section cannot be chained; LUM_FAILURE when memory runs out.
+// The files appear together: staged in `outputs` when given (its owner commits them), else committed here
+// once all are written.
 int lum_ExtractPlaneSections(LumObject *object, int nbrPlanes, const LumCutPlane *planes, const char *base,
                              LumOutputGroup *outputs = nullptr);
 
 // Unit normals at the vertices of the edges (type 3) of the listed references of a planar mesh, oriented
 // away from the centroid of those vertices; writes "normals_vertices_edges.dat" and "normals.mesh" (segments
-// of length d along the normals), together as above. The output name is not used. 0, or LUM_FILE_ERROR when
-// a file cannot be written or would replace an input of `outputs`.
+// of length d along the normals), together as above. The output name is not used. 0; LUM_FILE_ERROR when
+// a file cannot be written or would replace an input of `outputs`; LUM_NOTHING_PLOTTED, after a message,
+// when no edge has the references, none of them has a normal, or the normals cancel at every vertex;
+// LUM_FAILURE without an object or when memory runs out.
 int ExtrNormalsFromEdgesAtVertices2D(LumObject *object, int nbrRefs, const int *refs, double d,
                                      const char *outName, LumOutputGroup *outputs = nullptr);

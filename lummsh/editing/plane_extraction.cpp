@@ -66,11 +66,14 @@ int writeTable(const Section &section, int j, const char *base, int K, LumOutput
 
 int lum_ExtractPlaneSections(LumObject *object, int nbrPlanes, const LumCutPlane *planes, const char *base,
                              LumOutputGroup *outputs) {
-  return lum_GuardValue("lum_ExtractPlaneSections", 0, [&]() -> int {
+  return lum_GuardValue("lum_ExtractPlaneSections", LUM_FAILURE, [&]() -> int {
     LumStatus status{};
     int nbrVer = 0;
     const double *crd = object ? lum_GetCoordinatesArray(object, &nbrVer, &status) : nullptr;
-    if (!crd || nbrVer < 1) return 0;
+    if (!crd || nbrVer < 1) {
+      lum_Printf("  ERROR: the mesh holds no vertex: nothing written \n");
+      return LUM_NOTHING_PLOTTED;
+    }
     lum_Printf("  For now, only triangles of degree 1 are considered \n");
     int nbrTri = 0, nodesPerTri = 0, nbrRef = 0, *refs = nullptr;
     const int *nod = lum_GetIndicesArray(object, 5, &nbrTri, &nodesPerTri, &status);
@@ -147,7 +150,10 @@ int lum_ExtractPlaneSections(LumObject *object, int nbrPlanes, const LumCutPlane
           ChainSectionEdges(section.count(), section.xyz.data(), static_cast<int>(section.edges.size() / 3),
                             section.edges.data(), &ball, &list, &pos, &section.nbrEnds, &ends);
       section.ball.reset(ball), section.list.reset(list), section.pos.reset(pos), section.ends.reset(ends);
-      if (walked != 0) return 0;
+      if (walked != 0) {
+        lum_Printf("  ERROR: the section of plane %d could not be chained: nothing written \n", j);
+        return LUM_NOTHING_PLOTTED;
+      }
     }
 
     int total = 0;
@@ -157,7 +163,11 @@ int lum_ExtractPlaneSections(LumObject *object, int nbrPlanes, const LumCutPlane
     if (K > 0)
       for (int j = 0; j < nbrPlanes; j++)
         if (writeTable(sections[static_cast<size_t>(j)], j, base, K, group) != 0) return LUM_FILE_ERROR;
-    if (total == 0) return 0;
+    // Tables are written only for planes with points, so no table is staged here.
+    if (total == 0) {
+      lum_Printf("  ERROR: no plane cuts a triangle of its references: nothing written \n");
+      return LUM_NOTHING_PLOTTED;
+    }
 
     LineMesh mesh;
     int offset = 0;

@@ -89,6 +89,21 @@ TEST_P(EveryTool, OutputThatCannotBeWrittenIsAFailure) {
   EXPECT_EQ(files(), (std::vector<std::string>{"cube6.meshb", "cube6.solb"}));
 }
 
+// A mesh whose keywords are not found (written in lower case) reads with no vertex: the tool refuses it as it
+// refuses a mesh it cannot read, also as the second mesh of a concatenation.
+TEST_P(EveryTool, MeshWithoutVertexIsRefused) {
+  std::vector<std::string> args = GetParam().args;
+  const auto input = std::find(args.rbegin(), args.rend(), "cube6.meshb");
+  if (input == args.rend()) GTEST_SKIP() << "the tool reads no mesh";
+  writeCube("cube6", true, GetParam().surface);
+  std::ofstream(path("low.mesh")) << "MeshVersionFormatted 2\nDimension 3\nvertices\n1\n0 0 0 1\nEnd\n";
+  *input = "low.mesh";
+  ToolResult r = runTool(GetParam().runner, args);
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("  ERROR: low.mesh holds no vertex \n"), std::string::npos) << r.output;
+  EXPECT_EQ(files(), (std::vector<std::string>{"cube6.meshb", "cube6.solb", "low.mesh"}));
+}
+
 // Alone on the line, the option prints the launch line, the error and the usage, and fails; the usage lines
 // put "is" in one column.
 TEST_P(EveryTool, TooFewArgumentsPrintTheUsage) {

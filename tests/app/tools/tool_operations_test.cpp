@@ -206,3 +206,39 @@ TEST_F(ToolOperations, TetrahedraWriterWritesEachTetrahedronWithItsOwnVertices) 
             "write mesh: " + path("no/such/dir.mesh") + "\nError opening file!\n");
   EXPECT_EQ(files(), (std::vector<std::string>{"tets.mesh"}));
 }
+
+// Arguments that give no tetrahedra to write are refused: the writer says why, returns 1 and leaves the file
+// as it was (an empty mesh, or coordinates the readers refuse, are never written).
+TEST_F(ToolOperations, TetrahedraWriterRefusesArgumentsThatGiveNoTetrahedra) {
+  std::vector<double> crd(24, 0.5);
+  std::vector<double> notANumber = crd, infinite = crd;
+  notANumber[7] = std::nan("");
+  infinite[23] = -HUGE_VAL;
+  const double *data = crd.data(), *nan = notANumber.data(), *inf = infinite.data(), *none = nullptr;
+  const int two = 2, negative = -1;
+  struct Row {
+    const char *what;
+    const int *n;
+    const double *const *crd;
+    const char *said;
+  };
+  const Row rows[] = {
+      {"a negative count", &negative, &data, "a negative number of tetrahedra (-1)"},
+      {"no count", nullptr, &data, "no tetrahedra given"},
+      {"no coordinate array", &two, nullptr, "no tetrahedra given"},
+      {"a null coordinate array", &two, &none, "no tetrahedra given"},
+      {"a coordinate that is not a number", &two, &nan, "vertex 3 has a coordinate that is not finite"},
+      {"an infinite coordinate", &two, &inf, "vertex 8 has a coordinate that is not finite"},
+  };
+  const std::string name = path("tets.mesh");
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    std::ofstream(name) << "kept\n";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(writeTetrahedraAscii(name.c_str(), row.n, row.crd), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "write mesh: " + name + "\nError writing file " + name + ": " + row.said + "\n");
+    EXPECT_EQ(readText(name), "kept\n");
+    EXPECT_EQ(files(), (std::vector<std::string>{"tets.mesh"}));
+  }
+}
