@@ -363,8 +363,9 @@ public:
   bool BboxOn = false, displayVectorArrows = false;
   bool colorVectorArrows = false; // vector arrows in their magnitude colour, else black (white on black)
   bool screenshotRequested = false;
-  // Whether the last screenshot was written whole (set by takeScreenshot).
-  bool screenshotWritten = false;
+  // Whether the last screenshot was written whole, and whether it failed for want of memory to make the
+  // picture at the window's size (set by takeScreenshot).
+  bool screenshotWritten = false, screenshotOutOfMemory = false;
   QFileSystemWatcher fileWatcher;
   // When both are set (>= 0) they replace the context's version in `initialize` (tests of the too-old path).
   int forcedMajorVersion = -1, forcedMinorVersion = -1;
