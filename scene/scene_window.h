@@ -389,6 +389,9 @@ public:
   // refused with a warning and false.
   bool setSceneRotation(const QQuaternion &q);
   static bool isDrawableRotation(const QQuaternion &q);
+  // The warning line that refuses `q` ("  %% Warning the rotation ... is no rotation, the view keeps its
+  // rotation \n"), or an empty text when it is a rotation.
+  static std::string rotationRefusal(const QQuaternion &q);
   // Whether a view can be drawn: its projection and model-view matrices stay finite in single precision,
   // with room for the scene's points. The view of a field of view in degrees, a window aspect (width over
   // height), a rotation centre in mesh coordinates, normalised by the scene box `box`, a pan in normalised
