@@ -97,31 +97,40 @@ private:
 // The outcome of every line of one run.
 class LineTally {
 public:
-  LineTally(const std::string &list, bool refused) : list_(list), refused_(refused) {}
+  LineTally(LumBatchViewer &viewer, const std::string &list, bool refused)
+      : viewer_(viewer), list_(list), refused_(refused) {}
   void fail(const ListLine &line, const std::string &why) {
     lum_Printf("  ERROR: line %d of %s: %s: no picture written \n", line.number, list_.c_str(), why.c_str());
     failed_++;
   }
-  // Runs the work of one line; a line that runs out of memory fails and the run goes on. False then.
+  // Runs the work of one line; a line that runs out of memory fails and the run goes on. False then. A line
+  // whose picture could not be made for want of memory leaves the window at the size it had before the
+  // line: the size its state file asked for would fail every later line that names none.
   template <typename Work> bool run(const ListLine &line, Work work) {
+    const LumWindowSize before = viewer_.windowSize();
+    outOfMemory_ = false;
+    bool ran = true;
     try {
       work();
-      return true;
     } catch (const std::bad_alloc &) {
       fail(line, "not enough memory");
-      return false;
+      outOfMemory_ = true;
+      ran = false;
     }
+    if (outOfMemory_ && viewer_.windowSize() != before) viewer_.resizeWindow(before);
+    return ran;
   }
   // Renders and saves the line's picture unless it would replace an input.
-  bool shoot(LumBatchViewer &viewer, const InputFiles &inputs, const ListLine &line,
-             const std::string &image) {
+  bool shoot(const InputFiles &inputs, const ListLine &line, const std::string &image) {
     const std::string picture = lumPictureFile(image).name;
     if (const std::string *input = inputs.replacedBy(picture)) {
       fail(line, "the picture " + picture + " would overwrite the input " + *input);
       return false;
     }
-    viewer.drawFrame();
-    if (!viewer.requestScreenshot(image)) {
+    viewer_.drawFrame();
+    const LumPictureResult shot = viewer_.requestScreenshot(image);
+    if (shot != LumPictureResult::Written) {
+      outOfMemory_ = shot == LumPictureResult::NoMemory;
       fail(line, "the picture " + picture + " cannot be written");
       return false;
     }
@@ -139,8 +148,10 @@ public:
   }
 
 private:
+  LumBatchViewer &viewer_;
   const std::string &list_;
-  bool refused_; // the list was cut at its bounds
+  bool refused_;             // the list was cut at its bounds
+  bool outOfMemory_ = false; // the line run last could not make its picture for want of memory
   int failed_ = 0, written_ = 0;
 };
 
@@ -164,7 +175,7 @@ int launchMovieMode(LumBatchViewer &viewer, const std::string &stateName, const 
     inputs.addMesh(line.fields[0]);
     inputs.addSolution(line.fields.size() > 1 ? line.fields[1] : line.fields[0]);
   }
-  LineTally tally(listName, refused);
+  LineTally tally(viewer, listName, refused);
   const bool stateRead = stateRequired || fileExists(stateName);
   for (const ListLine &line : lines) {
     const std::vector<std::string> &f = line.fields;
@@ -182,7 +193,7 @@ int launchMovieMode(LumBatchViewer &viewer, const std::string &stateName, const 
         tally.fail(line,
                    lumMeshLoadFailure(LumMeshLoad::ParameterRefused, mesh, solution, viewer.parameterFile()));
       else
-        tally.shoot(viewer, inputs, line, image);
+        tally.shoot(inputs, line, image);
     });
   }
   lum_Printf("  Total time to launch the movie mode %5.2f s \n", viewer.elapsedSeconds() - start);
@@ -206,7 +217,7 @@ int launchSequenceMode(LumBatchViewer &viewer, const std::string &listName,
   inputs.add(listName);
   for (const std::string &name : shownFiles) inputs.add(name);
   for (const ListLine &line : lines) inputs.add(line.fields[0]);
-  LineTally tally(listName, refused);
+  LineTally tally(viewer, listName, refused);
   for (const ListLine &line : lines) {
     const std::vector<std::string> &f = line.fields;
     tally.run(line, [&] {
@@ -215,7 +226,7 @@ int launchSequenceMode(LumBatchViewer &viewer, const std::string &listName,
         return;
       }
       viewer.updateContext();
-      tally.shoot(viewer, inputs, line, f.size() > 1 ? f[1] : f[0]);
+      tally.shoot(inputs, line, f.size() > 1 ? f[1] : f[0]);
     });
   }
   lum_Printf("  Total time to launch the sequence mode %5.2f s \n", viewer.elapsedSeconds() - start);
@@ -240,7 +251,7 @@ int launchImagesGenerator(LumBatchViewer &viewer, const std::string &listName) {
     inputs.addSolution(line.fields[1]);
     inputs.add(line.fields[2]);
   }
-  LineTally tally(listName, refused);
+  LineTally tally(viewer, listName, refused);
   // Before the first line, and after a line that failed, the previous names are a single blank, which no
   // field can equal: the next line loads everything.
   const std::string none = " ";
@@ -277,7 +288,7 @@ int launchImagesGenerator(LumBatchViewer &viewer, const std::string &listName) {
       lastMesh = mesh;
       lastSolution = solution;
       lastState = state;
-      tally.shoot(viewer, inputs, line, image);
+      tally.shoot(inputs, line, image);
     });
     if (!ran || !why.empty()) lastMesh = lastSolution = lastState = none;
   }

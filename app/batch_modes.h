@@ -17,6 +17,10 @@
 // whether the run did all it was asked: LUM_BATCH_DONE, LUM_BATCH_FAILED (a line failed, the list was cut at
 // its bounds, or it names no picture), LUM_BATCH_NO_LIST (the list cannot be opened; the window's menu shows
 // its message box then).
+//
+// A window size a line's state file asks for stays for the lines after it, which draw at that size unless
+// they name another one. A line whose picture cannot be made at the size asked (not enough memory) puts the
+// window back to the size it had before that line: the lines after it are drawn.
 #pragma once
 
 #include <string>
@@ -33,6 +37,20 @@ enum class LumMeshLoad {
   // of the names derived from the mesh name exists.
   Unreadable,
   ParameterRefused, // shown, but its parameter file held no text or a value of the view that was refused
+};
+
+// The window's size in pixels, which is the pictures' size.
+struct LumWindowSize {
+  int width = 0, height = 0;
+  bool operator==(const LumWindowSize &o) const { return width == o.width && height == o.height; }
+  bool operator!=(const LumWindowSize &o) const { return !(*this == o); }
+};
+
+// What became of a picture asked for.
+enum class LumPictureResult {
+  Written,
+  NoMemory,   // not enough memory to make it at the window's size
+  NotWritten, // not written whole (full disk, file-size limit, missing folder)
 };
 
 // Why a line whose mesh was not shown writes no picture; `parameterFile` is the parameter file read.
@@ -57,8 +75,10 @@ public:
   virtual void updateContext() = 0;
   // Draws a frame at once (no event loop runs in the batch modes).
   virtual void drawFrame() = 0;
-  // False when the picture was not written whole.
-  virtual bool requestScreenshot(const std::string &image) = 0;
+  virtual LumPictureResult requestScreenshot(const std::string &image) = 0;
+  virtual LumWindowSize windowSize() = 0;
+  // As a state file's WindowSize does.
+  virtual void resizeWindow(LumWindowSize size) = 0;
   // Seconds since the viewer's start-up timer started.
   virtual double elapsedSeconds() = 0;
 };

@@ -77,19 +77,27 @@ void LumWindowViewer::resetViewAt(const double center[3]) {
 }
 // The batch modes have just drawn the scene: one more frame, read back at its end, is the picture (a
 // frame of a big curved mesh costs seconds under a software renderer).
-bool LumWindowViewer::requestScreenshot(const std::string &image) {
+LumPictureResult LumWindowViewer::requestScreenshot(const std::string &image) {
   LumMeshViewer *viewer = window_->viewer;
   viewer->screenshotName = image;
   viewer->screenshotRequested = true;
   viewer->screenshotWritten = false;
+  viewer->screenshotOutOfMemory = false;
   const bool held = viewer->framesHeld;
   viewer->framesHeld = false;
   viewer->drawNow();
   viewer->framesHeld = held;
   // A frame that was not drawn leaves the request pending and writes nothing.
-  const bool written = !viewer->screenshotRequested && viewer->screenshotWritten;
+  const bool drawn = !viewer->screenshotRequested;
   viewer->screenshotRequested = false;
-  return written;
+  if (drawn && viewer->screenshotWritten) return LumPictureResult::Written;
+  return drawn && viewer->screenshotOutOfMemory ? LumPictureResult::NoMemory : LumPictureResult::NotWritten;
+}
+LumWindowSize LumWindowViewer::windowSize() {
+  return {window_->viewer->width(), window_->viewer->height()};
+}
+void LumWindowViewer::resizeWindow(LumWindowSize size) {
+  window_->viewer->resizeWindow(size.width, size.height);
 }
 bool LumWindowViewer::propagatesBoundingBox() const {
   return window_->viewer->propBb != 0;

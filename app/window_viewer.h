@@ -21,7 +21,9 @@ public:
   bool loadSolution(const std::string &solution) override;
   void updateContext() override;
   void drawFrame() override;
-  bool requestScreenshot(const std::string &image) override;
+  LumPictureResult requestScreenshot(const std::string &image) override;
+  LumWindowSize windowSize() override;
+  void resizeWindow(LumWindowSize size) override;
   double elapsedSeconds() override;
 
   void readSolutionList(const std::string &list);

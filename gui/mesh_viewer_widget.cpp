@@ -160,12 +160,18 @@ bool lumParseWindowSize(const QString &text, int *width, int *height) {
 bool LumMeshViewerWidget::applyWindowSize(const QString &text) {
   int width = 0, height = 0;
   if (!lumParseWindowSize(text, &width, &height)) {
-    lum_Printf("  %%%% WARNING: Window size: \"%s\" is not a width x height of whole numbers from 1 to %d, "
-               "nothing changed \n",
-               lumShownText(text.toStdString()).c_str(), viewer->maxWindowSide());
+    lumRefuseTyped(
+        viewer->terminal,
+        "  %%%% WARNING: Window size: \"%s\" is not a width x height of whole numbers from 1 to %d, "
+        "nothing changed \n",
+        lumShownText(text.toStdString()).c_str(), viewer->maxWindowSide());
     return false;
   }
-  if (!viewer->windowSizeAllowed("Window size", width, height)) return false;
+  const std::string refusal = viewer->windowSizeRefusal("Window size", width, height);
+  if (!refusal.empty()) {
+    lumRefuseTyped(viewer->terminal, "%s", refusal.c_str());
+    return false;
+  }
   resizeViewer(width, height);
   forOtherWindows([&](LumMeshViewerWidget *w) { w->resizeViewer(width, height); });
   return true;

@@ -84,8 +84,9 @@ void lumValidRegExp(QWidget *bar, LumObject *object, const QString &text, int co
   else if (object && ver)
     lumPickTypedVertexBall(*viewer, object, comboPickType, command);
   else if (*pickNumber < 1 && !ref && !ver && !text.trimmed().isEmpty())
-    lum_Printf("  %%%% WARNING: Input: \"%s\" is not an entity number (1 or more), \"ref <list>\" or "
-               "\"ver <vertex>\", nothing picked \n",
-               lumShownText(command).c_str());
+    lumRefuseTyped(viewer->terminal,
+                   "  %%%% WARNING: Input: \"%s\" is not an entity number (1 or more), \"ref <list>\" or "
+                   "\"ver <vertex>\", nothing picked \n",
+                   lumShownText(command).c_str());
   if (bar) bar->setFocus();
 }

@@ -16,7 +16,8 @@
 // list that is not one with the typed list reader's refusal (viewer/typed_list.h), and a "ver" vertex
 // outside the mesh with
 //   "  %% WARNING: Input: vertex <n> is not a number from 1 to <vertices>, nothing picked \n"
-// Everything runs on the GUI thread; console output goes through lum_Printf. Texts are cut to 2047 bytes.
+// Everything runs on the GUI thread; console output goes through lum_Printf, and each refusal is also a line
+// of the window's terminal pane (viewer/typed_refusal.h). Texts are cut to 2047 bytes.
 #pragma once
 
 #include "viewer/typed_pick.h"

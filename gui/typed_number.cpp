@@ -19,9 +19,9 @@ std::string shown(const QString &text) {
   return '"' + lumShownText(text.toStdString()) + '"';
 }
 
-void refuse(const char *name, const QString &text, const QString &expected) {
-  lum_Printf("  %%%% WARNING: %s: %s is not %s, nothing changed \n", name, shown(text).c_str(),
-             expected.toUtf8().constData());
+void refuse(LumViewerTerminal *pane, const char *name, const QString &text, const QString &expected) {
+  lumRefuseTyped(pane, "  %%%% WARNING: %s: %s is not %s, nothing changed \n", name, shown(text).c_str(),
+                 expected.toUtf8().constData());
 }
 
 // A bound as the user would type it: a whole number in full (2147483647, not 2.14748e+09), any other one
@@ -47,7 +47,8 @@ bool lumDecimalNumber(const QString &text, double *value) {
   return true;
 }
 
-bool lumReadTypedReal(const LumRealField &field, const QString &text, double *value) {
+bool lumReadTypedReal(LumViewerTerminal *pane, const LumRealField &field, const QString &text,
+                      double *value) {
   QString number = text.trimmed();
   if (field.decimalComma && number.count(',') == 1) number.replace(',', '.');
   const bool whole = field.lo == -DBL_MAX && field.hi == DBL_MAX;
@@ -59,47 +60,50 @@ bool lumReadTypedReal(const LumRealField &field, const QString &text, double *va
   if (!lumDecimalNumber(number, &v) || !std::isfinite(v) || v < field.lo || v > field.hi) {
     QString expected = whole ? QString("a finite number") : "a number " + bounds(field.lo, field.hi);
     if (field.infinite) expected += ", -inf or inf";
-    refuse(field.name, text, expected);
+    refuse(pane, field.name, text, expected);
     return false;
   }
   *value = v;
   return true;
 }
 
-bool lumReadTypedFloat(const char *name, const QString &text, float *value, bool infinite) {
+bool lumReadTypedFloat(LumViewerTerminal *pane, const char *name, const QString &text, float *value,
+                       bool infinite) {
   double v = 0;
-  if (!lumReadTypedReal({name, true, -FLT_MAX, FLT_MAX, infinite}, text, &v)) return false;
+  if (!lumReadTypedReal(pane, {name, true, -FLT_MAX, FLT_MAX, infinite}, text, &v)) return false;
   *value = static_cast<float>(v);
   return true;
 }
 
-bool lumReadTypedInt(const char *name, const QString &text, int *value, int lo, int hi) {
+bool lumReadTypedInt(LumViewerTerminal *pane, const char *name, const QString &text, int *value, int lo,
+                     int hi) {
   static const QRegularExpression integer("^[+-]?[0-9]+$");
   const QString number = text.trimmed();
   bool ok = integer.match(number).hasMatch();
   long long v = 0;
   if (ok) v = number.toLongLong(&ok, 10);
   if (!ok || v < lo || v > hi) {
-    refuse(name, text, QString("an integer from %1 to %2").arg(lo).arg(hi));
+    refuse(pane, name, text, QString("an integer from %1 to %2").arg(lo).arg(hi));
     return false;
   }
   *value = static_cast<int>(v);
   return true;
 }
 
-bool lumReadTypedPlane(const std::array<QString, 4> &texts, const double *box, double plane[4],
-                       bool valid[4]) {
+bool lumReadTypedPlane(LumViewerTerminal *pane, const std::array<QString, 4> &texts, const double *box,
+                       double plane[4], bool valid[4]) {
   static const char *const names[4] = {"Cut plane a", "Cut plane b", "Cut plane c", "Cut plane d"};
   double typed[4];
   bool all = true;
   for (int i = 0; i < 4; i++) {
     // The plane is kept in single precision: a coefficient beyond it would be infinite.
-    const bool read = lumReadTypedReal({names[i], true, -FLT_MAX, FLT_MAX}, texts[i], &typed[i]);
+    const bool read = lumReadTypedReal(pane, {names[i], true, -FLT_MAX, FLT_MAX}, texts[i], &typed[i]);
     if (valid) valid[i] = read;
     all = all && read;
   }
   if (all && !lumPlaneDrawable(typed, box)) {
-    lum_Printf(
+    lumRefuseTyped(
+        pane,
         "  %%%% WARNING: Cut plane %g %g %g %g: its values overflow single precision on the scene box, "
         "nothing changed \n",
         typed[0], typed[1], typed[2], typed[3]);

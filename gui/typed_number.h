@@ -5,7 +5,8 @@
 // field's range. Hexadecimal, "nan", "inf", trailing text ("7x", "2;3", "1.5.5"), a second number and a
 // blank text are refused. Where an edit accepts a decimal comma, one "," reads as a point ("0,5" is 0.5).
 //
-// A refusal prints one line through lum_Printf (the terminal pane) naming the field and the text:
+// A refusal is one line, on standard output and in the terminal pane `pane` that each reader takes
+// (viewer/typed_refusal.h; null: standard output alone), naming the field and the text:
 //   "  %% WARNING: <field>: \"<text>\" is not a finite number, nothing changed \n"
 //   "  %% WARNING: <field>: \"<text>\" is not a number from <lo> to <hi>, nothing changed \n"
 //   "  %% WARNING: <field>: \"<text>\" is not a number from <lo> to <hi>, -inf or inf, nothing changed \n"
@@ -14,6 +15,8 @@
 // shown as the word empty, without quotes; whole bounds are written in full, others with six significant
 // digits), and leaves the value as it was: the caller changes nothing.
 #pragma once
+
+#include "viewer/typed_refusal.h"
 
 #include <QString>
 #include <array>
@@ -33,11 +36,13 @@ struct LumRealField {
 // text. A number beyond double reads as infinite.
 bool lumDecimalNumber(const QString &text, double *value);
 // Reads `text` into `*value`; false after the refusal line.
-bool lumReadTypedReal(const LumRealField &field, const QString &text, double *value);
+bool lumReadTypedReal(LumViewerTerminal *pane, const LumRealField &field, const QString &text, double *value);
 // The same for a value kept in single precision (the camera, the palette levels): range +-FLT_MAX.
-bool lumReadTypedFloat(const char *name, const QString &text, float *value, bool infinite = false);
+bool lumReadTypedFloat(LumViewerTerminal *pane, const char *name, const QString &text, float *value,
+                       bool infinite = false);
 // Reads `text` as a base-10 integer from lo to hi into `*value`; false after the refusal line.
-bool lumReadTypedInt(const char *name, const QString &text, int *value, int lo = INT_MIN, int hi = INT_MAX);
+bool lumReadTypedInt(LumViewerTerminal *pane, const char *name, const QString &text, int *value,
+                     int lo = INT_MIN, int hi = INT_MAX);
 // The four coefficients of a cut plane, typed in the fields "Cut plane a" to "Cut plane d": every text is
 // read as a number in single precision (each one refused says so), and `valid`, when given, receives each
 // verdict. A plane whose values overflow on the scene box `box` (scene/scene_bounds.h; null for none) is
@@ -45,5 +50,5 @@ bool lumReadTypedInt(const char *name, const QString &text, int *value, int lo =
 //   "  %% WARNING: Cut plane <a> <b> <c> <d>: its values overflow single precision on the scene box,
 //    nothing changed \n"
 // False when one was refused: `plane` is then left as it was.
-bool lumReadTypedPlane(const std::array<QString, 4> &texts, const double *box, double plane[4],
-                       bool valid[4] = nullptr);
+bool lumReadTypedPlane(LumViewerTerminal *pane, const std::array<QString, 4> &texts, const double *box,
+                       double plane[4], bool valid[4] = nullptr);

@@ -53,9 +53,11 @@ const char *lumPictureFormatName(LumPictureFormat format) {
 }
 
 bool lumWritePicture(const LumPictureFile &file, int width, int height, const unsigned char *rgbaTopFirst,
-                     std::string *errorText) {
+                     std::string *errorText, int *errorCode) {
   auto fail = [&](int error) {
-    if (errorText) *errorText = std::strerror(error ? error : EIO);
+    if (!error) error = EIO;
+    if (errorText) *errorText = std::strerror(error);
+    if (errorCode) *errorCode = error;
     return false;
   };
   if (width < 1 || height < 1 || !rgbaTopFirst) return fail(EINVAL);

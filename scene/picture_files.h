@@ -20,6 +20,7 @@ LumPictureFile lumPictureFile(const std::string &requested);
 const char *lumPictureFormatName(LumPictureFormat format);
 
 // Writes the picture; false when a write or the close failed (full disk, file-size limit, missing folder),
-// with errorText saying why. A regular file left incomplete is removed.
+// or the encoder had no memory, with errorText saying why and errorCode, when given, the errno value (ENOMEM
+// for the encoder). A regular file left incomplete is removed.
 bool lumWritePicture(const LumPictureFile &file, int width, int height, const unsigned char *rgbaTopFirst,
-                     std::string *errorText);
+                     std::string *errorText, int *errorCode = nullptr);

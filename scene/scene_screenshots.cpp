@@ -8,6 +8,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_4_0_Core>
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <new>
 #include <string>
@@ -60,12 +61,15 @@ void LumSceneWindow::takeScreenshot(const char *fileName) {
                : "screenshot_" + std::to_string(static_cast<long>(time(nullptr) & 0xffffffffL)) + ".jpg");
   std::vector<unsigned char> rows;
   std::string why;
+  int error = 0;
   if (readFramePixels(w, h, rows))
-    screenshotWritten = lumWritePicture(file, w, h, rows.empty() ? nullptr : rows.data(), &why);
+    screenshotWritten = lumWritePicture(file, w, h, rows.empty() ? nullptr : rows.data(), &why, &error);
   else {
     why = "not enough memory for a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
     screenshotWritten = false;
+    error = ENOMEM;
   }
+  screenshotOutOfMemory = !screenshotWritten && error == ENOMEM;
   if (!screenshotWritten) {
     lum_ErrPrintf("ERROR: could not write %s screenshot file %s: %s\n", lumPictureFormatName(file.format),
                   file.name.c_str(), why.c_str());

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace {
 // The centre of a scene box and the scale that maps its largest side to 1 (1 for a box of no size).
@@ -136,15 +138,22 @@ bool LumSceneWindow::isDrawableRotation(const QQuaternion &q) {
   return matrixBounded(turn);
 }
 
-bool LumSceneWindow::setSceneRotation(const QQuaternion &q) {
+std::string LumSceneWindow::rotationRefusal(const QQuaternion &q) {
   const float c[4] = {q.scalar(), q.x(), q.y(), q.z()};
-  if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0) {
-    lum_Printf("  %%%% Warning the rotation 0 0 0 0 is no rotation, the view keeps its rotation \n");
-    return false;
-  }
-  if (!isDrawableRotation(q)) {
-    lum_Printf("  %%%% Warning the rotation %g %g %g %g is no rotation, the view keeps its rotation \n", c[0],
-               c[1], c[2], c[3]);
+  if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0)
+    return "  %% Warning the rotation 0 0 0 0 is no rotation, the view keeps its rotation \n";
+  if (isDrawableRotation(q)) return {};
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "  %%%% Warning the rotation %g %g %g %g is no rotation, the view keeps its rotation \n",
+                c[0], c[1], c[2], c[3]);
+  return text;
+}
+
+bool LumSceneWindow::setSceneRotation(const QQuaternion &q) {
+  const std::string refusal = rotationRefusal(q);
+  if (!refusal.empty()) {
+    lum_Printf("%s", refusal.c_str());
     return false;
   }
   trackball.setRotation(q);

@@ -363,8 +363,9 @@ public:
   bool BboxOn = false, displayVectorArrows = false;
   bool colorVectorArrows = false; // vector arrows in their magnitude colour, else black (white on black)
   bool screenshotRequested = false;
-  // Whether the last screenshot was written whole (set by takeScreenshot).
-  bool screenshotWritten = false;
+  // Whether the last screenshot was written whole, and whether it failed for want of memory to make the
+  // picture at the window's size (set by takeScreenshot).
+  bool screenshotWritten = false, screenshotOutOfMemory = false;
   QFileSystemWatcher fileWatcher;
   // When both are set (>= 0) they replace the context's version in `initialize` (tests of the too-old path).
   int forcedMajorVersion = -1, forcedMinorVersion = -1;
@@ -388,6 +389,9 @@ public:
   // refused with a warning and false.
   bool setSceneRotation(const QQuaternion &q);
   static bool isDrawableRotation(const QQuaternion &q);
+  // The warning line that refuses `q` ("  %% Warning the rotation ... is no rotation, the view keeps its
+  // rotation \n"), or an empty text when it is a rotation.
+  static std::string rotationRefusal(const QQuaternion &q);
   // Whether a view can be drawn: its projection and model-view matrices stay finite in single precision,
   // with room for the scene's points. The view of a field of view in degrees, a window aspect (width over
   // height), a rotation centre in mesh coordinates, normalised by the scene box `box`, a pan in normalised

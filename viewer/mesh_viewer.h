@@ -16,6 +16,7 @@
 #include "scene/scene_window.h"
 #include "viewer/parameter_file.h"
 #include "viewer/state_file.h"
+#include "viewer/typed_refusal.h"
 
 #include <QPoint>
 #include <array>
@@ -25,14 +26,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// The terminal pane of the main window: appends one text (one or several lines) in its fixed-pitch font of
-// pixel size 13, set on the pane at every call.
-class LumViewerTerminal {
-public:
-  virtual ~LumViewerTerminal() = default;
-  virtual void appendText(const char *text) = 0;
-};
 
 // The draw type of a mesh kind (EntTyp), or -1 for kinds that have none.
 int LumMsh2DrawType(int kind);
@@ -237,6 +230,9 @@ public:
   int maxWindowSide();
   // True for a size within 1..maxWindowSide() on both sides; otherwise false after a message naming `what`.
   bool windowSizeAllowed(const char *what, long long width, long long height);
+  // That message ("  ## ERROR: <what> <w> <h> refused: each side must be 1 to <side>\n"), or an empty text
+  // for a size allowed.
+  std::string windowSizeRefusal(const char *what, long long width, long long height);
   // "scalesol" and "subsol" requests, kept from one state file to the next.
   bool scaleSolRequested = false, subSolRequested = false;
   double solScale = 1, solShift = 0;

@@ -3,8 +3,10 @@
 #include "lummsh/core/core.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -19,29 +21,49 @@ std::string lumShownText(const std::string &text) {
   return text.size() > kShown ? text.substr(0, kShown) + "..." : text;
 }
 
-LumTypedList lumReadTypedList(const char *name, const std::string &text, int64_t entities) {
+LumTypedList lumReadTypedList(LumViewerTerminal *pane, const char *name, const std::string &text,
+                              int64_t entities) {
   LumTypedList list;
   if (!std::all_of(text.begin(), text.end(), allowed)) {
     list.refused = true;
-    lum_Printf("  %%%% WARNING: %s: \"%s\" is not a list of integers (digits, blanks, commas and dashes), "
-               "nothing changed \n",
-               name, lumShownText(text).c_str());
+    lumRefuseTyped(
+        pane,
+        "  %%%% WARNING: %s: \"%s\" is not a list of integers (digits, blanks, commas and dashes), "
+        "nothing changed \n",
+        name, lumShownText(text).c_str());
     return list;
   }
   // A tab separates values as a blank does (the range parser splits at blanks and commas only).
   std::string spaced = text;
   std::replace(spaced.begin(), spaced.end(), '\t', ' ');
   list.count = CountIntRangeList(spaced.c_str());
-  const int64_t bound = std::max(kLumMaxTypedNumbers, entities);
+  // Twice the entities leaves room for a list that runs a little past the mesh; the range parser makes at
+  // most INT_MAX - 1 values.
+  const int64_t bound = std::min<int64_t>(std::max(kLumMaxTypedNumbers, 2 * entities), INT_MAX - 1);
   if (list.count > bound) {
     list.refused = true;
-    lum_Printf("  %%%% WARNING: %lld numbers typed, at most %lld are read \n",
-               static_cast<long long>(list.count), static_cast<long long>(bound));
+    lumRefuseTyped(
+        pane,
+        "  %%%% WARNING: %s: %lld numbers typed, at most %lld are read: the list is refused, nothing "
+        "changed \n",
+        name, static_cast<long long>(list.count), static_cast<long long>(bound));
     return list;
   }
   int count = 0;
   const std::unique_ptr<int, decltype(&free)> values(ParseIntRangeList(spaced.c_str(), &count), &free);
-  if (values) list.values.assign(values.get(), values.get() + count);
+  try {
+    if (values) list.values.assign(values.get(), values.get() + count);
+  } catch (const std::bad_alloc &) {
+    list.values.clear();
+  }
+  if (list.count > 0 && list.values.empty()) {
+    list.refused = true;
+    lumRefuseTyped(
+        pane,
+        "  %%%% WARNING: %s: not enough memory for %lld numbers: the list is refused, nothing changed \n",
+        name, static_cast<long long>(list.count));
+    return list;
+  }
   list.count = static_cast<int64_t>(list.values.size());
   return list;
 }

@@ -8,12 +8,18 @@
 // (one line; a text longer than 40 characters is shown cut, ending in "...").
 //
 // A list is counted before it is made, so that a short text naming a huge range ("1-2000000000") never
-// allocates nor walks its values. It may name as many values as the mesh has entities of the kind it
-// lists, and at least kLumMaxTypedNumbers; a longer one is refused with
-//   "  %% WARNING: <n> numbers typed, at most <bound> are read \n"
-// Both refusals go through lum_Printf and give no values. What a value means (an element, a vertex, a
-// reference) and its bounds are the caller's checks.
+// allocates nor walks its values. Only a list far past the mesh is refused for its length: one of more
+// values than twice the mesh's entities of the kind it lists, and than kLumMaxTypedNumbers, is refused whole
+// with
+//   "  %% WARNING: <field>: <n> numbers typed, at most <bound> are read: the list is refused, nothing
+//    changed \n"
+// (and a list the memory cannot hold with "... not enough memory for <n> numbers: the list is refused,
+// nothing changed"). A shorter list is read whole, values past the mesh's count included. The refusals
+// give no values. What a value means (an element, a vertex, a reference) and its bounds are the caller's
+// checks: a value past the count is handled there as in any shorter list.
 #pragma once
+
+#include "viewer/typed_refusal.h"
 
 #include <cstdint>
 #include <string>
@@ -31,5 +37,7 @@ struct LumTypedList {
 // stays one line.
 std::string lumShownText(const std::string &text);
 
-// The list typed in the field `name`; `entities` is the number of entities of the kind the list names.
-LumTypedList lumReadTypedList(const char *name, const std::string &text, int64_t entities);
+// The list typed in the field `name`; `entities` is the number of entities of the kind the list names. A
+// refusal is said through lumRefuseTyped, in `pane` too.
+LumTypedList lumReadTypedList(LumViewerTerminal *pane, const char *name, const std::string &text,
+                              int64_t entities);

@@ -122,16 +122,17 @@ private:
   int nbrRef = 0;
 };
 
-// The typed list of `text` after every `word` is removed (blanks around it aside), as long as the mesh has
-// entities of `kind`.
-LumTypedList listAfter(std::string text, const std::string &word, LumObject *mesh, int kind) {
+// The typed list of `text` after every `word` is removed (blanks around it aside), bounded by the mesh's
+// entities of `kind`; a refusal is said in `pane` too.
+LumTypedList listAfter(LumViewerTerminal *pane, std::string text, const std::string &word, LumObject *mesh,
+                       int kind) {
   for (size_t at; (at = text.find(word)) != std::string::npos;) text.erase(at, word.size());
   const size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
   text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
   int count = 0;
   LumStatus status{};
   if (kind > 0) lum_GetNumberOfEntities(mesh, kind, &count, &status);
-  return lumReadTypedList("Input", text, count);
+  return lumReadTypedList(pane, "Input", text, count);
 }
 
 // The console line of a number out of bound; the text of the window's warning in `*warning`.
@@ -392,7 +393,7 @@ std::string TypedPick::addVolElemFromNum() {
 
 void TypedPick::refCommand(const std::string &command) {
   const LumDrawTypeInfo *info = lumDrawTypeInfo(pickType);
-  const LumTypedList list = listAfter(command, "ref", object, info ? info->entTyp : 0);
+  const LumTypedList list = listAfter(viewer->terminal, command, "ref", object, info ? info->entTyp : 0);
   // The references asked for among those of the drawables of the chosen kind, in one pass over the list.
   std::unordered_set<int> candidates, wanted;
   for (const LumPickEntry &e : viewer->pickTable)
@@ -443,14 +444,16 @@ void TypedPick::refCommand(const std::string &command) {
 }
 
 void TypedPick::verCommand(const std::string &command) {
-  const LumTypedList list = listAfter(command, "ver", object, LUM_TYP_VER);
+  const LumTypedList list = listAfter(viewer->terminal, command, "ver", object, LUM_TYP_VER);
   if (list.values.empty()) return;
   const int v = list.values[0];
   LumStatus status{};
   int nbrVer = 0;
   lum_GetNumberOfEntities(object, LUM_TYP_VER, &nbrVer, &status);
   if (v < 1 || v > nbrVer) {
-    lum_Printf("  %%%% WARNING: Input: vertex %d is not a number from 1 to %d, nothing picked \n", v, nbrVer);
+    lumRefuseTyped(viewer->terminal,
+                   "  %%%% WARNING: Input: vertex %d is not a number from 1 to %d, nothing picked \n", v,
+                   nbrVer);
     return;
   }
 

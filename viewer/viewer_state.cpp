@@ -241,10 +241,19 @@ int LumMeshViewer::maxWindowSide() {
   return side;
 }
 
-bool LumMeshViewer::windowSizeAllowed(const char *what, long long width, long long height) {
+std::string LumMeshViewer::windowSizeRefusal(const char *what, long long width, long long height) {
   const int side = maxWindowSide();
-  if (width >= 1 && height >= 1 && width <= side && height <= side) return true;
-  lum_Printf("  ## ERROR: %s %lld %lld refused: each side must be 1 to %d\n", what, width, height, side);
+  if (width >= 1 && height >= 1 && width <= side && height <= side) return {};
+  std::string text;
+  lumAppendf(text, "  ## ERROR: %s %lld %lld refused: each side must be 1 to %d\n", what, width, height,
+             side);
+  return text;
+}
+
+bool LumMeshViewer::windowSizeAllowed(const char *what, long long width, long long height) {
+  const std::string refusal = windowSizeRefusal(what, width, height);
+  if (refusal.empty()) return true;
+  lum_Printf("%s", refusal.c_str());
   return false;
 }
 

@@ -233,7 +233,8 @@ bool LumCutPlanePanel::readTypedPlane() {
   const std::array<QLumLineEdit *, 4> edits = coefficientEdits();
   double plane[4];
   // One refused coefficient leaves the whole plane as it is.
-  if (!lumReadTypedPlane({edits[0]->text(), edits[1]->text(), edits[2]->text(), edits[3]->text()},
+  if (!lumReadTypedPlane(viewer->terminal,
+                         {edits[0]->text(), edits[1]->text(), edits[2]->text(), edits[3]->text()},
                          viewer->boundingBox, plane, planeCoefValid))
     return false;
   planeA = plane[0];
@@ -407,13 +408,13 @@ void LumCutPlanePanel::defPlaneGenerate() {
   const std::array<QLumLineEdit *, 9> edits = pointEdits();
   for (QLumLineEdit *e : edits)
     if (e->text().isEmpty()) {
-      lum_Printf("  %%%% WARNING: one field (P1 or P2 or P3) is empty \n");
+      lumRefuseTyped(viewer->terminal, "  %%%% WARNING: one field (P1 or P2 or P3) is empty \n");
       return;
     }
   const char *const names[9] = {"P1 X", "P1 Y", "P1 Z", "P2 X", "P2 Y", "P2 Z", "P3 X", "P3 Y", "P3 Z"};
   double x[9];
   for (int i = 0; i < 9; i++)
-    if (!lumReadTypedReal({names[i]}, edits[i]->text(), &x[i])) return;
+    if (!lumReadTypedReal(viewer->terminal, {names[i]}, edits[i]->text(), &x[i])) return;
   const double u[3] = {x[3] - x[0], x[4] - x[1], x[5] - x[2]};
   const double v[3] = {x[6] - x[0], x[7] - x[1], x[8] - x[2]};
   double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
@@ -421,7 +422,8 @@ void LumCutPlanePanel::defPlaneGenerate() {
   const double sides = std::hypot(u[0], u[1], u[2]) * std::hypot(v[0], v[1], v[2]);
   // Equal or collinear points span no plane: the normal vanishes against the sides (sine below 1e-10).
   if (std::isfinite(length) && std::isfinite(sides) && !(length > 1e-10 * sides)) {
-    lum_Printf(
+    lumRefuseTyped(
+        viewer->terminal,
         "  %%%% WARNING: Def plane from 3 pts: P1, P2 and P3 are equal or on one line, nothing changed \n");
     return;
   }
@@ -431,7 +433,8 @@ void LumCutPlanePanel::defPlaneGenerate() {
   const bool normal =
       static_cast<float>(n[0]) != 0 || static_cast<float>(n[1]) != 0 || static_cast<float>(n[2]) != 0;
   if (!std::isfinite(length) || !normal || !lumPlaneDrawable(plane, viewer->boundingBox)) {
-    lum_Printf(
+    lumRefuseTyped(
+        viewer->terminal,
         "  %%%% WARNING: Def plane from 3 pts: the plane through P1, P2 and P3 is beyond single precision, "
         "nothing changed \n");
     return;

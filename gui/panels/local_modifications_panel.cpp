@@ -183,7 +183,8 @@ void LumLocalModificationsPanel::opening() {
 
 LumTypedList LumLocalModificationsPanel::readIndices(const char *name, const QLumLineEdit *edit,
                                                      int kind) const {
-  return lumReadTypedList(name, edit->text().toStdString(), entityCount(viewer->mesh, kind));
+  return lumReadTypedList(viewer->terminal, name, edit->text().toStdString(),
+                          entityCount(viewer->mesh, kind));
 }
 
 // Every change of a box clears the other two modes, whatever their boxes show.
@@ -293,7 +294,7 @@ void LumLocalModificationsPanel::verRelocUpdateButton() {
     const char *names[3] = {"Coord x", "Coord y", "Coord z"};
     const QString *typed[3] = {&x[0], &y[0], &z[0]};
     for (int c = 0; c < 3; c++)
-      if (!lumReadTypedReal({names[c], false}, *typed[c], &at[c])) return;
+      if (!lumReadTypedReal(viewer->terminal, {names[c], false}, *typed[c], &at[c])) return;
     if (!viewer->mesh) return;
     lum_MoveVertex(viewer->mesh, vertex.values[0], at[0], at[1], at[2]);
     viewer->refreshThroughStateFile();

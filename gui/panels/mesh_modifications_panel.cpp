@@ -280,8 +280,8 @@ void LumMeshModificationsPanel::addListCorFillButton() {
 
 void LumMeshModificationsPanel::addListCorUpdateButton() {
   LumObject *mesh = viewer->mesh;
-  const LumTypedList list =
-      lumReadTypedList("Indices of vertices", addListCorEdi->text().toStdString(), mesh ? mesh->Ver.nbr : 0);
+  const LumTypedList list = lumReadTypedList(viewer->terminal, "Indices of vertices",
+                                             addListCorEdi->text().toStdString(), mesh ? mesh->Ver.nbr : 0);
   if (list.refused) return;
   const std::vector<int> &values = list.values;
   if (values.empty()) {

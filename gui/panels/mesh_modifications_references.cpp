@@ -27,17 +27,17 @@ int64_t entityCount(LumObject *mesh, int kind) {
 }
 
 // The integers of the list edit `name` ("1,2-4,8" or "3 6 8"; commas and blanks separate values) through the
-// counted reader, which takes as many as the mesh has entities of `kind`; false after its warning.
-bool intList(const char *name, const QLumLineEdit *edit, LumObject *mesh, int kind,
+// counted reader, bounded by the mesh's entities of `kind`; false after its warning, said in `pane` too.
+bool intList(LumViewerTerminal *pane, const char *name, const QLumLineEdit *edit, LumObject *mesh, int kind,
              std::vector<int> *values) {
-  LumTypedList list = lumReadTypedList(name, edit->text().toStdString(), entityCount(mesh, kind));
+  LumTypedList list = lumReadTypedList(pane, name, edit->text().toStdString(), entityCount(mesh, kind));
   *values = std::move(list.values);
   return !list.refused;
 }
 
 // A new reference: any int.
-bool newReference(const QLumLineEdit *edit, int *ref) {
-  return lumReadTypedInt("New reference", edit->text(), ref);
+bool newReference(LumViewerTerminal *pane, const QLumLineEdit *edit, int *ref) {
+  return lumReadTypedInt(pane, "New reference", edit->text(), ref);
 }
 
 // The draw type of the picked entry's elements: for a face taken from a volume element, that element's.
@@ -136,8 +136,9 @@ void LumMeshModificationsPanel::analyse(const RefSection &section) {
   }
   int ref = 0;
   std::vector<int> values;
-  if (!newReference(section.newRef, &ref) ||
-      !intList(section.listName, section.list, viewer->mesh, this->*section.stored, &values))
+  if (!newReference(viewer->terminal, section.newRef, &ref) ||
+      !intList(viewer->terminal, section.listName, section.list, viewer->mesh, this->*section.stored,
+               &values))
     return;
   lum_Printf("%d values to change to ref %d \n", static_cast<int>(values.size()), ref);
   // A long range is shown by its first values: the whole list could fill the terminal pane for minutes.
@@ -172,8 +173,9 @@ bool LumMeshModificationsPanel::updateArguments(const RefSection &section, int *
     lum_Printf("No reference type given, please select the type of element considered \n");
     return false;
   }
-  return newReference(section.newRef, newRef) &&
-         intList(section.listName, section.list, viewer->mesh, type, values) && viewer->mesh != nullptr;
+  return newReference(viewer->terminal, section.newRef, newRef) &&
+         intList(viewer->terminal, section.listName, section.list, viewer->mesh, type, values) &&
+         viewer->mesh != nullptr;
 }
 
 void LumMeshModificationsPanel::chgEltRefUpdate() {
@@ -208,8 +210,8 @@ void LumMeshModificationsPanel::updateMrgVertices() {
   LumObject *mesh = viewer->mesh;
   std::vector<int> listed;
   int target = 0;
-  if (!intList("Merge Vertex", mrgVerPicked1Edi, mesh, LUM_TYP_VER, &listed) ||
-      !lumReadTypedInt("Into Vertex", mrgVerPicked2Edi->text(), &target))
+  if (!intList(viewer->terminal, "Merge Vertex", mrgVerPicked1Edi, mesh, LUM_TYP_VER, &listed) ||
+      !lumReadTypedInt(viewer->terminal, "Into Vertex", mrgVerPicked2Edi->text(), &target))
     return;
   if (!mesh) return;
   const int n = mesh->Ver.nbr;

@@ -81,7 +81,8 @@ void LumMeshModificationsPanel::applyWarpCrd() {
   }
   const double s = viewer->warpScale;
   if (!warpFits(mesh->crdVer, values, n, dim, s)) {
-    lum_Printf("%%Warning: Warp: scaling %g moves vertices beyond single precision: nothing moves \n", s);
+    lumRefuseTyped(viewer->terminal,
+                   "%%Warning: Warp: scaling %g moves vertices beyond single precision: nothing moves \n", s);
     setWarpBox(false);
     return;
   }
@@ -161,7 +162,7 @@ void LumMeshModificationsPanel::setWarpscalingparam() {
   warpScaleEdi->setText(text);
   window->setFocus(Qt::OtherFocusReason);
   double scale = 0;
-  if (lumReadTypedReal({"Scale Factor Warp"}, text, &scale)) viewer->warpScale = scale;
+  if (lumReadTypedReal(viewer->terminal, {"Scale Factor Warp"}, text, &scale)) viewer->warpScale = scale;
 }
 
 void LumMeshModificationsPanel::setwarpithSolBox() {

@@ -97,13 +97,13 @@ void LumPlotOverLinePanel::plotLineExtract() {
   const std::array<QLumLineEdit *, 6> point = edits();
   for (QLumLineEdit *e : point)
     if (e->text().isEmpty()) {
-      lum_Printf("  %%%% WARNING: one field (P1 or P2) is empty \n");
+      lumRefuseTyped(viewer->terminal, "  %%%% WARNING: one field (P1 or P2) is empty \n");
       return;
     }
   const char *const names[6] = {"P1 X", "P1 Y", "P1 Z", "P2 X", "P2 Y", "P2 Z"};
   double P[6];
   for (int i = 0; i < 6; i++)
-    if (!lumReadTypedReal({names[i]}, point[i]->text(), &P[i])) return;
+    if (!lumReadTypedReal(viewer->terminal, {names[i]}, point[i]->text(), &P[i])) return;
   if (!viewer->mesh) return;
   // The table and the mesh of edges go to the working folder: never over a mesh or solution that a window of
   // the run shows, under the names as given and as the readers complete a name without its extension.

@@ -153,7 +153,7 @@ void LumQualityPanel::setdisplayQal1(int state) {
 }
 
 void LumQualityPanel::filterQal(bool show) {
-  const LumTypedRange range("Quality 1", qal1Min, qal1Max, kQualityTolerance);
+  const LumTypedRange range(viewer->terminal, "Quality 1", qal1Min, qal1Max, kQualityTolerance);
   if (!range.valid) return;
   const int asked = lumTypedCount(qal1n);
   LumStatus status{};

@@ -15,12 +15,12 @@ int lumTypedCount(const QLineEdit *edit) {
   return static_cast<int>(std::max<double>(std::min<double>(std::trunc(v), INT_MAX), INT_MIN));
 }
 
-LumTypedRange::LumTypedRange(const char *title, const QLineEdit *minEdit, const QLineEdit *maxEdit,
-                             double tolerance) {
+LumTypedRange::LumTypedRange(LumViewerTerminal *pane, const char *title, const QLineEdit *minEdit,
+                             const QLineEdit *maxEdit, double tolerance) {
   const QByteArray minName = QByteArray(title) + " min", maxName = QByteArray(title) + " max";
   double typed[2];
-  if (!minEdit || !maxEdit || !lumReadTypedReal({minName.constData()}, minEdit->text(), &typed[0]) ||
-      !lumReadTypedReal({maxName.constData()}, maxEdit->text(), &typed[1]))
+  if (!minEdit || !maxEdit || !lumReadTypedReal(pane, {minName.constData()}, minEdit->text(), &typed[0]) ||
+      !lumReadTypedReal(pane, {maxName.constData()}, maxEdit->text(), &typed[1]))
     return;
   valid = true;
   min = typed[0];

@@ -12,11 +12,13 @@ class QLineEdit;
 
 // A range typed in two edits named "<title> min" and "<title> max", widened by a relative tolerance t:
 // [min - |min| t, max + |max| t], bounds included. Both are read by the typed-number reader (typed_number.h;
-// a decimal comma reads as a point): when one is refused, `valid` is false and the range holds nothing.
+// a decimal comma reads as a point): when one is refused (said in `pane` too), `valid` is false and the range
+// holds nothing.
 struct LumTypedRange {
   bool valid = false;
   double min = 0, max = 0, lo = 0, hi = 0;
-  LumTypedRange(const char *title, const QLineEdit *minEdit, const QLineEdit *maxEdit, double tolerance);
+  LumTypedRange(LumViewerTerminal *pane, const char *title, const QLineEdit *minEdit,
+                const QLineEdit *maxEdit, double tolerance);
   // A NaN is never inside.
   bool contains(double v) const { return valid && v >= lo && v <= hi; }
 };

@@ -232,7 +232,7 @@ void LumSolutionFilterPanel::setPntSolFilOn(int state) {
 }
 
 bool LumSolutionFilterPanel::filterSol(bool show, LumObject *target) {
-  const LumTypedRange range("Solution", solMin, solMax, kSolutionTolerance);
+  const LumTypedRange range(viewer->terminal, "Solution", solMin, solMax, kSolutionTolerance);
   if (!range.valid) return false;
   const int asked = target ? 0 : lumTypedCount(soln), askedVertices = lumTypedCount(solnver);
   if (range.min > range.max) {

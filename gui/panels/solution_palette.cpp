@@ -138,7 +138,7 @@ bool LumSolutionPanel::readPaletteEdits(const PaletteEdits &edits) {
   const char *const names[5] = {"Pal Min", "Pal 2", "Pal 3", "Pal 4", "Pal Max"};
   std::array<float, 5> typed;
   for (int i = 0; i < 5; i++)
-    if (!lumReadTypedFloat(names[i], edits[i]->text(), &typed[i])) return false;
+    if (!lumReadTypedFloat(viewer->terminal, names[i], edits[i]->text(), &typed[i])) return false;
   palLevels = typed;
   return true;
 }
@@ -151,8 +151,8 @@ bool LumSolutionPanel::readCutoffEdits(const QLineEdit *below, const QLineEdit *
   if (!below || !above) return false;
   std::array<float, 2> typed;
   // An infinite cut-off is no cut-off: the refresh shows the default ones as "-inf" and "inf".
-  if (!lumReadTypedFloat("Cutoff below", below->text(), &typed[0], true) ||
-      !lumReadTypedFloat("Cutoff above", above->text(), &typed[1], true))
+  if (!lumReadTypedFloat(viewer->terminal, "Cutoff below", below->text(), &typed[0], true) ||
+      !lumReadTypedFloat(viewer->terminal, "Cutoff above", above->text(), &typed[1], true))
     return false;
   cutoffValues = typed;
   return true;
@@ -187,8 +187,9 @@ bool LumSolutionPanel::applyTypedLevels(const PaletteEdits &edits) {
 bool LumSolutionPanel::applyLevels() {
   const float *p = palLevels.data();
   if (!increasing(p)) {
-    lum_Printf("  %% Warning: the palette levels %g %g %g %g %g decrease: the palette is kept\n", p[0], p[1],
-               p[2], p[3], p[4]);
+    lumRefuseTyped(viewer->terminal,
+                   "  %% Warning: the palette levels %g %g %g %g %g decrease: the palette is kept\n", p[0],
+                   p[1], p[2], p[3], p[4]);
     return false;
   }
   auto apply = [p](LumMeshViewer *v) {
@@ -226,8 +227,8 @@ void LumSolutionPanel::setInterpolatePal() {
 // middle edits hold (empty ones included), then the five are applied.
 void LumSolutionPanel::interpolateLevels(const PaletteEdits &edits) {
   float p[5];
-  if (!lumReadTypedFloat("Pal Min", edits[0]->text(), &p[0]) ||
-      !lumReadTypedFloat("Pal Max", edits[4]->text(), &p[4]))
+  if (!lumReadTypedFloat(viewer->terminal, "Pal Min", edits[0]->text(), &p[0]) ||
+      !lumReadTypedFloat(viewer->terminal, "Pal Max", edits[4]->text(), &p[4]))
     return;
   p[2] = (p[0] + p[4]) / 2;
   p[1] = (p[0] + p[2]) / 2;
@@ -246,8 +247,10 @@ void LumSolutionPanel::logLevels(const PaletteEdits &edits) {
   float p[5];
   std::copy(palLevels.begin(), palLevels.end(), p);
   if (static_cast<double>(p[4]) <= 1e-15) {
-    lum_Printf("  %%%% WARNING: negative values found in the max of the palette. Palette not set as log to "
-               "avoid disaster\n");
+    lumRefuseTyped(
+        viewer->terminal,
+        "  %%%% WARNING: negative values found in the max of the palette. Palette not set as log to "
+        "avoid disaster\n");
     return;
   }
   if (static_cast<double>(p[0]) <= 1e-15) {

@@ -211,7 +211,8 @@ bool LumStateManagerPanel::readTypedStatePlane() {
   for (const QLumLineEdit *e : planeStateEdi)
     if (!e) return false;
   double plane[4];
-  if (!lumReadTypedPlane({planeStateEdi[0]->text(), planeStateEdi[1]->text(), planeStateEdi[2]->text(),
+  if (!lumReadTypedPlane(viewer->terminal,
+                         {planeStateEdi[0]->text(), planeStateEdi[1]->text(), planeStateEdi[2]->text(),
                           planeStateEdi[3]->text()},
                          viewer->boundingBox, plane))
     return false;

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <array>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -34,12 +35,12 @@ const double kNearFarMinimum = 0.31622776601683794, kNearFarMaximum = 6.33245607
 // The numbers typed in a row of fields, each named "<row> <axis>" (a decimal comma is accepted). False after
 // the typed-number reader's refusal: a text that is no number, "nan" or "inf" would leave the view blank.
 template <size_t N>
-bool rowValues(const char *row, const char *axes, const std::array<const QLineEdit *, N> &fields,
-               std::array<double, N> *values) {
+bool rowValues(LumViewerTerminal *pane, const char *row, const char *axes,
+               const std::array<const QLineEdit *, N> &fields, std::array<double, N> *values) {
   for (size_t i = 0; i < N; i++) {
     const QByteArray name = QByteArray(row) + ' ' + axes[i];
     float v = 0;
-    if (!lumReadTypedFloat(name.constData(), fields[i]->text(), &v)) return false;
+    if (!lumReadTypedFloat(pane, name.constData(), fields[i]->text(), &v)) return false;
     (*values)[i] = v;
   }
   return true;
@@ -248,7 +249,7 @@ void LumViewPanel::setWindowSizeState() {
 void LumViewPanel::setCenter() {
   if (!Center1Edi) return;
   std::array<double, 3> c;
-  if (!rowValues<3>("Center", "xyz", {Center1Edi, Center2Edi, Center3Edi}, &c)) return;
+  if (!rowValues<3>(viewer->terminal, "Center", "xyz", {Center1Edi, Center2Edi, Center3Edi}, &c)) return;
   viewer->setRotationCenter(c.data());
   viewer->setSceneAndPlaneCenter(c.data());
   window->renderViewer(viewer);
@@ -257,8 +258,13 @@ void LumViewPanel::setCenter() {
 void LumViewPanel::setRot() {
   if (!Rot1Edi) return;
   std::array<double, 4> q;
-  if (!rowValues<4>("Rotation", "wxyz", {Rot1Edi, Rot2Edi, Rot3Edi, Rot4Edi}, &q)) return;
-  viewer->setSceneRotation(toSinglePrecision(q));
+  if (!rowValues<4>(viewer->terminal, "Rotation", "wxyz", {Rot1Edi, Rot2Edi, Rot3Edi, Rot4Edi}, &q)) return;
+  const QQuaternion rotation = toSinglePrecision(q);
+  const std::string refusal = LumSceneWindow::rotationRefusal(rotation);
+  if (refusal.empty())
+    viewer->setSceneRotation(rotation);
+  else
+    lumRefuseTyped(viewer->terminal, "%s", refusal.c_str());
   window->renderViewer(viewer);
 }
 
@@ -335,7 +341,8 @@ void LumViewPanel::setviewz2() {
 void LumViewPanel::setTrans() {
   if (!Trans1Edi) return;
   std::array<double, 3> typed;
-  if (!rowValues<3>("Translation", "xyz", {Trans1Edi, Trans2Edi, Trans3Edi}, &typed)) return;
+  if (!rowValues<3>(viewer->terminal, "Translation", "xyz", {Trans1Edi, Trans2Edi, Trans3Edi}, &typed))
+    return;
   const QVector3D t(static_cast<float>(typed[0]), static_cast<float>(typed[1]), static_cast<float>(typed[2]));
   viewer->trackball.setTranslation(t);
   window->renderViewer(viewer);
@@ -351,7 +358,7 @@ void LumViewPanel::resetTrans() {
   setTrans();
   setCenter();
   std::array<double, 3> c;
-  if (rowValues<3>("Center", "xyz", {Center1Edi, Center2Edi, Center3Edi}, &c))
+  if (rowValues<3>(viewer->terminal, "Center", "xyz", {Center1Edi, Center2Edi, Center3Edi}, &c))
     viewer->setSceneCenter(c.data(), nullptr);
 }
 

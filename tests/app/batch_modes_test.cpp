@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <new>
 #include <unistd.h>
 
 namespace {
@@ -13,10 +15,18 @@ namespace {
 // Records the calls; a file named in `unreadable` cannot be read, a picture named there cannot be written;
 // the parameter file of a mesh named in `refusedParameters` holds a refused value, and the warp asked by the
 // parameter file of a mesh named in `refusedWarps` is refused. The parameter file read is the mesh's own.
+// A state file named in `stateSizes` sets the window's size (800 x 600 at first); a picture of more than
+// `mostPixels` pixels cannot be made (when `drawThrows`, its frame already throws std::bad_alloc).
 struct RecordingViewer : LumBatchViewer {
   std::vector<std::string> calls;
   std::vector<std::string> unreadable, refusedParameters, refusedWarps;
   std::string shownMesh;
+  std::map<std::string, LumWindowSize> stateSizes;
+  LumWindowSize size{800, 600};
+  long long mostPixels = 0; // 0: no bound
+  bool drawThrows = false;
+  std::vector<std::string> pictures; // "name W x H" of each picture written
+  bool tooBig() const { return mostPixels && static_cast<long long>(size.width) * size.height > mostPixels; }
   static bool among(const std::vector<std::string> &names, const std::string &name) {
     return std::find(names.begin(), names.end(), name) != names.end();
   }
@@ -30,6 +40,7 @@ struct RecordingViewer : LumBatchViewer {
   }
   bool readStateFile(const std::string &s) override {
     calls.push_back("state " + s);
+    if (stateSizes.count(s)) size = stateSizes.at(s);
     return readable(s);
   }
   std::string parameterFile() override { return shownMesh.substr(0, shownMesh.find(".mesh")) + ".lumoq"; }
@@ -42,10 +53,21 @@ struct RecordingViewer : LumBatchViewer {
     return readable(s);
   }
   void updateContext() override { calls.push_back("context"); }
-  void drawFrame() override { calls.push_back("render"); }
-  bool requestScreenshot(const std::string &image) override {
+  void drawFrame() override {
+    calls.push_back("render");
+    if (drawThrows && tooBig()) throw std::bad_alloc();
+  }
+  LumPictureResult requestScreenshot(const std::string &image) override {
     calls.push_back("shot " + image);
-    return readable(image);
+    if (tooBig()) return LumPictureResult::NoMemory;
+    if (!readable(image)) return LumPictureResult::NotWritten;
+    pictures.push_back(image + " " + std::to_string(size.width) + " x " + std::to_string(size.height));
+    return LumPictureResult::Written;
+  }
+  LumWindowSize windowSize() override { return size; }
+  void resizeWindow(LumWindowSize s) override {
+    calls.push_back("resize " + std::to_string(s.width) + " x " + std::to_string(s.height));
+    size = s;
   }
   double elapsedSeconds() override { return 0.0; }
 };
@@ -264,6 +286,89 @@ TEST(BatchModes, FailedLinesWriteNoPictureAndFailTheRun) {
     EXPECT_NE(out.find("  ERROR: " + std::to_string(failed) + " line(s) of " + list + " failed \n"),
               std::string::npos)
         << out;
+  }
+}
+
+// A window size asked by a line's state file stays for the lines after it; a line whose picture cannot be
+// made at the size asked puts the window back to its size before that line, so that the lines after it that
+// name no size are drawn.
+TEST(BatchModes, APictureTooBigToMakeLeavesTheWindowAtItsSizeBeforeTheLine) {
+  auto images = [](LumBatchViewer &v, const std::string &n) { return launchImagesGenerator(v, n); };
+  auto sequence = [](LumBatchViewer &v, const std::string &n) { return launchSequenceMode(v, n); };
+  struct Case {
+    const char *name;
+    std::string list;
+    int (*run)(LumBatchViewer &, const std::string &);
+    bool drawThrows;
+    Calls pictures, resizes;
+    int result;
+  };
+  const Case cases[] = {
+      {"images, no memory for the picture",
+       "m.meshb s.solb mid.state one.png\nn.meshb s.solb big.state two.png\n"
+       "m.meshb s.solb v.state three.png\nm.meshb s.solb v.state four.png\n",
+       images,
+       false,
+       {"one.png 640 x 480", "three.png 640 x 480", "four.png 640 x 480"},
+       {"resize 640 x 480"},
+       LUM_BATCH_FAILED},
+      {"images, no memory for the frame",
+       "m.meshb s.solb mid.state one.png\nn.meshb s.solb big.state two.png\n"
+       "m.meshb s.solb v.state three.png\n",
+       images,
+       true,
+       {"one.png 640 x 480", "three.png 640 x 480"},
+       {"resize 640 x 480"},
+       LUM_BATCH_FAILED},
+      {"sequence, no memory for the picture",
+       "mid.state one.png\nbig.state two.png\nv.state three.png\nv.state four.png\n",
+       sequence,
+       false,
+       {"one.png 640 x 480", "three.png 640 x 480", "four.png 640 x 480"},
+       {"resize 640 x 480"},
+       LUM_BATCH_FAILED},
+      {"sequence, no memory for the frame",
+       "big.state one.png\nv.state two.png\n",
+       sequence,
+       true,
+       {"two.png 800 x 600"},
+       {"resize 800 x 600"},
+       LUM_BATCH_FAILED},
+      // A line that fails for another reason, and a line drawn, carry their size on.
+      {"sequence, a picture that cannot be written",
+       "mid.state bad.png\nv.state two.png\n",
+       sequence,
+       false,
+       {"two.png 640 x 480"},
+       {},
+       LUM_BATCH_FAILED},
+      {"sequence, sizes that fit",
+       "mid.state one.png\nv.state two.png\nwide.state three.png\nv.state four.png\n",
+       sequence,
+       false,
+       {"one.png 640 x 480", "two.png 640 x 480", "three.png 2000 x 1000", "four.png 2000 x 1000"},
+       {},
+       LUM_BATCH_DONE},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string list = writeList(c.list);
+    RecordingViewer viewer;
+    viewer.unreadable = {"bad.png"};
+    viewer.stateSizes = {
+        {"mid.state", {640, 480}}, {"big.state", {16384, 16384}}, {"wide.state", {2000, 1000}}};
+    viewer.mostPixels = 100000000;
+    viewer.drawThrows = c.drawThrows;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.run(viewer, list), c.result);
+    const std::string out = testing::internal::GetCapturedStdout();
+    remove(list.c_str());
+    EXPECT_EQ(viewer.pictures, c.pictures) << out;
+    // The window is resized back only after a line that ran out of memory.
+    Calls resizes;
+    for (const std::string &call : viewer.calls)
+      if (call.rfind("resize ", 0) == 0) resizes.push_back(call);
+    EXPECT_EQ(resizes, c.resizes);
   }
 }
 

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -491,28 +492,81 @@ TEST_F(HostileInput, BatchLinesFailOnlyWhenTheViewCannotBeDrawn) {
       << run.out.substr(0, 8192);
 }
 
-// A picture too big to hold fails its line with a message and writes nothing; the run goes on.
+// The width and height a PNG file's header gives, or 0 x 0.
+std::pair<int, int> pngSize(const fs::path &path) {
+  const std::string bytes = read(path);
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto at = [&](size_t i) {
+    int v = 0;
+    for (size_t k = i; k < i + 4; k++) v = (v << 8) | static_cast<unsigned char>(bytes[k]);
+    return v;
+  };
+  return {at(16), at(20)};
+}
+
+// A picture too big to hold fails its line with a message and writes nothing; the run goes on, and the
+// window is back at the size it had before that line, so that the lines after it that name no size are
+// drawn at that size.
 TEST_F(HostileInput, APictureTooBigToHoldFailsItsLine) {
+  const auto sizes = [](const fs::path &d) {
+    write(d / "big.state", "WindowSize\n16384 16384\nEnd\n");
+    write(d / "small.state", "WindowSize\n800 600\nEnd\n");
+    write(d / "mid.state", "WindowSize\n640 480\nEnd\n");
+    write(d / "plain.state", "SolOn\n0\nEnd\n");
+    fs::copy_file(d / "m.mesh", d / "n.mesh");
+  };
+  const auto drawnAt = [](std::vector<const char *> pictures, std::pair<int, int> size) {
+    return [=](const fs::path &d, const Lumoq4ChildRun &) {
+      EXPECT_FALSE(fs::exists(d / "big.png"));
+      for (const char *picture : pictures) EXPECT_EQ(pngSize(d / picture), size) << picture;
+    };
+  };
+  const std::string failed = "the picture big.png cannot be written: no picture written \n";
   runCases({{"a window of 16384 x 16384 within 4 GB of address space",
-             [](const fs::path &d) {
-               write(d / "big.state", "WindowSize\n16384 16384\nEnd\n");
-               write(d / "small.state", "WindowSize\n800 600\nEnd\n");
-               fs::copy_file(d / "m.mesh", d / "n.mesh");
+             [&](const fs::path &d) {
+               sizes(d);
                write(d / "list", "m.mesh m.mesh big.state big.png\nn.mesh n.mesh small.state small.png\n");
              },
              "-images list",
              true,
              1,
-             {"ERROR: could not write png screenshot file big.png: ",
-              "  ERROR: line 1 of list: the picture big.png cannot be written: no picture written \n"},
-             [](const fs::path &d, const Lumoq4ChildRun &) {
-               EXPECT_FALSE(fs::exists(d / "big.png"));
-               EXPECT_TRUE(fs::exists(d / "small.png"));
-             },
+             {"ERROR: could not write png screenshot file big.png: ", "  ERROR: line 1 of list: " + failed},
+             drawnAt({"small.png"}, {800, 600}),
              "",
              false,
              {},
-             4ull << 30}});
+             4ull << 30},
+            {"images lines after it that name no size",
+             [&](const fs::path &d) {
+               sizes(d);
+               write(d / "list", "m.mesh m.mesh mid.state one.png\nn.mesh n.mesh big.state big.png\n"
+                                 "m.mesh m.mesh plain.state three.png\nm.mesh m.mesh plain.state four.png\n");
+             },
+             "-images list",
+             true,
+             1,
+             {"  ERROR: line 2 of list: " + failed, "  ERROR: 1 line(s) of list failed \n"},
+             drawnAt({"one.png", "three.png", "four.png"}, {640, 480}),
+             "",
+             false,
+             {},
+             4ull << 30},
+            {"sequence lines after it that name no size",
+             [&](const fs::path &d) {
+               sizes(d);
+               write(d / "list", "mid.state one.png\nbig.state big.png\nplain.state three.png\n"
+                                 "plain.state four.png\n");
+             },
+             "-seq -in m.mesh -nameseq list",
+             true,
+             1,
+             {"  ERROR: line 2 of list: " + failed, "  ERROR: 1 line(s) of list failed \n"},
+             drawnAt({"one.png", "three.png", "four.png"}, {640, 480}),
+             "",
+             false,
+             {},
+             4ull << 30}},
+           120);
 }
 
 // The coordinates of vertex `v` (from 1) of a mesh file.

@@ -38,7 +38,9 @@ public:
   bool loadSolution(const std::string &) override { return true; }
   void updateContext() override {}
   void drawFrame() override {}
-  bool requestScreenshot(const std::string &) override { return true; }
+  LumPictureResult requestScreenshot(const std::string &) override { return LumPictureResult::Written; }
+  LumWindowSize windowSize() override { return {800, 600}; }
+  void resizeWindow(LumWindowSize) override {}
   double elapsedSeconds() override { return 0; }
 };
 

@@ -49,7 +49,7 @@ TEST(RangeFilterTest, BandCommaAndCount) {
   QLineEdit lo, hi, n;
   lo.setText("0,25");
   hi.setText("2");
-  const LumTypedRange range("Quality 1", &lo, &hi, 1e-6);
+  const LumTypedRange range(nullptr, "Quality 1", &lo, &hi, 1e-6);
   EXPECT_TRUE(range.valid);
   EXPECT_DOUBLE_EQ(range.min, 0.25);
   EXPECT_TRUE(range.contains(2 * (1 + 1e-6)));
@@ -60,7 +60,7 @@ TEST(RangeFilterTest, BandCommaAndCount) {
   for (const char *typed : {"abc", "nan", "1e999", "0x10", "1.5.5", "2;3"}) {
     lo.setText(typed);
     const std::string out = console([&] {
-      const LumTypedRange refused("Quality 1", &lo, &hi, 1e-6);
+      const LumTypedRange refused(nullptr, "Quality 1", &lo, &hi, 1e-6);
       EXPECT_FALSE(refused.valid) << typed;
       EXPECT_FALSE(refused.contains(0)) << typed;
     });

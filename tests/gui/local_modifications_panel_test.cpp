@@ -193,7 +193,8 @@ TEST_F(LocalModificationsPanel, TypedEdgeFormsSwapTheSameEdge) {
       {"swapEdi%1", "1,2,3", "swapEdgeBoxUpdate:%1",
        "There are too many arguments (2 indices only to do the swap).\n"},
       {"splitEdi%1", "1-2000000000", "splitEdgeBoxUpdate:%1",
-       "  %% WARNING: 2000000000 numbers typed, at most 1048576 are read \n"},
+       "  %% WARNING: Indices of edge to split: 2000000000 numbers typed, at most 1048576 are read: the list "
+       "is refused, nothing changed \n"},
   };
   const std::vector<int> before = triangles(w->viewer->mesh);
   for (const auto &r : refusals) {
@@ -223,7 +224,8 @@ TEST_F(LocalModificationsPanel, DeletionRemovesEachListedTriangleOnce) {
 
   // A range far beyond any mesh is refused before it is made.
   out = typeAndClick("triDelEdi%1", "1-2000000000", "triDelBoxUpdate:%1");
-  EXPECT_EQ(out, "  %% WARNING: 2000000000 numbers typed, at most 1048576 are read \n");
+  EXPECT_EQ(out, "  %% WARNING: Indices of triangles: 2000000000 numbers typed, at most 1048576 are read: "
+                 "the list is refused, nothing changed \n");
   EXPECT_EQ(w->viewer->mesh->Tri.nbr, 48);
 }
 

@@ -200,14 +200,19 @@ TEST_F(MeshModifTest, HugeTypedRangesAreRefusedBeforeTheyAreMade) {
   const struct {
     const char *edit;
     int which;
-    const char *button;
-  } rows[] = {
-      {"chgRefNum_", 0, "chgEltRefAnalyseBox:"},         {"chgRefNum_", 0, "chgEltRefUpdateBox:"},
-      {"chgRefNum_", 1, "chgIdsRefAnalyseBox:"},         {"chgRefNum_", 1, "chgIdsRefUpdateBox:"},
-      {"mrgVerPicked1Edi", 0, "mrgVerPickedUpdateBox:"}, {"addListCorEdi", 0, "addListCorBoxUpdate:"}};
+    const char *button, *field;
+  } rows[] = {{"chgRefNum_", 0, "chgEltRefAnalyseBox:", "Num Elements"},
+              {"chgRefNum_", 0, "chgEltRefUpdateBox:", "Num Elements"},
+              {"chgRefNum_", 1, "chgIdsRefAnalyseBox:", "List references"},
+              {"chgRefNum_", 1, "chgIdsRefUpdateBox:", "List references"},
+              {"mrgVerPicked1Edi", 0, "mrgVerPickedUpdateBox:", "Merge Vertex"},
+              {"addListCorEdi", 0, "addListCorBoxUpdate:", "Indices of vertices"}};
   for (const auto &r : rows) {
     edit(r.edit, r.which)->setText("1-2000000000");
-    EXPECT_EQ(click(r.button), "  %% WARNING: 2000000000 numbers typed, at most 1048576 are read \n")
+    EXPECT_EQ(
+        click(r.button),
+        "  %% WARNING: " + std::string(r.field) +
+            ": 2000000000 numbers typed, at most 1048576 are read: the list is refused, nothing changed \n")
         << r.button;
     edit(r.edit, r.which)->setText("");
     EXPECT_EQ(v()->mesh->Ver.nbr, 9) << r.button;
@@ -258,7 +263,8 @@ TEST_F(MeshModifTest, ListsOfOtherCharactersAreRefused) {
 }
 
 // The bound of a list follows the mesh: on a grid of 741 x 741 squares, 1,098,162 triangles (more than the
-// 2^20 values any list may name), "1-1098162" changes every reference; one value more is refused at once.
+// 2^20 values a list may name on any mesh), a list up to twice that count is read whole (a value past the
+// count is named out of bound, the others change); a longer one is refused at once and nothing changes.
 TEST_F(MeshModifTest, ListsNameAsManyValuesAsTheMeshHasEntities) {
   constexpr int n = 741, triangles = 2 * n * n;
   std::string text =
@@ -276,15 +282,34 @@ TEST_F(MeshModifTest, ListsNameAsManyValuesAsTheMeshHasEntities) {
   ASSERT_EQ(v()->mesh->Tri.nbr, triangles);
   console([&] { w()->modifMeshAct->trigger(); });
   choose(named<QLumComboBox>("Type"), "Triangle");
-  edit("chgRefOut_")->setText("7");
-  edit("chgRefNum_")->setText("1-1098163");
-  EXPECT_EQ(click("chgEltRefUpdateBox:"), "  %% WARNING: 1098163 numbers typed, at most 1098162 are read \n");
-  EXPECT_EQ(v()->mesh->Tri.ref[triangles], 1);
-  edit("chgRefNum_")->setText("1-1098162");
-  click("chgEltRefUpdateBox:");
-  int changed = 0;
-  for (int t = 1; t <= triangles; t++) changed += v()->mesh->Tri.ref[t] == 7;
-  EXPECT_EQ(changed, triangles);
+  const struct {
+    const char *typed, *ref;
+    std::string said; // the start of the console; the whole of it for a refusal
+    int refNow;       // every triangle's reference after the click
+  } rows[] = {
+      {"1-1098163", "7", "lum_ModifyObjOneRef: Value 1098163 out of bound\n", 7},
+      {"1-1098162,7", "8", "", 8},
+      {"1-1098162", "9", "", 9},
+      {"1-2196325", "5",
+       "  %% WARNING: Num Elements: 2196325 numbers typed, at most 2196324 are read: the list is refused, "
+       "nothing changed \n",
+       9},
+      {"1-2000000000", "5",
+       "  %% WARNING: Num Elements: 2000000000 numbers typed, at most 2196324 are read: the list is refused, "
+       "nothing changed \n",
+       9},
+  };
+  for (const auto &r : rows) {
+    edit("chgRefOut_")->setText(r.ref);
+    edit("chgRefNum_")->setText(r.typed);
+    const std::string out = click("chgEltRefUpdateBox:");
+    const bool refused = out.find("refused") != std::string::npos;
+    EXPECT_EQ(refused, r.said.find("refused") != std::string::npos) << r.typed;
+    EXPECT_EQ(refused ? out : out.substr(0, r.said.size()), r.said) << r.typed;
+    int changed = 0;
+    for (int t = 1; t <= triangles; t++) changed += v()->mesh->Tri.ref[t] == r.refNow;
+    EXPECT_EQ(changed, triangles) << r.typed;
+  }
 }
 
 // A new reference and the merge target are whole integers: anything else is refused, naming the field and

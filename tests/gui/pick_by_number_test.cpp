@@ -365,10 +365,12 @@ TEST_F(TypedPickTest, ReferenceListsHighlightTheirDrawables) {
   EXPECT_EQ(typed(longList, kTriangle), " Reference 4 of type Triangle  highlighted in lighe blue \n");
   // A list too long to make is refused; so is a vertex list, whose first number alone counts.
   EXPECT_EQ(typed("ref 2,1-2000000000", kTriangle),
-            "  %% WARNING: 2000000001 numbers typed, at most 1048576 are read \n");
+            "  %% WARNING: Input: 2000000001 numbers typed, at most 1048576 are read: the list is refused, "
+            "nothing changed \n");
   EXPECT_TRUE(v->highlightedObjects.isEmpty());
   EXPECT_EQ(typed("ver 4,1-2000000000", kTriangle),
-            "  %% WARNING: 2000000001 numbers typed, at most 1048576 are read \n");
+            "  %% WARNING: Input: 2000000001 numbers typed, at most 1048576 are read: the list is refused, "
+            "nothing changed \n");
   EXPECT_EQ(reportCount(), 0);
 }
 

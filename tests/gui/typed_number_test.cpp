@@ -34,13 +34,13 @@ TEST(TypedNumber, RealsAreOneFiniteNumberOrRefusedWithFieldAndText) {
   } accepted[] = {{"2.25", 2.25}, {"  -3 ", -3}, {"+.5", 0.5}, {"1e3", 1000}, {"7.", 7}, {"0,5", 0.5}};
   for (const auto &c : accepted) {
     double v = -1;
-    EXPECT_EQ(printed([&] { EXPECT_TRUE(lumReadTypedReal({"X"}, c.text, &v)); }), "") << c.text;
+    EXPECT_EQ(printed([&] { EXPECT_TRUE(lumReadTypedReal(nullptr, {"X"}, c.text, &v)); }), "") << c.text;
     EXPECT_EQ(v, c.value) << c.text;
   }
   for (const char *text : {"abc", "1e999", "-1e999", "nan", "inf", "0x10", "1.5.5", "2;3", "1 2", "", " ",
                            "7x", "1,5,5", "e5", "--1"}) {
     double v = 42;
-    EXPECT_EQ(printed([&] { EXPECT_FALSE(lumReadTypedReal({"Coord x"}, text, &v)); }),
+    EXPECT_EQ(printed([&] { EXPECT_FALSE(lumReadTypedReal(nullptr, {"Coord x"}, text, &v)); }),
               refusal("Coord x", text, "a finite number"))
         << text;
     EXPECT_EQ(v, 42) << text << ": the value stays";
@@ -48,7 +48,7 @@ TEST(TypedNumber, RealsAreOneFiniteNumberOrRefusedWithFieldAndText) {
   // Without the decimal comma a comma is refused; a range names its bounds; a long text is cut.
   double v = 42;
   EXPECT_EQ(printed([&] {
-              EXPECT_FALSE(lumReadTypedReal({"P", false}, "0,5", &v));
+              EXPECT_FALSE(lumReadTypedReal(nullptr, {"P", false}, "0,5", &v));
             }),
             refusal("P", "0,5", "a finite number"));
   // Bounds are written as they would be typed: whole ones in full, others with six significant digits.
@@ -63,48 +63,50 @@ TEST(TypedNumber, RealsAreOneFiniteNumberOrRefusedWithFieldAndText) {
                 {-FLT_MAX, FLT_MAX, "1e39", "a number from -3.40282e+38 to 3.40282e+38"}};
   for (const auto &r : ranges)
     EXPECT_EQ(printed([&] {
-                EXPECT_FALSE(lumReadTypedReal({"Count", true, r.lo, r.hi}, r.text, &v));
+                EXPECT_FALSE(lumReadTypedReal(nullptr, {"Count", true, r.lo, r.hi}, r.text, &v));
               }),
               refusal("Count", r.text, r.expected));
   const std::string pasted(5000, '9');
-  EXPECT_EQ(printed([&] { EXPECT_FALSE(lumReadTypedReal({"P"}, QString::fromStdString(pasted), &v)); }),
-            refusal("P", std::string(40, '9') + "...", "a finite number"));
+  EXPECT_EQ(
+      printed([&] { EXPECT_FALSE(lumReadTypedReal(nullptr, {"P"}, QString::fromStdString(pasted), &v)); }),
+      refusal("P", std::string(40, '9') + "...", "a finite number"));
   EXPECT_EQ(v, 42);
   // Single precision: beyond its range is refused rather than made infinite; cut-offs take "inf".
   float f = 1;
-  EXPECT_FALSE(printed([&] { EXPECT_FALSE(lumReadTypedFloat("Pal Max", "1e39", &f)); }).empty());
+  EXPECT_FALSE(printed([&] { EXPECT_FALSE(lumReadTypedFloat(nullptr, "Pal Max", "1e39", &f)); }).empty());
   EXPECT_EQ(f, 1);
-  EXPECT_TRUE(lumReadTypedFloat("Cutoff below", "-inf", &f, true));
+  EXPECT_TRUE(lumReadTypedFloat(nullptr, "Cutoff below", "-inf", &f, true));
   EXPECT_EQ(f, -INFINITY);
-  EXPECT_EQ(printed([&] { EXPECT_FALSE(lumReadTypedFloat("Cutoff below", "nan", &f, true)); }),
+  EXPECT_EQ(printed([&] { EXPECT_FALSE(lumReadTypedFloat(nullptr, "Cutoff below", "nan", &f, true)); }),
             refusal("Cutoff below", "nan", "a number from -3.40282e+38 to 3.40282e+38, -inf or inf"));
 }
 
 TEST(TypedNumber, IntegersAreWholeBase10NumbersInRange) {
   int v = 0;
-  EXPECT_TRUE(lumReadTypedInt("New reference", " -7 ", &v));
+  EXPECT_TRUE(lumReadTypedInt(nullptr, "New reference", " -7 ", &v));
   EXPECT_EQ(v, -7);
-  EXPECT_TRUE(lumReadTypedInt("New reference", "2147483647", &v));
+  EXPECT_TRUE(lumReadTypedInt(nullptr, "New reference", "2147483647", &v));
   EXPECT_EQ(v, 2147483647);
   for (const char *text : {"abc", "1.5", "99999999999", "2147483648", "7x", "", " ", "0x10", "1,5", "1e3"}) {
     v = 42;
-    EXPECT_EQ(printed([&] { EXPECT_FALSE(lumReadTypedInt("New reference", text, &v)); }),
+    EXPECT_EQ(printed([&] { EXPECT_FALSE(lumReadTypedInt(nullptr, "New reference", text, &v)); }),
               refusal("New reference", text, "an integer from -2147483648 to 2147483647"))
         << text;
     EXPECT_EQ(v, 42) << text;
   }
-  EXPECT_EQ(printed([&] { EXPECT_FALSE(lumReadTypedInt("Into Vertex", "0", &v, 1, 9)); }),
+  EXPECT_EQ(printed([&] { EXPECT_FALSE(lumReadTypedInt(nullptr, "Into Vertex", "0", &v, 1, 9)); }),
             refusal("Into Vertex", "0", "an integer from 1 to 9"));
 }
 
 TEST(TypedList, ListsAreCountedBeforeTheyAreMade) {
-  LumTypedList list = lumReadTypedList("L", "1,3-5 9", 0);
+  LumTypedList list = lumReadTypedList(nullptr, "L", "1,3-5 9", 0);
   EXPECT_FALSE(list.refused);
   EXPECT_EQ(list.count, 5);
   EXPECT_EQ(list.values, (std::vector<int>{1, 3, 4, 5, 9}));
-  EXPECT_EQ(lumReadTypedList("L", "", 0).count, 0);
-  // At least 2^20 values, and as many as the mesh has entities of the kind listed: exactly the most a list
-  // may name, then one more.
+  EXPECT_EQ(lumReadTypedList(nullptr, "L", "", 0).count, 0);
+  // A list is refused for its length only far past the mesh: beyond twice the entities of the kind listed,
+  // and beyond 2^20 values. Each row: exactly the most a list may name, then one more; a list a little past
+  // the mesh is read whole.
   const struct {
     int64_t entities;
     const char *text;
@@ -113,20 +115,29 @@ TEST(TypedList, ListsAreCountedBeforeTheyAreMade) {
   } bounds[] = {{0, "1-1048576", false, 1048576, 0},
                 {0, "1-1048577", true, 1048577, 1048576},
                 {1000, "1-1048577", true, 1048577, 1048576},
+                {600000, "1-1200000", false, 1200000, 0},
+                {600000, "1-1200001", true, 1200001, 1200000},
                 {1098162, "1-1098162", false, 1098162, 0},
-                {1098162, "1-1098163", true, 1098163, 1098162},
-                {1098162, "1-2000000000", true, 2000000000, 1098162},
-                {2147483647, "0-1500000000,0-1500000000", true, 3000000002, 2147483647}};
+                {1098162, "1-1098163", false, 1098163, 0},
+                {1098162, "1-1098162,7", false, 1098163, 0},
+                {1098162, "1-2196324", false, 2196324, 0},
+                {1098162, "1-2196325", true, 2196325, 2196324},
+                {1098162, "1-2000000000", true, 2000000000, 2196324},
+                {2147483647, "0-1500000000,0-1500000000", true, 3000000002, 2147483646}};
   for (const auto &b : bounds) {
-    const std::string out = printed([&] { list = lumReadTypedList("L", b.text, b.entities); });
+    const std::string out = printed([&] { list = lumReadTypedList(nullptr, "L", b.text, b.entities); });
     EXPECT_EQ(list.refused, b.refused) << b.text;
     EXPECT_EQ(list.count, b.count) << b.text;
     EXPECT_EQ(list.values.size(), b.refused ? 0u : static_cast<size_t>(b.count)) << b.text;
-    EXPECT_EQ(out, b.refused ? "  %% WARNING: " + std::to_string(b.count) + " numbers typed, at most " +
-                                   std::to_string(b.bound) + " are read \n"
-                             : "")
+    EXPECT_EQ(out, b.refused
+                       ? "  %% WARNING: L: " + std::to_string(b.count) + " numbers typed, at most " +
+                             std::to_string(b.bound) + " are read: the list is refused, nothing changed \n"
+                       : "")
         << b.text;
   }
+  // A list past the mesh keeps its values as typed: the caller handles those past the count.
+  list = lumReadTypedList(nullptr, "L", "1098161-1098163,7", 1098162);
+  EXPECT_EQ(list.values, (std::vector<int>{1098161, 1098162, 1098163, 7}));
 }
 
 // Digits, blanks, commas and dashes only: the range parser would read "1.5" as 1 to 5 and "abc" as 0.
@@ -137,7 +148,8 @@ TEST(TypedList, OtherCharactersRefuseTheList) {
   } accepted[] = {{"1-3,7 9", {1, 2, 3, 7, 9}}, {"  2\t4 ", {2, 4}}, {"-3--1", {-3, -2, -1}}, {"", {}}};
   for (const auto &a : accepted) {
     LumTypedList list;
-    EXPECT_EQ(printed([&] { list = lumReadTypedList("Indices of triangles", a.text, 50); }), "") << a.text;
+    EXPECT_EQ(printed([&] { list = lumReadTypedList(nullptr, "Indices of triangles", a.text, 50); }), "")
+        << a.text;
     EXPECT_FALSE(list.refused) << a.text;
     EXPECT_EQ(list.values, a.values) << a.text;
   }
@@ -145,7 +157,8 @@ TEST(TypedList, OtherCharactersRefuseTheList) {
   for (const std::string text :
        {"1.5", "3/7", "1e9", "abc", "0x10", "1;2", "3:5", "+4", "2 - 10a", pasted.c_str()}) {
     LumTypedList list;
-    const std::string out = printed([&] { list = lumReadTypedList("Indices of triangles", text, 50); });
+    const std::string out =
+        printed([&] { list = lumReadTypedList(nullptr, "Indices of triangles", text, 50); });
     const std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
     EXPECT_EQ(out,
               "  %% WARNING: Indices of triangles: \"" + shown +

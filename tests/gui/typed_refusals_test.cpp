@@ -1,0 +1,273 @@
+// Refused typed values are said in the window where they were typed: every place that reads a typed value
+// (the panels' edits, the bottom bar's input line, the window-size dialog) prints its refusal line on
+// standard output and in the window's terminal pane, and nothing changes.
+#include "gl_test_harness.h"
+#include "gui/lum_widgets.h"
+#include "gui/mesh_viewer_widget.h"
+#include "gui_fixtures.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
+#include <string>
+#include <vector>
+
+using guitest::console;
+using guitest::MeshRun;
+
+namespace {
+
+// A planar 3 x 3 grid (v = 1 + i + 3j at (i, j)), two triangles per cell.
+const char *const kGrid = "MeshVersionFormatted 2\nDimension 2\nVertices 9\n"
+                          "0 0 0\n1 0 0\n2 0 0\n0 1 0\n1 1 0\n2 1 0\n0 2 0\n1 2 0\n2 2 0\n"
+                          "Triangles 8\n1 2 5 1\n1 5 4 1\n2 3 6 1\n2 6 5 1\n4 5 8 1\n4 8 7 1\n"
+                          "5 6 9 1\n5 9 8 1\nEnd\n";
+// Field 1 a scalar, field 2 the vector (1, 1) at each vertex.
+const char *const kFields = "MeshVersionFormatted 2\nDimension 2\nSolAtVertices\n9\n2 1 2\n"
+                            "0 1 1\n1 1 1\n2 1 1\n1 1 1\n2 1 1\n3 1 1\n2 1 1\n3 1 1\n4 1 1\nEnd\n";
+
+class TypedRefusals : public MeshRun {
+protected:
+  void SetUp() override {
+    MeshRun::SetUp();
+    open(1, kGrid);
+    const QString sol = guitest::writeText(folder, "m.sol", kFields);
+    const QString state = guitest::writeText(folder, "m.state", "SolOn\n1\nEnd\n");
+    console([&] {
+      w()->viewer->loadSolution(sol.toLocal8Bit().constData());
+      w()->viewer->readStateFile(state.toLocal8Bit().constData(), false);
+      // The panels enable the field's controls at their refresh.
+      QCoreApplication::processEvents();
+    });
+  }
+  LumMeshViewerWidget *w() const { return run[0]; }
+  // The control of the window whose name is `pattern` with the window number; the `which`-th of that name.
+  template <class T> T *named(const char *pattern, int which = 0) const {
+    const QString name = QString(pattern).contains("%1") ? QString(pattern).arg(w()->index) : pattern;
+    const QList<T *> found = w()->findChildren<T *>(name);
+    return which < found.size() ? found[which] : nullptr;
+  }
+  void set(const char *pattern, const char *text, int which = 0) {
+    QLineEdit *edit = named<QLineEdit>(pattern, which);
+    ASSERT_NE(edit, nullptr) << pattern;
+    edit->setText(text);
+  }
+  // Types `text` in the edit and presses Return, as a user finishes a value.
+  void enter(const char *pattern, const char *text) {
+    set(pattern, "");
+    QTest::keyClicks(named<QLineEdit>(pattern), text);
+    QTest::keyClick(named<QLineEdit>(pattern), Qt::Key_Return);
+  }
+  void press(const char *pattern) {
+    QAbstractButton *button = named<QAbstractButton>(pattern);
+    ASSERT_NE(button, nullptr) << pattern;
+    button->click();
+  }
+};
+
+// A row a place: what the user types and does there, and the refusal line printed.
+TEST_F(TypedRefusals, EachRefusalIsPrintedInTheTerminalPane) {
+  const std::string side = std::to_string(w()->viewer->maxWindowSide());
+  const struct {
+    const char *place;
+    std::function<void()> act;
+    std::string line;
+  } rows[] = {
+      {"cut plane coefficient", [&] { enter("cli:bEdi:%1", "abc"); },
+       "  %% WARNING: Cut plane b: \"abc\" is not a number from -3.40282e+38 to 3.40282e+38, nothing changed "
+       "\n"},
+      {"cut plane beyond single precision on the box",
+       [&] {
+         set("cli:aEdi:%1", "3e38");
+         set("cli:bEdi:%1", "0");
+         set("cli:cEdi:%1", "0");
+         enter("cli:dEdi:%1", "1");
+       },
+       "  %% WARNING: Cut plane 3e+38 0 0 1: its values overflow single precision on the scene box, nothing "
+       "changed \n"},
+      {"plane from 3 points, a coordinate",
+       [&] {
+         for (const char *p :
+              {"defPlaneP1XEdi_%1", "defPlaneP1YEdi_%1", "defPlaneP1ZEdi_%1", "defPlaneP2XEdi_%1",
+               "defPlaneP2YEdi_%1", "defPlaneP2ZEdi_%1", "defPlaneP3XEdi_%1", "defPlaneP3YEdi_%1"})
+           set(p, "0");
+         set("defPlaneP3ZEdi_%1", "1x");
+         press("defPlaneGenerateBox:%1");
+       },
+       "  %% WARNING: P3 Z: \"1x\" is not a finite number, nothing changed \n"},
+      {"plane from 3 points on one line",
+       [&] {
+         set("defPlaneP3ZEdi_%1", "0");
+         press("defPlaneGenerateBox:%1");
+       },
+       "  %% WARNING: Def plane from 3 pts: P1, P2 and P3 are equal or on one line, nothing changed \n"},
+      {"plane from 3 points beyond single precision",
+       [&] {
+         set("defPlaneP2XEdi_%1", "1e200");
+         set("defPlaneP3YEdi_%1", "1e200");
+         press("defPlaneGenerateBox:%1");
+       },
+       "  %% WARNING: Def plane from 3 pts: the plane through P1, P2 and P3 is beyond single precision, "
+       "nothing changed \n"},
+      {"plane from 3 points, an empty field",
+       [&] {
+         set("defPlaneP2XEdi_%1", "");
+         press("defPlaneGenerateBox:%1");
+       },
+       "  %% WARNING: one field (P1 or P2 or P3) is empty \n"},
+      {"palette level",
+       [&] {
+         set("cli:pal2Edi:%1", "1,5,5");
+         press("updPalBox:%1");
+       },
+       "  %% WARNING: Pal 2: \"1,5,5\" is not a number from -3.40282e+38 to 3.40282e+38, nothing changed \n"},
+      {"palette levels that decrease",
+       [&] {
+         const char *levels[5] = {"5", "4", "3", "2", "1"};
+         for (int i = 0; i < 5; i++) set(("cli:pal" + std::to_string(i + 1) + "Edi:%1").c_str(), levels[i]);
+         press("updPalBox:%1");
+       },
+       "  % Warning: the palette levels 5 4 3 2 1 decrease: the palette is kept\n"},
+      {"cut-off",
+       [&] {
+         set("cli:CutoffBelowEdi:%1", "nan");
+         press("updCutOffBox:%1");
+       },
+       "  %% WARNING: Cutoff below: \"nan\" is not a number from -3.40282e+38 to 3.40282e+38, -inf or inf, "
+       "nothing changed \n"},
+      {"filter range",
+       [&] {
+         set("cli:qal1Min:%1", "abc");
+         press("qal1FilBox:%1");
+       },
+       "  %% WARNING: Quality 1 min: \"abc\" is not a finite number, nothing changed \n"},
+      {"Jacobian filter range",
+       [&] {
+         set("cli:jac1Max:%1", "");
+         press("jacFilBox:%1");
+       },
+       "  %% WARNING: Jacobian max: empty is not a finite number, nothing changed \n"},
+      {"solution filter range",
+       [&] {
+         set("solMin:%1", "0x10");
+         press("solFilBox:%1");
+       },
+       "  %% WARNING: Solution min: \"0x10\" is not a finite number, nothing changed \n"},
+      {"view centre", [&] { enter("cli:Center2Edi:%1", "nan"); },
+       "  %% WARNING: Center y: \"nan\" is not a number from -3.40282e+38 to 3.40282e+38, nothing changed "
+       "\n"},
+      {"rotation that is no number", [&] { enter("cli:Rot1Edi:%1", "abc"); },
+       "  %% WARNING: Rotation w: \"abc\" is not a number from -3.40282e+38 to 3.40282e+38, nothing changed "
+       "\n"},
+      {"rotation whose matrix overflows",
+       [&] {
+         for (const char *p : {"cli:Rot1Edi:%1", "cli:Rot3Edi:%1", "cli:Rot4Edi:%1"}) set(p, "0");
+         enter("cli:Rot2Edi:%1", "3e38");
+       },
+       "  %% Warning the rotation 0 3e+38 0 0 is no rotation, the view keeps its rotation \n"},
+      {"reference list",
+       [&] {
+         set("chgRefOut_%1", "7");
+         set("chgRefNum_%1", "1.5");
+         press("chgEltRefAnalyseBox:%1");
+       },
+       "  %% WARNING: Num Elements: \"1.5\" is not a list of integers (digits, blanks, commas and dashes), "
+       "nothing changed \n"},
+      {"new reference",
+       [&] {
+         set("chgRefOut_%1", "7x");
+         set("chgRefNum_%1", "1");
+         press("chgEltRefAnalyseBox:%1");
+       },
+       "  %% WARNING: New reference: \"7x\" is not an integer from -2147483648 to 2147483647, nothing "
+       "changed \n"},
+      {"vertex to merge into",
+       [&] {
+         set("mrgVerPicked1Edi%1", "1");
+         set("mrgVerPicked2Edi%1", "2.5");
+         press("mrgVerPickedUpdateBox:%1");
+       },
+       "  %% WARNING: Into Vertex: \"2.5\" is not an integer from -2147483648 to 2147483647, nothing changed "
+       "\n"},
+      {"warp scale", [&] { enter("cli:warpScaleEdi:%1", "abc"); },
+       "  %% WARNING: Scale Factor Warp: \"abc\" is not a finite number, nothing changed \n"},
+      {"warp beyond single precision",
+       [&] {
+         enter("cli:warpScaleEdi:%1", "1e308");
+         w()->viewer->warpField = 2;
+         named<QCheckBox>("cli:warpCrdBox:%1")->setCheckState(Qt::Checked);
+       },
+       "%Warning: Warp: scaling 1e+308 moves vertices beyond single precision: nothing moves \n"},
+      {"list far past the mesh",
+       [&] {
+         set("triDelEdi%1", "1-2000000000");
+         press("triDelBoxUpdate:%1");
+       },
+       "  %% WARNING: Indices of triangles: 2000000000 numbers typed, at most 1048576 are read: the list is "
+       "refused, nothing changed \n"},
+      {"vertex coordinate",
+       [&] {
+         set("verRelocVertexEdi%1", "5");
+         set("verRelocCoordXEdi%1", "1");
+         set("verRelocCoordYEdi%1", "inf");
+         set("verRelocCoordZEdi%1", "0");
+         press("verRelocBoxUpdate:%1");
+       },
+       "  %% WARNING: Coord y: \"inf\" is not a finite number, nothing changed \n"},
+      {"plot over line point",
+       [&] {
+         for (const char *p : {"plotLineP1XEdi_%1", "plotLineP1YEdi_%1", "plotLineP1ZEdi_%1",
+                               "plotLineP2XEdi_%1", "plotLineP2YEdi_%1", "plotLineP2ZEdi_%1"})
+           set(p, "0");
+         set("plotLineP2XEdi_%1", "2;3");
+         press("plotLineExtractBox:%1");
+       },
+       "  %% WARNING: P2 X: \"2;3\" is not a finite number, nothing changed \n"},
+      {"plot over line, an empty field",
+       [&] {
+         set("plotLineP2XEdi_%1", "");
+         press("plotLineExtractBox:%1");
+       },
+       "  %% WARNING: one field (P1 or P2) is empty \n"},
+      {"state manager plane",
+       [&] {
+         set("cli:aStateEdi:%1", "1e39");
+         press("updClipStateBox:%1");
+       },
+       "  %% WARNING: Cut plane a: \"1e39\" is not a number from -3.40282e+38 to 3.40282e+38, nothing "
+       "changed \n"},
+      {"input line, a text that is no command", [&] { enter("Input", "abc"); },
+       "  %% WARNING: Input: \"abc\" is not an entity number (1 or more), \"ref <list>\" or \"ver "
+       "<vertex>\", "
+       "nothing picked \n"},
+      {"input line, a vertex past the mesh", [&] { enter("Input", "ver 99"); },
+       "  %% WARNING: Input: vertex 99 is not a number from 1 to 9, nothing picked \n"},
+      {"input line, a list", [&] { enter("Input", "ref 1/2"); },
+       "  %% WARNING: Input: \"1/2\" is not a list of integers (digits, blanks, commas and dashes), nothing "
+       "changed \n"},
+      {"window size text", [&] { w()->applyWindowSize("800 by 600"); },
+       "  %% WARNING: Window size: \"800 by 600\" is not a width x height of whole numbers from 1 to " +
+           side + ", nothing changed \n"},
+      {"window size too big", [&] { w()->applyWindowSize("99999 x 600"); },
+       "  ## ERROR: Window size 99999 600 refused: each side must be 1 to " + side + "\n"},
+  };
+  const LumObject *mesh = w()->viewer->mesh;
+  ASSERT_NE(mesh, nullptr);
+  const std::vector<double> coordinates(mesh->crdVer, mesh->crdVer + 3 * (mesh->Ver.nbr + 1));
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.place);
+    w()->terminal.clear();
+    const std::string out = console(r.act);
+    EXPECT_NE(out.find(r.line), std::string::npos) << out;
+    std::string shown = r.line;
+    shown.erase(shown.find_last_not_of(" \n") + 1);
+    EXPECT_EQ(w()->terminal.toPlainText().toStdString(), shown);
+    EXPECT_EQ(std::vector<double>(mesh->crdVer, mesh->crdVer + coordinates.size()), coordinates);
+    EXPECT_EQ(w()->viewer->mesh->Tri.nbr, 8);
+  }
+}
+
+} // namespace
