@@ -91,7 +91,13 @@ std::string LumOutputGroup::stage(const std::string &target) {
   for (const Staged &s : staged_)
     if (s.placed == placed) return s.staging;
   const std::string folder = folderOf(placed);
-  const std::string file = stagedFileName(fileOf(target), lum_FileNameMax(folder));
+  const size_t nameMax = lum_FileNameMax(folder);
+  // A name the folder cannot hold is refused before anything is written for it.
+  if (fileOf(placed).size() > nameMax) {
+    lum_Printf("  ERROR: the output %s could not be written: %s \n", target.c_str(), strerror(ENAMETOOLONG));
+    return std::string();
+  }
+  const std::string file = stagedFileName(fileOf(target), nameMax);
   // Created with no permission the target lacks (the umask may take more), then given its very bits.
   const mode_t mode = exists ? info.st_mode & 07777 : 0666;
   for (int tries = 0; tries < 100; tries++) {

@@ -44,7 +44,8 @@ public:
   bool overwritesInput(const std::string &target) const;
 
   // The name to write `target` under; empty after the message above when the target is an input, or after
-  // "  ERROR: the output <target> could not be written: no free name to stage it \n". A target staged twice
+  // "  ERROR: the output <target> could not be written: <reason> \n" when its file name is longer than the
+  // folder takes or no staging name is free ("no free name to stage it"). A target staged twice
   // gets the same name (the later write replaces the earlier). A target that exists and is no regular file
   // (a folder, a FIFO) is given back as it is: its writer refuses it with its own message. An existing
   // target reached through symbolic links is replaced where the links lead. Where the folder refuses new

@@ -209,6 +209,16 @@ TEST(OutputGroup, LongTargetNamesAreStagedBesideThemInTheirFormat) {
       EXPECT_EQ(text(target).rfind("MeshVersionFormatted", 0) == 0, ascii);
     }
   }
+  // A name longer than the folder takes is refused at once, and nothing is staged for it.
+  ScratchDir dir;
+  LumOutputGroup group;
+  std::string staged = "x";
+  const std::string tooLong = dir / (std::string(250, 'z') + ".meshb");
+  EXPECT_EQ(printed([&] { staged = group.stage(tooLong); }),
+            "  ERROR: the output " + tooLong + " could not be written: " + strerror(ENAMETOOLONG) + " \n");
+  EXPECT_EQ(staged, "");
+  EXPECT_EQ(group.size(), 0u);
+  EXPECT_EQ(entries(dir / ""), std::set<std::string>{});
 }
 
 // A staged file has the permission bits of the target it replaces from the moment it is staged, and so has
