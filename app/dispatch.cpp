@@ -2,6 +2,7 @@
 #include "app/dispatch.h"
 
 #include "app/banner.h"
+#include "app/ending_signals.h"
 #include "app/help_texts.h"
 #include "app/mode_table.h"
 #include "app/tools/tool_conventions.h"
@@ -122,6 +123,10 @@ LumStartRequest lumDispatch(int argc, char **argv) {
   }
   const LumMode *mode = lumFindMode(option);
   if (!mode) return exitWith(printCheckInput());
+  // A command-line tool stopped by a signal removes what it was writing.
+  if (mode->start != LumModeStart::Movie && mode->start != LumModeStart::Sequence &&
+      mode->start != LumModeStart::Images)
+    lumRemovePendingFilesOnSignals();
   switch (mode->start) {
   case LumModeStart::Runner:
     lumPrintBanner();

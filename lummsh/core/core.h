@@ -1,4 +1,5 @@
-// Status reports, chunked lists, the hash table, type codes and node orderings, text files.
+// Status reports, chunked lists, the hash table, type codes and node orderings, text files and the files
+// being written.
 #pragma once
 
 #include "lummsh/core/arrays.h"
@@ -11,6 +12,7 @@
 #include "lummsh/core/large_alloc.h"
 #include "lummsh/core/lists.h"
 #include "lummsh/core/node_orderings.h"
+#include "lummsh/core/pending_files.h"
 #include "lummsh/core/status.h"
 #include "lummsh/core/text_files.h"
 #include "lummsh/core/type_codes.h"

@@ -1,5 +1,6 @@
 #include "lummsh/core/text_files.h"
 
+#include "lummsh/core/pending_files.h"
 #include "lummsh/core/status.h"
 
 #include <cerrno>
@@ -97,26 +98,17 @@ LumReplacingFile::LumReplacingFile(const char *target) {
       target_ = resolved;
       free(resolved);
     }
-  std::string pattern = target_ + ".XXXXXX";
-  const int fd = mkstemp(pattern.data());
+  std::string name;
+  const int fd = lum_CreateFileBeside(target_, exists ? &info : nullptr, &name, &pending_);
   if (fd < 0) return;
-  // mkstemp gives 0600: the file takes the mode of the one it replaces, or 0666 less the umask.
-  mode_t mode = 0666;
-  if (exists) {
-    mode = info.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode &= ~mask;
-  }
-  fchmod(fd, mode);
   file_ = fdopen(fd, "w");
   if (!file_) {
     ::close(fd);
-    unlink(pattern.c_str());
+    unlink(name.c_str());
+    pending_.forget();
     return;
   }
-  temporary_ = pattern;
+  temporary_ = name;
 }
 
 LumReplacingFile::~LumReplacingFile() {
@@ -130,6 +122,9 @@ bool LumReplacingFile::commit() {
   ok = fclose(file_) == 0 && ok;
   file_ = nullptr;
   ok = ok && rename(temporary_.c_str(), target_.c_str()) == 0;
-  if (ok) temporary_.clear();
+  if (ok) {
+    temporary_.clear();
+    pending_.forget();
+  }
   return ok;
 }

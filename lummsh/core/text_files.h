@@ -5,10 +5,13 @@
 // bound on their length, so that a file without line ends (a disk image, a file of NUL bytes) costs no more
 // memory than the bound.
 //
-// Writing: the text goes to a temporary file beside the target ("<target>.XXXXXX") and is renamed over the
-// target only when every write and the close succeeded. A folder where no file can be created makes the
-// write fail and leaves the old file as it was; the file is never truncated in place.
+// Writing: the text goes to a temporary file beside the target ("<target>.XXXXXX", or ".lumXXXXXX" when
+// that would be too long; with the permission bits of the file it replaces from its creation) and is renamed
+// over the target only when every write and the close succeeded. A folder where no file can be created makes
+// the write fail and leaves the old file as it was; the file is never truncated in place.
 #pragma once
+
+#include "lummsh/core/pending_files.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -64,4 +67,5 @@ public:
 private:
   FILE *file_ = nullptr;
   std::string target_, temporary_;
+  LumPendingName pending_; // the temporary name, removed by a signal that ends the process
 };

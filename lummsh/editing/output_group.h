@@ -4,15 +4,29 @@
 // half written; but a run that writes a mesh and then fails on its solution would still leave the mesh. A
 // group stages every output of a run: its writer writes it under a staging name beside its target
 // ("<folder>/.lum<6 letters or digits>-<file name>": the name keeps the target's extensions, from which
-// the writers take the format), and commit() renames the staged files over their targets once every write
-// succeeded. A group given up (destroyed without a commit) removes what it staged: the targets keep what
-// they held.
+// the writers take the format; a file name too long for that keeps its start and the extension that decides
+// the format), and commit() renames the staged files over their targets once every write succeeded. A group
+// given up (destroyed without a commit) removes what it staged: the targets keep what they held.
+//
+// A staged name is taken at once by an empty file with the permission bits of the target it replaces (0666
+// less the umask for a new one): the writer, which keeps the bits of the file it replaces, writes with those
+// bits from the start, so a private target is never readable by others while it is staged. Staged names are
+// pending (lummsh/core/pending_files.h): a signal that ends the process removes them.
+//
+// The commit checks first that every target can be replaced, then holds the signals and puts back what it
+// replaced when a later rename fails all the same: before replacing an existing target it gives it a second,
+// hidden name in its folder (a hard link; where the file system has none, the target itself is moved aside),
+// renamed back over the target on a failure.
 //
 // The group also holds the files the run reads: a target that is one of them is refused before anything
 // is written under it, so no output of the run replaces an input, whatever writes it.
 #pragma once
 
+#include "lummsh/core/core.h"
+
+#include <ctime>
 #include <string>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -29,10 +43,13 @@ public:
   // `target` would replace one of the inputs.
   bool overwritesInput(const std::string &target) const;
 
-  // The name to write `target` under; empty after the message above when the target is an input. A target
-  // staged twice gets the same name (the later write replaces the earlier). A target that exists and is no
-  // regular file (a folder, a FIFO) is given back as it is: its writer refuses it with its own message. An
-  // existing target reached through symbolic links is replaced where the links lead.
+  // The name to write `target` under; empty after the message above when the target is an input, or after
+  // "  ERROR: the output <target> could not be written: <reason> \n" when its file name is longer than the
+  // folder takes or no staging name is free ("no free name to stage it"). A target staged twice
+  // gets the same name (the later write replaces the earlier). A target that exists and is no regular file
+  // (a folder, a FIFO) is given back as it is: its writer refuses it with its own message. An existing
+  // target reached through symbolic links is replaced where the links lead. Where the folder refuses new
+  // files, the staging name is given all the same and its writer says why it cannot write.
   std::string stage(const std::string &target);
   // `text` (a writer's message) with every staging name replaced by its target.
   std::string withTargetNames(std::string text) const;
@@ -41,19 +58,48 @@ public:
 
   // Renames every staged file over its target (a target that existed keeps its permissions); a staged name
   // that was never written is passed over. Before renaming anything, each target is checked to be absent or
-  // a regular file. False, after "  ERROR: the output <target> could not be written: <reason> \n", when a
-  // check or a rename failed: every file still staged is then removed.
+  // a regular file that may be replaced (not immutable, not another user's in a sticky folder). False, after
+  // "  ERROR: the output <target> could not be written: <reason> \n", when a check or a rename failed: the
+  // targets already replaced get their former files back, those that were new are removed, and every file
+  // still staged is removed.
   bool commit();
   // Removes every staged file; the group can stage again.
   void discard();
 
+  // For tests: makes the rename of the staged file of `target` at the commit fail with `error`, as a target
+  // that cannot be replaced does (0: none).
+  void failRenameForTest(const std::string &target, int error) {
+    failingTarget_ = target;
+    failingError_ = error;
+  }
+  // For tests: makes the commit behave as on a file system without hard links.
+  void withoutHardLinksForTest() { hardLinks_ = false; }
+
 private:
   struct Staged {
-    std::string target;  // the name given
-    std::string placed;  // where the file goes: the target, or where its links lead
-    std::string staging; // the name it is written under
+    std::string target;     // the name given
+    std::string placed;     // where the file goes: the target, or where its links lead
+    std::string staging;    // the name it is written under
+    LumPendingName pending; // the staging name, removed by a signal that ends the process
+    bool placeholder;       // an empty file was created under the staging name, with this identity:
+    dev_t device;           // a staged name that still holds it, empty and unchanged, was never written
+    ino_t inode;
+    timespec changed;
   };
+  // A target replaced by the commit, and how to put back what it held.
+  struct Replaced {
+    const Staged *staged;
+    bool existed;       // the target held a file
+    bool movedAside;    // that file was moved to `backup` (no second name could be made)
+    std::string backup; // a second name of that file; empty for a new target
+  };
+  bool wasWritten(const Staged &s) const;
+  bool makeBackup(Replaced *replaced) const;
+  void putBack(const std::vector<Replaced> &replaced) const;
+
   std::vector<std::string> inputs_;
   std::vector<Staged> staged_;
-  unsigned attempts_ = 0; // varies the staging names of one group
+  std::string failingTarget_;
+  int failingError_ = 0;
+  bool hardLinks_ = true;
 };

@@ -13,13 +13,21 @@ namespace {
 constexpr int MAX_NAME = 1016;
 constexpr int TOKEN_SIZE = 101; // tokens of at most 100 characters
 
+// The extensions that give a file its kind, the first found in the name deciding.
+struct KindExtension {
+  const char *extension;
+  int kind;
+};
+const KindExtension kindExtensions[] = {{".meshb", RmfBinary | RmfMeshFile},
+                                        {".mesh", RmfAscii | RmfMeshFile},
+                                        {".solb", RmfBinary | RmfSolutionFile},
+                                        {".sol", RmfAscii | RmfSolutionFile}};
+
 // The kind comes from the file name itself, never from the folders above it ("a.meshb.d/b.mesh" is ASCII).
 int kindFromName(const char *path) {
   const char *name = RmfBaseName(path);
-  if (strstr(name, ".meshb")) return RmfBinary | RmfMeshFile;
-  if (strstr(name, ".mesh")) return RmfAscii | RmfMeshFile;
-  if (strstr(name, ".solb")) return RmfBinary | RmfSolutionFile;
-  if (strstr(name, ".sol")) return RmfAscii | RmfSolutionFile;
+  for (const KindExtension &row : kindExtensions)
+    if (strstr(name, row.extension)) return row.kind;
   return 0;
 }
 
@@ -462,6 +470,13 @@ int64_t RmfOpenFile(const char *name, int mode, ...) {
   }
   va_end(args);
   return handle;
+}
+
+const char *RmfKindExtension(const char *path) {
+  const char *name = RmfBaseName(path);
+  for (const KindExtension &row : kindExtensions)
+    if (strstr(name, row.extension)) return row.extension;
+  return "";
 }
 
 const char *RmfBaseName(const char *path) {

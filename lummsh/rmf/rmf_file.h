@@ -40,6 +40,9 @@ int64_t RmfOpenForWriting(const char *name, int version, int dimension, RmfOpenE
 const char *RmfErrorText(int code);
 // The part of a path after its last '/': the file name whose extension decides the file's kind.
 const char *RmfBaseName(const char *path);
+// The extension of that file name that decides the kind (".meshb", ".mesh", ".solb" or ".sol"); "" when it
+// holds none. Any name holding it (and no extension that comes before it in that list) has the same kind.
+const char *RmfKindExtension(const char *path);
 // 1 for a file of the ASCII encoding.
 int RmfIsAsciiFile(int64_t handle);
 // Abandons a file opened for writing: closes it and removes what was written; the name keeps what it held.

@@ -2,6 +2,8 @@
 
 #include "lummsh/rmf/rmf_ascii.h"
 
+#include "lummsh/core/core.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -103,32 +105,6 @@ bool writeAll(int fd, const char *data, size_t bytes) {
   return true;
 }
 
-// Creates "<target>.XXXXXX" (six random letters and digits) in the target's directory, exclusively, with
-// mode 0666 less the umask; -1 when no name could be created.
-int createTemporary(const std::string &target, std::string *temporary) {
-  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  uint64_t seed = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 30) ^
-                  (static_cast<uint64_t>(getpid()) << 16) ^ reinterpret_cast<uintptr_t>(temporary);
-  for (uint64_t attempt = 1; attempt <= 100; attempt++) {
-    uint64_t x = seed + 0x9E3779B97F4A7C15ull * attempt;
-    std::string name = target + ".";
-    for (int k = 0; k < 6; k++) {
-      x ^= x >> 29;
-      x *= 0xBF58476D1CE4E5B9ull;
-      name += letters[x % 62];
-    }
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      *temporary = name;
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
-  }
-  return -1;
-}
-
 } // namespace
 
 void RmfAllowMappedReads(bool allow) {
@@ -177,11 +153,10 @@ bool RmfStream::openWrite(const char *name) {
     }
   }
   // Without a folder where the temporary file can be made the write fails: truncating the old file in place
-  // would destroy it whenever the write then fails.
-  int fd = createTemporary(target, &temporary_);
+  // would destroy it whenever the write then fails. The new file has the mode of the one it replaces from
+  // the start (a new one has 0666 less the umask, as open gives).
+  int fd = lum_CreateFileBeside(target, exists ? &info : nullptr, &temporary_, &pending_);
   if (fd < 0) return false;
-  // The new file keeps the mode of the one it replaces (a new one has 0666 less the umask, as open gives).
-  if (exists) fchmod(fd, info.st_mode & 07777);
   target_ = target;
   fd_ = fd;
   writing_ = true;
@@ -232,6 +207,7 @@ bool RmfStream::close() {
       temporary_.clear();
       ok = false;
     }
+    pending_.forget();
   }
   return ok;
 }

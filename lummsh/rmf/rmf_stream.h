@@ -1,9 +1,12 @@
 // The byte stream under the keyword file library: one file descriptor, read or written, with its own buffer.
 //
 // Only regular files are opened: a FIFO or a device would block or never end, and is refused (notRegular).
-// A file is written under a temporary name in its directory ("name.XXXXXX") and renamed over the name only
-// when everything written reached it; a failed or abandoned write removes the temporary file, so a failure
-// never leaves a partial file under the name. A name that is a symbolic link is written through the link.
+// A file is written under a temporary name in its directory ("name.XXXXXX", or ".lumXXXXXX" when that
+// would be too long) and renamed over the name only when everything written reached it; a failed or
+// abandoned write removes the temporary file, so a failure never leaves a partial file under the name. The
+// temporary file has the permission bits of the file it replaces from its creation, and its name is pending
+// (pending_files.h) until it is renamed or removed. A name that is a symbolic link is written through the
+// link.
 //
 // Reading keeps a window of the file in memory, so that ASCII numbers are parsed in place (std::from_chars)
 // and binary words come without a system call each; large reads bypass the window. An ASCII file may also
@@ -12,6 +15,8 @@
 // already written (the next-section positions of binary files). Every operation reports failure by its
 // result; nothing here prints or throws.
 #pragma once
+
+#include "lummsh/core/core.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -95,6 +100,7 @@ private:
   bool notRegular_ = false;
   bool abandoned_ = false;
   std::string target_, temporary_; // written file: its name and the name it is written under
+  LumPendingName pending_;         // the temporary name, removed by a signal that ends the process
   int64_t size_ = 0;
   std::vector<char> buffer_;
   int64_t bufferStart_ = 0; // file offset of buffer_[0]

@@ -1,16 +1,19 @@
 // The output group: staged files take their names together at the commit, or not at all.
 #include "lummsh/editing/editing.h"
 #include "lummsh/io/mesh_io.h"
+#include "lummsh/rmf/rmf.h"
 
 #include "edits_fixtures.h"
 #include "file_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -139,6 +142,199 @@ TEST(OutputGroup, TargetsThatAreNoRegularFiles) {
   EXPECT_EQ(out,
             "  ERROR: the output " + dir / "b.dat" + " could not be written: it is not a regular file \n");
   EXPECT_EQ(entries(dir / ""), (std::set<std::string>{"b.dat", "folder.dat"}));
+}
+
+// Files of the folder other than `known`.
+std::set<std::string> others(const std::string &folder, const std::set<std::string> &known) {
+  std::set<std::string> names;
+  for (const std::string &name : entries(folder))
+    if (!known.count(name)) names.insert(name);
+  return names;
+}
+
+mode_t modeOf(const std::string &path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 07777;
+}
+
+// A keyword file of one vertex written under `name` (its kind from the name).
+void writeKeywordFile(const std::string &name) {
+  const int64_t file = RmfOpenFile(name.c_str(), RmfWrite, 2, 3);
+  ASSERT_NE(file, 0) << name;
+  ASSERT_EQ(RmfBeginKeyword(file, RmfVertices, 1), 1);
+  ASSERT_EQ(RmfWriteLine(file, RmfVertices, 0.5, 0.0, 2.0, 7), 1);
+  ASSERT_EQ(RmfCloseFile(file), 1);
+}
+
+// Names as long as the folder takes are staged beside their targets under names it takes too, which keep
+// the extension the writers take the format from (and cut no character in two).
+TEST(OutputGroup, LongTargetNamesAreStagedBesideThemInTheirFormat) {
+  struct Case {
+    size_t length; // of the target's file name
+    std::string extension;
+    std::string letter; // what the rest of the name is made of
+  };
+  const Case cases[] = {{240, ".meshb", "a"},   {246, ".mesh", "b"}, {255, ".solb", "c"},
+                        {255, ".sol", "d"},     {255, ".dat", "e"},  {249, ".mesh", "\xc3\xa9"},
+                        {20, ".mesh.solb", "f"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + " bytes, " + c.extension);
+    ScratchDir dir;
+    std::string file;
+    while (file.size() + c.letter.size() + c.extension.size() <= c.length) file += c.letter;
+    file += std::string(c.length - file.size() - c.extension.size(), 'x') + c.extension;
+    const std::string target = dir / file;
+    LumOutputGroup group;
+    const std::string staged = group.stage(target);
+    ASSERT_EQ(staged.rfind(dir / ".lum", 0), 0u) << staged;
+    const std::string stagedFile = staged.substr((dir / "").size());
+    EXPECT_LE(stagedFile.size(), 255u);
+    EXPECT_STREQ(RmfKindExtension(stagedFile.c_str()), RmfKindExtension(file.c_str()));
+    // After the prefix: the whole name, or its start cut between two characters and the extension.
+    const std::string kept = stagedFile.substr(11);
+    if (kept != file) {
+      const std::string start = kept.substr(0, kept.size() - strlen(RmfKindExtension(file.c_str())));
+      EXPECT_EQ(file.rfind(start, 0), 0u) << kept;
+      EXPECT_NE(static_cast<unsigned char>(file[start.size()]) & 0xC0, 0x80u) << "a character cut: " << kept;
+    }
+    if (c.extension == ".dat")
+      put(staged, "table");
+    else
+      writeKeywordFile(staged);
+    ASSERT_TRUE(group.commit());
+    EXPECT_EQ(entries(dir / ""), (std::set<std::string>{file}));
+    // ASCII for ".mesh" and ".sol" (".mesh.solb" is an ASCII mesh), binary for ".meshb" and ".solb".
+    const bool ascii = strstr(RmfKindExtension(file.c_str()), "b") == nullptr;
+    if (c.extension != ".dat") {
+      EXPECT_EQ(text(target).rfind("MeshVersionFormatted", 0) == 0, ascii);
+    }
+  }
+  // A name longer than the folder takes is refused at once, and nothing is staged for it.
+  ScratchDir dir;
+  LumOutputGroup group;
+  std::string staged = "x";
+  const std::string tooLong = dir / (std::string(250, 'z') + ".meshb");
+  EXPECT_EQ(printed([&] { staged = group.stage(tooLong); }),
+            "  ERROR: the output " + tooLong + " could not be written: " + strerror(ENAMETOOLONG) + " \n");
+  EXPECT_EQ(staged, "");
+  EXPECT_EQ(group.size(), 0u);
+  EXPECT_EQ(entries(dir / ""), std::set<std::string>{});
+}
+
+// A staged file has the permission bits of the target it replaces from the moment it is staged, and so has
+// each writer's temporary file, while it is written: a private file is never readable by others. A new
+// target gets what the umask gives.
+TEST(OutputGroup, StagedFilesKeepThePermissionsOfTheirTargetsWhileTheyAreWritten) {
+  struct Case {
+    int mode;        // of the existing target; -1 for a new one
+    mode_t mask;     // the umask
+    mode_t expected; // of every file staged or written for it, and of the target after the commit
+  };
+  const Case cases[] = {
+      {0600, 022, 0600}, {0640, 0, 0640}, {0604, 022, 0604}, {-1, 022, 0644}, {-1, 077, 0600}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + ", umask " + std::to_string(c.mask));
+    ScratchDir dir;
+    const mode_t previousMask = umask(c.mask);
+    const std::set<std::string> targets = {"m.meshb", "t.dat"};
+    if (c.mode >= 0)
+      for (const std::string &name : targets) {
+        put(dir / name, "old");
+        chmod((dir / name).c_str(), static_cast<mode_t>(c.mode));
+      }
+    LumOutputGroup group;
+    const std::string mesh = group.stage(dir / "m.meshb"), table = group.stage(dir / "t.dat");
+    EXPECT_EQ(modeOf(mesh), c.expected);
+    EXPECT_EQ(modeOf(table), c.expected);
+    const std::set<std::string> staged = {mesh.substr((dir / "").size()), table.substr((dir / "").size())};
+    std::set<std::string> known = staged;
+    known.insert(targets.begin(), targets.end());
+    // The keyword writer's temporary file, while the file is open.
+    const int64_t file = RmfOpenFile(mesh.c_str(), RmfWrite, 2, 3);
+    ASSERT_NE(file, 0);
+    ASSERT_EQ(RmfBeginKeyword(file, RmfVertices, 1), 1);
+    ASSERT_EQ(RmfWriteLine(file, RmfVertices, 0.5, 0.0, 2.0, 7), 1);
+    std::set<std::string> temporary = others(dir / "", known);
+    ASSERT_EQ(temporary.size(), 1u);
+    EXPECT_EQ(modeOf(dir / *temporary.begin()), c.expected);
+    ASSERT_EQ(RmfCloseFile(file), 1);
+    // The text writer's.
+    {
+      LumReplacingFile text(table.c_str());
+      ASSERT_TRUE(text.get());
+      fputs("new", text.get());
+      temporary = others(dir / "", known);
+      ASSERT_EQ(temporary.size(), 1u);
+      EXPECT_EQ(modeOf(dir / *temporary.begin()), c.expected);
+      ASSERT_TRUE(text.commit());
+    }
+    EXPECT_EQ(modeOf(mesh), c.expected);
+    ASSERT_TRUE(group.commit());
+    EXPECT_EQ(entries(dir / ""), targets);
+    for (const std::string &name : targets) EXPECT_EQ(modeOf(dir / name), c.expected) << name;
+    umask(previousMask);
+  }
+}
+
+// A rename that fails at the commit (a target that cannot be replaced) puts back every target replaced
+// before it, removes those that were new, and leaves no file of the group: every file is as it was. The
+// same where the file system makes no second name of a file (the replaced ones are then moved aside).
+TEST(OutputGroup, ARenameThatFailsLeavesEveryFileAsItWas) {
+  for (bool hardLinks : {true, false})
+    for (const char *failing : {"a.dat", "b.dat", "c.dat"}) {
+      SCOPED_TRACE(std::string(failing) + (hardLinks ? "" : ", without hard links"));
+      ScratchDir dir;
+      put(dir / "a.dat", "old a");
+      put(dir / "c.dat", "old c");
+      LumOutputGroup group;
+      if (!hardLinks) group.withoutHardLinksForTest();
+      for (const char *name : {"a.dat", "b.dat", "c.dat"})
+        put(group.stage(dir / name), std::string("new ") + name);
+      group.failRenameForTest(dir / failing, EPERM);
+      bool committed = true;
+      const std::string out = printed([&] { committed = group.commit(); });
+      EXPECT_FALSE(committed);
+      EXPECT_EQ(out,
+                "  ERROR: the output " + dir / failing + " could not be written: " + strerror(EPERM) + " \n");
+      EXPECT_EQ(entries(dir / ""), (std::set<std::string>{"a.dat", "c.dat"}));
+      EXPECT_EQ(text(dir / "a.dat"), "old a");
+      EXPECT_EQ(text(dir / "c.dat"), "old c");
+    }
+}
+
+// In a shared folder with the sticky bit, another user's file cannot be replaced: the commit refuses before
+// it renames anything, and leaves no second name of that file behind (one it could not remove).
+TEST(OutputGroup, AnotherUsersFileInAStickyFolderIsRefusedBeforeAnyRename) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give the files to two users";
+  ScratchDir dir;
+  const std::string shared = dir / "shared", report = dir / "report.txt";
+  chmod((dir / "").c_str(), 0777); // the other user writes the report there
+  mkdir(shared.c_str(), 0777);
+  chmod(shared.c_str(), 01777);
+  put(shared + "/mine.dat", "old mine");
+  put(shared + "/theirs.dat", "old theirs");
+  chown((shared + "/mine.dat").c_str(), 65534, 65534);
+  chmod((shared + "/theirs.dat").c_str(), 0666); // a second name of it could be made
+  fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(4);
+    if (!freopen(report.c_str(), "w", stdout)) _exit(5);
+    LumOutputGroup group;
+    put(group.stage(shared + "/mine.dat"), "new mine");
+    put(group.stage(shared + "/theirs.dat"), "new theirs");
+    const bool committed = group.commit();
+    fflush(stdout);
+    _exit(committed ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(text(report),
+            "  ERROR: the output " + shared + "/theirs.dat could not be written: " + strerror(EPERM) + " \n");
+  EXPECT_EQ(entries(shared), (std::set<std::string>{"mine.dat", "theirs.dat"}));
+  EXPECT_EQ(text(shared + "/mine.dat"), "old mine");
+  EXPECT_EQ(text(shared + "/theirs.dat"), "old theirs");
 }
 
 } // namespace

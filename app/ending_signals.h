@@ -1,0 +1,11 @@
+// The command-line tools and the signals that end a process.
+//
+// A tool run stopped by SIGTERM, SIGINT or SIGHUP removes the files it was writing (its staged outputs and
+// the writers' temporary files: lummsh/core/pending_files.h) before it ends, then ends as the signal would
+// have ended it, so that its exit status still tells what stopped it. While an output group takes its names
+// the signal waits for the renames to end. A signal that was ignored when the program started (as nohup
+// ignores SIGHUP) stays ignored. SIGKILL cannot be caught: it may leave the hidden files behind.
+#pragma once
+
+// Installs the handlers; called once a command-line tool is chosen.
+void lumRemovePendingFilesOnSignals();

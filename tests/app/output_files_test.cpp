@@ -1,0 +1,249 @@
+// The output files of the tools, run as the built program: names as long as the folder takes, runs stopped
+// by a signal in the middle of a large write, and targets that cannot be replaced. Each case runs in a folder
+// of its own; every file there is compared before and after.
+#include "run_lumoq4.h"
+#include "tools/tool_fixtures.h"
+
+#include "lummsh/rmf/rmf.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <linux/fs.h>
+#include <map>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets or clears the immutable attribute of a file; false when the file system or the privileges refuse it.
+bool setImmutable(const fs::path &path, bool immutable) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(fd);
+  return done;
+}
+
+mode_t modeOf(const fs::path &path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 07777;
+}
+
+class OutputFilesOfRuns : public testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/lum_output_files_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    for (const auto &entry : fs::recursive_directory_iterator(dir_))
+      if (entry.is_regular_file()) setImmutable(entry.path(), false);
+    fs::remove_all(dir_);
+  }
+
+  // A fresh folder holding the cube (tetrahedra and a vertex field), the same under a converter's name, the
+  // square with references on its edges and a vertex field, and a plane file that cuts the cube's bottom.
+  fs::path folder() {
+    const fs::path dir = dir_ / std::to_string(folders_++);
+    fs::create_directories(dir);
+    const std::vector<Point> v = cubeVertices();
+    writeMeshText((dir / "cube.mesh").string(), v, cubeTets(v), {{1, 2, 3, 1}, {1, 3, 4, 1}});
+    writeSolText((dir / "cube.sol").string(), v);
+    writeMeshText((dir / "wing.cgns.mesh").string(), v, cubeTets(v));
+    writeSolText((dir / "wing.cgns.sol").string(), v);
+    writeSquareText((dir / "square.mesh").string());
+    std::ofstream(dir / "square.sol")
+        << "MeshVersionFormatted 2\nDimension 2\nSolAtVertices\n4\n1 1\n0\n1\n2\n3\nEnd\n";
+    std::ofstream(dir / "planes.dat") << "CutPlaneEquation 1 1 0 0 -0.5\nReference 1 1 1\n";
+    return dir;
+  }
+
+  // Every entry of the folder: a file's content (its size past a megabyte), "/" for a folder.
+  static std::map<std::string, std::string> contents(const fs::path &dir) {
+    std::map<std::string, std::string> files;
+    for (const auto &entry : fs::directory_iterator(dir)) {
+      std::string &content = files[entry.path().filename().string()];
+      if (!entry.is_regular_file())
+        content = "/";
+      else if (entry.file_size() > (1u << 20))
+        content = std::to_string(entry.file_size()) + " bytes";
+      else
+        content = readText(entry.path());
+    }
+    return files;
+  }
+
+  fs::path dir_;
+  int folders_ = 0;
+};
+
+// Output names of 240, 246 and 255 bytes (the longest the folder takes) are written, mesh and solution,
+// through the output group: when the solution cannot be written (a folder has its name), the existing mesh
+// keeps what it held and no other file appears.
+TEST_F(OutputFilesOfRuns, LongOutputNamesAreWrittenTogetherOrNotAtAll) {
+  const std::vector<std::string> tools = {
+      "-duplicate -in cube.mesh -sol cube.sol -axis 0 0 1 -cent 0 0 0 -angle 90",
+      "-capping -in cube.mesh -sol cube.sol -plane 0 0 1 -0.5"};
+  for (const std::string &tool : tools)
+    for (size_t length : {240u, 246u, 255u}) {
+      SCOPED_TRACE(tool + ", -out of " + std::to_string(length) + " bytes");
+      const fs::path dir = folder();
+      const std::string base(length - 6, 'o'), mesh = base + ".meshb", solution = base + ".solb";
+      std::ofstream(dir / mesh) << "old mesh";
+      fs::create_directory(dir / solution);
+      const std::map<std::string, std::string> before = contents(dir);
+      Lumoq4Run run = runLumoq4(tool + " -out " + mesh, "-u DISPLAY", dir.string());
+      EXPECT_EQ(run.exitCode, 1) << run.out;
+      EXPECT_EQ(contents(dir), before) << run.out;
+
+      fs::remove(dir / solution);
+      run = runLumoq4(tool + " -out " + mesh, "-u DISPLAY", dir.string());
+      EXPECT_EQ(run.exitCode, 0) << run.out;
+      std::map<std::string, std::string> after = contents(dir);
+      EXPECT_EQ(after.size(), before.size()) << run.out;
+      EXPECT_NE(after[mesh], "old mesh");
+      EXPECT_GT(readMesh((dir / mesh).string())->Ver.nbr, 0);
+      EXPECT_EQ(after[solution].substr(0, 4), std::string("\1\0\0\0", 4)) << "a binary solution";
+    }
+}
+
+// A binary mesh of `count` vertices on a line, with triangles that join them.
+void writeLargeMesh(const fs::path &name, int count) {
+  std::vector<double> xyz(3 * static_cast<size_t>(count));
+  std::vector<int> refs(static_cast<size_t>(count), 1);
+  for (int k = 0; k < count; k++) xyz[3 * static_cast<size_t>(k)] = k;
+  const int64_t file = RmfOpenFile(name.c_str(), RmfWrite, 3, 3);
+  ASSERT_NE(file, 0);
+  ASSERT_EQ(RmfBeginKeyword(file, RmfVertices, count), 1);
+  ASSERT_EQ(RmfWriteBlock(file, RmfVertices, 1, count, 0, nullptr, nullptr, RmfDoubleVec, 3, &xyz[0],
+                          &xyz[3 * static_cast<size_t>(count - 1)], RmfInt, &refs[0], &refs[count - 1]),
+            1);
+  ASSERT_EQ(RmfBeginKeyword(file, RmfTriangles, 1), 1);
+  ASSERT_EQ(RmfWriteLine(file, RmfTriangles, 1, 2, 3, 1), 1);
+  ASSERT_EQ(RmfCloseFile(file), 1);
+}
+
+// lumoq4 started in a child with the default signal actions, its output thrown away.
+pid_t startLumoq4(const fs::path &dir, const std::vector<std::string> &args) {
+  fflush(stdout);
+  const pid_t child = fork();
+  if (child != 0) return child;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::signal(signal, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  const int null = open("/dev/null", O_WRONLY);
+  dup2(null, STDOUT_FILENO);
+  dup2(null, STDERR_FILENO);
+  if (chdir(dir.c_str()) != 0) _exit(126);
+  std::vector<char *> argv = {const_cast<char *>(LUMOQ4_EXE)};
+  for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
+  argv.push_back(nullptr);
+  unsetenv("DISPLAY");
+  execv(LUMOQ4_EXE, argv.data());
+  _exit(127);
+}
+
+// A signal that ends a tool in the middle of a large write removes its staged file and the writer's
+// temporary file: the folder holds what it held. Meanwhile, every hidden file of the run had the permission
+// bits of the private target it replaces.
+TEST_F(OutputFilesOfRuns, ASignalDuringALargeWriteLeavesNoFileBehind) {
+  const fs::path input = dir_ / "large.meshb";
+  writeLargeMesh(input, 3000000);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const fs::path dir = dir_ / ("stopped" + std::to_string(signal));
+    fs::create_directory(dir);
+    fs::create_hard_link(input, dir / "large.meshb");
+    std::ofstream(dir / "out.meshb") << "old private mesh";
+    chmod((dir / "out.meshb").c_str(), 0600);
+    const std::map<std::string, std::string> before = contents(dir);
+    const pid_t child =
+        startLumoq4(dir, {"-transform", "-in", "large.meshb", "-sca", "2", "2", "2", "-out", "out.meshb"});
+    ASSERT_GT(child, 0);
+    // Wait for the writer's temporary file of the staged mesh to grow, then stop the run where it is.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    bool writing = false;
+    int status = 0;
+    while (!writing && std::chrono::steady_clock::now() < deadline && waitpid(child, &status, WNOHANG) == 0) {
+      for (const auto &entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename();
+        std::error_code error;
+        if (name.rfind(".lum", 0) == 0 && name.find("-out.meshb.") != std::string::npos &&
+            fs::file_size(entry.path(), error) > 0)
+          writing = true;
+      }
+      if (!writing) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (writing) kill(child, SIGSTOP);
+    ASSERT_TRUE(writing) << "the write ended, or never began, before it could be watched";
+    std::vector<std::string> hidden;
+    for (const auto &entry : fs::directory_iterator(dir)) {
+      const std::string name = entry.path().filename();
+      if (name[0] != '.') continue;
+      hidden.push_back(name);
+      EXPECT_EQ(modeOf(entry.path()), 0600u) << name;
+    }
+    EXPECT_EQ(hidden.size(), 2u) << "the staged file and the writer's temporary file";
+    kill(child, signal);
+    kill(child, SIGCONT);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(contents(dir), before);
+    EXPECT_EQ(modeOf(dir / "out.meshb"), 0600u);
+  }
+}
+
+// A commit whose last rename fails (an immutable target) puts back every file it replaced before: each
+// tool that writes a group leaves every existing file as it was, and names the target and the reason.
+TEST_F(OutputFilesOfRuns, ATargetThatCannotBeReplacedLeavesEveryFileAsItWas) {
+  struct Row {
+    std::string args;
+    std::string replaced;  // an existing target, renamed before the other
+    std::string immutable; // an existing target that cannot be replaced
+  };
+  const Row rows[] = {
+      {"-duplicate -in cube.mesh -axis 0 0 1 -cent 0 0 0 -angle 90", "cube.merge.meshb", "cube.merge.solb"},
+      {"-capping -in cube.mesh -plane 0 0 1 -0.5", "cube.capping.meshb", "cube.capping.solb"},
+      {"-convert -in wing.cgns", "wing.meshb", "wing.solb"},
+      {"-plotline -in square.mesh -p1 0 .5 0 -p2 1 .5 0", "square.dat", "edges.mesh"},
+      {"-extr -in cube.mesh -dat planes.dat", "sol_0.dat", "edges.mesh"},
+      {"-normalsveredg -in square.mesh -ref 1", "normals_vertices_edges.dat", "normals.mesh"},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.args);
+    const fs::path dir = folder();
+    std::ofstream(dir / row.replaced) << "old " << row.replaced;
+    std::ofstream(dir / row.immutable) << "old " << row.immutable;
+    if (!setImmutable(dir / row.immutable, true))
+      GTEST_SKIP() << "the test folder's file system, or this user, cannot make a file immutable";
+    const std::map<std::string, std::string> before = contents(dir);
+    const Lumoq4Run run = runLumoq4(row.args, "-u DISPLAY", dir.string());
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find("  ERROR: the output " + row.immutable +
+                           " could not be written: " + strerror(EPERM) + " \n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(contents(dir), before) << run.out;
+  }
+}
+
+} // namespace
