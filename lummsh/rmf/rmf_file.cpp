@@ -1,6 +1,7 @@
 #include "lummsh/rmf/rmf_ascii.h"
 #include "lummsh/rmf/rmf_internal.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdarg>
@@ -79,8 +80,11 @@ void scanKeywordHeader(RmfFile *file, int code) {
   info.lineCount = count;
   if (count == 0) return; // absent: nothing to expand
   remaining = file->stream.size() - info.dataPosition;
-  // A field takes at least one byte in ASCII, four in binary; a line count must fit the file.
+  // A field takes at least one byte in ASCII, four in binary; a line count must fit the file. The one line of
+  // an ASCII single-line keyword has the fields of its table row: a value missing at the end of the file
+  // fails the read of that value (Time, Iterations), not the open.
   int64_t maxFields = remaining / count / (file->ascii() ? 1 : 4);
+  if (file->ascii() && RmfKeywordKindOf(code) == RmfKindSingle) maxFields = INT_MAX;
   RmfExpandKeyword(file, code, maxFields < INT_MAX ? maxFields : INT_MAX);
   if (!file->ascii() && info.lineSize > 0 && info.lineSize * 4 > remaining / count) RmfFail(-34);
   file->scannedKeyword = 0;
@@ -592,6 +596,25 @@ int RmfSeekKeyword(int64_t handle, int code) {
   const RmfKeywordInfo &info = file->keywords[code];
   if (!info.lineCount || info.kind == RmfKindAbsent) return 0;
   return file->stream.seek(info.dataPosition) ? 1 : 0;
+}
+
+int RmfGetValueText(int64_t handle, int code, char *text, size_t capacity) {
+  if (!text || capacity == 0) return 0;
+  text[0] = 0;
+  RmfFile *file = RmfFileOf(handle);
+  if (!file || !file->ascii() || !RmfSeekKeyword(handle, code)) return 0;
+  RmfStream &stream = file->stream;
+  if (!stream.skipSpace()) return 1;
+  const bool lineStart = stream.atLineStart();
+  char line[TOKEN_SIZE];
+  if (!stream.readRestOfLine(line, sizeof line)) return 1;
+  line[strcspn(line, " \t\r\n\v\f")] = 0;
+  int next = 0;
+  if (lineStart && isKeywordText(line, &next)) return 1; // the next section
+  size_t n = std::min(strlen(line), capacity - 1);
+  for (size_t k = 0; k < n; k++) text[k] = isprint(static_cast<unsigned char>(line[k])) ? line[k] : '?';
+  text[n] = 0;
+  return 1;
 }
 
 int RmfBeginKeyword(int64_t handle, int code, int64_t count, ...) {

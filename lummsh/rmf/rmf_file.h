@@ -17,6 +17,7 @@
 
 #include "lummsh/rmf/rmf_keywords.h"
 
+#include <cstddef>
 #include <cstdint>
 
 enum RmfMode : int { RmfRead = 1, RmfWrite = 2 };
@@ -52,6 +53,11 @@ int64_t RmfGetKeywordInfo(int64_t handle, int code, ...);
 int RmfGetNumberOfFieldTypes(int64_t handle, int code);
 // Moves to the first line of a keyword: 1, or 0 when it is absent or the move fails.
 int RmfSeekKeyword(int64_t handle, int code);
+// The text where the lines of a keyword begin in an ASCII file, for messages about a value that does not
+// read: its first word, at most capacity - 1 characters, non-printing ones shown as '?'; "" when the next
+// keyword or the end of the file comes first. 1 when `text` is filled; 0 for a binary file or an absent
+// keyword.
+int RmfGetValueText(int64_t handle, int code, char *text, size_t capacity);
 // Writes a section header. Solution keywords take two further arguments, NbrTyp (int) and the field types
 // (const int*), and "hr" keywords two more, the degree (int) and nbrNod (int). A single-line keyword always
 // has one line, whatever `count` says. 1 on success, 0 for a code outside 1..227 or a failed write.
