@@ -159,12 +159,29 @@ int64_t binaryLineBytes(const RmfFile *file, const std::string &letters, int rea
   return bytes;
 }
 
+// Whether a further section begins at `at`, past the records of a section whose next position is 0: a keyword
+// code other than End and a next position that the scan would follow from there. Other bytes there (padding,
+// text appended to the file, an End never chained) are no section.
+bool sectionFollows(RmfFile *file, int64_t at) {
+  const int64_t size = file->stream.size(), header = 4 + (file->version >= 3 ? 8 : 4);
+  if (size - at < header) return false;
+  if (!file->stream.seek(at)) RmfFail(-25);
+  int32_t code;
+  RmfReadWord(file, &code);
+  const int64_t next = RmfReadPosition(file);
+  return code >= 1 && code < RmfNbrKwd && code != RmfEnd &&
+         (next == 0 || (next >= at + header && next <= size));
+}
+
 // The records of a binary section fill the bytes up to the next section's code word exactly, as every
 // writer lays them out: a smaller count (0 among them) would leave records unread, a larger one would take
-// the next section's bytes for records. The last section (next position 0) runs to the end of the file.
-// Reals are as wide as the FloatingPointPrecision section read before says, as the writer wrote them.
+// the next section's bytes for records. A section with a next position of 0 is the last one read: its
+// records must lie in the file, and what follows them is not read, unless it is a further section (a next
+// position set to 0 would drop it and every section after it). Reals are as wide as the
+// FloatingPointPrecision section read before says, as the writer wrote them. Sections whose format has no
+// field (End, Reserved) hold nothing the reader takes: the scan steps over whatever bytes they carry.
 void checkSectionSize(RmfFile *file, int code, int64_t next, int realWidth) {
-  if (code == RmfEnd) return;
+  if (!RmfKeywordTable[code][2][0]) return;
   RmfKeywordInfo &info = file->keywords[code];
   const int64_t end = next ? next : file->stream.size();
   int64_t records = info.lineCount, lineBytes = binaryLineBytes(file, info.letters, realWidth);
@@ -173,13 +190,19 @@ void checkSectionSize(RmfFile *file, int code, int64_t next, int realWidth) {
     lineBytes = file->version >= 4 ? 8 : 4;
   }
   const int64_t room = end - info.dataPosition;
-  // Lines of no byte, and sections of no line (whose letters are not expanded), hold nothing.
-  const bool filled =
-      lineBytes && records ? room >= 0 && room % lineBytes == 0 && room / lineBytes == records : room == 0;
   info.dataEnd = end;
-  if (filled) return;
+  // Lines of no byte, and sections of no line (whose letters are not expanded), hold nothing.
+  const int64_t used = lineBytes && records ? records * lineBytes : 0;
   file->scannedKeyword = code;
-  RmfFail(next ? -49 : -50);
+  if (next) {
+    const bool filled =
+        lineBytes && records ? room >= 0 && room % lineBytes == 0 && room / lineBytes == records : room == 0;
+    if (!filled) RmfFail(-49);
+  } else {
+    if (used > room) RmfFail(-34);
+    if (sectionFollows(file, info.dataPosition + used)) RmfFail(-50);
+  }
+  file->scannedKeyword = 0;
 }
 
 void scanBinary(RmfFile *file) {
