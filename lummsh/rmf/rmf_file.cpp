@@ -28,10 +28,19 @@ bool isHr(int code) {
   return !strcmp(RmfKeywordTable[code][2], "hr");
 }
 
+// After an ASCII header number (version, dimension, line count, solution header): text glued to it (2x,
+// 3abc, 3e+) refuses the file, as the same text glued to a record's number refuses the read.
+void checkNumberEnd(RmfFile *file, int code) {
+  if (!file->stream.gluedText()) return;
+  file->scannedKeyword = code;
+  RmfFail(-51);
+}
+
 int64_t readCount(RmfFile *file) {
   int64_t count = 0;
   if (file->ascii()) {
     if (!file->stream.readLong(&count)) RmfFail(-1);
+    checkNumberEnd(file, file->scannedKeyword);
   } else if (file->version >= 4) {
     RmfReadWordPair(file, &count);
   } else {
@@ -46,6 +55,7 @@ int readHeaderInt(RmfFile *file) {
   int32_t value = 0;
   if (file->ascii()) {
     if (!file->stream.readInt(&value)) RmfFail(-1);
+    checkNumberEnd(file, file->scannedKeyword);
   } else {
     RmfReadWord(file, &value);
   }
@@ -78,7 +88,14 @@ void scanKeywordHeader(RmfFile *file, int code) {
   info.dataPosition = file->stream.tell();
   info.dataEnd = file->stream.size();
   info.lineCount = count;
-  if (count == 0) return; // absent: nothing to expand
+  if (count == 0) {
+    // Absent: nothing to expand. Numbers after an ASCII count of 0 are records it would drop; they are
+    // refused as numbers after the records of any other count are (a binary count is checked against the
+    // bytes of its section, checkSectionSize).
+    if (file->ascii() && file->stream.skipSpace() && file->stream.numberStarts()) RmfFail(-47);
+    file->scannedKeyword = 0;
+    return;
+  }
   remaining = file->stream.size() - info.dataPosition;
   // A field takes at least one byte in ASCII, four in binary; a line count must fit the file. The one line of
   // an ASCII single-line keyword has the fields of its table row: a value missing at the end of the file
@@ -242,10 +259,12 @@ void openForReading(RmfFile *file, const char *name, int *versionOut, int *dimen
   if (file->ascii()) {
     if (!findToken(file->stream, "MeshVersionFormatted")) RmfFail(-14);
     if (!file->stream.readInt(&version)) RmfFail(-1);
+    checkNumberEnd(file, RmfMeshVersionFormatted);
     if (version < 1 || version > 4) RmfFail(-15);
     file->version = version;
     if (!findToken(file->stream, "Dimension")) RmfFail(-16);
     if (!file->stream.readInt(&dimension)) RmfFail(-1);
+    checkNumberEnd(file, RmfDimension);
   } else {
     int32_t endian = 0;
     if (file->stream.read(&endian, 4) != 4) RmfFail(-3);
@@ -257,7 +276,9 @@ void openForReading(RmfFile *file, const char *name, int *versionOut, int *dimen
     int32_t code;
     RmfReadWord(file, &code);
     if (code != RmfDimension) RmfFail(-12);
-    RmfReadPosition(file);
+    // The scan does not follow this position (the next section comes right after the dimension), but one
+    // beyond the end of the file is refused as any other is.
+    if (RmfReadPosition(file) > file->stream.size()) RmfFail(-24);
     RmfReadWord(file, &dimension);
   }
   if (dimension != 2 && dimension != 3) RmfFail(-17);
@@ -552,6 +573,8 @@ const char *RmfErrorText(int code) {
     return "a line count that does not match the bytes up to the next keyword";
   case -50:
     return "a keyword position of 0 where the file goes on";
+  case -51:
+    return "a number with text glued to it";
   default:
     return "the header cannot be read";
   }

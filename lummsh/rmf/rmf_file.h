@@ -10,9 +10,13 @@
 // RmfCloseFile ends the file.
 //
 // Everything read is checked against what the file can hold: line counts and solution headers against the
-// file size, positions against the file's end, and in a binary file the records of each section against
-// the bytes up to the next one (a position of 0 ends the file). A file that fails a check does not open.
-// Unlike the lum_ functions, these return 1 (or a handle, or a count) on success and 0 on failure.
+// file size, positions against the file's end (the Dimension's too, which the scan does not follow), and in
+// a binary file the records of each section against the bytes up to the next one. A next position of 0 ends
+// the scan: bytes after that section's records are not read, unless they begin a further section (which the
+// 0 would drop); sections whose format has no field (Reserved) may carry any bytes. In an ASCII file, text
+// glued to a header number (2x, 3abc) and numbers after a line count of 0 are refused. A file that fails a
+// check does not open. Unlike the lum_ functions, these return 1 (or a handle, or a count) on success and 0
+// on failure.
 #pragma once
 
 #include "lummsh/rmf/rmf_keywords.h"
