@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -160,8 +161,8 @@ Outcome readRecords(int64_t file, int version, int code, int nbrTyp, int solSiz,
 // only when the whole file has been read, so a failure leaves the object as it was.
 class SolutionReading {
 public:
-  SolutionReading(LumObject *object, int64_t file, int version, LumStatus *status)
-      : object_(object), file_(file), version_(version), status_(status) {}
+  SolutionReading(LumObject *object, int64_t file, int version, const std::string &name, LumStatus *status)
+      : object_(object), file_(file), version_(version), name_(name), status_(status) {}
   SolutionReading(const SolutionReading &) = delete;
   SolutionReading &operator=(const SolutionReading &) = delete;
   ~SolutionReading() {
@@ -169,7 +170,7 @@ public:
   }
 
   bool run() {
-    if (!readTimeAndIteration()) return false;
+    readTimeAndIteration();
     if (!readKeyword(RmfSolAtVertices, nullptr)) return false;
     for (int r = 0; r < LUM_NBR_ELEMENT_KINDS; r++) {
       const LumKind &row = *lum_KindsByShape()[r];
@@ -186,7 +187,7 @@ public:
     // A file that gives no field (none there, or every one skipped) is no solution of this mesh.
     for (const Staged &s : staged_)
       if (s.head) return true;
-    lum_SetStatus(status_, "Error while reading solution file %s: no solution field read\n", status_->detail);
+    lum_SetStatus(status_, "Error while reading solution file %s: no solution field read\n", name_.c_str());
     return false;
   }
 
@@ -217,41 +218,56 @@ private:
     staged_.push_back({list, head});
   }
 
-  // False, after the status, when the file's time or iteration cannot be read.
-  bool readTimeAndIteration() {
+  // The file's time and iteration. A value that does not read (a word, nothing, text glued to the number, an
+  // iteration beyond 32 bits) is ignored with a warning: the fields are read all the same.
+  void readTimeAndIteration() {
     if (RmfGetKeywordInfo(file_, RmfTime) > 0) {
       bool ok = RmfSeekKeyword(file_, RmfTime);
       if (version_ == 1) {
         float value = 0;
         ok = ok && RmfReadLine(file_, RmfTime, &value);
-        time_ = value;
+        if (ok) time_ = value;
       } else {
         double value = 0;
         ok = ok && RmfReadLine(file_, RmfTime, &value);
-        time_ = value;
+        if (ok) time_ = value;
       }
-      if (!ok) return unreadable(RmfTime);
+      if (!ok) ignored(RmfTime, nullptr);
     }
     if (RmfGetKeywordInfo(file_, RmfIterations) > 0) {
       bool ok = RmfSeekKeyword(file_, RmfIterations);
+      int64_t value = 0;
       if (version_ >= 4) {
-        int64_t value = 0;
         ok = ok && RmfReadLine(file_, RmfIterations, &value);
-        if (value >= INT_MIN && value <= INT_MAX) iteration_ = static_cast<int>(value);
       } else {
-        int32_t value = 0;
-        ok = ok && RmfReadLine(file_, RmfIterations, &value);
-        iteration_ = value;
+        int32_t narrow = 0;
+        ok = ok && RmfReadLine(file_, RmfIterations, &narrow);
+        value = narrow;
       }
-      if (!ok) return unreadable(RmfIterations);
+      if (ok && value >= INT_MIN && value <= INT_MAX) {
+        iteration_ = static_cast<int>(value);
+      } else {
+        char number[24];
+        snprintf(number, sizeof number, "%" PRId64, value);
+        ignored(RmfIterations, ok ? number : nullptr);
+      }
     }
-    return true;
   }
 
-  bool unreadable(int code) {
-    lum_SetStatus(status_, "Error while reading %s in solution file %s\n", RmfKeywordTable[code][0],
-                  status_->detail);
-    return false;
+  // Warns that the value of `code` is ignored, naming the text the file holds there (`text`, or the ASCII
+  // text where the value should be).
+  void ignored(int code, const char *text) {
+    char found[72] = "";
+    if (text)
+      snprintf(found, sizeof found, "%s", text);
+    else
+      RmfGetValueText(file_, code, found, sizeof found);
+    if (found[0])
+      lum_Printf("  %%%% WARNING: %s in solution file %s: the value \"%s\" does not read and is ignored\n",
+                 RmfKeywordTable[code][0], name_.c_str(), found);
+    else
+      lum_Printf("  %%%% WARNING: %s in solution file %s: no value follows it, and it is ignored\n",
+                 RmfKeywordTable[code][0], name_.c_str());
   }
 
   // Reads solution keyword `code` when the file holds lines of it. `head` and `nbrNod` receive the records
@@ -301,6 +317,7 @@ private:
   LumObject *object_;
   int64_t file_;
   int version_;
+  std::string name_;
   LumStatus *status_;
   double time_ = 0.0;
   int iteration_ = 0;
@@ -424,7 +441,7 @@ int lum_OpenSolutionLibRmfio(LumObject *object, const char *name, LumStatus *sta
   }
   // An exception from a container is a failed read: nothing is committed and the file is closed.
   const int read = lum_Guard(status, [&] {
-    SolutionReading reading(object, file, version, status);
+    SolutionReading reading(object, file, version, opened, status);
     if (!reading.run()) return LUM_FAILURE;
     reading.commit();
     ReadSolutionNames(file, version, object);

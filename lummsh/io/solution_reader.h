@@ -14,7 +14,9 @@
 // "Error while reading solution file <name>: <reason>"). A keyword whose header is unusable is only
 // rejected: its list is emptied, the reason is in the status and printed as a warning, and the call still
 // succeeds, unless no field at all is read ("Error while reading solution file <name>: no solution field
-// read"). A file without End is read with a warning that it may be truncated.
+// read"). A Time or Iterations value that does not read (a word, nothing, text glued to the number, an
+// iteration beyond 32 bits) is ignored with a warning naming the keyword and the text. A file without End is
+// read with a warning that it may be truncated.
 #pragma once
 
 #include "lummsh/object/mesh_object.h"

@@ -1,6 +1,7 @@
 #include "lummsh/rmf/rmf_ascii.h"
 #include "lummsh/rmf/rmf_internal.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdarg>
@@ -35,10 +36,19 @@ bool isHr(int code) {
   return !strcmp(RmfKeywordTable[code][2], "hr");
 }
 
+// After an ASCII header number (version, dimension, line count, solution header): text glued to it (2x,
+// 3abc, 3e+) refuses the file, as the same text glued to a record's number refuses the read.
+void checkNumberEnd(RmfFile *file, int code) {
+  if (!file->stream.gluedText()) return;
+  file->scannedKeyword = code;
+  RmfFail(-51);
+}
+
 int64_t readCount(RmfFile *file) {
   int64_t count = 0;
   if (file->ascii()) {
     if (!file->stream.readLong(&count)) RmfFail(-1);
+    checkNumberEnd(file, file->scannedKeyword);
   } else if (file->version >= 4) {
     RmfReadWordPair(file, &count);
   } else {
@@ -53,6 +63,7 @@ int readHeaderInt(RmfFile *file) {
   int32_t value = 0;
   if (file->ascii()) {
     if (!file->stream.readInt(&value)) RmfFail(-1);
+    checkNumberEnd(file, file->scannedKeyword);
   } else {
     RmfReadWord(file, &value);
   }
@@ -85,10 +96,20 @@ void scanKeywordHeader(RmfFile *file, int code) {
   info.dataPosition = file->stream.tell();
   info.dataEnd = file->stream.size();
   info.lineCount = count;
-  if (count == 0) return; // absent: nothing to expand
+  if (count == 0) {
+    // Absent: nothing to expand. Numbers after an ASCII count of 0 are records it would drop; they are
+    // refused as numbers after the records of any other count are (a binary count is checked against the
+    // bytes of its section, checkSectionSize).
+    if (file->ascii() && file->stream.skipSpace() && file->stream.numberStarts()) RmfFail(-47);
+    file->scannedKeyword = 0;
+    return;
+  }
   remaining = file->stream.size() - info.dataPosition;
-  // A field takes at least one byte in ASCII, four in binary; a line count must fit the file.
+  // A field takes at least one byte in ASCII, four in binary; a line count must fit the file. The one line of
+  // an ASCII single-line keyword has the fields of its table row: a value missing at the end of the file
+  // fails the read of that value (Time, Iterations), not the open.
   int64_t maxFields = remaining / count / (file->ascii() ? 1 : 4);
+  if (file->ascii() && RmfKeywordKindOf(code) == RmfKindSingle) maxFields = INT_MAX;
   RmfExpandKeyword(file, code, maxFields < INT_MAX ? maxFields : INT_MAX);
   if (!file->ascii() && info.lineSize > 0 && info.lineSize * 4 > remaining / count) RmfFail(-34);
   file->scannedKeyword = 0;
@@ -163,12 +184,29 @@ int64_t binaryLineBytes(const RmfFile *file, const std::string &letters, int rea
   return bytes;
 }
 
+// Whether a further section begins at `at`, past the records of a section whose next position is 0: a keyword
+// code other than End and a next position that the scan would follow from there. Other bytes there (padding,
+// text appended to the file, an End never chained) are no section.
+bool sectionFollows(RmfFile *file, int64_t at) {
+  const int64_t size = file->stream.size(), header = 4 + (file->version >= 3 ? 8 : 4);
+  if (size - at < header) return false;
+  if (!file->stream.seek(at)) RmfFail(-25);
+  int32_t code;
+  RmfReadWord(file, &code);
+  const int64_t next = RmfReadPosition(file);
+  return code >= 1 && code < RmfNbrKwd && code != RmfEnd &&
+         (next == 0 || (next >= at + header && next <= size));
+}
+
 // The records of a binary section fill the bytes up to the next section's code word exactly, as every
 // writer lays them out: a smaller count (0 among them) would leave records unread, a larger one would take
-// the next section's bytes for records. The last section (next position 0) runs to the end of the file.
-// Reals are as wide as the FloatingPointPrecision section read before says, as the writer wrote them.
+// the next section's bytes for records. A section with a next position of 0 is the last one read: its
+// records must lie in the file, and what follows them is not read, unless it is a further section (a next
+// position set to 0 would drop it and every section after it). Reals are as wide as the
+// FloatingPointPrecision section read before says, as the writer wrote them. Sections whose format has no
+// field (End, Reserved) hold nothing the reader takes: the scan steps over whatever bytes they carry.
 void checkSectionSize(RmfFile *file, int code, int64_t next, int realWidth) {
-  if (code == RmfEnd) return;
+  if (!RmfKeywordTable[code][2][0]) return;
   RmfKeywordInfo &info = file->keywords[code];
   const int64_t end = next ? next : file->stream.size();
   int64_t records = info.lineCount, lineBytes = binaryLineBytes(file, info.letters, realWidth);
@@ -177,13 +215,19 @@ void checkSectionSize(RmfFile *file, int code, int64_t next, int realWidth) {
     lineBytes = file->version >= 4 ? 8 : 4;
   }
   const int64_t room = end - info.dataPosition;
-  // Lines of no byte, and sections of no line (whose letters are not expanded), hold nothing.
-  const bool filled =
-      lineBytes && records ? room >= 0 && room % lineBytes == 0 && room / lineBytes == records : room == 0;
   info.dataEnd = end;
-  if (filled) return;
+  // Lines of no byte, and sections of no line (whose letters are not expanded), hold nothing.
+  const int64_t used = lineBytes && records ? records * lineBytes : 0;
   file->scannedKeyword = code;
-  RmfFail(next ? -49 : -50);
+  if (next) {
+    const bool filled =
+        lineBytes && records ? room >= 0 && room % lineBytes == 0 && room / lineBytes == records : room == 0;
+    if (!filled) RmfFail(-49);
+  } else {
+    if (used > room) RmfFail(-34);
+    if (sectionFollows(file, info.dataPosition + used)) RmfFail(-50);
+  }
+  file->scannedKeyword = 0;
 }
 
 void scanBinary(RmfFile *file) {
@@ -223,10 +267,12 @@ void openForReading(RmfFile *file, const char *name, int *versionOut, int *dimen
   if (file->ascii()) {
     if (!findToken(file->stream, "MeshVersionFormatted")) RmfFail(-14);
     if (!file->stream.readInt(&version)) RmfFail(-1);
+    checkNumberEnd(file, RmfMeshVersionFormatted);
     if (version < 1 || version > 4) RmfFail(-15);
     file->version = version;
     if (!findToken(file->stream, "Dimension")) RmfFail(-16);
     if (!file->stream.readInt(&dimension)) RmfFail(-1);
+    checkNumberEnd(file, RmfDimension);
   } else {
     int32_t endian = 0;
     if (file->stream.read(&endian, 4) != 4) RmfFail(-3);
@@ -238,7 +284,9 @@ void openForReading(RmfFile *file, const char *name, int *versionOut, int *dimen
     int32_t code;
     RmfReadWord(file, &code);
     if (code != RmfDimension) RmfFail(-12);
-    RmfReadPosition(file);
+    // The scan does not follow this position (the next section comes right after the dimension), but one
+    // beyond the end of the file is refused as any other is.
+    if (RmfReadPosition(file) > file->stream.size()) RmfFail(-24);
     RmfReadWord(file, &dimension);
   }
   if (dimension != 2 && dimension != 3) RmfFail(-17);
@@ -540,6 +588,8 @@ const char *RmfErrorText(int code) {
     return "a line count that does not match the bytes up to the next keyword";
   case -50:
     return "a keyword position of 0 where the file goes on";
+  case -51:
+    return "a number with text glued to it";
   default:
     return "the header cannot be read";
   }
@@ -607,6 +657,25 @@ int RmfSeekKeyword(int64_t handle, int code) {
   const RmfKeywordInfo &info = file->keywords[code];
   if (!info.lineCount || info.kind == RmfKindAbsent) return 0;
   return file->stream.seek(info.dataPosition) ? 1 : 0;
+}
+
+int RmfGetValueText(int64_t handle, int code, char *text, size_t capacity) {
+  if (!text || capacity == 0) return 0;
+  text[0] = 0;
+  RmfFile *file = RmfFileOf(handle);
+  if (!file || !file->ascii() || !RmfSeekKeyword(handle, code)) return 0;
+  RmfStream &stream = file->stream;
+  if (!stream.skipSpace()) return 1;
+  const bool lineStart = stream.atLineStart();
+  char line[TOKEN_SIZE];
+  if (!stream.readRestOfLine(line, sizeof line)) return 1;
+  line[strcspn(line, " \t\r\n\v\f")] = 0;
+  int next = 0;
+  if (lineStart && isKeywordText(line, &next)) return 1; // the next section
+  size_t n = std::min(strlen(line), capacity - 1);
+  for (size_t k = 0; k < n; k++) text[k] = isprint(static_cast<unsigned char>(line[k])) ? line[k] : '?';
+  text[n] = 0;
+  return 1;
 }
 
 int RmfBeginKeyword(int64_t handle, int code, int64_t count, ...) {

@@ -10,13 +10,18 @@
 // RmfCloseFile ends the file.
 //
 // Everything read is checked against what the file can hold: line counts and solution headers against the
-// file size, positions against the file's end, and in a binary file the records of each section against
-// the bytes up to the next one (a position of 0 ends the file). A file that fails a check does not open.
-// Unlike the lum_ functions, these return 1 (or a handle, or a count) on success and 0 on failure.
+// file size, positions against the file's end (the Dimension's too, which the scan does not follow), and in
+// a binary file the records of each section against the bytes up to the next one. A next position of 0 ends
+// the scan: bytes after that section's records are not read, unless they begin a further section (which the
+// 0 would drop); sections whose format has no field (Reserved) may carry any bytes. In an ASCII file, text
+// glued to a header number (2x, 3abc) and numbers after a line count of 0 are refused. A file that fails a
+// check does not open. Unlike the lum_ functions, these return 1 (or a handle, or a count) on success and 0
+// on failure.
 #pragma once
 
 #include "lummsh/rmf/rmf_keywords.h"
 
+#include <cstddef>
 #include <cstdint>
 
 enum RmfMode : int { RmfRead = 1, RmfWrite = 2 };
@@ -55,6 +60,11 @@ int64_t RmfGetKeywordInfo(int64_t handle, int code, ...);
 int RmfGetNumberOfFieldTypes(int64_t handle, int code);
 // Moves to the first line of a keyword: 1, or 0 when it is absent or the move fails.
 int RmfSeekKeyword(int64_t handle, int code);
+// The text where the lines of a keyword begin in an ASCII file, for messages about a value that does not
+// read: its first word, at most capacity - 1 characters, non-printing ones shown as '?'; "" when the next
+// keyword or the end of the file comes first. 1 when `text` is filled; 0 for a binary file or an absent
+// keyword.
+int RmfGetValueText(int64_t handle, int code, char *text, size_t capacity);
 // Writes a section header. Solution keywords take two further arguments, NbrTyp (int) and the field types
 // (const int*), and "hr" keywords two more, the degree (int) and nbrNod (int). A single-line keyword always
 // has one line, whatever `count` says. 1 on success, 0 for a code outside 1..227 or a failed write.

@@ -364,6 +364,12 @@ bool RmfStream::gluedText() {
   return RmfGluedText(buffer_.data() + pos_, buffer_.data() + end_, eof_);
 }
 
+bool RmfStream::numberStarts() {
+  if (pos_ == end_ && !fill(1)) return false;
+  fill(NUMBER_WINDOW);
+  return RmfNumberStarts(buffer_.data() + pos_, buffer_.data() + end_, eof_);
+}
+
 bool RmfStream::readRestOfLine(char *text, size_t capacity) {
   while ((pos_ < end_ || fill(1)) && (buffer_[pos_] == ' ' || buffer_[pos_] == '\t')) pos_++;
   if (pos_ == end_ && !fill(1)) return false;

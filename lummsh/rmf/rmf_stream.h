@@ -71,6 +71,8 @@ public:
   bool readDouble(double *value);
   // After a number: whether text glued to it starts no number (RmfGluedText); nothing is consumed.
   bool gluedText();
+  // Whether a number starts at the current position (RmfNumberStarts); nothing is consumed.
+  bool numberStarts();
   // The rest of the current line after the blanks that separate it from the previous field, at most
   // capacity - 1 characters with the line end when it fits; the remainder of a longer line is skipped.
   // False at the end of the file.
