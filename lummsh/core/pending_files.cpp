@@ -215,14 +215,14 @@ int lum_CreateFileBeside(const std::string &target, const struct stat *replaced,
   const bool beside = fileLength + 7 <= lum_FileNameMax(folder);
   const mode_t mode = replaced ? replaced->st_mode & 07777 : 0666;
   for (int attempt = 0; attempt < 100; attempt++) {
-    const std::string candidate =
+    std::string candidate =
         beside ? target + "." + lum_RandomLetters(6) : folder + ".lum" + lum_RandomLetters(6);
     LumPendingName noted(candidate);
     // Created with no permission the replaced file lacks (the umask may take more), then given its very bits.
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
     if (fd >= 0) {
       if (replaced) fchmod(fd, mode);
-      *name = candidate;
+      *name = std::move(candidate); // no allocation once the file exists
       *pending = std::move(noted);
       return fd;
     }

@@ -108,7 +108,7 @@ LumReplacingFile::LumReplacingFile(const char *target) {
     pending_.forget();
     return;
   }
-  temporary_ = name;
+  temporary_ = std::move(name); // no allocation once the file is open
 }
 
 LumReplacingFile::~LumReplacingFile() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "failing_new.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +127,29 @@ TEST(TextFiles, WriteInAFolderWhereNothingMayBeCreatedFailsAndKeepsTheFile) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(read(name), "old state");
+}
+
+// An allocation that fails while the file is being set up leaves no temporary file behind: the constructor
+// either owns what it made or made nothing.
+TEST(TextFiles, AnAllocationFailureInTheSetUpLeavesNoTemporaryFile) {
+  Folder dir;
+  const fs::path name = dir.path / "table.dat";
+  write(name, "old");
+  bool failedOnce = false;
+  for (long n = 1; n < 200; n++) {
+    fixtures::FailNewAfter(n);
+    try {
+      LumReplacingFile file(name.c_str());
+    } catch (const std::bad_alloc &) {
+    }
+    fixtures::FailNewAfter(0);
+    if (!fixtures::NewFailed()) break;
+    failedOnce = true;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1)
+        << "allocation " << n;
+  }
+  EXPECT_TRUE(failedOnce);
+  EXPECT_EQ(read(name), "old");
 }
 
 } // namespace
