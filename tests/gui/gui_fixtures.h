@@ -29,6 +29,12 @@
 
 namespace guitest {
 
+// A planar 3 x 3 grid (v = 1 + i + 3j at (i, j)), two triangles per cell, all of reference 1.
+inline const char *const kGrid = "MeshVersionFormatted 2\nDimension 2\nVertices 9\n"
+                                 "0 0 0\n1 0 0\n2 0 0\n0 1 0\n1 1 0\n2 1 0\n0 2 0\n1 2 0\n2 2 0\n"
+                                 "Triangles 8\n1 2 5 1\n1 5 4 1\n2 3 6 1\n2 6 5 1\n4 5 8 1\n4 8 7 1\n"
+                                 "5 6 9 1\n5 9 8 1\nEnd\n";
+
 // Points the user settings of this process at a private, initially empty folder (once per process) and
 // removes every key, so that each test starts from the defaults.
 inline void freshSettings() {

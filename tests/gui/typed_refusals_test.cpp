@@ -16,15 +16,11 @@
 #include <vector>
 
 using guitest::console;
+using guitest::kGrid;
 using guitest::MeshRun;
 
 namespace {
 
-// A planar 3 x 3 grid (v = 1 + i + 3j at (i, j)), two triangles per cell.
-const char *const kGrid = "MeshVersionFormatted 2\nDimension 2\nVertices 9\n"
-                          "0 0 0\n1 0 0\n2 0 0\n0 1 0\n1 1 0\n2 1 0\n0 2 0\n1 2 0\n2 2 0\n"
-                          "Triangles 8\n1 2 5 1\n1 5 4 1\n2 3 6 1\n2 6 5 1\n4 5 8 1\n4 8 7 1\n"
-                          "5 6 9 1\n5 9 8 1\nEnd\n";
 // Field 1 a scalar, field 2 the vector (1, 1) at each vertex.
 const char *const kFields = "MeshVersionFormatted 2\nDimension 2\nSolAtVertices\n9\n2 1 2\n"
                             "0 1 1\n1 1 1\n2 1 1\n1 1 1\n2 1 1\n3 1 1\n2 1 1\n3 1 1\n4 1 1\nEnd\n";

@@ -21,16 +21,6 @@
 
 namespace {
 
-std::set<std::string> entries(const std::string &folder) {
-  std::set<std::string> names;
-  if (DIR *d = opendir(folder.c_str())) {
-    while (dirent *e = readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
-    closedir(d);
-  }
-  return names;
-}
-
 bool exists(const std::string &name) {
   struct stat info;
   return lstat(name.c_str(), &info) == 0;
@@ -102,7 +92,7 @@ TEST(PendingFiles, FilesBesideTheTargetFitTheFolderAndKeepTheReplacedBits) {
     const std::string file = name.substr((dir / "").size());
     EXPECT_EQ(file.size(), c.beside ? c.length + 7 : 10u) << file;
     EXPECT_EQ(file.rfind(c.beside ? target.substr((dir / "").size()) + "." : ".lum", 0), 0u) << file;
-    EXPECT_EQ(entries(dir / ""), (std::set<std::string>{file}));
+    EXPECT_EQ(folderEntries(dir / ""), (std::set<std::string>{file}));
   }
 }
 
@@ -124,7 +114,7 @@ TEST(PendingFiles, WritersWriteEveryNameTheFolderTakes) {
     fputs("1 2 3\n", text.get());
     ASSERT_TRUE(text.commit());
     EXPECT_EQ(readBytes(table), "1 2 3\n");
-    EXPECT_EQ(entries(dir / "").size(), 2u);
+    EXPECT_EQ(folderEntries(dir / "").size(), 2u);
     unlink(mesh.c_str());
     unlink(table.c_str());
   }

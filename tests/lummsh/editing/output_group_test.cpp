@@ -20,16 +20,6 @@ namespace {
 
 using edits::printed;
 
-std::set<std::string> entries(const std::string &folder) {
-  std::set<std::string> names;
-  if (DIR *d = opendir(folder.c_str())) {
-    while (dirent *e = readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
-    closedir(d);
-  }
-  return names;
-}
-
 std::string text(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -49,10 +39,10 @@ TEST(OutputGroup, StagedFilesTakeTheirNamesTogetherAtTheCommit) {
   EXPECT_EQ(group.stage(dir / "a.dat"), a) << "a target staged twice keeps its name";
   put(a, "new a");
   put(b, "new b");
-  EXPECT_EQ(entries(dir / "").count("a.dat"), 0u);
+  EXPECT_EQ(folderEntries(dir / "").count("a.dat"), 0u);
   EXPECT_EQ(text(dir / "b.dat"), "old b");
   EXPECT_TRUE(group.commit());
-  EXPECT_EQ(entries(dir / ""), (std::set<std::string>{"a.dat", "b.dat"}));
+  EXPECT_EQ(folderEntries(dir / ""), (std::set<std::string>{"a.dat", "b.dat"}));
   EXPECT_EQ(text(dir / "a.dat"), "new a");
   EXPECT_EQ(text(dir / "b.dat"), "new b");
 }
@@ -65,7 +55,7 @@ TEST(OutputGroup, AGroupGivenUpLeavesEveryTargetAsItWas) {
     put(group.stage(dir / "a.dat"), "new a");
     put(group.stage(dir / "b.dat"), "new b");
   }
-  EXPECT_EQ(entries(dir / ""), (std::set<std::string>{"b.dat"}));
+  EXPECT_EQ(folderEntries(dir / ""), (std::set<std::string>{"b.dat"}));
   EXPECT_EQ(text(dir / "b.dat"), "old b");
 }
 
@@ -141,13 +131,13 @@ TEST(OutputGroup, TargetsThatAreNoRegularFiles) {
   EXPECT_FALSE(committed);
   EXPECT_EQ(out,
             "  ERROR: the output " + dir / "b.dat" + " could not be written: it is not a regular file \n");
-  EXPECT_EQ(entries(dir / ""), (std::set<std::string>{"b.dat", "folder.dat"}));
+  EXPECT_EQ(folderEntries(dir / ""), (std::set<std::string>{"b.dat", "folder.dat"}));
 }
 
 // Files of the folder other than `known`.
 std::set<std::string> others(const std::string &folder, const std::set<std::string> &known) {
   std::set<std::string> names;
-  for (const std::string &name : entries(folder))
+  for (const std::string &name : folderEntries(folder))
     if (!known.count(name)) names.insert(name);
   return names;
 }
@@ -202,7 +192,7 @@ TEST(OutputGroup, LongTargetNamesAreStagedBesideThemInTheirFormat) {
     else
       writeKeywordFile(staged);
     ASSERT_TRUE(group.commit());
-    EXPECT_EQ(entries(dir / ""), (std::set<std::string>{file}));
+    EXPECT_EQ(folderEntries(dir / ""), (std::set<std::string>{file}));
     // ASCII for ".mesh" and ".sol" (".mesh.solb" is an ASCII mesh), binary for ".meshb" and ".solb".
     const bool ascii = strstr(RmfKindExtension(file.c_str()), "b") == nullptr;
     if (c.extension != ".dat") {
@@ -218,7 +208,7 @@ TEST(OutputGroup, LongTargetNamesAreStagedBesideThemInTheirFormat) {
             "  ERROR: the output " + tooLong + " could not be written: " + strerror(ENAMETOOLONG) + " \n");
   EXPECT_EQ(staged, "");
   EXPECT_EQ(group.size(), 0u);
-  EXPECT_EQ(entries(dir / ""), std::set<std::string>{});
+  EXPECT_EQ(folderEntries(dir / ""), std::set<std::string>{});
 }
 
 // A staged file has the permission bits of the target it replaces from the moment it is staged, and so has
@@ -270,7 +260,7 @@ TEST(OutputGroup, StagedFilesKeepThePermissionsOfTheirTargetsWhileTheyAreWritten
     }
     EXPECT_EQ(modeOf(mesh), c.expected);
     ASSERT_TRUE(group.commit());
-    EXPECT_EQ(entries(dir / ""), targets);
+    EXPECT_EQ(folderEntries(dir / ""), targets);
     for (const std::string &name : targets) EXPECT_EQ(modeOf(dir / name), c.expected) << name;
     umask(previousMask);
   }
@@ -296,7 +286,7 @@ TEST(OutputGroup, ARenameThatFailsLeavesEveryFileAsItWas) {
       EXPECT_FALSE(committed);
       EXPECT_EQ(out,
                 "  ERROR: the output " + dir / failing + " could not be written: " + strerror(EPERM) + " \n");
-      EXPECT_EQ(entries(dir / ""), (std::set<std::string>{"a.dat", "c.dat"}));
+      EXPECT_EQ(folderEntries(dir / ""), (std::set<std::string>{"a.dat", "c.dat"}));
       EXPECT_EQ(text(dir / "a.dat"), "old a");
       EXPECT_EQ(text(dir / "c.dat"), "old c");
     }
@@ -332,7 +322,7 @@ TEST(OutputGroup, AnotherUsersFileInAStickyFolderIsRefusedBeforeAnyRename) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(text(report),
             "  ERROR: the output " + shared + "/theirs.dat could not be written: " + strerror(EPERM) + " \n");
-  EXPECT_EQ(entries(shared), (std::set<std::string>{"mine.dat", "theirs.dat"}));
+  EXPECT_EQ(folderEntries(shared), (std::set<std::string>{"mine.dat", "theirs.dat"}));
   EXPECT_EQ(text(shared + "/mine.dat"), "old mine");
   EXPECT_EQ(text(shared + "/theirs.dat"), "old theirs");
 }
