@@ -193,21 +193,25 @@ TEST_F(MeshModifTest, TypedVertexMergeChecksItsVerticesAndTarget) {
   EXPECT_EQ(click("mrgVerPickedUpdateBox:").rfind("  Merge vertex 1 into vertex 2 \n", 0), 0u);
 }
 
+// Every list edit of the panel: the edit (its object name and which of that name), the button that reads it
+// and the field its messages name.
+struct ListEdit {
+  const char *edit;
+  int which;
+  const char *button, *field;
+};
+const ListEdit kListEdits[] = {{"chgRefNum_", 0, "chgEltRefAnalyseBox:", "Num Elements"},
+                               {"chgRefNum_", 0, "chgEltRefUpdateBox:", "Num Elements"},
+                               {"chgRefNum_", 1, "chgIdsRefAnalyseBox:", "List references"},
+                               {"chgRefNum_", 1, "chgIdsRefUpdateBox:", "List references"},
+                               {"mrgVerPicked1Edi", 0, "mrgVerPickedUpdateBox:", "Merge Vertex"},
+                               {"addListCorEdi", 0, "addListCorBoxUpdate:", "Indices of vertices"}};
+
 // A list is counted before it is made: a range of two thousand million, twelve characters, is refused at
 // once in every list edit with the typed picks' warning, and the mesh stays as it was.
 TEST_F(MeshModifTest, HugeTypedRangesAreRefusedBeforeTheyAreMade) {
   openWithListEditsReady();
-  const struct {
-    const char *edit;
-    int which;
-    const char *button, *field;
-  } rows[] = {{"chgRefNum_", 0, "chgEltRefAnalyseBox:", "Num Elements"},
-              {"chgRefNum_", 0, "chgEltRefUpdateBox:", "Num Elements"},
-              {"chgRefNum_", 1, "chgIdsRefAnalyseBox:", "List references"},
-              {"chgRefNum_", 1, "chgIdsRefUpdateBox:", "List references"},
-              {"mrgVerPicked1Edi", 0, "mrgVerPickedUpdateBox:", "Merge Vertex"},
-              {"addListCorEdi", 0, "addListCorBoxUpdate:", "Indices of vertices"}};
-  for (const auto &r : rows) {
+  for (const ListEdit &r : kListEdits) {
     edit(r.edit, r.which)->setText("1-2000000000");
     EXPECT_EQ(
         click(r.button),
@@ -236,21 +240,11 @@ TEST_F(MeshModifTest, HugeTypedRangesAreRefusedBeforeTheyAreMade) {
 // and the mesh stays as it was.
 TEST_F(MeshModifTest, ListsOfOtherCharactersAreRefused) {
   openWithListEditsReady();
-  const struct {
-    const char *edit;
-    int which;
-    const char *button, *name;
-  } rows[] = {{"chgRefNum_", 0, "chgEltRefAnalyseBox:", "Num Elements"},
-              {"chgRefNum_", 0, "chgEltRefUpdateBox:", "Num Elements"},
-              {"chgRefNum_", 1, "chgIdsRefAnalyseBox:", "List references"},
-              {"chgRefNum_", 1, "chgIdsRefUpdateBox:", "List references"},
-              {"mrgVerPicked1Edi", 0, "mrgVerPickedUpdateBox:", "Merge Vertex"},
-              {"addListCorEdi", 0, "addListCorBoxUpdate:", "Indices of vertices"}};
-  for (const auto &r : rows)
+  for (const ListEdit &r : kListEdits)
     for (const char *typed : {"1.5", "3/7", "1e9", "abc", "2;4"}) {
       edit(r.edit, r.which)->setText(typed);
       EXPECT_EQ(click(r.button),
-                std::string("  %% WARNING: ") + r.name + ": \"" + typed +
+                std::string("  %% WARNING: ") + r.field + ": \"" + typed +
                     "\" is not a list of integers (digits, blanks, commas and dashes), nothing "
                     "changed \n")
           << r.button;
