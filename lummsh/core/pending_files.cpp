@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <pthread.h>
@@ -182,6 +184,12 @@ LumSignalHold::~LumSignalHold() {
   pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
   if (last)
     if (const int signal = deferredSignal.exchange(0)) raise(signal);
+}
+
+std::string lum_ResolvedPath(const std::string &name) {
+  // Owned at once: building the string may throw, and the buffer must not leak then.
+  const std::unique_ptr<char, void (*)(void *)> resolved(realpath(name.c_str(), nullptr), free);
+  return resolved ? std::string(resolved.get()) : name;
 }
 
 size_t lum_FileNameMax(const std::string &folder) {

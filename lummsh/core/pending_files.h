@@ -63,6 +63,8 @@ private:
   sigset_t previous_;
 };
 
+// Where the name leads, its links followed (realpath); the name itself when that cannot be told.
+std::string lum_ResolvedPath(const std::string &name);
 // The longest file name the folder takes (NAME_MAX when it cannot be asked); "" is the working folder.
 size_t lum_FileNameMax(const std::string &folder);
 // `count` random letters and digits, different at each call.

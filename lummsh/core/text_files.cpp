@@ -93,11 +93,7 @@ LumReplacingFile::LumReplacingFile(const char *target) {
   const bool exists = stat(target, &info) == 0;
   if (exists && !S_ISREG(info.st_mode)) return;
   // An existing file reached through symbolic links is replaced where it lies.
-  if (exists)
-    if (char *resolved = realpath(target, nullptr)) {
-      target_ = resolved;
-      free(resolved);
-    }
+  if (exists) target_ = lum_ResolvedPath(target_);
   std::string name;
   const int fd = lum_CreateFileBeside(target_, exists ? &info : nullptr, &name, &pending_);
   if (fd < 0) return;

@@ -323,6 +323,17 @@ bool buildBalls(int nVer, const double *crd, int nEdg, const int *edges, int **b
   return true;
 }
 
+// Runs a walk over the arrays that buildBalls handed out. The caller takes them only when the call returns:
+// when the walk throws (its search grid cannot be allocated), they are freed first.
+template <typename Walk> int walkHandingOut(int **ball, int **list, int **pos, int **ends, Walk walk) {
+  try {
+    return walk();
+  } catch (...) {
+    lum_FreeArrays(*ball, *list, *pos, *ends);
+    throw;
+  }
+}
+
 } // namespace
 
 void lum_ChainGridCells(const double extent[3], int nEnds, int cells[3]) {
@@ -348,10 +359,12 @@ int ChainEdgesFromPoint(const double P[3], int nVer, const double *crd, int nEdg
   if (!buildBalls(nVer, crd, nEdg, edges, ball, list, pos, nEnds, ends,
                   "WARNING2: a vertex belongs to more than 2 edges !! \nContact Hotline \n"))
     return 0;
-  Chainer chainer{nVer, crd, edges, *ball, *list, *pos, *nEnds, *ends, {}};
-  chainer.grid.build(crd, *ends, *nEnds);
-  chainer.walk(P);
-  return 0;
+  return walkHandingOut(ball, list, pos, ends, [&] {
+    Chainer chainer{nVer, crd, edges, *ball, *list, *pos, *nEnds, *ends, {}};
+    chainer.grid.build(crd, *ends, *nEnds);
+    chainer.walk(P);
+    return 0;
+  });
 }
 
 int ChainSectionEdges(int nVer, const double *crd, int nEdg, const int *edges, int **ball, int **list,
@@ -359,9 +372,11 @@ int ChainSectionEdges(int nVer, const double *crd, int nEdg, const int *edges, i
   if (!buildBalls(nVer, crd, nEdg, edges, ball, list, pos, nEnds, ends,
                   "WARNING: a vertex belongs to more than 2 edges !! \nContact Hotline \n"))
     return 0;
-  Chainer chainer{nVer, crd, edges, *ball, *list, *pos, *nEnds, *ends, {}};
-  chainer.grid.build(crd, *ends, *nEnds);
-  return chainer.walkSections();
+  return walkHandingOut(ball, list, pos, ends, [&] {
+    Chainer chainer{nVer, crd, edges, *ball, *list, *pos, *nEnds, *ends, {}};
+    chainer.grid.build(crd, *ends, *nEnds);
+    return chainer.walkSections();
+  });
 }
 
 int lum_Str2Typ(const char *name) {

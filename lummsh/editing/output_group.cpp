@@ -83,10 +83,7 @@ std::string LumOutputGroup::stage(const std::string &target) {
   const bool exists = stat(target.c_str(), &info) == 0;
   if (exists) {
     if (!S_ISREG(info.st_mode)) return target;
-    if (char *resolved = realpath(target.c_str(), nullptr)) {
-      placed = resolved;
-      free(resolved);
-    }
+    placed = lum_ResolvedPath(target);
   }
   for (const Staged &s : staged_)
     if (s.placed == placed) return s.staging;

@@ -146,12 +146,7 @@ bool RmfStream::openWrite(const char *name) {
     return false;
   }
   // An existing file reached through symbolic links is replaced where it lies, the links kept.
-  if (exists) {
-    if (char *resolved = realpath(name, nullptr)) {
-      target = resolved;
-      free(resolved);
-    }
-  }
+  if (exists) target = lum_ResolvedPath(target);
   // Without a folder where the temporary file can be made the write fails: truncating the old file in place
   // would destroy it whenever the write then fails. The new file has the mode of the one it replaces from
   // the start (a new one has 0666 less the umask, as open gives).
