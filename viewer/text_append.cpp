@@ -1,19 +1,23 @@
 #include "viewer/text_append.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
-void lumAppendf(std::string &text, const char *format, ...) {
-  va_list args, again;
-  va_start(args, format);
+void lumAppendv(std::string &text, const char *format, va_list args) {
+  va_list again;
   va_copy(again, args);
-  const int length = vsnprintf(nullptr, 0, format, args);
-  va_end(args);
+  const int length = vsnprintf(nullptr, 0, format, again);
+  va_end(again);
   if (length > 0) {
     std::vector<char> buffer(static_cast<size_t>(length) + 1);
-    vsnprintf(buffer.data(), buffer.size(), format, again);
+    vsnprintf(buffer.data(), buffer.size(), format, args);
     text.append(buffer.data(), static_cast<size_t>(length));
   }
-  va_end(again);
+}
+
+void lumAppendf(std::string &text, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  lumAppendv(text, format, args);
+  va_end(args);
 }

@@ -275,18 +275,6 @@ protected:
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // The fixtures: the cube with its bottom face and a vertex field, the same under a converter's name, the
-  // square with references on its edges, a plane file that cuts the bottom face.
-  void writeFixtures(const fs::path &dir) const {
-    const std::vector<Point> v = cubeVertices();
-    writeMeshText((dir / "cube.mesh").string(), v, cubeTets(v), {{1, 2, 3, 1}, {1, 3, 4, 1}});
-    writeSolText((dir / "cube.sol").string(), v);
-    writeMeshText((dir / "wing.cgns.mesh").string(), v, cubeTets(v));
-    writeSolText((dir / "wing.cgns.sol").string(), v);
-    writeSquareText((dir / "square.mesh").string());
-    std::ofstream(dir / "planes.dat") << "CutPlaneEquation 1 1 0 0 -0.5\nReference 1 1 1\n";
-  }
-
   static std::map<std::string, std::string> contents(const fs::path &dir) {
     std::map<std::string, std::string> files;
     for (const auto &entry : fs::recursive_directory_iterator(dir))
@@ -299,7 +287,7 @@ protected:
     SCOPED_TRACE(std::string(row.what) + ": lumoq4 " + row.args);
     const fs::path dir = dir_ / std::to_string(runs_++);
     fs::create_directories(dir);
-    writeFixtures(dir);
+    writeToolRunInputs(dir);
     for (const std::string &folder : row.folders) fs::create_directories(dir / folder);
     if (!row.planes.empty()) {
       const size_t colon = row.planes.find(':');

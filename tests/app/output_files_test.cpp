@@ -64,15 +64,9 @@ protected:
   fs::path folder() {
     const fs::path dir = dir_ / std::to_string(folders_++);
     fs::create_directories(dir);
-    const std::vector<Point> v = cubeVertices();
-    writeMeshText((dir / "cube.mesh").string(), v, cubeTets(v), {{1, 2, 3, 1}, {1, 3, 4, 1}});
-    writeSolText((dir / "cube.sol").string(), v);
-    writeMeshText((dir / "wing.cgns.mesh").string(), v, cubeTets(v));
-    writeSolText((dir / "wing.cgns.sol").string(), v);
-    writeSquareText((dir / "square.mesh").string());
+    writeToolRunInputs(dir);
     std::ofstream(dir / "square.sol")
         << "MeshVersionFormatted 2\nDimension 2\nSolAtVertices\n4\n1 1\n0\n1\n2\n3\nEnd\n";
-    std::ofstream(dir / "planes.dat") << "CutPlaneEquation 1 1 0 0 -0.5\nReference 1 1 1\n";
     return dir;
   }
 

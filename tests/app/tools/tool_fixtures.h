@@ -80,6 +80,19 @@ inline void writeSolText(const std::string &path, const std::vector<Point> &vert
   out << "End\n";
 }
 
+// The inputs of the tool runs that compare a folder before and after: the cube with its bottom face and a
+// vertex field, the same under a converter's name, the square with references on its edges, a plane file
+// that cuts the bottom face.
+inline void writeToolRunInputs(const std::filesystem::path &dir) {
+  const std::vector<Point> v = cubeVertices();
+  writeMeshText((dir / "cube.mesh").string(), v, cubeTets(v), {{1, 2, 3, 1}, {1, 3, 4, 1}});
+  writeSolText((dir / "cube.sol").string(), v);
+  writeMeshText((dir / "wing.cgns.mesh").string(), v, cubeTets(v));
+  writeSolText((dir / "wing.cgns.sol").string(), v);
+  writeSquareText((dir / "square.mesh").string());
+  std::ofstream(dir / "planes.dat") << "CutPlaneEquation 1 1 0 0 -0.5\nReference 1 1 1\n";
+}
+
 inline std::string readText(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
