@@ -15,6 +15,9 @@
 
 #include "lummsh/object/mesh_object.h"
 
+#include <cstdint>
+#include <vector>
+
 // Entry points of the object API: they pass their arguments to the bodies below.
 int lum_OpenMesh(LumObject *object, const char *name, LumStatus *status);
 int lum_OpenMeshBasic(LumObject *object, const char *name, LumStatus *status);
@@ -31,7 +34,23 @@ int lum_OpenMeshLibRmfioBasic(LumObject *object, const char *name, LumStatus *st
 // A new array of RmfNbrKwd flags, all 1, that the caller frees.
 int *NewKeywordReadFlags();
 
+// The lines of one keyword of a file.
+struct LumKeywordLines {
+  int code;
+  int64_t lines;
+};
+// lum_OpenMeshLibRmfio, and in `notKept` (emptied first) the keywords with lines in the file read that a mesh
+// written from the object will not hold, in code order: those the object keeps nothing of, those it keeps
+// and lum_WriteMesh does not write (polygons), and those its kwdReadFlags skipped. The tools that write the
+// mesh they read name them.
+int lum_OpenMeshListingNotKept(LumObject *object, const char *name, std::vector<LumKeywordLines> *notKept,
+                               LumStatus *status);
+
 int lum_WriteMeshLibRmfio(LumObject *object, const char *name, LumStatus *status);
+// 1 for the keywords whose lines lum_WriteMesh writes from the object's arrays (vertices, corners, edges,
+// normals, normals at vertices, ridges, every element kind), and for the *Ordering keywords, whose node
+// orders the reader applies to the elements and the writer declares anew; 0 for any other code.
+int lum_WriteMeshHolds(int code);
 // The same in another format version (1 to 4); lum_WriteMeshLibRmfio writes version 3.
 int lum_WriteMeshVersion(LumObject *object, const char *name, int version, LumStatus *status);
 
