@@ -581,8 +581,8 @@ TEST(ReaderOutcomes, FilesOfOtherWritersReadWhole) {
     });
     EXPECT_EQ(std::string(status.message), "");
     EXPECT_EQ(printed, w.printed);
-    ASSERT_EQ(notKept.size(), w.notKept.size());
-    for (size_t k = 0; k < notKept.size(); k++) {
+    EXPECT_EQ(notKept.size(), w.notKept.size());
+    for (size_t k = 0; k < std::min(notKept.size(), w.notKept.size()); k++) {
       EXPECT_EQ(notKept[k].code, w.notKept[k].code);
       EXPECT_EQ(notKept[k].lines, w.notKept[k].lines);
     }

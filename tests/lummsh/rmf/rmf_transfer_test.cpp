@@ -166,8 +166,9 @@ TEST(BlockTransfer, LongBinarySectionsLandInTheirSlots) {
                                       2, &nodes[2], &nodes[2 * lines], RmfInt, &refs[1], &refs[lines])
                        : RmfReadBlock(h, RmfEdges, c.first, c.last, mapType, slots, nullptr, RmfIntVec, 2,
                                       &nodes[2], &nodes[2 * lines], RmfInt, &refs[1], &refs[lines]);
-    ASSERT_EQ(ok, 1);
     RmfCloseFile(h);
+    EXPECT_EQ(ok, 1);
+    if (ok != 1) continue; // each row goes on to the next, so that every row is reported
     int wrong = 0;
     for (int64_t slot = 1; slot <= lines; slot++) {
       const int64_t line = c.first - 1 + (c.mapped ? lines + 1 - slot : slot);
@@ -235,10 +236,11 @@ TEST(BlockTransfer, SectionsOfAnEntityKeywordAreReadAsOneList) {
       const int64_t n = r.last - r.first + 1;
       std::vector<int> nodes(2 * (n + 2), -1), refs(n + 2, -1), map(static_cast<size_t>(n));
       for (int64_t j = 0; j < n; j++) map[static_cast<size_t>(j)] = static_cast<int>(n - j);
-      ASSERT_EQ(RmfReadBlock(h, RmfEdges, r.first, r.last, r.reversed ? 10 : 0,
-                             r.reversed ? map.data() : nullptr, nullptr, RmfIntVec, 2, &nodes[2],
-                             &nodes[2 * n], RmfInt, &refs[1], &refs[n]),
-                1);
+      const int ok =
+          RmfReadBlock(h, RmfEdges, r.first, r.last, r.reversed ? 10 : 0, r.reversed ? map.data() : nullptr,
+                       nullptr, RmfIntVec, 2, &nodes[2], &nodes[2 * n], RmfInt, &refs[1], &refs[n]);
+      EXPECT_EQ(ok, 1);
+      if (ok != 1) continue;
       for (int64_t slot = 1; slot <= n; slot++) {
         const int64_t line = r.first - 1 + (r.reversed ? n + 1 - slot : slot);
         EXPECT_EQ(nodes[2 * slot], line) << slot;
@@ -252,7 +254,9 @@ TEST(BlockTransfer, SectionsOfAnEntityKeywordAreReadAsOneList) {
     for (int line = 1; line <= 30; line++) {
       int ints[2] = {}, ref = 0;
       double reals[3];
-      ASSERT_EQ(RmfReadLine(h, -RmfEdges, ints, reals, &ref), 1) << line;
+      const int read = RmfReadLine(h, -RmfEdges, ints, reals, &ref);
+      EXPECT_EQ(read, 1) << line;
+      if (read != 1) break;
       EXPECT_EQ(ints[0], line);
       EXPECT_EQ(ints[1], line + 1);
       EXPECT_EQ(ref, 10 * line);
@@ -277,12 +281,12 @@ TEST(BlockTransfer, SectionsOfAnEntityKeywordAreReadAsOneList) {
     int64_t h = openRead(dir / "w.mesh");
     ASSERT_NE(h, 0);
     std::vector<int> nodes(12), refs(6);
-    ASSERT_EQ(RmfReadBlock(h, RmfEdges, 1, 4, 0, nullptr, nullptr, RmfIntVec, 2, &nodes[2], &nodes[8], RmfInt,
+    EXPECT_EQ(RmfReadBlock(h, RmfEdges, 1, 4, 0, nullptr, nullptr, RmfIntVec, 2, &nodes[2], &nodes[8], RmfInt,
                            &refs[1], &refs[4]),
               1);
     int64_t line = 0, value = 0;
     int field = -1;
-    ASSERT_EQ(RmfGetNarrowedValue(h, &line, &field, &value), 1);
+    EXPECT_EQ(RmfGetNarrowedValue(h, &line, &field, &value), 1);
     EXPECT_EQ(line, 4);
     EXPECT_EQ(field, 2);
     EXPECT_EQ(value, 99999999999);
@@ -290,7 +294,7 @@ TEST(BlockTransfer, SectionsOfAnEntityKeywordAreReadAsOneList) {
                            RmfInt, &refs[1], &refs[5]),
               0);
     int64_t firstLine = 0, numbers = 0;
-    ASSERT_EQ(RmfGetSectionNumbers(h, &firstLine, &numbers), 1);
+    EXPECT_EQ(RmfGetSectionNumbers(h, &firstLine, &numbers), 1);
     EXPECT_EQ(firstLine, 4);
     EXPECT_EQ(numbers, 16);
     RmfCloseFile(h);
