@@ -7,7 +7,9 @@
 // before they are narrowed, element vertices against the vertex count, polygon tables against their lists.
 // A file that fails leaves the object empty and the call returns 2 with the reason in the status (a header
 // that cannot be read: "Error while reading mesh file <name>: <reason>"). A vertex with a non-finite
-// coordinate refuses the file; a file without End is read with a warning that it may be truncated.
+// coordinate refuses the file; a file without End is read with a warning that it may be truncated. The
+// vertices or elements of a keyword written in several sections are read from all of them, in file order;
+// any other keyword the file repeats is read from its last section, with a warning (WarnOfOpenedFile).
 // Writers write under a temporary name and rename when the file is whole; only regular files are read or
 // written. The writer writes version 3 (or the version asked for) with the ordering keyword after each
 // element keyword, and checks every write and the close.
