@@ -127,6 +127,7 @@ void refuseCollisions(std::vector<ConvertInput> &inputs) {
 // written alone.
 bool convertInput(int argc, char **argv, const ConvertInput &input, bool checkSurf) {
   ToolRun run(argc, argv, nullptr, {});
+  run.writesTheMeshesRead();
   for (const char *extension : kReadExtensions) run.addInput(input.name + std::string(extension));
   LumObjectPtr object = run.newObject();
   if (!object || !run.readMesh(object.get(), input.name)) return false;

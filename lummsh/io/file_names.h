@@ -19,6 +19,11 @@ std::string CutFileNameAt(const std::string &path, const char *text);
 int64_t OpenFirstReadable(const std::vector<std::string> &candidates, const char *role, int *version,
                           int *dim, std::string *opened, bool *unreadable, LumStatus *status);
 
+// The warnings about the file `name` just opened for reading: no End keyword (some writers leave it out, but
+// a file cut at a line end reads the same), and each keyword with fields that the file repeats while its
+// sections are not read as one list: its last section replaces the others.
+void WarnOfOpenedFile(int64_t file, const std::string &name);
+
 // True when writing `output` would overwrite one of `inputs` (the same file, lum_SameFile), after the line
 // "  ERROR: the output <output> would overwrite the input <input> \n". The tools and the window's writers
 // refuse such an output before anything is written.

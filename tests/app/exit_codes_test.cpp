@@ -451,6 +451,25 @@ TEST_F(ToolOutputs, RefusedRunsWriteNothingAndFinishedRunsWriteEveryOutput) {
        {"x.cgns.mesh>wing.mesh", "tail.cgns.mesh>cube.mesh"}},
       {"-convert of a file with its solution", "-convert -in wing.cgns", 0,
        "  %% Solution written in wing.solb\n", {"wing.meshb", "wing.solb"}},
+      // A keyword of entities in several sections is read whole; the keywords with lines that the output
+      // will not hold are named.
+      {"-convert of a mesh whose triangles are in three sections", "-convert -in split.cgns", 0,
+       "  Number Of Edges                            2 \n  Number Of Triangles                        3 \n",
+       {"split.meshb"}, {},
+       "split.cgns.mesh:MeshVersionFormatted 2\nDimension 3\nVertices\n5\n0 0 0 0\n1 0 0 0\n1 1 0 0\n0 1 0 0\n"
+       "0.5 0.5 1 0\nEdges\n1\n1 2 7\nTriangles\n1\n1 2 5 1\nTriangles\n1\n2 3 5 2\nEdges\n1\n3 4 8\n"
+       "Triangles\n1\n3 4 5 3\nEnd\n"},
+      {"-convert of a remeshed mesh with required vertices and tangents", "-convert -in remeshed.cgns", 0,
+       "  %% RequiredVertices: 2 lines not kept\n  %% Tangents: 1 line not kept\n"
+       "  %% TangentAtVertices: 1 line not kept\n",
+       {"remeshed.meshb"}, {},
+       "remeshed.cgns.mesh:MeshVersionFormatted 2\nDimension 3\nVertices\n4\n0 0 0 1\n1 0 0 1\n0 1 0 1\n"
+       "0 0 1 1\nTetrahedra\n1\n1 2 3 4 1\nEdges\n1\n1 2 5\nRidges\n1\n1\nRequiredVertices\n2\n1\n2\n"
+       "Tangents\n1\n1 0 0\nTangentAtVertices\n1\n1 1\nEnd\n"},
+      {"-convert of a 2-D mesh with its sub-domains", "-convert -in planar.cgns -ascii", 0,
+       "  %% SubDomainFromGeom: 1 line not kept\n", {"planar.mesh"}, {},
+       "planar.cgns.mesh:MeshVersionFormatted 1\nDimension 2\nVertices\n3\n0 0 1\n1 0 1\n0 1 1\n"
+       "Triangles\n1\n1 2 3 4\nSubDomainFromGeom\n1\n3 1 4\nEnd\n"},
       {"-normalsveredg", "-normalsveredg -in square.mesh -ref 1", 1, "Error opening file!\n", {},
        {"normals.mesh"}},
       // Runs that find nothing to write say why and fail; planes that find nothing beside others that do
