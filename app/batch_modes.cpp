@@ -252,11 +252,16 @@ int launchImagesGenerator(LumBatchViewer &viewer, const std::string &listName) {
     inputs.add(line.fields[2]);
   }
   LineTally tally(viewer, listName, refused);
-  // Before the first line, and after a line that failed, the previous names are a single blank, which no
-  // field can equal: the next line loads everything.
-  const std::string none = " ";
-  std::string lastMesh = none, lastSolution = none, lastState = none;
+  // The names of the line drawn last, whose mesh, solution and state the viewer shows. Before the first line,
+  // and after a line that failed in any way, they are a single blank, which no field can equal: the next
+  // line loads everything it names, as if nothing were loaded.
+  struct Loaded {
+    std::string mesh = " ", solution = " ", state = " ";
+  };
+  Loaded last;
   for (const ListLine &line : lines) {
+    const Loaded previous = last;
+    last = Loaded();
     const std::vector<std::string> &f = line.fields;
     if (f.size() < 4) {
       tally.fail(line, std::to_string(f.size()) +
@@ -264,9 +269,9 @@ int launchImagesGenerator(LumBatchViewer &viewer, const std::string &listName) {
       continue;
     }
     const std::string &mesh = f[0], &solution = f[1], &state = f[2], &image = f[3];
-    std::string why;
-    const bool ran = tally.run(line, [&] {
-      if (mesh != lastMesh) {
+    tally.run(line, [&] {
+      std::string why;
+      if (mesh != previous.mesh) {
         viewer.clearScene();
         const LumMeshLoad load = viewer.displayMesh(mesh, solution);
         if (load != LumMeshLoad::Shown)
@@ -276,21 +281,16 @@ int launchImagesGenerator(LumBatchViewer &viewer, const std::string &listName) {
         else if (!viewer.applyRequestedWarp())
           why = lumMeshLoadFailure(LumMeshLoad::ParameterRefused, mesh, solution, viewer.parameterFile());
       } else {
-        if (solution != lastSolution && !viewer.loadSolution(solution))
+        if (solution != previous.solution && !viewer.loadSolution(solution))
           why = "the solution " + solution + " cannot be read";
-        else if (state != lastState && !viewer.readStateFile(state))
+        else if (state != previous.state && !viewer.readStateFile(state))
           why = "the state file " + state + " cannot be read";
       }
-      if (!why.empty()) {
+      if (!why.empty())
         tally.fail(line, why);
-        return;
-      }
-      lastMesh = mesh;
-      lastSolution = solution;
-      lastState = state;
-      tally.shoot(inputs, line, image);
+      else if (tally.shoot(inputs, line, image))
+        last = {mesh, solution, state};
     });
-    if (!ran || !why.empty()) lastMesh = lastSolution = lastState = none;
   }
   lum_Printf("  Total time to launch the images generator %5.2f s \n", viewer.elapsedSeconds() - start);
   return tally.result();

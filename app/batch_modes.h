@@ -1,7 +1,8 @@
 // The batch rendering modes: a plain text list names, line by line, what to show and the image to save.
 //   movie:    "lumoq.movie", lines "mesh [solution [image]]", one state file applied to every line;
 //   sequence: a list of "state [image]" applied to the mesh already shown;
-//   images:   lines "mesh solution state image", reloading only what changed from the previous line.
+//   images:   lines "mesh solution state image", reloading only what changed from the previous line when
+//             that line was drawn: after a line that failed, the next one loads everything it names.
 // Fields are separated by blanks or tabs. A list is a regular file of lines of at most LUM_MAX_LIST_LINE
 // characters and at most LUM_MAX_LIST_LINES lines: a longer line or more lines stop the reading there with a
 // message, and the run fails. The modes run to completion on one viewer, seen through LumBatchViewer so that

@@ -126,6 +126,8 @@ void LumSceneWindow::render() {
     printGLInfo(false);
     showStartupInfo = false;
   }
+  // Programs built to show a solution that is no longer attached are built again without it.
+  if (solutionShown && !solutionAttached) invalidatePrograms();
   solutionShown = solutionAttached;
   if (!gl) setupOpenGL();
   if (!gl) return;

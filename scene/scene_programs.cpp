@@ -85,6 +85,11 @@ void LumSceneWindow::invalidatePrograms() {
     }
 }
 
+void LumSceneWindow::detachFields() {
+  if (jacobianAttached || valueAttached) invalidatePrograms();
+  solutionAttached = jacobianAttached = valueAttached = false;
+}
+
 void LumSceneWindow::invalidateTextProgram() {
   updateContext();
   if (programBuilt[LUM_PROG_TEXT - 1]) {

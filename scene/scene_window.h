@@ -117,6 +117,11 @@ public:
   // Releases every built program, so that each is built again with the defines of its next use.
   void invalidatePrograms();
   void invalidateTextProgram();
+  // The fields went with the drawables they coloured (a cleared scene): no solution, Jacobian or value is
+  // attached until one is attached again, so that neither the faces nor the colour bar show one. The face
+  // programs read the attached kinds as defines: a Jacobian or value gone releases them now, a solution at
+  // the next frame unless the scene attaches one again before it.
+  void detachFields();
   void resetMetricGlyphs() { metricGlyphsBuilt = false; }
   // The program of catalogue slot 1..38, built first when needed.
   GlslProgram &program(int slot);

@@ -162,6 +162,7 @@ void LumMeshViewer::clearScene() {
   objects.clear();
   drawList.clear();
   buffers.clear();
+  detachFields();
   pickedObjects.clear();
   hiddenObjects.clear();
   highlightedObjects.clear();

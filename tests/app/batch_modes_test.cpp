@@ -372,6 +372,59 @@ TEST(BatchModes, APictureTooBigToMakeLeavesTheWindowAtItsSizeBeforeTheLine) {
   }
 }
 
+// The images generator remembers the names of the line drawn last only: after a line that failed in any way,
+// the next one loads its mesh, solution and state as if nothing were loaded, and fails or succeeds on its
+// own.
+TEST(BatchModes, ALineThatFailsLeavesNothingRemembered) {
+  struct Case {
+    const char *name;
+    std::string list;
+    Calls calls;
+    Calls pictures;
+  };
+  // A line that loads everything it names and draws, before its picture; `then` appends calls.
+  const Calls loaded = {"clear", "display m.meshb s.solb", "state v.state", "warp", "render"};
+  auto then = [](Calls calls, const Calls &more) {
+    calls.insert(calls.end(), more.begin(), more.end());
+    return calls;
+  };
+  const Case cases[] = {
+      {"a picture too big to make, the same line again",
+       "m.meshb s.solb big.state one.png\nm.meshb s.solb big.state two.png\n",
+       {"clear", "display m.meshb s.solb", "state big.state", "warp", "render", "shot one.png",
+        "resize 800 x 600", "clear", "display m.meshb s.solb", "state big.state", "warp", "render",
+        "shot two.png", "resize 800 x 600"},
+       {}},
+      {"a picture that cannot be written",
+       "m.meshb s.solb v.state bad.png\nm.meshb s.solb v.state two.png\n",
+       then(then(loaded, {"shot bad.png"}), then(loaded, {"shot two.png"})),
+       {"two.png 800 x 600"}},
+      {"a picture that would replace an input",
+       "m.meshb s.solb v.png v.png\nm.meshb s.solb v.png two.png\n",
+       {"clear", "display m.meshb s.solb", "state v.png", "warp", "clear", "display m.meshb s.solb",
+        "state v.png", "warp", "render", "shot two.png"},
+       {"two.png 800 x 600"}},
+      {"a line of three fields",
+       "m.meshb s.solb v.state one.png\nm.meshb s.solb v.state\nm.meshb s.solb v.state three.png\n",
+       then(then(loaded, {"shot one.png"}), then(loaded, {"shot three.png"})),
+       {"one.png 800 x 600", "three.png 800 x 600"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string list = writeList(c.list);
+    RecordingViewer viewer;
+    viewer.unreadable = {"bad.png"};
+    viewer.stateSizes = {{"big.state", {16384, 16384}}};
+    viewer.mostPixels = 100000000;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(launchImagesGenerator(viewer, list), LUM_BATCH_FAILED);
+    const std::string out = testing::internal::GetCapturedStdout();
+    remove(list.c_str());
+    EXPECT_EQ(viewer.calls, c.calls) << out;
+    EXPECT_EQ(viewer.pictures, c.pictures) << out;
+  }
+}
+
 // The default state file of the movie mode may be absent, but one that exists must be read whole; a list that
 // names no picture is a failure.
 TEST(BatchModes, OptionalDefaultStateAndEmptyLists) {

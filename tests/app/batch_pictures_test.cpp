@@ -48,10 +48,22 @@ std::string meshText() {
   return text + "2\nEnd\n";
 }
 
-// A vertex field (degree 0) or a field of degree 1 to 10 at the nodes of every element, in the default node
-// order.
+// A field at the elements (degree -1, its value at their centres), a vertex field (degree 0) or a field of
+// degree 1 to 10 at the nodes of every element, in the default node order.
 std::string fieldText(int degree, const Field &f) {
   std::string text = "MeshVersionFormatted 2\nDimension 2\n";
+  if (degree == -1) {
+    text += "SolAtTriangles\n2\n1 1\n";
+    for (int e = 0; e < 2; e++) {
+      double x = 0, y = 0;
+      for (int v : kTriangles[e]) {
+        x += kVertices[v - 1].x / 3;
+        y += kVertices[v - 1].y / 3;
+      }
+      text += number(f(x, y, e, -1)) + "\n";
+    }
+    return text + "SolAtQuadrilaterals\n1\n1 1\n" + number(f(1.5, 0.5, 2, -1)) + "\nEnd\n";
+  }
   if (degree == 0) {
     text += "SolAtVertices\n6\n1 1\n";
     for (int i = 0; i < 6; i++) text += number(f(kVertices[i].x, kVertices[i].y, -1, i)) + "\n";
@@ -168,7 +180,15 @@ protected:
   }
   Lumoq4Run images(const std::string &list) const {
     write("list.txt", list);
-    return runLumoq4("-images list.txt", "LIBGL_ALWAYS_SOFTWARE=1 XDG_CONFIG_HOME='" + dir + "'", dir);
+    return run("-images list.txt");
+  }
+  // The movie mode, its lines "mesh [solution [image]]" drawn under one state file.
+  Lumoq4Run movie(const std::string &list, const std::string &state) const {
+    write("lumoq.movie", list);
+    return run("-movie -state " + state);
+  }
+  Lumoq4Run run(const std::string &args) const {
+    return runLumoq4(args, "LIBGL_ALWAYS_SOFTWARE=1 XDG_CONFIG_HOME='" + dir + "'", dir);
   }
   Picture picture(const std::string &name) const { return Picture(dir + "/" + name); }
 
@@ -258,6 +278,48 @@ TEST_F(BatchPictures, EachLineDrawsWhatItDrawsAloneAndTheFieldsValues) {
         images(std::string(l.mesh) + ".mesh " + l.name + ".sol " + l.state + ".state alone.png\n").exitCode,
         0);
     EXPECT_EQ(differences(batch.image, picture("alone.png").image), 0);
+  }
+}
+
+// A mesh without a field drawn on a line after one that showed a field has no colour bar and no labels (the
+// top fifth of its picture stays the white background), as when it is drawn alone, whatever the field before
+// it, its degree, its values and the state that showed it.
+TEST_F(BatchPictures, AMeshWithoutFieldAfterAFieldHasNoColourBar) {
+  write("iso.state", "SolOn\n1\nIsoOn\n1\nEnd\n");
+  write("band.state", "SolOn\n2\nIsoOn\n2\nEnd\n");
+  write("lines.state", "IsoOn\n1\nEnd\n");
+  struct Row {
+    const char *name;
+    int degree; // -1: a field at the elements, 0: at the vertices
+    Field field;
+    const char *state;
+    bool movie = false;
+  };
+  const Row rows[] = {
+      {"vertex field", 0, wave, "c"},
+      {"element field", -1, wave, "c"},
+      {"degree 5, banded", 5, wave, "band"},
+      {"degree 10, isolines alone", 10, wave, "lines"},
+      {"vertex field of extreme values, isolines", 0, tent(3e38), "iso"},
+      {"degree 2 of extreme values, isolines", 2, tent(-3e38), "iso"},
+      {"movie mode", 1, wave, "c", true},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    write("f.sol", fieldText(r.degree, r.field));
+    const std::string state = std::string(r.state) + ".state";
+    const Lumoq4Run run =
+        r.movie ? movie("sq.mesh f.sol field.png\nsq2.mesh sq2.mesh bare.png\n", state)
+                : images("sq.mesh f.sol " + state + " field.png\nsq2.mesh sq2.mesh " + state + " bare.png\n");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    ASSERT_TRUE(picture("field.png").valid());
+    const Picture bare = picture("bare.png");
+    ASSERT_FALSE(bare.image.isNull());
+    EXPECT_GT(bare.square.width(), 100);
+    int barPixels = 0;
+    for (int y = 0; y < bare.image.height() / 5; y++)
+      for (int x = 0; x < bare.image.width(); x++) barPixels += bare.image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(barPixels, 0);
   }
 }
 

@@ -511,7 +511,7 @@ std::pair<int, int> pngSize(const fs::path &path) {
 
 // A picture too big to hold fails its line with a message and writes nothing; the run goes on, and the
 // window is back at the size it had before that line, so that the lines after it that name no size are
-// drawn at that size.
+// drawn at that size. A line after it that names the same files loads them again, and fails again.
 TEST_F(HostileInput, APictureTooBigToHoldFailsItsLine) {
   const auto sizes = [](const fs::path &d) {
     write(d / "big.state", "WindowSize\n16384 16384\nEnd\n");
@@ -537,6 +537,22 @@ TEST_F(HostileInput, APictureTooBigToHoldFailsItsLine) {
              1,
              {"ERROR: could not write png screenshot file big.png: ", "  ERROR: line 1 of list: " + failed},
              drawnAt({"small.png"}, {800, 600}),
+             "",
+             false,
+             {},
+             4ull << 30},
+            {"images, the same line again, then a line that names no size",
+             [&](const fs::path &d) {
+               sizes(d);
+               write(d / "list", "m.mesh m.mesh big.state big.png\nm.mesh m.mesh big.state big.png\n"
+                                 "m.mesh m.mesh plain.state after.png\n");
+             },
+             "-images list",
+             true,
+             1,
+             {"  ERROR: line 1 of list: " + failed, "  ERROR: line 2 of list: " + failed,
+              "  ERROR: 2 line(s) of list failed \n"},
+             drawnAt({"after.png"}, {800, 600}),
              "",
              false,
              {},

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -418,6 +419,48 @@ TEST_F(ViewerValidity, QualityWithoutTetrahedraLeavesTheStateAndAMeanThatIsNotAN
   EXPECT_EQ(viewer->qualityState, -1);
   EXPECT_TRUE(std::isnan(viewer->qualMean));
   EXPECT_TRUE(std::isinf(viewer->qualMin));
+}
+
+// A mesh without a field opened (as File > Open does) after one that showed a field, its Jacobians or its
+// quality has no colour bar: nothing coloured above the mesh, in the top fifth of the window.
+TEST_F(ViewerValidity, AMeshOpenedAfterAShownFieldHasNoColourBar) {
+  writeFile("field.mesh", "MeshVersionFormatted 2\nDimension 2\nVertices\n3\n0 0 0\n1 0 0\n0 1 0\n"
+                          "Triangles\n1\n1 2 3 1\nEnd\n");
+  writeFile("field.sol", "MeshVersionFormatted 2\nDimension 2\nSolAtVertices\n3\n1 1\n0\n1\n2\nEnd\n");
+  writeFile("plain.mesh", "MeshVersionFormatted 2\nDimension 2\nVertices\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
+                          "Quadrilaterals\n1\n1 2 3 4 1\nEnd\n");
+  struct Row {
+    const char *name;
+    std::function<void()> showField;
+  };
+  const Row rows[] = {
+      {"a solution",
+       [&] {
+         capturedOutput([&] { viewer->displayMesh("field.mesh", "field.sol", true); });
+         viewer->renderOptions.SolOn = 1;
+       }},
+      {"the Jacobians (key J)",
+       [&] {
+         show(gmshPlate());
+         press('J');
+       }},
+      {"the quality",
+       [&] {
+         show(cubeWithOneInvertedTet());
+         capturedOutput([&] { viewer->performQuality(); });
+       }},
+  };
+  auto barPixels = [&] {
+    const QImage frame = lumtest::grabFrame(*viewer);
+    return colouredPixels(frame.copy(0, 0, frame.width(), frame.height() / 5));
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    r.showField();
+    ASSERT_GT(barPixels(), 100);
+    capturedOutput([&] { viewer->displayMesh("plain.mesh", "plain.mesh", true); });
+    EXPECT_EQ(barPixels(), 0);
+  }
 }
 
 } // namespace
