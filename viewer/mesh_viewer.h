@@ -554,11 +554,14 @@ private:
   void dropCutObjects();
   // The cut objects of one map: all removed and freed.
   void dropMapObjects(QMap<int, LumDrawObject *> &map);
-  // Section faces of one kind: grouped, published, with their field evaluated at the section vertices.
+  // Section faces of one kind: grouped, published, with their field evaluated at the section vertices; the
+  // interactive section (p < 0) also with the Jacobian of the cut elements once the volume Jacobians are
+  // computed.
   int publishSection(struct CutFaceArrays &faces, int k, int degree, int volKind, int solKind, int p,
                      QMap<int, LumDrawObject *> *map, int drawType, const char *groupMsg, bool saveLevels,
                      bool keepGeometry, const double *box, LumStatus *status);
-  // Curved sections of degree-2 tetrahedra into the cut maps, geometry only.
+  // Curved sections of degree-2 tetrahedra into the cut maps, with the displayed field and, once the volume
+  // Jacobians are computed, the Jacobian of the cut elements.
   void publishCurvedSection(struct CutFaceArrays &faces, const double *box, LumStatus *status);
   // Capping planes and their refresh: one pass, `keepGeometry` set for the refresh.
   int cappingPlanePass(const double box[6], const double plane[4], int p, int degree, const int counts[4],
