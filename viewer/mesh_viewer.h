@@ -182,6 +182,11 @@ public:
   // --- Solution fields and sequences, state files, centres and the cut plane ---
   // Solutions (viewer_solutions.cpp).
   void loadSolution(const char *fileName);
+  // Reads a list of solution files, the first word of each line. The list is refused (one line on standard
+  // output and in the terminal pane, naming the file; the list held stays) when no entry names a readable
+  // file, when a line is no file name (it holds a NUL byte, or its first word is longer than a path: the
+  // reading stops there, so a binary file is refused at once), when a line is longer than
+  // LUM_MAX_LIST_LINE or the list names more than LUM_MAX_LIST_LINES files.
   void readSolutionList(const char *listFileName);
   // Asks for the warp the parameter file requested, once. False when refuseUndrawableWarp refused it.
   bool applyRequestedWarp();
@@ -190,6 +195,8 @@ public:
   // and the parameter file counts as holding a refused value. True then.
   bool refuseUndrawableWarp();
   void playAllSolutions() override;
+  // Without a list of solution files, says so in the terminal pane (and on standard output).
+  bool solutionsToPlay() override;
   void previousSolution() override;
   void nextSolution() override;
   void animateSolPlayAll() override;
