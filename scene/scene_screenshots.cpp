@@ -106,6 +106,8 @@ void LumSceneWindow::animate() {
 }
 
 void LumSceneWindow::toggleSolPlayAll() {
+  // With nothing to play the timer is not started: it would step nothing as fast as the loop turns.
+  if (!playAllOn && !solutionsToPlay()) return;
   playAllOn = !playAllOn;
   // The timer runs only while playing: a stopped timer costs nothing.
   if (!playAllOn) {

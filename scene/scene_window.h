@@ -272,6 +272,9 @@ public:
   virtual void updateCapping() {}
   virtual void updateUserPlane() {}
   virtual void playAllSolutions() {}
+  // Whether there is something to play (toggleSolPlayAll starts its timer only then); says why not when
+  // there is nothing.
+  virtual bool solutionsToPlay() { return true; }
   virtual void previousSolution() {}
   virtual void nextSolution() {}
   virtual void syncSolutionWidgets() {}

@@ -182,6 +182,11 @@ public:
   // --- Solution fields and sequences, state files, centres and the cut plane ---
   // Solutions (viewer_solutions.cpp).
   void loadSolution(const char *fileName);
+  // Reads a list of solution files, the first word of each line. The list is refused (one line on standard
+  // output and in the terminal pane, naming the file; the list held stays) when no entry names a readable
+  // file, when a line is no file name (it holds a NUL byte, or its first word is longer than a path: the
+  // reading stops there, so a binary file is refused at once), when a line is longer than
+  // LUM_MAX_LIST_LINE or the list names more than LUM_MAX_LIST_LINES files.
   void readSolutionList(const char *listFileName);
   // Asks for the warp the parameter file requested, once. False when refuseUndrawableWarp refused it.
   bool applyRequestedWarp();
@@ -190,6 +195,8 @@ public:
   // and the parameter file counts as holding a refused value. True then.
   bool refuseUndrawableWarp();
   void playAllSolutions() override;
+  // Without a list of solution files, says so in the terminal pane (and on standard output).
+  bool solutionsToPlay() override;
   void previousSolution() override;
   void nextSolution() override;
   void animateSolPlayAll() override;
@@ -554,11 +561,14 @@ private:
   void dropCutObjects();
   // The cut objects of one map: all removed and freed.
   void dropMapObjects(QMap<int, LumDrawObject *> &map);
-  // Section faces of one kind: grouped, published, with their field evaluated at the section vertices.
+  // Section faces of one kind: grouped, published, with their field evaluated at the section vertices; the
+  // interactive section (p < 0) also with the Jacobian of the cut elements once the volume Jacobians are
+  // computed.
   int publishSection(struct CutFaceArrays &faces, int k, int degree, int volKind, int solKind, int p,
                      QMap<int, LumDrawObject *> *map, int drawType, const char *groupMsg, bool saveLevels,
                      bool keepGeometry, const double *box, LumStatus *status);
-  // Curved sections of degree-2 tetrahedra into the cut maps, geometry only.
+  // Curved sections of degree-2 tetrahedra into the cut maps, with the displayed field and, once the volume
+  // Jacobians are computed, the Jacobian of the cut elements.
   void publishCurvedSection(struct CutFaceArrays &faces, const double *box, LumStatus *status);
   // Capping planes and their refresh: one pass, `keepGeometry` set for the refresh.
   int cappingPlanePass(const double box[6], const double plane[4], int p, int degree, const int counts[4],

@@ -1,7 +1,8 @@
 // Capping: the section of the volume mesh by the interactive plane (straight elements and curved degree-2
 // tetrahedra) and by the capping planes of the parameter file. Sections are published as flat triangles, or
 // curved faces for curved tetrahedra, with the displayed field evaluated inside each cut element at the
-// nodes of the section faces.
+// nodes of the section faces. Once the volume Jacobians are computed, the interactive section carries the
+// Jacobian of the elements it cuts, evaluated the same way (the faces of a clipping carry theirs instead).
 #include "viewer/viewer_faces.h"
 
 #include "lummsh/bezier/bezier.h"
@@ -53,6 +54,40 @@ SectionField curvedField(LumObject *mesh, int curSol, int vertexField, int eleme
   gathered.perElement = 10;
   return gathered;
 }
+
+// The Jacobian of the elements of `kind` at the nodes of their section faces (triangles 1..nbrTri and
+// quadrilaterals 1..nbrQua of `f`, in the order their arrays hold them), evaluated inside each cut element as
+// the displayed field is: flat faces at the Jacobian's degree, curved faces at degree 2 at least, as their
+// geometry. Empty when the kind has no Jacobian, or after "error\n" for one that does not match the elements.
+struct SectionJacobian {
+  Owned<double> values[2]; // triangles, quadrilaterals: face 0's block first
+  int perFace[2] = {0, 0};
+};
+SectionJacobian sectionJacobian(LumObject *mesh, int kind, bool curved, const CutFaceArrays &f, int nbrTri,
+                                int nbrQua, LumStatus *status) {
+  SectionJacobian jac;
+  int nbrEnt = 0, count = 0, fieldTyp = 0, iteration = 0, degree = 0, nbrNod = 0;
+  double time = 0;
+  lum_GetNumberOfEntities(mesh, kind, &nbrEnt, status);
+  const double *field =
+      lum_GetJacobiansArray(mesh, kind, 1, &count, &fieldTyp, &iteration, &time, &degree, &nbrNod, status);
+  if (!field) return jac;
+  if (count != nbrEnt || nbrNod < 1) {
+    lum_Printf("error\n");
+    return jac;
+  }
+  const int faceDeg = curved ? std::max(degree, 2) : degree;
+  auto evaluate = curved ? lum_EvaluateValueOnCurvedFaces : lum_EvaluateElementValue;
+  double *values[2] = {nullptr, nullptr};
+  evaluate(mesh, nbrNod, field, degree, faceDeg, nbrTri, f.locCutTriFac,
+           reinterpret_cast<const int *>(f.lnkCutTriFac), &values[0], nbrQua, f.locCutQuaFac,
+           reinterpret_cast<const int *>(f.lnkCutQuaFac), &values[1], status);
+  for (int q = 0; q < 2; q++) {
+    jac.values[q].reset(values[q]);
+    if (values[q]) jac.perFace[q] = q ? (faceDeg + 1) * (faceDeg + 1) : (faceDeg + 1) * (faceDeg + 2) / 2;
+  }
+  return jac;
+}
 } // namespace
 
 int LumMeshViewer::publishSection(CutFaceArrays &f, int k, int degree, int volKind, int solKind, int p,
@@ -96,6 +131,13 @@ int LumMeshViewer::publishSection(CutFaceArrays &f, int k, int degree, int volKi
     values.reset(triVal);
     if (triVal) set.perFace = (field.degree + 1) * (field.degree + 2) / 2;
   }
+  // The interactive section shows the Jacobian of the elements it cuts, as the faces around it do.
+  SectionJacobian jacobian;
+  if (p < 0 && jacobianState == 3) {
+    jacobian = sectionJacobian(mesh, volKind, false, f, valid, 0, status);
+    set.jacobian = jacobian.values[0].get();
+    set.perFaceJacobian = jacobian.perFace[0];
+  }
   set.map = map;
   set.drawType = drawType;
   set.k = k;
@@ -127,6 +169,9 @@ void LumMeshViewer::publishCurvedSection(CutFaceArrays &f, const double *box, Lu
         reinterpret_cast<const int *>(f.lnkCutTriFac), &values[0], f.nbrCutQuaFac, f.locCutQuaFac,
         reinterpret_cast<const int *>(f.lnkCutQuaFac), &values[1], status);
   Owned<double> ownTri(values[0]), ownQua(values[1]);
+  SectionJacobian jacobian;
+  if (jacobianState == 3)
+    jacobian = sectionJacobian(mesh, 15, true, f, f.nbrCutTriFac, f.nbrCutQuaFac, status);
   // One colour range for the whole cap: the triangles' range is kept for the quadrilaterals that follow, and
   // the palette's saved range is given back afterwards.
   const bool bothHalves =
@@ -149,12 +194,15 @@ void LumMeshViewer::publishCurvedSection(CutFaceArrays &f, const double *box, Lu
     std::iota(order.begin(), order.end(), 1);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return refs[a] < refs[b]; });
     FaceSet set;
-    std::vector<double> xyz, faceValues;
+    std::vector<double> xyz, faceValues, faceJacobian;
+    const double *jac = jacobian.values[quads].get();
+    const int perJac = jacobian.perFace[quads];
     std::vector<int> nodes, links;
     xyz.reserve(static_cast<size_t>(n) * nv * 3);
     nodes.reserve(static_cast<size_t>(n) * nv);
     links.reserve(static_cast<size_t>(n) * 3);
     if (values[quads]) faceValues.assign(static_cast<size_t>(perFace), 0.0); // face 0's block
+    if (jac) faceJacobian.assign(static_cast<size_t>(perJac), 0.0);
     for (int q = 0; q < n; q++) {
       const int t = order[q];
       if (set.groups.empty() || set.groups.back().ref != refs[t]) set.groups.push_back({refs[t], 0, 0});
@@ -168,6 +216,10 @@ void LumMeshViewer::publishCurvedSection(CutFaceArrays &f, const double *box, Lu
       if (values[quads]) {
         const double *v = values[quads] + static_cast<size_t>(t) * perFace;
         faceValues.insert(faceValues.end(), v, v + perFace);
+      }
+      if (jac) {
+        const double *v = jac + static_cast<size_t>(t) * perJac;
+        faceJacobian.insert(faceJacobian.end(), v, v + perJac);
       }
     }
     if (maxRefGroups < static_cast<int>(set.groups.size()))
@@ -188,6 +240,10 @@ void LumMeshViewer::publishCurvedSection(CutFaceArrays &f, const double *box, Lu
       set.values = faceValues.data();
       set.perFace = perFace;
       set.saveLevels = bothHalves && !quads;
+    }
+    if (!faceJacobian.empty()) {
+      set.jacobian = faceJacobian.data();
+      set.perFaceJacobian = perJac;
     }
     publishFaceSet(set);
   }

@@ -241,6 +241,9 @@ LumDrawObject *LumMeshViewer::publishFaceSet(FaceSet &set) {
   if (set.values && set.perFace > 0 && valid > 0)
     attachData(solutionCompanion(all), all, solutionPalette, set.values + set.perFace, valid, set.perFace,
                set.saveLevels);
+  if (set.jacobian && set.perFaceJacobian > 0 && valid > 0)
+    attachData(jacobianCompanion(all), all, jacobianPalette, set.jacobian + set.perFaceJacobian, valid,
+               set.perFaceJacobian);
   return all;
 }
 

@@ -85,6 +85,10 @@ struct LumMeshViewer::FaceSet {
   const double *values = nullptr;
   int perFace = 0;
   bool saveLevels = false;
+  // Jacobian of the elements the faces lie in: perFaceJacobian values per valid face in group order, face 0
+  // first; attached with the Jacobian palette.
+  const double *jacobian = nullptr;
+  int perFaceJacobian = 0;
   // Keep an existing all-references object's geometry and sub-objects, and only attach the field again.
   bool keepGeometry = false;
 

@@ -7,8 +7,14 @@
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/object/mesh_object.h"
 #include "scene/scene_bounds.h"
+#include "viewer/text_append.h"
+#include "viewer/typed_refusal.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -17,35 +23,53 @@ namespace {
 // Longest file name kept from a line.
 constexpr size_t kListName = 255;
 
-// The first white-space separated token of a line, cut to kListName characters; empty when none.
+// The first white-space separated token of a line; empty when none.
 std::string firstToken(const std::string &line) {
   const char *blanks = " \t\r\n\v\f";
   const size_t start = line.find_first_not_of(blanks);
   if (start == std::string::npos) return {};
   const size_t end = std::min(line.find_first_of(blanks, start), line.size());
-  return line.substr(start, std::min(end - start, kListName));
+  return line.substr(start, end - start);
 }
 
-// The first tokens of the lines of `file`; false (after a message) for a line longer than the list bound
-// or more names than a list may hold, so that memory stays bounded whatever the file is.
-bool listTokens(FILE *file, const char *name, std::vector<std::string> &names) {
-  std::string line;
+// A name that can be opened for reading as a regular file.
+bool readableFile(const std::string &name) {
+  struct stat info;
+  return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(name.c_str(), R_OK) == 0;
+}
+
+// The first tokens of the lines of `file`, cut to kListName characters. Returns why the list is refused, or
+// an empty text: memory stays bounded whatever the file is (a line longer than the list bound, more names
+// than a list may hold), and a line that is no file name (a NUL byte, a first word longer than a path) ends
+// the reading. A list none of whose names is a readable file is refused too; the names after the first
+// readable one are not looked up.
+std::string listTokens(FILE *file, const char *name, std::vector<std::string> &names) {
+  std::string line, refusal;
   for (size_t number = 1;; number++) {
     const LumLineRead read = lum_ReadTextLine(file, line);
-    if (read == LumLineRead::End) return true;
+    if (read == LumLineRead::End) break;
     if (read == LumLineRead::TooLong) {
-      lum_Printf("  ## ERROR: line %zu of %s is longer than %zu characters: the list is refused\n", number,
-                 name, LUM_MAX_LIST_LINE);
-      return false;
+      lumAppendf(refusal, "  ## ERROR: line %zu of %s is longer than %zu characters: the list is refused\n",
+                 number, name, LUM_MAX_LIST_LINE);
+      return refusal;
     }
     std::string token = firstToken(line);
+    if (line.find('\0') != std::string::npos || token.size() > PATH_MAX) {
+      lumAppendf(refusal, "  ## ERROR: line %zu of %s is no file name: the list is refused\n", number, name);
+      return refusal;
+    }
     if (token.empty()) continue;
     if (names.size() >= LUM_MAX_LIST_LINES) {
-      lum_Printf("  ## ERROR: %s names more than %zu files: the list is refused\n", name, LUM_MAX_LIST_LINES);
-      return false;
+      lumAppendf(refusal, "  ## ERROR: %s names more than %zu files: the list is refused\n", name,
+                 LUM_MAX_LIST_LINES);
+      return refusal;
     }
+    token.resize(std::min(token.size(), kListName));
     names.push_back(std::move(token));
   }
+  if (std::none_of(names.begin(), names.end(), readableFile))
+    lumAppendf(refusal, "  ## ERROR: no entry of %s names a readable file: the list is refused\n", name);
+  return refusal;
 }
 } // namespace
 
@@ -174,7 +198,11 @@ void LumMeshViewer::readSolutionList(const char *listFileName) {
     return;
   }
   std::vector<std::string> names;
-  if (!listTokens(file.get(), name, names) || names.empty()) return;
+  const std::string refusal = listTokens(file.get(), name, names);
+  if (!refusal.empty()) {
+    lumRefuseTyped(terminal, "%s", refusal.c_str());
+    return;
+  }
   lum_Printf("  Successfully open %s and %d files will be used \n", name, static_cast<int>(names.size()));
   solFileList = std::move(names);
   curSolFile = 0;
@@ -192,6 +220,13 @@ void LumMeshViewer::playAllSolutions() {
     curSolFile = i;
     drawNow();
   }
+}
+
+bool LumMeshViewer::solutionsToPlay() {
+  if (nbrSolFiles() > 0) return true;
+  lumRefuseTyped(terminal,
+                 "  No solution list loaded: load one with Load Files (Non Stationary Solutions Menu)\n");
+  return false;
 }
 
 void LumMeshViewer::animateSolPlayAll() {

@@ -375,7 +375,12 @@ void LumMeshViewer::showJacobians(bool minimal) {
   } else if (jacobianState == -1) {
     return;
   }
-  if (clipOn) updateClippingJacobian();
+  // The cut objects take the Jacobian: the faces of a clipping from their elements, a section (capping) by
+  // being cut again, which evaluates it inside the elements it cuts.
+  if (clipOn && capping)
+    updateCapping();
+  else if (clipOn)
+    updateClippingJacobian();
   noteFieldOverJacobian();
   announceChange();
 }

@@ -344,9 +344,14 @@ double *GetBasisFunctionsFromCrdNod(EntTyp kind, const double *p, int *nbrFun) {
 
 namespace {
 
+// How the values are read: at the vertices when the object holds a solution there (flat faces only), or
+// always per element.
+enum class ValuesAt { VerticesWhenPresent, Elements };
+
 int evaluateFaces(LumObject *object, int nbrValPerElt, const double *values, int solDeg, int faceDeg,
-                  bool curved, int nbrTri, const double *triCrd, const int *triLnk, double **triVal,
-                  int nbrQua, const double *quaCrd, const int *quaLnk, double **quaVal, LumStatus *status) {
+                  bool curved, ValuesAt at, int nbrTri, const double *triCrd, const int *triLnk,
+                  double **triVal, int nbrQua, const double *quaCrd, const int *quaLnk, double **quaVal,
+                  LumStatus *status) {
   return lum_Guard(status, [&] {
     if (!object || !values || !triVal || !quaVal) {
       lum_SetStatus(status, "NULL parameter on input of lum_EvaluateValue\n");
@@ -362,7 +367,7 @@ int evaluateFaces(LumObject *object, int nbrValPerElt, const double *values, int
                     solDeg, nbrTri, nbrQua);
       return LUM_FAILURE;
     }
-    const bool vertexMode = !curved && object->Ver.sol != nullptr;
+    const bool vertexMode = !curved && at == ValuesAt::VerticesWhenPresent && object->Ver.sol != nullptr;
     Evaluation ev{object, nbrValPerElt, values, solDeg, faceDeg, vertexMode, {}, {}, status};
     const size_t largest = static_cast<size_t>(lum_ShapeNodeCount(LUM_HEX, LUM_MAX_DEGREE));
     ev.scratch.assign(largest, 0.0f);
@@ -384,14 +389,22 @@ int evaluateFaces(LumObject *object, int nbrValPerElt, const double *values, int
 int lum_EvaluateValue(LumObject *object, int nbrValPerElt, const double *values, int solDeg, int faceDeg,
                       int nbrTri, const double *triCrd, const int *triLnk, double **triVal, int nbrQua,
                       const double *quaCrd, const int *quaLnk, double **quaVal, LumStatus *status) {
-  return evaluateFaces(object, nbrValPerElt, values, solDeg, faceDeg, false, nbrTri, triCrd, triLnk, triVal,
-                       nbrQua, quaCrd, quaLnk, quaVal, status);
+  return evaluateFaces(object, nbrValPerElt, values, solDeg, faceDeg, false, ValuesAt::VerticesWhenPresent,
+                       nbrTri, triCrd, triLnk, triVal, nbrQua, quaCrd, quaLnk, quaVal, status);
+}
+
+int lum_EvaluateElementValue(LumObject *object, int nbrValPerElt, const double *values, int solDeg,
+                             int faceDeg, int nbrTri, const double *triCrd, const int *triLnk,
+                             double **triVal, int nbrQua, const double *quaCrd, const int *quaLnk,
+                             double **quaVal, LumStatus *status) {
+  return evaluateFaces(object, nbrValPerElt, values, solDeg, faceDeg, false, ValuesAt::Elements, nbrTri,
+                       triCrd, triLnk, triVal, nbrQua, quaCrd, quaLnk, quaVal, status);
 }
 
 int lum_EvaluateValueOnCurvedFaces(LumObject *object, int nbrValPerElt, const double *values, int solDeg,
                                    int faceDeg, int nbrTri, const double *triCrd, const int *triLnk,
                                    double **triVal, int nbrQua, const double *quaCrd, const int *quaLnk,
                                    double **quaVal, LumStatus *status) {
-  return evaluateFaces(object, nbrValPerElt, values, solDeg, faceDeg, true, nbrTri, triCrd, triLnk, triVal,
-                       nbrQua, quaCrd, quaLnk, quaVal, status);
+  return evaluateFaces(object, nbrValPerElt, values, solDeg, faceDeg, true, ValuesAt::Elements, nbrTri,
+                       triCrd, triLnk, triVal, nbrQua, quaCrd, quaLnk, quaVal, status);
 }

@@ -37,6 +37,13 @@ int lum_EvaluateValue(LumObject *object, int nbrValPerElt, const double *values,
                       int nbrTri, const double *triCrd, const int *triLnk, double **triVal, int nbrQua,
                       const double *quaCrd, const int *quaLnk, double **quaVal, LumStatus *status);
 
+// The same with the values always read per element, m values at e * m in the element's node order, whether
+// or not the object holds a solution at vertices: a field of the elements themselves (their Jacobians).
+int lum_EvaluateElementValue(LumObject *object, int nbrValPerElt, const double *values, int solDeg,
+                             int faceDeg, int nbrTri, const double *triCrd, const int *triLnk,
+                             double **triVal, int nbrQua, const double *quaCrd, const int *quaLnk,
+                             double **quaVal, LumStatus *status);
+
 // The same for the curved faces of the sections of curved elements (lum_CappingHighOrder): a triangle has 6
 // rows of local coordinates at 6f (its nodes in the section's order), a quadrilateral 9 at 9f, and each face
 // node of degree k is placed by the quadratic interpolation of those rows. The links may name the cut

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -81,6 +82,7 @@ struct PlayerRun {
 TEST_F(GuiTest, PlayerControlsAreNamedSizedAndConnected) {
   const auto run = openRun(2);
   LumMeshViewerWidget *w = run[1];
+  const SolutionSeries series(1);
   EXPECT_EQ(w->allSolsPanel->windowTitle(), "[2] Non stationary solutions");
   const struct {
     QLumPushButton *button;
@@ -132,6 +134,7 @@ TEST_F(GuiTest, PlayerControlsAreNamedSizedAndConnected) {
       rows += row.control == control;
   }
   EXPECT_EQ(rows, 8);
+  console([&] { w->allSolsPanel->allSolsLoadList(series.list); });
   EXPECT_EQ(console([&] { guitest::control<QLumPushButton>(w, "allSolsPlayBox")->click(); }), "");
   EXPECT_TRUE(w->viewer->playAllOn) << "Play / Stop reaches allSolsPlay";
   guitest::control<QLumPushButton>(w, "allSolsPlayBox")->click();
@@ -270,8 +273,8 @@ TEST_F(GuiTest, WithoutListTheControlsMoveThePositionAndLoadNothing) {
 }
 
 TEST_F(GuiTest, IntervalComboSetsTheTimerAtOnce) {
-  const auto run = openRun(1);
-  LumMeshViewerWidget *w = run[0];
+  PlayerRun p(1);
+  LumMeshViewerWidget *w = p.w;
   const struct {
     int index, milliseconds;
     const char *printed;
@@ -294,7 +297,6 @@ TEST_F(GuiTest, IntervalComboSetsTheTimerAtOnce) {
         << c.index << ": a running play changes speed";
   }
   console([&] { w->allSolsPanel->allSolsPlay(); });
-  closeQuietly(run);
 }
 
 TEST_F(GuiTest, PlayStepsThroughTheListUntilPressedAgain) {
@@ -350,4 +352,93 @@ TEST_F(GuiTest, PlayerScreenshot) {
   QDir().mkpath(LUM_TEST_ARTIFACTS);
   image.save(QString(LUM_TEST_ARTIFACTS) + "/solutions_player.png");
   closeQuietly(run);
+}
+
+namespace {
+
+const char *const kNoList =
+    "  No solution list loaded: load one with Load Files (Non Stationary Solutions Menu)\n";
+
+// The line as the terminal pane shows it: without its trailing blanks and line end.
+std::string paneLine(const std::string &line) {
+  return line.substr(0, line.find_last_not_of(" \n") + 1);
+}
+
+} // namespace
+
+// Play, by the key F8 or the panel's button, without a list of solution files: the window says so in its
+// terminal pane (and on standard output) and starts no timer.
+TEST_F(GuiTest, PlayWithoutAListSaysSoAndStartsNothing) {
+  const struct {
+    const char *gesture;
+    bool key; // F8 on the scene, else a click on "Play / Stop (F8)"
+  } rows[] = {{"F8", true}, {"Play / Stop", false}};
+  PlayerRun p(2, false);
+  LumMeshViewerWidget *w = p.w;
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.gesture);
+    w->terminal.clear();
+    const std::string out = console([&] {
+      if (row.key)
+        QTest::keyClick(w->viewer, Qt::Key_F8);
+      else
+        guitest::control<QLumPushButton>(w, "allSolsPlayBox")->click();
+    });
+    EXPECT_FALSE(w->viewer->playAllOn);
+    EXPECT_FALSE(w->viewer->playAllTimer.isActive());
+    EXPECT_EQ(out, kNoList);
+    EXPECT_EQ(w->terminal.toPlainText().toStdString(), paneLine(kNoList));
+  }
+}
+
+// "Load Files" given a file that is no list of solution files (a solution file, ASCII or binary, a list
+// whose names are all missing, an empty file, a file without line ends, a first word longer than a path):
+// one line in the terminal pane and
+// on standard output names the file, and the list loaded before stays.
+TEST_F(GuiTest, LoadFilesRefusesAFileThatIsNoList) {
+  PlayerRun p(3);
+  LumMeshViewerWidget *w = p.w;
+  const SolutionSeries &series = p.series;
+  QFile solution(series.solution(1));
+  ASSERT_TRUE(solution.open(QIODevice::ReadOnly));
+  const QByteArray ascii = solution.readAll();
+  // A binary solution: a header of 32-bit integers and doubles, NUL bytes from the first line on.
+  QByteArray binary("\x01\x00\x00\x00\x02\x00\x00\x00\x03\x00\x00\x00\x03\x00\x00\x00", 16);
+  for (int k = 0; k < 300; k++) binary += QByteArray("\x00\x00\x00\x00\x00\x00\xf0\x3f\n", 9);
+  const struct {
+    const char *name;
+    QByteArray text;
+    const char *line; // the refusal after the file's path ("names": of no entry, else of line 1)
+  } rows[] = {
+      {"ascii.sol", ascii, " names a readable file: the list is refused\n"},
+      {"binary.solb", binary, " is no file name: the list is refused\n"},
+      {"missing.txt", "absent1.sol\nabsent2.sol\n", " names a readable file: the list is refused\n"},
+      {"empty.txt", "", " names a readable file: the list is refused\n"},
+      {"one_line.bin", QByteArray(70000, 'x'), " is longer than 65536 characters: the list is refused\n"},
+      {"long_word.txt", QByteArray(PATH_MAX + 1, 'a') + "\n" + series.solution(0).toUtf8() + "\n",
+       " is no file name: the list is refused\n"},
+  };
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(series.folder.path()));
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    series.write(row.name, row.text);
+    console([&] { w->allSolsPanel->allSolsLoadList(series.list); });
+    w->terminal.clear();
+    DialogSeen seen;
+    answerFileDialog(&seen, row.name, true);
+    const std::string out =
+        console([&] { guitest::control<QLumPushButton>(w, "allSolsLoadFilesBox")->click(); });
+    const std::string path =
+        QFileInfo(QDir(seen.directory).filePath(row.name)).absoluteFilePath().toStdString();
+    EXPECT_EQ(w->viewer->nbrSolFiles(), 3);
+    EXPECT_EQ(guitest::control<QLumComboBox>(w, "allSolsGoToiBox")->count(), 4);
+    const std::string line = row.line;
+    const std::string expected = line.rfind(" names", 0) == 0 ? "  ## ERROR: no entry of " + path + line
+                                                              : "  ## ERROR: line 1 of " + path + line;
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(w->terminal.toPlainText().toStdString(), paneLine(expected));
+    EXPECT_EQ(w->viewer->solFileList[0], series.solution(0).toStdString()) << "the list held stays";
+  }
+  QDir::setCurrent(previous);
 }

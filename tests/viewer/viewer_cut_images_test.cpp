@@ -9,10 +9,14 @@
 #include "viewer_fixtures.h"
 #include "volume_fixtures.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QQuaternion>
 #include <QVector4D>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -196,6 +200,103 @@ TEST_F(CutImages, CapOfCurvedTetrahedraIsColouredByTheField) {
   const Colours c = colours(capped, radius);
   EXPECT_GT(c.red, radius * radius / 4);
   EXPECT_GT(c.blue, radius * radius / 4);
+}
+
+} // namespace
+
+namespace {
+
+// The six tetrahedra of the cube, the first one turned inside out (two vertices swapped): its Jacobian is -1,
+// that of the others 1.
+LumObject *cubeWithOneInvertedTet() {
+  std::vector<std::vector<int>> tets = volumefixtures::kCubeTets;
+  std::swap(tets[0][0], tets[0][1]);
+  return tetObject(volumefixtures::kCube, 8, tets);
+}
+
+// The same with a field at the vertices (x), not shown: the cap reads the Jacobian of its elements.
+LumObject *cubeWithOneInvertedTetAndAField() {
+  LumObject *object = cubeWithOneInvertedTet();
+  std::vector<double> x(static_cast<size_t>(object->Ver.nbr) + 1, 0.0);
+  for (int v = 1; v <= object->Ver.nbr; v++) x[v] = object->crdVer[3 * v];
+  volumefixtures::addScalarField(object->Ver, 1, 1, x);
+  return object;
+}
+
+// The share of the pixels within `radius` of the frame's centre in a colour of the colour map (the mesh
+// itself is grey).
+double colouredShare(const QImage &frame, int radius) {
+  const int cx = frame.width() / 2, cy = frame.height() / 2;
+  long n = 0, coloured = 0;
+  for (int y = cy - radius; y <= cy + radius; y++)
+    for (int x = cx - radius; x <= cx + radius; x++) {
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > radius * radius) continue;
+      n++;
+      coloured += frame.pixelColor(x, y).hsvSaturation() > 100;
+    }
+  return static_cast<double>(coloured) / n;
+}
+
+// The Jacobian keys with the cap on, in either order with the key that caps (C): the cap takes the Jacobian
+// of the elements it cuts, as the faces around it do, and nothing is said of entity counts. Seen from the
+// side the cap keeps, the cap fills the picture's centre.
+TEST_F(CutImages, CapShowsTheJacobianOfTheElementsItCuts) {
+  const double cubeBox[6] = {0, 1, 0, 1, 0, 1}, ballBox[6] = {-1, 1, -1, 1, -1, 1};
+  const struct {
+    const char *name;
+    LumObject *(*mesh)();
+    const double *box;
+    float d; // the plane x + d = 0
+    bool keyFirst;
+    char key;
+    // The cap shows the high end of the colour map (valid elements) and, on the section of the inverted
+    // element, one eighth of it around its centre, the low end.
+    bool bothEnds;
+  } rows[] = {
+      {"straight tetrahedra, cap then J", cubeWithOneInvertedTet, cubeBox, -0.5f, false, 'J', true},
+      {"straight tetrahedra, J then cap", cubeWithOneInvertedTet, cubeBox, -0.5f, true, 'J', true},
+      {"straight tetrahedra, cap then j", cubeWithOneInvertedTet, cubeBox, -0.5f, false, 'j', true},
+      {"straight tetrahedra with a vertex field, cap then J", cubeWithOneInvertedTetAndAField, cubeBox, -0.5f,
+       false, 'J', true},
+      {"curved tetrahedra, cap then J", curvedBall, ballBox, -0.2f, false, 'J', false},
+      {"curved tetrahedra, J then cap", curvedBall, ballBox, -0.2f, true, 'J', false},
+      {"curved tetrahedra, cap then j", curvedBall, ballBox, -0.2f, false, 'j', false},
+  };
+  auto press = [this](char c) {
+    QKeyEvent event(QEvent::KeyPress, QChar(c).toUpper().unicode(),
+                    std::isupper(static_cast<unsigned char>(c)) ? Qt::ShiftModifier : Qt::NoModifier,
+                    QString(QChar(c)));
+    return capturedOutput([&] { QCoreApplication::sendEvent(viewer.get(), &event); });
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    capturedOutput([&] { viewer->resetJacobianValues(viewer->mesh); });
+    viewer->renderOptions.JacOn = false;
+    viewer->renderOptions.PalOn = false; // only the mesh in the picture
+    cut(row.mesh(), row.box, QVector4D(1, 0, 0, row.d), false, "cap_jacobian_clipped.png",
+        QQuaternion::fromEulerAngles(0, -90, 0));
+    std::string out;
+    if (row.keyFirst) out += press(row.key);
+    out += press('C');
+    ASSERT_TRUE(viewer->capping);
+    if (!row.keyFirst) out += press(row.key);
+    ASSERT_TRUE(viewer->renderOptions.JacOn);
+    EXPECT_EQ(out.find("Invalid number of entities"), std::string::npos) << out;
+    const QImage frame = lumtest::grabFrame(*viewer);
+    lumtest::saveFrame(frame, std::string("cap_jacobian_") +
+                                  (row.mesh == curvedBall ? "curved" : "straight") +
+                                  (row.mesh == cubeWithOneInvertedTetAndAField ? "_field" : "") +
+                                  (row.keyFirst ? "_key_first" : "_cap_first") + "_" +
+                                  (row.key == 'J' ? "full" : "minimal") + ".png");
+    const int radius = frame.width() / 10;
+    EXPECT_GT(colouredShare(frame, radius), 0.9);
+    if (row.bothEnds) {
+      const Colours c = colours(frame, radius);
+      EXPECT_GT(c.red, radius * radius / 8);
+      EXPECT_GT(c.blue, radius * radius / 8);
+      EXPECT_GT(c.red, 4 * c.blue);
+    }
+  }
 }
 
 } // namespace

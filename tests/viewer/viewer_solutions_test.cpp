@@ -72,21 +72,23 @@ TEST_F(ViewerSolutions, ListFileCountsOnlyLinesWithAToken) {
   EXPECT_EQ(viewer->curSolFile, 0);
   EXPECT_EQ(viewer->renderOptions.SolOn, 1);
 
-  // A missing file or an empty list keeps the list read before.
+  // A missing file or an empty list keeps the list read before; the empty list says so in the pane.
   out = capturedOutput([&] { viewer->readSolutionList("absent.txt"); });
   EXPECT_EQ(out, "  no file absent.txt found \n");
   out = capturedOutput([&] { viewer->readSolutionList(nullptr); });
   EXPECT_EQ(out, "  no file  found \n");
   writeFile("empty.txt", "\n  \n");
+  terminal.text.clear();
   out = capturedOutput([&] { viewer->readSolutionList("empty.txt"); });
-  EXPECT_EQ(out, "");
+  EXPECT_EQ(out, "  ## ERROR: no entry of empty.txt names a readable file: the list is refused\n");
+  EXPECT_EQ(terminal.text, "  ## ERROR: no entry of empty.txt names a readable file: the list is refused");
   EXPECT_EQ(viewer->nbrSolFiles(), 3);
 
   // Names are kept to 255 characters; the rest of an overlong line never counts as a further file.
-  writeFile("long.txt", std::string(300, 'a') + " " + std::string(600, 'b') + "\nlast.sol\n");
+  writeFile("long.txt", std::string(300, 'a') + " " + std::string(600, 'b') + "\ns2.sol\n");
   out = capturedOutput([&] { viewer->readSolutionList("long.txt"); });
   EXPECT_EQ(out, "  Successfully open long.txt and 2 files will be used \n");
-  EXPECT_EQ(viewer->solFileList, (std::vector<std::string>{std::string(255, 'a'), "last.sol"}));
+  EXPECT_EQ(viewer->solFileList, (std::vector<std::string>{std::string(255, 'a'), "s2.sol"}));
 }
 
 TEST_F(ViewerSolutions, SequenceStepsMoveThroughTheList) {

@@ -172,29 +172,43 @@ TEST(ElementEvaluation, LinearElementSolutionOnAHexahedron) {
   }
 }
 
+// A quadratic field of the element, read per element: by lum_EvaluateValue on an object without a solution
+// at vertices, and by lum_EvaluateElementValue whatever the object holds (a field of the elements themselves,
+// such as their Jacobians, on a mesh that also has fields at its vertices).
 TEST(ElementEvaluation, QuadraticSolutionOnAP2Tetrahedron) {
-  Object object = oneElement(4, LUM_TYP_TET, {1, 2, 3, 4});
-  auto f = [](const double *l) { return l[0] * l[0] + 2 * l[1] * l[3] - l[2] + 0.5 - 0.75 * l[1] * l[2]; };
-  std::vector<double> values(20, 0.0);
-  for (int k = 0; k < 10; k++) {
-    const std::vector<double> x = beztest::positionOf<double>(LUM_TET, 2, beztest::latticeOf(LUM_TET, 2, k));
-    values[10 + k] = f(x.data());
-  }
-  const double local[3][4] = {{0.1, 0.2, 0.3, 0.4}, {0.6, 0.1, 0.2, 0.1}, {0.25, 0.25, 0.4, 0.1}};
-  double triCrd[6 * 4] = {};
-  for (int j = 0; j < 3; j++) std::copy(local[j], local[j] + 4, &triCrd[(3 + j) * 4]);
-  const int lnk[6] = {0, 0, 0, LUM_TYP_TET, 1, 3};
-  LumStatus status{};
-  Results r;
-  ASSERT_EQ(LUM_SUCCESS, lum_EvaluateValue(object.get(), 10, values.data(), 2, 2, 1, triCrd, lnk, &r.tri, 0,
-                                           nullptr, nullptr, &r.qua, &status));
-  int nbrCrd = 0;
-  std::unique_ptr<double, decltype(&free)> nodes(GetCrdNodByTyp(5, 2, &nbrCrd), &free);
-  for (int q = 0; q < 6; q++) {
-    double x[4] = {0, 0, 0, 0};
-    for (int j = 0; j < 3; j++)
-      for (int c = 0; c < 4; c++) x[c] += nodes.get()[3 * q + j] * local[j][c];
-    EXPECT_NEAR(f(x), r.tri[6 + q], 1e-6) << q;
+  const struct {
+    const char *entry;
+    decltype(&lum_EvaluateValue) evaluate;
+    bool vertexSolution;
+  } cases[] = {{"lum_EvaluateValue", lum_EvaluateValue, false},
+               {"lum_EvaluateElementValue beside a vertex solution", lum_EvaluateElementValue, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.entry);
+    Object object = oneElement(4, LUM_TYP_TET, {1, 2, 3, 4});
+    if (c.vertexSolution) object->Ver.sol = lum_NewSolution();
+    auto f = [](const double *l) { return l[0] * l[0] + 2 * l[1] * l[3] - l[2] + 0.5 - 0.75 * l[1] * l[2]; };
+    std::vector<double> values(20, 0.0);
+    for (int k = 0; k < 10; k++) {
+      const std::vector<double> x =
+          beztest::positionOf<double>(LUM_TET, 2, beztest::latticeOf(LUM_TET, 2, k));
+      values[10 + k] = f(x.data());
+    }
+    const double local[3][4] = {{0.1, 0.2, 0.3, 0.4}, {0.6, 0.1, 0.2, 0.1}, {0.25, 0.25, 0.4, 0.1}};
+    double triCrd[6 * 4] = {};
+    for (int j = 0; j < 3; j++) std::copy(local[j], local[j] + 4, &triCrd[(3 + j) * 4]);
+    const int lnk[6] = {0, 0, 0, LUM_TYP_TET, 1, 3};
+    LumStatus status{};
+    Results r;
+    ASSERT_EQ(LUM_SUCCESS, c.evaluate(object.get(), 10, values.data(), 2, 2, 1, triCrd, lnk, &r.tri, 0,
+                                      nullptr, nullptr, &r.qua, &status));
+    int nbrCrd = 0;
+    std::unique_ptr<double, decltype(&free)> nodes(GetCrdNodByTyp(5, 2, &nbrCrd), &free);
+    for (int q = 0; q < 6; q++) {
+      double x[4] = {0, 0, 0, 0};
+      for (int j = 0; j < 3; j++)
+        for (int k = 0; k < 4; k++) x[k] += nodes.get()[3 * q + j] * local[j][k];
+      EXPECT_NEAR(f(x), r.tri[6 + q], 1e-6) << q;
+    }
   }
 }
 
