@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
-
 extern "C" void onEndingSignal(int signal) {
   const int saved = errno;
   // During a commit the clean-up is deferred: the commit raises the signal again once its renames are done.
@@ -30,9 +28,9 @@ void lumRemovePendingFilesOnSignals() {
   struct sigaction action {};
   action.sa_handler = onEndingSignal;
   action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  for (int signal : ENDING_SIGNALS) sigaddset(&action.sa_mask, signal);
-  for (int signal : ENDING_SIGNALS) {
+  lum_EndingSignals(&action.sa_mask);
+  for (int signal = 1; signal < NSIG; signal++) {
+    if (sigismember(&action.sa_mask, signal) != 1) continue;
     struct sigaction previous {};
     if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
     sigaction(signal, &action, nullptr);

@@ -433,7 +433,7 @@ int ToolRun::readSolution(LumObject *object, const std::string &name, bool requi
 }
 
 bool ToolRun::outputAllowed(const std::string &output) const {
-  return !outputs_.overwritesInput(output);
+  return outputs_.acceptable(output);
 }
 
 bool ToolRun::outputsAllowed(std::initializer_list<std::string> outputs) const {

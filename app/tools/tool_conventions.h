@@ -168,7 +168,8 @@ public:
   void addInput(const std::string &name) { outputs_.addInput(name); }
   // The same for a solution name and the names its reader also tries (".solb", ".sol" appended).
   void addInputCandidates(const std::string &name);
-  // False (after a message) when an output is one of the files read; empty names are skipped.
+  // False (after a message) when an output is one of the files read, a link that leads to no file that can
+  // be made, or a name too long for its folder; empty names are skipped.
   bool outputAllowed(const std::string &output) const;
   bool outputsAllowed(std::initializer_list<std::string> outputs) const;
   // The run's outputs, for the operations that write their own files.

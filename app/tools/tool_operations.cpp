@@ -205,21 +205,20 @@ int writeTetrahedraAscii(const char *name, const int *n, const double *const *cr
                  static_cast<long long>(v + 1));
       return LUM_TOOL_FAILED;
     }
-  LumReplacingFile replacing(name ? name : "");
-  FILE *file = name ? replacing.get() : nullptr;
-  if (!file) {
-    lum_Printf("Error opening file!\n");
+  LumReplacingFile file(name ? name : "");
+  if (!file.get()) {
+    lum_Printf("%s\n", lum_FileFailure("Error opening file!", shown, file.error()).c_str());
     return LUM_TOOL_FAILED;
   }
-  bool ok = fprintf(file, "MeshVersionFormatted 2\n  \nDimension\n3\n\nVertices \n%d \n", 4 * count) > 0;
+  bool ok = file.print("MeshVersionFormatted 2\n  \nDimension\n3\n\nVertices \n%d \n", 4 * count);
   for (int64_t v = 0; ok && v < 4 * static_cast<int64_t>(count); v++)
-    ok = fprintf(file, "%.17g %.17g %.17g %d \n", (*crd)[3 * v], (*crd)[3 * v + 1], (*crd)[3 * v + 2], 1) > 0;
-  ok = ok && fprintf(file, "\nTetrahedra \n%d \n", count) > 0;
+    ok = file.print("%.17g %.17g %.17g %d \n", (*crd)[3 * v], (*crd)[3 * v + 1], (*crd)[3 * v + 2], 1);
+  ok = ok && file.print("\nTetrahedra \n%d \n", count);
   for (int k = 1; ok && k <= count; k++)
-    ok = fprintf(file, "%d %d %d %d 1  \n", 4 * k - 3, 4 * k - 2, 4 * k - 1, 4 * k) > 0;
-  ok = ok && fprintf(file, "\nEnd \n\n") > 0;
-  if (!ok || !replacing.commit()) {
-    lum_Printf("Error writing file %s\n", name);
+    ok = file.print("%d %d %d %d 1  \n", 4 * k - 3, 4 * k - 2, 4 * k - 1, 4 * k);
+  ok = ok && file.print("\nEnd \n\n");
+  if (!ok || !file.commit()) {
+    lum_Printf("%s\n", lum_FileFailure("Error writing file", name, file.error()).c_str());
     return LUM_TOOL_FAILED;
   }
   return 0;

@@ -114,7 +114,7 @@ int runTransform(int argc, char **argv, int *readFlags) {
 
   std::string mesh = run.outputMeshName(toolSuffix("-transform"));
   LumObjectPtr object = run.openInputMesh();
-  if (!object) return LUM_TOOL_FAILED;
+  if (!object || !run.outputAllowed(mesh)) return LUM_TOOL_FAILED;
   bool explicitSol = run.has("-sol");
   if (run.readSolution(object.get(), explicitSol ? run.value("-sol") : run.value("-in"), explicitSol) < 0)
     return LUM_TOOL_FAILED;
@@ -151,7 +151,7 @@ int runRotate(int argc, char **argv, int *readFlags) {
   if (!run.reals("-angle", 1, &degrees) || !readAxisAndCentre(run, axis, centre)) return LUM_TOOL_FAILED;
   std::string mesh = run.outputMeshName(toolSuffix("-rotate"));
   LumObjectPtr object = run.openInputMesh();
-  if (!object) return LUM_TOOL_FAILED;
+  if (!object || !run.outputAllowed(mesh)) return LUM_TOOL_FAILED;
   if (!rotateByDegrees(run, object.get(), axis, centre, degrees) || !run.writeMesh(object.get(), mesh))
     return LUM_TOOL_FAILED;
   return run.finish("  Thank you for using the rotation mode of Lumoq 4");

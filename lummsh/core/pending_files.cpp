@@ -94,8 +94,6 @@ std::atomic<int> holdState{0};
 // The last signal whose clean-up waits for the end of the holds.
 std::atomic<int> deferredSignal{0};
 
-constexpr int HELD_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
-
 } // namespace
 
 LumPendingName::LumPendingName(const std::string &name) {
@@ -117,6 +115,14 @@ void LumPendingName::forget() {
   if (slot_ < 0) return;
   releaseSlot(slot_);
   slot_ = -1;
+}
+
+void lum_EndingSignals(sigset_t *set) {
+  static constexpr int named[] = {SIGTERM, SIGINT,  SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM, SIGVTALRM,
+                                  SIGPROF, SIGUSR1, SIGUSR2, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
+  sigemptyset(set);
+  for (int signal : named) sigaddset(set, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; signal++) sigaddset(set, signal);
 }
 
 void lum_RemovePendingFiles() {
@@ -162,8 +168,7 @@ int lum_PendingFileCount() {
 
 LumSignalHold::LumSignalHold() {
   sigset_t held;
-  sigemptyset(&held);
-  for (int signal : HELD_SIGNALS) sigaddset(&held, signal);
+  lum_EndingSignals(&held);
   pthread_sigmask(SIG_BLOCK, &held, &previous_);
   int state = holdState.load();
   for (;;) {
@@ -190,6 +195,74 @@ std::string lum_ResolvedPath(const std::string &name) {
   // Owned at once: building the string may throw, and the buffer must not leak then.
   const std::unique_ptr<char, void (*)(void *)> resolved(realpath(name.c_str(), nullptr), free);
   return resolved ? std::string(resolved.get()) : name;
+}
+
+namespace {
+
+std::string folderOf(const std::string &path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a chain of links ends at when that file does not exist yet: each link read and followed from its
+// own folder, at most as many as the system follows (40). 0, or the error that stops the chain.
+int danglingLinkEnd(const std::string &name, std::string *end) {
+  std::string path = name;
+  for (int links = 0;; links++) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) {
+      if (errno != ENOENT) return errno;
+      *end = path; // the name the last link gives; its folder is checked by the caller
+      return 0;
+    }
+    if (!S_ISLNK(info.st_mode)) break; // made meanwhile: the writer takes it as it finds it
+    std::vector<char> text(static_cast<size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
+    const ssize_t length = readlink(path.c_str(), text.data(), text.size());
+    if (length < 0) return errno;
+    if (static_cast<size_t>(length) >= text.size()) return ENAMETOOLONG; // grown while read
+    const std::string target(text.data(), static_cast<size_t>(length));
+    path = !target.empty() && target[0] == '/' ? target : folderOf(path) + target;
+    if (links == 40) return ELOOP;
+  }
+  *end = path;
+  return 0;
+}
+
+} // namespace
+
+int lum_OutputPlacement(const std::string &name, std::string *placed) {
+  struct stat info;
+  const bool link = lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  if (!link || stat(name.c_str(), &info) == 0) {
+    // An existing regular file is replaced where it lies, the links to it kept; any other name (none yet, a
+    // folder, a device) is given as it stands, for its writer to create or refuse.
+    *placed = stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? lum_ResolvedPath(name) : name;
+    return 0;
+  }
+  if (errno != ENOENT) return errno; // a loop (ELOOP), a file taken for a folder (ENOTDIR), ...
+  std::string end;
+  if (const int error = danglingLinkEnd(name, &end)) return error;
+  const std::string folder = folderOf(end), file = end.substr(folder.size());
+  const std::string resolvedFolder = lum_ResolvedPath(folder.empty() ? "." : folder);
+  if (stat(resolvedFolder.c_str(), &info) != 0) return errno;
+  if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+  if (file.empty() || file == "." || file == "..") return EISDIR;
+  *placed = (resolvedFolder == "/" ? std::string() : resolvedFolder) + "/" + file;
+  return 0;
+}
+
+void lum_TakeOwnerAndMode(int fd, const char *path, const struct stat &replaced) {
+  auto giveOwner = [&](uid_t uid, gid_t gid) {
+    return fd >= 0 ? fchown(fd, uid, gid) : lchown(path, uid, gid);
+  };
+  // The group alone where the owner cannot be given: a user replacing another user's file in a folder they
+  // share keeps that file's group, when the user belongs to it.
+  if (giveOwner(replaced.st_uid, replaced.st_gid) != 0 && errno == EPERM)
+    (void)!giveOwner(static_cast<uid_t>(-1), replaced.st_gid);
+  if (fd >= 0)
+    fchmod(fd, replaced.st_mode & 07777);
+  else
+    chmod(path, replaced.st_mode & 07777);
 }
 
 size_t lum_FileNameMax(const std::string &folder) {
@@ -229,7 +302,7 @@ int lum_CreateFileBeside(const std::string &target, const struct stat *replaced,
     // Created with no permission the replaced file lacks (the umask may take more), then given its very bits.
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
     if (fd >= 0) {
-      if (replaced) fchmod(fd, mode);
+      if (replaced) lum_TakeOwnerAndMode(fd, nullptr, *replaced);
       *name = std::move(candidate); // no allocation once the file exists
       *pending = std::move(noted);
       return fd;

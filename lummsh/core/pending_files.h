@@ -3,9 +3,9 @@
 //
 // Every writer writes a whole file under a temporary name beside its target and renames it when it is
 // complete; the output group of a tool run stages its outputs under hidden names the same way. A process
-// ended by SIGTERM, SIGINT or SIGHUP in the middle would leave those files behind. So each such name is noted
-// here before its file is created, and forgotten once the file is renamed or removed; a signal handler calls
-// lum_CleanUpOnSignal, which unlinks every name noted.
+// ended by a signal in the middle would leave those files behind. So each such name is noted here before
+// its file is created, and forgotten once the file is renamed or removed; a handler of the ending signals
+// (lum_EndingSignals) calls lum_CleanUpOnSignal, which unlinks every name noted.
 //
 // The handler may run on any thread, at any moment: it takes no lock and allocates nothing. The names live
 // in blocks of fixed-size slots that are allocated outside the handler and never freed, each slot guarded by
@@ -41,16 +41,23 @@ private:
   int slot_ = -1;
 };
 
+// The signals that end a process by default and that a program can catch without its own fault being the
+// cause: SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGXCPU,
+// SIGIO, SIGPWR, SIGSTKFLT and the real-time signals. Left out: SIGKILL and SIGSTOP (no handler runs), the
+// signals of a fault of the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS), and
+// SIGXFSZ, which lumoq4 ignores so that a write past a file-size limit fails with its reason.
+void lum_EndingSignals(sigset_t *set);
+
 // Unlinks every pending name. Async-signal-safe.
 void lum_RemovePendingFiles();
-// For a handler of SIGTERM, SIGINT and SIGHUP: removes every pending file and returns true (the handler then
+// For a handler of the ending signals: removes every pending file and returns true (the handler then
 // ends the process), or returns false when a hold is in force: the signal is raised again when the last hold
 // ends. Async-signal-safe.
 bool lum_CleanUpOnSignal(int signal);
 // The number of names noted (for tests).
 int lum_PendingFileCount();
 
-// Blocks SIGTERM, SIGINT and SIGHUP in this thread while it lives, and makes a clean-up on another thread
+// Blocks the ending signals in this thread while it lives, and makes a clean-up on another thread
 // wait for its end; a signal that came meanwhile is delivered (or raised again) when the last hold ends.
 class LumSignalHold {
 public:
@@ -65,6 +72,17 @@ private:
 
 // Where the name leads, its links followed (realpath); the name itself when that cannot be told.
 std::string lum_ResolvedPath(const std::string &name);
+// Where a file written under `name` goes, in *placed: an existing file reached through symbolic links is
+// replaced where they lead; a link that names no file yet (followed link by link, as the system follows
+// them) leads to the file it names, in a folder that must exist; any other name is written as it stands
+// (its writer says why when it cannot be). 0, or the system's error for a link that cannot lead to a file:
+// ELOOP for a loop or a chain too long, ENOENT for a missing folder, ENOTDIR, EACCES.
+int lum_OutputPlacement(const std::string &name, std::string *placed);
+// Gives the file open on `fd` (or, with fd -1, the file `path`, a link not followed for the owner) the owner
+// and group of `replaced` where the process may (root; a user keeps the owner and takes the group when it
+// belongs to that group; a refusal is no error), then its permission bits, set-id bits included (a change of
+// owner clears those).
+void lum_TakeOwnerAndMode(int fd, const char *path, const struct stat &replaced);
 // The longest file name the folder takes (NAME_MAX when it cannot be asked); "" is the working folder.
 size_t lum_FileNameMax(const std::string &folder);
 // `count` random letters and digits, different at each call.
@@ -73,7 +91,8 @@ std::string lum_RandomLetters(int count);
 // Creates, exclusively, a new file to write `target` under, in the target's folder: "<target>.XXXXXX" (six
 // random letters and digits), or "<folder>/.lumXXXXXX" when that name is too long for the folder. The file
 // has the permission bits of the file it replaces (`replaced`, null for a new target) from the moment it
-// exists, or 0666 less the umask. Its name goes to `name` and is noted in `pending`. The open descriptor, or
+// exists, and its owner and group where the process may give them (lum_TakeOwnerAndMode); a new one has
+// 0666 less the umask. Its name goes to `name` and is noted in `pending`. The open descriptor, or
 // -1 (errno set) when no file could be created.
 int lum_CreateFileBeside(const std::string &target, const struct stat *replaced, std::string *name,
                          LumPendingName *pending);

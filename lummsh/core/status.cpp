@@ -1,6 +1,7 @@
 #include "lummsh/core/status.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 void lum_SetStatus(LumStatus *status, const char *format, ...) {
@@ -14,6 +15,15 @@ void lum_SetStatus(LumStatus *status, const char *format, ...) {
 void lum_SetStatusDetail(LumStatus *status, const char * /*format*/, const char *text) {
   if (!status) return;
   snprintf(status->detail, sizeof status->detail, "%s", text ? text : "");
+}
+
+std::string lum_FileFailure(const char *words, const std::string &name, int error) {
+  std::string text = std::string(words) + " " + name;
+  if (error == LUM_NOT_REGULAR_FILE)
+    text += ": not a regular file";
+  else if (error > 0)
+    text += std::string(": ") + strerror(error);
+  return text;
 }
 
 int lum_ReportNullStatus() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <string>
 
 constexpr int LUM_SUCCESS = 0;
 constexpr int LUM_FAILURE = 2;
@@ -34,6 +35,13 @@ int lum_CheckIndices(int n, int max, const int *idx);
 
 // As lum_CheckIndices, and no value may occur twice.
 int lum_CheckDistinctIndices(int n, int max, const int *idx);
+
+// The reason of a file failure that is no system error: the name is not a regular file.
+constexpr int LUM_NOT_REGULAR_FILE = -1;
+// "<words> <name>: <reason>", the one form of every message about a file that could not be opened, written or
+// closed: the reason is the system's text for `error` (an errno value: "No space left on device"), "not a
+// regular file" for LUM_NOT_REGULAR_FILE; with 0 (no reason known) the text ends with the name.
+std::string lum_FileFailure(const char *words, const std::string &name, int error);
 
 // Console output of the mesh side goes through these two, so that it can be captured and compared.
 void lum_Printf(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,18 +88,29 @@ LumLineRead lum_ReadTextWord(FILE *file, std::string &word, size_t maxLength, bo
 }
 
 LumReplacingFile::LumReplacingFile(const char *target) {
-  if (!target || !*target) return;
-  target_ = target;
+  if (!target || !*target) {
+    error_ = ENOENT;
+    return;
+  }
   struct stat info;
   const bool exists = stat(target, &info) == 0;
-  if (exists && !S_ISREG(info.st_mode)) return;
-  // An existing file reached through symbolic links is replaced where it lies.
-  if (exists) target_ = lum_ResolvedPath(target_);
+  if (exists && !S_ISREG(info.st_mode)) {
+    error_ = LUM_NOT_REGULAR_FILE;
+    return;
+  }
+  if (const int refusal = lum_OutputPlacement(target, &target_)) {
+    error_ = refusal;
+    return;
+  }
   std::string name;
   const int fd = lum_CreateFileBeside(target_, exists ? &info : nullptr, &name, &pending_);
-  if (fd < 0) return;
+  if (fd < 0) {
+    error_ = errno;
+    return;
+  }
   file_ = fdopen(fd, "w");
   if (!file_) {
+    error_ = errno;
     ::close(fd);
     unlink(name.c_str());
     pending_.forget();
@@ -112,12 +124,33 @@ LumReplacingFile::~LumReplacingFile() {
   if (!temporary_.empty()) unlink(temporary_.c_str());
 }
 
+bool LumReplacingFile::print(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  const bool ok = vprint(format, args);
+  va_end(args);
+  return ok;
+}
+
+bool LumReplacingFile::vprint(const char *format, va_list args) {
+  if (!file_) return false;
+  const bool ok = vfprintf(file_, format, args) >= 0;
+  if (!ok && !error_) error_ = errno;
+  return ok;
+}
+
 bool LumReplacingFile::commit() {
   if (!file_) return false;
-  bool ok = fflush(file_) == 0 && !ferror(file_);
-  ok = fclose(file_) == 0 && ok;
+  // The first failure is the one reported: a write that failed before gave its reason then.
+  auto failed = [this] {
+    if (!error_) error_ = errno;
+    return false;
+  };
+  bool ok = fflush(file_) == 0 || failed();
+  ok = ok && !ferror(file_); // a write failed before: its reason was kept by print()
+  if (fclose(file_) != 0) ok = failed();
   file_ = nullptr;
-  ok = ok && rename(temporary_.c_str(), target_.c_str()) == 0;
+  ok = ok && (rename(temporary_.c_str(), target_.c_str()) == 0 || failed());
   if (ok) {
     temporary_.clear();
     pending_.forget();

@@ -6,13 +6,16 @@
 // memory than the bound.
 //
 // Writing: the text goes to a temporary file beside the target ("<target>.XXXXXX", or ".lumXXXXXX" when
-// that would be too long; with the permission bits of the file it replaces from its creation) and is renamed
-// over the target only when every write and the close succeeded. A folder where no file can be created makes
-// the write fail and leaves the old file as it was; the file is never truncated in place.
+// that would be too long; with the permission bits, owner and group of the file it replaces from its
+// creation) and is renamed over the target only when every write and the close succeeded. A folder where no
+// file can be created makes the write fail and leaves the old file as it was; the file is never truncated in
+// place. A target reached through symbolic links is written where they lead (lum_OutputPlacement), the
+// links kept. A failure keeps its reason, for the message that names the file.
 #pragma once
 
 #include "lummsh/core/pending_files.h"
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -58,14 +61,21 @@ public:
   LumReplacingFile &operator=(const LumReplacingFile &) = delete;
 
   // The stream to write to; null when no temporary file could be created (or the target is not a regular
-  // file).
+  // file, or a link that leads to no file that can be made).
   FILE *get() const { return file_; }
+  // Writes to the stream; false when the file is not open or the write failed (the reason is kept).
+  bool print(const char *format, ...) __attribute__((format(printf, 2, 3)));
+  bool vprint(const char *format, va_list args);
   // Closes the temporary file and renames it over the target; false (and the target untouched) when a write,
   // the close or the rename failed.
   bool commit();
+  // Why the file could not be opened, written, closed or renamed: an errno value, LUM_NOT_REGULAR_FILE, or
+  // 0 (no failure, or none the system explained); for lum_FileFailure.
+  int error() const { return error_; }
 
 private:
   FILE *file_ = nullptr;
+  int error_ = 0;
   std::string target_, temporary_;
   LumPendingName pending_; // the temporary name, removed by a signal that ends the process
 };

@@ -3,6 +3,7 @@
 #include "lummsh/bezier/bezier.h"
 #include "lummsh/io/mesh_io.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -154,7 +155,9 @@ int lum_WriteAnalyticSolution(LumObject *obj, const char *solName, const char *k
   obj->Ver.sol = sol;
   lum_Printf("Now write the solution \n");
   if (lum_WriteSolutionLibRmfio(obj, solName, -2, status) != LUM_SUCCESS) {
-    lum_Printf("Error while writing the solution d \n");
+    const int error = errno;
+    lum_Printf("%s \n",
+               lum_FileFailure("Error while writing the solution d", solName ? solName : "", error).c_str());
     return LUM_FAILURE;
   }
   return 0;

@@ -136,8 +136,8 @@ int ExtrNormalsFromEdgesAtVertices2D(LumObject *object, int nbrRefs, const int *
     LumOutputGroup &group = outputs ? *outputs : own;
     const std::string tableName = group.stage("normals_vertices_edges.dat");
     if (tableName.empty()) return LUM_FILE_ERROR;
-    CheckedFile table(tableName.c_str());
-    if (!table.isOpen()) return lum_ReportFileError();
+    CheckedFile table(tableName.c_str(), "normals_vertices_edges.dat");
+    if (!table.isOpen()) return table.reportError();
     table.print("# X Y normal_X normal_Y X+d*normal_X Y+d*normal_Y\n");
     for (const NormalRecord &r : kept) {
       table.print("%.17g %.17g ", r.x, r.y);
@@ -145,7 +145,7 @@ int ExtrNormalsFromEdgesAtVertices2D(LumObject *object, int nbrRefs, const int *
       table.print("%.17g %.17g ", r.x + d * r.n[0], r.y + d * r.n[1]);
       table.print("  \n");
     }
-    if (!table.close()) return lum_ReportFileError();
+    if (!table.close()) return table.reportError();
 
     lum_Printf("  Writing mesh of normals from vertices of edges: normals.mesh\n");
     LineMesh mesh;
@@ -158,7 +158,8 @@ int ExtrNormalsFromEdgesAtVertices2D(LumObject *object, int nbrRefs, const int *
       mesh.crd.insert(mesh.crd.end(), {r.x + d * r.n[0], r.y + d * r.n[1], 0.0}), mesh.verRefs.push_back(1);
     for (int i = 1; i <= K; i++) mesh.edges.insert(mesh.edges.end(), {i, i + K, 2});
     const std::string meshName = group.stage("normals.mesh");
-    if (meshName.empty() || lum_WriteLineMesh(meshName.c_str(), mesh) != 0) return LUM_FILE_ERROR;
+    if (meshName.empty() || lum_WriteLineMesh(meshName.c_str(), mesh, "normals.mesh") != 0)
+      return LUM_FILE_ERROR;
     return outputs || own.commit() ? 0 : LUM_FILE_ERROR;
   });
 }

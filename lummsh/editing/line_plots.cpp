@@ -346,8 +346,10 @@ public:
     LumOutputGroup outputs;
     std::unique_ptr<CheckedFile> table;
     if (K > 0) {
-      table = std::make_unique<CheckedFile>(outputs.stage(fileName).c_str());
-      if (!table->isOpen()) return fileError(why);
+      const std::string staged = outputs.stage(fileName);
+      if (staged.empty()) return LUM_FILE_ERROR;
+      table = std::make_unique<CheckedFile>(staged.c_str(), fileName);
+      if (!table->isOpen()) return fileError(*table, why);
       lum_Printf(volume_ ? "Writing %s \n" : "  Writing %s \n", fileName);
       table->print("# Length-P1 X Y Z Sol\n");
       for (int r = 0; r < n; r++) {
@@ -361,11 +363,15 @@ public:
         table->print("  \n");
       }
     }
-    CheckedFile edges(outputs.stage("edges.mesh").c_str());
-    if (!edges.isOpen()) return fileError(why);
+    const std::string stagedEdges = outputs.stage("edges.mesh");
+    if (stagedEdges.empty()) return LUM_FILE_ERROR;
+    CheckedFile edges(stagedEdges.c_str(), "edges.mesh");
+    if (!edges.isOpen()) return fileError(edges, why);
     lum_Printf("  Writing mesh of edges: edges.mesh\n");
     lum_PrintLineMesh(edges, mesh);
-    if ((table && !table->close()) || !edges.close() || !outputs.commit()) return fileError(why);
+    if (table && !table->close()) return fileError(*table, why);
+    if (!edges.close()) return fileError(edges, why);
+    if (!outputs.commit()) return LUM_FILE_ERROR;
     return 0;
   }
 
@@ -392,9 +398,10 @@ private:
     }
   }
 
-  static int fileError(std::string *why) {
-    if (why) *why = "Error opening file!\n";
-    return lum_ReportFileError();
+  // The file's failure, printed and given in `why`.
+  static int fileError(const CheckedFile &file, std::string *why) {
+    if (why) *why = file.failure();
+    return file.reportError();
   }
 
   LumObject *object_;

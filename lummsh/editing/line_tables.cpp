@@ -54,7 +54,7 @@ void CheckedFile::print(const char *format, ...) {
   if (!file_.get() || !ok_) return;
   va_list args;
   va_start(args, format);
-  if (vfprintf(file_.get(), format, args) < 0) ok_ = false;
+  ok_ = file_.vprint(format, args);
   va_end(args);
 }
 
@@ -62,8 +62,12 @@ bool CheckedFile::close() {
   return file_.get() && ok_ && file_.commit();
 }
 
-int lum_ReportFileError() {
-  lum_Printf("Error opening file!\n");
+std::string CheckedFile::failure() const {
+  return lum_FileFailure("Error opening file!", shown_, file_.error()) + "\n";
+}
+
+int CheckedFile::reportError() const {
+  lum_Printf("%s", failure().c_str());
   return LUM_FILE_ERROR;
 }
 
@@ -112,10 +116,10 @@ void lum_PrintLineMesh(CheckedFile &file, const LineMesh &mesh) {
   file.print("\nEnd \n\n");
 }
 
-int lum_WriteLineMesh(const char *name, const LineMesh &mesh) {
-  CheckedFile file(name);
-  if (!file.isOpen()) return lum_ReportFileError();
+int lum_WriteLineMesh(const char *path, const LineMesh &mesh, const char *shown) {
+  CheckedFile file(path, shown);
+  if (!file.isOpen()) return file.reportError();
   lum_PrintLineMesh(file, mesh);
-  if (!file.close()) return lum_ReportFileError();
+  if (!file.close()) return file.reportError();
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The reference groups of lum_GetEntitiesByReference, freed with lum_FreeRefEntitiesArray.
@@ -30,11 +31,16 @@ struct VertexColumns {
 };
 VertexColumns lum_CollectVertexColumns(LumObject *object);
 
-// A text file written with checks: any failed write or close is remembered. The text goes to a temporary
-// file renamed over the name by close(), so that a failed write leaves the old file whole.
+// A text file written with checks: any failed write or close is remembered with its reason. The text goes
+// to a temporary file renamed over the name by close(), so that a failed write leaves the old file whole.
 class CheckedFile {
 public:
-  explicit CheckedFile(const char *name) : file_(name), ok_(true) {}
+  // Writes `path` (a staged name, or the target itself); the messages name `shown` (the target; `path`
+  // when null).
+  explicit CheckedFile(const char *path, const char *shown = nullptr)
+      : file_(path), shown_(shown  ? shown
+                            : path ? path
+                                   : "") {}
   CheckedFile(const CheckedFile &) = delete;
   CheckedFile &operator=(const CheckedFile &) = delete;
   bool isOpen() const { return file_.get() != nullptr; }
@@ -42,14 +48,17 @@ public:
   // Closes the file and gives it its name; true when it was open and every write, the close and the rename
   // succeeded. A file never closed is removed.
   bool close();
+  // Why the file could not be opened, written or closed: "Error opening file! <shown>: <the system's
+  // reason>\n" (lum_FileFailure).
+  std::string failure() const;
+  // Prints the failure and returns LUM_FILE_ERROR.
+  int reportError() const;
 
 private:
   LumReplacingFile file_;
-  bool ok_;
+  std::string shown_;
+  bool ok_ = true;
 };
-
-// Prints "Error opening file!\n" and returns LUM_FILE_ERROR.
-int lum_ReportFileError();
 
 // The rows of a chain order: the points of the filled positions of `list` (n positions), each marked when it
 // does not continue the row before it through a segment (the ball of each point holds its two segments).
@@ -75,5 +84,6 @@ struct LineMesh {
 // Prints the mesh in the ASCII keyword format, coordinates to 17 significant digits (they read back as the
 // same doubles).
 void lum_PrintLineMesh(CheckedFile &file, const LineMesh &mesh);
-// Writes the mesh to the file `name`; 0, or LUM_FILE_ERROR after the message.
-int lum_WriteLineMesh(const char *name, const LineMesh &mesh);
+// Writes the mesh to the file `path`, named `shown` in the messages (`path` when null); 0, or LUM_FILE_ERROR
+// after the message.
+int lum_WriteLineMesh(const char *path, const LineMesh &mesh, const char *shown = nullptr);

@@ -4,11 +4,13 @@
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/rmf/rmf.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,6 +62,53 @@ int replacementRefusal(const std::string &placed) {
   return 0;
 }
 
+// Exclusive locks on folders for the length of a commit, on each folder's own descriptor (no lock file):
+// taken in the order of the folders' device and inode numbers, so that two commits never each hold a lock the
+// other waits for; released when the object goes, or by the system when the process ends. A folder that
+// cannot be opened or locked is left unlocked. `waiting` is told the folder whose lock another holds, before
+// the wait.
+class FolderLocks {
+public:
+  FolderLocks(const std::vector<std::string> &folders,
+              const std::function<void(const std::string &)> &waiting) {
+    struct Folder {
+      dev_t device;
+      ino_t inode;
+      int fd;
+      const std::string *name;
+    };
+    std::vector<Folder> opened;
+    opened.reserve(folders.size());
+    fds_.reserve(folders.size());
+    for (const std::string &folder : folders) {
+      const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) continue;
+      fds_.push_back(fd);
+      struct stat info;
+      if (fstat(fd, &info) == 0) opened.push_back({info.st_dev, info.st_ino, fd, &folder});
+    }
+    std::sort(opened.begin(), opened.end(), [](const Folder &a, const Folder &b) {
+      return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+    });
+    for (size_t k = 0; k < opened.size(); k++) {
+      const Folder &f = opened[k];
+      if (k > 0 && f.device == opened[k - 1].device && f.inode == opened[k - 1].inode) continue;
+      if (flock(f.fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) continue;
+      if (waiting) waiting(*f.name);
+      while (flock(f.fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~FolderLocks() {
+    for (int fd : fds_) ::close(fd);
+  }
+  FolderLocks(const FolderLocks &) = delete;
+  FolderLocks &operator=(const FolderLocks &) = delete;
+
+private:
+  std::vector<int> fds_;
+};
+
 void replaceAll(std::string &text, const std::string &from, const std::string &to) {
   if (from.empty()) return;
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -76,37 +125,51 @@ bool LumOutputGroup::overwritesInput(const std::string &target) const {
   return OutputOverwritesInput(target, inputs_);
 }
 
+namespace {
+// Where `target` goes and why it cannot (0, or an errno value): see LumOutputGroup::acceptable.
+int placementRefusal(const std::string &target, std::string *placed) {
+  if (const int refusal = lum_OutputPlacement(target, placed)) return refusal;
+  return fileOf(*placed).size() > lum_FileNameMax(folderOf(*placed)) ? ENAMETOOLONG : 0;
+}
+
+void printRefusal(const std::string &target, const char *reason) {
+  lum_Printf("  ERROR: the output %s could not be written: %s \n", target.c_str(), reason);
+}
+} // namespace
+
+bool LumOutputGroup::acceptable(const std::string &target) const {
+  if (overwritesInput(target)) return false;
+  std::string placed;
+  if (const int refusal = placementRefusal(target, &placed)) {
+    printRefusal(target, strerror(refusal));
+    return false;
+  }
+  return true;
+}
+
 std::string LumOutputGroup::stage(const std::string &target) {
-  if (overwritesInput(target)) return std::string();
-  std::string placed = target;
+  if (!acceptable(target)) return std::string();
   struct stat info;
   const bool exists = stat(target.c_str(), &info) == 0;
-  if (exists) {
-    if (!S_ISREG(info.st_mode)) return target;
-    placed = lum_ResolvedPath(target);
-  }
+  if (exists && !S_ISREG(info.st_mode)) return target;
+  std::string placed;
+  if (placementRefusal(target, &placed)) return std::string(); // changed since it was accepted
   for (const Staged &s : staged_)
     if (s.placed == placed) return s.staging;
   const std::string folder = folderOf(placed);
-  const size_t nameMax = lum_FileNameMax(folder);
-  // A name the folder cannot hold is refused before anything is written for it.
-  if (fileOf(placed).size() > nameMax) {
-    lum_Printf("  ERROR: the output %s could not be written: %s \n", target.c_str(), strerror(ENAMETOOLONG));
-    return std::string();
-  }
-  const std::string file = stagedFileName(fileOf(target), nameMax);
-  // Created with no permission the target lacks (the umask may take more), then given its very bits.
-  const mode_t mode = exists ? info.st_mode & 07777 : 0666;
+  const std::string file = stagedFileName(fileOf(target), lum_FileNameMax(folder));
   for (int tries = 0; tries < 100; tries++) {
     // Letters and digits only: the prefix adds no dot, so the name holds the target's extensions only.
     const std::string staging = folder + ".lum" + lum_RandomLetters(6) + "-" + file;
     LumPendingName pending(staging);
-    const int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
+    // Created with no permission the target lacks (the umask may take more), then given its owner and bits.
+    const mode_t mode = exists ? info.st_mode & 0777 : 0666;
+    const int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno == EEXIST) continue;
     Staged s{target, placed, staging, std::move(pending), fd >= 0, 0, 0, {}};
     if (fd >= 0) {
       struct stat created;
-      if (exists) fchmod(fd, mode);
+      if (exists) lum_TakeOwnerAndMode(fd, nullptr, info);
       if (fstat(fd, &created) == 0) {
         s.device = created.st_dev;
         s.inode = created.st_ino;
@@ -172,27 +235,39 @@ void LumOutputGroup::putBack(const std::vector<Replaced> &replaced) const {
 
 bool LumOutputGroup::commit() {
   auto fail = [&](const std::string &target, const char *reason) {
-    lum_Printf("  ERROR: the output %s could not be written: %s \n", target.c_str(), reason);
+    printRefusal(target, reason);
     discard();
     return false;
   };
   std::vector<const Staged *> written;
+  std::vector<std::string> folders;
   for (const Staged &s : staged_) {
     if (!wasWritten(s)) continue;
-    struct stat info;
-    if (stat(s.placed.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-      return fail(s.target, "it is not a regular file");
-    if (const int refusal = replacementRefusal(s.placed)) return fail(s.target, strerror(refusal));
     written.push_back(&s);
+    folders.push_back(folderOf(s.placed));
+  }
+  // No other group renames in these folders until this one is done; what was checked before the locks is
+  // checked again under them.
+  const FolderLocks locks(folders, [this](const std::string &folder) {
+    if (commitHook_) commitHook_(CommitStep::WaitingForLock, folder);
+  });
+  for (const Staged *s : written) {
+    struct stat info;
+    if (stat(s->placed.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+      return fail(s->target, "it is not a regular file");
+    if (const int refusal = replacementRefusal(s->placed)) return fail(s->target, strerror(refusal));
   }
   // No signal stops the renames halfway; one that comes meanwhile is handled once they are done.
   LumSignalHold hold;
   std::vector<Replaced> replaced;
   replaced.reserve(written.size());
   for (const Staged *s : written) {
+    if (commitHook_) commitHook_(CommitStep::BeforeRename, s->target);
     struct stat info;
     Replaced r{s, stat(s->placed.c_str(), &info) == 0, false, std::string()};
-    if (r.existed) chmod(s->staging.c_str(), info.st_mode & 07777);
+    // The target's owner, group and bits as they are now (a change of owner clears the set-id bits, which
+    // are given back after it).
+    if (r.existed) lum_TakeOwnerAndMode(-1, s->staging.c_str(), info);
     int error = 0;
     if (r.existed && !makeBackup(&r))
       error = errno;

@@ -8,15 +8,26 @@
 // the format), and commit() renames the staged files over their targets once every write succeeded. A group
 // given up (destroyed without a commit) removes what it staged: the targets keep what they held.
 //
-// A staged name is taken at once by an empty file with the permission bits of the target it replaces (0666
-// less the umask for a new one): the writer, which keeps the bits of the file it replaces, writes with those
-// bits from the start, so a private target is never readable by others while it is staged. Staged names are
-// pending (lummsh/core/pending_files.h): a signal that ends the process removes them.
+// A staged name is taken at once by an empty file with the permission bits, owner and group of the target it
+// replaces (where the process may give them: lum_TakeOwnerAndMode; 0666 less the umask and the process's
+// owner for a new one): the writer, which keeps those of the file it replaces, writes with them from the
+// start, so a private target is never readable by others while it is staged, and a file replaced by root
+// stays its owner's. Staged names are pending (lummsh/core/pending_files.h): a signal that ends the process
+// removes them.
 //
-// The commit checks first that every target can be replaced, then holds the signals and puts back what it
-// replaced when a later rename fails all the same: before replacing an existing target it gives it a second,
-// hidden name in its folder (a hard link; where the file system has none, the target itself is moved aside),
-// renamed back over the target on a failure.
+// A target reached through symbolic links goes where they lead, the links kept, also when the file they name
+// does not exist yet; a link that can lead to no file (a loop, a missing folder) is refused before anything
+// is staged for it.
+//
+// The commit takes an exclusive lock (flock) on the folder of every target, in one order (device, inode) so
+// that two groups never wait on each other, and keeps it while it renames: the commits of two groups whose
+// targets share a folder never interleave, so two runs writing the same files leave all the files of one of
+// them. The lock is on the folder itself (no lock file); the system releases it when the process ends,
+// however it ends. The renames in a folder that cannot be opened or locked (a file system without locks) go
+// on unlocked. Holding the locks, the commit checks that every target can be replaced, then holds the signals
+// and puts back what it replaced when a later rename fails all the same: before replacing an existing target
+// it gives it a second, hidden name in its folder (a hard link; where the file system has none, the target
+// itself is moved aside), renamed back over the target on a failure.
 //
 // The group also holds the files the run reads: a target that is one of them is refused before anything
 // is written under it, so no output of the run replaces an input, whatever writes it.
@@ -25,6 +36,7 @@
 #include "lummsh/core/core.h"
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -42,10 +54,13 @@ public:
   // True, after the line "  ERROR: the output <target> would overwrite the input <input> \n", when writing
   // `target` would replace one of the inputs.
   bool overwritesInput(const std::string &target) const;
+  // False, after a message, when `target` cannot be staged: it would replace an input (the message above),
+  // it is a link that leads to no file that can be made, or its file name is longer than its folder takes
+  // ("  ERROR: the output <target> could not be written: <reason> \n").
+  bool acceptable(const std::string &target) const;
 
-  // The name to write `target` under; empty after the message above when the target is an input, or after
-  // "  ERROR: the output <target> could not be written: <reason> \n" when its file name is longer than the
-  // folder takes or no staging name is free ("no free name to stage it"). A target staged twice
+  // The name to write `target` under; empty after the messages above when it is not acceptable, or when no
+  // staging name is free ("no free name to stage it"). A target staged twice
   // gets the same name (the later write replaces the earlier). A target that exists and is no regular file
   // (a folder, a FIFO) is given back as it is: its writer refuses it with its own message. An existing
   // target reached through symbolic links is replaced where the links lead. Where the folder refuses new
@@ -74,6 +89,13 @@ public:
   }
   // For tests: makes the commit behave as on a file system without hard links.
   void withoutHardLinksForTest() { hardLinks_ = false; }
+  // For tests: called at the steps of the commit, so that a test acts at an exact point: WaitingForLock when
+  // the lock of a folder (named) is held by another group and the commit is about to wait for it,
+  // BeforeRename before the target (named as given) is renamed, the locks taken and the signals held.
+  enum class CommitStep { WaitingForLock, BeforeRename };
+  void onCommitStepForTest(std::function<void(CommitStep, const std::string &)> hook) {
+    commitHook_ = std::move(hook);
+  }
 
 private:
   struct Staged {
@@ -102,4 +124,5 @@ private:
   std::string failingTarget_;
   int failingError_ = 0;
   bool hardLinks_ = true;
+  std::function<void(CommitStep, const std::string &)> commitHook_;
 };

@@ -42,8 +42,8 @@ int writeTable(const Section &section, int j, const char *base, int K, LumOutput
   lum_Printf("Writing %s for plane %d \n", name.c_str(), j);
   const std::string staged = outputs.stage(name);
   if (staged.empty()) return LUM_FILE_ERROR;
-  CheckedFile table(staged.c_str());
-  if (!table.isOpen()) return lum_ReportFileError();
+  CheckedFile table(staged.c_str(), name.c_str());
+  if (!table.isOpen()) return table.reportError();
   table.print("# X Y Z Sol\n");
   const ChainRows rows = lum_ChainRows(section.count(), section.list.get(), section.ball.get());
   auto printRow = [&](int v) {
@@ -58,7 +58,7 @@ int writeTable(const Section &section, int j, const char *base, int K, LumOutput
   }
   // A closed curve comes back to its first point.
   if (section.nbrEnds == 0 && !rows.points.empty()) printRow(rows.points[0]);
-  if (!table.close()) return lum_ReportFileError();
+  if (!table.close()) return table.reportError();
   return 0;
 }
 
@@ -183,7 +183,7 @@ int lum_ExtractPlaneSections(LumObject *object, int nbrPlanes, const LumCutPlane
     }
     lum_Printf("  Writing mesh of edges: edges.mesh\n");
     const std::string staged = group.stage("edges.mesh");
-    if (staged.empty() || lum_WriteLineMesh(staged.c_str(), mesh) != 0) return LUM_FILE_ERROR;
+    if (staged.empty() || lum_WriteLineMesh(staged.c_str(), mesh, "edges.mesh") != 0) return LUM_FILE_ERROR;
     return outputs || own.commit() ? 0 : LUM_FILE_ERROR;
   });
 }

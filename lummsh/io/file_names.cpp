@@ -3,6 +3,7 @@
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/rmf/rmf.h"
 
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -60,9 +61,11 @@ int64_t OpenForWriting(const char *name, int version, int dim, LumStatus *status
   if (ascii && version == 3) version = 2;
   RmfOpenError error;
   int64_t file = RmfOpenForWriting(name, version, dim, &error);
-  if (!file)
-    lum_SetStatus(status, "Cannot open mesh file %s%s\n", name,
-                  error.code == -7 ? ": not a regular file" : "");
+  if (!file) {
+    const int reason = error.code == -7 ? LUM_NOT_REGULAR_FILE : error.systemError;
+    lum_SetStatus(status, "%s\n", lum_FileFailure("Cannot open mesh file", name, reason).c_str());
+    errno = reason;
+  }
   return file;
 }
 

@@ -31,6 +31,7 @@ bool OutputOverwritesInput(const std::string &output, const std::vector<std::str
 
 // Opens a file for writing; on failure the status holds "Cannot open mesh file <name>" (the writers' message
 // for meshes and solutions alike), followed by ": not a regular file" when the name is a FIFO, a device or a
-// folder. An ASCII file asked in version 3 is written in version 2 (the same content, read by more
-// programs). 0 on failure.
+// folder, or by the system's reason (": No such file or directory"); errno then holds the reason (an errno
+// value, LUM_NOT_REGULAR_FILE, or 0), for lum_FileFailure. An ASCII file
+// asked in version 3 is written in version 2 (the same content, read by more programs). 0 on failure.
 int64_t OpenForWriting(const char *name, int version, int dim, LumStatus *status);

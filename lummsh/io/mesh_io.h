@@ -12,7 +12,10 @@
 // any other keyword the file repeats is read from its last section, with a warning (WarnOfOpenedFile).
 // Writers write under a temporary name and rename when the file is whole; only regular files are read or
 // written. The writer writes version 3 (or the version asked for) with the ordering keyword after each
-// element keyword, and checks every write and the close.
+// element keyword, and checks every write and the close. A file that cannot be created, written or closed
+// is named in the status with the system's reason ("Error while writing mesh file <name>: No space left on
+// device"); after a failed write errno holds that reason (LUM_NOT_REGULAR_FILE for a name that is no regular
+// file, 0 when the failure was none of the system's), for lum_FileFailure.
 #pragma once
 
 #include "lummsh/object/mesh_object.h"

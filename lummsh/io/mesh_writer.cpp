@@ -4,6 +4,7 @@
 #include "lummsh/io/file_names.h"
 #include "lummsh/rmf/rmf.h"
 
+#include <cerrno>
 #include <string>
 
 namespace {
@@ -58,7 +59,9 @@ private:
   bool begin(int code, int64_t count) { return RmfBeginKeyword(file_, code, count); }
 
   bool writeError(int code) {
-    lum_SetStatus(status_, "Error while writing %s in mesh file %s\n", RmfKeywordTable[code][0], name_);
+    const std::string words =
+        std::string("Error while writing ") + RmfKeywordTable[code][0] + " in mesh file";
+    lum_SetStatus(status_, "%s\n", lum_FileFailure(words.c_str(), name_, RmfGetSystemError(file_)).c_str());
     return false;
   }
 
@@ -101,6 +104,7 @@ int lum_WriteMeshHolds(int code) {
 }
 
 int lum_WriteMeshVersion(LumObject *object, const char *name, int version, LumStatus *status) {
+  errno = 0; // a failure the system gives no reason for leaves none
   if (lum_CheckFileArguments(object, name, "NULL (MshFile)   parameter on input\n", status) != LUM_SUCCESS)
     return LUM_FAILURE;
   int64_t file = OpenForWriting(name, version, object->dim, status);
@@ -111,11 +115,15 @@ int lum_WriteMeshVersion(LumObject *object, const char *name, int version, LumSt
                          return MeshWriting(object, file, name, status).run() ? LUM_SUCCESS : LUM_FAILURE;
                        }) == LUM_SUCCESS;
   if (!written) {
+    const int error = RmfGetSystemError(file);
     RmfDiscardFile(file);
+    errno = error;
     return LUM_FAILURE;
   }
   if (!RmfCloseFile(file)) {
-    lum_SetStatus(status, "Error while writing mesh file %s\n", name);
+    const int error = errno;
+    lum_SetStatus(status, "%s\n", lum_FileFailure("Error while writing mesh file", name, error).c_str());
+    errno = error;
     return LUM_FAILURE;
   }
   return LUM_SUCCESS;

@@ -5,6 +5,7 @@
 #include "lummsh/object/mesh_object.h"
 #include "lummsh/rmf/rmf.h"
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <string>
@@ -27,6 +28,12 @@ bool keywordTakesDegree(int code, int degree) {
     if (elementRow(r).hoSolution == code) return degree >= (elementRow(r).degree == 1 ? 1 : 0);
   }
   return false;
+}
+
+// "Error while writing <keyword> in solution file <name>: <the system's reason>".
+void writeFailure(LumStatus *status, const char *keyword, const std::string &name, int error) {
+  const std::string words = std::string("Error while writing ") + keyword + " in solution file";
+  lum_SetStatus(status, "%s\n", lum_FileFailure(words.c_str(), name, error).c_str());
 }
 
 enum class Written { Nothing, Section, Refused, WriteFailed };
@@ -88,8 +95,7 @@ Written writeSection(int64_t file, int dim, LumSolution *list, int code, int deg
   // 3-D metrics go to the file as m11 m12 m22 m13 m23 m33, the order the reader expects.
   if (!RmfBeginKeyword(file, code, first->nbrEnt, nbrTyp, types.data(), degree, nodes) ||
       !WriteSolutionLines(file, code, first->nbrEnt, SolutionLineRuns(fields->data(), nbrTyp, nodes, true))) {
-    lum_SetStatus(status, "Error while writing %s in solution file %s\n", RmfKeywordTable[code][0],
-                  status->detail);
+    writeFailure(status, RmfKeywordTable[code][0], status->detail, RmfGetSystemError(file));
     return Written::WriteFailed;
   }
   return Written::Section;
@@ -146,8 +152,7 @@ private:
   };
 
   bool failed(int code) {
-    lum_SetStatus(status_, "Error while writing %s in solution file %s\n", RmfKeywordTable[code][0],
-                  status_->detail);
+    writeFailure(status_, RmfKeywordTable[code][0], status_->detail, RmfGetSystemError(file_));
     return false;
   }
 
@@ -245,6 +250,7 @@ void GetSolutionNames(LumObject *object, char *names, int *codes) {
 }
 
 int lum_WriteSolutionLibRmfio(LumObject *object, const char *name, int solDeg, LumStatus *status) {
+  errno = 0; // a failure the system gives no reason for leaves none
   if (solDeg < -2) {
     lum_SetStatus(status, "Wrong SolDeg     parameter on input\n");
     return LUM_FAILURE;
@@ -303,11 +309,15 @@ int lum_WriteSolutionLibRmfio(LumObject *object, const char *name, int solDeg, L
                     }) == LUM_SUCCESS;
   // The file takes its name only when it is whole: a failure removes what was written.
   if (!good) {
+    const int error = RmfGetSystemError(file);
     RmfDiscardFile(file);
+    errno = error;
     return LUM_FAILURE; // the status holds the reason
   }
   if (RmfCloseFile(file) != 1) {
-    lum_SetStatus(status, "Error while writing solution file %s\n", name);
+    const int error = errno;
+    lum_SetStatus(status, "%s\n", lum_FileFailure("Error while writing solution file", name, error).c_str());
+    errno = error;
     return LUM_FAILURE;
   }
   return LUM_SUCCESS;
@@ -320,6 +330,7 @@ int lum_WriteSolution(LumObject *object, const char *name, int solDeg, LumStatus
 int lum_WriteSolutionArrayLibRmfio(const char *name, int dim, int nbrFields, const int *fieldTypes, int code,
                                    int nbrEnt, int form, int degree, int nodes, const double *values,
                                    LumStatus *status) {
+  errno = 0;
   if (!name) {
     lum_SetStatus(status, "NULL (MshFile)   parameter on input\n");
     return LUM_FAILURE;
@@ -350,10 +361,15 @@ int lum_WriteSolutionArrayLibRmfio(const char *name, int dim, int nbrFields, con
     double *lines = const_cast<double *>(values);
     ok = solSiz == lineSize && WriteSolutionLines(file, code, nbrEnt, SolutionArrayRuns(lines, lineSize));
   }
+  int error = ok ? 0 : RmfGetSystemError(file);
   if (!ok) RmfDiscardFile(file);
-  if (!ok || !RmfCloseFile(file)) {
-    lum_SetStatus(status, "Error while writing %s in solution file %s\n",
-                  RmfKeywordKindOf(code) ? RmfKeywordTable[code][0] : "solution", name);
+  if (ok && !RmfCloseFile(file)) {
+    error = errno;
+    ok = false;
+  }
+  if (!ok) {
+    writeFailure(status, RmfKeywordKindOf(code) ? RmfKeywordTable[code][0] : "solution", name, error);
+    errno = error;
     return LUM_FAILURE;
   }
   return LUM_SUCCESS;

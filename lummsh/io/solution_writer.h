@@ -10,7 +10,9 @@
 // A file holds one section per keyword: when one list would be written twice into the place the reader
 // fills from one keyword (several HO degrees in one list, or degree-0 and HO fields in a list of degree-1
 // elements), only the last section is read back; the writer warns and names the fields that are lost.
-// Every write and the close are checked: a failed write gives LUM_FAILURE.
+// Every write and the close are checked: a failed write gives LUM_FAILURE, the status naming the file and the
+// system's reason, and errno holding that reason (LUM_NOT_REGULAR_FILE for a name that is no regular file, 0
+// when the failure was none of the system's), for lum_FileFailure.
 #pragma once
 
 #include "lummsh/object/mesh_object.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstring>
@@ -512,6 +513,7 @@ template <typename Open> int64_t openFile(const char *name, int mode, RmfOpenErr
   if (!ok) {
     error->code = file->lastError;
     error->keyword = file->scannedKeyword;
+    error->systemError = file->stream.systemError();
     delete file;
     return 0;
   }
@@ -646,7 +648,9 @@ int RmfCloseFile(int64_t handle) {
   if (file->mode == RmfWrite) ok = RmfBeginKeyword(handle, RmfEnd, 0);
   // A file whose writes did not all reach it does not take its name (the stream removes it).
   if (!file->stream.close()) ok = 0;
+  const int error = file->stream.systemError();
   delete file;
+  if (!ok) errno = error;
   return ok;
 }
 
@@ -729,4 +733,9 @@ int RmfBeginKeyword(int64_t handle, int code, int64_t count, ...) {
 int RmfGetLastError(int64_t handle) {
   RmfFile *file = RmfFileOf(handle);
   return file ? file->lastError : 0;
+}
+
+int RmfGetSystemError(int64_t handle) {
+  RmfFile *file = RmfFileOf(handle);
+  return file ? file->stream.systemError() : 0;
 }

@@ -32,13 +32,16 @@ enum RmfMode : int { RmfRead = 1, RmfWrite = 2 };
 // Mode RmfWrite: two further arguments, the version (int, 1 to 4) and the dimension (int, 2 or 3).
 int64_t RmfOpenFile(const char *name, int mode, ...);
 // Ends a written file (the End section), closes it and frees the record. 0 when a write or the close failed;
-// the file then does not take its name (what the name held stays).
+// the file then does not take its name (what the name held stays), and errno holds the system's reason (0
+// when the failure was none of the system's).
 int RmfCloseFile(int64_t handle);
-// Why an open failed: the negative failure code and the keyword whose section header was being read when it
-// failed (0 when none).
+// Why an open failed: the negative failure code, the keyword whose section header was being read when it
+// failed (0 when none), and the system's reason when the file could not be created or written (an errno
+// value; 0 otherwise).
 struct RmfOpenError {
   int code = 0;
   int keyword = 0;
+  int systemError = 0;
 };
 // RmfOpenFile in each mode, with the failure in `error` (may be null).
 int64_t RmfOpenForReading(const char *name, int *version, int *dimension, RmfOpenError *error);
@@ -78,3 +81,5 @@ int RmfGetValueText(int64_t handle, int code, char *text, size_t capacity);
 int RmfBeginKeyword(int64_t handle, int code, int64_t count, ...);
 // The negative code of the last failure inside the file's operations (0 when none); for diagnostics.
 int RmfGetLastError(int64_t handle);
+// The system's reason of the first failed write of a file opened for writing (an errno value; 0 when none).
+int RmfGetSystemError(int64_t handle);

@@ -94,10 +94,12 @@ bool isSpace(char c) {
   return RmfIsSpace(c);
 }
 
+// False with errno set when a write fails.
 bool writeAll(int fd, const char *data, size_t bytes) {
   while (bytes > 0) {
     ssize_t done = ::write(fd, data, bytes);
     if (done < 0 && errno == EINTR) continue;
+    if (done == 0) errno = EIO;
     if (done <= 0) return false;
     data += done;
     bytes -= static_cast<size_t>(done);
@@ -138,20 +140,23 @@ bool RmfStream::openRead(const char *name) {
 }
 
 bool RmfStream::openWrite(const char *name) {
-  std::string target = name;
+  std::string target;
   struct stat info;
   bool exists = stat(name, &info) == 0;
   if (exists && !S_ISREG(info.st_mode)) {
     notRegular_ = true;
     return false;
   }
-  // An existing file reached through symbolic links is replaced where it lies, the links kept.
-  if (exists) target = lum_ResolvedPath(target);
+  // A file reached through symbolic links is written where they lead, the links kept.
+  if ((error_ = lum_OutputPlacement(name, &target)) != 0) return false;
   // Without a folder where the temporary file can be made the write fails: truncating the old file in place
-  // would destroy it whenever the write then fails. The new file has the mode of the one it replaces from
-  // the start (a new one has 0666 less the umask, as open gives).
+  // would destroy it whenever the write then fails. The new file has the mode, owner and group of the one it
+  // replaces from the start (a new one has 0666 less the umask, as open gives).
   int fd = lum_CreateFileBeside(target, exists ? &info : nullptr, &temporary_, &pending_);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error_ = errno;
+    return false;
+  }
   target_ = target;
   fd_ = fd;
   writing_ = true;
@@ -191,11 +196,11 @@ bool RmfStream::close() {
   unmap();
   if (fd_ < 0) return false;
   bool ok = writing_ ? flush() : true;
-  if (::close(fd_) != 0) ok = false;
+  if (::close(fd_) != 0) ok = fail(errno);
   fd_ = -1;
   ok = ok && !failed_;
   if (!temporary_.empty()) {
-    if (ok && !abandoned_ && rename(temporary_.c_str(), target_.c_str()) == 0) {
+    if (ok && !abandoned_ && (rename(temporary_.c_str(), target_.c_str()) == 0 || fail(errno))) {
       temporary_.clear();
     } else {
       unlink(temporary_.c_str());
@@ -207,6 +212,12 @@ bool RmfStream::close() {
   return ok;
 }
 
+bool RmfStream::fail(int error) {
+  if (!error_) error_ = error;
+  failed_ = true;
+  return false;
+}
+
 int64_t RmfStream::tell() const {
   return bufferStart_ + static_cast<int64_t>(writing_ ? end_ : pos_);
 }
@@ -214,7 +225,8 @@ int64_t RmfStream::tell() const {
 bool RmfStream::seek(int64_t position) {
   if (position < 0 || fd_ < 0) return false;
   if (writing_) {
-    if (!flush() || lseek(fd_, position, SEEK_SET) != position) return false;
+    if (!flush()) return false;
+    if (lseek(fd_, position, SEEK_SET) != position) return fail(errno);
     bufferStart_ = position;
     return true;
   }
@@ -386,7 +398,7 @@ bool RmfStream::readRestOfLine(char *text, size_t capacity) {
 bool RmfStream::flush() {
   if (!writing_ || fd_ < 0) return false;
   if (end_ > 0) {
-    if (!failed_ && !writeAll(fd_, buffer_.data(), end_)) failed_ = true;
+    if (!failed_ && !writeAll(fd_, buffer_.data(), end_)) fail(errno);
     bufferStart_ += static_cast<int64_t>(end_);
     end_ = 0;
   }
@@ -405,7 +417,7 @@ bool RmfStream::write(const void *source, size_t bytes) {
   if (failed_ || fd_ < 0) return false;
   if (bytes >= WINDOW) {
     if (!flush()) return false;
-    if (!writeAll(fd_, static_cast<const char *>(source), bytes)) return !(failed_ = true);
+    if (!writeAll(fd_, static_cast<const char *>(source), bytes)) return fail(errno);
     bufferStart_ += static_cast<int64_t>(bytes);
     return true;
   }
@@ -445,7 +457,7 @@ bool RmfStream::patch(int64_t position, const void *source, size_t bytes) {
   while (bytes > 0) {
     ssize_t done = pwrite(fd_, data, bytes, position);
     if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return !(failed_ = true);
+    if (done <= 0) return fail(done < 0 ? errno : EIO);
     data += done;
     bytes -= static_cast<size_t>(done);
     position += done;

@@ -34,6 +34,9 @@ public:
   bool openWrite(const char *name);
   // After a failed open: the name exists but is no regular file.
   bool notRegular() const { return notRegular_; }
+  // The system's reason of the first failure to open, write, close or rename a written file (an errno
+  // value; 0 when none).
+  int systemError() const { return error_; }
   // Writes out what is buffered and closes; false when any of it failed. A written file then takes its
   // name, unless the write failed or was abandoned: the temporary file is removed instead.
   bool close();
@@ -90,6 +93,7 @@ private:
   bool fill(size_t wanted); // makes at least `wanted` bytes available unless the file ends
   template <typename T> bool readNumber(T *value);
   char *reserve(size_t bytes); // room for `bytes` at the end of the write buffer, or null
+  bool fail(int error);        // marks the write failed for `error` (the first one kept); false
 
   void unmap();
 
@@ -101,6 +105,7 @@ private:
   bool failed_ = false;
   bool notRegular_ = false;
   bool abandoned_ = false;
+  int error_ = 0;
   std::string target_, temporary_; // written file: its name and the name it is written under
   LumPendingName pending_;         // the temporary name, removed by a signal that ends the process
   int64_t size_ = 0;

@@ -8,7 +8,9 @@
 #include "app/mode_table.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -266,6 +268,7 @@ struct ToolOutputRow {
   // Links made before the run, in order: "<name>><target>" a symbolic link, "<name>=<file>" a hard link.
   std::vector<std::string> links = {};
   std::vector<std::string> replaced = {}; // files of the fixtures that the run writes over
+  std::string shell = "";                 // run by the shell before the program ("ulimit -f 0 && ")
 };
 
 class ToolOutputs : public testing::Test {
@@ -277,11 +280,14 @@ protected:
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // Every entry: a file's content, "/" for a folder, "-> <target>" for a symbolic link.
   static std::map<std::string, std::string> contents(const fs::path &dir) {
     std::map<std::string, std::string> files;
     for (const auto &entry : fs::recursive_directory_iterator(dir))
-      files[fs::relative(entry.path(), dir).string()] =
-          entry.is_regular_file() ? readText(entry.path()) : "/";
+      files[entry.path().lexically_relative(dir).string()] =
+          entry.is_symlink()        ? "-> " + fs::read_symlink(entry.path()).string()
+          : entry.is_regular_file() ? readText(entry.path())
+                                    : "/";
     return files;
   }
 
@@ -304,7 +310,7 @@ protected:
         fs::create_hard_link(dir / target, dir / name);
     }
     const std::map<std::string, std::string> before = contents(dir);
-    const Lumoq4Run run = runLumoq4(row.args, "-u DISPLAY", dir.string());
+    const Lumoq4Run run = runLumoq4(row.args, "-u DISPLAY", dir.string(), row.shell);
     EXPECT_EQ(run.exitCode, row.code) << run.out;
     EXPECT_NE(run.out.find(row.said), std::string::npos) << row.said << "\n" << run.out;
     std::map<std::string, std::string> after = contents(dir);
@@ -355,7 +361,7 @@ TEST_F(ToolOutputs, RefusedRunsWriteNothingAndFinishedRunsWriteEveryOutput) {
       {"-extr writes its table and its edge mesh", "-extr -in cube.mesh -dat planes.dat", 0,
        "  Writing mesh of edges: edges.mesh\n", {"edges.mesh", "sol_0.dat"}},
       {"-extr whose edge mesh cannot be written leaves no table", "-extr -in cube.mesh -dat planes.dat", 1,
-       "Error opening file!\n", {}, {"edges.mesh"}},
+       "Error opening file! edges.mesh: not a regular file\n", {}, {"edges.mesh"}},
       // Values refused before anything is read.
       {"-normalsveredg with a reference list that is no list", "-normalsveredg -in square.mesh -ref abc", 1,
        "  ERROR: invalid value abc for -ref \n", {}},
@@ -470,7 +476,8 @@ TEST_F(ToolOutputs, RefusedRunsWriteNothingAndFinishedRunsWriteEveryOutput) {
        "  %% SubDomainFromGeom: 1 line not kept\n", {"planar.mesh"}, {},
        "planar.cgns.mesh:MeshVersionFormatted 1\nDimension 2\nVertices\n3\n0 0 1\n1 0 1\n0 1 1\n"
        "Triangles\n1\n1 2 3 4\nSubDomainFromGeom\n1\n3 1 4\nEnd\n"},
-      {"-normalsveredg", "-normalsveredg -in square.mesh -ref 1", 1, "Error opening file!\n", {},
+      {"-normalsveredg", "-normalsveredg -in square.mesh -ref 1", 1,
+       "Error opening file! normals.mesh: not a regular file\n", {},
        {"normals.mesh"}},
       // Runs that find nothing to write say why and fail; planes that find nothing beside others that do
       // leave the tables written.
@@ -492,6 +499,74 @@ TEST_F(ToolOutputs, RefusedRunsWriteNothingAndFinishedRunsWriteEveryOutput) {
       {"-normalsveredg writes both files", "-normalsveredg -in square.mesh -ref 1", 0,
        "  Writing mesh of normals from vertices of edges: normals.mesh\n",
        {"normals.mesh", "normals_vertices_edges.dat"}},
+      // An output that is a symbolic link is written where the link leads, the link kept, also when the file
+      // it names is not made yet; a link that leads to no file that can be made is refused before any work.
+      {"-transform whose output links to a file not made yet", "-transform -in cube.mesh -sca 2 2 2 -out out.meshb",
+       0, "  %% Mesh written in out.meshb\n", {"real.meshb"}, {}, "", {"out.meshb>real.meshb"}},
+      {"-extr whose table links into another folder", "-extr -in cube.mesh -dat planes.dat", 0,
+       "  Writing mesh of edges: edges.mesh\n", {"edges.mesh", "tables/sol_0.dat"}, {"tables"}, "",
+       {"sol_0.dat>tables/sol_0.dat"}},
+      {"-duplicate whose solution is a link to itself", "-duplicate -in cube.mesh -axis 0 0 1 -cent 0 0 0 -angle 90",
+       1, "  ERROR: the output cube.merge.solb could not be written: Too many levels of symbolic links \n", {}, {},
+       "", {"cube.merge.solb>cube.merge.solb"}},
+      {"-plotline whose edge mesh links into a missing folder", "-plotline -in square.mesh -p1 0 .5 0 -p2 1 .5 0", 1,
+       "  ERROR: the output edges.mesh could not be written: No such file or directory \n", {}, {}, "",
+       {"edges.mesh>gone/edges.mesh"}},
+      // A file that cannot be made is named with the system's reason.
+      {"-transform into a missing folder", "-transform -in cube.mesh -sca 2 2 2 -out gone/x", 1,
+       " lum_WriteMeshLibRmfio failed error   2 : Cannot open mesh file gone/x.meshb: No such file or directory\n",
+       {}},
+      {"-plotline into a missing folder", "-plotline -in cube.mesh -p1 -0.5 0.2 0.3 -p2 1.5 0.8 0.7 -out gone/line",
+       1, "Error opening file! gone/line.dat: No such file or directory\n", {}},
+  };
+  // clang-format on
+  for (const ToolOutputRow &row : rows) check(row);
+}
+
+// Past a file-size limit every tool that writes fails, naming the file and the system's reason, and leaves
+// every file as it was.
+TEST_F(ToolOutputs, AFileSizeLimitIsNamedByEveryToolThatWrites) {
+  const std::string limit = "ulimit -f 0 && ", tooLarge = std::string(": ") + strerror(EFBIG);
+  auto mesh = [&](const std::string &name) {
+    return " lum_WriteMeshLibRmfio failed error   2 : Error while writing Vertices in mesh file " + name +
+           tooLarge + "\n";
+  };
+  auto solution = [&](const std::string &name) {
+    return " lum_WriteSolution failed error   2 : Error while writing SolAtVertices in solution file " +
+           name + tooLarge + "\n";
+  };
+  auto table = [&](const std::string &name) { return "Error opening file! " + name + tooLarge + "\n"; };
+  // clang-format off
+  const ToolOutputRow rows[] = {
+      {"-addcorners", "-addcorners -in cube.mesh", 1, mesh("cube.c.meshb"), {}, {}, "", {}, {}, limit},
+      {"-addlistcorners", "-addlistcorners -in cube.mesh -idx 1,2", 1, mesh("cube.c.meshb"), {}, {}, "", {}, {}, limit},
+      {"-addedges", "-addedges -in cube.mesh", 1, mesh("cube.e.meshb"), {}, {}, "", {}, {}, limit},
+      {"-capping", "-capping -in cube.mesh -plane 0 0 1 -0.5", 1, mesh("cube.capping.meshb"), {}, {}, "", {}, {}, limit},
+      {"-changeref", "-changeref -in cube.mesh -typ Tet -from 1 -to 2", 1, mesh("cube.r.meshb"), {}, {}, "", {}, {},
+       limit},
+      {"-checksurf", "-checksurf -in cube.mesh", 1, mesh("cube.surfOK.meshb"), {}, {}, "", {}, {}, limit},
+      {"-concatenate", "-concatenate -in cube.mesh cube.mesh", 1, mesh("cube.merge.meshb"), {}, {}, "", {}, {}, limit},
+      {"-concatenatesol", "-concatenatesol -in cube.sol cube.sol", 1, solution("cube.merge.solb"), {}, {}, "", {}, {},
+       limit},
+      {"-convert", "-convert -in wing.cgns", 1, mesh("wing.meshb"), {}, {}, "", {}, {}, limit},
+      {"-duplicate", "-duplicate -in cube.mesh -axis 0 0 1 -cent 0 0 0 -angle 90", 1, mesh("cube.merge.meshb"), {},
+       {}, "", {}, {}, limit},
+      {"-extractfields", "-extractfields -in cube.sol -idx 1", 1, solution("cube.o.solb"), {}, {}, "", {}, {}, limit},
+      {"-extr", "-extr -in cube.mesh -dat planes.dat", 1, table("sol_0.dat"), {}, {}, "", {}, {}, limit},
+      {"-mergevertices", "-mergevertices -in cube.mesh -dist 2", 1, mesh("cube.merge.meshb"), {}, {}, "", {}, {}, limit},
+      {"-minimesh", "-minimesh -in cube.mesh -typ Tet -num 1 -lvl 1", 1, mesh("cube.o.meshb"), {}, {}, "", {}, {},
+       limit},
+      {"-normalsveredg", "-normalsveredg -in square.mesh -ref 1", 1, table("normals_vertices_edges.dat"), {}, {},
+       "", {}, {}, limit},
+      {"-plotline", "-plotline -in cube.mesh -p1 -0.5 0.2 0.3 -p2 1.5 0.8 0.7", 1, table("cube.dat"), {}, {}, "",
+       {}, {}, limit},
+      {"-rad", "-rad -in cube.mesh -axis 0 0 1 -cent 0 0 0 -dist 0.5", 1, mesh("cube.rad.meshb"), {}, {}, "", {}, {},
+       limit},
+      {"-rotate", "-rotate -in cube.mesh -axis 0 0 1 -cent 0 0 0 -angle 90", 1, mesh("cube.merge.meshb"), {}, {},
+       "", {}, {}, limit},
+      {"-transform", "-transform -in cube.mesh -sca 2 2 2", 1, mesh("cube.o.meshb"), {}, {}, "", {}, {}, limit},
+      {"-solana", "-solana -in cube.mesh -test", 1, "Error while writing the solution d test.sol" + tooLarge + " \n",
+       {}, {}, "", {}, {}, limit},
   };
   // clang-format on
   for (const ToolOutputRow &row : rows) check(row);

@@ -214,7 +214,7 @@ TEST_F(HostileInput, FailedOrRefusedWritesKeepWhatWasThere) {
        "-extr -in m.mesh -sol f.sol -dat planes -out closed/cut",
        false,
        1,
-       {"Error opening file!\n"},
+       {"Error opening file! closed/cut_0.dat: Permission denied\n"},
        [](const fs::path &d, const Lumoq4ChildRun &) {
          EXPECT_EQ(read(d / "closed/cut_0.dat"), "old table");
        },

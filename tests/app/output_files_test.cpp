@@ -1,9 +1,12 @@
 // The output files of the tools, run as the built program: names as long as the folder takes, runs stopped
-// by a signal in the middle of a large write, and targets that cannot be replaced. Each case runs in a folder
-// of its own; every file there is compared before and after.
+// by a signal in the middle of a large write or of the renames, targets that cannot be replaced, other
+// users' files, and a full disk. Each case runs in a folder of its own; every file there is compared before
+// and after.
 #include "run_lumoq4.h"
 #include "tools/tool_fixtures.h"
 
+#include "app/ending_signals.h"
+#include "lummsh/editing/editing.h"
 #include "lummsh/rmf/rmf.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +20,8 @@
 #include <map>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -135,17 +140,25 @@ void writeLargeMesh(const fs::path &name, int count) {
   ASSERT_EQ(RmfCloseFile(file), 1);
 }
 
-// lumoq4 started in a child with the default signal actions, its output thrown away.
-pid_t startLumoq4(const fs::path &dir, const std::vector<std::string> &args) {
+// No core file: a signal that makes one ends the child all the same.
+void withoutCoreFiles() {
+  const rlimit none = {0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+}
+
+// lumoq4 started in a child with the default signal actions, its standard output going to `output` (the
+// write end of a pipe), its errors thrown away.
+pid_t startLumoq4(const fs::path &dir, const std::vector<std::string> &args, int output) {
   fflush(stdout);
   const pid_t child = fork();
   if (child != 0) return child;
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::signal(signal, SIG_DFL);
+  for (int signal = 1; signal < NSIG; signal++) ::signal(signal, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
+  withoutCoreFiles();
   const int null = open("/dev/null", O_WRONLY);
-  dup2(null, STDOUT_FILENO);
+  dup2(output, STDOUT_FILENO);
   dup2(null, STDERR_FILENO);
   if (chdir(dir.c_str()) != 0) _exit(126);
   std::vector<char *> argv = {const_cast<char *>(LUMOQ4_EXE)};
@@ -157,21 +170,31 @@ pid_t startLumoq4(const fs::path &dir, const std::vector<std::string> &args) {
 }
 
 // A signal that ends a tool in the middle of a large write removes its staged file and the writer's
-// temporary file: the folder holds what it held. Meanwhile, every hidden file of the run had the permission
-// bits of the private target it replaces.
+// temporary file: the folder holds what it held, and the tool ends as the signal ends it. So does the end of
+// the program that reads the tool's output (the next line the tool prints raises SIGPIPE). Meanwhile, every
+// hidden file of the run had the permission bits of the private target it replaces.
 TEST_F(OutputFilesOfRuns, ASignalDuringALargeWriteLeavesNoFileBehind) {
   const fs::path input = dir_ / "large.meshb";
   writeLargeMesh(input, 3000000);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    SCOPED_TRACE(strsignal(signal));
-    const fs::path dir = dir_ / ("stopped" + std::to_string(signal));
+  struct Row {
+    int signal;
+    bool readerGone; // the signal comes from the pipe of the output, closed by its reader
+  };
+  const Row rows[] = {{SIGTERM, false}, {SIGINT, false},  {SIGHUP, false},  {SIGPIPE, true},
+                      {SIGQUIT, false}, {SIGUSR1, false}, {SIGALRM, false}, {SIGXCPU, false}};
+  for (const Row &row : rows) {
+    SCOPED_TRACE(strsignal(row.signal) + std::string(row.readerGone ? ", its reader gone" : ""));
+    const fs::path dir = dir_ / ("stopped" + std::to_string(row.signal));
     fs::create_directory(dir);
     fs::create_hard_link(input, dir / "large.meshb");
     std::ofstream(dir / "out.meshb") << "old private mesh";
     chmod((dir / "out.meshb").c_str(), 0600);
     const std::map<std::string, std::string> before = contents(dir);
-    const pid_t child =
-        startLumoq4(dir, {"-transform", "-in", "large.meshb", "-sca", "2", "2", "2", "-out", "out.meshb"});
+    int output[2]; // closed in lumoq4 but for its standard output: the test holds the one reader
+    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    const pid_t child = startLumoq4(
+        dir, {"-transform", "-in", "large.meshb", "-sca", "2", "2", "2", "-out", "out.meshb"}, output[1]);
+    close(output[1]);
     ASSERT_GT(child, 0);
     // Wait for the writer's temporary file of the staged mesh to grow, then stop the run where it is.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -197,12 +220,76 @@ TEST_F(OutputFilesOfRuns, ASignalDuringALargeWriteLeavesNoFileBehind) {
       EXPECT_EQ(modeOf(entry.path()), 0600u) << name;
     }
     EXPECT_EQ(hidden.size(), 2u) << "the staged file and the writer's temporary file";
-    kill(child, signal);
+    // What the tool printed so far is read; then its reader ends, or the signal is sent.
+    char buffer[65536];
+    fcntl(output[0], F_SETFL, O_NONBLOCK);
+    while (read(output[0], buffer, sizeof buffer) > 0) {
+    }
+    if (row.readerGone)
+      close(output[0]);
+    else
+      kill(child, row.signal);
     kill(child, SIGCONT);
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    if (!row.readerGone) close(output[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signal) << status;
     EXPECT_EQ(contents(dir), before);
     EXPECT_EQ(modeOf(dir / "out.meshb"), 0600u);
+  }
+}
+
+// In a child with lumoq4's handlers: a group of two targets whose commit gets a signal between its two
+// renames (raised there, or a write to a pipe whose reader is gone). The signal waits for the renames: the
+// child ends by that signal with both targets replaced and no hidden file left. A signal the caller ignores
+// (set so before the handlers are installed) stays ignored: raised first, it changes nothing.
+TEST_F(OutputFilesOfRuns, ASignalDuringTheRenamesEndsTheRunOnceTheyAreDone) {
+  struct Row {
+    int signal;
+    bool pipeWrite; // the signal comes from a write to a pipe without reader
+    int ignored;    // a signal ignored by the caller, raised before the other (0: none)
+  };
+  const Row rows[] = {{SIGQUIT, false, 0},       {SIGPIPE, true, 0},     {SIGUSR1, false, 0},
+                      {SIGUSR2, false, 0},       {SIGALRM, false, 0},    {SIGVTALRM, false, 0},
+                      {SIGPROF, false, 0},       {SIGXCPU, false, 0},    {SIGRTMIN, false, 0},
+                      {SIGUSR1, false, SIGUSR2}, {SIGPIPE, true, SIGHUP}};
+  for (const Row &row : rows) {
+    SCOPED_TRACE(strsignal(row.signal) + std::string(row.ignored ? ", " : "") +
+                 (row.ignored ? strsignal(row.ignored) + std::string(" ignored") : ""));
+    const fs::path dir = folder();
+    std::ofstream(dir / "a.dat") << "old a";
+    const std::map<std::string, std::string> before = contents(dir);
+    fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+      withoutCoreFiles();
+      for (int signal = 1; signal < NSIG; signal++) ::signal(signal, SIG_DFL);
+      if (row.ignored) ::signal(row.ignored, SIG_IGN);
+      lumRemovePendingFilesOnSignals();
+      int reader[2];
+      if (pipe(reader) != 0) _exit(4);
+      close(reader[0]);
+      LumOutputGroup group;
+      for (const char *name : {"a.dat", "b.dat"}) {
+        std::ofstream(group.stage((dir / name).string())) << "new " << name;
+      }
+      group.onCommitStepForTest([&](LumOutputGroup::CommitStep step, const std::string &target) {
+        if (step != LumOutputGroup::CommitStep::BeforeRename || target != (dir / "b.dat").string()) return;
+        if (row.ignored) raise(row.ignored);
+        if (row.pipeWrite)
+          (void)!write(reader[1], "x", 1);
+        else
+          raise(row.signal);
+      });
+      group.commit();
+      _exit(3); // the signal should have ended the child
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signal) << status;
+    std::map<std::string, std::string> expected = before;
+    expected["a.dat"] = "new a.dat";
+    expected["b.dat"] = "new b.dat";
+    EXPECT_EQ(contents(dir), expected);
   }
 }
 
@@ -237,6 +324,78 @@ TEST_F(OutputFilesOfRuns, ATargetThatCannotBeReplacedLeavesEveryFileAsItWas) {
               std::string::npos)
         << run.out;
     EXPECT_EQ(contents(dir), before) << run.out;
+  }
+}
+
+// A run as root that replaces another user's files writes them with their owner, group and permissions, so
+// that the user can still read them.
+TEST_F(OutputFilesOfRuns, ReplacedFilesStayTheirOwners) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give the files to another user";
+  struct Row {
+    std::string args;
+    std::vector<std::string> replaced;
+  };
+  const Row rows[] = {
+      {"-duplicate -in cube.mesh -sol cube.sol -axis 0 0 1 -cent 0 0 0 -angle 90",
+       {"cube.merge.meshb", "cube.merge.solb"}},
+      {"-plotline -in square.mesh -p1 0 .5 0 -p2 1 .5 0", {"square.dat", "edges.mesh"}},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.args);
+    const fs::path dir = folder();
+    for (const std::string &name : row.replaced) {
+      std::ofstream(dir / name) << "old " << name;
+      ASSERT_EQ(chown((dir / name).c_str(), 65534, 65534), 0);
+      ASSERT_EQ(chmod((dir / name).c_str(), 0600), 0);
+    }
+    const Lumoq4Run run = runLumoq4(row.args, "-u DISPLAY", dir.string());
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    for (const std::string &name : row.replaced) {
+      struct stat info;
+      ASSERT_EQ(stat((dir / name).c_str(), &info), 0) << name;
+      EXPECT_NE(readText(dir / name), "old " + name);
+      EXPECT_EQ(info.st_uid, 65534u) << name;
+      EXPECT_EQ(info.st_gid, 65534u) << name;
+      EXPECT_EQ(info.st_mode & 07777, 0600u) << name;
+    }
+  }
+}
+
+// A write to a full disk (a tmpfs of one page, filled) fails with the name of the file and the system's
+// reason; nothing of the run stays on that disk.
+TEST_F(OutputFilesOfRuns, AFullDiskIsNamedWithItsReason) {
+  struct Row {
+    std::string args, said;
+  };
+  const std::string full = std::string(": ") + strerror(ENOSPC) + "\n";
+  const Row rows[] = {
+      {"-transform -in cube.mesh -sca 2 2 2 -out full/out.meshb",
+       " lum_WriteMeshLibRmfio failed error   2 : Error while writing Vertices in mesh file full/out.meshb" +
+           full},
+      {"-duplicate -in cube.mesh -sol cube.sol -axis 0 0 1 -cent 0 0 0 -angle 90 -out full/dup.mesh",
+       " lum_WriteMeshLibRmfio failed error   2 : Error while writing Vertices in mesh file full/dup.meshb" +
+           full},
+      {"-concatenatesol -in cube.sol cube.sol -out full/two.sol",
+       " lum_WriteSolution failed error   2 : Error while writing solution file full/two.sol" + full},
+      {"-plotline -in square.mesh -p1 0 .5 0 -p2 1 .5 0 -out full/line",
+       "Error opening file! full/line.dat" + full},
+      {"-extr -in cube.mesh -dat planes.dat -out full/cut", "Error opening file! full/cut_0.dat" + full},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.args);
+    const fs::path dir = folder(), disk = dir / "full";
+    fs::create_directory(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=4k") != 0)
+      GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    struct Unmount {
+      fs::path path;
+      ~Unmount() { umount(path.c_str()); }
+    } unmount{disk};
+    std::ofstream(disk / "filler") << std::string(4096, 'x');
+    const Lumoq4Run run = runLumoq4(row.args, "-u DISPLAY", dir.string());
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find(row.said), std::string::npos) << row.said << run.out;
+    EXPECT_EQ(contents(disk).size(), 1u) << run.out;
   }
 }
 

@@ -219,14 +219,15 @@ TEST_F(LineTools, PlotReportsAnOutputThatCannotBeOpened) {
   ToolResult r =
       runTool(runPlotLine, {"-plotline", "-in", "sq.mesh", "-p1", "0", ".5", "0", "-p2", "1", ".5", "0"});
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.output.find("Error opening file!\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Error opening file! sq.dat: not a regular file\n"), std::string::npos) << r.output;
   // The table and the mesh of edges are written together or not at all.
   EXPECT_FALSE(exists("edges.mesh"));
   std::filesystem::remove(path("sq.dat"));
   std::filesystem::create_directory(path("edges.mesh"));
   r = runTool(runPlotLine, {"-plotline", "-in", "sq.mesh", "-p1", "0", ".5", "0", "-p2", "1", ".5", "0"});
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.output.find("Error opening file!\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Error opening file! edges.mesh: not a regular file\n"), std::string::npos)
+      << r.output;
   EXPECT_FALSE(exists("sq.dat"));
 }
 

@@ -118,7 +118,9 @@ TEST_F(ModeTools, SolanaWritesOneTestValuePerVertex) {
   std::filesystem::create_directory(path("test.sol"));
   r = runTool(solana, {"-solana", "-in", "cube6.mesh", "-test"});
   EXPECT_EQ(r.code, 1) << r.output;
-  EXPECT_NE(r.output.find("Error while writing the solution d \n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Error while writing the solution d test.sol: not a regular file \n"),
+            std::string::npos)
+      << r.output;
   r = runTool(solana, {"-solana", "-in"});
   EXPECT_EQ(r.output, "  ERROR: missing arguments\n");
   r = runTool(solana, {"-solana", "-out", "a.sol", "-test"});

@@ -2,7 +2,9 @@
 #include "app/tools/tool_operations.h"
 #include "tool_fixtures.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 using ToolOperations = ToolTest;
 
@@ -202,8 +204,9 @@ TEST_F(ToolOperations, TetrahedraWriterWritesEachTetrahedronWithItsOwnVertices) 
   // A file that cannot be created is reported to the caller; nothing is written.
   testing::internal::CaptureStdout();
   EXPECT_EQ(writeTetrahedraAscii(path("no/such/dir.mesh").c_str(), &n, &data), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "write mesh: " + path("no/such/dir.mesh") + "\nError opening file!\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "write mesh: " + path("no/such/dir.mesh") +
+                                                        "\nError opening file! " + path("no/such/dir.mesh") +
+                                                        ": " + strerror(ENOENT) + "\n");
   EXPECT_EQ(files(), (std::vector<std::string>{"tets.mesh"}));
 }
 

@@ -8,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <grp.h>
+#include <mutex>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -325,6 +329,217 @@ TEST(OutputGroup, AnotherUsersFileInAStickyFolderIsRefusedBeforeAnyRename) {
   EXPECT_EQ(folderEntries(shared), (std::set<std::string>{"mine.dat", "theirs.dat"}));
   EXPECT_EQ(text(shared + "/mine.dat"), "old mine");
   EXPECT_EQ(text(shared + "/theirs.dat"), "old theirs");
+}
+
+// Two groups writing the same targets: the second commits while the first is between two renames (forced at
+// that step). The second waits for the first to end: every target holds the second group's file, never one of
+// each, in one folder, in two folders staged in opposite orders, and in a folder reached through a link. The
+// lock leaves no file behind.
+TEST(OutputGroup, TwoCommitsOfTheSameTargetsNeverInterleave) {
+  struct Row {
+    const char *what;
+    std::vector<std::string> first, second; // the targets of each group, in the order staged
+  };
+  const Row rows[] = {
+      {"one folder", {"d/cap.meshb", "d/cap.solb"}, {"d/cap.meshb", "d/cap.solb"}},
+      {"two folders staged in opposite orders", {"x/a.dat", "y/b.dat"}, {"y/b.dat", "x/a.dat"}},
+      {"the folder reached through a link", {"d/a.dat", "d/b.dat"}, {"alias/a.dat", "alias/b.dat"}},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    ScratchDir dir;
+    for (const char *folder : {"d", "x", "y"}) mkdir((dir / folder).c_str(), 0755);
+    symlink("d", (dir / "alias").c_str());
+    LumOutputGroup first, second;
+    for (const std::string &target : row.first) put(first.stage(dir / target), "first");
+    for (const std::string &target : row.second) put(second.stage(dir / target), "second");
+
+    // The second group's commit runs on its own thread; the first goes on once it waits for a lock, or
+    // once it is done.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool secondWaitsOrEnded = false, secondCommitted = false;
+    auto tell = [&] {
+      std::lock_guard<std::mutex> guard(lock);
+      secondWaitsOrEnded = true;
+      changed.notify_all();
+    };
+    second.onCommitStepForTest([&](LumOutputGroup::CommitStep step, const std::string &) {
+      if (step == LumOutputGroup::CommitStep::WaitingForLock) tell();
+    });
+    std::thread other;
+    first.onCommitStepForTest([&](LumOutputGroup::CommitStep step, const std::string &target) {
+      if (step != LumOutputGroup::CommitStep::BeforeRename || target != dir / row.first[1]) return;
+      other = std::thread([&] {
+        secondCommitted = second.commit();
+        tell();
+      });
+      std::unique_lock<std::mutex> guard(lock);
+      changed.wait(guard, [&] { return secondWaitsOrEnded; });
+    });
+    EXPECT_TRUE(first.commit());
+    ASSERT_TRUE(other.joinable());
+    other.join();
+    EXPECT_TRUE(secondCommitted);
+    for (const std::string &target : row.first) EXPECT_EQ(text(dir / target), "second") << target;
+    EXPECT_EQ(folderEntries(dir / "d").size() + folderEntries(dir / "x").size() +
+                  folderEntries(dir / "y").size(),
+              2u);
+  }
+}
+
+// A replaced file keeps its owner and group, and its permission bits with them (set-id bits included), when
+// root replaces a user's file, in a folder that gives new files its group, and when a user replaces another
+// user's file of a group the user belongs to (the owner stays the user's: the system refuses another, and
+// that is no error). The staged file and the writers' files have them from the start.
+TEST(OutputGroup, ReplacedFilesKeepTheirOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give the files to other users";
+  const gid_t users = 100; // a group the user nobody is made to belong to
+  struct Row {
+    const char *what;
+    uid_t uid; // of the file replaced
+    gid_t gid;
+    mode_t mode;
+    int folderGroup; // a set-group-ID folder of this group; -1 for an ordinary folder
+    bool asNobody;   // the group is written by the user nobody, a member of `users`
+    uid_t resultUid; // of the file written
+  };
+  const Row rows[] = {
+      {"root replaces a user's private file", 65534, 65534, 0600, -1, false, 65534},
+      {"set-id bits kept through the owner", 65534, 65534, 06755, -1, false, 65534},
+      {"a set-group-ID folder of another group", 0, 0, 0640, 65534, false, 0},
+      {"a user replaces another user's file of a shared group", 0, users, 0660, -1, true, 65534},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    ScratchDir dir;
+    chmod((dir / "").c_str(), 0755);
+    const std::string folder = dir / "f";
+    mkdir(folder.c_str(), 0777);
+    chmod(folder.c_str(), 0777);
+    if (row.folderGroup >= 0) {
+      chown(folder.c_str(), 0, static_cast<gid_t>(row.folderGroup));
+      chmod(folder.c_str(), 02777);
+    }
+    const std::vector<std::string> targets = {folder + "/m.meshb", folder + "/t.dat"};
+    for (const std::string &target : targets) {
+      put(target, "old");
+      ASSERT_EQ(chown(target.c_str(), row.uid, row.gid), 0);
+      ASSERT_EQ(chmod(target.c_str(), row.mode), 0);
+    }
+    fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (row.asNobody && (setgroups(1, &users) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(4);
+      edits::Mesh mesh(3);
+      mesh.points({0, 0, 0, 1, 0, 0, 0, 1, 0});
+      LumOutputGroup group;
+      LumStatus status{};
+      const std::string staged = group.stage(targets[0]);
+      struct stat info;
+      if (stat(staged.c_str(), &info) != 0 || info.st_gid != row.gid || info.st_mode % 010000 != row.mode)
+        _exit(5);
+      if (lum_WriteMesh(mesh.object, staged.c_str(), &status) != LUM_SUCCESS) _exit(6);
+      LumReplacingFile table(group.stage(targets[1]).c_str());
+      if (!table.print("new") || !table.commit()) _exit(7);
+      _exit(group.commit() ? 0 : 8);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (const std::string &target : targets) {
+      struct stat info;
+      ASSERT_EQ(stat(target.c_str(), &info), 0);
+      EXPECT_NE(text(target), "old") << target;
+      EXPECT_EQ(info.st_uid, row.resultUid) << target;
+      EXPECT_EQ(info.st_gid, row.gid) << target;
+      EXPECT_EQ(info.st_mode & 07777, row.mode) << target;
+    }
+    EXPECT_EQ(folderEntries(folder), (std::set<std::string>{"m.meshb", "t.dat"}));
+  }
+}
+
+// A target that is a symbolic link to a file not made yet is written where the link leads, and the link
+// stays: a chain of links is followed link by link, each from its own folder, as the system follows it. A
+// link that can lead to no file (a loop, a folder that does not exist) is refused with the system's reason,
+// and nothing is written. The same through the output group and through each writer alone.
+TEST(OutputGroup, LinksLeadToTheFileTheyName) {
+  struct Row {
+    const char *what;
+    std::vector<std::pair<std::string, std::string>> links; // name, what it names
+    std::string written; // the file written for "out.mesh"; empty when refused
+    int error;           // the reason of a refusal
+  };
+  const Row rows[] = {
+      {"a link to a file not made yet", {{"out.mesh", "real.mesh"}}, "real.mesh", 0},
+      {"a chain of links", {{"out.mesh", "mid.mesh"}, {"mid.mesh", "sub/real.mesh"}}, "sub/real.mesh", 0},
+      {"a link from a folder of its own",
+       {{"out.mesh", "sub/mid.mesh"}, {"sub/mid.mesh", "../real.mesh"}},
+       "real.mesh",
+       0},
+      {"a link through a linked folder",
+       {{"out.mesh", "alias/real.mesh"}, {"alias", "sub"}},
+       "sub/real.mesh",
+       0},
+      {"a loop", {{"out.mesh", "back.mesh"}, {"back.mesh", "out.mesh"}}, "", ELOOP},
+      {"a link to itself", {{"out.mesh", "out.mesh"}}, "", ELOOP},
+      {"a link into a missing folder", {{"out.mesh", "gone/real.mesh"}}, "", ENOENT},
+  };
+  edits::Mesh mesh(3);
+  mesh.points({0, 0, 0, 1, 0, 0, 0, 1, 0});
+  for (const char *writer : {"the output group", "the keyword writer", "the text writer"})
+    for (const Row &row : rows) {
+      SCOPED_TRACE(std::string(row.what) + ", " + writer);
+      ScratchDir dir;
+      mkdir((dir / "sub").c_str(), 0755);
+      for (const auto &[name, target] : row.links) symlink(target.c_str(), (dir / name).c_str());
+      const std::set<std::string> before = folderEntries(dir / ""), beforeSub = folderEntries(dir / "sub");
+      const std::string out = dir / "out.mesh";
+      std::string said;
+      bool written = false;
+      LumStatus status{};
+      if (writer[4] == 'o') {
+        LumOutputGroup group;
+        std::string staged;
+        said = printed([&] { staged = group.stage(out); });
+        if (!staged.empty()) {
+          put(staged, "new");
+          written = group.commit();
+        }
+      } else if (writer[4] == 'k') {
+        written = lum_WriteMesh(mesh.object, out.c_str(), &status) == LUM_SUCCESS;
+        said = written ? "" : status.message;
+      } else {
+        LumReplacingFile file(out.c_str());
+        written = file.print("new") && file.commit();
+        said = written ? "" : strerror(file.error());
+      }
+      if (row.written.empty()) {
+        EXPECT_FALSE(written);
+        const std::string reason = strerror(row.error);
+        const std::string expected =
+            writer[4] == 'o'   ? "  ERROR: the output " + out + " could not be written: " + reason + " \n"
+            : writer[4] == 'k' ? "Cannot open mesh file " + out + ": " + reason + "\n"
+                               : reason;
+        EXPECT_EQ(said, expected);
+        EXPECT_EQ(folderEntries(dir / ""), before);
+        EXPECT_EQ(folderEntries(dir / "sub"), beforeSub);
+        continue;
+      }
+      EXPECT_TRUE(written) << said;
+      for (const auto &[name, target] : row.links) {
+        struct stat info;
+        EXPECT_TRUE(lstat((dir / name).c_str(), &info) == 0 && S_ISLNK(info.st_mode)) << name;
+      }
+      struct stat info;
+      EXPECT_TRUE(lstat((dir / row.written).c_str(), &info) == 0 && S_ISREG(info.st_mode)) << row.written;
+      EXPECT_EQ(text(out), text(dir / row.written));
+      const bool inSub = row.written.rfind("sub/", 0) == 0;
+      std::set<std::string> expected = inSub ? beforeSub : before;
+      expected.insert(inSub ? "real.mesh" : row.written);
+      EXPECT_EQ(folderEntries(dir / (inSub ? "sub" : "")), expected);
+      EXPECT_EQ(folderEntries(dir / (inSub ? "" : "sub")), inSub ? before : beforeSub);
+    }
 }
 
 } // namespace

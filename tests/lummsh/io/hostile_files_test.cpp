@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -593,10 +594,10 @@ TEST(HostileFiles, FailedWritesLeaveNoPartialFile) {
     std::string message;
   } cases[] = {
       {"mesh", name, [&](LumStatus *status) { return lum_WriteMesh(big.get(), name.c_str(), status); },
-       " mesh file " + name + "\n"},
+       " mesh file " + name + ": " + strerror(EFBIG) + "\n"},
       {"solution", solution,
        [&](LumStatus *status) { return lum_WriteSolution(big.get(), solution.c_str(), -1, status); },
-       " solution file " + solution + "\n"},
+       " solution file " + solution + ": " + strerror(EFBIG) + "\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -607,7 +608,8 @@ TEST(HostileFiles, FailedWritesLeaveNoPartialFile) {
       setrlimit(RLIMIT_FSIZE, &limit);
       LumStatus status{};
       if (c.write(&status) != LUM_FAILURE) return 2;
-      // Which section meets the limit depends on buffering: the message names it, then the file.
+      // Which section meets the limit depends on buffering: the message names it, then the file and the
+      // reason.
       std::string message = status.message;
       if (message.rfind("Error while writing ", 0) != 0 || message.size() < c.message.size() ||
           message.compare(message.size() - c.message.size(), c.message.size(), c.message) != 0) {
@@ -647,6 +649,8 @@ TEST(HostileFiles, FullDiskLeavesNoPartialFile) {
   LumStatus status{};
   EXPECT_EQ(lum_WriteMesh(big.get(), name.c_str(), &status), LUM_FAILURE);
   EXPECT_EQ(std::string(status.message).rfind("Error while writing ", 0), 0u) << status.message;
+  const std::string reason = " mesh file " + name + ": " + strerror(ENOSPC) + "\n", said = status.message;
+  EXPECT_EQ(said.size() > reason.size() ? said.substr(said.size() - reason.size()) : said, reason);
   EXPECT_EQ(readBytes(name), "old");
   EXPECT_EQ(entries(mountPoint), (std::vector<std::string>{"m.mesh"}));
   // A small file still fits and replaces it.
