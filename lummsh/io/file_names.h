@@ -19,6 +19,11 @@ std::string CutFileNameAt(const std::string &path, const char *text);
 int64_t OpenFirstReadable(const std::vector<std::string> &candidates, const char *role, int *version,
                           int *dim, std::string *opened, bool *unreadable, LumStatus *status);
 
+// After a failed block read of keyword `code` in a <role> file: "Error while reading <keyword> in <role> file
+// <name>", followed, when the read failed on text glued to a number, by the record and the number's text
+// (": record 2 holds \"7.25\", a number with text glued to it").
+void SetKeywordReadError(LumStatus *status, int64_t file, int code, const char *role, const char *name);
+
 // True when writing `output` would overwrite one of `inputs` (the same file, lum_SameFile), after the line
 // "  ERROR: the output <output> would overwrite the input <input> \n". The tools and the window's writers
 // refuse such an output before anything is written.

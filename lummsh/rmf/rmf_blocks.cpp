@@ -10,6 +10,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -220,6 +221,17 @@ int64_t streamFirstLineNumbers(RmfFile *file, const RmfKeywordInfo &info) {
   return count;
 }
 
+// Fails the read of line `line` on text glued to its number at `position`, noting the number's token.
+[[noreturn]] void failGlued(RmfFile *file, int64_t line, int64_t position) {
+  char text[RMF_GLUED_NUMBER_TEXT];
+  const size_t got = file->stream.seek(position) ? file->stream.read(text, sizeof text) : 0;
+  char token[RMF_GLUED_NUMBER_TEXT];
+  RmfTokenText(text, text + got, token, sizeof token);
+  file->gluedLine = line;
+  file->gluedToken = token;
+  RmfFail(-51);
+}
+
 // Through the stream's window, token by token: the read of files that cannot be mapped.
 void readAsciiStream(RmfFile *file, const RmfKeywordInfo &info, const std::vector<CallerField> &fields,
                      const std::vector<int> &destination, int64_t first, int64_t last, int mapType,
@@ -232,6 +244,7 @@ void readAsciiStream(RmfFile *file, const RmfKeywordInfo &info, const std::vecto
     for (size_t f = 0; f < fields.size(); f++) {
       const CallerField &to = fields[static_cast<size_t>(destination[f])];
       char *target = to.first + offset * to.stride;
+      const int64_t number = stream.skipSpace() ? stream.tell() : 0;
       bool ok;
       switch (to.type) {
       case RmfFloat:
@@ -260,11 +273,11 @@ void readAsciiStream(RmfFile *file, const RmfKeywordInfo &info, const std::vecto
         break;
       }
       if (!ok) RmfFail(-1);
+      if (stream.gluedText()) failGlued(file, line, number);
     }
     if (line >= first) slot++;
     if (callback) callback(1, info.lineCount, user);
   }
-  if (stream.gluedText()) RmfFail(-1);
   if (last == info.lineCount) {
     auto startsNumber = [&] {
       const int c = stream.peek();
@@ -311,6 +324,12 @@ void readAsciiBlock(RmfFile *file, const RmfKeywordInfo &info, const std::vector
                              : 0;
   if (file->stream.shrank()) RmfFail(-48);
   if (outcome.stop && !file->stream.seek(outcome.stop - data)) RmfFail(-25);
+  if (outcome.code == -51) {
+    char token[RMF_GLUED_NUMBER_TEXT];
+    RmfTokenText(outcome.gluedNumber, data + info.dataEnd, token, sizeof token);
+    file->gluedLine = outcome.gluedLine;
+    file->gluedToken = token;
+  }
   if (outcome.code) RmfFail(outcome.code);
 }
 
@@ -559,6 +578,7 @@ int RmfReadBlock(int64_t handle, int code, int64_t first, int64_t last, int mapT
     file->numbersPerLine = 0;
     file->firstLineNumbers = file->sectionNumbers = 0;
     file->narrowedLine = 0;
+    file->gluedLine = 0;
     if (file->ascii()) {
       readAsciiBlock(file, info, fields, destination, first, last, mapType, map, callback, user);
     } else {
@@ -667,6 +687,14 @@ int RmfGetSectionNumbers(int64_t handle, int64_t *firstLine, int64_t *section) {
   if (!file || !file->sectionNumbers) return 0;
   if (firstLine) *firstLine = file->firstLineNumbers;
   if (section) *section = file->sectionNumbers;
+  return 1;
+}
+
+int RmfGetGluedNumber(int64_t handle, int64_t *line, char *text, size_t capacity) {
+  RmfFile *file = RmfFileOf(handle);
+  if (!file || !file->gluedLine) return 0;
+  if (line) *line = file->gluedLine;
+  if (text && capacity) snprintf(text, capacity, "%s", file->gluedToken.c_str());
   return 1;
 }
 

@@ -37,11 +37,17 @@ bool isHr(int code) {
 }
 
 // After an ASCII header number (version, dimension, line count, solution header): text glued to it (2x,
-// 3abc, 3e+) refuses the file, as the same text glued to a record's number refuses the read.
+// 3abc, 3e+, 3.5) refuses the file, as the same text glued to a record's number refuses the read.
 void checkNumberEnd(RmfFile *file, int code) {
   if (!file->stream.gluedText()) return;
   file->scannedKeyword = code;
   RmfFail(-51);
+}
+
+// After the version or the dimension, a comment may start right after the number (Dimension 3# three), as
+// it starts anywhere else the text is scanned for keywords; any other glued text refuses the file.
+void checkHeaderNumberEnd(RmfFile *file, int code) {
+  if (file->stream.peek() != '#') checkNumberEnd(file, code);
 }
 
 int64_t readCount(RmfFile *file) {
@@ -97,10 +103,11 @@ void scanKeywordHeader(RmfFile *file, int code) {
   info.dataEnd = file->stream.size();
   info.lineCount = count;
   if (count == 0) {
-    // Absent: nothing to expand. Numbers after an ASCII count of 0 are records it would drop; they are
-    // refused as numbers after the records of any other count are (a binary count is checked against the
-    // bytes of its section, checkSectionSize).
-    if (file->ascii() && file->stream.skipSpace() && file->stream.numberStarts()) RmfFail(-47);
+    // Absent: nothing to expand. Numbers after an ASCII count of 0 are records it would drop, whatever
+    // comment lines or blank lines come first; they are refused as numbers after the records of any other
+    // count are (a binary count is checked against the bytes of its section, checkSectionSize).
+    if (file->ascii() && file->stream.skipSpaceAndComments() && file->stream.numberStarts()) RmfFail(-47);
+    file->emptySections++;
     file->scannedKeyword = 0;
     return;
   }
@@ -127,13 +134,8 @@ bool isKeywordText(const char *token, int *code) {
 // Skips tokens up to one equal to `word`; comments are skipped whole.
 bool findToken(RmfStream &stream, const char *word) {
   char token[TOKEN_SIZE];
-  while (stream.skipSpace()) {
-    if (stream.peek() == '#') {
-      stream.skipLine();
-      continue;
-    }
+  while (stream.skipSpaceAndComments())
     if (stream.readToken(token, sizeof token) && !strcmp(token, word)) return true;
-  }
   return false;
 }
 
@@ -267,12 +269,12 @@ void openForReading(RmfFile *file, const char *name, int *versionOut, int *dimen
   if (file->ascii()) {
     if (!findToken(file->stream, "MeshVersionFormatted")) RmfFail(-14);
     if (!file->stream.readInt(&version)) RmfFail(-1);
-    checkNumberEnd(file, RmfMeshVersionFormatted);
+    checkHeaderNumberEnd(file, RmfMeshVersionFormatted);
     if (version < 1 || version > 4) RmfFail(-15);
     file->version = version;
     if (!findToken(file->stream, "Dimension")) RmfFail(-16);
     if (!file->stream.readInt(&dimension)) RmfFail(-1);
-    checkNumberEnd(file, RmfDimension);
+    checkHeaderNumberEnd(file, RmfDimension);
   } else {
     int32_t endian = 0;
     if (file->stream.read(&endian, 4) != 4) RmfFail(-3);
@@ -643,6 +645,15 @@ int64_t RmfGetKeywordInfo(int64_t handle, int code, ...) {
     va_end(args);
   }
   return info.lineCount;
+}
+
+int RmfHoldsKeywords(int64_t handle) {
+  RmfFile *file = RmfFileOf(handle);
+  if (!file) return 0;
+  if (file->emptySections > 0) return 1;
+  for (const RmfKeywordInfo &info : file->keywords)
+    if (info.lineCount > 0 && info.kind != RmfKindAbsent) return 1;
+  return 0;
 }
 
 int RmfGetNumberOfFieldTypes(int64_t handle, int code) {

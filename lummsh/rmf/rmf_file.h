@@ -14,9 +14,10 @@
 // a binary file the records of each section against the bytes up to the next one. A next position of 0 ends
 // the scan: bytes after that section's records are not read, unless they begin a further section (which the
 // 0 would drop); sections whose format has no field (Reserved) may carry any bytes. In an ASCII file, text
-// glued to a header number (2x, 3abc) and numbers after a line count of 0 are refused. A file that fails a
-// check does not open. Unlike the lum_ functions, these return 1 (or a handle, or a count) on success and 0
-// on failure.
+// glued to a header number (2x, 3abc, 3.5; a comment may follow the version and the dimension right away)
+// and numbers after a line count of 0 (comment lines and blank lines before them or not) are refused. A file
+// that fails a check does not open. Unlike the lum_ functions, these return 1 (or a handle, or a count) on
+// success and 0 on failure.
 #pragma once
 
 #include "lummsh/rmf/rmf_keywords.h"
@@ -56,6 +57,9 @@ int RmfDiscardFile(int64_t handle);
 // receive int* NbrTyp, int* SolSiz (values per line) and the field types (int array of NbrTyp entries); "hr"
 // keywords two more: int* degree, int* nbrNod.
 int64_t RmfGetKeywordInfo(int64_t handle, int code, ...);
+// 1 when the scan of a file opened for reading found a keyword section, one of 0 lines included; 0 when the
+// file holds nothing but its header (and text that is no keyword).
+int RmfHoldsKeywords(int64_t handle);
 // NbrTyp of a solution keyword (0 when absent): the size of the field-type array RmfGetKeywordInfo fills.
 int RmfGetNumberOfFieldTypes(int64_t handle, int code);
 // Moves to the first line of a keyword: 1, or 0 when it is absent or the move fails.
