@@ -76,8 +76,8 @@ struct RmfAsciiField {
 
 // What a block read of an ASCII section found besides its values.
 struct RmfAsciiOutcome {
-  int code =
-      0; // 0, -1 (a number is missing), -51 (text glued to a number) or -47 (numbers after the records)
+  // 0, -1 (a number is missing), -51 (text glued to a number) or -47 (numbers after the records).
+  int code = 0;
   // With -47: the numbers on the line of the first record, and all numbers of the section up to the next
   // word (those of the records and those after them).
   int64_t firstLineNumbers = 0;

@@ -50,8 +50,8 @@ struct RmfFile {
   int64_t narrowedLine = 0;
   int narrowedField = 0;
   int64_t narrowedValue = 0;
-  // Found by the last ASCII transfer that failed on text glued to a number: the 1-based line of the number
-  // and its token.
+  // Found by the last ASCII block read that failed on text glued to a number: the 1-based line of the
+  // number and its token.
   int64_t gluedLine = 0;
   std::string gluedToken;
   // Sections found with a line count of 0, which leave their keyword absent.
