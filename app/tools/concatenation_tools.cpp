@@ -59,6 +59,7 @@ int runConcatenate(int argc, char **argv, int *readFlags) {
   if (!startTool("  Launching the concatenation of meshes ", argc, 3, usageConcatenate))
     return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-out", "-ascii"});
+  run.writesTheMeshesRead();
   if (!run.optionsKnown() || !run.requiredPresent({"-in"}) || !run.valuesPresent({{"-in", 2}, {"-out", 1}}) ||
       !run.outNamesAFile({".mesh"}))
     return LUM_TOOL_FAILED;

@@ -1,9 +1,9 @@
 // The conversion (-convert) and analytic solution (-solana) modes, and the surface completion driver.
 //
 // -convert converts each input on its own: the files of one input (its mesh and its solution) appear
-// together or not at all, an input that fails is named and the others are still written; inputs whose
-// outputs collide, or whose outputs would replace a file an input is read from, stop the run before
-// anything is written.
+// together or not at all, an input that fails is named and the others are still written. An input named
+// twice is converted once. Inputs whose outputs collide, or whose outputs would replace a file an input is
+// read from, are refused before anything is written, and the others are converted.
 #include "app/tools/tool_conventions.h"
 #include "app/tools/tools_two.h"
 
@@ -66,10 +66,13 @@ struct ConvertInput {
   const char *name;
   std::string mesh, solution;
   bool solutionFile = false; // a file the solution reader may open exists
+  bool refused = false;      // its outputs collide: nothing of it is written
 };
 
 // Where a name leads: the links of its last part followed (a dangling one too, so that a file not written
-// yet is known by the name it will take) and its folders made canonical.
+// yet is known by the name it will take) and its folders made canonical. Only names are compared: a hard
+// link between an output and a file read is no risk, since the output is renamed into place and the file
+// read keeps its content.
 std::string placeOf(const std::string &name) {
   namespace fs = std::filesystem;
   std::error_code error;
@@ -85,46 +88,38 @@ std::string placeOf(const std::string &name) {
   return error ? absolute.lexically_normal().string() : place.string();
 }
 
-// The identities of a name: where it leads and, when it exists, the file itself (a hard link of it has
-// another name).
-std::vector<std::string> identitiesOf(const std::string &name) {
-  std::vector<std::string> ids = {"name " + placeOf(name)};
-  struct stat info;
-  if (stat(name.c_str(), &info) == 0)
-    ids.push_back("file " + std::to_string(info.st_dev) + " " + std::to_string(info.st_ino));
-  return ids;
+// The canonical folder of an argument (its links, "." and ".." resolved) with its own file name: two
+// arguments of one place read the same files and write the same outputs. A link in the last part is not
+// followed, since the outputs take the name given.
+std::string argumentPlace(const std::string &name) {
+  namespace fs = std::filesystem;
+  const fs::path path = name, folder = path.parent_path();
+  return placeOf(folder.empty() ? std::string(".") : folder.string()) + "/" + path.filename().string();
 }
 
-// False, after a message naming them, when two inputs would write one file, or when an output would be a
-// file that the readers of an input may open (written before that input is read, it would replace it).
-bool inputsApart(const std::vector<ConvertInput> &inputs) {
-  std::map<std::string, std::pair<size_t, const std::string *>> written; // identity -> input, output
-  bool apart = true;
+// Marks the inputs whose outputs collide, after a message per collision: two inputs that would write one
+// file, or an output that would be a file that the readers of an input may open (written before that input
+// is read, it would replace it).
+void refuseCollisions(std::vector<ConvertInput> &inputs) {
+  std::map<std::string, std::pair<size_t, const std::string *>> written; // place -> input, output
   for (size_t i = 0; i < inputs.size(); i++)
     for (const std::string *output : {&inputs[i].mesh, &inputs[i].solution}) {
       if (output == &inputs[i].solution && !inputs[i].solutionFile) continue;
-      for (const std::string &id : identitiesOf(*output)) {
-        const auto [at, added] = written.emplace(id, std::make_pair(i, output));
-        if (added || at->second.first == i) continue;
-        lum_Printf("  ERROR: the inputs %s and %s both write %s \n", inputs[at->second.first].name,
-                   inputs[i].name, output->c_str());
-        apart = false;
-        break;
-      }
+      const auto [at, added] = written.emplace(placeOf(*output), std::make_pair(i, output));
+      if (added || at->second.first == i) continue;
+      lum_Printf("  ERROR: the inputs %s and %s both write %s \n", inputs[at->second.first].name,
+                 inputs[i].name, output->c_str());
+      inputs[at->second.first].refused = inputs[i].refused = true;
     }
-  for (const ConvertInput &input : inputs)
+  for (ConvertInput &input : inputs)
     for (const char *extension : kReadExtensions) {
       const std::string read = input.name + std::string(extension);
-      for (const std::string &id : identitiesOf(read)) {
-        const auto found = written.find(id);
-        if (found == written.end()) continue;
-        lum_Printf("  ERROR: the output %s would overwrite the input %s \n", found->second.second->c_str(),
-                   read.c_str());
-        apart = false;
-        break;
-      }
+      const auto found = written.find(placeOf(read));
+      if (found == written.end()) continue;
+      lum_Printf("  ERROR: the output %s would overwrite the input %s \n", found->second.second->c_str(),
+                 read.c_str());
+      inputs[found->second.first].refused = input.refused = true;
     }
-  return apart;
 }
 
 // Converts one input in an output group of its own: its mesh and its solution appear together, or nothing
@@ -132,6 +127,7 @@ bool inputsApart(const std::vector<ConvertInput> &inputs) {
 // written alone.
 bool convertInput(int argc, char **argv, const ConvertInput &input, bool checkSurf) {
   ToolRun run(argc, argv, nullptr, {});
+  run.writesTheMeshesRead();
   for (const char *extension : kReadExtensions) run.addInput(input.name + std::string(extension));
   LumObjectPtr object = run.newObject();
   if (!object || !run.readMesh(object.get(), input.name)) return false;
@@ -162,8 +158,18 @@ int runConvert(int argc, char **argv, void (*usage)()) {
     }
   }
   std::vector<ConvertInput> inputs;
+  std::map<std::string, const char *> named; // argument place -> the argument converted
   for (int i = 2; i < argc; i++) {
     if (argv[i][0] == '-' || !strstr(argv[i], ".cgns")) continue;
+    // An input named again (the same name, or through "./", ".." or a folder link) is converted once.
+    const auto [first, added] = named.emplace(argumentPlace(argv[i]), argv[i]);
+    if (!added) {
+      if (!strcmp(first->second, argv[i]))
+        lum_Printf("  %s is named twice: converted once \n", argv[i]);
+      else
+        lum_Printf("  %s names the input %s again: converted once \n", argv[i], first->second);
+      continue;
+    }
     ConvertInput input{argv[i], {}, {}};
     const std::string base = cutFileNameAt(argv[i], ".cgns");
     input.mesh = base + (ascii ? ".mesh" : ".meshb");
@@ -180,11 +186,15 @@ int runConvert(int argc, char **argv, void (*usage)()) {
     lum_Printf("  ERROR: no input named xxx.cgns: nothing converted \n");
     return LUM_TOOL_FAILED;
   }
-  // Collisions are known from the names alone: they stop the run before anything is written.
-  if (!inputsApart(inputs)) return LUM_TOOL_FAILED;
+  // Collisions are known from the names alone: the inputs in one are refused before anything is written.
+  refuseCollisions(inputs);
   // Each input on its own: one that fails writes nothing of its own, and the others go on.
   std::vector<const char *> failed;
   for (const ConvertInput &input : inputs) {
+    if (input.refused) {
+      failed.push_back(input.name);
+      continue;
+    }
     lum_Printf("Case of cgns file: %s\n", input.name);
     if (!convertInput(argc, argv, input, checkSurf)) {
       lum_Printf("  ERROR: nothing written for %s \n", input.name);

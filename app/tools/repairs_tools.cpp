@@ -116,6 +116,7 @@ int runMeshRepair(int argc, char **argv, int *readFlags, const MeshRepair &tool,
   if (!startTool(tool.launch, argc, 3, tool.usage)) return LUM_TOOL_FAILED;
   ToolRun run = withDistance ? ToolRun(argc, argv, readFlags, {"-in", "-out", "-dist", "-ascii"})
                              : ToolRun(argc, argv, readFlags, {"-in", "-out", "-ascii"});
+  run.writesTheMeshesRead();
   if (!run.optionsKnown() || !run.requiredPresent({"-in"}, withDistance ? " \n" : "\n") ||
       !run.valuesPresent({{"-in", 1}, {"-out", 1}, {"-dist", 1}}) || !run.outNamesAFile({".mesh"}))
     return LUM_TOOL_FAILED;
@@ -164,6 +165,7 @@ int runAddCorners(int argc, char **argv, int *readFlags) {
 int runAddListCorners(int argc, char **argv, int *readFlags) {
   if (!startTool(kListCorners.launch, argc, 3, kListCorners.usage)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-idx", "-out", "-ascii"});
+  run.writesTheMeshesRead();
   ToolRanges ranges;
   int code = LUM_TOOL_OK;
   if (!run.indexList(&ranges, &code)) return code;
@@ -182,6 +184,7 @@ int runAddListCorners(int argc, char **argv, int *readFlags) {
 int runChangeRef(int argc, char **argv, int *readFlags) {
   if (!startTool(kChangeRef.launch, argc, 3, kChangeRef.usage)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-out", "-typ", "-from", "-to", "-ascii"});
+  run.writesTheMeshesRead();
   if (!run.optionsKnown() || !run.requiredPresent({"-in", "-typ", "-from", "-to"}) ||
       !run.valuesPresent({{"-in", 1}, {"-out", 1}, {"-typ", 1}, {"-from", 1}, {"-to", 1}}) ||
       !run.outNamesAFile({".mesh"}))

@@ -46,6 +46,7 @@ int runCheckSurf(int argc, char **argv, int *readFlags) {
   if (!startTool("  Launching the surface reconstruction mode ", argc, 4, usageCheckSurf))
     return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-sol", "-out", "-ascii"});
+  run.writesTheMeshesRead();
   if (!run.optionsKnown() || !run.requiredPresent({"-in"}) ||
       !run.valuesPresent({{"-in", 1}, {"-sol", 1}, {"-out", 1}}) || !run.outNamesAFile({".mesh"}))
     return LUM_TOOL_FAILED;

@@ -3,10 +3,12 @@
 #include "lummsh/core/core.h"
 #include "lummsh/editing/editing.h"
 #include "lummsh/io/mesh_io.h"
+#include "lummsh/rmf/rmf.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cinttypes>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -377,7 +379,7 @@ void ToolRun::addOpenedInput(const std::string &name, std::initializer_list<cons
 }
 
 int ToolRun::loadMesh(LumObject *object, const std::string &name) {
-  const int code = lum_OpenMesh(object, name.c_str(), &status_);
+  const int code = lum_OpenMeshListingNotKept(object, name.c_str(), &notKept_, &status_);
   if (code != LUM_SUCCESS) return code;
   addOpenedInput(name, {"", ".meshb", ".mesh"});
   // A file read whole may still hold no vertex (its keywords not found): no tool has anything to work on.
@@ -403,7 +405,18 @@ bool ToolRun::readMesh(LumObject *object, const std::string &name) {
   }
   lum_Printf("  %%%% %s OPENED\n", status_.detail);
   lum_PrintMeshInfo(object, &status_);
+  printNotKept();
   return true;
+}
+
+void ToolRun::printNotKept() {
+  const std::string file = status_.detail;
+  if (!namesNotKept_ || std::find(namedNotKept_.begin(), namedNotKept_.end(), file) != namedNotKept_.end())
+    return;
+  namedNotKept_.push_back(file);
+  for (const LumKeywordLines &keyword : notKept_)
+    lum_Printf("  %%%% %s: %" PRId64 " line%s not kept\n", RmfKeywordTable[keyword.code][0], keyword.lines,
+               keyword.lines == 1 ? "" : "s");
 }
 
 int ToolRun::readSolution(LumObject *object, const std::string &name, bool required) {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "lummsh/editing/editing.h"
+#include "lummsh/io/mesh_io.h"
 #include "lummsh/object/mesh_object.h"
 
 #include <cstdio>
@@ -141,8 +142,15 @@ public:
 
   // A new object carrying the read flags; null (after the message) when memory is exhausted.
   LumObjectPtr newObject() const;
+  // The run writes a mesh that carries the entities of the meshes it reads: each mesh it reads then names,
+  // after its statistics and once per file, every keyword with lines that the written mesh will not hold
+  // ("  %% RequiredVertices: 12 lines not kept").
+  void writesTheMeshesRead() { namesNotKept_ = true; }
   // Reads a mesh with the reader's messages and statistics; false when it could not be read.
   bool readMesh(LumObject *object, const std::string &name);
+  // After the statistics of the mesh loaded last: the keywords its file holds that the output will not
+  // (see writesTheMeshesRead).
+  void printNotKept();
   // Reads a mesh and remembers the file read, printing nothing: the reader's code (the status holds its
   // message, or the name of the file read), or LUM_TOOL_NO_VERTEX for a file read whole that holds no
   // vertex (the message then says so).
@@ -184,6 +192,10 @@ private:
   int *readFlags_;
   std::vector<std::pair<std::string, int>> index_;
   LumOutputGroup outputs_;
+  bool namesNotKept_ = false;
+  std::vector<LumKeywordLines> notKept_;  // of the mesh loaded last
+  std::vector<std::string> namedNotKept_; // the files whose keywords were named
+
   void addOpenedInput(const std::string &name, std::initializer_list<const char *> extensions);
 
   LumStatus status_{};

@@ -27,6 +27,7 @@ void usageBasicIO() {
 int runBasicIO(int argc, char **argv, int *readFlags) {
   if (!startTool("  Launching the basic IO mode", argc, 3, usageBasicIO)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-out", "-dr", "-ascii"});
+  run.writesTheMeshesRead();
   if (!run.optionsKnown() || !run.requiredPresent({"-in"}, " \n") ||
       !run.valuesPresent({{"-in", 1}, {"-out", 1}}) || !run.outNamesAFile({".mesh"}))
     return LUM_TOOL_FAILED;
@@ -57,6 +58,7 @@ int runBasicIO(int argc, char **argv, int *readFlags) {
   }
   lum_Printf("  %%%% %s OPENED\n", run.status()->detail);
   lum_PrintMeshInfo(object.get(), run.status());
+  run.printNotKept();
   if (!run.writeMesh(object.get(), output)) return LUM_TOOL_FAILED;
   return run.finish("  Thank you for using the basic IO mode of Lumoq 4");
 }

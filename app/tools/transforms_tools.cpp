@@ -88,6 +88,7 @@ void usageTransform() {
 int runTransform(int argc, char **argv, int *readFlags) {
   if (!startTool("  Launching the transform mesh mode ", argc, 3, usageTransform)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-sol", "-out", "-ascii", "-sca", "-tra"});
+  run.writesTheMeshesRead();
   if (!run.optionsKnown() || !run.requiredPresent({"-in"}) ||
       !run.valuesPresent({{"-in", 1}, {"-sol", 1}, {"-out", 1}}) || !run.outNamesAFile({".mesh"}))
     return LUM_TOOL_FAILED;
@@ -141,6 +142,7 @@ void usageRotate() {
 int runRotate(int argc, char **argv, int *readFlags) {
   if (!startTool("  Launching the rotation mode ", argc, 3, usageRotate)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-axis", "-cent", "-angle", "-out", "-ascii"});
+  run.writesTheMeshesRead();
   if (!run.optionsKnown() || !run.requiredPresent({"-in", "-axis", "-cent", "-angle"}) ||
       !run.valuesPresent({{"-in", 1}, {"-out", 1}, {"-angle", 1}, {"-axis", 3}, {"-cent", 3}}) ||
       !run.outNamesAFile({".mesh"}))
@@ -170,6 +172,7 @@ void usageDuplicate() {
 int runDuplicate(int argc, char **argv, int *readFlags) {
   if (!startTool("  Launching the duplication of meshes ", argc, 3, usageDuplicate)) return LUM_TOOL_FAILED;
   ToolRun run(argc, argv, readFlags, {"-in", "-sol", "-axis", "-cent", "-angle", "-out", "-ascii"});
+  run.writesTheMeshesRead();
   if (!run.optionsKnown() || !run.requiredPresent({"-in", "-axis", "-cent", "-angle"}) ||
       !run.valuesPresent({{"-in", 1}, {"-out", 1}}) || !run.outNamesAFile({".mesh"}))
     return LUM_TOOL_FAILED;

@@ -51,6 +51,17 @@ void SetKeywordReadError(LumStatus *status, int64_t file, int code, const char *
     lum_SetStatus(status, "Error while reading %s in %s file %s\n", RmfKeywordTable[code][0], role, name);
 }
 
+void WarnOfOpenedFile(int64_t file, const std::string &name) {
+  if (!RmfGetKeywordInfo(file, RmfEnd))
+    lum_Printf("  %%%% WARNING: no End keyword in %s: the file may be truncated\n", name.c_str());
+  for (int code = 1; code < RmfNbrKwd; code++) {
+    const int sections = RmfGetKeywordSections(file, code);
+    if (sections > 1 && !RmfIsEntityKeyword(code) && RmfKeywordTable[code][2][0])
+      lum_Printf("  %%%% WARNING: %s appears %d times in %s: its last section replaces the others\n",
+                 RmfKeywordTable[code][0], sections, name.c_str());
+  }
+}
+
 int64_t OpenForWriting(const char *name, int version, int dim, LumStatus *status) {
   // In ASCII, versions 2 and 3 differ in nothing but the number: both hold 32-bit counts and indices (the
   // wider positions of version 3 exist only in binary files). Version 2 is written, which more readers

@@ -24,6 +24,11 @@ int64_t OpenFirstReadable(const std::vector<std::string> &candidates, const char
 // (": record 2 holds \"7.25\", a number with text glued to it").
 void SetKeywordReadError(LumStatus *status, int64_t file, int code, const char *role, const char *name);
 
+// The warnings about the file `name` just opened for reading: no End keyword (some writers leave it out, but
+// a file cut at a line end reads the same), and each keyword with fields that the file repeats while its
+// sections are not read as one list: its last section replaces the others.
+void WarnOfOpenedFile(int64_t file, const std::string &name);
+
 // True when writing `output` would overwrite one of `inputs` (the same file, lum_SameFile), after the line
 // "  ERROR: the output <output> would overwrite the input <input> \n". The tools and the window's writers
 // refuse such an output before anything is written.

@@ -7,13 +7,18 @@
 // before they are narrowed, element vertices against the vertex count, polygon tables against their lists.
 // A file that fails leaves the object empty and the call returns 2 with the reason in the status (a header
 // that cannot be read: "Error while reading mesh file <name>: <reason>"). A vertex with a non-finite
-// coordinate refuses the file; a file without End is read with a warning that it may be truncated.
+// coordinate refuses the file; a file without End is read with a warning that it may be truncated. The
+// vertices or elements of a keyword written in several sections are read from all of them, in file order;
+// any other keyword the file repeats is read from its last section, with a warning (WarnOfOpenedFile).
 // Writers write under a temporary name and rename when the file is whole; only regular files are read or
 // written. The writer writes version 3 (or the version asked for) with the ordering keyword after each
 // element keyword, and checks every write and the close.
 #pragma once
 
 #include "lummsh/object/mesh_object.h"
+
+#include <cstdint>
+#include <vector>
 
 // Entry points of the object API: they pass their arguments to the bodies below.
 int lum_OpenMesh(LumObject *object, const char *name, LumStatus *status);
@@ -31,7 +36,23 @@ int lum_OpenMeshLibRmfioBasic(LumObject *object, const char *name, LumStatus *st
 // A new array of RmfNbrKwd flags, all 1, that the caller frees.
 int *NewKeywordReadFlags();
 
+// The lines of one keyword of a file.
+struct LumKeywordLines {
+  int code;
+  int64_t lines;
+};
+// lum_OpenMeshLibRmfio, and in `notKept` (emptied first) the keywords with lines in the file read that a mesh
+// written from the object will not hold, in code order: those the object keeps nothing of, those it keeps
+// and lum_WriteMesh does not write (polygons), and those its kwdReadFlags skipped. The tools that write the
+// mesh they read name them.
+int lum_OpenMeshListingNotKept(LumObject *object, const char *name, std::vector<LumKeywordLines> *notKept,
+                               LumStatus *status);
+
 int lum_WriteMeshLibRmfio(LumObject *object, const char *name, LumStatus *status);
+// 1 for the keywords whose lines lum_WriteMesh writes from the object's arrays (vertices, corners, edges,
+// normals, normals at vertices, ridges, every element kind), and for the *Ordering keywords, whose node
+// orders the reader applies to the elements and the writer declares anew; 0 for any other code.
+int lum_WriteMeshHolds(int code);
 // The same in another format version (1 to 4); lum_WriteMeshLibRmfio writes version 3.
 int lum_WriteMeshVersion(LumObject *object, const char *name, int version, LumStatus *status);
 

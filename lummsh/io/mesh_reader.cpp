@@ -459,7 +459,22 @@ void releaseMesh(LumObject *object) {
   object->polygons = nullptr;
 }
 
-int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status) {
+// The keywords with lines in `file` that a mesh written after its read will not hold (see
+// lum_OpenMeshListingNotKept). Fields-less keywords (End, Reserved) hold nothing.
+void listNotKept(int64_t file, const int *flags, std::vector<LumKeywordLines> *notKept) {
+  for (int code = 1; code < RmfNbrKwd; code++) {
+    const int64_t lines = RmfGetKeywordInfo(file, code);
+    if (lines <= 0 || !RmfKeywordTable[code][2][0]) continue;
+    // The read flags skip the keywords the reader takes into arrays besides the vertices.
+    const bool flagged = lum_KindOfKeyword(code) || code == RmfCorners || code == RmfRidges ||
+                         code == RmfNormals || code == RmfNormalAtVertices;
+    const bool read = !flagged || !flags || flags[code];
+    if (!read || !lum_WriteMeshHolds(code)) notKept->push_back({code, lines});
+  }
+}
+
+int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status,
+             std::vector<LumKeywordLines> *notKept = nullptr) {
   if (lum_CheckFileArguments(object, name, "NULL (MshFile)   parameter on input\n", status) != LUM_SUCCESS)
     return LUM_FAILURE;
   // The read flags belong to the object: made on its first read, a caller may edit them before the next.
@@ -486,22 +501,24 @@ int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status)
     return LUM_FAILURE;
   }
   lum_SetStatusDetail(status, "%s", opened.c_str());
-  // A file whose scan found no keyword at all is no mesh, whatever its header says.
-  if (!RmfHoldsKeywords(file)) {
+  // A file whose scan found no keyword at all (no section, of any line count) is no mesh, whatever its
+  // header says.
+  bool keywords = false;
+  for (int code = 1; code < RmfNbrKwd && !keywords; code++) keywords = RmfGetKeywordSections(file, code) > 0;
+  if (!keywords) {
     lum_SetStatus(status, "Error while reading mesh file %s: it holds no keyword\n", opened.c_str());
     RmfCloseFile(file);
     return LUM_FAILURE;
   }
-  // Some writers leave End out, so a missing End is no error; but a file cut at a line end reads the same.
-  if (!RmfGetKeywordInfo(file, RmfEnd))
-    lum_Printf("  %%%% WARNING: no End keyword in %s: the file may be truncated\n", opened.c_str());
+  WarnOfOpenedFile(file, opened);
   releaseMesh(object);
   object->dim = dim;
   // An exception from a container is a failed read: the file is closed and the object emptied below.
   bool ok = lum_Guard(status, [&] {
-              return MeshReading(object, file, version, opened, object->kwdReadFlags, basic, status).run()
-                         ? LUM_SUCCESS
-                         : LUM_FAILURE;
+              if (!MeshReading(object, file, version, opened, object->kwdReadFlags, basic, status).run())
+                return LUM_FAILURE;
+              if (notKept) listNotKept(file, object->kwdReadFlags, notKept);
+              return LUM_SUCCESS;
             }) == LUM_SUCCESS;
   RmfCloseFile(file);
   if (!ok) {
@@ -522,6 +539,12 @@ int *NewKeywordReadFlags() {
 
 int lum_OpenMeshLibRmfio(LumObject *object, const char *name, LumStatus *status) {
   return readMesh(object, name, false, status);
+}
+
+int lum_OpenMeshListingNotKept(LumObject *object, const char *name, std::vector<LumKeywordLines> *notKept,
+                               LumStatus *status) {
+  if (notKept) notKept->clear();
+  return readMesh(object, name, false, status, notKept);
 }
 
 int lum_OpenMeshLibRmfioBasic(LumObject *object, const char *name, LumStatus *status) {

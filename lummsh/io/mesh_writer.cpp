@@ -91,6 +91,15 @@ private:
 
 } // namespace
 
+int lum_WriteMeshHolds(int code) {
+  if (code == RmfVertices || code == RmfCorners || code == RmfRidges || code == RmfNormals ||
+      code == RmfNormalAtVertices || lum_KindOfKeyword(code))
+    return 1;
+  for (const LumKind &kind : lumElementKinds())
+    if (kind.ordering == code) return 1;
+  return 0;
+}
+
 int lum_WriteMeshVersion(LumObject *object, const char *name, int version, LumStatus *status) {
   if (lum_CheckFileArguments(object, name, "NULL (MshFile)   parameter on input\n", status) != LUM_SUCCESS)
     return LUM_FAILURE;

@@ -336,9 +336,7 @@ int64_t OpenSolutionFile(const char *name, int *version, int *dim, std::string *
   bool unreadable = false;
   int64_t file = OpenFirstReadable(candidates, "solution", version, dim, opened, &unreadable, status);
   if (file) {
-    // Some writers leave End out, so a missing End is no error; but a file cut at a line end reads the same.
-    if (!RmfGetKeywordInfo(file, RmfEnd))
-      lum_Printf("  %%%% WARNING: no End keyword in %s: the file may be truncated\n", opened->c_str());
+    WarnOfOpenedFile(file, *opened);
   } else if (!unreadable) {
     lum_SetStatus(status, "Cannot open solution file %s.[sol[b]]\n", working.c_str());
   }

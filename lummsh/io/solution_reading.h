@@ -10,7 +10,8 @@
 // Opens a solution file for reading: `name` cut before a ".mesh" its file name holds, then as it is, then
 // (unless its file name holds ".sol") with ".solb" and ".sol" appended. Returns the handle, or 0 with
 // "Cannot open solution file %s.[sol[b]]\n" in the status, or the reason when a candidate exists but cannot
-// be read (file_names.h). Warns of a file without End. `opened` receives the name opened.
+// be read (file_names.h). Warns of a file without End and of repeated keywords (WarnOfOpenedFile). `opened`
+// receives the name opened.
 int64_t OpenSolutionFile(const char *name, int *version, int *dim, std::string *opened, LumStatus *status);
 
 // The four warning lines of a solution line size below 1.

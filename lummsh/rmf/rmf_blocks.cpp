@@ -207,9 +207,9 @@ void printChunkFailure(const RmfAioBlock &block, int64_t number, int64_t chunks,
 
 // The numbers on the line of a section's first record, counted through the stream as rmf_ascii.cpp counts
 // them in memory.
-int64_t streamFirstLineNumbers(RmfFile *file, const RmfKeywordInfo &info) {
+int64_t streamFirstLineNumbers(RmfFile *file, const RmfSection &section) {
   RmfStream &stream = file->stream;
-  if (!stream.seek(info.dataPosition)) return 0;
+  if (!stream.seek(section.dataPosition)) return 0;
   char token[RMF_NUMBER_WINDOW];
   int64_t count = 0;
   while (stream.skipSpace() && !(count > 0 && stream.atLineStart())) {
@@ -232,12 +232,14 @@ int64_t streamFirstLineNumbers(RmfFile *file, const RmfKeywordInfo &info) {
   RmfFail(-51);
 }
 
-// Through the stream's window, token by token: the read of files that cannot be mapped.
-void readAsciiStream(RmfFile *file, const RmfKeywordInfo &info, const std::vector<CallerField> &fields,
-                     const std::vector<int> &destination, int64_t first, int64_t last, int mapType,
-                     const void *map, RmfBlockCallback callback, void *user) {
+// Through the stream's window, token by token: the read of files that cannot be mapped. Lines first..last of
+// `section`, whose first line is line `before` + 1 of the keyword.
+void readAsciiStream(RmfFile *file, const RmfKeywordInfo &info, const RmfSection &section, int64_t before,
+                     const std::vector<CallerField> &fields, const std::vector<int> &destination,
+                     int64_t first, int64_t last, int mapType, const void *map, RmfBlockCallback callback,
+                     void *user) {
   RmfStream &stream = file->stream;
-  if (!stream.seek(info.dataPosition)) RmfFail(-25);
+  if (!stream.seek(section.dataPosition)) RmfFail(-25);
   int64_t slot = 1;
   for (int64_t line = 1; line <= last; line++) {
     int64_t offset = slotOf(mapType, map, slot) - 1;
@@ -261,8 +263,8 @@ void readAsciiStream(RmfFile *file, const RmfKeywordInfo &info, const std::vecto
         memcpy(target, &low, 4);
         const int k = destination[f];
         if (ok && low != value && line >= first &&
-            (!file->narrowedLine || (file->narrowedLine == line && k < file->narrowedField))) {
-          file->narrowedLine = line;
+            (!file->narrowedLine || (file->narrowedLine == before + line && k < file->narrowedField))) {
+          file->narrowedLine = before + line;
           file->narrowedField = k;
           file->narrowedValue = value;
         }
@@ -273,12 +275,12 @@ void readAsciiStream(RmfFile *file, const RmfKeywordInfo &info, const std::vecto
         break;
       }
       if (!ok) RmfFail(-1);
-      if (stream.gluedText()) failGlued(file, line, number);
+      if (stream.gluedText()) failGlued(file, before + line, number);
     }
     if (line >= first) slot++;
-    if (callback) callback(1, info.lineCount, user);
+    if (callback) callback(1, section.lineCount, user);
   }
-  if (last == info.lineCount) {
+  if (last == section.lineCount) {
     auto startsNumber = [&] {
       const int c = stream.peek();
       return isdigit(c) || c == '+' || c == '-' || c == '.';
@@ -286,48 +288,57 @@ void readAsciiStream(RmfFile *file, const RmfKeywordInfo &info, const std::vecto
     int64_t after = 0;
     for (double value; stream.skipSpace() && startsNumber() && stream.readDouble(&value);) after++;
     if (after) {
-      const int64_t firstLine = streamFirstLineNumbers(file, info);
-      const int64_t section = info.fieldCount * info.lineCount + after;
+      // The numbers of the whole keyword: its records' and those after the records of this section.
+      const int64_t firstLine = streamFirstLineNumbers(file, section);
+      const int64_t numbers = info.fieldCount * info.lineCount + after;
       file->firstLineNumbers = firstLine;
-      file->sectionNumbers = section;
+      file->sectionNumbers = numbers;
       file->numbersPerLine =
-          RmfNumbersPerRecord(firstLine, section, static_cast<size_t>(info.fieldCount), info.lineCount);
+          RmfNumbersPerRecord(firstLine, numbers, static_cast<size_t>(info.fieldCount), info.lineCount);
       RmfFail(-47);
     }
     if (stream.skipSpace() && startsNumber()) RmfFail(-1); // a sign or a point that begins no number
   }
 }
 
-void readAsciiBlock(RmfFile *file, const RmfKeywordInfo &info, const std::vector<CallerField> &fields,
-                    const std::vector<int> &destination, int64_t first, int64_t last, int mapType,
-                    const void *map, RmfBlockCallback callback, void *user) {
+// Lines first..last of `section`, whose first line is line `before` + 1 of the keyword.
+void readAsciiBlock(RmfFile *file, const RmfKeywordInfo &info, const RmfSection &section, int64_t before,
+                    const std::vector<CallerField> &fields, const std::vector<int> &destination,
+                    int64_t first, int64_t last, int mapType, const void *map, RmfBlockCallback callback,
+                    void *user) {
   const char *data = file->stream.mapped();
   if (!data)
-    return readAsciiStream(file, info, fields, destination, first, last, mapType, map, callback, user);
+    return readAsciiStream(file, info, section, before, fields, destination, first, last, mapType, map,
+                           callback, user);
   std::vector<RmfAsciiField> list(fields.size());
   for (size_t f = 0; f < fields.size(); f++) {
     const CallerField &to = fields[static_cast<size_t>(destination[f])];
     list[f] = {to.type, destination[f], to.first, to.stride};
   }
-  const RmfAsciiSection section{data + info.dataPosition, data + info.dataEnd,
-                                info.dataEnd == file->stream.size(), info.lineCount};
+  const RmfAsciiSection bytes{data + section.dataPosition, data + section.dataEnd,
+                              section.dataEnd == file->stream.size(), section.lineCount};
   const RmfAsciiOutcome outcome =
-      RmfReadAsciiSection(section, list, first, last, mapType, map, callback, user, lum_IdleCores());
-  file->narrowedLine = outcome.narrowedLine;
-  file->narrowedField = outcome.narrowedField;
-  file->narrowedValue = outcome.narrowedValue;
+      RmfReadAsciiSection(bytes, list, first, last, mapType, map, callback, user, lum_IdleCores());
+  // The first narrowed value of the transfer, by line of the keyword: that of an earlier section stands.
+  if (outcome.narrowedLine && !file->narrowedLine) {
+    file->narrowedLine = before + outcome.narrowedLine;
+    file->narrowedField = outcome.narrowedField;
+    file->narrowedValue = outcome.narrowedValue;
+  }
+  // Numbers after the records of this section: counted with the records of the whole keyword.
+  const int64_t others = static_cast<int64_t>(fields.size()) * (info.lineCount - section.lineCount);
   file->firstLineNumbers = outcome.firstLineNumbers;
-  file->sectionNumbers = outcome.sectionNumbers;
-  file->numbersPerLine = outcome.code == -47
-                             ? RmfNumbersPerRecord(outcome.firstLineNumbers, outcome.sectionNumbers,
-                                                   fields.size(), info.lineCount)
-                             : 0;
+  file->sectionNumbers = outcome.code == -47 ? outcome.sectionNumbers + others : outcome.sectionNumbers;
+  file->numbersPerLine =
+      outcome.code == -47
+          ? RmfNumbersPerRecord(outcome.firstLineNumbers, file->sectionNumbers, fields.size(), info.lineCount)
+          : 0;
   if (file->stream.shrank()) RmfFail(-48);
   if (outcome.stop && !file->stream.seek(outcome.stop - data)) RmfFail(-25);
   if (outcome.code == -51) {
     char token[RMF_GLUED_NUMBER_TEXT];
-    RmfTokenText(outcome.gluedNumber, data + info.dataEnd, token, sizeof token);
-    file->gluedLine = outcome.gluedLine;
+    RmfTokenText(outcome.gluedNumber, data + section.dataEnd, token, sizeof token);
+    file->gluedLine = before + outcome.gluedLine;
     file->gluedToken = token;
   }
   if (outcome.code) RmfFail(outcome.code);
@@ -559,6 +570,49 @@ std::vector<int> destinations(const RmfKeywordInfo &info, bool permute) {
   return destination;
 }
 
+// Lines first..last of one section of a keyword (its first line is line `before` + 1 of the keyword) into the
+// caller's slots 1.. of `fields` (or map[j]).
+void readSection(RmfFile *file, const RmfKeywordInfo &info, const RmfSection &section, int64_t before,
+                 const std::vector<CallerField> &fields, const std::vector<int> &destination, int64_t first,
+                 int64_t last, int mapType, const void *map, RmfBlockCallback callback, void *user) {
+  if (file->ascii())
+    return readAsciiBlock(file, info, section, before, fields, destination, first, last, mapType, map,
+                          callback, user);
+  int64_t lineBytes = 0;
+  std::vector<Run> runs = makeRuns(file, info, fields, destination, &lineBytes);
+  // Lines read with another real width than the file's sections were written with stay in their section.
+  if (lineBytes > 0 && last > (section.dataEnd - section.dataPosition) / lineBytes) RmfFail(-49);
+  readBinaryBlock(file, runs, lineBytes, section.dataPosition, first, last, mapType, map, callback, user);
+}
+
+// The caller's fields with slot 1 moved `shift` slots on: where a later piece of a transfer begins.
+std::vector<CallerField> shiftedFields(const std::vector<CallerField> &fields, int64_t shift) {
+  std::vector<CallerField> shifted = fields;
+  for (CallerField &field : shifted) field.first += shift * field.stride;
+  return shifted;
+}
+
+// The map of a transfer from its entry `shift` on (mapType 10 or 11).
+const void *shiftedMap(int mapType, const void *map, int64_t shift) {
+  return mapType == 10 ? static_cast<const void *>(static_cast<const int32_t *>(map) + shift)
+                       : static_cast<const void *>(static_cast<const int64_t *>(map) + shift);
+}
+
+// The caller's callback, called by the read of one piece of a transfer over several sections: binary reads
+// give the lines of the piece, made lines of the transfer; ASCII reads give the keyword's line count.
+struct PieceCallback {
+  RmfBlockCallback callback;
+  void *user;
+  int64_t shift;
+  bool ascii;
+  int64_t lineCount;
+  static int64_t call(int64_t first, int64_t last, void *self) {
+    const PieceCallback &piece = *static_cast<const PieceCallback *>(self);
+    return piece.ascii ? piece.callback(1, piece.lineCount, piece.user)
+                       : piece.callback(first + piece.shift, last + piece.shift, piece.user);
+  }
+};
+
 } // namespace
 
 int RmfReadBlock(int64_t handle, int code, int64_t first, int64_t last, int mapType, void *map,
@@ -579,14 +633,27 @@ int RmfReadBlock(int64_t handle, int code, int64_t first, int64_t last, int mapT
     file->firstLineNumbers = file->sectionNumbers = 0;
     file->narrowedLine = 0;
     file->gluedLine = 0;
-    if (file->ascii()) {
-      readAsciiBlock(file, info, fields, destination, first, last, mapType, map, callback, user);
-    } else {
-      int64_t lineBytes = 0;
-      std::vector<Run> runs = makeRuns(file, info, fields, destination, &lineBytes);
-      // Lines read with another real width than the file's sections were written with stay in their section.
-      if (lineBytes > 0 && last > (info.dataEnd - info.dataPosition) / lineBytes) RmfFail(-49);
-      readBinaryBlock(file, runs, lineBytes, info.dataPosition, first, last, mapType, map, callback, user);
+    file->lineCursor = RmfLineCursor();
+    if (info.sections.size() == 1) {
+      readSection(file, info, info.sections.front(), 0, fields, destination, first, last, mapType, map,
+                  callback, user);
+      return;
+    }
+    // Sections one after the other, each giving the lines of the transfer it holds to the caller's slots
+    // that follow those of the sections before it.
+    int64_t before = 0; // lines of the keyword in the sections before
+    for (const RmfSection &section : info.sections) {
+      const int64_t from = std::max(first, before + 1), to = std::min(last, before + section.lineCount);
+      if (from <= to) {
+        const int64_t shift = from - first; // lines of the transfer before this piece
+        const bool mapped = mapType == 10 || mapType == 11;
+        PieceCallback piece{callback, user, shift, file->ascii(), info.lineCount};
+        readSection(file, info, section, before, mapped ? fields : shiftedFields(fields, shift), destination,
+                    from - before, to - before, mapType, mapped ? shiftedMap(mapType, map, shift) : map,
+                    callback ? PieceCallback::call : nullptr, &piece);
+      }
+      before += section.lineCount;
+      if (before >= last) break;
     }
   });
   va_end(args);

@@ -76,10 +76,11 @@ int readHeaderInt(RmfFile *file) {
   return value;
 }
 
-// Reads the header of section `code`, the stream standing right after its keyword.
-void scanKeywordHeader(RmfFile *file, int code) {
+// Reads the header of section `code` into `info`, the stream standing right after its keyword. A section with
+// lines gets its one entry in `info.sections`, reaching to the end of the file until the scan finds where
+// it ends.
+void scanKeywordHeader(RmfFile *file, int code, RmfKeywordInfo &info) {
   file->scannedKeyword = code;
-  RmfKeywordInfo &info = file->keywords[code];
   info = RmfKeywordInfo();
   int64_t count = RmfKeywordTable[code][1][0] ? readCount(file) : 1;
   int64_t remaining = file->stream.size() - file->stream.tell();
@@ -100,14 +101,12 @@ void scanKeywordHeader(RmfFile *file, int code) {
     }
   }
   info.dataPosition = file->stream.tell();
-  info.dataEnd = file->stream.size();
   info.lineCount = count;
   if (count == 0) {
     // Absent: nothing to expand. Numbers after an ASCII count of 0 are records it would drop, whatever
     // comment lines or blank lines come first; they are refused as numbers after the records of any other
     // count are (a binary count is checked against the bytes of its section, checkSectionSize).
     if (file->ascii() && file->stream.skipSpaceAndComments() && file->stream.numberStarts()) RmfFail(-47);
-    file->emptySections++;
     file->scannedKeyword = 0;
     return;
   }
@@ -117,9 +116,34 @@ void scanKeywordHeader(RmfFile *file, int code) {
   // fails the read of that value (Time, Iterations), not the open.
   int64_t maxFields = remaining / count / (file->ascii() ? 1 : 4);
   if (file->ascii() && RmfKeywordKindOf(code) == RmfKindSingle) maxFields = INT_MAX;
-  RmfExpandKeyword(file, code, maxFields < INT_MAX ? maxFields : INT_MAX);
+  RmfExpandKeyword(file, code, info, maxFields < INT_MAX ? maxFields : INT_MAX);
   if (!file->ascii() && info.lineSize > 0 && info.lineSize * 4 > remaining / count) RmfFail(-34);
+  info.sections.push_back({count, info.dataPosition, file->stream.size()});
   file->scannedKeyword = 0;
+}
+
+// Records section `section` of keyword `code`, scanned last: a further section of an entity keyword joins the
+// ones before it (its lines follow theirs, and all of them together must fit in the file from the first on,
+// as the lines of one section must), any other replaces what the keyword held. Returns where the section's
+// end is to be written once the next keyword is found, or null when the section adds no line.
+int64_t *recordSection(RmfFile *file, int code, RmfKeywordInfo &&section) {
+  RmfKeywordInfo &info = file->keywords[code];
+  const int occurrences = info.occurrences + 1;
+  if (RmfIsEntityKeyword(code) && info.lineCount > 0) {
+    info.occurrences = occurrences;
+    if (section.lineCount == 0) return nullptr;
+    const int64_t perLine = std::max(info.fieldCount, 1) * (file->ascii() ? 1 : 4);
+    if (section.lineCount > (file->stream.size() - info.dataPosition) / perLine - info.lineCount) {
+      file->scannedKeyword = code;
+      RmfFail(-34);
+    }
+    info.lineCount += section.lineCount;
+    info.sections.push_back(section.sections.front());
+    return &info.sections.back().dataEnd;
+  }
+  info = std::move(section);
+  info.occurrences = occurrences;
+  return info.sections.empty() ? nullptr : &info.sections.back().dataEnd;
 }
 
 bool isKeywordText(const char *token, int *code) {
@@ -151,7 +175,11 @@ void scanAsciiStream(RmfFile *file) {
       continue;
     }
     int code = 0;
-    if (stream.readToken(token, sizeof token) && isKeywordText(token, &code)) scanKeywordHeader(file, code);
+    if (stream.readToken(token, sizeof token) && isKeywordText(token, &code)) {
+      RmfKeywordInfo section;
+      scanKeywordHeader(file, code, section);
+      recordSection(file, code, std::move(section));
+    }
   }
 }
 
@@ -162,15 +190,16 @@ void scanAscii(RmfFile *file) {
   const char *data = stream.mapped();
   if (!data) return scanAsciiStream(file);
   char token[TOKEN_SIZE];
-  int open = 0; // the keyword of the section being passed
+  int64_t *openEnd = nullptr; // the end of the section being passed
   for (int64_t at : RmfFindWordLines(data, stream.tell(), stream.size(), lum_IdleCores())) {
     if (at < stream.tell()) continue; // inside the header just read
     if (!stream.seek(at)) RmfFail(-25);
     int code = 0;
     if (!stream.readToken(token, sizeof token) || !isKeywordText(token, &code)) continue;
-    if (open) file->keywords[open].dataEnd = at;
-    scanKeywordHeader(file, code);
-    open = code;
+    if (openEnd) *openEnd = at;
+    RmfKeywordInfo section;
+    scanKeywordHeader(file, code, section);
+    openEnd = recordSection(file, code, std::move(section));
   }
   if (stream.shrank()) RmfFail(-48);
 }
@@ -207,9 +236,8 @@ bool sectionFollows(RmfFile *file, int64_t at) {
 // position set to 0 would drop it and every section after it). Reals are as wide as the
 // FloatingPointPrecision section read before says, as the writer wrote them. Sections whose format has no
 // field (End, Reserved) hold nothing the reader takes: the scan steps over whatever bytes they carry.
-void checkSectionSize(RmfFile *file, int code, int64_t next, int realWidth) {
+void checkSectionSize(RmfFile *file, int code, RmfKeywordInfo &info, int64_t next, int realWidth) {
   if (!RmfKeywordTable[code][2][0]) return;
-  RmfKeywordInfo &info = file->keywords[code];
   const int64_t end = next ? next : file->stream.size();
   int64_t records = info.lineCount, lineBytes = binaryLineBytes(file, info.letters, realWidth);
   if (code == RmfByteFlow) { // a line holding the byte count comes before the count's words
@@ -217,7 +245,7 @@ void checkSectionSize(RmfFile *file, int code, int64_t next, int realWidth) {
     lineBytes = file->version >= 4 ? 8 : 4;
   }
   const int64_t room = end - info.dataPosition;
-  info.dataEnd = end;
+  if (!info.sections.empty()) info.sections.front().dataEnd = end;
   // Lines of no byte, and sections of no line (whose letters are not expanded), hold nothing.
   const int64_t used = lineBytes && records ? records * lineBytes : 0;
   file->scannedKeyword = code;
@@ -244,7 +272,8 @@ void scanBinary(RmfFile *file) {
     if (next != 0 && next <= previous) RmfFail(-30);
     previous = next;
     if (code >= 1 && code < RmfNbrKwd) {
-      scanKeywordHeader(file, code);
+      RmfKeywordInfo section;
+      scanKeywordHeader(file, code, section);
       if (code == RmfFloatingPointPrecision) {
         int64_t width = 0;
         if (file->version >= 4) {
@@ -256,7 +285,8 @@ void scanBinary(RmfFile *file) {
         }
         if (width == 32 || width == 64) realWidth = static_cast<int>(width);
       }
-      checkSectionSize(file, code, next, realWidth);
+      checkSectionSize(file, code, section, next, realWidth);
+      recordSection(file, code, std::move(section));
     }
     if (next == 0 || code == RmfEnd) return;
     if (!file->stream.seek(next)) RmfFail(-25);
@@ -352,7 +382,7 @@ void beginKeyword(RmfFile *file, int code, int64_t count, va_list &args) {
       info.nbrNod = 1;
     }
   }
-  RmfExpandKeyword(file, code, INT_MAX);
+  RmfExpandKeyword(file, code, info, INT_MAX);
   if (kind == RmfKindSingle) count = 1;
   if (count < 0 || (file->version < 4 && count > INT_MAX)) RmfFail(-19);
   info.lineCount = count;
@@ -444,8 +474,7 @@ void RmfWriteWordPair(RmfFile *file, const void *pair) {
   if (!file->stream.write(pair, 8)) RmfFail(-29);
 }
 
-void RmfExpandKeyword(RmfFile *file, int code, int64_t maxFields) {
-  RmfKeywordInfo &info = file->keywords[code];
+void RmfExpandKeyword(const RmfFile *file, int code, RmfKeywordInfo &info, int64_t maxFields) {
   RmfLineLayout layout;
   if (!RmfExpandFormat(code, file->dimension, file->version, file->realWidth, info.nbrTyp,
                        info.fieldTypes.data(), info.nbrNod, maxFields, &layout))
@@ -647,13 +676,10 @@ int64_t RmfGetKeywordInfo(int64_t handle, int code, ...) {
   return info.lineCount;
 }
 
-int RmfHoldsKeywords(int64_t handle) {
+int RmfGetKeywordSections(int64_t handle, int code) {
   RmfFile *file = RmfFileOf(handle);
-  if (!file) return 0;
-  if (file->emptySections > 0) return 1;
-  for (const RmfKeywordInfo &info : file->keywords)
-    if (info.lineCount > 0 && info.kind != RmfKindAbsent) return 1;
-  return 0;
+  if (!file || file->mode != RmfRead || code < 1 || code >= RmfNbrKwd) return 0;
+  return file->keywords[code].occurrences;
 }
 
 int RmfGetNumberOfFieldTypes(int64_t handle, int code) {
@@ -667,6 +693,8 @@ int RmfSeekKeyword(int64_t handle, int code) {
   if (!file || code < 1 || code >= RmfNbrKwd) return 0;
   const RmfKeywordInfo &info = file->keywords[code];
   if (!info.lineCount || info.kind == RmfKindAbsent) return 0;
+  // Line reads of a keyword of several sections go on from one section to the next.
+  file->lineCursor = info.sections.size() > 1 ? RmfLineCursor{code, 0, 0} : RmfLineCursor();
   return file->stream.seek(info.dataPosition) ? 1 : 0;
 }
 

@@ -5,7 +5,9 @@
 // it. Only regular files open; a file is written under a temporary name and takes its own when it is closed
 // with every write done (rmf_stream.h). Opening for reading checks the
 // header and records every section (line count, solution header, position of its first line), so that a
-// keyword is reached with one seek in any order. Opening for writing writes the header; each section is then
+// keyword is reached with one seek in any order. A keyword of entities that the file repeats (one section
+// per block of cells, as some converters write) is one list of all its sections, in file order; of any
+// other repeated keyword the last section stands. Opening for writing writes the header; each section is then
 // begun with RmfBeginKeyword and filled with exactly its line count of lines (rmf_transfer.h), and
 // RmfCloseFile ends the file.
 //
@@ -58,9 +60,11 @@ int RmfDiscardFile(int64_t handle);
 // receive int* NbrTyp, int* SolSiz (values per line) and the field types (int array of NbrTyp entries); "hr"
 // keywords two more: int* degree, int* nbrNod.
 int64_t RmfGetKeywordInfo(int64_t handle, int code, ...);
-// 1 when the scan of a file opened for reading found a keyword section, one of 0 lines included; 0 when the
-// file holds nothing but its header (and text that is no keyword).
-int RmfHoldsKeywords(int64_t handle);
+// The sections of a keyword in a file opened for reading, of any line count (0 when the file has none). The
+// lines of an entity keyword (RmfIsEntityKeyword) that the file repeats are those of all its sections, in
+// file order: RmfGetKeywordInfo gives their sum, and line and block reads go from one section to the next.
+// Of any other keyword the last section replaces the ones before.
+int RmfGetKeywordSections(int64_t handle, int code);
 // NbrTyp of a solution keyword (0 when absent): the size of the field-type array RmfGetKeywordInfo fills.
 int RmfGetNumberOfFieldTypes(int64_t handle, int code);
 // Moves to the first line of a keyword: 1, or 0 when it is absent or the move fails.

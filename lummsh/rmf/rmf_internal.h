@@ -15,6 +15,13 @@
 
 enum RmfKindFlag : int { RmfAscii = 1, RmfBinary = 2, RmfMeshFile = 4, RmfSolutionFile = 8 };
 
+// One section of a keyword in a file opened for reading: its line count and where its lines lie.
+struct RmfSection {
+  int64_t lineCount = 0;
+  int64_t dataPosition = 0; // the first line
+  int64_t dataEnd = 0;      // where the next keyword begins, or the end of the file
+};
+
 struct RmfKeywordInfo {
   int kind = RmfKindAbsent;
   int degree = 0;
@@ -24,10 +31,20 @@ struct RmfKeywordInfo {
   int nbrTyp = 0;
   std::vector<int> fieldTypes;
   std::vector<int> permutation; // file node j goes to system node permutation[j]; empty for none
-  int64_t lineCount = 0;
-  int64_t dataPosition = 0;
-  int64_t dataEnd = 0; // where the next keyword begins, or the end of the file
+  int64_t lineCount = 0;        // in a file read: the lines of every section of `sections`
+  int64_t dataPosition = 0;     // the first line (of the first section)
+  // In a file read, the sections with lines, in file order: the one section of the keyword, or every section
+  // of an entity keyword that the file repeats (RmfIsEntityKeyword), read as one list.
+  std::vector<RmfSection> sections;
+  int occurrences = 0; // the sections of the keyword met in the file, of any line count
   std::string letters;
+};
+
+// Where line reads of a keyword of several sections stand: the section and the lines of it read.
+struct RmfLineCursor {
+  int code = 0; // 0 when line reads follow no such keyword
+  size_t section = 0;
+  int64_t lines = 0;
 };
 
 struct RmfFile {
@@ -54,9 +71,8 @@ struct RmfFile {
   // number and its token.
   int64_t gluedLine = 0;
   std::string gluedToken;
-  // Sections found with a line count of 0, which leave their keyword absent.
-  int64_t emptySections = 0;
   RmfKeywordInfo keywords[RmfNbrKwd];
+  RmfLineCursor lineCursor;
   RmfStream stream;
   std::vector<unsigned char> lineBuffer;
 
@@ -81,8 +97,8 @@ void RmfWriteWord(RmfFile *file, const void *word);
 void RmfWriteWordPair(RmfFile *file, const void *pair);
 void RmfSwapBytes(void *value, int bytes);
 
-// Expands a keyword's format for this file and records kind, letters, field count and line size.
-void RmfExpandKeyword(RmfFile *file, int code, int64_t maxFields);
+// Expands a keyword's format for this file and records kind, letters, field count and line size in `info`.
+void RmfExpandKeyword(const RmfFile *file, int code, RmfKeywordInfo &info, int64_t maxFields);
 
 // Runs `body` as a public operation: 1 on success, 0 after a failure (its code kept in lastError).
 template <typename Body> int RmfGuard(RmfFile *file, Body body) {

@@ -12,6 +12,27 @@ int RmfKeywordKindOf(int code) {
   return RmfKindCounted;
 }
 
+bool RmfIsEntityKeyword(int code) {
+  if (RmfKeywordKindOf(code) != RmfKindCounted) return false;
+  if (RmfKeywordRefFlags[code]) return true; // Vertices and the element keywords
+  static constexpr int lists[] = {RmfCorners,
+                                  RmfRidges,
+                                  RmfRequiredVertices,
+                                  RmfRequiredEdges,
+                                  RmfRequiredTriangles,
+                                  RmfRequiredQuadrilaterals,
+                                  RmfNormals,
+                                  RmfTangents,
+                                  RmfNormalAtVertices,
+                                  RmfTangentAtVertices,
+                                  RmfTangentAtEdgeVertices,
+                                  RmfNormalAtTriangleVertices,
+                                  RmfNormalAtQuadrilateralVertices};
+  for (int list : lists)
+    if (code == list) return true;
+  return false;
+}
+
 bool RmfExpandFormat(int code, int dim, int version, int realWidth, int nbrTyp, const int *fieldTypes,
                      int nbrNod, int64_t maxFields, RmfLineLayout *layout) {
   int kind = RmfKeywordKindOf(code);

@@ -34,6 +34,12 @@ struct RmfLineLayout {
 
 // The kind of a keyword from its table row (0 for codes outside 1..227).
 int RmfKeywordKindOf(int code);
+// Whether the records of a keyword are entities numbered in one list: the vertices, every element keyword,
+// and the lists of vertices, edges, triangles and normals (corners, ridges, required entities, normals and
+// tangents and where they apply). Writers that split such a list (one section per block of cells) repeat the
+// keyword, so its sections are read one after the other, in file order, as one list; a repeated keyword of
+// any other kind is known by its last section.
+bool RmfIsEntityKeyword(int code);
 // Expands the field format of `code` for a file of dimension `dim`, format version and real width (32/64).
 // Solution keywords take their header: nbrTyp field types, and nbrNod nodes per line for "hr" keywords.
 // Returns false, leaving `layout` unchanged, for a code outside 1..227 or when a line would hold more than

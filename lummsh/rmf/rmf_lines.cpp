@@ -93,8 +93,23 @@ void checkNumberEnd(RmfFile *file, char letter, char next) {
     RmfFail(-51);
 }
 
+// Before a line read of a keyword of several sections: past the last line of a section, the stream moves to
+// the first line of the next one.
+void followSections(RmfFile *file, int code) {
+  RmfLineCursor &cursor = file->lineCursor;
+  if (cursor.code != code) return;
+  const std::vector<RmfSection> &sections = file->keywords[code].sections;
+  while (cursor.lines >= sections[cursor.section].lineCount && cursor.section + 1 < sections.size()) {
+    cursor.section++;
+    cursor.lines = 0;
+    if (!file->stream.seek(sections[cursor.section].dataPosition)) RmfFail(-25);
+  }
+  cursor.lines++;
+}
+
 void readLine(RmfFile *file, int code, Form form, va_list &args) {
   RmfKeywordInfo &info = file->keywords[code];
+  followSections(file, code);
   const unsigned char *bytes = nullptr;
   if (!file->ascii()) {
     size_t lineBytes = 0;

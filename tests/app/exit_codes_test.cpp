@@ -263,7 +263,9 @@ struct ToolOutputRow {
   std::vector<std::string> added;        // files the run adds beside the fixtures
   std::vector<std::string> folders = {}; // made before the run, in place of an output
   std::string planes = "";               // text of an extra plane file, "<name>:<text>"
-  std::string link = "";                 // a symbolic link made before the run, "<name>><target>"
+  // Links made before the run, in order: "<name>><target>" a symbolic link, "<name>=<file>" a hard link.
+  std::vector<std::string> links = {};
+  std::vector<std::string> replaced = {}; // files of the fixtures that the run writes over
 };
 
 class ToolOutputs : public testing::Test {
@@ -293,9 +295,13 @@ protected:
       const size_t colon = row.planes.find(':');
       std::ofstream(dir / row.planes.substr(0, colon)) << row.planes.substr(colon + 1);
     }
-    if (!row.link.empty()) {
-      const size_t arrow = row.link.find('>');
-      fs::create_symlink(row.link.substr(arrow + 1), dir / row.link.substr(0, arrow));
+    for (const std::string &link : row.links) {
+      const size_t at = link.find_first_of(">=");
+      const std::string name = link.substr(0, at), target = link.substr(at + 1);
+      if (link[at] == '>')
+        fs::create_symlink(target, dir / name);
+      else
+        fs::create_hard_link(dir / target, dir / name);
     }
     const std::map<std::string, std::string> before = contents(dir);
     const Lumoq4Run run = runLumoq4(row.args, "-u DISPLAY", dir.string());
@@ -306,7 +312,12 @@ protected:
     for (const auto &[name, text] : after)
       if (!before.count(name)) added.push_back(name);
     EXPECT_EQ(added, row.added) << run.out;
-    for (const auto &[name, text] : before) EXPECT_EQ(after[name], text) << name << " changed";
+    for (const auto &[name, text] : before) {
+      if (std::count(row.replaced.begin(), row.replaced.end(), name))
+        EXPECT_NE(after[name], text) << name << " not written";
+      else
+        EXPECT_EQ(after[name], text) << name << " changed";
+    }
   }
 
   fs::path dir_;
@@ -315,6 +326,9 @@ protected:
 
 TEST_F(ToolOutputs, RefusedRunsWriteNothingAndFinishedRunsWriteEveryOutput) {
   const std::string notFinite = " gives coordinates that are not finite: nothing written \n";
+  const std::string triangle =
+      "wing.mesh:MeshVersionFormatted 2\nDimension 2\nVertices\n3\n0 0 0\n1 0 0\n0 1 0\n"
+      "Triangles\n1\n1 2 3 0\nEnd\n";
   auto solutionRefused = [&](const std::string &name) {
     return " lum_WriteSolution failed error   2 : Cannot open mesh file " + name + ": not a regular file\n";
   };
@@ -325,7 +339,7 @@ TEST_F(ToolOutputs, RefusedRunsWriteNothingAndFinishedRunsWriteEveryOutput) {
        "  ERROR: the output sol_0.dat would overwrite the input sol_0.dat \n", {}, {},
        "sol_0.dat:CutPlaneEquation 1 1 0 0 -0.5\nReference 1 1 1\n"},
       {"-extr whose table is a link to its solution", "-extr -in cube.mesh -dat planes.dat -out cut", 1,
-       "  ERROR: the output cut_0.dat would overwrite the input cube.sol \n", {}, {}, "", "cut_0.dat>cube.sol"},
+       "  ERROR: the output cut_0.dat would overwrite the input cube.sol \n", {}, {}, "", {"cut_0.dat>cube.sol"}},
       // Plane files that give no plane.
       {"-extr with a folder as plane file", "-extr -in cube.mesh -dat folder", 1,
        "  ## ERROR: folder is a directory", {}, {"folder"}},
@@ -396,25 +410,66 @@ TEST_F(ToolOutputs, RefusedRunsWriteNothingAndFinishedRunsWriteEveryOutput) {
        "  ERROR: 1 of 2 inputs could not be converted: missing.cgns \n", {"wing.meshb", "wing.solb"}},
       {"-convert with an unreadable middle input", "-convert -in wing.cgns bad.cgns tail.cgns", 1,
        "  ERROR: 1 of 3 inputs could not be converted: bad.cgns \n", {"tail.meshb", "wing.meshb", "wing.solb"},
-       {}, "bad.cgns.mesh:not a mesh\n", "tail.cgns.mesh>cube.mesh"},
+       {}, "bad.cgns.mesh:not a mesh\n", {"tail.cgns.mesh>cube.mesh"}},
       {"-convert of an input whose solution is refused", "-convert -in wing.cgns", 1,
        "  ERROR: 1 of 1 inputs could not be converted: wing.cgns \n", {}, {},
        "wing.cgns.sol:MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n8\n1 1\n1\nEnd\n"},
       {"-convert -checksurf of an input whose solution is refused", "-convert -in wing.cgns -checksurf", 1,
        "  ERROR: 1 of 1 inputs could not be converted: wing.cgns \n", {}, {}, "wing.cgns.sol:SolAtVertices 8\n"},
       {"-convert of an input without a solution file writes its mesh alone", "-convert -in tail.cgns", 0,
-       "  %% Mesh written in tail.meshb\n", {"tail.meshb"}, {}, "", "tail.cgns.mesh>cube.mesh"},
-      // Inputs that collide are refused before anything is written.
+       "  %% Mesh written in tail.meshb\n", {"tail.meshb"}, {}, "", {"tail.cgns.mesh>cube.mesh"}},
+      // An input named again is converted once.
+      {"-convert of one input named twice", "-convert -in wing.cgns wing.cgns", 0,
+       "  wing.cgns is named twice: converted once \n", {"wing.meshb", "wing.solb"}},
+      {"-convert of one input named again from its folder", "-convert -in wing.cgns ./wing.cgns", 0,
+       "  ./wing.cgns names the input wing.cgns again: converted once \n", {"wing.meshb", "wing.solb"}},
+      {"-convert of one input named again through a folder and back", "-convert -in sub/../wing.cgns wing.cgns",
+       0, "  wing.cgns names the input sub/../wing.cgns again: converted once \n", {"wing.meshb", "wing.solb"},
+       {"sub"}},
+      {"-convert of one input named again through a folder link", "-convert -in wing.cgns here/wing.cgns", 0,
+       "  here/wing.cgns names the input wing.cgns again: converted once \n", {"wing.meshb", "wing.solb"}, {}, "",
+       {"here>."}},
+      // Outputs are renamed into place: a file that is also a hard link of an input keeps the input whole.
+      {"-convert whose output is a hard link of a later input", "-convert -in wing.cgns tail.cgns", 0,
+       "  %% Mesh written in tail.meshb\n", {"tail.meshb", "wing.solb"}, {}, "",
+       {"tail.cgns.mesh=cube.mesh", "wing.meshb=tail.cgns.mesh"}, {"wing.meshb"}},
+      {"-convert whose two outputs are hard links of one file", "-convert -in wing.cgns tail.cgns", 0,
+       "  %% Mesh written in tail.meshb\n", {"wing.solb"}, {}, "",
+       {"tail.cgns.mesh>cube.mesh", "wing.meshb=planes.dat", "tail.meshb=planes.dat"}, {"tail.meshb", "wing.meshb"}},
+      // Inputs that collide are refused before anything is written; the others are converted.
       {"-convert of two inputs with one output", "-convert -in wing.cgns wing.cgns2", 1,
        "  ERROR: the inputs wing.cgns and wing.cgns2 both write wing.meshb \n", {}, {}, "",
-       "wing.cgns2.mesh>square.mesh"},
+       {"wing.cgns2.mesh>square.mesh"}},
       {"-convert whose output is a later input through a link", "-convert -in wing.cgns x.cgns -ascii", 1,
-       "  ERROR: the output wing.mesh would overwrite the input x.cgns.mesh \n", {}, {},
-       "wing.mesh:MeshVersionFormatted 2\nDimension 2\nVertices\n3\n0 0 0\n1 0 0\n0 1 0\n"
-       "Triangles\n1\n1 2 3 0\nEnd\n",
-       "x.cgns.mesh>wing.mesh"},
+       "  ERROR: the output wing.mesh would overwrite the input x.cgns.mesh \n", {}, {}, triangle,
+       {"x.cgns.mesh>wing.mesh"}},
+      {"-convert of two inputs with one output beside a third", "-convert -in wing.cgns wing.cgns2 tail.cgns", 1,
+       "  ERROR: 2 of 3 inputs could not be converted: wing.cgns wing.cgns2 \n", {"tail.meshb"}, {}, "",
+       {"wing.cgns2.mesh>square.mesh", "tail.cgns.mesh>cube.mesh"}},
+      {"-convert whose output is another input beside a third", "-convert -in tail.cgns wing.cgns x.cgns -ascii", 1,
+       "  ERROR: 2 of 3 inputs could not be converted: wing.cgns x.cgns \n", {"tail.mesh"}, {}, triangle,
+       {"x.cgns.mesh>wing.mesh", "tail.cgns.mesh>cube.mesh"}},
       {"-convert of a file with its solution", "-convert -in wing.cgns", 0,
        "  %% Solution written in wing.solb\n", {"wing.meshb", "wing.solb"}},
+      // A keyword of entities in several sections is read whole; the keywords with lines that the output
+      // will not hold are named.
+      {"-convert of a mesh whose triangles are in three sections", "-convert -in split.cgns", 0,
+       "  Number Of Edges                            2 \n  Number Of Triangles                        3 \n",
+       {"split.meshb"}, {},
+       "split.cgns.mesh:MeshVersionFormatted 2\nDimension 3\nVertices\n5\n0 0 0 0\n1 0 0 0\n1 1 0 0\n0 1 0 0\n"
+       "0.5 0.5 1 0\nEdges\n1\n1 2 7\nTriangles\n1\n1 2 5 1\nTriangles\n1\n2 3 5 2\nEdges\n1\n3 4 8\n"
+       "Triangles\n1\n3 4 5 3\nEnd\n"},
+      {"-convert of a remeshed mesh with required vertices and tangents", "-convert -in remeshed.cgns", 0,
+       "  %% RequiredVertices: 2 lines not kept\n  %% Tangents: 1 line not kept\n"
+       "  %% TangentAtVertices: 1 line not kept\n",
+       {"remeshed.meshb"}, {},
+       "remeshed.cgns.mesh:MeshVersionFormatted 2\nDimension 3\nVertices\n4\n0 0 0 1\n1 0 0 1\n0 1 0 1\n"
+       "0 0 1 1\nTetrahedra\n1\n1 2 3 4 1\nEdges\n1\n1 2 5\nRidges\n1\n1\nRequiredVertices\n2\n1\n2\n"
+       "Tangents\n1\n1 0 0\nTangentAtVertices\n1\n1 1\nEnd\n"},
+      {"-convert of a 2-D mesh with its sub-domains", "-convert -in planar.cgns -ascii", 0,
+       "  %% SubDomainFromGeom: 1 line not kept\n", {"planar.mesh"}, {},
+       "planar.cgns.mesh:MeshVersionFormatted 1\nDimension 2\nVertices\n3\n0 0 1\n1 0 1\n0 1 1\n"
+       "Triangles\n1\n1 2 3 4\nSubDomainFromGeom\n1\n3 1 4\nEnd\n"},
       {"-normalsveredg", "-normalsveredg -in square.mesh -ref 1", 1, "Error opening file!\n", {},
        {"normals.mesh"}},
       // Runs that find nothing to write say why and fail; planes that find nothing beside others that do

@@ -101,6 +101,11 @@ protected:
     for (const HostileCase &c : cases) {
       SCOPED_TRACE(c.what);
       if (c.display && !std::getenv("DISPLAY")) continue;
+      if (c.unprivileged && geteuid() == 0 && !nobodysLumoq4().why.empty()) {
+        std::printf("  skipped, as it runs as the user nobody: %s: %s\n", c.what,
+                    nobodysLumoq4().why.c_str());
+        continue;
+      }
       char pattern[] = "/tmp/lum_hostile_XXXXXX";
       ASSERT_NE(mkdtemp(pattern), nullptr);
       const fs::path dir = pattern;

@@ -1,12 +1,17 @@
 // Runs the built lumoq4 executable with no display and gives its standard output and exit code.
 #pragma once
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <poll.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,14 +41,68 @@ struct Lumoq4ChildRun : Lumoq4Run {
   bool timedOut = false;
 };
 
+// lumoq4 as the user nobody runs it, for a test program that runs as root. The build may lie in a folder that
+// only its owner enters (a clone in a folder made by `mktemp -d`, or in root's home, as CI containers use),
+// so the executable, which loads no library from the build tree, is copied once into a temporary folder that
+// every user reaches; the folder is removed when the test program ends. `why` says why nobody cannot run the
+// copy (empty when it can).
+struct NobodysLumoq4 {
+  std::string folder, exe, why;
+  pid_t owner = getpid(); // forked children leave the folder to the test program
+
+  NobodysLumoq4() {
+    char pattern[] = "/tmp/lum_exe_XXXXXX";
+    if (!mkdtemp(pattern)) {
+      why = std::string("no temporary folder for a copy of lumoq4: ") + strerror(errno);
+      return;
+    }
+    folder = pattern;
+    std::error_code error;
+    std::filesystem::copy_file(LUMOQ4_EXE, folder + "/lumoq4", error);
+    if (error || chmod(folder.c_str(), 0755) != 0 || chmod((folder + "/lumoq4").c_str(), 0755) != 0) {
+      why = "lumoq4 could not be copied to " + folder + ": " + (error ? error.message() : strerror(errno));
+      return;
+    }
+    exe = folder + "/lumoq4";
+    // Asked as nobody: a temporary folder mounted without execution refuses it too.
+    const pid_t child = fork();
+    if (child == 0)
+      _exit(setgid(65534) != 0 || setuid(65534) != 0 ? 255 : access(exe.c_str(), X_OK) ? errno : 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const int refusal = child < 0 ? errno : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (refusal == 255)
+      why = "the test cannot become the user nobody";
+    else if (refusal != 0)
+      why =
+          "the user nobody cannot run " + exe + ": " + (refusal > 0 ? strerror(refusal) : "the check ended");
+  }
+  ~NobodysLumoq4() {
+    if (!folder.empty() && getpid() == owner) {
+      std::error_code error;
+      std::filesystem::remove_all(folder, error);
+    }
+  }
+  NobodysLumoq4(const NobodysLumoq4 &) = delete;
+  NobodysLumoq4 &operator=(const NobodysLumoq4 &) = delete;
+};
+
+inline const NobodysLumoq4 &nobodysLumoq4() {
+  static const NobodysLumoq4 copy;
+  return copy;
+}
+
 // The same in a forked child, standard error included, given `seconds` to end: past that the child and what
 // it started are killed and `timedOut` is set. `unprivileged`: when this process is root, the child runs as
-// the user nobody, so that folders without write permission refuse it. `addressSpace`: when not 0, the
-// child's address space is limited to that many bytes. At most the first megabyte of the output is kept.
+// the user nobody (the copy of nobodysLumoq4(), which the caller checks), so that folders without write
+// permission refuse it. `addressSpace`: when not 0, the child's address space is limited to that many bytes.
+// At most the first megabyte of the output is kept.
 inline Lumoq4ChildRun runLumoq4Within(int seconds, const std::string &args, const std::string &env,
                                       const std::string &dir, bool unprivileged = false,
                                       unsigned long long addressSpace = 0) {
-  const std::string command = "cd '" + dir + "' && exec env " + env + " '" LUMOQ4_EXE "' " + args + " 2>&1";
+  unprivileged = unprivileged && geteuid() == 0;
+  const std::string exe = unprivileged ? nobodysLumoq4().exe : LUMOQ4_EXE;
+  const std::string command = "cd '" + dir + "' && exec env " + env + " '" + exe + "' " + args + " 2>&1";
   Lumoq4ChildRun run;
   int channel[2];
   if (pipe(channel) != 0) return run;
@@ -54,7 +113,7 @@ inline Lumoq4ChildRun runLumoq4Within(int seconds, const std::string &args, cons
     dup2(channel[1], STDOUT_FILENO);
     close(channel[0]);
     close(channel[1]);
-    if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
+    if (unprivileged && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
     const rlimit limit = {static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
     if (addressSpace && setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));

@@ -8,34 +8,49 @@ struct ToolCall {
   const char *name;
   Runner runner;
   std::vector<std::string> args;
-  bool surface = false; // the tool works on surface elements: the cube gets its bottom face
+  bool surface = false;       // the tool works on surface elements: the cube gets its bottom face
+  bool writesTheMesh = false; // its output mesh carries the entities of the mesh it reads
 };
 
 const std::vector<ToolCall> &toolCalls() {
   static const std::vector<ToolCall> calls = {
-      {"checksurf", runCheckSurf, {"-checksurf", "-in", "cube6.meshb"}},
+      {"checksurf", runCheckSurf, {"-checksurf", "-in", "cube6.meshb"}, false, true},
       {"minimesh", runMiniMesh, {"-minimesh", "-in", "cube6.meshb", "-typ", "Ver", "-num", "1", "-lvl", "1"}},
       {"capping", runCapping, {"-capping", "-in", "cube6.meshb", "-plane", "0", "0", "1", "-0.5"}},
       {"rad",
        runRadialDistance,
        {"-rad", "-in", "cube6.meshb", "-axis", "0", "0", "1", "-cent", "0", "0", "0", "-dist", "0.5"}},
-      {"transform", runTransform, {"-transform", "-in", "cube6.meshb", "-sca", "2", "2", "2"}},
+      {"transform", runTransform, {"-transform", "-in", "cube6.meshb", "-sca", "2", "2", "2"}, false, true},
       {"rotate",
        runRotate,
-       {"-rotate", "-in", "cube6.meshb", "-axis", "0", "0", "1", "-cent", "0", "0", "0", "-angle", "90"}},
+       {"-rotate", "-in", "cube6.meshb", "-axis", "0", "0", "1", "-cent", "0", "0", "0", "-angle", "90"},
+       false,
+       true},
       {"duplicate",
        runDuplicate,
-       {"-duplicate", "-in", "cube6.meshb", "-axis", "0", "0", "1", "-cent", "0", "0", "0", "-angle", "90"}},
-      {"concatenate", runConcatenate, {"-concatenate", "-in", "cube6.meshb", "cube6.meshb"}},
+       {"-duplicate", "-in", "cube6.meshb", "-axis", "0", "0", "1", "-cent", "0", "0", "0", "-angle", "90"},
+       false,
+       true},
+      {"concatenate", runConcatenate, {"-concatenate", "-in", "cube6.meshb", "cube6.meshb"}, false, true},
       {"concatenatesol", runConcatenateSol, {"-concatenatesol", "-in", "cube6.solb", "cube6.solb"}},
       {"extractfields", runExtractFields, {"-extractfields", "-in", "cube6.solb", "-idx", "1"}},
-      {"mergevertices", runMergeVertices, {"-mergevertices", "-in", "cube6.meshb", "-dist", "2"}},
-      {"addedges", runAddEdges, {"-addedges", "-in", "cube6.meshb"}, true},
-      {"addcorners", runAddCorners, {"-addcorners", "-in", "cube6.meshb"}},
-      {"addlistcorners", runAddListCorners, {"-addlistcorners", "-in", "cube6.meshb", "-idx", "5"}},
+      {"mergevertices",
+       runMergeVertices,
+       {"-mergevertices", "-in", "cube6.meshb", "-dist", "2"},
+       false,
+       true},
+      {"addedges", runAddEdges, {"-addedges", "-in", "cube6.meshb"}, true, true},
+      {"addcorners", runAddCorners, {"-addcorners", "-in", "cube6.meshb"}, false, true},
+      {"addlistcorners",
+       runAddListCorners,
+       {"-addlistcorners", "-in", "cube6.meshb", "-idx", "5"},
+       false,
+       true},
       {"changeref",
        runChangeRef,
-       {"-changeref", "-in", "cube6.meshb", "-typ", "Tet", "-from", "1", "-to", "2"}},
+       {"-changeref", "-in", "cube6.meshb", "-typ", "Tet", "-from", "1", "-to", "2"},
+       false,
+       true},
   };
   return calls;
 }
@@ -102,6 +117,34 @@ TEST_P(EveryTool, MeshWithoutVertexIsRefused) {
   EXPECT_EQ(r.code, 1) << r.output;
   EXPECT_NE(r.output.find("  ERROR: low.mesh holds no vertex \n"), std::string::npos) << r.output;
   EXPECT_EQ(files(), (std::vector<std::string>{"cube6.meshb", "cube6.solb", "low.mesh"}));
+}
+
+// A tool whose output mesh carries the mesh it reads names, after the statistics of each file read, every
+// keyword with lines that its output will not hold, once per file (also when it reads the file twice); the
+// other tools name none.
+TEST_P(EveryTool, NamesTheKeywordsItsOutputDoesNotHold) {
+  std::vector<std::string> args = GetParam().args;
+  if (std::find(args.begin(), args.end(), "cube6.meshb") == args.end())
+    GTEST_SKIP() << "the tool reads no mesh";
+  writeCube("cube6", true, GetParam().surface);
+  const std::vector<Point> v = cubeVertices();
+  writeMeshText(path("more.mesh"), v, cubeTets(v),
+                GetParam().surface ? std::vector<Tri>{{1, 2, 3, 1}, {1, 3, 4, 1}} : std::vector<Tri>{});
+  std::string text = readText(path("more.mesh"));
+  text.insert(text.rfind("End\n"), "RequiredVertices\n2\n1\n7\nSubDomainFromGeom\n1\n3 1 1\nTetrahedra\n0\n");
+  std::ofstream(path("more.mesh")) << text;
+  std::replace(args.begin(), args.end(), std::string("cube6.meshb"), std::string("more.mesh"));
+  ToolResult r = runTool(GetParam().runner, args);
+  EXPECT_EQ(r.code, 0) << r.output;
+  auto times = [&](const std::string &line) {
+    int n = 0;
+    for (size_t at = r.output.find(line); at != std::string::npos; at = r.output.find(line, at + 1)) n++;
+    return n;
+  };
+  const int expected = GetParam().writesTheMesh ? 1 : 0;
+  EXPECT_EQ(times("  %% RequiredVertices: 2 lines not kept\n"), expected) << r.output;
+  EXPECT_EQ(times("  %% SubDomainFromGeom: 1 line not kept\n"), expected) << r.output;
+  EXPECT_EQ(times("not kept"), 2 * expected) << r.output;
 }
 
 // Alone on the line, the option prints the launch line, the error and the usage, and fails; the usage lines

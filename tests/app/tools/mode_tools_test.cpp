@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 using ModeTools = ToolTest;
 
@@ -24,6 +25,13 @@ void writeMeshWithSolution(const std::string &name) {
   LumStatus status{};
   ASSERT_EQ(lum_WriteMesh(object.get(), (name + ".meshb").c_str(), &status), LUM_SUCCESS);
   ASSERT_EQ(lum_WriteSolution(object.get(), (name + ".solb").c_str(), -1, &status), LUM_SUCCESS);
+}
+
+// "a b c" of n numbers.
+std::string joined(const int *values, int n) {
+  std::string text;
+  for (int k = 0; k < n; k++) text += (k ? " " : "") + std::to_string(values[k]);
+  return text;
 }
 
 } // namespace
@@ -50,6 +58,39 @@ TEST_F(ModeTools, ConvertWritesTheMeshAndABinarySolution) {
   mesh = readMesh(path("wing.mesh"));
   EXPECT_EQ(mesh->Tri.nbr, 12);
   EXPECT_TRUE(exists("wing.sol"));
+}
+
+// A converter that writes one section per block of cells repeats Triangles and Edges: every section is
+// converted, in file order.
+TEST_F(ModeTools, ConvertWritesEverySectionOfARepeatedKeyword) {
+  const int nx = 8, ny = 4;
+  std::ostringstream text;
+  text << "MeshVersionFormatted 2\nDimension 3\nVertices\n" << nx * ny << "\n";
+  for (int j = 0; j < ny; j++)
+    for (int i = 0; i < nx; i++) text << i << " " << j << " 0 0\n";
+  for (int row : {0, ny - 1}) {
+    text << "Edges\n" << nx - 1 << "\n";
+    for (int i = 1; i < nx; i++) text << i + nx * row << " " << i + 1 + nx * row << " " << 10 + row << "\n";
+  }
+  for (int j = 0; j + 1 < ny; j++) {
+    text << "Triangles\n" << 2 * (nx - 1) << "\n";
+    for (int i = 1; i < nx; i++) {
+      const int a = i + nx * j;
+      text << a << " " << a + 1 << " " << a + nx + 1 << " " << j + 1 << "\n";
+      text << a << " " << a + nx + 1 << " " << a + nx << " " << j + 1 << "\n";
+    }
+  }
+  text << "End\n";
+  std::ofstream(path("grid.cgns.mesh")) << text.str();
+  ToolResult r = runTool(convert, {"-convert", "-in", "grid.cgns"});
+  ASSERT_EQ(r.code, 0) << r.output;
+  LumObjectPtr mesh = readMesh(path("grid.meshb"));
+  ASSERT_EQ(mesh->Tri.nbr, 42);
+  ASSERT_EQ(mesh->Edg.nbr, 14);
+  for (int t = 1; t <= 42; t++) EXPECT_EQ(mesh->Tri.ref[t], 1 + (t - 1) / 14) << t;
+  EXPECT_EQ(joined(mesh->Tri.nod + 3 * 42, 3), "23 32 31");
+  for (int e = 1; e <= 14; e++) EXPECT_EQ(mesh->Edg.ref[e], e <= 7 ? 10 : 13) << e;
+  EXPECT_EQ(joined(mesh->Edg.nod + 2 * 14, 2), "31 32");
 }
 
 TEST_F(ModeTools, ConvertOfAnUnreadableInputWritesNothingAndFails) {

@@ -54,11 +54,15 @@ std::string binaryFile(int version, const std::vector<Section> &sections, const 
   return out + tail;
 }
 
-// The unit tetrahedron: its four vertices (reference 0) and one element of reference 1.
-Section vertices(int version) {
-  std::string body = integer(4, version);
+// The unit tetrahedron: its four vertices (reference 0), or `count` of them from vertex `first` on, and one
+// element of reference 1.
+Section vertices(int version, int first = 1, int count = 4) {
+  std::string body = integer(count, version);
   const double corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  for (const auto &c : corners) body += bytesOf(c[0]) + bytesOf(c[1]) + bytesOf(c[2]) + integer(0, version);
+  for (int v = first; v < first + count; v++) {
+    const double *c = corners[v - 1];
+    body += bytesOf(c[0]) + bytesOf(c[1]) + bytesOf(c[2]) + integer(0, version);
+  }
   return {RmfVertices, body};
 }
 // One tetrahedron of reference 1, of the four vertices or (`stray`) of vertices that do not exist.
@@ -70,10 +74,10 @@ Section tetrahedron(int version, bool stray = false) {
 Section end() {
   return {RmfEnd, ""};
 }
-// One scalar field at the four vertices: 1, 2, 3, 4.
-Section vertexField(int version) {
+// One scalar field at the four vertices: 1, 2, 3, 4 (each times `scale`).
+Section vertexField(int version, double scale = 1) {
   std::string body = integer(4, version) + bytesOf<int32_t>(1) + bytesOf<int32_t>(1);
-  for (double v : {1.0, 2.0, 3.0, 4.0}) body += bytesOf(v);
+  for (double v : {1.0, 2.0, 3.0, 4.0}) body += bytesOf(v * scale);
   return {RmfSolAtVertices, body};
 }
 
@@ -105,6 +109,10 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
   auto missing = [&](const std::string &name, const char *keyword) {
     return "  %% WARNING: " + std::string(keyword) + " in solution file " + name +
            ": no value follows it, and it is ignored\n";
+  };
+  auto repeated = [](const std::string &name, const char *keyword, int times) {
+    return "  %% WARNING: " + std::string(keyword) + " appears " + std::to_string(times) + " times in " +
+           name + ": its last section replaces the others\n";
   };
   auto noEnd = [](const std::string &name) {
     return "  %% WARNING: no End keyword in " + name + ": the file may be truncated\n";
@@ -169,8 +177,31 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
        binaryFile(v2, {{2, "reserved bytes"}, vertices(v2), tetrahedron(v2), end()}), "", ""},
       {"a code outside 1 to 227 stepped over", binary,
        binaryFile(v3, {vertices(v3), {300, std::string(24, 'x')}, tetrahedron(v3), end()}), "", ""},
-      {"a keyword present twice, the later kept", binary,
-       binaryFile(v2, {tetrahedron(v2, true), vertices(v2), tetrahedron(v2), end()}), "", ""},
+      {"an element keyword in two sections, the first of vertices that do not exist", binary,
+       binaryFile(v2, {tetrahedron(v2, true), vertices(v2), tetrahedron(v2), end()}),
+       "Error while reading Tetrahedra in mesh file " + binary + ": vertex 11 of line 1 outside 1..4\n", ""},
+      // The sections of a keyword of entities are one list; a repeated keyword of another kind is known by
+      // its last section, with a warning.
+      {"vertices in two sections, the element between them", binary,
+       binaryFile(v3, {vertices(v3, 1, 2), tetrahedron(v3), vertices(v3, 3, 2), end()}), "", ""},
+      {"vertices in two sections, version 4, other byte order", binary,
+       swapByteOrder(binaryFile(v4, {vertices(v4, 1, 3), vertices(v4, 4, 1), tetrahedron(v4), end()})), "",
+       ""},
+      {"ASCII vertices in two sections", mesh,
+       header +
+           "Vertices\n2\n0 0 0 0\n1 0 0 0\nTetrahedra\n1\n1 2 3 4 1\nVertices\n2\n0 1 0 0\n0 0 1 0\nEnd\n",
+       "", ""},
+      {"ASCII elements in a section of one line, then in an empty one", mesh,
+       header + tetrahedronText + "Tetrahedra\n0\nEnd\n", "", ""},
+      {"Time twice", solution, header + "Time\n0.25\n" + fieldText + "Time\n0.5\nEnd\n", "",
+       repeated(solution, "Time", 2), 0.5},
+      {"a vertex field three times, the last standing", solution,
+       header + "SolAtVertices\n4\n1 1\n9\n9\n9\n9\nSolAtVertices\n4\n1 1\n8\n8\n8\n8\n" + fieldText +
+           "End\n",
+       "", repeated(solution, "SolAtVertices", 3)},
+      {"a binary vertex field twice, the last standing", binarySolution,
+       binaryFile(v2, {vertexField(v2, 10), vertexField(v2), end()}), "",
+       repeated(binarySolution, "SolAtVertices", 2)},
       {"the Dimension's next position 0", binary, binaryFile(v2, plain2, "", 0), "", ""},
       {"the Dimension's next position inside the file", binary,
        binaryFile(v3, {vertices(v3), tetrahedron(v3), end()}, "", 40), "", ""},
@@ -294,5 +325,341 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
       EXPECT_EQ(object->Ver.nbr, 0);
       EXPECT_EQ(object->Tet.nbr, 0);
     }
+  }
+}
+
+namespace {
+
+// The sections of a file as its writer lays them out: one keyword and its lines, each a list of numbers
+// (integers or reals as the keyword's letters say), and for a solution keyword its field types.
+struct Block {
+  int code;
+  std::vector<std::vector<double>> lines;
+  std::vector<int> types = {};
+};
+
+std::string number(double value) {
+  char text[32];
+  snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+// An ASCII file of `blocks`; `indent` goes before each keyword and the Dimension's value on a line of its own
+// (as Gmsh writes them).
+std::string asciiText(int version, int dim, const std::vector<Block> &blocks,
+                      const std::string &indent = "") {
+  std::string out = indent + "MeshVersionFormatted " + std::to_string(version) + "\n" + indent + "Dimension" +
+                    (indent.empty() ? " " : "\n" + indent) + std::to_string(dim) + "\n";
+  for (const Block &block : blocks) {
+    out += indent + RmfKeywordTable[block.code][0] + "\n" + std::to_string(block.lines.size()) + "\n";
+    if (!block.types.empty()) {
+      out += std::to_string(block.types.size());
+      for (int type : block.types) out += " " + std::to_string(type);
+      out += "\n";
+    }
+    for (const auto &line : block.lines) {
+      for (size_t k = 0; k < line.size(); k++) out += (k ? " " : "") + number(line[k]);
+      out += "\n";
+    }
+  }
+  return out + indent + "End\n";
+}
+
+// The same blocks in a binary file of dimension 3, each number at the width its letter takes.
+std::string binaryText(int version, const std::vector<Block> &blocks) {
+  std::vector<Section> sections;
+  for (const Block &block : blocks) {
+    RmfLineLayout layout;
+    EXPECT_TRUE(RmfExpandFormat(block.code, 3, version, 64, static_cast<int>(block.types.size()),
+                                block.types.data(), 1, 100000, &layout));
+    std::string body = integer(static_cast<int64_t>(block.lines.size()), version);
+    if (!block.types.empty()) {
+      body += bytesOf<int32_t>(static_cast<int32_t>(block.types.size()));
+      for (int type : block.types) body += bytesOf<int32_t>(type);
+    }
+    for (const auto &line : block.lines)
+      for (size_t k = 0; k < line.size(); k++)
+        body += layout.letters[k] == 'r' ? bytesOf(line[k]) : integer(static_cast<int64_t>(line[k]), version);
+    sections.push_back({block.code, body});
+  }
+  sections.push_back(end());
+  return binaryFile(version, sections);
+}
+
+// The lines of every block of `code`, in file order.
+std::vector<std::vector<double>> linesOf(const std::vector<Block> &blocks, int code) {
+  std::vector<std::vector<double>> lines;
+  for (const Block &block : blocks)
+    if (block.code == code) lines.insert(lines.end(), block.lines.begin(), block.lines.end());
+  return lines;
+}
+
+// Blocks of `code` holding `lines` in pieces of the given sizes.
+std::vector<Block> split(int code, const std::vector<std::vector<double>> &lines,
+                         const std::vector<size_t> &sizes) {
+  std::vector<Block> blocks;
+  size_t at = 0;
+  for (size_t size : sizes) {
+    blocks.push_back({code, {lines.begin() + at, lines.begin() + at + size}});
+    at += size;
+  }
+  return blocks;
+}
+
+std::vector<Block> joined(std::initializer_list<std::vector<Block>> parts) {
+  std::vector<Block> all;
+  for (const auto &part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// A grid of nx by ny vertices over (0.5 i, 0.25 j, z), z = 0.03125 i j in 3-D, of reference j; in 2-D
+// lines of x, y, reference.
+std::vector<std::vector<double>> gridVertices(int nx, int ny, int dim) {
+  std::vector<std::vector<double>> lines;
+  for (int j = 0; j < ny; j++)
+    for (int i = 0; i < nx; i++) {
+      if (dim == 3)
+        lines.push_back({0.5 * i, 0.25 * j, 0.03125 * i * j, double(j)});
+      else
+        lines.push_back({0.5 * i, 0.25 * j, double(j)});
+    }
+  return lines;
+}
+
+// Two triangles per cell of that grid, the cells of row j of reference j + 1, row after row.
+std::vector<std::vector<double>> gridTriangles(int nx, int ny) {
+  std::vector<std::vector<double>> lines;
+  auto id = [nx](int i, int j) { return double(1 + i + nx * j); };
+  for (int j = 0; j + 1 < ny; j++)
+    for (int i = 0; i + 1 < nx; i++) {
+      lines.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1), double(j + 1)});
+      lines.push_back({id(i, j), id(i + 1, j + 1), id(i, j + 1), double(j + 1)});
+    }
+  return lines;
+}
+
+// The edges along the bottom (reference 10) and the top (reference 20) of that grid.
+std::vector<std::vector<double>> gridEdges(int nx, int ny) {
+  std::vector<std::vector<double>> lines;
+  for (int row : {0, ny - 1})
+    for (int i = 0; i + 1 < nx; i++)
+      lines.push_back({double(1 + i + nx * row), double(2 + i + nx * row), row ? 20.0 : 10.0});
+  return lines;
+}
+
+// The unit cube: its eight vertices (reference v), six tetrahedra, twelve boundary triangles and edges.
+std::vector<std::vector<double>> cubeVertices() {
+  std::vector<std::vector<double>> lines;
+  const int xyz[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                         {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  for (int v = 0; v < 8; v++)
+    lines.push_back({double(xyz[v][0]), double(xyz[v][1]), double(xyz[v][2]), double(v + 1)});
+  return lines;
+}
+const std::vector<std::vector<double>> cubeTetrahedra = {{1, 2, 3, 7, 1}, {1, 2, 6, 7, 1}, {1, 4, 3, 7, 1},
+                                                         {1, 4, 8, 7, 2}, {1, 5, 6, 7, 2}, {1, 5, 8, 7, 2}};
+const std::vector<std::vector<double>> cubeTriangles = {
+    {1, 2, 3, 1}, {1, 3, 4, 1}, {5, 6, 7, 2}, {5, 7, 8, 2}, {1, 2, 6, 3}, {1, 6, 5, 3},
+    {4, 3, 7, 4}, {4, 7, 8, 4}, {1, 4, 8, 5}, {1, 8, 5, 5}, {2, 3, 7, 6}, {2, 7, 6, 6}};
+const std::vector<std::vector<double>> cubeEdges = {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 1, 1},
+                                                    {5, 6, 2}, {6, 7, 2}, {7, 8, 2}, {8, 5, 2},
+                                                    {1, 5, 3}, {2, 6, 3}, {3, 7, 3}, {4, 8, 3}};
+
+std::vector<std::vector<double>> column(int from, int to) {
+  std::vector<std::vector<double>> lines;
+  for (int v = from; v <= to; v++) lines.push_back({double(v)});
+  return lines;
+}
+
+// A vertex field of the given types at each vertex: value k of vertex v is v + k / 8.
+Block vertexFieldBlock(int vertices, const std::vector<int> &types, int dim) {
+  int size = 0;
+  for (int type : types) size += lum_FieldComponents(dim, type);
+  Block block{RmfSolAtVertices, {}, types};
+  for (int v = 1; v <= vertices; v++) {
+    std::vector<double> line;
+    for (int k = 0; k < size; k++) line.push_back(v + k / 8.0);
+    block.lines.push_back(line);
+  }
+  return block;
+}
+
+// Checks that the object holds every line of the blocks of the keywords it keeps.
+void expectReadWhole(const LumObject *object, const std::vector<Block> &blocks, int dim) {
+  const auto vertices = linesOf(blocks, RmfVertices);
+  ASSERT_EQ(object->Ver.nbr, static_cast<int>(vertices.size()));
+  for (size_t v = 1; v <= vertices.size(); v++) {
+    const auto &line = vertices[v - 1];
+    for (int c = 0; c < 3; c++)
+      EXPECT_EQ(object->crdVer[3 * v + c], c < dim ? line[static_cast<size_t>(c)] : 0.0) << "vertex " << v;
+    EXPECT_EQ(object->Ver.ref[v], line.back()) << "vertex " << v;
+  }
+  for (const LumKind &kind : lumElementKinds()) {
+    const auto lines = linesOf(blocks, kind.keyword);
+    const LumEntityArrays &arrays = lum_Arrays(object, kind);
+    ASSERT_EQ(arrays.nbr, static_cast<int>(lines.size())) << kind.plural;
+    for (size_t e = 1; e <= lines.size(); e++) {
+      for (int k = 0; k < kind.nodes; k++)
+        EXPECT_EQ(arrays.nod[e * kind.nodes + k], lines[e - 1][static_cast<size_t>(k)])
+            << kind.plural << " " << e;
+      EXPECT_EQ(arrays.ref[e], lines[e - 1].back()) << kind.plural << " " << e;
+    }
+  }
+  const auto corners = linesOf(blocks, RmfCorners), ridges = linesOf(blocks, RmfRidges);
+  ASSERT_EQ(object->Cor.nbr, static_cast<int>(corners.size()));
+  for (size_t c = 1; c <= corners.size(); c++) {
+    EXPECT_EQ(object->Cor.nod[c], corners[c - 1][0]);
+    EXPECT_EQ(object->Cor.ref[c], object->Ver.ref[object->Cor.nod[c]]);
+  }
+  ASSERT_EQ(object->Rid.nbr, static_cast<int>(ridges.size()));
+  for (size_t r = 1; r <= ridges.size(); r++) {
+    EXPECT_EQ(object->Rid.nod[r], ridges[r - 1][0]);
+    EXPECT_EQ(object->Rid.ref[r], object->Edg.ref[object->Rid.nod[r]]);
+  }
+  const auto normals = linesOf(blocks, RmfNormals), atVertices = linesOf(blocks, RmfNormalAtVertices);
+  ASSERT_EQ(object->nbrNor, static_cast<int>(normals.size()));
+  for (size_t n = 1; n <= normals.size(); n++)
+    for (int c = 0; c < dim; c++)
+      EXPECT_EQ(object->crdNor[3 * n + c], normals[n - 1][static_cast<size_t>(c)]);
+  ASSERT_EQ(object->nbrNorAtVer, static_cast<int>(atVertices.size()));
+  for (size_t p = 1; p <= atVertices.size(); p++)
+    for (int c = 0; c < 2; c++)
+      EXPECT_EQ(object->norAtVer[2 * p + c], atVertices[p - 1][static_cast<size_t>(c)]);
+}
+
+// Checks the vertex fields of the object against the one SolAtVertices block: the values of each field in
+// file order, but for a 3-D metric, whose third and fourth components the reader exchanges.
+void expectFields(const LumObject *object, const Block &block, int dim) {
+  const LumSolution *field = object->Ver.sol;
+  size_t offset = 0;
+  for (int type : block.types) {
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->fieldTyp, type);
+    const int size = lum_FieldComponents(dim, type);
+    for (size_t v = 1; v <= block.lines.size(); v++)
+      for (int k = 0; k < size; k++) {
+        const int from = dim == 3 && type == 3 && (k == 2 || k == 3) ? 5 - k : k;
+        EXPECT_EQ(field->values[v * size + k], block.lines[v - 1][offset + from]) << "vertex " << v;
+      }
+    offset += static_cast<size_t>(size);
+    field = field->next;
+  }
+  EXPECT_EQ(field, nullptr);
+}
+
+} // namespace
+
+// Files in the shapes other programs write, read whole: every vertex, element, corner, ridge and normal with
+// its reference, every value of their vertex fields; the keywords that a mesh written from the object will
+// not hold are listed with their lines. A converter writing one section per block of cells repeats Edges and
+// Triangles (in binary, between other sections); a remesher writes required vertices and tangents beside its
+// ridges; a 2-D mesher its sub-domains.
+TEST(ReaderOutcomes, FilesOfOtherWritersReadWhole) {
+  ScratchDir dir;
+  const int nx = 8, ny = 4; // 32 vertices, 42 triangles in three rows, 14 edges in two
+  const auto triangles = gridTriangles(nx, ny), edges = gridEdges(nx, ny);
+  const std::vector<Block> converted = joined({{{RmfVertices, gridVertices(nx, ny, 3)}},
+                                               split(RmfEdges, edges, {7, 7}),
+                                               split(RmfTriangles, triangles, {14, 14, 14})});
+  const std::vector<Block> interleaved = {{RmfVertices, gridVertices(nx, ny, 3)},
+                                          {RmfTriangles, {triangles.begin(), triangles.begin() + 14}},
+                                          {RmfEdges, {edges.begin(), edges.begin() + 7}},
+                                          {RmfTriangles, {triangles.begin() + 14, triangles.begin() + 28}},
+                                          {RmfEdges, {edges.begin() + 7, edges.end()}},
+                                          {RmfTriangles, {triangles.begin() + 28, triangles.end()}}};
+  const std::vector<Block> remeshed = {{RmfVertices, cubeVertices()},
+                                       {RmfEdges, cubeEdges},
+                                       {RmfTriangles, cubeTriangles},
+                                       {RmfTetrahedra, cubeTetrahedra},
+                                       {RmfCorners, column(1, 8)},
+                                       {RmfRidges, column(1, 12)},
+                                       {RmfRequiredVertices, column(1, 8)},
+                                       {RmfNormals, {{0, 0, -1}, {0, 0, 1}}},
+                                       {RmfNormalAtVertices, {{1, 1}, {5, 2}}},
+                                       {RmfTangents, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+                                       {RmfTangentAtVertices, {{2, 1}, {4, 2}, {5, 3}}}};
+  const std::vector<Block> planar = {
+      {RmfVertices, gridVertices(3, 3, 2)},
+      {RmfEdges, {{1, 2, 1}, {2, 3, 1}, {3, 6, 2}, {6, 9, 2}, {9, 8, 3}, {8, 7, 3}, {7, 4, 4}, {4, 1, 4}}},
+      {RmfTriangles, gridTriangles(3, 3)},
+      {RmfSubDomainFromGeom, {{3, 1, 1}, {3, 5, 2}}}};
+  const std::vector<Block> tetrahedral = {
+      {RmfVertices, cubeVertices()}, {RmfTriangles, cubeTriangles}, {RmfTetrahedra, cubeTetrahedra}};
+  std::vector<std::vector<double>> flat = gridVertices(3, 3, 3);
+  for (auto &line : flat) line[2] = 0;
+  const std::vector<Block> flatIn3d = {
+      {RmfVertices, flat}, {RmfEdges, {{1, 2, 1}, {2, 3, 1}}}, {RmfTriangles, gridTriangles(3, 3)}};
+  struct Writer {
+    const char *what;
+    std::string name; // the mesh file; its solution, when given, is the same stem with ".sol"
+    std::string mesh;
+    std::vector<Block> blocks;
+    int dim;
+    std::vector<LumKeywordLines> notKept;
+    std::vector<Block> solution = {};
+    std::string printed = "";
+  };
+  const Block gridField = vertexFieldBlock(nx * ny, {1}, 3), cubeMetric = vertexFieldBlock(8, {3, 1}, 3),
+              planarField = vertexFieldBlock(9, {2}, 2);
+  const std::vector<Writer> writers = {
+      {"a converter, ASCII",
+       dir / "converted.mesh",
+       asciiText(2, 3, converted),
+       converted,
+       3,
+       {},
+       {gridField}},
+      {"a converter, binary",
+       dir / "converted.meshb",
+       binaryText(2, interleaved),
+       interleaved,
+       3,
+       {},
+       {gridField}},
+      {"a converter, binary version 4", dir / "wide.meshb", binaryText(4, converted), converted, 3, {}},
+      {"a remesher",
+       dir / "remeshed.mesh",
+       asciiText(2, 3, remeshed),
+       remeshed,
+       3,
+       {{RmfRequiredVertices, 8}, {RmfTangents, 3}, {RmfTangentAtVertices, 3}},
+       {cubeMetric}},
+      {"a 2-D mesher",
+       dir / "planar.mesh",
+       asciiText(1, 2, planar),
+       planar,
+       2,
+       {{RmfSubDomainFromGeom, 2}},
+       {planarField}},
+      {"a tetrahedral mesher", dir / "tetrahedral.mesh", asciiText(1, 3, tetrahedral), tetrahedral, 3, {}},
+      {"a mesher writing indented keywords, flat in 3-D",
+       dir / "flat.mesh",
+       asciiText(2, 3, flatIn3d, " "),
+       flatIn3d,
+       3,
+       {}},
+  };
+  for (const Writer &w : writers) {
+    SCOPED_TRACE(w.what);
+    writeBytes(w.name, w.mesh);
+    fixtures::Object object = fixtures::newObject();
+    LumStatus status{};
+    std::vector<LumKeywordLines> notKept = {{0, 0}};
+    const std::string printed = capturedOutput([&] {
+      EXPECT_EQ(lum_OpenMeshListingNotKept(object.get(), w.name.c_str(), &notKept, &status), LUM_SUCCESS);
+    });
+    EXPECT_EQ(std::string(status.message), "");
+    EXPECT_EQ(printed, w.printed);
+    EXPECT_EQ(notKept.size(), w.notKept.size());
+    for (size_t k = 0; k < std::min(notKept.size(), w.notKept.size()); k++) {
+      EXPECT_EQ(notKept[k].code, w.notKept[k].code);
+      EXPECT_EQ(notKept[k].lines, w.notKept[k].lines);
+    }
+    expectReadWhole(object.get(), w.blocks, w.dim);
+    if (w.solution.empty()) continue;
+    const std::string sol = w.name.substr(0, w.name.rfind(".mesh")) + ".sol";
+    writeBytes(sol, asciiText(2, w.dim, w.solution));
+    EXPECT_EQ(lum_OpenSolution(object.get(), sol.c_str(), &status), LUM_SUCCESS) << status.message;
+    expectFields(object.get(), w.solution.front(), w.dim);
   }
 }

@@ -311,6 +311,11 @@ TEST(KeywordFile, RefusesCountsAndPositionsTheFileCannotHold) {
   writeBytes(dir / "nod.sol",
              "MeshVersionFormatted 2\nDimension 3\nHOSolAtTrianglesP2\n1\n1 4\n2 2000000000\n1\n");
   EXPECT_EQ(RmfOpenFile((dir / "nod.sol").c_str(), RmfRead, &version, &dim), 0);
+  // Sections of one list, each within what the file holds after it, but not together.
+  std::string lines;
+  for (int l = 0; l < 10; l++) lines += "1 2 3\n";
+  writeBytes(dir / "sum.mesh", "MeshVersionFormatted 2\nDimension 3\nEdges\n20\n1 2 3\nEdges\n20\n" + lines);
+  EXPECT_EQ(RmfOpenFile((dir / "sum.mesh").c_str(), RmfRead, &version, &dim), 0);
 }
 
 TEST(KeywordFile, FailedWritesAndClosesAreReported) {

@@ -1,5 +1,7 @@
 #include "file_fixtures.h"
+#include "lummsh/rmf/rmf_ascii.h"
 #include "lummsh/rmf/rmf_file.h"
+#include "lummsh/rmf/rmf_stream.h"
 #include "lummsh/rmf/rmf_transfer.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +13,9 @@ namespace {
 
 const char *const encodings[] = {".meshb", ".mesh"};
 
-// Edges numbered so that line l is (l, l + 1) with reference 10 l.
-void writeEdges(const std::string &name, int count, int version = 3) {
+// Edges numbered so that line l is (l, l + 1) with reference 10 l. With `sections`, the lines are written in
+// sections of those counts (their sum), a Time section between two of them.
+void writeEdges(const std::string &name, int count, int version = 3, const std::vector<int> &sections = {}) {
   std::vector<int> nodes(2 * (count + 1)), refs(count + 1);
   for (int l = 1; l <= count; l++) {
     nodes[2 * l] = l;
@@ -21,10 +24,21 @@ void writeEdges(const std::string &name, int count, int version = 3) {
   }
   int64_t h = RmfOpenFile(name.c_str(), RmfWrite, version, 3);
   ASSERT_NE(h, 0);
-  ASSERT_EQ(RmfBeginKeyword(h, RmfEdges, count), 1);
-  ASSERT_EQ(RmfWriteBlock(h, RmfEdges, 1, count, 0, nullptr, nullptr, RmfIntVec, 2, &nodes[2],
-                          &nodes[2 * count], RmfInt, &refs[1], &refs[count]),
-            1);
+  int before = 0;
+  for (int part : sections.empty() ? std::vector<int>{count} : sections) {
+    if (before) {
+      ASSERT_EQ(RmfBeginKeyword(h, RmfTime, 1), 1);
+      ASSERT_EQ(RmfWriteLine(h, RmfTime, 0.5 * before), 1);
+    }
+    ASSERT_EQ(RmfBeginKeyword(h, RmfEdges, part), 1);
+    if (part) {
+      ASSERT_EQ(RmfWriteBlock(h, RmfEdges, 1, part, 0, nullptr, nullptr, RmfIntVec, 2, &nodes[2 * before + 2],
+                              &nodes[2 * (before + part)], RmfInt, &refs[before + 1], &refs[before + part]),
+                1);
+    }
+    before += part;
+  }
+  ASSERT_EQ(before, count);
   ASSERT_EQ(RmfCloseFile(h), 1);
 }
 
@@ -105,24 +119,41 @@ TEST(BlockTransfer, ChunkCallbackSeesAFullAndAnEmptyChunkFor10000Lines) {
 
 TEST(BlockTransfer, LongBinarySectionsLandInTheirSlots) {
   // Sections of many chunks (read by several threads when no callback is given), in both integer widths,
-  // whole and from an inner line, with and without a callback, and through a map of slots.
+  // whole and from an inner line, with and without a callback, and through a map of slots; and the same
+  // lines written in several sections of one keyword, read as one list.
   const int n = 200003;
   struct Case {
     const char *name;
     int version;
     int64_t first, last;
     bool callback, mapped;
+    bool split = false; // the lines in the sections of `parts`
   };
+  const std::vector<int> parts = {90001, 0, 9999, 100003};
   const Case cases[] = {
-      {"32-bit, whole", 3, 1, n, false, false},           {"64-bit, whole", 4, 1, n, false, false},
-      {"32-bit, inner range", 3, 7, n - 3, false, false}, {"64-bit, inner range", 4, 10001, n, false, false},
-      {"32-bit, with a callback", 3, 1, n, true, false},  {"32-bit, mapped in reverse", 3, 1, n, false, true},
+      {"32-bit, whole", 3, 1, n, false, false},
+      {"64-bit, whole", 4, 1, n, false, false},
+      {"32-bit, inner range", 3, 7, n - 3, false, false},
+      {"64-bit, inner range", 4, 10001, n, false, false},
+      {"32-bit, with a callback", 3, 1, n, true, false},
+      {"32-bit, mapped in reverse", 3, 1, n, false, true},
+      {"32-bit in sections, whole", 3, 1, n, false, false, true},
+      {"64-bit in sections, from inside the first to inside the last", 4, 10001, n - 5, false, false, true},
+      {"32-bit in sections, from the start of the third", 3, 90002, n, false, false, true},
+      {"32-bit in sections, mapped in reverse", 3, 7, n, false, true, true},
+      {"32-bit in sections, with a callback", 3, 3, n, true, false, true},
   };
   ScratchDir dir;
-  for (int version : {3, 4}) writeEdges(dir / ("long" + std::to_string(version) + ".meshb"), n, version);
+  auto fileOf = [&](const Case &c) {
+    return dir / ("long" + std::to_string(c.version) + (c.split ? "s" : "") + ".meshb");
+  };
+  for (int version : {3, 4}) {
+    writeEdges(dir / ("long" + std::to_string(version) + ".meshb"), n, version);
+    writeEdges(dir / ("long" + std::to_string(version) + "s.meshb"), n, version, parts);
+  }
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    int64_t h = openRead(dir / ("long" + std::to_string(c.version) + ".meshb"));
+    int64_t h = openRead(fileOf(c));
     ASSERT_NE(h, 0);
     const int64_t lines = c.last - c.first + 1;
     std::vector<int> nodes(2 * (lines + 2), -1), refs(lines + 2, -1), map(lines);
@@ -135,8 +166,9 @@ TEST(BlockTransfer, LongBinarySectionsLandInTheirSlots) {
                                       2, &nodes[2], &nodes[2 * lines], RmfInt, &refs[1], &refs[lines])
                        : RmfReadBlock(h, RmfEdges, c.first, c.last, mapType, slots, nullptr, RmfIntVec, 2,
                                       &nodes[2], &nodes[2 * lines], RmfInt, &refs[1], &refs[lines]);
-    ASSERT_EQ(ok, 1);
     RmfCloseFile(h);
+    EXPECT_EQ(ok, 1);
+    if (ok != 1) continue; // each row goes on to the next, so that every row is reported
     int wrong = 0;
     for (int64_t slot = 1; slot <= lines; slot++) {
       const int64_t line = c.first - 1 + (c.mapped ? lines + 1 - slot : slot);
@@ -145,8 +177,130 @@ TEST(BlockTransfer, LongBinarySectionsLandInTheirSlots) {
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(refs[0], -1);
     EXPECT_EQ(refs[lines + 1], -1);
-    EXPECT_EQ(calls.ranges.size(), c.callback ? static_cast<size_t>(lines / 10000 + 1) : 0u);
+    if (!c.split) {
+      EXPECT_EQ(calls.ranges.size(), c.callback ? static_cast<size_t>(lines / 10000 + 1) : 0u);
+      continue;
+    }
+    // Over several sections the chunks follow each other through the lines of the transfer.
+    EXPECT_EQ(calls.ranges.empty(), !c.callback);
+    int64_t next = 1;
+    for (const auto &[from, to] : calls.ranges) {
+      EXPECT_EQ(from, next);
+      next = to + 1;
+    }
+    if (c.callback) {
+      EXPECT_EQ(next, lines + 1);
+    }
   }
+}
+
+// A keyword whose records are entities, written in several sections (an empty one among them, another keyword
+// between them), is one list: its line count is their sum, and block reads of any range, through a map, and
+// line reads go through the sections in file order, by every read of either encoding. A repeated keyword of
+// another kind is known by its last section.
+TEST(BlockTransfer, SectionsOfAnEntityKeywordAreReadAsOneList) {
+  struct Path {
+    const char *name, *extension;
+    int version;
+    bool swapped = false;
+    bool mapped = true;
+    int64_t shareBytes = RmfAsciiShareBytes;
+  };
+  const Path paths[] = {
+      {"ASCII, mapped", ".mesh", 2},
+      {"ASCII, mapped, in chunks on several threads", ".mesh", 2, false, true, 16},
+      {"ASCII, through the stream", ".mesh", 2, false, false},
+      {"binary, version 2", ".meshb", 2},
+      {"binary, version 4, other byte order", ".meshb", 4, true},
+  };
+  struct Range {
+    int64_t first, last;
+    bool reversed; // through a map that sends line j of the transfer to slot n + 1 - j
+  };
+  const Range ranges[] = {{1, 30, false}, {10, 25, false}, {13, 13, false}, {12, 20, true}, {1, 30, true}};
+  const int64_t share = RmfAsciiShareBytes;
+  ScratchDir dir;
+  for (const Path &path : paths) {
+    SCOPED_TRACE(path.name);
+    const std::string name = dir / (std::string("s") + path.extension);
+    writeEdges(name, 30, path.version, {12, 0, 7, 11});
+    if (path.swapped) writeBytes(name, swapByteOrder(readBytes(name)));
+    RmfAllowMappedReads(path.mapped);
+    RmfAsciiShareBytes = path.shareBytes;
+    int64_t h = openRead(name);
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(RmfGetKeywordInfo(h, RmfEdges), 30);
+    EXPECT_EQ(RmfGetKeywordSections(h, RmfEdges), 4);
+    for (const Range &r : ranges) {
+      SCOPED_TRACE(testing::Message() << r.first << ".." << r.last << (r.reversed ? " reversed" : ""));
+      const int64_t n = r.last - r.first + 1;
+      std::vector<int> nodes(2 * (n + 2), -1), refs(n + 2, -1), map(static_cast<size_t>(n));
+      for (int64_t j = 0; j < n; j++) map[static_cast<size_t>(j)] = static_cast<int>(n - j);
+      const int ok =
+          RmfReadBlock(h, RmfEdges, r.first, r.last, r.reversed ? 10 : 0, r.reversed ? map.data() : nullptr,
+                       nullptr, RmfIntVec, 2, &nodes[2], &nodes[2 * n], RmfInt, &refs[1], &refs[n]);
+      EXPECT_EQ(ok, 1);
+      if (ok != 1) continue;
+      for (int64_t slot = 1; slot <= n; slot++) {
+        const int64_t line = r.first - 1 + (r.reversed ? n + 1 - slot : slot);
+        EXPECT_EQ(nodes[2 * slot], line) << slot;
+        EXPECT_EQ(nodes[2 * slot + 1], line + 1) << slot;
+        EXPECT_EQ(refs[slot], 10 * line) << slot;
+      }
+      EXPECT_EQ(refs[0], -1);
+      EXPECT_EQ(refs[n + 1], -1);
+    }
+    ASSERT_EQ(RmfSeekKeyword(h, RmfEdges), 1);
+    for (int line = 1; line <= 30; line++) {
+      int ints[2] = {}, ref = 0;
+      double reals[3];
+      const int read = RmfReadLine(h, -RmfEdges, ints, reals, &ref);
+      EXPECT_EQ(read, 1) << line;
+      if (read != 1) break;
+      EXPECT_EQ(ints[0], line);
+      EXPECT_EQ(ints[1], line + 1);
+      EXPECT_EQ(ref, 10 * line);
+    }
+    EXPECT_EQ(RmfGetKeywordSections(h, RmfTime), 3);
+    EXPECT_EQ(RmfGetKeywordInfo(h, RmfTime), 1);
+    double time = 0;
+    ASSERT_EQ(RmfSeekKeyword(h, RmfTime), 1);
+    ASSERT_EQ(RmfReadLine(h, RmfTime, &time), 1);
+    EXPECT_EQ(time, 9.5);
+    RmfCloseFile(h);
+  }
+  // In ASCII: a number beyond 32 bits is reported at its line of the whole list, and numbers after the
+  // records of one section are counted with the records of all.
+  writeBytes(dir / "w.mesh", "MeshVersionFormatted 2\nDimension 3\nEdges\n2\n1 2 10\n2 3 20\nTime 1\n"
+                             "Edges\n2\n3 4 30\n4 5 99999999999\nEdges\n1\n5 6 50 7\nEnd\n");
+  for (const Path &path : paths) {
+    if (path.extension != std::string(".mesh")) continue;
+    SCOPED_TRACE(path.name);
+    RmfAllowMappedReads(path.mapped);
+    RmfAsciiShareBytes = path.shareBytes;
+    int64_t h = openRead(dir / "w.mesh");
+    ASSERT_NE(h, 0);
+    std::vector<int> nodes(12), refs(6);
+    EXPECT_EQ(RmfReadBlock(h, RmfEdges, 1, 4, 0, nullptr, nullptr, RmfIntVec, 2, &nodes[2], &nodes[8], RmfInt,
+                           &refs[1], &refs[4]),
+              1);
+    int64_t line = 0, value = 0;
+    int field = -1;
+    EXPECT_EQ(RmfGetNarrowedValue(h, &line, &field, &value), 1);
+    EXPECT_EQ(line, 4);
+    EXPECT_EQ(field, 2);
+    EXPECT_EQ(value, 99999999999);
+    EXPECT_EQ(RmfReadBlock(h, RmfEdges, 1, 5, 0, nullptr, nullptr, RmfIntVec, 2, &nodes[2], &nodes[10],
+                           RmfInt, &refs[1], &refs[5]),
+              0);
+    int64_t firstLine = 0, numbers = 0;
+    EXPECT_EQ(RmfGetSectionNumbers(h, &firstLine, &numbers), 1);
+    EXPECT_EQ(firstLine, 4);
+    EXPECT_EQ(numbers, 16);
+    RmfCloseFile(h);
+  }
+  RmfAllowMappedReads(true);
+  RmfAsciiShareBytes = share;
 }
 
 TEST(BlockTransfer, ConvertsIntegerAndRealWidths) {
