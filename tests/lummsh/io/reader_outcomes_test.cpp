@@ -265,6 +265,10 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
        "Error while reading SolAtVertices in solution file " + solution + ": record 2" +
            glued("-7.8422.655981"),
        ""},
+      {"a point after an integer in the second section of a keyword", mesh,
+       header +
+           "Vertices\n2\n0 0 0 0\n1 0 0 0\nVertices\n2\n0 1 0 0\n0 0 1 7.5\nTetrahedra\n1\n1 2 3 4 1\nEnd\n",
+       "Error while reading Vertices in mesh file " + mesh + ": record 4" + glued("7.5"), ""},
       {"Dimension 3.5", mesh, "MeshVersionFormatted 2\nDimension 3.5\n" + tetrahedronText + "End\n",
        unreadMesh + mesh + ": a number with text glued to it (keyword Dimension)\n", ""},
       {"Iterations 7.5", solution, header + "Iterations 7.5\n" + fieldText + "End\n", "",
