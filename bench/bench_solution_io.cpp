@@ -1,6 +1,7 @@
 // Reading and writing binary solution files: 10^7 vertex scalars and 10^6 3-D vertex metrics, in MB/s of
 // file per second of wall time (the 3-D metrics are exchanged on the way in both directions). A read
 // includes the first touch of the new value arrays, which the page faults of the fresh memory dominate.
+// ASCII files (reals in 17 digits) of 2 * 10^6 scalars and 5 * 10^5 metrics are read the same way.
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/object/mesh_object.h"
 
@@ -17,10 +18,10 @@ namespace {
 // An object with `vertices` vertices and one vertex field of `type`, and a file name in a folder of its own.
 class SolutionCase {
 public:
-  SolutionCase(int type, int vertices) {
+  SolutionCase(int type, int vertices, const char *extension = ".solb") {
     char pattern[] = "/tmp/lum_bench_solution_XXXXXX";
     folder_ = mkdtemp(pattern);
-    name_ = folder_ + "/field.solb";
+    name_ = folder_ + "/field" + extension;
     lum_NewInterface(&object_);
     object_->dim = 3;
     object_->Ver.nbr = vertices;
@@ -68,8 +69,8 @@ void BM_WriteSolution(benchmark::State &state) {
   report(state, solution.fileBytes());
 }
 
-void BM_ReadSolution(benchmark::State &state) {
-  SolutionCase solution(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+void readSolution(benchmark::State &state, const char *extension) {
+  SolutionCase solution(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), extension);
   LumStatus status{};
   if (lum_WriteSolution(solution.object(), solution.name(), -1, &status) != LUM_SUCCESS)
     state.SkipWithError(status.message);
@@ -77,6 +78,14 @@ void BM_ReadSolution(benchmark::State &state) {
     if (lum_OpenSolution(solution.object(), solution.name(), &status) != LUM_SUCCESS)
       state.SkipWithError(status.message);
   report(state, solution.fileBytes());
+}
+
+void BM_ReadSolution(benchmark::State &state) {
+  readSolution(state, ".solb");
+}
+
+void BM_ReadAsciiSolution(benchmark::State &state) {
+  readSolution(state, ".sol");
 }
 
 // Arguments: field kind (1 scalar, 3 metric), vertices.
@@ -88,6 +97,11 @@ BENCHMARK(BM_WriteSolution)
 BENCHMARK(BM_ReadSolution)
     ->Args({1, 10000000})
     ->Args({3, 1000000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ReadAsciiSolution)
+    ->Args({1, 2000000})
+    ->Args({3, 500000})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -4,6 +4,7 @@
 #include "lummsh/rmf/rmf.h"
 
 #include <cerrno>
+#include <cinttypes>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -39,6 +40,16 @@ int64_t OpenFirstReadable(const std::vector<std::string> &candidates, const char
                     RmfErrorText(error.code));
   }
   return 0;
+}
+
+void SetKeywordReadError(LumStatus *status, int64_t file, int code, const char *role, const char *name) {
+  char number[RMF_GLUED_NUMBER_TEXT];
+  int64_t line = 0;
+  if (RmfGetGluedNumber(file, &line, number, sizeof number))
+    lum_SetStatus(status, "Error while reading %s in %s file %s: record %" PRId64 " holds \"%s\", %s\n",
+                  RmfKeywordTable[code][0], role, name, line, number, RmfErrorText(-51));
+  else
+    lum_SetStatus(status, "Error while reading %s in %s file %s\n", RmfKeywordTable[code][0], role, name);
 }
 
 void WarnOfOpenedFile(int64_t file, const std::string &name) {

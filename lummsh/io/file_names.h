@@ -19,6 +19,11 @@ std::string CutFileNameAt(const std::string &path, const char *text);
 int64_t OpenFirstReadable(const std::vector<std::string> &candidates, const char *role, int *version,
                           int *dim, std::string *opened, bool *unreadable, LumStatus *status);
 
+// After a failed block read of keyword `code` in a <role> file: "Error while reading <keyword> in <role> file
+// <name>", followed, when the read failed on text glued to a number, by the record and the number's text
+// (": record 2 holds \"7.25\", a number with text glued to it").
+void SetKeywordReadError(LumStatus *status, int64_t file, int code, const char *role, const char *name);
+
 // The warnings about the file `name` just opened for reading: no End keyword (some writers leave it out, but
 // a file cut at a line end reads the same), and each keyword with fields that the file repeats while its
 // sections are not read as one list: its last section replaces the others.

@@ -101,7 +101,8 @@ private:
     // under Hexahedra): where the nodes make an element of a higher degree, the message names its keyword and
     // the ordering block that gives the writer's node order; where they make a serendipity element, which
     // has no keyword, it names that element and the complete one to make instead; where each line holds one
-    // record and numbers follow the last, it names the numbers of the section and of its records.
+    // record and numbers follow the last, it names the numbers of the section and of its records. A number
+    // with text glued to it (7.25 read as a reference, 1.25-3.5) is named with its record.
     RmfLineLayout layout;
     if (RmfGetLastError(file_) == -47 &&
         RmfExpandFormat(code, object_->dim, version_, 64, 0, nullptr, 1, INT_MAX, &layout)) {
@@ -141,12 +142,12 @@ private:
                       "Error while reading %s in mesh file %s: its lines hold %d numbers where a record has "
                       "%zu\n",
                       RmfKeywordTable[code][0], name_.c_str(), numbers, layout.letters.size());
-    } else if (RmfGetLastError(file_) == -48)
+    } else if (RmfGetLastError(file_) == -48) {
       lum_SetStatus(status_, "Error while reading %s in mesh file %s: %s\n", RmfKeywordTable[code][0],
                     name_.c_str(), RmfErrorText(-48));
-    else
-      lum_SetStatus(status_, "Error while reading %s in mesh file %s\n", RmfKeywordTable[code][0],
-                    name_.c_str());
+    } else {
+      SetKeywordReadError(status_, file_, code, "mesh", name_.c_str());
+    }
     return false;
   }
 
@@ -500,6 +501,15 @@ int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status,
     return LUM_FAILURE;
   }
   lum_SetStatusDetail(status, "%s", opened.c_str());
+  // A file whose scan found no keyword at all (no section, of any line count) is no mesh, whatever its
+  // header says.
+  bool keywords = false;
+  for (int code = 1; code < RmfNbrKwd && !keywords; code++) keywords = RmfGetKeywordSections(file, code) > 0;
+  if (!keywords) {
+    lum_SetStatus(status, "Error while reading mesh file %s: it holds no keyword\n", opened.c_str());
+    RmfCloseFile(file);
+    return LUM_FAILURE;
+  }
   WarnOfOpenedFile(file, opened);
   releaseMesh(object);
   object->dim = dim;

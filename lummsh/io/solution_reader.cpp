@@ -151,7 +151,7 @@ Outcome readRecords(int64_t file, int version, int code, int nbrTyp, int solSiz,
       !ReadSolutionLines(file, code, count, SolutionLineRuns(records.data(), nbrTyp, nbrNod, exchange))) {
     lum_FreeSolutionList(*head);
     *head = nullptr;
-    lum_SetStatus(status, "Error while reading %s in solution file %s\n", name, status ? status->detail : "");
+    SetKeywordReadError(status, file, code, "solution", status ? status->detail : "");
     return Outcome::Failed;
   }
   return Outcome::Read;
@@ -369,7 +369,7 @@ void ForEachReferenceString(int64_t file, int version,
     }
     if (!ok) return;
     text[NAME_TEXT - 1] = 0;
-    if (char *end = strchr(text, '\n')) *end = 0;
+    text[strcspn(text, "\r\n")] = 0; // the line end, whatever its form: LF, CRLF or a lone CR
     if (code < INT_MIN || code > INT_MAX || index < INT_MIN || index > INT_MAX) continue;
     line(static_cast<int>(code), static_cast<int>(index), text);
   }

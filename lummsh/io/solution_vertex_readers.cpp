@@ -1,6 +1,7 @@
 // The two vertex-field readers of the command-line modes: two files joined, and selected fields of one file.
 // Unlike lum_OpenSolution they take the file's dimension and keep the values in file order (3-D metrics
 // included), and they name fields by the order of the ReferenceStrings lines.
+#include "lummsh/io/file_names.h"
 #include "lummsh/io/solution_lines.h"
 #include "lummsh/io/solution_reader.h"
 #include "lummsh/io/solution_reading.h"
@@ -88,8 +89,8 @@ bool openVertexFile(const char *name, VertexKeyword *keyword, OpenFiles *files, 
   return true;
 }
 
-void readError(LumStatus *status) {
-  lum_SetStatus(status, "Error while reading SolAtVertices in solution file %s\n", status->detail);
+void readError(LumStatus *status, int64_t file) {
+  SetKeywordReadError(status, file, RmfSolAtVertices, "solution", status->detail);
 }
 
 } // namespace
@@ -135,7 +136,7 @@ int lum_OpenSolutionFromTwoFiles(LumObject *object, const char *name1, const cha
     if (!ReadSolutionLines(keyword.file, RmfSolAtVertices, keyword.count,
                            SolutionLineRuns(records.data(), keyword.nbrTyp, 1, false))) {
       lum_FreeSolutionList(head);
-      readError(status);
+      readError(status, keyword.file);
       return LUM_FAILURE;
     }
   }
@@ -201,7 +202,7 @@ int lum_OpenSolutionFields(LumObject *object, const char *name, int n, const int
     free(lines);
     if (!ok) {
       lum_FreeSolutionList(head);
-      readError(status);
+      readError(status, keyword.file);
       return LUM_FAILURE;
     }
   }

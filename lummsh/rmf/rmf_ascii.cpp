@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -126,11 +127,13 @@ template <typename Share> void runShares(int shares, Share share) {
 }
 
 void findWordLines(const char *data, int64_t from, int64_t begin, int64_t end, std::vector<int64_t> *found) {
+  // Back from a letter over blanks: a line feed, or a carriage return (one that a line feed followed would
+  // not be reached), ends the line before.
   auto check = [&](int64_t at) {
     if (!isLetter(data[at])) return;
     int64_t q = at - 1;
-    while (q >= from && isBlank(data[q])) q--;
-    if (q >= from && data[q] == '\n') found->push_back(at);
+    while (q >= from && isBlank(data[q]) && data[q] != '\r') q--;
+    if (q >= from && (data[q] == '\n' || data[q] == '\r')) found->push_back(at);
   };
   int64_t at = begin;
   // Number lines hold no byte from 0x40 up: 64 bytes at a time are passed over when none is there, and
@@ -394,7 +397,7 @@ int64_t firstLineNumbers(const RmfAsciiSection &section) {
   const char *p = section.begin, *end = section.end;
   while (p < end && RmfIsSpace(*p)) p++;
   int64_t count = 0;
-  while (p < end && *p != '\n') {
+  while (p < end && *p != '\n' && *p != '\r') {
     if (RmfIsSpace(*p)) {
       p++;
       continue;
@@ -438,6 +441,12 @@ RmfAsciiOutcome readTokens(const RmfAsciiSection &section, const std::vector<Rmf
         outcome.code = -1;
         return outcome;
       }
+      if (RmfGluedText(p + used, end)) {
+        outcome.code = -51;
+        outcome.gluedLine = line;
+        outcome.gluedNumber = p;
+        return outcome;
+      }
       p += used;
     }
     if (line >= first) slot++;
@@ -445,10 +454,6 @@ RmfAsciiOutcome readTokens(const RmfAsciiSection &section, const std::vector<Rmf
   }
   if (outcome.narrowedLine == 0) outcome.narrowedField = 0;
   outcome.stop = p;
-  if (RmfGluedText(p, end, section.atFileEnd)) {
-    outcome.code = -1;
-    return outcome;
-  }
   if (last == section.lineCount) {
     const int64_t after = numbersFrom(p, end, section.atFileEnd);
     while (p < end && RmfIsSpace(*p)) p++;
@@ -807,6 +812,14 @@ bool RmfNumberStarts(const char *p, const char *last, bool complete) {
   double value;
   size_t used = 0;
   return p < last && startsNumber(*p) && RmfParseNumber(p, last, complete, &value, &used);
+}
+
+void RmfTokenText(const char *p, const char *last, char *text, size_t capacity) {
+  if (!capacity) return;
+  size_t n = 0;
+  for (; p < last && !RmfIsSpace(*p) && n + 1 < capacity; p++, n++)
+    text[n] = isprint(static_cast<unsigned char>(*p)) ? *p : '?';
+  text[n] = 0;
 }
 
 int RmfNumbersPerRecord(int64_t firstLineNumbers, int64_t sectionNumbers, size_t fields, int64_t lineCount) {

@@ -13,10 +13,13 @@
 // records, a number glued to the next) gives up, and one pass reads the section token by token, exactly
 // as the stream would; that pass also decides every failure.
 //
+// A line ends at a line feed, or at a carriage return that no line feed follows (old Mac text): the lines
+// that may start sections are found so, whatever the file's line ends.
+//
 // A section whose numbers go on after the records to read (a keyword written with more nodes per line than
 // it has, such as 27-node hexahedra under Hexahedra) is refused when the read reaches its last record: the
-// numbers after the records must end where the next keyword begins. Text glued to the last number a read
-// takes (7abc, or 1e3 read as an integer) fails the read, as it fails the read of any further number.
+// numbers after the records must end where the next keyword begins. Text glued to any number a read takes
+// (7abc, 7.25 or 1e3 read as an integer, 1.25-3.5) fails the read, which names its line.
 #pragma once
 
 #include "lummsh/rmf/rmf_decimal.h"
@@ -48,15 +51,19 @@ bool RmfParseNumber(const char *first, const char *last, bool complete, T *value
 
 // Whether a number starts at `p`: a digit, sign or point that begins a real of the forms above.
 bool RmfNumberStarts(const char *p, const char *last, bool complete);
-// Whether the text at `p`, right after a number, is glued to it and starts no number (7abc; 1e3 or 0x10
-// read as integers). Before a further number the read of that number fails on it; after the last number
-// a read takes, the read fails the same way.
-inline bool RmfGluedText(const char *p, const char *last, bool complete) {
-  return p < last && !RmfIsSpace(*p) && !RmfNumberStarts(p, last, complete);
+// Whether text is glued to the number that ends right before `p`: anything but white space or the end of
+// the data. Numbers are separated by white space, so the rest of the token is no further number: a point
+// or an exponent after an integer (7.25, 1e3), a sign, point or exponent after a real (1.25-3.5,
+// -7.8422.655981, 1e3e3) and letters (7abc) all refuse the read.
+inline bool RmfGluedText(const char *p, const char *last) {
+  return p < last && !RmfIsSpace(*p);
 }
+// The text of the token at `p` (up to white space or `last`) for messages: at most capacity - 1
+// characters, non-printing ones shown as '?'.
+void RmfTokenText(const char *p, const char *last, char *text, size_t capacity);
 
 // The offsets, in increasing order, of the letters that begin a line (after a line end at or after `from`
-// and nothing but white space) in data[from, size): the only places where a section may start.
+// and nothing but blanks) in data[from, size): the only places where a section may start.
 std::vector<int64_t> RmfFindWordLines(const char *data, int64_t from, int64_t size, int threads);
 
 // One expanded field of a block read, in file order, with the caller's field it fills.
@@ -69,7 +76,8 @@ struct RmfAsciiField {
 
 // What a block read of an ASCII section found besides its values.
 struct RmfAsciiOutcome {
-  int code = 0; // 0, -1 (a number is missing or text is glued to one) or -47 (numbers after the records)
+  // 0, -1 (a number is missing), -51 (text glued to a number) or -47 (numbers after the records).
+  int code = 0;
   // With -47: the numbers on the line of the first record, and all numbers of the section up to the next
   // word (those of the records and those after them).
   int64_t firstLineNumbers = 0;
@@ -79,6 +87,9 @@ struct RmfAsciiOutcome {
   int64_t narrowedLine = 0;
   int narrowedField = 0;
   int64_t narrowedValue = 0;
+  // With -51: the 1-based line of the number and where it begins.
+  int64_t gluedLine = 0;
+  const char *gluedNumber = nullptr;
   // Right after the last number read (where a line read goes on, as after the stream's block read).
   const char *stop = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -220,6 +221,17 @@ int64_t streamFirstLineNumbers(RmfFile *file, const RmfSection &section) {
   return count;
 }
 
+// Fails the read of line `line` on text glued to its number at `position`, noting the number's token.
+[[noreturn]] void failGlued(RmfFile *file, int64_t line, int64_t position) {
+  char text[RMF_GLUED_NUMBER_TEXT];
+  const size_t got = file->stream.seek(position) ? file->stream.read(text, sizeof text) : 0;
+  char token[RMF_GLUED_NUMBER_TEXT];
+  RmfTokenText(text, text + got, token, sizeof token);
+  file->gluedLine = line;
+  file->gluedToken = token;
+  RmfFail(-51);
+}
+
 // Through the stream's window, token by token: the read of files that cannot be mapped. Lines first..last of
 // `section`, whose first line is line `before` + 1 of the keyword.
 void readAsciiStream(RmfFile *file, const RmfKeywordInfo &info, const RmfSection &section, int64_t before,
@@ -234,6 +246,7 @@ void readAsciiStream(RmfFile *file, const RmfKeywordInfo &info, const RmfSection
     for (size_t f = 0; f < fields.size(); f++) {
       const CallerField &to = fields[static_cast<size_t>(destination[f])];
       char *target = to.first + offset * to.stride;
+      const int64_t number = stream.skipSpace() ? stream.tell() : 0;
       bool ok;
       switch (to.type) {
       case RmfFloat:
@@ -262,11 +275,11 @@ void readAsciiStream(RmfFile *file, const RmfKeywordInfo &info, const RmfSection
         break;
       }
       if (!ok) RmfFail(-1);
+      if (stream.gluedText()) failGlued(file, before + line, number);
     }
     if (line >= first) slot++;
     if (callback) callback(1, section.lineCount, user);
   }
-  if (stream.gluedText()) RmfFail(-1);
   if (last == section.lineCount) {
     auto startsNumber = [&] {
       const int c = stream.peek();
@@ -322,6 +335,12 @@ void readAsciiBlock(RmfFile *file, const RmfKeywordInfo &info, const RmfSection 
           : 0;
   if (file->stream.shrank()) RmfFail(-48);
   if (outcome.stop && !file->stream.seek(outcome.stop - data)) RmfFail(-25);
+  if (outcome.code == -51) {
+    char token[RMF_GLUED_NUMBER_TEXT];
+    RmfTokenText(outcome.gluedNumber, data + section.dataEnd, token, sizeof token);
+    file->gluedLine = before + outcome.gluedLine;
+    file->gluedToken = token;
+  }
   if (outcome.code) RmfFail(outcome.code);
 }
 
@@ -613,6 +632,7 @@ int RmfReadBlock(int64_t handle, int code, int64_t first, int64_t last, int mapT
     file->numbersPerLine = 0;
     file->firstLineNumbers = file->sectionNumbers = 0;
     file->narrowedLine = 0;
+    file->gluedLine = 0;
     file->lineCursor = RmfLineCursor();
     if (info.sections.size() == 1) {
       readSection(file, info, info.sections.front(), 0, fields, destination, first, last, mapType, map,
@@ -734,6 +754,14 @@ int RmfGetSectionNumbers(int64_t handle, int64_t *firstLine, int64_t *section) {
   if (!file || !file->sectionNumbers) return 0;
   if (firstLine) *firstLine = file->firstLineNumbers;
   if (section) *section = file->sectionNumbers;
+  return 1;
+}
+
+int RmfGetGluedNumber(int64_t handle, int64_t *line, char *text, size_t capacity) {
+  RmfFile *file = RmfFileOf(handle);
+  if (!file || !file->gluedLine) return 0;
+  if (line) *line = file->gluedLine;
+  if (text && capacity) snprintf(text, capacity, "%s", file->gluedToken.c_str());
   return 1;
 }
 

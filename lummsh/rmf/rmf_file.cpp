@@ -38,11 +38,17 @@ bool isHr(int code) {
 }
 
 // After an ASCII header number (version, dimension, line count, solution header): text glued to it (2x,
-// 3abc, 3e+) refuses the file, as the same text glued to a record's number refuses the read.
+// 3abc, 3e+, 3.5) refuses the file, as the same text glued to a record's number refuses the read.
 void checkNumberEnd(RmfFile *file, int code) {
   if (!file->stream.gluedText()) return;
   file->scannedKeyword = code;
   RmfFail(-51);
+}
+
+// After the version or the dimension, a comment may start right after the number (Dimension 3# three), as
+// it starts anywhere else the text is scanned for keywords; any other glued text refuses the file.
+void checkHeaderNumberEnd(RmfFile *file, int code) {
+  if (file->stream.peek() != '#') checkNumberEnd(file, code);
 }
 
 int64_t readCount(RmfFile *file) {
@@ -98,10 +104,10 @@ void scanKeywordHeader(RmfFile *file, int code, RmfKeywordInfo &info) {
   info.dataPosition = file->stream.tell();
   info.lineCount = count;
   if (count == 0) {
-    // Absent: nothing to expand. Numbers after an ASCII count of 0 are records it would drop; they are
-    // refused as numbers after the records of any other count are (a binary count is checked against the
-    // bytes of its section, checkSectionSize).
-    if (file->ascii() && file->stream.skipSpace() && file->stream.numberStarts()) RmfFail(-47);
+    // Absent: nothing to expand. Numbers after an ASCII count of 0 are records it would drop, whatever
+    // comment lines or blank lines come first; they are refused as numbers after the records of any other
+    // count are (a binary count is checked against the bytes of its section, checkSectionSize).
+    if (file->ascii() && file->stream.skipSpaceAndComments() && file->stream.numberStarts()) RmfFail(-47);
     file->scannedKeyword = 0;
     return;
   }
@@ -153,13 +159,8 @@ bool isKeywordText(const char *token, int *code) {
 // Skips tokens up to one equal to `word`; comments are skipped whole.
 bool findToken(RmfStream &stream, const char *word) {
   char token[TOKEN_SIZE];
-  while (stream.skipSpace()) {
-    if (stream.peek() == '#') {
-      stream.skipLine();
-      continue;
-    }
+  while (stream.skipSpaceAndComments())
     if (stream.readToken(token, sizeof token) && !strcmp(token, word)) return true;
-  }
   return false;
 }
 
@@ -299,12 +300,12 @@ void openForReading(RmfFile *file, const char *name, int *versionOut, int *dimen
   if (file->ascii()) {
     if (!findToken(file->stream, "MeshVersionFormatted")) RmfFail(-14);
     if (!file->stream.readInt(&version)) RmfFail(-1);
-    checkNumberEnd(file, RmfMeshVersionFormatted);
+    checkHeaderNumberEnd(file, RmfMeshVersionFormatted);
     if (version < 1 || version > 4) RmfFail(-15);
     file->version = version;
     if (!findToken(file->stream, "Dimension")) RmfFail(-16);
     if (!file->stream.readInt(&dimension)) RmfFail(-1);
-    checkNumberEnd(file, RmfDimension);
+    checkHeaderNumberEnd(file, RmfDimension);
   } else {
     int32_t endian = 0;
     if (file->stream.read(&endian, 4) != 4) RmfFail(-3);

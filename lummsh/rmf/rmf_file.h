@@ -15,10 +15,12 @@
 // file size, positions against the file's end (the Dimension's too, which the scan does not follow), and in
 // a binary file the records of each section against the bytes up to the next one. A next position of 0 ends
 // the scan: bytes after that section's records are not read, unless they begin a further section (which the
-// 0 would drop); sections whose format has no field (Reserved) may carry any bytes. In an ASCII file, text
-// glued to a header number (2x, 3abc) and numbers after a line count of 0 are refused. A file that fails a
-// check does not open. Unlike the lum_ functions, these return 1 (or a handle, or a count) on success and 0
-// on failure.
+// 0 would drop); sections whose format has no field (Reserved) may carry any bytes. The lines of an ASCII
+// file end with LF, CRLF or a lone CR: a keyword starts a line, a comment ends at its line end. In an ASCII
+// file, text glued to a header number (2x, 3abc, 3.5; a comment may follow the version and the dimension
+// right away) and numbers after a line count of 0 (comment lines and blank lines before them or not) are
+// refused. A file that fails a check does not open. Unlike the lum_ functions, these return 1 (or a handle,
+// or a count) on success and 0 on failure.
 #pragma once
 
 #include "lummsh/rmf/rmf_keywords.h"

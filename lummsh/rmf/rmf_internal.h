@@ -67,6 +67,10 @@ struct RmfFile {
   int64_t narrowedLine = 0;
   int narrowedField = 0;
   int64_t narrowedValue = 0;
+  // Found by the last ASCII block read that failed on text glued to a number: the 1-based line of the
+  // number and its token.
+  int64_t gluedLine = 0;
+  std::string gluedToken;
   RmfKeywordInfo keywords[RmfNbrKwd];
   RmfLineCursor lineCursor;
   RmfStream stream;

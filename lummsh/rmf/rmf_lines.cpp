@@ -85,10 +85,12 @@ Value readField(RmfFile *file, char letter, const unsigned char *&bytes, char *t
   return value;
 }
 
-// After the last field of an ASCII line: text glued to its last number fails the read, as it would fail the
-// read of the next line.
-void checkLineEnd(RmfFile *file, char lastLetter) {
-  if (file->ascii() && (lastLetter == 'i' || lastLetter == 'r') && file->stream.gluedText()) RmfFail(-1);
+// After field `letter` of an ASCII line, `next` being the letter of the field after it (0 after the last):
+// text glued to a number fails the read (7.25 or 7abc read as an integer, 1.25-3.5), except before a
+// string, which is the rest of the line wherever it starts.
+void checkNumberEnd(RmfFile *file, char letter, char next) {
+  if (file->ascii() && (letter == 'i' || letter == 'r') && next != 'c' && file->stream.gluedText())
+    RmfFail(-51);
 }
 
 // Before a line read of a keyword of several sections: past the last line of a section, the stream moves to
@@ -121,12 +123,12 @@ void readLine(RmfFile *file, int code, Form form, va_list &args) {
     void *values = va_arg(args, void *);
     for (int f = 0; f < info.fieldCount; f++) {
       Value value = readField(file, 'r', bytes, nullptr);
+      checkNumberEnd(file, 'r', 0);
       if (file->realWidth == 32)
         static_cast<float *>(values)[f] = value.single;
       else
         static_cast<double *>(values)[f] = value.real;
     }
-    checkLineEnd(file, info.fieldCount > 0 ? 'r' : 0);
     return;
   }
   int *ints = nullptr, *reference = nullptr;
@@ -139,8 +141,10 @@ void readLine(RmfFile *file, int code, Form form, va_list &args) {
   int last = info.fieldCount - 1;
   for (int f = 0; f <= last; f++) {
     char letter = info.letters[static_cast<size_t>(f)];
+    const char next = f < last ? info.letters[static_cast<size_t>(f) + 1] : 0;
     if (form == Form::Arrays) {
       Value value = readField(file, letter, bytes, nullptr);
+      checkNumberEnd(file, letter, next);
       if (letter == 'i') {
         int *target = RmfKeywordRefFlags[code] && f == last ? reference : ints ? ints + f : nullptr;
         if (target) *target = static_cast<int>(value.integer);
@@ -156,6 +160,7 @@ void readLine(RmfFile *file, int code, Form form, va_list &args) {
     if (letter != 'i' && letter != 'r') continue;
     void *target = va_arg(args, void *);
     Value value = readField(file, letter, bytes, nullptr);
+    checkNumberEnd(file, letter, next);
     if (letter == 'i') {
       if (file->version >= 4)
         *static_cast<int64_t *>(target) = value.integer;
@@ -167,7 +172,6 @@ void readLine(RmfFile *file, int code, Form form, va_list &args) {
       *static_cast<double *>(target) = value.real;
     }
   }
-  checkLineEnd(file, info.letters.empty() ? 0 : info.letters.back());
 }
 
 // Writes one field: ASCII to the stream, binary appended to the line buffer.
@@ -301,6 +305,7 @@ int RmfGetFloatPrecision(int64_t handle) {
         bytes = word;
       }
       Value value = readField(file, 'i', bytes, nullptr);
+      checkNumberEnd(file, 'i', 0);
       if (value.integer == 32 || value.integer == 64) file->realWidth = static_cast<int>(value.integer);
     });
   }
@@ -365,6 +370,7 @@ char *RmfReadByteFlow(int64_t handle, int *byteCount) {
           bytes = word;
         }
         value = readField(file, 'i', bytes, nullptr);
+        checkNumberEnd(file, 'i', 0);
       } catch (...) {
         file->endianCode = saved;
         throw;

@@ -303,9 +303,17 @@ bool RmfStream::skipSpace() {
     if (pos_ == end_ && !fill(1)) return false;
     char c = buffer_[pos_];
     if (!isSpace(c)) return true;
-    if (c == '\n') lineStart_ = true;
+    if (c == '\n' || c == '\r') lineStart_ = true;
     pos_++;
   }
+}
+
+bool RmfStream::skipSpaceAndComments() {
+  while (skipSpace()) {
+    if (buffer_[pos_] != '#') return true;
+    skipLine();
+  }
+  return false;
 }
 
 int RmfStream::peek() {
@@ -332,9 +340,10 @@ bool RmfStream::readToken(char *text, size_t capacity) {
 void RmfStream::skipLine() {
   for (;;) {
     if (pos_ == end_ && !fill(1)) return;
-    const void *newline = memchr(buffer_.data() + pos_, '\n', end_ - pos_);
-    if (newline) {
-      pos_ = static_cast<size_t>(static_cast<const char *>(newline) - buffer_.data()) + 1;
+    const char *from = buffer_.data() + pos_, *to = buffer_.data() + end_;
+    const char *lineEnd = std::find_if(from, to, [](char c) { return c == '\n' || c == '\r'; });
+    if (lineEnd != to) {
+      pos_ = static_cast<size_t>(lineEnd - buffer_.data()) + 1;
       lineStart_ = true;
       return;
     }
@@ -367,8 +376,7 @@ bool RmfStream::readDouble(double *value) {
 
 bool RmfStream::gluedText() {
   if (pos_ == end_ && !fill(1)) return false;
-  fill(NUMBER_WINDOW);
-  return RmfGluedText(buffer_.data() + pos_, buffer_.data() + end_, eof_);
+  return RmfGluedText(buffer_.data() + pos_, buffer_.data() + end_);
 }
 
 bool RmfStream::numberStarts() {
@@ -385,7 +393,7 @@ bool RmfStream::readRestOfLine(char *text, size_t capacity) {
   while (!ended && n + 1 < capacity && (pos_ < end_ || fill(1))) {
     char c = buffer_[pos_++];
     text[n++] = c;
-    ended = c == '\n';
+    ended = c == '\n' || (c == '\r' && !((pos_ < end_ || fill(1)) && buffer_[pos_] == '\n'));
   }
   text[n] = 0;
   if (ended)

@@ -57,28 +57,32 @@ public:
 
   // Reading. `read` returns the number of bytes delivered (short at the end of the file).
   size_t read(void *destination, size_t bytes);
-  // Skips white space (blank, tab, line ends); false at the end of the file.
+  // Skips white space (blank, tab, line ends); false at the end of the file. A line ends at a line feed or
+  // at a carriage return that no line feed follows.
   bool skipSpace();
+  // skipSpace, and comments as well: a '#' and the rest of its line.
+  bool skipSpaceAndComments();
   // After skipSpace: the first character and whether only blanks precede it on its line.
   int peek();
   bool atLineStart() const { return lineStart_; }
   // Reads the next white-space separated token; a token longer than `capacity` - 1 is consumed whole and
   // reported by a false result with an empty text.
   bool readToken(char *text, size_t capacity);
-  // Skips the rest of the current line, line end included.
+  // Skips the rest of the current line, up to its line end (the carriage return of a CRLF line end
+  // included, its line feed left to skipSpace).
   void skipLine();
   // Numbers in the forms of scanf's "%d", "%lld", "%f" and "%lf": white space, an optional sign, digits.
   bool readInt(int32_t *value);
   bool readLong(int64_t *value);
   bool readFloat(float *value);
   bool readDouble(double *value);
-  // After a number: whether text glued to it starts no number (RmfGluedText); nothing is consumed.
+  // After a number: whether text is glued to it (RmfGluedText); nothing is consumed.
   bool gluedText();
   // Whether a number starts at the current position (RmfNumberStarts); nothing is consumed.
   bool numberStarts();
   // The rest of the current line after the blanks that separate it from the previous field, at most
-  // capacity - 1 characters with the line end when it fits; the remainder of a longer line is skipped.
-  // False at the end of the file.
+  // capacity - 1 characters with the line end when it fits (a line feed, with the carriage return before
+  // it, or a lone carriage return); the remainder of a longer line is skipped. False at the end of the file.
   bool readRestOfLine(char *text, size_t capacity);
 
   // Writing.

@@ -9,6 +9,7 @@
 // have filled part of the caller's arrays.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Caller types of block-transfer field descriptors.
@@ -56,6 +57,12 @@ int RmfGetNumbersPerLine(int64_t handle);
 // After the same failure: the numbers on the line of the section's first record and all numbers of the
 // section (its records' and those after them). 0 after any other read.
 int RmfGetSectionNumbers(int64_t handle, int64_t *firstLine, int64_t *section);
+// After a block read of an ASCII file that failed on text glued to a number (RmfGetLastError -51: 7abc,
+// 7.25 in an integer field, 1.25-3.5): the 1-based line of the section holding that number, and the number's
+// token with what is glued to it, at most RMF_GLUED_NUMBER_TEXT - 1 characters (non-printing ones shown as
+// '?'), cut to capacity - 1. 0 when the last block read failed otherwise or did not fail.
+constexpr size_t RMF_GLUED_NUMBER_TEXT = 41;
+int RmfGetGluedNumber(int64_t handle, int64_t *line, char *text, size_t capacity);
 // After a block read of an ASCII file into 32-bit integer fields: the first value, by line and then by the
 // caller's field (from 0), that did not fit in 32 bits and was kept to its low 32 bits. 0 when none.
 int RmfGetNarrowedValue(int64_t handle, int64_t *line, int *field, int64_t *value);

@@ -500,27 +500,32 @@ TEST(HostileFiles, ReadersRefuseWhatTheyWouldTakeWrongly) {
   struct Case {
     std::string what, name, bytes, message;
   };
+  // The end of the message of a read refused for text glued to a number.
+  auto glued = [](int record, const std::string &number) {
+    return ": record " + std::to_string(record) + " holds \"" + number +
+           "\", a number with text glued to it\n";
+  };
   const std::string a = dir / "a.mesh", b = dir / "b.meshb", s = dir / "s.sol", t = dir / "t.solb";
   std::vector<Case> cases = {
       {"junk in a line before the last, as before", a,
        tetHead + "Tetrahedra\n2\n1 2 3 4 1abc\n2 1 3 4 2\nEnd\n",
-       "Error while reading Tetrahedra in mesh file " + a + "\n"},
+       "Error while reading Tetrahedra in mesh file " + a + glued(1, "1abc")},
       {"7abc ending the last line", a, tetrahedra + "2 1 3 4 7abc\nEnd\n",
-       "Error while reading Tetrahedra in mesh file " + a + "\n"},
+       "Error while reading Tetrahedra in mesh file " + a + glued(2, "7abc")},
       {"1e3 as the last integer", a, tetrahedra + "2 1 3 4 1e3\nTriangles\n1\n1 2 3 4\nEnd\n",
-       "Error while reading Tetrahedra in mesh file " + a + "\n"},
+       "Error while reading Tetrahedra in mesh file " + a + glued(2, "1e3")},
       {"0x10 as the last integer, no End", a, tetrahedra + "2 1 3 4 0x10",
-       "Error while reading Tetrahedra in mesh file " + a + "\n"},
+       "Error while reading Tetrahedra in mesh file " + a + glued(2, "0x10")},
       {"1e3 ending the vertices", a,
        "MeshVersionFormatted 2\nDimension 3\nVertices\n2\n0 0 0 1\n1 0 0 1e3\nEnd\n",
-       "Error while reading Vertices in mesh file " + a + "\n"},
+       "Error while reading Vertices in mesh file " + a + glued(2, "1e3")},
       {"a number more than the records hold", a, tetrahedra + "2 1 3 4 2 9\nEnd\n",
        "Error while reading Tetrahedra in mesh file " + a +
            ": it holds 11 numbers where its 2 records have 10\n"},
       {"7abc ending the last value", s, values + "7abc\nEnd\n",
-       "Error while reading SolAtVertices in solution file " + s + "\n"},
+       "Error while reading SolAtVertices in solution file " + s + glued(4, "7abc")},
       {"0x10 ending the last value", s, values + "0x10\n",
-       "Error while reading SolAtVertices in solution file " + s + "\n"},
+       "Error while reading SolAtVertices in solution file " + s + glued(4, "0x10")},
       {"no solution keyword", s, "MeshVersionFormatted 2\nDimension 3\nTime\n1.5\nEnd\n",
        "Error while reading solution file " + s + ": no solution field read\n"},
       {"every keyword skipped", s,

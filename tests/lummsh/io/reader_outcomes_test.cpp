@@ -1,8 +1,10 @@
 // What the readers take from the edges of the keyword format, and what they refuse. A time or an iteration
 // that does not read is ignored with a warning while the fields are read; bytes after the last section of a
-// binary file and bytes a Reserved section carries are stepped over; junk glued to a header number, a count
-// of 0 followed by records, a next position of 0 with sections after it and a Dimension position beyond the
-// end of the file are refused. Every file is made here, the binary ones byte by byte.
+// binary file and bytes a Reserved section carries are stepped over; ASCII line ends of any form (LF, CRLF, a
+// lone CR) read alike, and a comment may follow the version or the dimension right away; junk glued to a
+// header number or to any number of a record (its record named), a count of 0 followed by records, a file
+// that holds no keyword, a next position of 0 with sections after it and a Dimension position beyond the end
+// of the file are refused. Every file is made here, the binary ones byte by byte.
 #include "file_fixtures.h"
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/io/solution_reader.h"
@@ -84,11 +86,18 @@ const std::string tetrahedronText =
     "Vertices\n4\n0 0 0 0\n1 0 0 0\n0 1 0 0\n0 0 1 0\nTetrahedra\n1\n1 2 3 4 1\n";
 const std::string fieldText = "SolAtVertices\n4\n1 1\n1\n2\n3\n4\n";
 
+// `text` with its line feeds made `lineEnd` (old Mac text: a lone carriage return).
+std::string withLineEnds(std::string text, const std::string &lineEnd = "\r") {
+  std::string out;
+  for (char c : text) out += c == '\n' ? lineEnd : std::string(1, c);
+  return out;
+}
+
 } // namespace
 
 // One row per file: the mesh or solution reader's result, its message, what it printed, and what it read. A
 // solution is read into an object of four vertices; a mesh into an empty object, which a refusal leaves
-// empty.
+// empty. The ASCII rows show the text's tokens, comments, line ends and numbers as the readers take them.
 TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
   ScratchDir dir;
   const std::string mesh = dir / "m.mesh", binary = dir / "m.meshb", solution = dir / "s.sol",
@@ -109,12 +118,17 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
     return "  %% WARNING: no End keyword in " + name + ": the file may be truncated\n";
   };
   const std::string unreadMesh = "Error while reading mesh file ";
+  // The end of the message of a read refused for text glued to a number.
+  auto glued = [](const std::string &number) {
+    return " holds \"" + number + "\", a number with text glued to it\n";
+  };
   struct Case {
     std::string what, name, bytes;
     std::string message; // empty: the file reads
     std::string printed;
-    double time = 0; // a solution's time and iteration once read
+    double time = 0; // a solution's time, iteration and field name once read
     int iteration = 0;
+    std::string fieldName = "";
   };
   const int v2 = 2, v3 = 3, v4 = 4;
   const std::vector<Section> plain2 = {vertices(v2), tetrahedron(v2), end()};
@@ -220,6 +234,64 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
        ""},
       {"header numbers on CRLF lines, a comment after", mesh,
        "MeshVersionFormatted 2\r\nDimension\r\n3 # three\r\n" + tetrahedronText + "End\r\n", "", ""},
+      // Line ends of old Mac text (a lone CR), alone or mixed with others, read as line feeds: keywords
+      // start lines, comments and strings end at them.
+      {"CR-only line ends", mesh, withLineEnds(header + tetrahedronText + "End\n"), "", ""},
+      {"mixed line ends, a comment ending at a lone CR", mesh,
+       "MeshVersionFormatted 2\r\nDimension 3\r# a comment\rVertices\n4\r\n0 0 0 0\r1 0 0 0\n0 1 0 0\r\n"
+       "0 0 1 0\rTetrahedra\r1\r\n1 2 3 4 1\r# done\rEnd\r",
+       "", ""},
+      {"CR-only solution with its time, iteration and field name", solution,
+       withLineEnds(header + "Time\n0.5\nIterations\n7\n" + fieldText + "ReferenceStrings\n1\n62 1 T\nEnd\n"),
+       "", "", 0.5, 7, "T"},
+      {"CRLF field name", solution,
+       withLineEnds(header + fieldText + "ReferenceStrings\n1\n62 1 T\nEnd\n", "\r\n"), "", "", 0, 0, "T"},
+      {"a file that holds no keyword", mesh, header + "vertices\n4\n0 0 0 0\n",
+       unreadMesh + mesh + ": it holds no keyword\n", ""},
+      {"a file that holds nothing but its header", mesh, header,
+       unreadMesh + mesh + ": it holds no keyword\n", ""},
+      // Numbers are separated by white space: what is glued to a number is no further number.
+      {"a point after an integer (a vertex line missing its reference)", mesh,
+       header + "Vertices\n4\n0 0 0 0\n1 0 0\n7.25 1 0 0\n0 0 1 0\nTetrahedra\n1\n1 2 3 4 1\nEnd\n",
+       "Error while reading Vertices in mesh file " + mesh + ": record 2" + glued("7.25"), ""},
+      {"a sign right after a real", mesh,
+       header + "Vertices\n4\n0 0 0 0\n1.25-3.5 0 0\n0 1 0 0\n0 0 1 0\nTetrahedra\n1\n1 2 3 4 1\nEnd\n",
+       "Error while reading Vertices in mesh file " + mesh + ": record 2" + glued("1.25-3.5"), ""},
+      {"a second exponent right after a real", mesh,
+       header + "Vertices\n4\n0 0 0 0\n1 0 0 0\n0 1e0e0 0 0\n0 0 1 0\nTetrahedra\n1\n1 2 3 4 1\nEnd\n",
+       "Error while reading Vertices in mesh file " + mesh + ": record 3" + glued("1e0e0"), ""},
+      {"a second point right after a real, in a solution", solution,
+       header + "SolAtVertices\n4\n1 1\n1\n-7.8422.655981\n4\nEnd\n",
+       "Error while reading SolAtVertices in solution file " + solution + ": record 2" +
+           glued("-7.8422.655981"),
+       ""},
+      {"a point after an integer in the second section of a keyword", mesh,
+       header +
+           "Vertices\n2\n0 0 0 0\n1 0 0 0\nVertices\n2\n0 1 0 0\n0 0 1 7.5\nTetrahedra\n1\n1 2 3 4 1\nEnd\n",
+       "Error while reading Vertices in mesh file " + mesh + ": record 4" + glued("7.5"), ""},
+      {"Dimension 3.5", mesh, "MeshVersionFormatted 2\nDimension 3.5\n" + tetrahedronText + "End\n",
+       unreadMesh + mesh + ": a number with text glued to it (keyword Dimension)\n", ""},
+      {"Iterations 7.5", solution, header + "Iterations 7.5\n" + fieldText + "End\n", "",
+       ignored(solution, "Iterations", "7.5")},
+      {"Time 0.5-1", solution, header + "Time 0.5-1\n" + fieldText + "End\n", "",
+       ignored(solution, "Time", "0.5-1")},
+      // A comment glued to the version or the dimension is a comment.
+      {"Dimension 3# three", mesh, "MeshVersionFormatted 2\nDimension 3# three\n" + tetrahedronText + "End\n",
+       "", ""},
+      {"MeshVersionFormatted 2#v", mesh,
+       "MeshVersionFormatted 2#v\nDimension 3\n" + tetrahedronText + "End\n", "", ""},
+      // Records after a count of 0, whatever comment lines and blank lines come first.
+      {"count 0, a comment line, then records", mesh,
+       header + tetrahedronText + "Triangles\n0\n# none\n1 2 3 0\n2 3 4 0\nEnd\n",
+       unreadMesh + mesh + ": numbers go on after the records of a keyword (keyword Triangles)\n", ""},
+      {"count 0, blank lines and comments, then records, CR-only", mesh,
+       withLineEnds(header + tetrahedronText + "Triangles\n0\n\n# none\n\n# really\n1 2 3 0\nEnd\n"),
+       unreadMesh + mesh + ": numbers go on after the records of a keyword (keyword Triangles)\n", ""},
+      {"solution count 0, a comment, then values", solution,
+       header + "SolAtVertices\n0\n1 1\n# none\n1\n2\n3\n4\nEnd\n",
+       "Error while reading solution file " + solution +
+           ": numbers go on after the records of a keyword (keyword SolAtVertices)\n",
+       ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -245,6 +317,7 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
       EXPECT_EQ(field->time, c.time);
       EXPECT_EQ(object->time, c.time);
       EXPECT_EQ(object->iteration, c.iteration);
+      EXPECT_EQ(std::string(field->name), c.fieldName);
     } else if (c.message.empty()) {
       EXPECT_EQ(object->Ver.nbr, 4);
       EXPECT_EQ(object->Tet.nbr, 1);
