@@ -36,13 +36,14 @@ const DialogRow SaveMeshSolutionDialog = {
 const DialogRow LoadStateDialog = {DialogMode::Open, "Select one state file to open", StateFilter};
 const DialogRow WriteStateDialog = {DialogMode::Save, "Choose an output state name", StateFilter};
 
-// The name as the file library takes it; false, with a message, when it is empty or too long.
-bool libraryName(const QString &name, std::string *bytes) {
+// The name as the file library takes it; false when it is empty, or too long, which is refused in the
+// window's terminal pane `pane` too.
+bool libraryName(LumViewerTerminal *pane, const QString &name, std::string *bytes) {
   if (name.isEmpty()) return false;
   const QByteArray utf8 = name.toUtf8();
   if (utf8.size() > LumMeshViewerWidget::MaxFileNameBytes) {
-    lum_Printf("  ## ERROR: file name of %d bytes refused: at most %d bytes\n", utf8.size(),
-               LumMeshViewerWidget::MaxFileNameBytes);
+    lumRefuseTyped(pane, "  ## ERROR: file name of %d bytes refused: at most %d bytes\n", utf8.size(),
+                   LumMeshViewerWidget::MaxFileNameBytes);
     return false;
   }
   *bytes = utf8.toStdString();
@@ -61,9 +62,9 @@ const Writer MeshWriter = {&LumMeshViewer::writeMesh, "lum_WriteMesh", "Mesh"};
 const Writer SolutionWriter = {&LumMeshViewer::writeSolutions, "lum_WriteSolution", "Solution"};
 
 int writeWith(const Writer &writer, LumMeshViewer *viewer, const QString &name) {
-  return lumdialogs::writeReported(name, writer.call, writer.what, [&](const char *bytes, LumStatus *status) {
-    return (viewer->*writer.write)(bytes, status);
-  });
+  return lumdialogs::writeReported(
+      viewer->terminal, name, writer.call, writer.what,
+      [&](const char *bytes, LumStatus *status) { return (viewer->*writer.write)(bytes, status); });
 }
 
 } // namespace
@@ -83,9 +84,10 @@ QString askFileName(QWidget *parent, const DialogRow &row) {
   return names.isEmpty() ? QString() : names.first();
 }
 
-int writeReported(const QString &name, const char *call, const char *what, const WriteCall &write) {
+int writeReported(LumViewerTerminal *pane, const QString &name, const char *call, const char *what,
+                  const WriteCall &write) {
   std::string bytes;
-  if (!libraryName(name, &bytes)) return LUM_FAILURE;
+  if (!libraryName(pane, name, &bytes)) return LUM_FAILURE;
   LumStatus status{};
   const int code = write(bytes.c_str(), &status);
   if (code != LUM_SUCCESS) {
@@ -153,7 +155,7 @@ void LumMeshViewerWidget::writeState() {
 // that fails keeps the mesh shown (the title and the recent list still name the file asked for).
 void LumMeshViewerWidget::openMeshFile(const QString &name) {
   std::string bytes;
-  if (libraryName(name, &bytes)) {
+  if (libraryName(viewer->terminal, name, &bytes)) {
     lum_Printf("\n  Clearing scene \n");
     lum_Printf("\n  Loading mesh file %s\n", bytes.c_str());
     setTitle(bytes.c_str());
@@ -165,7 +167,7 @@ void LumMeshViewerWidget::openMeshFile(const QString &name) {
 
 void LumMeshViewerWidget::openSolutionFile(const QString &name) {
   std::string bytes;
-  if (libraryName(name, &bytes)) {
+  if (libraryName(viewer->terminal, name, &bytes)) {
     lum_Printf("\n  Loading solution file %s\n", bytes.c_str());
     viewer->loadSolution(bytes.c_str());
   }
@@ -178,7 +180,7 @@ void LumMeshViewerWidget::openSolutionFile(const QString &name) {
 // The viewer writes its next frame to the file, in the format of its extension.
 void LumMeshViewerWidget::saveImageFile(const QString &name) {
   std::string bytes;
-  if (libraryName(name, &bytes)) viewer->requestScreenshot(bytes.c_str());
+  if (libraryName(viewer->terminal, name, &bytes)) viewer->requestScreenshot(bytes.c_str());
 }
 
 int LumMeshViewerWidget::writeMeshFile(const QString &name) {
@@ -204,14 +206,15 @@ int LumMeshViewerWidget::writeMeshAndSolutionFiles(const QString &name) {
 // solution name itself and prints its own messages.
 int LumMeshViewerWidget::writeCappingMeshFile(const QString &name) {
   std::string bytes;
-  if (name.isEmpty() || !libraryName(completeFileName(name, MeshFileName), &bytes)) return LUM_FAILURE;
+  if (name.isEmpty() || !libraryName(viewer->terminal, completeFileName(name, MeshFileName), &bytes))
+    return LUM_FAILURE;
   return viewer->writeCappingMesh(bytes.c_str());
 }
 
 // With the Prop Keys preference on, every later window, then every earlier one, reads the same file.
 void LumMeshViewerWidget::loadStateFile(const QString &name) {
   std::string bytes;
-  const bool named = libraryName(name, &bytes);
+  const bool named = libraryName(viewer->terminal, name, &bytes);
   auto load = [&](LumMeshViewerWidget *window) {
     if (named) {
       lum_Printf("\n  Loading state file %s\n", bytes.c_str());
@@ -225,7 +228,8 @@ void LumMeshViewerWidget::loadStateFile(const QString &name) {
 
 int LumMeshViewerWidget::writeStateFile(const QString &name) {
   std::string bytes;
-  if (name.isEmpty() || !libraryName(completeFileName(name, StateFileName), &bytes)) return LUM_FAILURE;
+  if (name.isEmpty() || !libraryName(viewer->terminal, completeFileName(name, StateFileName), &bytes))
+    return LUM_FAILURE;
   // The viewer writes no state of a window without a mesh, and says nothing of it.
   if (!viewer->mesh || viewer->mesh->Ver.nbr < 1) {
     lum_Printf("  ## ERROR: no mesh displayed: state file %s not written\n", bytes.c_str());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "lummsh/core/core.h"
+#include "viewer/typed_refusal.h"
 
 #include <QString>
 #include <functional>
@@ -24,9 +25,11 @@ extern const DialogRow SaveMeshDialog;
 // The first name chosen in the dialog of `row`, or an empty name when it was cancelled.
 QString askFileName(QWidget *parent, const DialogRow &row);
 
-// Writes through `write` under `name` (UTF-8, refused with a message when too long) and reports it: the
-// failure line names `call`, the success line says "`what` written in" the written file.
+// Writes through `write` under `name` (UTF-8, refused when too long with a line in the terminal pane `pane`
+// too) and reports it: the failure line names `call`, the success line says "`what` written in" the written
+// file.
 using WriteCall = std::function<int(const char *name, LumStatus *status)>;
-int writeReported(const QString &name, const char *call, const char *what, const WriteCall &write);
+int writeReported(LumViewerTerminal *pane, const QString &name, const char *call, const char *what,
+                  const WriteCall &write);
 
 } // namespace lumdialogs

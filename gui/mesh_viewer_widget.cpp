@@ -4,11 +4,14 @@
 #include "lummsh/core/core.h"
 #include "viewer/typed_list.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QStringList>
@@ -60,6 +63,7 @@ LumMeshViewerWidget::LumMeshViewerWidget(const QSurfaceFormat &format, int index
   setMinimumWidth(20);
 
   createPanels();
+  watchTyping();
 
   show();
   viewerContainer->setAcceptDrops(true);
@@ -72,6 +76,17 @@ LumMeshViewerWidget::LumMeshViewerWidget(const QSurfaceFormat &format, int index
   refreshPanelsLater(RefreshClip | RefreshState | RefreshSol);
   runPendingRefreshes();
   lum_Printf("\n  Setting up the scene %5.2f s \n", viewer->startTime.elapsed() / 1000.0);
+}
+
+// A refusal is said once per typing (viewer/typed_refusal.h): a change of any text, box or choice of the
+// window, its panels and its bottom bar included, starts a new typing.
+void LumMeshViewerWidget::watchTyping() {
+  auto typed = [this] { terminal.newTyping(); };
+  for (QLineEdit *edit : findChildren<QLineEdit *>()) connect(edit, &QLineEdit::textChanged, this, typed);
+  for (QAbstractButton *box : findChildren<QAbstractButton *>())
+    if (box->isCheckable()) connect(box, &QAbstractButton::toggled, this, typed);
+  for (QComboBox *combo : findChildren<QComboBox *>())
+    connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, typed);
 }
 
 // The viewer and the panel windows stay alive until the program ends.
@@ -182,6 +197,8 @@ void LumMeshViewerWidget::setWindowSize() {
   const QString proposed = QStringLiteral("%1 x %2").arg(viewer->width()).arg(viewer->height());
   const QString text =
       QInputDialog::getText(this, "Window Size", "Enter size:", QLineEdit::Normal, proposed, &ok);
+  // Each answer of the dialog is a typing of its own.
+  terminal.newTyping();
   if (ok) applyWindowSize(text);
 }
 

@@ -92,6 +92,8 @@ public:
   static QStringList panelMenuEntries();
   // Builds every panel of the panel table, in its order, then connects the panels' rows.
   void createPanels();
+  // Starts a new typing of the terminal pane whenever a text, a box or a choice of the window changes.
+  void watchTyping();
   void closePanels();
   // The panels built, in the table's order.
   std::vector<LumPanel *> panels() const;

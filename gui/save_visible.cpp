@@ -15,8 +15,8 @@ void LumMeshViewerWidget::saveVisibleElementsClean() {
 
 int LumMeshViewerWidget::writeVisibleElementsFile(const QString &name, bool cleanVertices) {
   if (name.isEmpty()) return LUM_FAILURE;
-  return lumdialogs::writeReported(completeFileName(name, MeshFileName), "lum_WriteMesh", "Mesh",
-                                   [&](const char *bytes, LumStatus *status) {
+  return lumdialogs::writeReported(viewer->terminal, completeFileName(name, MeshFileName), "lum_WriteMesh",
+                                   "Mesh", [&](const char *bytes, LumStatus *status) {
                                      return cleanVertices ? viewer->copyVisibleSurfaceCompact(bytes, status)
                                                           : viewer->copyVisibleSurface(bytes, status);
                                    });

@@ -16,6 +16,13 @@ LumTerm::LumTerm(QWidget *parent) : QTextEdit(parent) {
   setReadOnly(true);
   scrollBar = new QScrollBar(Qt::Vertical);
   setVerticalScrollBar(scrollBar); // the text area takes ownership
+  // The scroll bar's range grows when the lines wrap anew (a narrower pane) or more are added; its value
+  // then stays where it was, above the end, unless the pane follows its end.
+  connect(scrollBar, &QScrollBar::valueChanged, this,
+          [this](int value) { followsEnd = value >= scrollBar->maximum(); });
+  connect(scrollBar, &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+    if (followsEnd) scrollBar->setValue(maximum);
+  });
   freeAction = new QAction(this);
   termHeight = settings.value("Terminal height", 100).toInt();
   setFixedHeight(termHeight);

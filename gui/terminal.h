@@ -2,7 +2,9 @@
 //
 // `LumTerm` is a read-only text area between the scene and the bottom bar. Others write into it with
 // `setPlainText` (the welcome line) and `append` (file notices, picking reports). Its height comes from the
-// persisted setting "Terminal height" (default 100), which the pane reads and never writes.
+// persisted setting "Terminal height" (default 100), which the pane reads and never writes. While it shows
+// its last line it keeps showing it: a resize that wraps the lines anew, or new lines, leave the last line
+// in view; once the user scrolls back, the pane stays where he put it.
 #pragma once
 
 #include "viewer/mesh_viewer.h"
@@ -27,6 +29,9 @@ public:
   QScrollBar *scrollBar = nullptr;
   QAction *freeAction = nullptr; // its text names the mode the action would switch to
   int termHeight = 0;
+
+private:
+  bool followsEnd = true; // the last line is in view
 
 public slots:
   void setTermPosition() {}

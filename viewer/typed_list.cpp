@@ -16,6 +16,10 @@ bool allowed(char c) {
 
 } // namespace
 
+bool lumListCharacters(const std::string &text) {
+  return std::all_of(text.begin(), text.end(), allowed);
+}
+
 std::string lumShownText(const std::string &text) {
   constexpr size_t kShown = 40;
   return text.size() > kShown ? text.substr(0, kShown) + "..." : text;
@@ -24,7 +28,7 @@ std::string lumShownText(const std::string &text) {
 LumTypedList lumReadTypedList(LumViewerTerminal *pane, const char *name, const std::string &text,
                               int64_t entities) {
   LumTypedList list;
-  if (!std::all_of(text.begin(), text.end(), allowed)) {
+  if (!lumListCharacters(text)) {
     list.refused = true;
     lumRefuseTyped(
         pane,
@@ -66,4 +70,24 @@ LumTypedList lumReadTypedList(LumViewerTerminal *pane, const char *name, const s
   }
   list.count = static_cast<int64_t>(list.values.size());
   return list;
+}
+
+int64_t lumReportValuesPastCount(LumViewerTerminal *pane, const char *name, const std::vector<int> &values,
+                                 int64_t count, const char *outcome) {
+  long long past = 0;
+  int first = 0;
+  for (int v : values)
+    if ((v < 1 || v > count) && past++ == 0) first = v;
+  if (past == 0) return 0;
+  const long long m = static_cast<long long>(values.size()), bound = static_cast<long long>(count);
+  if (m == 1)
+    lumRefuseTyped(pane, "  %%%% WARNING: %s: %d is not from 1 to %lld: %s \n", name, first, bound, outcome);
+  else if (past == 1)
+    lumRefuseTyped(pane, "  %%%% WARNING: %s: 1 of the %lld values is not from 1 to %lld (%d): %s \n", name,
+                   m, bound, first, outcome);
+  else
+    lumRefuseTyped(pane,
+                   "  %%%% WARNING: %s: %lld of the %lld values are not from 1 to %lld (the first %d): %s \n",
+                   name, past, m, bound, first, outcome);
+  return past;
 }

@@ -16,7 +16,7 @@
 // (and a list the memory cannot hold with "... not enough memory for <n> numbers: the list is refused,
 // nothing changed"). A shorter list is read whole, values past the mesh's count included. The refusals
 // give no values. What a value means (an element, a vertex, a reference) and its bounds are the caller's
-// checks: a value past the count is handled there as in any shorter list.
+// checks: a list of entity numbers says its values past the count with lumReportValuesPastCount.
 #pragma once
 
 #include "viewer/typed_refusal.h"
@@ -37,7 +37,19 @@ struct LumTypedList {
 // stays one line.
 std::string lumShownText(const std::string &text);
 
+// Whether `text` holds only what a list may hold: digits, blanks, tabs, commas and dashes.
+bool lumListCharacters(const std::string &text);
+
 // The list typed in the field `name`; `entities` is the number of entities of the kind the list names. A
 // refusal is said through lumRefuseTyped, in `pane` too.
 LumTypedList lumReadTypedList(LumViewerTerminal *pane, const char *name, const std::string &text,
                               int64_t entities);
+
+// The values of a list of entity numbers that name no entity (outside 1 to `count`, the mesh's entities of
+// the kind listed) are reported in one line through lumRefuseTyped, however many they are, with their number
+// and the first of them, and what the caller does (`outcome`):
+//   "  %% WARNING: <field>: <n> of the <m> values are not from 1 to <count> (the first <v>): <outcome> \n"
+// ("1 of the <m> values is not ... (<v>)", and "<v> is not from 1 to <count>" for a list of one value).
+// Returns how many there are; nothing is said when there are none.
+int64_t lumReportValuesPastCount(LumViewerTerminal *pane, const char *name, const std::vector<int> &values,
+                                 int64_t count, const char *outcome);

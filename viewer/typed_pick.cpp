@@ -122,17 +122,26 @@ private:
   int nbrRef = 0;
 };
 
-// The typed list of `text` after every `word` is removed (blanks around it aside), bounded by the mesh's
-// entities of `kind`; a refusal is said in `pane` too.
-LumTypedList listAfter(LumViewerTerminal *pane, std::string text, const std::string &word, LumObject *mesh,
-                       int kind) {
+// `text` after every `word` is removed, blanks around it aside.
+std::string textAfter(std::string text, const std::string &word) {
   for (size_t at; (at = text.find(word)) != std::string::npos;) text.erase(at, word.size());
   const size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
-  text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+  return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// The number of entities of mesh kind `kind`; 0 for no kind.
+int kindCount(LumObject *mesh, int kind) {
   int count = 0;
   LumStatus status{};
   if (kind > 0) lum_GetNumberOfEntities(mesh, kind, &count, &status);
-  return lumReadTypedList(pane, "Input", text, count);
+  return count;
+}
+
+// The typed list of `text` after every `word` is removed (blanks around it aside), bounded by the mesh's
+// entities of `kind`; a refusal is said in `pane` too.
+LumTypedList listAfter(LumViewerTerminal *pane, const std::string &text, const std::string &word,
+                       LumObject *mesh, int kind) {
+  return lumReadTypedList(pane, "Input", textAfter(text, word), kindCount(mesh, kind));
 }
 
 // The console line of a number out of bound; the text of the window's warning in `*warning`.
@@ -444,12 +453,19 @@ void TypedPick::refCommand(const std::string &command) {
 }
 
 void TypedPick::verCommand(const std::string &command) {
-  const LumTypedList list = listAfter(viewer->terminal, command, "ver", object, LUM_TYP_VER);
+  const int nbrVer = kindCount(object, LUM_TYP_VER);
+  // A text that no list reads names no vertex ("1e300", "abc"): said as such, not as a list.
+  const std::string typed = textAfter(command, "ver");
+  if (!lumListCharacters(typed)) {
+    lumRefuseTyped(viewer->terminal,
+                   "  %%%% WARNING: Input: \"%s\" is not a vertex number from 1 to %d, nothing picked \n",
+                   lumShownText(typed).c_str(), nbrVer);
+    return;
+  }
+  const LumTypedList list = lumReadTypedList(viewer->terminal, "Input", typed, nbrVer);
   if (list.values.empty()) return;
   const int v = list.values[0];
   LumStatus status{};
-  int nbrVer = 0;
-  lum_GetNumberOfEntities(object, LUM_TYP_VER, &nbrVer, &status);
   if (v < 1 || v > nbrVer) {
     lumRefuseTyped(viewer->terminal,
                    "  %%%% WARNING: Input: vertex %d is not a number from 1 to %d, nothing picked \n", v,

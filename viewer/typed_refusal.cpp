@@ -12,6 +12,7 @@ void lumRefuseTyped(LumViewerTerminal *pane, const char *format, ...) {
   va_start(args, format);
   lumAppendv(line, format, args);
   va_end(args);
+  if (pane && !pane->firstRefusal(line)) return;
   lum_Printf("%s", line.c_str());
   if (!pane) return;
   const size_t end = line.find_last_not_of(" \n");

@@ -1,10 +1,18 @@
-// The terminal pane as the viewer sees it, and the one way a refused typed value is said.
+// The terminal pane as the viewer sees it, and the one way a refusal in a window is said.
 //
 // A value typed in a window (a panel's edit, the bottom bar's input line, the window-size dialog) that is
-// refused is said in one line, on standard output and in the terminal pane of that window. Every refusal of
-// a typed value goes through lumRefuseTyped, and every reader of typed text takes the pane it reports to, so
+// refused, or an action of the window that is refused for what it was given (a file name too long, a field
+// that cannot warp), is said in one line, on standard output and in the terminal pane of that window. Every
+// such refusal goes through lumRefuseTyped, and every reader of typed text takes the pane it reports to, so
 // that no refusal reaches standard output alone.
+//
+// One typing, one line: an edit is read on Return, again when it loses the focus and again by the button
+// that uses it, and each reading of a refused text would say the same. The pane remembers the last refusal
+// said; the same refusal is said no more until the user changes a text, a box or a choice of the window
+// (`newTyping`, which the main window calls).
 #pragma once
+
+#include <string>
 
 // The terminal pane of the main window: appends one text (one or several lines) in its fixed-pitch font of
 // pixel size 13, set on the pane at every call.
@@ -12,9 +20,20 @@ class LumViewerTerminal {
 public:
   virtual ~LumViewerTerminal() = default;
   virtual void appendText(const char *text) = 0;
+  // True the first time `line` is refused since the last new typing; false when it was said already.
+  bool firstRefusal(const std::string &line) {
+    if (line == lastRefusal) return false;
+    lastRefusal = line;
+    return true;
+  }
+  // The user changed what the window's controls hold: the next refusal is said whatever it is.
+  void newTyping() { lastRefusal.clear(); }
+
+private:
+  std::string lastRefusal;
 };
 
 // Prints the refusal on standard output through lum_Printf as formatted, and appends it to `pane` without its
-// trailing blanks and line end. A null pane (a viewer without a main window, a test of the readers): standard
-// output alone.
+// trailing blanks and line end; nothing when `pane` said the same refusal since the last new typing. A null
+// pane (a viewer without a main window, a test of the readers): standard output alone, every time.
 void lumRefuseTyped(LumViewerTerminal *pane, const char *format, ...) __attribute__((format(printf, 2, 3)));

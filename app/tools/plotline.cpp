@@ -4,6 +4,8 @@
 
 #include "lummsh/editing/editing.h"
 
+#include <string>
+
 void usagePlotLine() {
   printToolLines({"  The format is lumoq4 -plotline -in xxx.mesh[b] -p1 x1 y1 z1 -p2 x1 y1 z1 (-sol "
                   "xxx.sol[b] -out xxx)",
@@ -36,6 +38,20 @@ int runPlotLine(int argc, char **argv, int *readFlags) {
   std::string refusal;
   if (lum_LineSamplingOf(object.get(), &refusal) == LumLineSampling::None) {
     lum_Printf("%s", refusal.c_str());
+    return LUM_TOOL_FAILED;
+  }
+  // Points so far out that placing the mesh along the segment overflows single precision (the rule of a cut
+  // plane's values) would sample nothing: the option is named with its values as typed.
+  if (const int far = lum_LinePointsOverflow(object.get(), P1, P2)) {
+    std::string named;
+    for (const char *option : {"-p1", "-p2"}) {
+      if (!(far & (option[2] == '1' ? 1 : 2))) continue;
+      if (!named.empty()) named += " and ";
+      named += option;
+      for (int k = 0; k < 3; k++) named += std::string(" ") + run.value(option, k);
+    }
+    lum_Printf("  ERROR: %s: the segment overflows single precision on the mesh box: nothing written \n",
+               named.c_str());
     return LUM_TOOL_FAILED;
   }
   if (!run.outputsAllowed({table, "edges.mesh"})) return LUM_TOOL_FAILED;

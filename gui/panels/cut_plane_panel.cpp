@@ -12,7 +12,8 @@
 //
 // A plane is kept in single precision and evaluated there on every point drawn (scene/scene_bounds.h):
 // typed coefficients beyond it, a plane whose values overflow it on the scene box, and three points that
-// span no plane (equal or collinear) or one beyond it are refused with a message; the plane stays.
+// span no plane (equal or collinear) or one beyond it are refused with a message; the plane stays, and the
+// refused coefficient edits show it again.
 #include "gui/panels/cut_plane_panel.h"
 #include "gui/lum_widgets.h"
 
@@ -230,13 +231,9 @@ void LumCutPlanePanel::setParameters() {
 
 bool LumCutPlanePanel::readTypedPlane() {
   if (!aEdi) return false;
-  const std::array<QLumLineEdit *, 4> edits = coefficientEdits();
   double plane[4];
-  // One refused coefficient leaves the whole plane as it is.
-  if (!lumReadTypedPlane(viewer->terminal,
-                         {edits[0]->text(), edits[1]->text(), edits[2]->text(), edits[3]->text()},
-                         viewer->boundingBox, plane, planeCoefValid))
-    return false;
+  // One refused coefficient leaves the whole plane as it is, and the edits show it again.
+  if (!readPlaneEdits(coefficientEdits(), plane, planeCoefValid)) return false;
   planeA = plane[0];
   planeB = plane[1];
   planeC = plane[2];

@@ -346,13 +346,9 @@ void LumLocalModificationsPanel::triDelUpdateButton() {
   LumStatus status{};
   int nbrTri = 0;
   if (viewer->mesh) lum_GetNumberOfEntities(viewer->mesh, LUM_TYP_TRI, &nbrTri, &status);
-  bool outside = false;
-  for (int t : list.values)
-    if (t < 1 || t > nbrTri) {
-      lum_Printf("Triangle %d does not exist so it cannot be removed. \n", t);
-      outside = true;
-    }
-  if (outside) return;
+  if (lumReportValuesPastCount(viewer->terminal, "Indices of triangles", list.values, nbrTri,
+                               "nothing removed"))
+    return;
   // One pass over the triangles; a triangle listed twice goes once.
   lum_RemoveTriangles(viewer->mesh, static_cast<int>(list.values.size()), list.values.data());
   lum_Printf("\n  All input triangles have been successfully removed.\n");

@@ -288,14 +288,9 @@ void LumMeshModificationsPanel::addListCorUpdateButton() {
     lum_Printf("There is at least one argument missing.\n");
     return;
   }
-  if (!mesh) return;
-  bool outside = false;
-  for (int v : values)
-    if (v < 1 || v > mesh->Ver.nbr) {
-      lum_Printf("Vertex %d does not exist so it cannot be added as corner. \n", v);
-      outside = true;
-    }
-  if (outside) return;
+  if (!mesh || lumReportValuesPastCount(viewer->terminal, "Indices of vertices", values, mesh->Ver.nbr,
+                                        "no corner added"))
+    return;
   if (lum_AddCorners(mesh, static_cast<int>(values.size()), values.data()) < 1) return;
   viewer->refreshThroughStateFile();
 }

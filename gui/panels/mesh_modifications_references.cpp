@@ -14,6 +14,7 @@
 #include "render/draw_types.h"
 #include "viewer/typed_list.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -182,6 +183,12 @@ void LumMeshModificationsPanel::chgEltRefUpdate() {
   int ref = 0;
   std::vector<int> list;
   if (!updateArguments(elements, &ref, &list)) return;
+  // The values that name no element are said in one line and left out.
+  const int64_t count = entityCount(viewer->mesh, eltchgRefTyp);
+  if (lumReportValuesPastCount(viewer->terminal, elements.listName, list, count,
+                               "left out, the others changed"))
+    list.erase(std::remove_if(list.begin(), list.end(), [count](int e) { return e < 1 || e > count; }),
+               list.end());
   editKeepingView(
       [&](LumObject *mesh) {
         lum_ModifyObjListRef(mesh, eltchgRefTyp, static_cast<int>(list.size()), list.data(), ref);
@@ -218,12 +225,9 @@ void LumMeshModificationsPanel::updateMrgVertices() {
   // The set of vertices to merge, in the order first listed: each once, the target left out.
   std::vector<char> inSet(static_cast<size_t>(n) + 1, 0);
   std::vector<int> merged;
+  listed.erase(std::remove(listed.begin(), listed.end(), target), listed.end());
+  if (lumReportValuesPastCount(viewer->terminal, "Merge Vertex", listed, n, "no vertex merged")) return;
   for (int v : listed) {
-    if (v == target) continue;
-    if (v < 1 || v > n) {
-      lum_Printf("  Vertex %d does not exist: no vertex merged \n", v);
-      return;
-    }
     if (!inSet[v]) {
       inSet[v] = 1;
       merged.push_back(v);

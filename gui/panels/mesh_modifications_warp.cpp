@@ -43,6 +43,10 @@ bool warpFits(const double *xyz, const double *vectors, int n, int dim, double s
   return true;
 }
 
+QString scaleText(double scale) {
+  return QString("%1").arg(scale);
+}
+
 } // namespace
 
 bool LumMeshModificationsPanel::savedCoordinatesFit(LumObject *mesh) {
@@ -74,8 +78,9 @@ void LumMeshModificationsPanel::applyWarpCrd() {
   const int dim = mesh->dim == 2 ? 2 : 3, n = mesh->Ver.nbr;
   const int perVertex = lum_GetSolutionSize(dim, fieldTyp, nbrNod);
   if (!values || perVertex != dim || nbrEnt < n || !mesh->crdVer) {
-    lum_Printf("%%Warning: Warp: field %d is no vector field of the %d vertices: nothing moves \n",
-               viewer->warpField, n);
+    lumRefuseTyped(viewer->terminal,
+                   "%%Warning: Warp: field %d is no vector field of the %d vertices: nothing moves \n",
+                   viewer->warpField, n);
     setWarpBox(false);
     return;
   }
@@ -162,7 +167,10 @@ void LumMeshModificationsPanel::setWarpscalingparam() {
   warpScaleEdi->setText(text);
   window->setFocus(Qt::OtherFocusReason);
   double scale = 0;
-  if (lumReadTypedReal(viewer->terminal, {"Scale Factor Warp"}, text, &scale)) viewer->warpScale = scale;
+  if (lumReadTypedReal(viewer->terminal, {"Scale Factor Warp"}, text, &scale))
+    viewer->warpScale = scale;
+  else
+    warpScaleEdi->setText(scaleText(viewer->warpScale)); // the scaling in force, as the refresh shows it
 }
 
 void LumMeshModificationsPanel::setwarpithSolBox() {
@@ -184,7 +192,7 @@ void LumMeshModificationsPanel::setwarpithSolBox() {
       warpithSolBox->setCurrentIndex(i);
       break;
     }
-  warpScaleEdi->setText(QString("%1").arg(viewer->warpScale));
+  warpScaleEdi->setText(scaleText(viewer->warpScale));
 }
 
 void LumMeshModificationsPanel::enableWarpWidgets() {

@@ -2,11 +2,13 @@
 
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
+#include "gui/typed_number.h"
 #include "lummsh/core/core.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 LumPanel::LumPanel(LumMeshViewerWidget *window)
     : QWidget(window, Qt::Window), window(window), viewer(window->viewer), index(window->index) {}
@@ -87,6 +89,21 @@ QString LumPanel::planeCoefficientText(double value) {
     if (static_cast<float>(text.toDouble()) == f) return text;
   }
   return QString::number(static_cast<double>(f), 'g', 9);
+}
+
+bool LumPanel::readPlaneEdits(const std::array<QLumLineEdit *, 4> &edits, double plane[4], bool valid[4]) {
+  bool read[4];
+  const bool planeRead = lumReadTypedPlane(
+      viewer->terminal, {edits[0]->text(), edits[1]->text(), edits[2]->text(), edits[3]->text()},
+      viewer->boundingBox, plane, read);
+  if (valid) std::copy(read, read + 4, valid);
+  if (planeRead) return true;
+  const bool whole = std::all_of(read, read + 4, [](bool r) { return r; });
+  double inForce[4];
+  viewer->getCutPlaneEquation(inForce);
+  for (int i = 0; i < 4; i++)
+    if (whole || !read[i]) edits[i]->setText(planeCoefficientText(inForce[i]));
+  return false;
 }
 
 QLumPushButton *LumPanel::namedButton(const char *pattern, const char *text, int width,

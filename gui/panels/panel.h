@@ -9,6 +9,7 @@
 
 #include <QMetaMethod>
 #include <QWidget>
+#include <array>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -136,6 +137,10 @@ public:
   // the same single-precision value, the precision the plane is kept in, so that reading the edit back never
   // moves the plane.
   static QString planeCoefficientText(double value);
+  // The four coefficient edits read as a cut plane (typed_number.h: each coefficient, then the plane on the
+  // viewer's scene box) into `plane`, each verdict into `valid` when given. False after a refusal: the
+  // refused edits, or all four when the plane was refused as a whole, show the viewer's plane in force again.
+  bool readPlaneEdits(const std::array<QLumLineEdit *, 4> &edits, double plane[4], bool valid[4] = nullptr);
 
 protected:
   // The panel's outer box (margins 5, spacing 1, top-aligned, fixed size) around its one group; the panel is

@@ -1,9 +1,10 @@
 // The plot-over-line panel. The points live only in the six edits; Return in any of them turns every
 // decimal comma into a point, and "Plot Over Line" samples the mesh's vertex fields along the segment into
 // "plotline.dat" and "edges.mesh" in the current directory, as the -plotline tool does. Each coordinate is
-// one finite number (typed_number.h); like the tool, the panel refuses to write over a mesh or solution
-// shown by the windows of the run, and what makes a run write nothing (a mesh without the kinds it samples,
-// P1 = P2, a segment that crosses no element, a failed write) is said in the terminal pane too.
+// one finite number (typed_number.h), and points whose use would overflow single precision are refused,
+// naming the point; like the tool, the panel refuses to write over a mesh or solution shown by the windows of
+// the run, and what makes a run write nothing (a mesh without the kinds it samples, P1 = P2, a segment that
+// crosses no element, a failed write) is said in the terminal pane too.
 #include "gui/panels/plot_over_line_panel.h"
 
 #include "gui/lum_widgets.h"
@@ -17,6 +18,7 @@
 #include "render/draw_types.h"
 #include "scene/window_group.h"
 #include "viewer/mesh_viewer.h"
+#include "viewer/text_append.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -105,6 +107,21 @@ void LumPlotOverLinePanel::plotLineExtract() {
   for (int i = 0; i < 6; i++)
     if (!lumReadTypedReal(viewer->terminal, {names[i]}, point[i]->text(), &P[i])) return;
   if (!viewer->mesh) return;
+  // Points so far out that placing the mesh along the segment would overflow single precision (the rule of a
+  // cut plane's values) sample nothing: the point is named, as the cut plane's values are.
+  if (const int far = lum_LinePointsOverflow(viewer->mesh, P, P + 3)) {
+    std::string named;
+    for (int k = 0; k < 2; k++) {
+      if (!(far & (1 << k))) continue;
+      if (!named.empty()) named += " and ";
+      lumAppendf(named, "P%d %g %g %g", k + 1, P[3 * k], P[3 * k + 1], P[3 * k + 2]);
+    }
+    lumRefuseTyped(viewer->terminal,
+                   "  %%%% WARNING: %s: the segment overflows single precision on the mesh box, nothing "
+                   "written \n",
+                   named.c_str());
+    return;
+  }
   // The table and the mesh of edges go to the working folder: never over a mesh or solution that a window of
   // the run shows, under the names as given and as the readers complete a name without its extension.
   const std::string table = "plotline.dat";

@@ -236,7 +236,8 @@ bool LumSolutionFilterPanel::filterSol(bool show, LumObject *target) {
   if (!range.valid) return false;
   const int asked = target ? 0 : lumTypedCount(soln), askedVertices = lumTypedCount(solnver);
   if (range.min > range.max) {
-    lum_Printf("#ERROR min given %f is greater than max given %f \n", range.min, range.max);
+    lumRefuseTyped(viewer->terminal, "#ERROR min given %g is greater than max given %g \n", range.min,
+                   range.max);
     return false;
   }
   LumObject *mesh = viewer->mesh;
@@ -369,10 +370,9 @@ int LumSolutionFilterPanel::writeFilteredMesh(const QString &chosen) {
   }
   if (!filterSol(false, copy.get())) return LUM_FAILURE;
   checksurfMesh(copy.get(), nullptr, nullptr, 0, 0);
-  const int written =
-      lumdialogs::writeReported(name, "lum_WriteMesh", "Mesh", [&](const char *bytes, LumStatus *status) {
-        return lum_WriteMesh(copy.get(), bytes, status);
-      });
+  const int written = lumdialogs::writeReported(
+      viewer->terminal, name, "lum_WriteMesh", "Mesh",
+      [&](const char *bytes, LumStatus *status) { return lum_WriteMesh(copy.get(), bytes, status); });
   LumStatus status{};
   lum_PrintMeshInfo(copy.get(), &status);
   return written;

@@ -1,10 +1,11 @@
 // The solution panel's palette, isoline, cut-off and hiding slots.
 //
 // Typed numbers accept a decimal comma and are read by the typed-number reader: a text that is not one
-// number in single precision is refused with a message and changes nothing. The edits keep what was typed
-// until the next refresh writes the applied values back. Typed levels that decrease are refused with a
-// message and the palette keeps its levels (the colour bar and the bands need increasing levels). A linked
-// window without a palette is left out of the palette changes.
+// number in single precision is refused with a message and changes nothing: the refused edit shows the
+// value in force again. The other edits keep what was typed until the next refresh writes the applied values
+// back. Typed levels that decrease are refused with a message and the palette keeps its levels (the colour
+// bar and the bands need increasing levels), which the edits show again. A linked window without a palette
+// is left out of the palette changes.
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
 #include "gui/panels/solution_panel.h"
@@ -138,31 +139,51 @@ bool LumSolutionPanel::readPaletteEdits(const PaletteEdits &edits) {
   const char *const names[5] = {"Pal Min", "Pal 2", "Pal 3", "Pal 4", "Pal Max"};
   std::array<float, 5> typed;
   for (int i = 0; i < 5; i++)
-    if (!lumReadTypedFloat(viewer->terminal, names[i], edits[i]->text(), &typed[i])) return false;
+    if (!lumReadTypedFloat(viewer->terminal, names[i], edits[i]->text(), &typed[i])) {
+      showLevelInForce(edits, i);
+      return false;
+    }
   palLevels = typed;
   return true;
+}
+
+void LumSolutionPanel::showLevelInForce(const PaletteEdits &edits, int i) {
+  if (const LumDrawPalette *palette = viewer->solutionPalette)
+    edits[i]->setText(levelText(palette->levels[i]));
 }
 
 void LumSolutionPanel::setCutoffVal() {
   readCutoffEdits(CutoffBelowEdi, CutoffAboveEdi);
 }
 
-bool LumSolutionPanel::readCutoffEdits(const QLineEdit *below, const QLineEdit *above) {
+bool LumSolutionPanel::readCutoffEdits(QLineEdit *below, QLineEdit *above) {
   if (!below || !above) return false;
+  const struct {
+    const char *name;
+    QLineEdit *edit;
+    double LumRenderOption::*inForce;
+  } fields[2] = {{"Cutoff below", below, &LumRenderOption::CutoffBelowVal},
+                 {"Cutoff above", above, &LumRenderOption::CutoffAboveVal}};
   std::array<float, 2> typed;
   // An infinite cut-off is no cut-off: the refresh shows the default ones as "-inf" and "inf".
-  if (!lumReadTypedFloat(viewer->terminal, "Cutoff below", below->text(), &typed[0], true) ||
-      !lumReadTypedFloat(viewer->terminal, "Cutoff above", above->text(), &typed[1], true))
-    return false;
+  for (int i = 0; i < 2; i++)
+    if (!lumReadTypedFloat(viewer->terminal, fields[i].name, fields[i].edit->text(), &typed[i], true)) {
+      fields[i].edit->setText(levelText(viewer->renderOptions.*fields[i].inForce));
+      return false;
+    }
   cutoffValues = typed;
   return true;
+}
+
+QString LumSolutionPanel::levelText(double v) {
+  return QString("%1").arg(v, 0, 'g', -1);
 }
 
 void LumSolutionPanel::setUpdateCutOff() {
   applyCutoffs(CutoffBelowEdi, CutoffAboveEdi);
 }
 
-void LumSolutionPanel::applyCutoffs(const QLineEdit *belowEdit, const QLineEdit *aboveEdit) {
+void LumSolutionPanel::applyCutoffs(QLineEdit *belowEdit, QLineEdit *aboveEdit) {
   if (!readCutoffEdits(belowEdit, aboveEdit)) return;
   const double below = cutoffValues[0], above = cutoffValues[1];
   viewer->renderOptions.CutoffBelowVal = below;
@@ -181,7 +202,13 @@ void LumSolutionPanel::applyCutoffs(const QLineEdit *belowEdit, const QLineEdit 
 // --- The palette's levels ---
 
 bool LumSolutionPanel::applyTypedLevels(const PaletteEdits &edits) {
-  return readPaletteEdits(edits) && applyLevels();
+  if (!readPaletteEdits(edits)) return false;
+  if (applyLevels()) return true;
+  if (const LumDrawPalette *palette = viewer->solutionPalette) {
+    writePaletteEdits(edits, palette->levels);
+    std::copy(palette->levels, palette->levels + 5, palLevels.begin());
+  }
+  return false;
 }
 
 bool LumSolutionPanel::applyLevels() {
@@ -227,9 +254,11 @@ void LumSolutionPanel::setInterpolatePal() {
 // middle edits hold (empty ones included), then the five are applied.
 void LumSolutionPanel::interpolateLevels(const PaletteEdits &edits) {
   float p[5];
-  if (!lumReadTypedFloat(viewer->terminal, "Pal Min", edits[0]->text(), &p[0]) ||
-      !lumReadTypedFloat(viewer->terminal, "Pal Max", edits[4]->text(), &p[4]))
-    return;
+  for (int i : {0, 4})
+    if (!lumReadTypedFloat(viewer->terminal, i == 0 ? "Pal Min" : "Pal Max", edits[i]->text(), &p[i])) {
+      showLevelInForce(edits, i);
+      return;
+    }
   p[2] = (p[0] + p[4]) / 2;
   p[1] = (p[0] + p[2]) / 2;
   p[3] = (p[4] + p[2]) / 2;

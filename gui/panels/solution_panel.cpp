@@ -25,10 +25,6 @@ namespace {
 
 using Items = std::initializer_list<std::pair<const char *, int>>;
 
-QString formatLevel(double v) {
-  return QString("%1").arg(v, 0, 'g', -1);
-}
-
 } // namespace
 
 LumSolutionPanel::LumSolutionPanel(LumMeshViewerWidget *window) : LumPanel(window) {
@@ -393,9 +389,9 @@ void LumSolutionPanel::updateWidgetSol() {
   check(HideSolSurfOnBox, o.HideSolSurfOn);
   check(HideSolVolOnBox, o.HideSolVolOn);
   if (const LumDrawPalette *palette = viewer->solutionPalette; palette && viewer->solutionShown) {
-    for (int i = 0; i < 5; i++) palEdi[i]->setText(formatLevel(palette->levels[i]));
-    CutoffBelowEdi->setText(formatLevel(o.CutoffBelowVal));
-    CutoffAboveEdi->setText(formatLevel(o.CutoffAboveVal));
+    for (int i = 0; i < 5; i++) palEdi[i]->setText(levelText(palette->levels[i]));
+    CutoffBelowEdi->setText(levelText(o.CutoffBelowVal));
+    CutoffAboveEdi->setText(levelText(o.CutoffAboveVal));
     nbrIsoBox->setValue(palette->nbrIso);
     check(UsePalBox, palette->userFixed);
   }

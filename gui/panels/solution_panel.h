@@ -59,9 +59,11 @@ public:
   // What the palette, cut-off and component controls do, on the edits given: this panel's own, or the
   // state manager's, whose buttons share these rules.
   using PaletteEdits = std::array<QLumLineEdit *, 5>;
-  // The five edits into `palLevels`; false, with `palLevels` kept, after a refused text (typed_number.h).
+  // The five edits into `palLevels`; false, with `palLevels` kept, after a refused text (typed_number.h): the
+  // refused edit shows the palette's level in force again.
   bool readPaletteEdits(const PaletteEdits &edits);
-  // The typed levels applied when they do not decrease; false (after a message) when they do.
+  // The typed levels applied when they do not decrease; false (after a message) when they do, and the
+  // edits show the palette kept.
   bool applyTypedLevels(const PaletteEdits &edits);
   // The same for the levels already read into `palLevels`.
   bool applyLevels();
@@ -70,9 +72,14 @@ public:
   // levels first, which stay when the maximum is not positive.
   void interpolateLevels(const PaletteEdits &edits);
   void logLevels(const PaletteEdits &edits);
-  // The two edits into `cutoffValues`; then applied to the viewer (and the linked ones under propSol).
-  bool readCutoffEdits(const QLineEdit *below, const QLineEdit *above);
-  void applyCutoffs(const QLineEdit *below, const QLineEdit *above);
+  // The two edits into `cutoffValues`; then applied to the viewer (and the linked ones under propSol). A
+  // refused edit shows the cut-off in force again.
+  bool readCutoffEdits(QLineEdit *below, QLineEdit *above);
+  void applyCutoffs(QLineEdit *below, QLineEdit *above);
+  // A level or a cut-off as the edits show it.
+  static QString levelText(double v);
+  // After a refused level: edit `i` of `edits` shows the palette's level in force again.
+  void showLevelInForce(const PaletteEdits &edits, int i);
   // The vector component named by a combo text ("Norm", "X Component", ...), here and under propSol in
   // every linked window.
   void applyVectorComponent(const QString &text);

@@ -115,7 +115,7 @@ public:
 
 private:
   // Reads the four plane edits into planeCoefficients and the viewer's equation; after a refused text
-  // (typed_number.h) nothing changes and false is returned.
+  // (typed_number.h) nothing changes, the refused edit shows the plane in force, and false is returned.
   bool readTypedStatePlane();
   // One check box of the flag table set to `state` here, then through the same box of every linked window
   // under "Propagate Buttons".

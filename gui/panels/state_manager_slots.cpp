@@ -211,11 +211,7 @@ bool LumStateManagerPanel::readTypedStatePlane() {
   for (const QLumLineEdit *e : planeStateEdi)
     if (!e) return false;
   double plane[4];
-  if (!lumReadTypedPlane(viewer->terminal,
-                         {planeStateEdi[0]->text(), planeStateEdi[1]->text(), planeStateEdi[2]->text(),
-                          planeStateEdi[3]->text()},
-                         viewer->boundingBox, plane))
-    return false;
+  if (!readPlaneEdits(planeStateEdi, plane)) return false;
   for (int i = 0; i < 4; i++) planeCoefficients[i] = plane[i];
   viewer->setCutPlaneEquation(plane[0], plane[1], plane[2], plane[3]);
   return true;

@@ -7,7 +7,7 @@
 // Translation, field of view and the rotations from angles or presets reach every linked window (later ones
 // first, then earlier ones, whatever the propagation preferences); centre, typed quaternion and axis stay in
 // this window. A typed quaternion is applied as typed, not normalised, except an all-zero one, which the
-// scene refuses.
+// scene refuses. After a refusal the fields show the view in force again.
 #include "gui/panels/view_panel.h"
 #include "gui/lum_widgets.h"
 
@@ -249,7 +249,10 @@ void LumViewPanel::setWindowSizeState() {
 void LumViewPanel::setCenter() {
   if (!Center1Edi) return;
   std::array<double, 3> c;
-  if (!rowValues<3>(viewer->terminal, "Center", "xyz", {Center1Edi, Center2Edi, Center3Edi}, &c)) return;
+  if (!rowValues<3>(viewer->terminal, "Center", "xyz", {Center1Edi, Center2Edi, Center3Edi}, &c)) {
+    updateWidgetState();
+    return;
+  }
   viewer->setRotationCenter(c.data());
   viewer->setSceneAndPlaneCenter(c.data());
   window->renderViewer(viewer);
@@ -258,13 +261,18 @@ void LumViewPanel::setCenter() {
 void LumViewPanel::setRot() {
   if (!Rot1Edi) return;
   std::array<double, 4> q;
-  if (!rowValues<4>(viewer->terminal, "Rotation", "wxyz", {Rot1Edi, Rot2Edi, Rot3Edi, Rot4Edi}, &q)) return;
+  if (!rowValues<4>(viewer->terminal, "Rotation", "wxyz", {Rot1Edi, Rot2Edi, Rot3Edi, Rot4Edi}, &q)) {
+    updateWidgetState();
+    return;
+  }
   const QQuaternion rotation = toSinglePrecision(q);
   const std::string refusal = LumSceneWindow::rotationRefusal(rotation);
-  if (refusal.empty())
-    viewer->setSceneRotation(rotation);
-  else
+  if (!refusal.empty()) {
     lumRefuseTyped(viewer->terminal, "%s", refusal.c_str());
+    updateWidgetState();
+    return;
+  }
+  viewer->setSceneRotation(rotation);
   window->renderViewer(viewer);
 }
 
@@ -341,8 +349,10 @@ void LumViewPanel::setviewz2() {
 void LumViewPanel::setTrans() {
   if (!Trans1Edi) return;
   std::array<double, 3> typed;
-  if (!rowValues<3>(viewer->terminal, "Translation", "xyz", {Trans1Edi, Trans2Edi, Trans3Edi}, &typed))
+  if (!rowValues<3>(viewer->terminal, "Translation", "xyz", {Trans1Edi, Trans2Edi, Trans3Edi}, &typed)) {
+    updateWidgetState();
     return;
+  }
   const QVector3D t(static_cast<float>(typed[0]), static_cast<float>(typed[1]), static_cast<float>(typed[2]));
   viewer->trackball.setTranslation(t);
   window->renderViewer(viewer);

@@ -13,6 +13,7 @@
 #include "lummsh/core/lists.h"
 #include "lummsh/core/node_orderings.h"
 #include "lummsh/core/pending_files.h"
+#include "lummsh/core/single_precision.h"
 #include "lummsh/core/status.h"
 #include "lummsh/core/text_files.h"
 #include "lummsh/core/type_codes.h"

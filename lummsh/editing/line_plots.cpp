@@ -496,3 +496,35 @@ int PlotOverLine3D(LumObject *object, const double P1[3], const double P2[3], co
     return plot.write(fileName, 3, why);
   });
 }
+
+int lum_LinePointsOverflow(const LumObject *object, const double P1[3], const double P2[3]) {
+  const double inf = std::numeric_limits<double>::infinity();
+  double box[6] = {inf, -inf, inf, -inf, inf, -inf};
+  const int n = object && object->crdVer ? object->Ver.nbr : 0;
+  for (int64_t v = 1; v <= n; v++)
+    for (int c = 0; c < 3; c++) {
+      const double x = object->crdVer[3 * v + c];
+      box[2 * c] = std::min(box[2 * c], x);
+      box[2 * c + 1] = std::max(box[2 * c + 1], x);
+    }
+  // How far each point lies outside the vertices' box (its own size without vertices).
+  double far[2] = {0, 0};
+  const double *P[2] = {P1, P2};
+  for (int k = 0; k < 2; k++)
+    for (int c = 0; c < 3; c++) {
+      const double x = P[k][c];
+      far[k] = std::max(far[k], n ? std::max(box[2 * c] - x, x - box[2 * c + 1]) : std::fabs(x));
+    }
+  bool fits = true;
+  for (int k = 0; k < 2; k++)
+    for (int c = 0; c < 3; c++) {
+      fits = fits && lumFiniteSingle(P[k][c]);
+      box[2 * c] = std::min(box[2 * c], P[k][c]);
+      box[2 * c + 1] = std::max(box[2 * c + 1], P[k][c]);
+    }
+  // The sampler measures every point along the segment by its value on the plane through P1 normal to it.
+  const double D[3] = {P2[0] - P1[0], P2[1] - P1[1], P2[2] - P1[2]};
+  const double plane[4] = {D[0], D[1], D[2], -(D[0] * P1[0] + D[1] * P1[1] + D[2] * P1[2])};
+  if (fits && lumPlaneDrawable(plane, box)) return 0;
+  return far[0] > far[1] ? 1 : far[1] > far[0] ? 2 : 3;
+}

@@ -162,7 +162,8 @@ TEST_F(CutPanelRun, TypedCoefficientsAndUpdate) {
   v->setCutPlaneEquation(0, 1, 0, -0.25);
   w->updateWidgetClip();
   // A decimal comma reads as a point; a text that is not one finite number is refused, naming the field and
-  // the text, and the plane stays as it was while any coefficient is refused (Update included).
+  // the text, the plane stays as it was (Update included), and the refused edit shows the plane's value
+  // again.
   guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "aEdi"), "0,5");
   EXPECT_EQ(w->cutPlanePanel->planeA, 0.5);
   EXPECT_TRUE(w->cutPlanePanel->planeCoefValid[0]);
@@ -172,19 +173,24 @@ TEST_F(CutPanelRun, TypedCoefficientsAndUpdate) {
             "changed \n");
   EXPECT_EQ(w->cutPlanePanel->planeB, 1);
   EXPECT_FALSE(w->cutPlanePanel->planeCoefValid[1]);
-  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "bEdi"), "1");
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "bEdi")->text(), "1");
   out = guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "cEdi"), "nan");
   EXPECT_EQ(out,
             "  %% WARNING: Cut plane c: \"nan\" is not a number from -3.40282e+38 to 3.40282e+38, nothing "
             "changed \n");
   EXPECT_EQ(w->cutPlanePanel->planeC, 0) << "no finite number keeps the plane's c";
-  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "aEdi"), "1");
-  EXPECT_EQ(equation(v), (std::vector<double>{0.5, 1, 0, -0.25}));
-  testing::internal::CaptureStdout();
-  QTest::mouseClick(guitest::control<QLumPushButton>(w, "updBox"), Qt::LeftButton);
-  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "cEdi")->text(), "0");
+  guitest::control<QLumLineEdit>(w, "cEdi")->setText("nan");
+  out = guitest::console(
+      [&] { QTest::mouseClick(guitest::control<QLumPushButton>(w, "updBox"), Qt::LeftButton); });
+  EXPECT_EQ(out,
+            "  %% WARNING: Cut plane c: \"nan\" is not a number from -3.40282e+38 to 3.40282e+38, nothing "
+            "changed \n");
   EXPECT_FALSE(v->useCutPlane);
   EXPECT_EQ(equation(v), (std::vector<double>{0.5, 1, 0, -0.25}));
+  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "cEdi")->text(), "0");
+  guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "aEdi"), "1");
+  EXPECT_EQ(equation(v), (std::vector<double>{1, 1, 0, -0.25}));
 
   guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "bEdi"), "0");
   guitest::typeAndReturn(guitest::control<QLumLineEdit>(w, "cEdi"), "0");

@@ -210,10 +210,12 @@ TEST_F(LocalModificationsPanel, DeletionRemovesEachListedTriangleOnce) {
   EXPECT_EQ(out.rfind("\n  All input triangles have been successfully removed.\n", 0), 0u) << out;
   EXPECT_EQ(triangles(w->viewer->mesh), without(original, {3, 5, 7}));
 
-  // Out of range: each value outside is named, nothing is removed.
+  // Out of range: the values outside are said in one line, nothing is removed.
   start(1);
   out = typeAndClick("triDelEdi%1", "3,99", "triDelBoxUpdate:%1");
-  EXPECT_EQ(out, "Triangle 99 does not exist so it cannot be removed. \n");
+  EXPECT_EQ(
+      out,
+      "  %% WARNING: Indices of triangles: 1 of the 2 values is not from 1 to 50 (99): nothing removed \n");
   EXPECT_EQ(triangles(w->viewer->mesh), original);
   EXPECT_EQ(typeAndClick("triDelEdi%1", "", "triDelBoxUpdate:%1"),
             "There is at least one argument missing.\n");

@@ -17,7 +17,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTimer>
 #include <set>
 #include <vector>
@@ -212,6 +214,38 @@ TEST_F(GuiTest, TerminalHeightSettingShapesNewWindows) {
   const auto run = openRun(1);
   EXPECT_EQ(run[0]->terminal.height(), 150);
   EXPECT_EQ(run[0]->height(), 600 + 150 + 20 + menuHeight(run[0]));
+  closeQuietly(run);
+}
+
+// The terminal pane keeps its last line in view when the window is resized and its lines wrap anew; a pane
+// that the user scrolled back stays where he put it.
+TEST_F(GuiTest, TerminalPaneKeepsItsLastLineInViewWhenTheWindowIsResized) {
+  const auto run = openRun(1);
+  LumMeshViewerWidget *w = run[0];
+  LumTerm &pane = w->terminal;
+  const std::string words = " a line of the pane that wraps when the window is narrow enough";
+  for (int i = 1; i <= 40; i++) pane.appendText(("line " + std::to_string(i) + words + words).c_str());
+  lumtest::processEvents(100);
+  auto lastLineShown = [&] {
+    QTextCursor end(pane.document());
+    end.movePosition(QTextCursor::End);
+    const QRect at = pane.cursorRect(end);
+    return at.top() >= 0 && at.bottom() <= pane.viewport()->height();
+  };
+  ASSERT_TRUE(lastLineShown());
+  for (int width : {500, 300}) {
+    SCOPED_TRACE(width);
+    w->resize(width, w->height());
+    lumtest::processEvents(100);
+    ASSERT_EQ(pane.width(), width);
+    EXPECT_TRUE(lastLineShown());
+  }
+  // Scrolled back to its first line, the pane stays there through a resize.
+  pane.scrollBar->triggerAction(QAbstractSlider::SliderToMinimum);
+  w->resize(200, w->height());
+  lumtest::processEvents(100);
+  EXPECT_EQ(pane.scrollBar->value(), 0);
+  EXPECT_FALSE(lastLineShown());
   closeQuietly(run);
 }
 

@@ -145,7 +145,9 @@ TEST_F(MeshModifTest, CleanMeshMergeDuplicatesAndCorners) {
 
   edit("addListCorEdi")->setText("3,15");
   std::string out = click("addListCorBoxUpdate:");
-  EXPECT_EQ(out, "Vertex 15 does not exist so it cannot be added as corner. \n");
+  EXPECT_EQ(
+      out,
+      "  %% WARNING: Indices of vertices: 1 of the 2 values is not from 1 to 9 (15): no corner added \n");
   EXPECT_EQ(v()->mesh->Cor.nbr, 0) << "nothing added, vertex 3 included";
   edit("addListCorEdi")->setText("");
   EXPECT_EQ(click("addListCorBoxUpdate:"), "There is at least one argument missing.\n");
@@ -172,7 +174,8 @@ TEST_F(MeshModifTest, TypedVertexMergeChecksItsVerticesAndTarget) {
       {"3", "3", "  No valid vertex to merge \n", 9},
       {"5,7", "0", "  The target vertex 0 does not exist (1 to 9): no vertex merged \n", 9},
       {"5", "10", "  The target vertex 10 does not exist (1 to 9): no vertex merged \n", 9},
-      {"5,99", "9", "  Vertex 99 does not exist: no vertex merged \n", 9},
+      {"5,99", "9",
+       "  %% WARNING: Merge Vertex: 1 of the 2 values is not from 1 to 9 (99): no vertex merged \n", 9},
   };
   for (const Case &c : cases) {
     edit("mrgVerPicked1Edi")->setText(c.list);
@@ -231,7 +234,13 @@ TEST_F(MeshModifTest, HugeTypedRangesAreRefusedBeforeTheyAreMade) {
   EXPECT_EQ(analysed.substr(analysed.size() - 22), "100 ... (999900 more)\n");
   const std::string updated = click("chgEltRefUpdateBox:");
   EXPECT_LT(updated.size(), 1000u) << updated.substr(0, 1000);
-  EXPECT_NE(updated.find("lum_ModifyObjListRef: 999982 more values out of bound\n"), std::string::npos);
+  EXPECT_EQ(updated.find("out of bound"), std::string::npos) << updated.substr(0, 1000);
+  EXPECT_EQ(
+      updated.rfind("  %% WARNING: Num Elements: 999992 of the 1000000 values are not from 1 to 8 (the first "
+                    "9): left out, the others changed \n",
+                    0),
+      0u)
+      << updated.substr(0, 1000);
   for (int t = 1; t <= 8; t++) EXPECT_EQ(v()->mesh->Tri.ref[t], 7);
 }
 
@@ -257,8 +266,9 @@ TEST_F(MeshModifTest, ListsOfOtherCharactersAreRefused) {
 }
 
 // The bound of a list follows the mesh: on a grid of 741 x 741 squares, 1,098,162 triangles (more than the
-// 2^20 values a list may name on any mesh), a list up to twice that count is read whole (a value past the
-// count is named out of bound, the others change); a longer one is refused at once and nothing changes.
+// 2^20 values a list may name on any mesh), a list up to twice that count is read whole (the values past the
+// count are said in one line, in the terminal pane too, with how many they are and the first of them; the
+// others change); a longer one is refused at once and nothing changes.
 TEST_F(MeshModifTest, ListsNameAsManyValuesAsTheMeshHasEntities) {
   constexpr int n = 741, triangles = 2 * n * n;
   std::string text =
@@ -281,7 +291,15 @@ TEST_F(MeshModifTest, ListsNameAsManyValuesAsTheMeshHasEntities) {
     std::string said; // the start of the console; the whole of it for a refusal
     int refNow;       // every triangle's reference after the click
   } rows[] = {
-      {"1-1098163", "7", "lum_ModifyObjOneRef: Value 1098163 out of bound\n", 7},
+      {"1-1098163", "7",
+       "  %% WARNING: Num Elements: 1 of the 1098163 values is not from 1 to 1098162 (1098163): left out, "
+       "the "
+       "others changed \n",
+       7},
+      {"1-2196324", "6",
+       "  %% WARNING: Num Elements: 1098162 of the 2196324 values are not from 1 to 1098162 (the first "
+       "1098163): left out, the others changed \n",
+       6},
       {"1-1098162,7", "8", "", 8},
       {"1-1098162", "9", "", 9},
       {"1-2196325", "5",
@@ -296,10 +314,15 @@ TEST_F(MeshModifTest, ListsNameAsManyValuesAsTheMeshHasEntities) {
   for (const auto &r : rows) {
     edit("chgRefOut_")->setText(r.ref);
     edit("chgRefNum_")->setText(r.typed);
+    w()->terminal.clear();
     const std::string out = click("chgEltRefUpdateBox:");
     const bool refused = out.find("refused") != std::string::npos;
     EXPECT_EQ(refused, r.said.find("refused") != std::string::npos) << r.typed;
     EXPECT_EQ(refused ? out : out.substr(0, r.said.size()), r.said) << r.typed;
+    const QString said = QString::fromStdString(r.said).trimmed();
+    if (!said.isEmpty()) {
+      EXPECT_TRUE(w()->terminal.toPlainText().contains(said)) << r.typed;
+    }
     int changed = 0;
     for (int t = 1; t <= triangles; t++) changed += v()->mesh->Tri.ref[t] == r.refNow;
     EXPECT_EQ(changed, triangles) << r.typed;
@@ -321,6 +344,9 @@ TEST_F(MeshModifTest, TypedIntegersAreRefusedUnlessWhole) {
                                   " is not an integer from -2147483648 to 2147483647, nothing changed \n";
     edit("chgRefOut_")->setText(typed);
     EXPECT_EQ(click("chgEltRefAnalyseBox:"), reference);
+    // Typed anew: said anew (a refusal is said once per typing).
+    edit("chgRefOut_")->clear();
+    edit("chgRefOut_")->setText(typed);
     EXPECT_EQ(click("chgEltRefUpdateBox:"), reference);
     EXPECT_EQ(v()->mesh->Tri.ref[1], 1) << typed;
     edit("mrgVerPicked2Edi")->setText(typed);

@@ -1,6 +1,7 @@
 // Picking by typed number: numbers, reference lists and vertex balls typed into the bottom bar's input line,
 // run on the viewer of a window with a small mesh.
 #include "gl_test_harness.h"
+#include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
 #include "gui/pick_by_number.h"
 #include "gui_fixtures.h"
@@ -70,7 +71,9 @@ protected:
   }
 
   // Types `text` with the kind `drawType` chosen, as the bar's Return does; returns the console.
+  // The text as the user types it in the input line, then read as on Return.
   std::string typed(const QString &text, int drawType) {
+    w->bottomBar.inputEdit->setText(text);
     testing::internal::CaptureStdout();
     lumValidRegExp(&w->bottomBar, object, text, drawType, &pickType, &pickNumber);
     return testing::internal::GetCapturedStdout();
@@ -256,6 +259,9 @@ std::string notAList(const std::string &text) {
   return "  %% WARNING: Input: \"" + text +
          "\" is not a list of integers (digits, blanks, commas and dashes), nothing changed \n";
 }
+std::string notAVertex(const std::string &text) {
+  return "  %% WARNING: Input: \"" + text + "\" is not a vertex number from 1 to 8, nothing picked \n";
+}
 
 } // namespace
 
@@ -288,13 +294,13 @@ TEST_F(TypedPickTest, FailuresAreReportedAndPickNothing) {
       {"ver -5", kTriangle, "  %% WARNING: Input: vertex -5 is not a number from 1 to 8, nothing picked \n",
        ""},
       // A list is digits, blanks, commas and dashes: "ref 3/7" once named references 3 to 7, "ver 1.5"
-      // vertex 1.
+      // vertex 1; what follows "ver" names a vertex, and a text that is none says so.
       {"ref 1.5", kTriangle, notAList("1.5"), ""},
       {"ref 3/7", kTriangle, notAList("3/7"), ""},
       {"ref abc", kTriangle, notAList("abc"), ""},
-      {"ver 1.5", kTriangle, notAList("1.5"), ""},
-      {"ver 1e9", kTriangle, notAList("1e9"), ""},
-      {"ver x2", kTriangle, notAList("x2"), ""},
+      {"ver 1.5", kTriangle, notAVertex("1.5"), ""},
+      {"ver 1e9", kTriangle, notAVertex("1e9"), ""},
+      {"ver x2", kTriangle, notAVertex("x2"), ""},
   };
   for (const Case &c : cases) {
     LumDrawObject *marked = drawable(kTriangle, 3);

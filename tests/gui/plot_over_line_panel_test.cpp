@@ -183,7 +183,8 @@ TEST_F(PlotOverLineTest, TheMeshShownIsNeverOverwritten) {
 
 // What makes the panel write nothing is said in the window's terminal pane as on standard output: a mesh
 // without the kinds plot over line samples (curved triangles only), P1 = P2, a segment that crosses no
-// element.
+// element, points so far out that their use overflows single precision (the point farther out is named,
+// both when they are as far).
 TEST_F(PlotOverLineTest, WhatWritesNothingIsSaidInTheTerminalPane) {
   const char *const curved = "MeshVersionFormatted 2\nDimension 3\nVertices\n9\n0 0 0 0\n1 0 0 0\n1 1 0 0\n"
                              "0 1 0 0\n0.5 0 0 0\n0.5 0.5 0 0\n0 0.5 0 0\n1 0.5 0 0\n0.5 1 0 0\n"
@@ -206,6 +207,18 @@ TEST_F(PlotOverLineTest, WhatWritesNothingIsSaidInTheTerminalPane) {
       {"m.mesh",
        {"2", "2", "2", "3", "3", "3"},
        "  ERROR: the segment crosses no element from side to side between P1 and P2: nothing written \n"},
+      {"m.mesh",
+       {"0.05", "0.05", "0.05", "1e30", "0.9", "0.9"},
+       "  %% WARNING: P2 1e+30 0.9 0.9: the segment overflows single precision on the mesh box, nothing "
+       "written \n"},
+      {"m.mesh",
+       {"-1e300", "0.05", "0.05", "0.9", "0.9", "0.9"},
+       "  %% WARNING: P1 -1e+300 0.05 0.05: the segment overflows single precision on the mesh box, nothing "
+       "written \n"},
+      {"m.mesh",
+       {"-1e20", "0.5", "0.5", "1e20", "0.5", "0.5"},
+       "  %% WARNING: P1 -1e+20 0.5 0.5 and P2 1e+20 0.5 0.5: the segment overflows single precision on the "
+       "mesh box, nothing written \n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.said);

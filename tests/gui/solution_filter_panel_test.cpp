@@ -275,7 +275,7 @@ TEST_F(SolutionFilterTest, EmptyRangeOrFailedWriteWritesNothing) {
   type("solMax", "1");
   const QString name = folder.filePath("empty.meshb");
   std::string out = console([&] { EXPECT_EQ(panel()->writeFilteredMesh(name), LUM_FAILURE); });
-  EXPECT_EQ(out, "#ERROR min given 2.000000 is greater than max given 1.000000 \n");
+  EXPECT_EQ(out, "#ERROR min given 2 is greater than max given 1 \n");
   EXPECT_FALSE(QFile::exists(name));
 
   type("solMin", "1");

@@ -187,37 +187,42 @@ TEST_F(SolutionPanelRun, TypedLevelsAreReadWithCommasAndNeverApplyDecreasing) {
   EXPECT_EQ(levels(1), levels(0)) << "propagated";
   EXPECT_TRUE(run[1]->viewer->solutionPalette->userFixed);
 
-  // Decreasing levels are refused: the palette keeps its levels.
+  // Decreasing levels are refused: the palette keeps its levels, which the edits show again.
   typeLevels(0, {"5", "1", "2", "3", "4"});
   const std::string out = console([&] { panel(0)->setUpdatePal(); });
   EXPECT_EQ(out, "  % Warning: the palette levels 5 1 2 3 4 decrease: the palette is kept\n");
   EXPECT_EQ(levels(0), (std::array<float, 5>{0.5f, 1, 2, 3, 4}));
+  QStringList shown;
+  for (QLumLineEdit *edit : panel(0)->palEdi) shown << edit->text();
+  EXPECT_EQ(shown, QStringList({"0.5", "1", "2", "3", "4"}));
 
   // A level that is not one number in single precision is refused, naming the field and the text: the
-  // palette keeps its levels, and the logarithmic levels do not run; nor does the interpolation when the
-  // minimum or the maximum is refused (it reads those two only).
+  // palette keeps its levels, the refused edit shows its level again, and the logarithmic levels do not run;
+  // nor does the interpolation when the minimum or the maximum is refused (it reads those two only).
   const std::string range = "a number from -3.40282e+38 to 3.40282e+38";
   const struct {
     std::array<const char *, 5> typed;
     std::string printed;
     bool endLevel;
-  } refused[] = {{{"x", "1", "2", "3", "4"}, "Pal Min: \"x\" is not " + range, true},
-                 {{"1", "2", "abc", "4", "5"}, "Pal 3: \"abc\" is not " + range, false},
-                 {{"0", "1", "2", "3", "1e39"}, "Pal Max: \"1e39\" is not " + range, true},
-                 {{"0", "1", "nan", "3", "4"}, "Pal 3: \"nan\" is not " + range, false},
-                 {{"0", "", "2", "3", "4"}, "Pal 2: empty is not " + range, false},
-                 {{"0", "1", "2", "3", " "}, "Pal Max: empty is not " + range, true}};
-  for (const auto &r : refused) {
-    typeLevels(0, {r.typed[0], r.typed[1], r.typed[2], r.typed[3], r.typed[4]});
+    int edit; // the refused one
+  } refused[] = {{{"x", "1", "2", "3", "4"}, "Pal Min: \"x\" is not " + range, true, 0},
+                 {{"1", "2", "abc", "4", "5"}, "Pal 3: \"abc\" is not " + range, false, 2},
+                 {{"0", "1", "2", "3", "1e39"}, "Pal Max: \"1e39\" is not " + range, true, 4},
+                 {{"0", "1", "nan", "3", "4"}, "Pal 3: \"nan\" is not " + range, false, 2},
+                 {{"0", "", "2", "3", "4"}, "Pal 2: empty is not " + range, false, 1},
+                 {{"0", "1", "2", "3", " "}, "Pal Max: empty is not " + range, true, 4}};
+  const char *const inForce[5] = {"0.5", "1", "2", "3", "4"};
+  for (const auto &r : refused)
     for (auto slot : {&LumSolutionPanel::setUpdatePal, &LumSolutionPanel::setInterpolatePal,
                       &LumSolutionPanel::setlogPal})
       if (slot != &LumSolutionPanel::setInterpolatePal || r.endLevel) {
+        typeLevels(0, {r.typed[0], r.typed[1], r.typed[2], r.typed[3], r.typed[4]});
         EXPECT_EQ(console([&] { (panel(0)->*slot)(); }),
                   "  %% WARNING: " + r.printed + ", nothing changed \n");
+        EXPECT_EQ(panel(0)->palEdi[r.edit]->text(), inForce[r.edit]) << r.printed;
+        EXPECT_EQ(levels(0), (std::array<float, 5>{0.5f, 1, 2, 3, 4}));
+        EXPECT_EQ(levels(1), levels(0));
       }
-    EXPECT_EQ(levels(0), (std::array<float, 5>{0.5f, 1, 2, 3, 4}));
-    EXPECT_EQ(levels(1), levels(0));
-  }
 }
 
 // "Interpolate Pal from Min/Max" reads the minimum and the maximum only: whatever the middle edits hold,

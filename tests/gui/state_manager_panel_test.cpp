@@ -201,7 +201,8 @@ TEST_F(StatePanelRun, SharedControlsReachTheOtherPanelsSlots) {
 }
 
 // Typed plane coefficients accept a decimal comma; a text that is not one number in single precision (the
-// plane's) is refused, naming the field and the text, and the plane stays as it was.
+// plane's) is refused, naming the field and the text, the plane stays as it was and the refused edit shows
+// the plane's value again.
 TEST_F(StatePanelRun, TypedCoefficientsReadCommasAndRefuseOtherText) {
   openPlane(1, false);
   LumMeshViewer *v = run[0]->viewer;
@@ -209,12 +210,14 @@ TEST_F(StatePanelRun, TypedCoefficientsReadCommasAndRefuseOtherText) {
   double plane[4];
   for (const char *bad : {"abc", "", "nan", "0x10", "1e300"}) {
     const char *typed[4] = {"0,5", bad, "3", "-1.5"};
-    for (int i = 0; i < 4; i++) panel(0)->planeStateEdi[i]->setText(typed[i]);
     const std::string refusal =
         "  %% WARNING: Cut plane b: " + (*bad ? "\"" + std::string(bad) + "\"" : "empty") +
         " is not a number from -3.40282e+38 to 3.40282e+38, nothing changed \n";
-    EXPECT_EQ(console([&] { panel(0)->setStateParameters(); }), refusal);
-    EXPECT_EQ(console([&] { panel(0)->setStateUpdateClip(); }), refusal);
+    for (auto slot : {&LumStateManagerPanel::setStateParameters, &LumStateManagerPanel::setStateUpdateClip}) {
+      for (int i = 0; i < 4; i++) panel(0)->planeStateEdi[i]->setText(typed[i]);
+      EXPECT_EQ(console([&] { (panel(0)->*slot)(); }), refusal);
+      EXPECT_EQ(panel(0)->planeStateEdi[1]->text(), "2") << bad;
+    }
     v->getCutPlaneEquation(plane);
     EXPECT_EQ(std::vector<double>(plane, plane + 4), (std::vector<double>{1, 2, 3, 4})) << bad;
     EXPECT_FALSE(v->useCutPlane) << bad;

@@ -4,11 +4,14 @@
 #include "gl_test_harness.h"
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
+#include "gui/panels/panel.h"
 #include "gui_fixtures.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
@@ -62,15 +65,33 @@ protected:
     ASSERT_NE(button, nullptr) << pattern;
     button->click();
   }
+  // Leaves the edit, as a user does by clicking elsewhere: the edit loses the focus.
+  void leave(const char *pattern) {
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(named<QLineEdit>(pattern), &out);
+  }
 };
 
-// A row a place: what the user types and does there, and the refusal line printed.
+// A row a place: what the user types and does there, and the refusal line printed, once however often the
+// same text is read (on Return, on leaving the edit, by a button); an edit that holds a value in force shows
+// it again after the refusal.
 TEST_F(TypedRefusals, EachRefusalIsPrintedInTheTerminalPane) {
   const std::string side = std::to_string(w()->viewer->maxWindowSide());
+  // A name of more than 1023 bytes, in folders that do not exist.
+  const QString longName = folder.filePath(QString("folder/").repeated(150) + "m");
+  const std::string longBytes = std::to_string((longName + ".meshb").toUtf8().size());
+  guitest::DialogSeen seen;
+  auto cutPlaneB = [&] {
+    double plane[4];
+    w()->viewer->getCutPlaneEquation(plane);
+    return LumPanel::planeCoefficientText(plane[1]);
+  };
   const struct {
     const char *place;
     std::function<void()> act;
     std::string line;
+    const char *edit = nullptr;            // an edit with a value in force, and that value
+    std::function<QString()> inForce = {}; // after the refusal
   } rows[] = {
       {"cut plane coefficient", [&] { enter("cli:bEdi:%1", "abc"); },
        "  %% WARNING: Cut plane b: \"abc\" is not a number from -3.40282e+38 to 3.40282e+38, nothing changed "
@@ -249,6 +270,96 @@ TEST_F(TypedRefusals, EachRefusalIsPrintedInTheTerminalPane) {
            side + ", nothing changed \n"},
       {"window size too big", [&] { w()->applyWindowSize("99999 x 600"); },
        "  ## ERROR: Window size 99999 600 refused: each side must be 1 to " + side + "\n"},
+      {"file name too long",
+       [&] {
+         guitest::answerFileDialog(&seen, longName, true);
+         w()->saveMeshAct->trigger();
+       },
+       "  ## ERROR: file name of " + longBytes + " bytes refused: at most 1023 bytes\n"},
+      {"solution filter minimum above maximum",
+       [&] {
+         set("solMin:%1", "1e300");
+         set("solMax:%1", "0");
+         press("solFilBox:%1");
+       },
+       "#ERROR min given 1e+300 is greater than max given 0 \n"},
+      {"warp by a field that is no vector field",
+       [&] {
+         w()->viewer->warpField = 1;
+         named<QCheckBox>("cli:warpCrdBox:%1")->setCheckState(Qt::Checked);
+       },
+       "%Warning: Warp: field 1 is no vector field of the 9 vertices: nothing moves \n"},
+      {"triangles past the mesh",
+       [&] {
+         set("triDelEdi%1", "5,9-12");
+         press("triDelBoxUpdate:%1");
+       },
+       "  %% WARNING: Indices of triangles: 4 of the 5 values are not from 1 to 8 (the first 9): nothing "
+       "removed \n"},
+      {"corners past the mesh",
+       [&] {
+         set("addListCorEdi%1", "3 10");
+         press("addListCorBoxUpdate:%1");
+       },
+       "  %% WARNING: Indices of vertices: 1 of the 2 values is not from 1 to 9 (10): no corner added \n"},
+      {"vertex to merge past the mesh",
+       [&] {
+         set("mrgVerPicked1Edi%1", "12");
+         set("mrgVerPicked2Edi%1", "1");
+         press("mrgVerPickedUpdateBox:%1");
+       },
+       "  %% WARNING: Merge Vertex: 12 is not from 1 to 9: no vertex merged \n"},
+      {"cut plane coefficient, on Return, leaving it and Update",
+       [&] {
+         enter("cli:bEdi:%1", "abc");
+         leave("cli:bEdi:%1");
+         press("updBox:%1");
+       },
+       "  %% WARNING: Cut plane b: \"abc\" is not a number from -3.40282e+38 to 3.40282e+38, nothing changed "
+       "\n",
+       "cli:bEdi:%1", cutPlaneB},
+      {"translation beyond single precision, on Return and leaving it",
+       [&] {
+         enter("cli:Trans1Edi:%1", "1e300");
+         leave("cli:Trans1Edi:%1");
+       },
+       "  %% WARNING: Translation x: \"1e300\" is not a number from -3.40282e+38 to 3.40282e+38, nothing "
+       "changed \n",
+       "cli:Trans1Edi:%1", [] { return QString("0"); }},
+      {"palette level, on Return, leaving it and Update",
+       [&] {
+         enter("cli:pal2Edi:%1", "2x");
+         leave("cli:pal2Edi:%1");
+         press("updPalBox:%1");
+       },
+       "  %% WARNING: Pal 2: \"2x\" is not a number from -3.40282e+38 to 3.40282e+38, nothing changed \n",
+       "cli:pal2Edi:%1",
+       [&] { return QString("%1").arg(w()->viewer->solutionPalette->levels[1], 0, 'g', -1); }},
+      {"cut-off, on Return, leaving it and Update",
+       [&] {
+         enter("cli:CutoffAboveEdi:%1", "1e39");
+         leave("cli:CutoffAboveEdi:%1");
+         press("updCutOffBox:%1");
+       },
+       "  %% WARNING: Cutoff above: \"1e39\" is not a number from -3.40282e+38 to 3.40282e+38, -inf or inf, "
+       "nothing changed \n",
+       "cli:CutoffAboveEdi:%1", [] { return QString("inf"); }},
+      {"warp scale, on Return and leaving it",
+       [&] {
+         enter("cli:warpScaleEdi:%1", "1y");
+         leave("cli:warpScaleEdi:%1");
+       },
+       "  %% WARNING: Scale Factor Warp: \"1y\" is not a finite number, nothing changed \n",
+       "cli:warpScaleEdi:%1", [] { return QString("1e+308"); }},
+      {"filter range, the filter twice",
+       [&] {
+         set("cli:qal1Min:%1", "1x");
+         press("qal1FilBox:%1");
+         press("qal1FilBox:%1");
+       },
+       "  %% WARNING: Quality 1 min: \"1x\" is not a finite number, nothing changed \n"},
+      {"input line, a vertex number that is no number", [&] { enter("Input", "ver 1e300"); },
+       "  %% WARNING: Input: \"1e300\" is not a vertex number from 1 to 9, nothing picked \n"},
   };
   const LumObject *mesh = w()->viewer->mesh;
   ASSERT_NE(mesh, nullptr);
@@ -261,6 +372,10 @@ TEST_F(TypedRefusals, EachRefusalIsPrintedInTheTerminalPane) {
     std::string shown = r.line;
     shown.erase(shown.find_last_not_of(" \n") + 1);
     EXPECT_EQ(w()->terminal.toPlainText().toStdString(), shown);
+    EXPECT_EQ(out.find(r.line), out.rfind(r.line)) << "said once: " << out;
+    if (r.edit) {
+      EXPECT_EQ(named<QLineEdit>(r.edit)->text(), r.inForce());
+    }
     EXPECT_EQ(std::vector<double>(mesh->crdVer, mesh->crdVer + coordinates.size()), coordinates);
     EXPECT_EQ(w()->viewer->mesh->Tri.nbr, 8);
   }

@@ -267,6 +267,42 @@ TEST_F(LineTools, PlotWritesNothingWhenNoElementIsCrossed) {
   }
 }
 
+// Points so far out that placing the mesh along the segment overflows single precision (1e30 once said that
+// the segment crossed no element) fail with the option and its values as typed, the farther one named (both
+// when they are as far), and write nothing; a far point short of that is sampled.
+TEST_F(LineTools, PlotRefusesPointsWhoseUseOverflowsSinglePrecision) {
+  writeSquare("sq");
+  const struct {
+    std::vector<std::string> p1, p2;
+    std::string said;
+  } cases[] = {
+      {{"-0.5", ".25", "0"}, {"1e30", ".25", "0"}, "-p2 1e30 .25 0"},
+      {{"-1e300", ".25", "0"}, {"1", ".25", "0"}, "-p1 -1e300 .25 0"},
+      {{"-0.5", ".25", "0"}, {"1", ".25", "1e30"}, "-p2 1 .25 1e30"},
+      {{"-1e20", ".25", "0"}, {"1e20", ".25", "0"}, "-p1 -1e20 .25 0 and -p2 1e20 .25 0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.said);
+    std::vector<std::string> args = {"-plotline", "-in", "sq.mesh", "-p1"};
+    args.insert(args.end(), c.p1.begin(), c.p1.end());
+    args.push_back("-p2");
+    args.insert(args.end(), c.p2.begin(), c.p2.end());
+    const ToolResult r = runTool(runPlotLine, args);
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_FALSE(exists("sq.dat")) << r.output;
+    EXPECT_FALSE(exists("edges.mesh")) << r.output;
+    EXPECT_NE(r.output.find("  ERROR: " + c.said +
+                            ": the segment overflows single precision on the mesh box: nothing written \n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("crosses no element"), std::string::npos) << r.output;
+  }
+  const ToolResult far = runTool(
+      runPlotLine, {"-plotline", "-in", "sq.mesh", "-p1", "-0.5", ".25", "0", "-p2", "1e10", ".25", "0"});
+  EXPECT_EQ(far.code, 0) << far.output;
+  EXPECT_TRUE(exists("sq.dat"));
+}
+
 // A segment lying in a boundary face of a volume mesh is sampled along the face, from where it enters the
 // face to where it leaves it: the tetrahedra of the face give chords along it, merged into one polyline.
 TEST_F(LineTools, PlotAlongABoundaryFaceFollowsIt) {
