@@ -5,6 +5,20 @@
 
 #include <cstdarg>
 #include <string>
+#include <utility>
+
+namespace {
+
+// Prints `line` on standard output and appends it to `pane` without its trailing blanks and line end.
+void sayRefusal(LumViewerTerminal *pane, std::string line) {
+  lum_Printf("%s", line.c_str());
+  if (!pane) return;
+  const size_t end = line.find_last_not_of(" \n");
+  line.erase(end == std::string::npos ? 0 : end + 1);
+  pane->appendText(line.c_str());
+}
+
+} // namespace
 
 void lumRefuseTyped(LumViewerTerminal *pane, const char *format, ...) {
   std::string line;
@@ -13,9 +27,14 @@ void lumRefuseTyped(LumViewerTerminal *pane, const char *format, ...) {
   lumAppendv(line, format, args);
   va_end(args);
   if (pane && !pane->firstRefusal(line)) return;
-  lum_Printf("%s", line.c_str());
-  if (!pane) return;
-  const size_t end = line.find_last_not_of(" \n");
-  line.erase(end == std::string::npos ? 0 : end + 1);
-  pane->appendText(line.c_str());
+  sayRefusal(pane, std::move(line));
+}
+
+void lumRefuseGesture(LumViewerTerminal *pane, const char *format, ...) {
+  std::string line;
+  va_list args;
+  va_start(args, format);
+  lumAppendv(line, format, args);
+  va_end(args);
+  sayRefusal(pane, std::move(line));
 }

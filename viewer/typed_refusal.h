@@ -37,3 +37,6 @@ private:
 // trailing blanks and line end; nothing when `pane` said the same refusal since the last new typing. A null
 // pane (a viewer without a main window, a test of the readers): standard output alone, every time.
 void lumRefuseTyped(LumViewerTerminal *pane, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// The same for a gesture that reads no typed text (a key, a button, a file chosen in a dialog): each gesture
+// gets its line, and the memory of the last typed refusal is left as it was.
+void lumRefuseGesture(LumViewerTerminal *pane, const char *format, ...) __attribute__((format(printf, 2, 3)));

@@ -200,7 +200,7 @@ void LumMeshViewer::readSolutionList(const char *listFileName) {
   std::vector<std::string> names;
   const std::string refusal = listTokens(file.get(), name, names);
   if (!refusal.empty()) {
-    lumRefuseTyped(terminal, "%s", refusal.c_str());
+    lumRefuseGesture(terminal, "%s", refusal.c_str());
     return;
   }
   lum_Printf("  Successfully open %s and %d files will be used \n", name, static_cast<int>(names.size()));
@@ -224,8 +224,8 @@ void LumMeshViewer::playAllSolutions() {
 
 bool LumMeshViewer::solutionsToPlay() {
   if (nbrSolFiles() > 0) return true;
-  lumRefuseTyped(terminal,
-                 "  No solution list loaded: load one with Load Files (Non Stationary Solutions Menu)\n");
+  lumRefuseGesture(terminal,
+                   "  No solution list loaded: load one with Load Files (Non Stationary Solutions Menu)\n");
   return false;
 }
 
