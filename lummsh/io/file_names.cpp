@@ -52,6 +52,12 @@ void SetKeywordReadError(LumStatus *status, int64_t file, int code, const char *
     lum_SetStatus(status, "Error while reading %s in %s file %s\n", RmfKeywordTable[code][0], role, name);
 }
 
+bool FileHoldsKeywords(int64_t file) {
+  for (int code = 1; code < RmfNbrKwd; code++)
+    if (RmfGetKeywordSections(file, code) > 0) return true;
+  return false;
+}
+
 void WarnOfOpenedFile(int64_t file, const std::string &name) {
   if (!RmfGetKeywordInfo(file, RmfEnd))
     lum_Printf("  %%%% WARNING: no End keyword in %s: the file may be truncated\n", name.c_str());

@@ -28,6 +28,9 @@ void SetKeywordReadError(LumStatus *status, int64_t file, int code, const char *
 // a file cut at a line end reads the same), and each keyword with fields that the file repeats while its
 // sections are not read as one list: its last section replaces the others.
 void WarnOfOpenedFile(int64_t file, const std::string &name);
+// True when the scan of an open file found a section of some keyword (of any line count): a file without
+// one is no mesh and no solution, whatever its header says.
+bool FileHoldsKeywords(int64_t file);
 
 // True when writing `output` would overwrite one of `inputs` (the same file, lum_SameFile), after the line
 // "  ERROR: the output <output> would overwrite the input <input> \n". The tools and the window's writers

@@ -501,11 +501,7 @@ int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status,
     return LUM_FAILURE;
   }
   lum_SetStatusDetail(status, "%s", opened.c_str());
-  // A file whose scan found no keyword at all (no section, of any line count) is no mesh, whatever its
-  // header says.
-  bool keywords = false;
-  for (int code = 1; code < RmfNbrKwd && !keywords; code++) keywords = RmfGetKeywordSections(file, code) > 0;
-  if (!keywords) {
+  if (!FileHoldsKeywords(file)) {
     lum_SetStatus(status, "Error while reading mesh file %s: it holds no keyword\n", opened.c_str());
     RmfCloseFile(file);
     return LUM_FAILURE;

@@ -335,6 +335,11 @@ int64_t OpenSolutionFile(const char *name, int *version, int *dim, std::string *
   }
   bool unreadable = false;
   int64_t file = OpenFirstReadable(candidates, "solution", version, dim, opened, &unreadable, status);
+  if (file && !FileHoldsKeywords(file)) {
+    lum_SetStatus(status, "Error while reading solution file %s: it holds no keyword\n", opened->c_str());
+    RmfCloseFile(file);
+    return 0;
+  }
   if (file) {
     WarnOfOpenedFile(file, *opened);
   } else if (!unreadable) {

@@ -250,6 +250,8 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
        unreadMesh + mesh + ": it holds no keyword\n", ""},
       {"a file that holds nothing but its header", mesh, header,
        unreadMesh + mesh + ": it holds no keyword\n", ""},
+      {"a solution file that holds no keyword", solution, header + "1 2 3\n",
+       "Error while reading solution file " + solution + ": it holds no keyword\n", ""},
       // Numbers are separated by white space: what is glued to a number is no further number.
       {"a point after an integer (a vertex line missing its reference)", mesh,
        header + "Vertices\n4\n0 0 0 0\n1 0 0\n7.25 1 0 0\n0 0 1 0\nTetrahedra\n1\n1 2 3 4 1\nEnd\n",
