@@ -66,16 +66,9 @@ struct SectionJacobian {
 SectionJacobian sectionJacobian(LumObject *mesh, int kind, bool curved, const CutFaceArrays &f, int nbrTri,
                                 int nbrQua, LumStatus *status) {
   SectionJacobian jac;
-  int nbrEnt = 0, count = 0, fieldTyp = 0, iteration = 0, degree = 0, nbrNod = 0;
-  double time = 0;
-  lum_GetNumberOfEntities(mesh, kind, &nbrEnt, status);
-  const double *field =
-      lum_GetJacobiansArray(mesh, kind, 1, &count, &fieldTyp, &iteration, &time, &degree, &nbrNod, status);
-  if (!field) return jac;
-  if (count != nbrEnt || nbrNod < 1) {
-    lum_Printf("error\n");
-    return jac;
-  }
+  int degree = 0, nbrNod = 0;
+  const double *field = elementJacobians(mesh, kind, &degree, &nbrNod, status);
+  if (!field || nbrNod < 1) return jac;
   const int faceDeg = curved ? std::max(degree, 2) : degree;
   auto evaluate = curved ? lum_EvaluateValueOnCurvedFaces : lum_EvaluateElementValue;
   double *values[2] = {nullptr, nullptr};

@@ -83,6 +83,20 @@ Owned<double> scalarCopy(LumObject *mesh, const double *values, int fieldTyp, in
   return copy;
 }
 
+const double *elementJacobians(LumObject *mesh, int kind, int *degree, int *nbrNod, LumStatus *status) {
+  int nbrEnt = 0, count = 0, fieldTyp = 0, iteration = 0;
+  double time = 0;
+  lum_GetNumberOfEntities(mesh, kind, &nbrEnt, status);
+  const double *jac =
+      lum_GetJacobiansArray(mesh, kind, 1, &count, &fieldTyp, &iteration, &time, degree, nbrNod, status);
+  if (!jac) return nullptr;
+  if (count != nbrEnt) {
+    lum_Printf("error\n");
+    return nullptr;
+  }
+  return jac;
+}
+
 SectionField sectionField(LumObject *mesh, int curSol, int vertexField, int elementField, int vecComp,
                           int volKind, int solKind, LumStatus *status) {
   SectionField field;
@@ -392,17 +406,9 @@ void LumMeshViewer::updateClipping() {
 
 bool LumMeshViewer::attachFaceJacobian(LumDrawObject *all, int k, int d, bool quads, int nbrFaces,
                                        const int *links, LumStatus *status) {
-  const int kind = kVolKinds[d - 1][k];
-  int nbrEnt = 0, count = 0, fieldTyp = 0, iteration = 0, degree = 0, nbrNod = 0;
-  double time = 0;
-  lum_GetNumberOfEntities(mesh, kind, &nbrEnt, status);
-  const double *jac =
-      lum_GetJacobiansArray(mesh, kind, 1, &count, &fieldTyp, &iteration, &time, &degree, &nbrNod, status);
+  int degree = 0, nbrNod = 0;
+  const double *jac = elementJacobians(mesh, kVolKinds[d - 1][k], &degree, &nbrNod, status);
   if (!jac) return false;
-  if (count != nbrEnt) {
-    lum_Printf("error\n");
-    return false;
-  }
   if (!all || nbrFaces < 1 || !links) return false;
   Owned<double> values(lum_GetCreatedSurfaceSolutionFromVolumeSolution(
       degree, kVolSolKinds[d - 1][k], jac, kFaceKinds[d - 1][quads], nbrFaces, links, status));

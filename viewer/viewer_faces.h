@@ -51,6 +51,10 @@ struct SectionField {
 SectionField sectionField(LumObject *mesh, int curSol, int vertexField, int elementField, int vecComp,
                           int volKind, int solKind, LumStatus *status);
 
+// The Jacobians computed for the elements of `kind`, with their degree and nodes per element. Null when none
+// were computed, or after "error\n" when their count differs from the mesh's elements of that kind.
+const double *elementJacobians(LumObject *mesh, int kind, int *degree, int *nbrNod, LumStatus *status);
+
 // The displayed field of the viewer on faces of volume elements of kind index k and degree d (node lists
 // packed, links three ints per face, both in face order): face 0's block first, perFace values per face.
 // Null without a field, or after "error\n" for a field of the wrong size.
