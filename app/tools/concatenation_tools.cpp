@@ -96,6 +96,7 @@ int runConcatenate(int argc, char **argv, int *readFlags) {
       lum_Printf("  ERROR: not enough memory to append %s \n", argv[i]);
       return LUM_TOOL_FAILED;
     }
+    run.printNotAppended(next.get(), argv[i]);
   }
   if (!run.outputsAllowed({mesh, solution ? solName : ""})) return LUM_TOOL_FAILED;
   return run.writeAndFinish(object.get(), mesh, solution ? solName : "",

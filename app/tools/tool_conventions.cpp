@@ -419,6 +419,18 @@ void ToolRun::printNotKept() {
                keyword.lines == 1 ? "" : "s");
 }
 
+void ToolRun::printNotAppended(const LumObject *appended, const std::string &file) {
+  if (std::find(namedNotAppended_.begin(), namedNotAppended_.end(), file) != namedNotAppended_.end()) return;
+  namedNotAppended_.push_back(file);
+  const std::pair<int, int> dropped[] = {{RmfRidges, appended->Rid.nbr},
+                                         {RmfNormals, appended->nbrNor},
+                                         {RmfNormalAtVertices, appended->nbrNorAtVer}};
+  for (const auto &[code, lines] : dropped)
+    if (lines > 0)
+      lum_Printf("  %%%% %s: %d line%s not kept where %s is appended\n", RmfKeywordTable[code][0], lines,
+                 lines == 1 ? "" : "s", file.c_str());
+}
+
 int ToolRun::readSolution(LumObject *object, const std::string &name, bool required) {
   int code = lum_OpenSolution(object, name.c_str(), &status_);
   if (code != LUM_SUCCESS) {

@@ -151,6 +151,10 @@ public:
   // After the statistics of the mesh loaded last: the keywords its file holds that the output will not
   // (see writesTheMeshesRead).
   void printNotKept();
+  // A mesh appended to another loses its ridges and normals (the append carries vertices and elements only):
+  // the keywords of `file` that held them are named once per file ("  %% Ridges: 5 lines not kept where
+  // b.mesh is appended").
+  void printNotAppended(const LumObject *appended, const std::string &file);
   // Reads a mesh and remembers the file read, printing nothing: the reader's code (the status holds its
   // message, or the name of the file read), or LUM_TOOL_NO_VERTEX for a file read whole that holds no
   // vertex (the message then says so).
@@ -196,6 +200,7 @@ private:
   bool namesNotKept_ = false;
   std::vector<LumKeywordLines> notKept_;  // of the mesh loaded last
   std::vector<std::string> namedNotKept_; // the files whose keywords were named
+  std::vector<std::string> namedNotAppended_;
 
   void addOpenedInput(const std::string &name, std::initializer_list<const char *> extensions);
 

@@ -204,6 +204,7 @@ int runDuplicate(int argc, char **argv, int *readFlags) {
       lum_Printf("  ERROR: not enough memory to append the copy \n");
       return LUM_TOOL_FAILED;
     }
+    run.printNotAppended(copy.get(), run.value("-in"));
   }
   return run.writeAndFinish(object.get(), mesh, solution ? solName : "",
                             "  Thank you for using the duplication of meshes of Lumoq 4");

@@ -121,3 +121,61 @@ TEST_F(ConcatenationTools, MetricComponentsKeepTheirOrder) {
     for (int c = 0; c < 6; c++)
       EXPECT_EQ(vertexValue(joined.get(), k, 4, c), vertexValue(original.get(), 1, 4, c)) << k << " " << c;
 }
+
+// Appending carries vertices and elements, not ridges or normals: the first mesh keeps its own, and a tool
+// that appends a mesh holding them names its keywords once per file.
+TEST_F(ConcatenationTools, AppendedMeshesNameTheRidgesAndNormalsTheyLose) {
+  const std::vector<Point> v = cubeVertices();
+  writeMeshText(path("r.mesh"), v, cubeTets(v));
+  std::string text = readText(path("r.mesh"));
+  text.insert(text.rfind("End\n"), "Edges\n2\n1 2 0\n2 3 0\nRidges\n2\n1\n2\nNormals\n1\n0 0 1\n"
+                                   "NormalAtVertices\n1\n1 1\n");
+  std::ofstream(path("r.mesh")) << text;
+  writeMeshText(path("plain.mesh"), v, cubeTets(v));
+  struct Case {
+    const char *name;
+    Runner runner;
+    std::vector<std::string> args;
+    const char *output;
+    int ridges; // in the output
+    int named;  // times each kept-out keyword is named
+  };
+  const Case cases[] = {
+      {"appended second",
+       runConcatenate,
+       {"-concatenate", "-in", "plain.mesh", "r.mesh"},
+       "plain.merge.meshb",
+       0,
+       1},
+      {"first kept", runConcatenate, {"-concatenate", "-in", "r.mesh", "plain.mesh"}, "r.merge.meshb", 2, 0},
+      {"same file twice",
+       runConcatenate,
+       {"-concatenate", "-in", "r.mesh", "r.mesh", "r.mesh"},
+       "r.merge.meshb",
+       2,
+       1},
+      {"rotated copies",
+       runDuplicate,
+       {"-duplicate", "-in", "r.mesh", "-axis", "0", "0", "1", "-cent", "0", "0", "0", "-angle", "90", "180"},
+       "r.merge.meshb",
+       2,
+       1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path(c.output));
+    ToolResult r = runTool(c.runner, c.args);
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto times = [&](const std::string &line) {
+      int n = 0;
+      for (size_t at = r.output.find(line); at != std::string::npos; at = r.output.find(line, at + 1)) n++;
+      return n;
+    };
+    EXPECT_EQ(times("  %% Ridges: 2 lines not kept where r.mesh is appended\n"), c.named) << r.output;
+    EXPECT_EQ(times("  %% Normals: 1 line not kept where r.mesh is appended\n"), c.named) << r.output;
+    EXPECT_EQ(times("  %% NormalAtVertices: 1 line not kept where r.mesh is appended\n"), c.named)
+        << r.output;
+    EXPECT_EQ(times("not kept"), 3 * c.named) << r.output;
+    EXPECT_EQ(readMesh(path(c.output))->Rid.nbr, c.ridges);
+  }
+}
