@@ -438,8 +438,10 @@ private:
     RmfPolygonTables *tables = RmfNewPolygonTables(file_);
     object_->polygons = tables;
     if (!tables) return true;
-    if (tables->BndHdr && !RmfReadBoundaryPolygons(tables)) return readError(RmfBoundaryPolygonHeaders);
-    if (tables->InrHdr && !RmfReadInnerPolygons(tables)) return readError(RmfInnerPolygonHeaders);
+    // A table that does not read is named by its keyword; one that reads but does not fit, by its headers.
+    auto failed = [&](int headers) { return readError(tables->failedCode ? tables->failedCode : headers); };
+    if (tables->BndHdr && !RmfReadBoundaryPolygons(tables)) return failed(RmfBoundaryPolygonHeaders);
+    if (tables->InrHdr && !RmfReadInnerPolygons(tables)) return failed(RmfInnerPolygonHeaders);
     return true;
   }
 

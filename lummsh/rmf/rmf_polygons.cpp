@@ -50,11 +50,15 @@ bool readNarrowed(RmfPolygonTables *t, int code, int lines, int width, int *out)
 }
 
 bool readHeaders(RmfPolygonTables *t, int code, int n, int *headers) {
-  return readNarrowed(t, code, n, 2, n > 0 ? &headers[2] : headers);
+  if (readNarrowed(t, code, n, 2, n > 0 ? &headers[2] : headers)) return true;
+  t->failedCode = code;
+  return false;
 }
 
 bool readList(RmfPolygonTables *t, int code, int m, int *list) {
-  return readNarrowed(t, code, m, 1, m > 0 ? &list[1] : list);
+  if (readNarrowed(t, code, m, 1, m > 0 ? &list[1] : list)) return true;
+  t->failedCode = code;
+  return false;
 }
 
 // Entries of item i (1..n) of headers H over a list L of m entries; reversed for a negative i when allowed.

@@ -29,7 +29,8 @@ struct RmfPolygonTables {
   int *VolHdr;
   int NmbVolFac;
   int *VolFac;
-  int NmbVer; // vertices of the file, the bound of every vertex entry
+  int NmbVer;     // vertices of the file, the bound of every vertex entry
+  int failedCode; // the keyword whose block read failed last (0 when none), for the reader's message
 };
 
 // Null when the handle is 0, when the file has neither part, or when memory runs out.

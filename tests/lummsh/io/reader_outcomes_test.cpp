@@ -271,6 +271,15 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
        header +
            "Vertices\n2\n0 0 0 0\n1 0 0 0\nVertices\n2\n0 1 0 0\n0 0 1 7.5\nTetrahedra\n1\n1 2 3 4 1\nEnd\n",
        "Error while reading Vertices in mesh file " + mesh + ": record 4" + glued("7.5"), ""},
+      {"a point in a polygon vertex list", mesh,
+       header + tetrahedronText +
+           "BoundaryPolygonHeaders\n1\n1 1\nBoundaryPolygonVertices\n3\n1\n2.5\n3\nEnd\n",
+       "Error while reading BoundaryPolygonVertices in mesh file " + mesh + ": record 2" + glued("2.5"), ""},
+      {"a point in a polyhedron header", mesh,
+       header + tetrahedronText +
+           "InnerPolygonHeaders\n1\n1 1\nInnerPolygonVertices\n3\n1\n2\n3\nPolyhedraHeaders\n1\n1 1.5\n"
+           "PolyhedraFaces\n1\n1\nEnd\n",
+       "Error while reading PolyhedraHeaders in mesh file " + mesh + ": record 1" + glued("1.5"), ""},
       {"Dimension 3.5", mesh, "MeshVersionFormatted 2\nDimension 3.5\n" + tetrahedronText + "End\n",
        unreadMesh + mesh + ": a number with text glued to it (keyword Dimension)\n", ""},
       {"Iterations 7.5", solution, header + "Iterations 7.5\n" + fieldText + "End\n", "",
