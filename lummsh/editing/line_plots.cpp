@@ -44,6 +44,23 @@ struct Line {
   double roundoff; // the rounding of a point on the segment, in t
 };
 
+Line lineThrough(const double P1[3], const double P2[3], int dims) {
+  Line line;
+  line.P1 = P1, line.P2 = P2;
+  line.dims = dims;
+  line.length2 = 0;
+  double scale = 0;
+  for (int d = 0; d < 3; d++) {
+    line.D[d] = P2[d] - P1[d];
+    if (d < dims) line.length2 += line.D[d] * line.D[d];
+    scale = std::max({scale, std::fabs(P1[d]), std::fabs(P2[d])});
+  }
+  line.length = std::sqrt(line.length2);
+  line.scale = scale;
+  line.roundoff = line.length > 0 ? 1e-14 * scale / line.length : 0;
+  return line;
+}
+
 // The barycentric coordinates of a triangle or tetrahedron along the line: alpha_i + (t - tc) slope_i.
 struct SimplexOnLine {
   int n = 0;
@@ -177,20 +194,7 @@ const char *const kNoCrossing =
 class LinePlot {
 public:
   LinePlot(LumObject *object, const double P1[3], const double P2[3], bool volume)
-      : object_(object), volume_(volume) {
-    line_.P1 = P1, line_.P2 = P2;
-    line_.dims = volume ? 3 : 2;
-    line_.length2 = 0;
-    double scale = 0;
-    for (int d = 0; d < 3; d++) {
-      line_.D[d] = P2[d] - P1[d];
-      if (d < line_.dims) line_.length2 += line_.D[d] * line_.D[d];
-      scale = std::max({scale, std::fabs(P1[d]), std::fabs(P2[d])});
-    }
-    line_.length = std::sqrt(line_.length2);
-    line_.scale = scale;
-    line_.roundoff = line_.length > 0 ? 1e-14 * scale / line_.length : 0;
-  }
+      : object_(object), volume_(volume), line_(lineThrough(P1, P2, volume ? 3 : 2)), P1_(P1) {}
 
   // The opening lines; false (after the message) when there is nothing to sample.
   bool prepare(std::string *why, int *result) {
@@ -209,6 +213,7 @@ public:
                        why);
       return false;
     }
+    narrowToMesh();
     if (volume_) lum_Printf("  For now, only tetrahedra of degree 1 are considered \n");
     lum_Printf("  Number of solution fields = %d \n \n", lum_GetNumberOfVertexSolutions(object_));
     columns_ = lum_CollectVertexColumns(object_);
@@ -356,7 +361,7 @@ public:
         if (startsLine[r] && r > 0) lum_PrintNaNRow(*table, 4, K);
         const double *X = &xyz[3 * static_cast<size_t>(r)];
         double length2 = 0;
-        for (int d = 0; d < 3; d++) length2 += (X[d] - line_.P1[d]) * (X[d] - line_.P1[d]);
+        for (int d = 0; d < 3; d++) length2 += (X[d] - P1_[d]) * (X[d] - P1_[d]);
         table->print("%.17g ", std::sqrt(length2));
         table->print("%.17g %.17g %.17g ", X[0], X[1], X[2]);
         for (int c = 0; c < K; c++) table->print("%.17g ", values[static_cast<size_t>(r) * K + c]);
@@ -376,6 +381,41 @@ public:
   }
 
 private:
+  // An end far beyond the mesh (over 1e6 times its extent from it) is known only to a rounding that may
+  // exceed the elements, and every element would seem to touch the line: the segment is then sampled between
+  // its points on the two planes across its main direction that bound the mesh's box enlarged by its extent,
+  // where no element lies, so that the chords are the same. Those points are found from that coordinate
+  // alone, so that a line parallel to an axis keeps its other coordinates exactly. A segment that ends near
+  // the mesh, or does not reach those planes, is sampled whole.
+  void narrowToMesh() {
+    const int dims = line_.dims;
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, extent = 0;
+    for (int v = 1; v <= nbrVer_; v++)
+      for (int d = 0; d < dims; d++)
+        lo[d] = std::min(lo[d], vertex(v)[d]), hi[d] = std::max(hi[d], vertex(v)[d]);
+    for (int d = 0; d < dims; d++) extent = std::max(extent, hi[d] - lo[d]);
+    double reach = 0; // how far the farther end lies outside the box
+    for (const double *P : {line_.P1, line_.P2})
+      for (int d = 0; d < dims; d++) reach = std::max({reach, lo[d] - P[d], P[d] - hi[d]});
+    if (!(reach > 1e6 * extent) || !(extent > 0)) return;
+    const double *P1 = line_.P1, *P2 = line_.P2, *D = line_.D;
+    int a = 0; // the main direction
+    for (int d = 1; d < dims; d++)
+      if (std::fabs(D[d]) > std::fabs(D[a])) a = d;
+    const double low = lo[a] - extent, high = hi[a] + extent;
+    if (std::max(P1[a], P2[a]) < low || std::min(P1[a], P2[a]) > high) return;
+    const double planes[2] = {D[a] > 0 ? low : high, D[a] > 0 ? high : low};
+    const double *given[2] = {P1, P2};
+    for (int k = 0; k < 2; k++) {
+      const bool between = given[k][a] >= low && given[k][a] <= high;
+      for (int d = 0; d < 3; d++)
+        near_[k][d] = between  ? given[k][d]
+                      : d == a ? planes[k]
+                               : P1[d] + (planes[k] - P1[a]) * (D[d] / D[a]);
+    }
+    line_ = lineThrough(near_[0], near_[1], dims);
+  }
+
   bool valid(const int *nodes, int n) const {
     for (int i = 0; i < n; i++)
       if (nodes[i] < 1 || nodes[i] > nbrVer_) return false;
@@ -406,7 +446,9 @@ private:
 
   LumObject *object_;
   bool volume_;
-  Line line_;
+  Line line_;         // the segment sampled
+  const double *P1_;  // the first end given, from which lengths are measured
+  double near_[2][3]; // the ends of the segment sampled when it is narrowed to the mesh
   const double *crd_ = nullptr;
   int nbrVer_ = 0;
   VertexColumns columns_;

@@ -268,4 +268,49 @@ TEST_F(LinePlotChords, RandomVertexToVertexSegmentsGiveOnePolyline) {
     }
 }
 
+// A segment whose ends lie far beyond the mesh (their rounding larger than the elements) samples the same
+// crossings as the part of it near the mesh: the same points and values, its lengths measured from P1. The
+// ends are exact points of the line (a far end's rounding would move the line itself).
+TEST_F(LinePlotChords, FarEndsSampleTheSameCrossingsAsTheSegmentNearTheMesh) {
+  BoxOfTetrahedra box(6);
+  PlanarSquare square(6, false);
+  const double k45 = std::ldexp(1.0, 45), k44 = std::ldexp(1.0, 44); // 3.5e13 and 1.8e13
+  struct Far {
+    const char *name;
+    LumObject *mesh;
+    Point C, u;       // the line C + s u
+    double before[2]; // s at the near and at the given P1
+    double after[2];  // s at the near and at the given P2
+  };
+  const Far cases[] = {
+      {"along x, ends at 1e13", box.object, {0.5, 0.3, 0.4}, {1, 0, 0}, {-1, -1e13}, {1, 1e13}},
+      {"along y, ends at 1e20", box.object, {0.3, 0.5, 0.4}, {0, 1, 0}, {-1, -1e20}, {1, 1e20}},
+      {"oblique, ends at 1.4e14", box.object, {0.5, 0.375, 0.25}, {4, 1, 2}, {-0.25, -k45}, {0.25, k45}},
+      {"oblique, P1 far, P2 inside", box.object, {0.5, 0.375, 0.25}, {4, 1, 2}, {-0.25, -k45}, {0, 0}},
+      {"oblique, P1 outside, P2 far",
+       box.object,
+       {0.5, 0.375, 0.25},
+       {-1, 2, 4},
+       {-0.25, -0.25},
+       {0.25, k45}},
+      {"a square, ends at 9e13", square.object, {0.5, 0.375, 0}, {4, 3, 0}, {-0.25, -k44}, {0.25, k44}},
+  };
+  for (const Far &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto at = [&](double s) { return Point{c.C[0] + s * c.u[0], c.C[1] + s * c.u[1], c.C[2] + s * c.u[2]}; };
+    const Point farP1 = at(c.before[1]);
+    const Plot nearPlot = plotInFolder(dir(), c.mesh, at(c.before[0]), at(c.after[0]));
+    const Plot farPlot = plotInFolder(dir(), c.mesh, farP1, at(c.after[1]));
+    ASSERT_EQ(nearPlot.result, 0) << nearPlot.printed;
+    ASSERT_EQ(farPlot.result, 0) << farPlot.printed;
+    ASSERT_EQ(farPlot.rows.size(), nearPlot.rows.size()) << farPlot.printed;
+    for (size_t r = 0; r < farPlot.rows.size(); r++) {
+      for (int k = 1; k <= 4; k++) EXPECT_NEAR(farPlot.rows[r][k], nearPlot.rows[r][k], 1e-9) << "row " << r;
+      const Point X = {farPlot.rows[r][1], farPlot.rows[r][2], farPlot.rows[r][3]};
+      const double length = distance(X, farP1);
+      EXPECT_NEAR(farPlot.rows[r][0], length, 1e-14 * length) << "row " << r;
+    }
+  }
+}
+
 } // namespace
