@@ -259,10 +259,11 @@ void lum_TakeOwnerAndMode(int fd, const char *path, const struct stat &replaced)
   // share keeps that file's group, when the user belongs to it.
   if (giveOwner(replaced.st_uid, replaced.st_gid) != 0 && errno == EPERM)
     (void)!giveOwner(static_cast<uid_t>(-1), replaced.st_gid);
+  // By name, a link is not followed: a staged name swapped for a link gives its bits to no other file.
   if (fd >= 0)
     fchmod(fd, replaced.st_mode & 07777);
   else
-    chmod(path, replaced.st_mode & 07777);
+    fchmodat(AT_FDCWD, path, replaced.st_mode & 07777, AT_SYMLINK_NOFOLLOW);
 }
 
 size_t lum_FileNameMax(const std::string &folder) {

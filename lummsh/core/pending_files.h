@@ -78,7 +78,7 @@ std::string lum_ResolvedPath(const std::string &name);
 // (its writer says why when it cannot be). 0, or the system's error for a link that cannot lead to a file:
 // ELOOP for a loop or a chain too long, ENOENT for a missing folder, ENOTDIR, EACCES.
 int lum_OutputPlacement(const std::string &name, std::string *placed);
-// Gives the file open on `fd` (or, with fd -1, the file `path`, a link not followed for the owner) the owner
+// Gives the file open on `fd` (or, with fd -1, the file `path`, a link not followed) the owner
 // and group of `replaced` where the process may (root; a user keeps the owner and takes the group when it
 // belongs to that group; a refusal is no error), then its permission bits, set-id bits included (a change of
 // owner clears those).

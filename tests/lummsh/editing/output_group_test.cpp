@@ -388,6 +388,30 @@ TEST(OutputGroup, TwoCommitsOfTheSameTargetsNeverInterleave) {
   }
 }
 
+// A staged file swapped for a symbolic link before the commit gives its mode to nothing else: the file the
+// link names keeps its own bits, whoever owned the staged file.
+TEST(OutputGroup, AStagedNameSwappedForALinkChangesNoOtherFile) {
+  ScratchDir dir;
+  const std::string target = dir / "t.dat", other = dir / "other";
+  put(target, "old");
+  chmod(target.c_str(), 0644);
+  put(other, "keep");
+  chmod(other.c_str(), 0600);
+  LumOutputGroup group;
+  const std::string staged = group.stage(target);
+  put(staged, "new");
+  group.onCommitStepForTest([&](LumOutputGroup::CommitStep step, const std::string &) {
+    if (step != LumOutputGroup::CommitStep::BeforeRename) return;
+    unlink(staged.c_str());
+    ASSERT_EQ(symlink(other.c_str(), staged.c_str()), 0);
+  });
+  edits::printed([&] { group.commit(); });
+  struct stat info;
+  ASSERT_EQ(stat(other.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(text(other), "keep");
+}
+
 // A replaced file keeps its owner and group, and its permission bits with them (set-id bits included), when
 // root replaces a user's file, in a folder that gives new files its group, and when a user replaces another
 // user's file of a group the user belongs to (the owner stays the user's: the system refuses another, and
