@@ -32,7 +32,7 @@ void lumRemovePendingFilesOnSignals() {
   for (int signal = 1; signal < NSIG; signal++) {
     if (sigismember(&action.sa_mask, signal) != 1) continue;
     struct sigaction previous {};
-    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_DFL) continue;
     sigaction(signal, &action, nullptr);
   }
 }

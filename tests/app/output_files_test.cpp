@@ -293,6 +293,27 @@ TEST_F(OutputFilesOfRuns, ASignalDuringTheRenamesEndsTheRunOnceTheyAreDone) {
   }
 }
 
+// A handler set before lumoq4's (a profiler's on SIGPROF, a caller's on SIGALRM) stays in place: only signals
+// left to their default action are taken over.
+TEST_F(OutputFilesOfRuns, AHandlerSetBeforeStaysInPlace) {
+  fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    for (int signal = 1; signal < NSIG; signal++) ::signal(signal, SIG_DFL);
+    auto kept = [](int) {};
+    for (int signal : {SIGPROF, SIGALRM}) ::signal(signal, +kept);
+    lumRemovePendingFilesOnSignals();
+    struct sigaction now {};
+    for (int signal : {SIGPROF, SIGALRM})
+      if (sigaction(signal, nullptr, &now) != 0 || now.sa_handler != +kept) _exit(1);
+    if (sigaction(SIGUSR1, nullptr, &now) != 0 || now.sa_handler == SIG_DFL) _exit(2);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // A commit whose last rename fails (an immutable target) puts back every file it replaced before: each
 // tool that writes a group leaves every existing file as it was, and names the target and the reason.
 TEST_F(OutputFilesOfRuns, ATargetThatCannotBeReplacedLeavesEveryFileAsItWas) {
