@@ -32,10 +32,14 @@ std::string firstToken(const std::string &line) {
   return line.substr(start, end - start);
 }
 
-// A name that can be opened for reading as a regular file.
+// A name the solution reader can open a regular file under (the name, or it with ".solb" or ".sol").
 bool readableFile(const std::string &name) {
-  struct stat info;
-  return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(name.c_str(), R_OK) == 0;
+  const std::vector<std::string> candidates = lum_SolutionFileCandidates(name.c_str());
+  return std::any_of(candidates.begin(), candidates.end(), [](const std::string &candidate) {
+    struct stat info;
+    return stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(candidate.c_str(), R_OK) == 0;
+  });
 }
 
 // The first tokens of the lines of `file`, cut to kListName characters. Returns why the list is refused, or

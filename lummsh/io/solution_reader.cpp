@@ -326,15 +326,17 @@ private:
 
 } // namespace
 
+std::vector<std::string> lum_SolutionFileCandidates(const char *name) {
+  const std::string working = CutFileNameAt(name, ".mesh");
+  if (FileNameHolds(working, ".sol")) return {working};
+  return {working, working + ".solb", working + ".sol"};
+}
+
 int64_t OpenSolutionFile(const char *name, int *version, int *dim, std::string *opened, LumStatus *status) {
-  std::string working = CutFileNameAt(name, ".mesh");
-  std::vector<std::string> candidates = {working};
-  if (!FileNameHolds(working, ".sol")) {
-    candidates.push_back(working + ".solb");
-    candidates.push_back(working + ".sol");
-  }
+  const std::string working = CutFileNameAt(name, ".mesh");
   bool unreadable = false;
-  int64_t file = OpenFirstReadable(candidates, "solution", version, dim, opened, &unreadable, status);
+  int64_t file = OpenFirstReadable(lum_SolutionFileCandidates(name), "solution", version, dim, opened,
+                                   &unreadable, status);
   if (file && !FileHoldsKeywords(file)) {
     lum_SetStatus(status, "Error while reading solution file %s: it holds no keyword\n", opened->c_str());
     RmfCloseFile(file);

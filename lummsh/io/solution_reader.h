@@ -22,6 +22,8 @@
 #include "lummsh/object/mesh_object.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Entry of the object API: passes its arguments to lum_OpenSolutionLibRmfio.
 int lum_OpenSolution(LumObject *object, const char *name, LumStatus *status);
@@ -29,6 +31,8 @@ int lum_OpenSolution(LumObject *object, const char *name, LumStatus *status);
 // A name whose file name holds ".mesh" is cut before it; the name is tried as it is, then (unless its file
 // name holds ".sol") with ".solb" and ".sol" appended. The status detail receives the name opened.
 int lum_OpenSolutionLibRmfio(LumObject *object, const char *name, LumStatus *status);
+// The file names the solution reader tries for `name`, in order (see lum_OpenSolutionLibRmfio).
+std::vector<std::string> lum_SolutionFileCandidates(const char *name);
 
 // The records of one solution keyword whose header the caller has read (NbrTyp fields of the given types,
 // SolSiz values per line, `count` lines, degree and nbrNod of an HO keyword): a new list the caller owns, or

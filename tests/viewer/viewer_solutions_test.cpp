@@ -89,6 +89,12 @@ TEST_F(ViewerSolutions, ListFileCountsOnlyLinesWithAToken) {
   out = capturedOutput([&] { viewer->readSolutionList("long.txt"); });
   EXPECT_EQ(out, "  Successfully open long.txt and 2 files will be used \n");
   EXPECT_EQ(viewer->solFileList, (std::vector<std::string>{std::string(255, 'a'), "s2.sol"}));
+
+  // Names without their extension are looked up as the solution reader opens them (s1 opens s1.sol).
+  writeFile("bare.txt", "s1\ns2\n");
+  out = capturedOutput([&] { viewer->readSolutionList("bare.txt"); });
+  EXPECT_EQ(out, "  Successfully open bare.txt and 2 files will be used \n");
+  EXPECT_EQ(viewer->solFileList, (std::vector<std::string>{"s1", "s2"}));
 }
 
 TEST_F(ViewerSolutions, SequenceStepsMoveThroughTheList) {
