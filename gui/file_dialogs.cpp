@@ -42,8 +42,8 @@ bool libraryName(LumViewerTerminal *pane, const QString &name, std::string *byte
   if (name.isEmpty()) return false;
   const QByteArray utf8 = name.toUtf8();
   if (utf8.size() > LumMeshViewerWidget::MaxFileNameBytes) {
-    lumRefuseTyped(pane, "  ## ERROR: file name of %d bytes refused: at most %d bytes\n", utf8.size(),
-                   LumMeshViewerWidget::MaxFileNameBytes);
+    lumRefuseGesture(pane, "  ## ERROR: file name of %d bytes refused: at most %d bytes\n", utf8.size(),
+                     LumMeshViewerWidget::MaxFileNameBytes);
     return false;
   }
   *bytes = utf8.toStdString();

@@ -3,8 +3,8 @@
 // A value typed in a window (a panel's edit, the bottom bar's input line, the window-size dialog) that is
 // refused, or an action of the window that is refused for what it was given (a file name too long, a field
 // that cannot warp), is said in one line, on standard output and in the terminal pane of that window. Every
-// such refusal goes through lumRefuseTyped, and every reader of typed text takes the pane it reports to, so
-// that no refusal reaches standard output alone.
+// such refusal goes through lumRefuseTyped (typed text) or lumRefuseGesture (the rest), and every reader of
+// typed text takes the pane it reports to, so that no refusal reaches standard output alone.
 //
 // One typing, one line: an edit is read on Return, again when it loses the focus and again by the button
 // that uses it, and each reading of a refused text would say the same. The pane remembers the last refusal
@@ -37,6 +37,7 @@ private:
 // trailing blanks and line end; nothing when `pane` said the same refusal since the last new typing. A null
 // pane (a viewer without a main window, a test of the readers): standard output alone, every time.
 void lumRefuseTyped(LumViewerTerminal *pane, const char *format, ...) __attribute__((format(printf, 2, 3)));
-// The same for a gesture that reads no typed text (a key, a button, a file chosen in a dialog): each gesture
-// gets its line, and the memory of the last typed refusal is left as it was.
+// The same for a gesture that reads no typed text (a key, a button, a file chosen in a dialog, a warp asked
+// for by a state file): each gesture gets its line, and the memory of the last typed refusal is left as it
+// was.
 void lumRefuseGesture(LumViewerTerminal *pane, const char *format, ...) __attribute__((format(printf, 2, 3)));

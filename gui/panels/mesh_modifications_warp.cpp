@@ -78,16 +78,17 @@ void LumMeshModificationsPanel::applyWarpCrd() {
   const int dim = mesh->dim == 2 ? 2 : 3, n = mesh->Ver.nbr;
   const int perVertex = lum_GetSolutionSize(dim, fieldTyp, nbrNod);
   if (!values || perVertex != dim || nbrEnt < n || !mesh->crdVer) {
-    lumRefuseTyped(viewer->terminal,
-                   "%%Warning: Warp: field %d is no vector field of the %d vertices: nothing moves \n",
-                   viewer->warpField, n);
+    lumRefuseGesture(viewer->terminal,
+                     "%%Warning: Warp: field %d is no vector field of the %d vertices: nothing moves \n",
+                     viewer->warpField, n);
     setWarpBox(false);
     return;
   }
   const double s = viewer->warpScale;
   if (!warpFits(mesh->crdVer, values, n, dim, s)) {
-    lumRefuseTyped(viewer->terminal,
-                   "%%Warning: Warp: scaling %g moves vertices beyond single precision: nothing moves \n", s);
+    lumRefuseGesture(viewer->terminal,
+                     "%%Warning: Warp: scaling %g moves vertices beyond single precision: nothing moves \n",
+                     s);
     setWarpBox(false);
     return;
   }

@@ -381,4 +381,41 @@ TEST_F(TypedRefusals, EachRefusalIsPrintedInTheTerminalPane) {
   }
 }
 
+// A refusal of what a gesture gave (a file chosen, a warp asked for by the batch modes as each line is drawn)
+// is said at each gesture, with no typing between them: the second one is no repeat of a reading.
+TEST_F(TypedRefusals, AGestureRefusedAgainIsSaidAgain) {
+  const QString longName = folder.filePath(QString("folder/").repeated(150) + "m");
+  const std::string longBytes = std::to_string((longName + ".meshb").toUtf8().size());
+  guitest::DialogSeen seen;
+  struct Row {
+    const char *place;
+    std::function<void()> act;
+    std::string line;
+  };
+  const std::vector<Row> rows = {
+      {"the same long file name chosen twice",
+       [&] {
+         guitest::answerFileDialog(&seen, longName, true);
+         w()->saveMeshAct->trigger();
+       },
+       "  ## ERROR: file name of " + longBytes + " bytes refused: at most 1023 bytes\n"},
+      {"a warp by a field that is no vector field, asked for twice",
+       [&] {
+         w()->viewer->warpField = 1;
+         w()->viewer->applyRequestedWarp();
+       },
+       "%Warning: Warp: field 1 is no vector field of the 9 vertices: nothing moves \n"},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.place);
+    const std::string out = console([&] {
+      r.act();
+      r.act();
+    });
+    const size_t first = out.find(r.line);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find(r.line, first + 1), std::string::npos) << "said twice: " << out;
+  }
+}
+
 } // namespace
