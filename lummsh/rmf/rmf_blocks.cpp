@@ -246,7 +246,6 @@ void readAsciiStream(RmfFile *file, const RmfKeywordInfo &info, const RmfSection
     for (size_t f = 0; f < fields.size(); f++) {
       const CallerField &to = fields[static_cast<size_t>(destination[f])];
       char *target = to.first + offset * to.stride;
-      const int64_t number = stream.skipSpace() ? stream.tell() : 0;
       bool ok;
       switch (to.type) {
       case RmfFloat:
@@ -275,7 +274,7 @@ void readAsciiStream(RmfFile *file, const RmfKeywordInfo &info, const RmfSection
         break;
       }
       if (!ok) RmfFail(-1);
-      if (stream.gluedText()) failGlued(file, before + line, number);
+      if (stream.gluedText()) failGlued(file, before + line, stream.numberStart());
     }
     if (line >= first) slot++;
     if (callback) callback(1, section.lineCount, user);

@@ -340,8 +340,13 @@ bool RmfStream::readToken(char *text, size_t capacity) {
 void RmfStream::skipLine() {
   for (;;) {
     if (pos_ == end_ && !fill(1)) return;
+    // The first LF, then a CR before it (a lone CR ends a line too): two library scans, the second of which
+    // finds nothing in an LF file.
     const char *from = buffer_.data() + pos_, *to = buffer_.data() + end_;
-    const char *lineEnd = std::find_if(from, to, [](char c) { return c == '\n' || c == '\r'; });
+    const char *newline = static_cast<const char *>(memchr(from, '\n', static_cast<size_t>(to - from)));
+    const char *searched = newline ? newline : to;
+    const char *cr = static_cast<const char *>(memchr(from, '\r', static_cast<size_t>(searched - from)));
+    const char *lineEnd = cr ? cr : searched;
     if (lineEnd != to) {
       pos_ = static_cast<size_t>(lineEnd - buffer_.data()) + 1;
       lineStart_ = true;
@@ -353,6 +358,7 @@ void RmfStream::skipLine() {
 
 template <typename T> bool RmfStream::readNumber(T *value) {
   if (!skipSpace()) return false;
+  numberStart_ = bufferStart_ + static_cast<int64_t>(pos_); // reading: tell() without its branch
   lineStart_ = false;
   fill(NUMBER_WINDOW);
   size_t used = 0;
@@ -374,8 +380,8 @@ bool RmfStream::readDouble(double *value) {
   return readNumber(value);
 }
 
-bool RmfStream::gluedText() {
-  if (pos_ == end_ && !fill(1)) return false;
+bool RmfStream::gluedTextAfterRefill() {
+  if (!fill(1)) return false;
   return RmfGluedText(buffer_.data() + pos_, buffer_.data() + end_);
 }
 

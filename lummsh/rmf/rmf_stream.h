@@ -17,6 +17,7 @@
 #pragma once
 
 #include "lummsh/core/core.h"
+#include "lummsh/rmf/rmf_ascii.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -77,7 +78,9 @@ public:
   bool readFloat(float *value);
   bool readDouble(double *value);
   // After a number: whether text is glued to it (RmfGluedText); nothing is consumed.
-  bool gluedText();
+  bool gluedText() { return pos_ < end_ ? !RmfIsSpace(buffer_[pos_]) : gluedTextAfterRefill(); }
+  // Where the number read last begins (its file offset), for the message of a failed read.
+  int64_t numberStart() const { return numberStart_; }
   // Whether a number starts at the current position (RmfNumberStarts); nothing is consumed.
   bool numberStarts();
   // The rest of the current line after the blanks that separate it from the previous field, at most
@@ -118,6 +121,9 @@ private:
   size_t pos_ = 0, end_ = 0;
   bool eof_ = false;
   bool lineStart_ = true;
+  int64_t numberStart_ = 0;
+
+  bool gluedTextAfterRefill();
 };
 
 // Turns the mapped reads on or off for the files opened afterwards (on by default): with them off, ASCII
