@@ -97,9 +97,9 @@ std::string argumentPlace(const std::string &name) {
   return placeOf(folder.empty() ? std::string(".") : folder.string()) + "/" + path.filename().string();
 }
 
-// Marks the inputs whose outputs collide, after a message per collision: two inputs that would write one
-// file, or an output that would be a file that the readers of an input may open (written before that input
-// is read, it would replace it).
+// Marks the inputs that take part in a collision, after a message per collision: two inputs that would write
+// one file (both refused), or an output that would be a file that the readers of an input may open (written
+// before that input is read, it would replace it: the writer and the reader refused).
 void refuseCollisions(std::vector<ConvertInput> &inputs) {
   std::map<std::string, std::pair<size_t, const std::string *>> written; // place -> input, output
   for (size_t i = 0; i < inputs.size(); i++)

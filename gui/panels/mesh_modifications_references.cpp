@@ -189,6 +189,7 @@ void LumMeshModificationsPanel::chgEltRefUpdate() {
                                "left out, the others changed"))
     list.erase(std::remove_if(list.begin(), list.end(), [count](int e) { return e < 1 || e > count; }),
                list.end());
+  if (list.empty()) return; // every value was past the count: nothing to change or rebuild
   editKeepingView(
       [&](LumObject *mesh) {
         lum_ModifyObjListRef(mesh, eltchgRefTyp, static_cast<int>(list.size()), list.data(), ref);

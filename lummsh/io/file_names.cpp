@@ -48,6 +48,9 @@ void SetKeywordReadError(LumStatus *status, int64_t file, int code, const char *
   if (RmfGetGluedNumber(file, &line, number, sizeof number))
     lum_SetStatus(status, "Error while reading %s in %s file %s: record %" PRId64 " holds \"%s\", %s\n",
                   RmfKeywordTable[code][0], role, name, line, number, RmfErrorText(-51));
+  else if (RmfGetLastError(file) == -48) // the file shrank while it was read
+    lum_SetStatus(status, "Error while reading %s in %s file %s: %s\n", RmfKeywordTable[code][0], role, name,
+                  RmfErrorText(-48));
   else
     lum_SetStatus(status, "Error while reading %s in %s file %s\n", RmfKeywordTable[code][0], role, name);
 }

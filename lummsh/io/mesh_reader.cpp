@@ -142,9 +142,6 @@ private:
                       "Error while reading %s in mesh file %s: its lines hold %d numbers where a record has "
                       "%zu\n",
                       RmfKeywordTable[code][0], name_.c_str(), numbers, layout.letters.size());
-    } else if (RmfGetLastError(file_) == -48) {
-      lum_SetStatus(status_, "Error while reading %s in mesh file %s: %s\n", RmfKeywordTable[code][0],
-                    name_.c_str(), RmfErrorText(-48));
     } else {
       SetKeywordReadError(status_, file_, code, "mesh", name_.c_str());
     }

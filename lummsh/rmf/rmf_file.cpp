@@ -715,9 +715,7 @@ int RmfGetValueText(int64_t handle, int code, char *text, size_t capacity) {
   line[strcspn(line, " \t\r\n\v\f")] = 0;
   int next = 0;
   if (lineStart && isKeywordText(line, &next)) return 1; // the next section
-  size_t n = std::min(strlen(line), capacity - 1);
-  for (size_t k = 0; k < n; k++) text[k] = isprint(static_cast<unsigned char>(line[k])) ? line[k] : '?';
-  text[n] = 0;
+  RmfTokenText(line, line + strlen(line), text, capacity);
   return 1;
 }
 
