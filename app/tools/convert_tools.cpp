@@ -69,21 +69,17 @@ struct ConvertInput {
   bool refused = false;      // its outputs collide: nothing of it is written
 };
 
-// Where a name leads: the links of its last part followed (a dangling one too, so that a file not written
-// yet is known by the name it will take) and its folders made canonical. Only names are compared: a hard
-// link between an output and a file read is no risk, since the output is renamed into place and the file
-// read keeps its content.
+// Where a name leads: where the writers put a file written under it (lum_OutputPlacement: an existing
+// file where its links lead, a dangling link's file where the link names it), its folders made canonical.
+// Only names are compared: a hard link between an output and a file read is no risk, since the output is
+// renamed into place and the file read keeps its content.
 std::string placeOf(const std::string &name) {
   namespace fs = std::filesystem;
+  std::string placed;
+  if (lum_OutputPlacement(name, &placed) != 0) placed = name; // refused at its write; known by its name
   std::error_code error;
-  fs::path path = name;
-  for (int depth = 0; depth < 40 && fs::is_symlink(fs::symlink_status(path, error)); depth++) {
-    const fs::path target = fs::read_symlink(path, error);
-    if (error) break;
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  const fs::path absolute = fs::absolute(path, error);
-  if (error) return path.lexically_normal().string();
+  const fs::path absolute = fs::absolute(placed, error);
+  if (error) return fs::path(placed).lexically_normal().string();
   const fs::path place = fs::weakly_canonical(absolute, error);
   return error ? absolute.lexically_normal().string() : place.string();
 }

@@ -197,12 +197,12 @@ std::string lum_ResolvedPath(const std::string &name) {
   return resolved ? std::string(resolved.get()) : name;
 }
 
-namespace {
-
-std::string folderOf(const std::string &path) {
+std::string lum_FolderOf(const std::string &path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
+
+namespace {
 
 // The file a chain of links ends at when that file does not exist yet: each link read and followed from its
 // own folder, at most as many as the system follows (40). 0, or the error that stops the chain.
@@ -221,7 +221,7 @@ int danglingLinkEnd(const std::string &name, std::string *end) {
     if (length < 0) return errno;
     if (static_cast<size_t>(length) >= text.size()) return ENAMETOOLONG; // grown while read
     const std::string target(text.data(), static_cast<size_t>(length));
-    path = !target.empty() && target[0] == '/' ? target : folderOf(path) + target;
+    path = !target.empty() && target[0] == '/' ? target : lum_FolderOf(path) + target;
     if (links == 40) return ELOOP;
   }
   *end = path;
@@ -242,7 +242,7 @@ int lum_OutputPlacement(const std::string &name, std::string *placed) {
   if (errno != ENOENT) return errno; // a loop (ELOOP), a file taken for a folder (ENOTDIR), ...
   std::string end;
   if (const int error = danglingLinkEnd(name, &end)) return error;
-  const std::string folder = folderOf(end), file = end.substr(folder.size());
+  const std::string folder = lum_FolderOf(end), file = end.substr(folder.size());
   const std::string resolvedFolder = lum_ResolvedPath(folder.empty() ? "." : folder);
   if (stat(resolvedFolder.c_str(), &info) != 0) return errno;
   if (!S_ISDIR(info.st_mode)) return ENOTDIR;
@@ -291,8 +291,7 @@ std::string lum_RandomLetters(int count) {
 
 int lum_CreateFileBeside(const std::string &target, const struct stat *replaced, std::string *name,
                          LumPendingName *pending) {
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string folder = lum_FolderOf(target);
   const size_t fileLength = target.size() - folder.size();
   const bool beside = fileLength + 7 <= lum_FileNameMax(folder);
   const mode_t mode = replaced ? replaced->st_mode & 07777 : 0666;

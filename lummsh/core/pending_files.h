@@ -70,6 +70,8 @@ private:
   sigset_t previous_;
 };
 
+// The folder part of a path with its last slash ("d/e/" of "d/e/f"); empty for a name without a folder.
+std::string lum_FolderOf(const std::string &path);
 // Where the name leads, its links followed (realpath); the name itself when that cannot be told.
 std::string lum_ResolvedPath(const std::string &name);
 // Where a file written under `name` goes, in *placed: an existing file reached through symbolic links is

@@ -389,11 +389,14 @@ private:
   // the mesh, or does not reach those planes, is sampled whole.
   void narrowToMesh() {
     const int dims = line_.dims;
-    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, extent = 0;
-    for (int v = 1; v <= nbrVer_; v++)
-      for (int d = 0; d < dims; d++)
-        lo[d] = std::min(lo[d], vertex(v)[d]), hi[d] = std::max(hi[d], vertex(v)[d]);
-    for (int d = 0; d < dims; d++) extent = std::max(extent, hi[d] - lo[d]);
+    double box[6];
+    LumStatus status{};
+    if (lum_GetBoundingBox(object_, box, &status) != LUM_SUCCESS) return;
+    double lo[3], hi[3], extent = 0;
+    for (int d = 0; d < dims; d++) {
+      lo[d] = box[2 * d], hi[d] = box[2 * d + 1];
+      extent = std::max(extent, hi[d] - lo[d]);
+    }
     double reach = 0; // how far the farther end lies outside the box
     for (const double *P : {line_.P1, line_.P2})
       for (int d = 0; d < dims; d++) reach = std::max({reach, lo[d] - P[d], P[d] - hi[d]});

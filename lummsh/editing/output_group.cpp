@@ -17,14 +17,8 @@
 
 namespace {
 
-std::string folderOf(const std::string &path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string fileOf(const std::string &path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return path.substr(lum_FolderOf(path).size());
 }
 
 // The file name the staging name ends with: the target's own when it fits the folder's longest name with the
@@ -52,7 +46,7 @@ int replacementRefusal(const std::string &placed) {
     ::close(fd);
     return refused;
   };
-  const std::string folder = folderOf(placed).empty() ? "." : folderOf(placed);
+  const std::string folder = lum_FolderOf(placed).empty() ? "." : lum_FolderOf(placed);
   struct stat file, dir;
   const bool exists = stat(placed.c_str(), &file) == 0;
   if (attributesRefuse(folder) || (exists && attributesRefuse(placed))) return EPERM;
@@ -129,7 +123,7 @@ namespace {
 // Where `target` goes and why it cannot (0, or an errno value): see LumOutputGroup::acceptable.
 int placementRefusal(const std::string &target, std::string *placed) {
   if (const int refusal = lum_OutputPlacement(target, placed)) return refusal;
-  return fileOf(*placed).size() > lum_FileNameMax(folderOf(*placed)) ? ENAMETOOLONG : 0;
+  return fileOf(*placed).size() > lum_FileNameMax(lum_FolderOf(*placed)) ? ENAMETOOLONG : 0;
 }
 
 void printRefusal(const std::string &target, const char *reason) {
@@ -137,26 +131,29 @@ void printRefusal(const std::string &target, const char *reason) {
 }
 } // namespace
 
-bool LumOutputGroup::acceptable(const std::string &target) const {
+bool LumOutputGroup::acceptablePlacement(const std::string &target, std::string *placed) const {
   if (overwritesInput(target)) return false;
-  std::string placed;
-  if (const int refusal = placementRefusal(target, &placed)) {
+  if (const int refusal = placementRefusal(target, placed)) {
     printRefusal(target, strerror(refusal));
     return false;
   }
   return true;
 }
 
+bool LumOutputGroup::acceptable(const std::string &target) const {
+  std::string placed;
+  return acceptablePlacement(target, &placed);
+}
+
 std::string LumOutputGroup::stage(const std::string &target) {
-  if (!acceptable(target)) return std::string();
+  std::string placed;
+  if (!acceptablePlacement(target, &placed)) return std::string();
   struct stat info;
   const bool exists = stat(target.c_str(), &info) == 0;
   if (exists && !S_ISREG(info.st_mode)) return target;
-  std::string placed;
-  if (placementRefusal(target, &placed)) return std::string(); // changed since it was accepted
   for (const Staged &s : staged_)
     if (s.placed == placed) return s.staging;
-  const std::string folder = folderOf(placed);
+  const std::string folder = lum_FolderOf(placed);
   const std::string file = stagedFileName(fileOf(target), lum_FileNameMax(folder));
   for (int tries = 0; tries < 100; tries++) {
     // Letters and digits only: the prefix adds no dot, so the name holds the target's extensions only.
@@ -200,7 +197,7 @@ bool LumOutputGroup::wasWritten(const Staged &s) const {
 }
 
 bool LumOutputGroup::makeBackup(Replaced *replaced) const {
-  const std::string folder = folderOf(replaced->staged->placed);
+  const std::string folder = lum_FolderOf(replaced->staged->placed);
   for (int tries = 0; tries < 100; tries++) {
     const std::string backup = folder + ".lum" + lum_RandomLetters(6);
     if (hardLinks_ && link(replaced->staged->placed.c_str(), backup.c_str()) == 0) {
@@ -244,7 +241,7 @@ bool LumOutputGroup::commit() {
   for (const Staged &s : staged_) {
     if (!wasWritten(s)) continue;
     written.push_back(&s);
-    folders.push_back(folderOf(s.placed));
+    folders.push_back(lum_FolderOf(s.placed));
   }
   // No other group renames in these folders until this one is done; what was checked before the locks is
   // checked again under them.

@@ -115,6 +115,8 @@ private:
     bool movedAside;    // that file was moved to `backup` (no second name could be made)
     std::string backup; // a second name of that file; empty for a new target
   };
+  // acceptable(), giving where the target goes.
+  bool acceptablePlacement(const std::string &target, std::string *placed) const;
   bool wasWritten(const Staged &s) const;
   bool makeBackup(Replaced *replaced) const;
   void putBack(const std::vector<Replaced> &replaced) const;
