@@ -11,6 +11,7 @@
 
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
+#include "gui/panels/range_filter.h"
 #include "gui/typed_number.h"
 
 #include "lummsh/core/core.h"
@@ -41,10 +42,6 @@ bool warpFits(const double *xyz, const double *vectors, int n, int dim, double s
       if (!(std::fabs(moved) <= FLT_MAX)) return false;
     }
   return true;
-}
-
-QString scaleText(double scale) {
-  return QString("%1").arg(scale);
 }
 
 } // namespace
@@ -171,7 +168,7 @@ void LumMeshModificationsPanel::setWarpscalingparam() {
   if (lumReadTypedReal(viewer->terminal, {"Scale Factor Warp"}, text, &scale))
     viewer->warpScale = scale;
   else
-    warpScaleEdi->setText(scaleText(viewer->warpScale)); // the scaling in force, as the refresh shows it
+    warpScaleEdi->setText(lumShortNumber(viewer->warpScale)); // the scaling in force, as the refresh shows it
 }
 
 void LumMeshModificationsPanel::setwarpithSolBox() {
@@ -193,7 +190,7 @@ void LumMeshModificationsPanel::setwarpithSolBox() {
       warpithSolBox->setCurrentIndex(i);
       break;
     }
-  warpScaleEdi->setText(scaleText(viewer->warpScale));
+  warpScaleEdi->setText(lumShortNumber(viewer->warpScale));
 }
 
 void LumMeshModificationsPanel::enableWarpWidgets() {

@@ -8,6 +8,7 @@
 // is left out of the palette changes.
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
+#include "gui/panels/range_filter.h"
 #include "gui/panels/solution_panel.h"
 #include "gui/typed_number.h"
 #include "lummsh/core/core.h"
@@ -149,7 +150,7 @@ bool LumSolutionPanel::readPaletteEdits(const PaletteEdits &edits) {
 
 void LumSolutionPanel::showLevelInForce(const PaletteEdits &edits, int i) {
   if (const LumDrawPalette *palette = viewer->solutionPalette)
-    edits[i]->setText(levelText(palette->levels[i]));
+    edits[i]->setText(lumShortNumber(palette->levels[i]));
 }
 
 void LumSolutionPanel::setCutoffVal() {
@@ -168,15 +169,11 @@ bool LumSolutionPanel::readCutoffEdits(QLineEdit *below, QLineEdit *above) {
   // An infinite cut-off is no cut-off: the refresh shows the default ones as "-inf" and "inf".
   for (int i = 0; i < 2; i++)
     if (!lumReadTypedFloat(viewer->terminal, fields[i].name, fields[i].edit->text(), &typed[i], true)) {
-      fields[i].edit->setText(levelText(viewer->renderOptions.*fields[i].inForce));
+      fields[i].edit->setText(lumShortNumber(viewer->renderOptions.*fields[i].inForce));
       return false;
     }
   cutoffValues = typed;
   return true;
-}
-
-QString LumSolutionPanel::levelText(double v) {
-  return QString("%1").arg(v, 0, 'g', -1);
 }
 
 void LumSolutionPanel::setUpdateCutOff() {
@@ -243,7 +240,7 @@ void LumSolutionPanel::setUpdatePal() {
 }
 
 void LumSolutionPanel::writePaletteEdits(const PaletteEdits &edits, const float levels[5]) {
-  for (int i = 0; i < 5; i++) edits[i]->setText(QString("%1").arg(levels[i], 0, 'g', -1));
+  for (int i = 0; i < 5; i++) edits[i]->setText(lumShortNumber(levels[i]));
 }
 
 void LumSolutionPanel::setInterpolatePal() {

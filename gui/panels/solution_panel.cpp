@@ -7,6 +7,7 @@
 
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
+#include "gui/panels/range_filter.h"
 #include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
 #include "render/colormaps.h"
@@ -389,9 +390,9 @@ void LumSolutionPanel::updateWidgetSol() {
   check(HideSolSurfOnBox, o.HideSolSurfOn);
   check(HideSolVolOnBox, o.HideSolVolOn);
   if (const LumDrawPalette *palette = viewer->solutionPalette; palette && viewer->solutionShown) {
-    for (int i = 0; i < 5; i++) palEdi[i]->setText(levelText(palette->levels[i]));
-    CutoffBelowEdi->setText(levelText(o.CutoffBelowVal));
-    CutoffAboveEdi->setText(levelText(o.CutoffAboveVal));
+    for (int i = 0; i < 5; i++) palEdi[i]->setText(lumShortNumber(palette->levels[i]));
+    CutoffBelowEdi->setText(lumShortNumber(o.CutoffBelowVal));
+    CutoffAboveEdi->setText(lumShortNumber(o.CutoffAboveVal));
     nbrIsoBox->setValue(palette->nbrIso);
     check(UsePalBox, palette->userFixed);
   }

@@ -76,8 +76,6 @@ public:
   // refused edit shows the cut-off in force again.
   bool readCutoffEdits(QLineEdit *below, QLineEdit *above);
   void applyCutoffs(QLineEdit *below, QLineEdit *above);
-  // A level or a cut-off as the edits show it.
-  static QString levelText(double v);
   // After a refused level: edit `i` of `edits` shows the palette's level in force again.
   void showLevelInForce(const PaletteEdits &edits, int i);
   // The vector component named by a combo text ("Norm", "X Component", ...), here and under propSol in
