@@ -7,7 +7,8 @@
 // SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, and the other catchable signals whose
 // default action ends the process (lum_EndingSignals). While an output group takes its names the signal waits
 // for the renames to end. A signal that was ignored when the program started (as nohup ignores SIGHUP) stays
-// ignored, and one that already had a handler (a profiler's) keeps it. SIGKILL cannot be caught: it may leave the hidden files behind.
+// ignored, and one that already had a handler (a profiler's) keeps it. SIGKILL cannot be caught: it may leave
+// the hidden files behind.
 #pragma once
 
 // Installs the handlers; called once a command-line tool is chosen.

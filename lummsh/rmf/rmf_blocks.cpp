@@ -584,7 +584,7 @@ void readSection(RmfFile *file, const RmfKeywordInfo &info, const RmfSection &se
   readBinaryBlock(file, runs, lineBytes, section.dataPosition, first, last, mapType, map, callback, user);
 }
 
-// The caller's fields with slot 1 moved `shift` slots on: where a later piece of a transfer begins.
+// The caller's fields with slot 1 moved `shift` slots on: where a later span of a transfer begins.
 std::vector<CallerField> shiftedFields(const std::vector<CallerField> &fields, int64_t shift) {
   std::vector<CallerField> shifted = fields;
   for (CallerField &field : shifted) field.first += shift * field.stride;
@@ -597,18 +597,18 @@ const void *shiftedMap(int mapType, const void *map, int64_t shift) {
                        : static_cast<const void *>(static_cast<const int64_t *>(map) + shift);
 }
 
-// The caller's callback, called by the read of one piece of a transfer over several sections: binary reads
-// give the lines of the piece, made lines of the transfer; ASCII reads give the keyword's line count.
-struct PieceCallback {
+// The caller's callback, called by the read of one span of a transfer over several sections: binary reads
+// give the lines of the span, made lines of the transfer; ASCII reads give the keyword's line count.
+struct SpanCallback {
   RmfBlockCallback callback;
   void *user;
   int64_t shift;
   bool ascii;
   int64_t lineCount;
   static int64_t call(int64_t first, int64_t last, void *self) {
-    const PieceCallback &piece = *static_cast<const PieceCallback *>(self);
-    return piece.ascii ? piece.callback(1, piece.lineCount, piece.user)
-                       : piece.callback(first + piece.shift, last + piece.shift, piece.user);
+    const SpanCallback &span = *static_cast<const SpanCallback *>(self);
+    return span.ascii ? span.callback(1, span.lineCount, span.user)
+                      : span.callback(first + span.shift, last + span.shift, span.user);
   }
 };
 
@@ -644,12 +644,12 @@ int RmfReadBlock(int64_t handle, int code, int64_t first, int64_t last, int mapT
     for (const RmfSection &section : info.sections) {
       const int64_t from = std::max(first, before + 1), to = std::min(last, before + section.lineCount);
       if (from <= to) {
-        const int64_t shift = from - first; // lines of the transfer before this piece
+        const int64_t shift = from - first; // lines of the transfer before this span
         const bool mapped = mapType == 10 || mapType == 11;
-        PieceCallback piece{callback, user, shift, file->ascii(), info.lineCount};
+        SpanCallback span{callback, user, shift, file->ascii(), info.lineCount};
         readSection(file, info, section, before, mapped ? fields : shiftedFields(fields, shift), destination,
                     from - before, to - before, mapType, mapped ? shiftedMap(mapType, map, shift) : map,
-                    callback ? PieceCallback::call : nullptr, &piece);
+                    callback ? SpanCallback::call : nullptr, &span);
       }
       before += section.lineCount;
       if (before >= last) break;
