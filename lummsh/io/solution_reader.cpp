@@ -219,11 +219,13 @@ private:
   }
 
   // The file's time and iteration. A value that does not read (a word, nothing, text glued to the number, an
-  // iteration beyond 32 bits) is ignored with a warning: the fields are read all the same.
+  // iteration beyond 32 bits) is ignored with a warning: the fields are read all the same. The time is read
+  // at the file's real width (a version-1 file holds floats unless its FloatingPointPrecision says 64).
   void readTimeAndIteration() {
     if (RmfGetKeywordInfo(file_, RmfTime) > 0) {
+      const bool single = RmfGetFloatPrecision(file_) == 32;
       bool ok = RmfSeekKeyword(file_, RmfTime);
-      if (version_ == 1) {
+      if (single) {
         float value = 0;
         ok = ok && RmfReadLine(file_, RmfTime, &value);
         if (ok) time_ = value;

@@ -103,20 +103,22 @@ std::vector<CallerField> parseDescriptors(RmfFile *file, const RmfKeywordInfo &i
   return fields;
 }
 
-int fileType(const RmfFile *file, char letter) {
-  if (letter == 'r') return file->realWidth == 64 ? RmfDouble : RmfFloat;
+// The number type of a field of `letter` in the file, its reals being `realWidth` bits wide.
+int fileType(const RmfFile *file, char letter, int realWidth) {
+  if (letter == 'r') return realWidth == 64 ? RmfDouble : RmfFloat;
   return file->version >= 4 ? RmfLong : RmfInt;
 }
 
 // Groups the fields, in file order, into runs; `destination[f]` is the caller field that file field f fills.
+// The file's reals are `realWidth` bits wide.
 std::vector<Run> makeRuns(const RmfFile *file, const RmfKeywordInfo &info,
                           const std::vector<CallerField> &fields, const std::vector<int> &destination,
-                          int64_t *lineBytes) {
+                          int realWidth, int64_t *lineBytes) {
   std::vector<Run> runs;
   int64_t offset = 0;
   for (size_t f = 0; f < fields.size(); f++) {
     const CallerField &to = fields[static_cast<size_t>(destination[f])];
-    int from = fileType(file, info.letters[f]);
+    int from = fileType(file, info.letters[f], realWidth);
     if (!runs.empty()) {
       Run &run = runs.back();
       if (run.fileType == from && run.callerType == to.type && run.stride == to.stride &&
@@ -577,9 +579,11 @@ void readSection(RmfFile *file, const RmfKeywordInfo &info, const RmfSection &se
   if (file->ascii())
     return readAsciiBlock(file, info, section, before, fields, destination, first, last, mapType, map,
                           callback, user);
+  // The section's reals are read at the width it was written with, whatever width the caller's line
+  // transfers use.
   int64_t lineBytes = 0;
-  std::vector<Run> runs = makeRuns(file, info, fields, destination, &lineBytes);
-  // Lines read with another real width than the file's sections were written with stay in their section.
+  std::vector<Run> runs = makeRuns(file, info, fields, destination, section.realWidth, &lineBytes);
+  // The lines read stay in their section.
   if (lineBytes > 0 && last > (section.dataEnd - section.dataPosition) / lineBytes) RmfFail(-49);
   readBinaryBlock(file, runs, lineBytes, section.dataPosition, first, last, mapType, map, callback, user);
 }
@@ -675,7 +679,8 @@ int RmfWriteBlock(int64_t handle, int code, int64_t /*first*/, int64_t /*last*/,
       writeAsciiBlock(file, info, fields, mapType, map, callback, user);
     } else {
       int64_t lineBytes = 0;
-      std::vector<Run> runs = makeRuns(file, info, fields, destinations(info, false), &lineBytes);
+      std::vector<Run> runs =
+          makeRuns(file, info, fields, destinations(info, false), file->realWidth, &lineBytes);
       writeBinaryBlock(file, info, runs, lineBytes, mapType, map, callback, user);
     }
   });

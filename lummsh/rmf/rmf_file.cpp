@@ -79,8 +79,8 @@ int readHeaderInt(RmfFile *file) {
 
 // Reads the header of section `code` into `info`, the stream standing right after its keyword. A section with
 // lines gets its one entry in `info.sections`, reaching to the end of the file until the scan finds where
-// it ends.
-void scanKeywordHeader(RmfFile *file, int code, RmfKeywordInfo &info) {
+// it ends; its binary reals are `realWidth` bits wide.
+void scanKeywordHeader(RmfFile *file, int code, RmfKeywordInfo &info, int realWidth) {
   file->scannedKeyword = code;
   info = RmfKeywordInfo();
   int64_t count = RmfKeywordTable[code][1][0] ? readCount(file) : 1;
@@ -117,9 +117,9 @@ void scanKeywordHeader(RmfFile *file, int code, RmfKeywordInfo &info) {
   // fails the read of that value (Time, Iterations), not the open.
   int64_t maxFields = remaining / count / (file->ascii() ? 1 : 4);
   if (file->ascii() && RmfKeywordKindOf(code) == RmfKindSingle) maxFields = INT_MAX;
-  RmfExpandKeyword(file, code, info, maxFields < INT_MAX ? maxFields : INT_MAX);
+  RmfExpandKeyword(file, code, info, maxFields < INT_MAX ? maxFields : INT_MAX, realWidth);
   if (!file->ascii() && info.lineSize > 0 && info.lineSize * 4 > remaining / count) RmfFail(-34);
-  info.sections.push_back({count, info.dataPosition, file->stream.size()});
+  info.sections.push_back({count, info.dataPosition, file->stream.size(), realWidth});
   file->scannedKeyword = 0;
 }
 
@@ -178,7 +178,7 @@ void scanAsciiStream(RmfFile *file) {
     int code = 0;
     if (stream.readToken(token, sizeof token) && isKeywordText(token, &code)) {
       RmfKeywordInfo section;
-      scanKeywordHeader(file, code, section);
+      scanKeywordHeader(file, code, section, file->realWidth);
       recordSection(file, code, std::move(section));
     }
   }
@@ -199,7 +199,7 @@ void scanAscii(RmfFile *file) {
     if (!stream.readToken(token, sizeof token) || !isKeywordText(token, &code)) continue;
     if (openEnd) *openEnd = at;
     RmfKeywordInfo section;
-    scanKeywordHeader(file, code, section);
+    scanKeywordHeader(file, code, section, file->realWidth);
     openEnd = recordSection(file, code, std::move(section));
   }
   if (stream.shrank()) RmfFail(-48);
@@ -274,7 +274,7 @@ void scanBinary(RmfFile *file) {
     previous = next;
     if (code >= 1 && code < RmfNbrKwd) {
       RmfKeywordInfo section;
-      scanKeywordHeader(file, code, section);
+      scanKeywordHeader(file, code, section, realWidth);
       if (code == RmfFloatingPointPrecision) {
         int64_t width = 0;
         if (file->version >= 4) {
@@ -383,7 +383,7 @@ void beginKeyword(RmfFile *file, int code, int64_t count, va_list &args) {
       info.nbrNod = 1;
     }
   }
-  RmfExpandKeyword(file, code, info, INT_MAX);
+  RmfExpandKeyword(file, code, info, INT_MAX, file->realWidth);
   if (kind == RmfKindSingle) count = 1;
   if (count < 0 || (file->version < 4 && count > INT_MAX)) RmfFail(-19);
   info.lineCount = count;
@@ -475,10 +475,10 @@ void RmfWriteWordPair(RmfFile *file, const void *pair) {
   if (!file->stream.write(pair, 8)) RmfFail(-29);
 }
 
-void RmfExpandKeyword(const RmfFile *file, int code, RmfKeywordInfo &info, int64_t maxFields) {
+void RmfExpandKeyword(const RmfFile *file, int code, RmfKeywordInfo &info, int64_t maxFields, int realWidth) {
   RmfLineLayout layout;
-  if (!RmfExpandFormat(code, file->dimension, file->version, file->realWidth, info.nbrTyp,
-                       info.fieldTypes.data(), info.nbrNod, maxFields, &layout))
+  if (!RmfExpandFormat(code, file->dimension, file->version, realWidth, info.nbrTyp, info.fieldTypes.data(),
+                       info.nbrNod, maxFields, &layout))
     RmfFail(-34);
   info.kind = layout.kind;
   info.fieldCount = static_cast<int>(layout.letters.size());

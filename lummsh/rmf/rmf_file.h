@@ -13,7 +13,8 @@
 //
 // Everything read is checked against what the file can hold: line counts and solution headers against the
 // file size, positions against the file's end (the Dimension's too, which the scan does not follow), and in
-// a binary file the records of each section against the bytes up to the next one. A next position of 0 ends
+// a binary file the records of each section against the bytes up to the next one (its reals as wide as a
+// FloatingPointPrecision section before it states, and read so). A next position of 0 ends
 // the scan: bytes after that section's records are not read, unless they begin a further section (which the
 // 0 would drop); sections whose format has no field (Reserved) may carry any bytes. The lines of an ASCII
 // file end with LF, CRLF or a lone CR: a keyword starts a line, a comment ends at its line end. In an ASCII

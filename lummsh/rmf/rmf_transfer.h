@@ -73,6 +73,12 @@ int RmfGetNarrowedValue(int64_t handle, int64_t *line, int *field, int64_t *valu
 // order. 0, keeping the file's order, when the rows are no permutation of each other.
 int RmfSetNodesOrdering(int64_t handle, int code, const int *systemOrder, const int *fileOrder);
 
+// The real width in force (32 or 64), which the caller's side of line transfers takes ("r" arguments and
+// solution lines as floats or doubles): the version's default (32 bits in version 1, 64 otherwise) until
+// RmfGetFloatPrecision takes the width that the file's FloatingPointPrecision states, or RmfSetFloatPrecision
+// sets one (for a file written, also the width of the sections begun after it, which it writes). The lines of
+// a binary file read are read at the width their section was written with (the width stated before it) in any
+// case, and converted to the caller's.
 int RmfGetFloatPrecision(int64_t handle);
 void RmfSetFloatPrecision(int64_t handle, int width);
 
