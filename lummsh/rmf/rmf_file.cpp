@@ -294,6 +294,17 @@ void scanBinary(RmfFile *file) {
   }
 }
 
+// Whether a file named as binary holds text (an ASCII file saved under a binary name): its first bytes, up to
+// 64, are all printable characters or white space.
+bool holdsText(RmfStream &stream) {
+  unsigned char head[64];
+  if (!stream.seek(0)) return false;
+  const size_t got = stream.read(head, sizeof head);
+  for (size_t k = 0; k < got; k++)
+    if (!(isprint(head[k]) || RmfIsSpace(static_cast<char>(head[k])))) return false;
+  return got > 0;
+}
+
 void openForReading(RmfFile *file, const char *name, int *versionOut, int *dimensionOut) {
   if (!file->stream.openRead(name)) RmfFail(file->stream.notRegular() ? -7 : file->ascii() ? -13 : -8);
   int version = 0, dimension = 0;
@@ -309,7 +320,7 @@ void openForReading(RmfFile *file, const char *name, int *versionOut, int *dimen
   } else {
     int32_t endian = 0;
     if (file->stream.read(&endian, 4) != 4) RmfFail(-3);
-    if (endian != 1 && endian != 16777216) RmfFail(-9);
+    if (endian != 1 && endian != 16777216) RmfFail(holdsText(file->stream) ? -52 : -9);
     file->endianCode = endian;
     RmfReadWord(file, &version);
     if (version < 1 || version > 4) RmfFail(-10);
@@ -623,6 +634,8 @@ const char *RmfErrorText(int code) {
     return "a keyword position of 0 where the file goes on";
   case -51:
     return "a number with text glued to it";
+  case -52:
+    return "the file holds text where a binary file is expected";
   default:
     return "the header cannot be read";
   }

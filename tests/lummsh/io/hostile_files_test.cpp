@@ -353,6 +353,10 @@ TEST(HostileFiles, DamagedHeadersNameTheirReason) {
        "a line count or solution header that the file cannot hold (keyword SolAtVertices)"},
       {"byte order", true, word(5) + word(2) + word(3) + word(20) + word(3),
        "the byte-order word is neither 1 nor 16777216"},
+      // A 2-D mesher saving ASCII under a binary name.
+      {"text under a binary name", true,
+       "MeshVersionFormatted 1\n\nDimension 2\n\nVertices\n3\n0 0 1\n1 0 1\n0 1 1\n\nEnd\n",
+       "the file holds text where a binary file is expected"},
       {"binary version 9", true, word(1) + word(9) + word(3) + word(20) + word(3),
        "the version is not 1 to 4"},
       {"first keyword", true, word(1) + word(2) + word(4) + word(20) + word(3),
