@@ -47,7 +47,7 @@ void SetKeywordReadError(LumStatus *status, int64_t file, int code, const char *
   int64_t line = 0;
   if (RmfGetGluedNumber(file, &line, number, sizeof number))
     lum_SetStatus(status, "Error while reading %s in %s file %s: record %" PRId64 " holds \"%s\", %s\n",
-                  RmfKeywordTable[code][0], role, name, line, number, RmfErrorText(-51));
+                  RmfKeywordTable[code][0], role, name, line, number, RmfErrorText(RmfGetLastError(file)));
   else if (RmfGetLastError(file) == -48) // the file shrank while it was read
     lum_SetStatus(status, "Error while reading %s in %s file %s: %s\n", RmfKeywordTable[code][0], role, name,
                   RmfErrorText(-48));

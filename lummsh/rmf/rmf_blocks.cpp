@@ -223,15 +223,16 @@ int64_t streamFirstLineNumbers(RmfFile *file, const RmfSection &section) {
   return count;
 }
 
-// Fails the read of line `line` on text glued to its number at `position`, noting the number's token.
-[[noreturn]] void failGlued(RmfFile *file, int64_t line, int64_t position) {
-  char text[RMF_GLUED_NUMBER_TEXT];
+// Fails the read of line `line` on text glued to its number at `position` (read into an integer field or
+// not), noting the number's token.
+[[noreturn]] void failGlued(RmfFile *file, int64_t line, int64_t position, bool integerField) {
+  char text[RMF_NUMBER_WINDOW];
   const size_t got = file->stream.seek(position) ? file->stream.read(text, sizeof text) : 0;
   char token[RMF_GLUED_NUMBER_TEXT];
   RmfTokenText(text, text + got, token, sizeof token);
   file->gluedLine = line;
   file->gluedToken = token;
-  RmfFail(-51);
+  RmfFail(RmfGluedFailure(text, text + got, got < sizeof text, integerField));
 }
 
 // Through the stream's window, token by token: the read of files that cannot be mapped. Lines first..last of
@@ -276,7 +277,8 @@ void readAsciiStream(RmfFile *file, const RmfKeywordInfo &info, const RmfSection
         break;
       }
       if (!ok) RmfFail(-1);
-      if (stream.gluedText()) failGlued(file, before + line, stream.numberStart());
+      if (stream.gluedText())
+        failGlued(file, before + line, stream.numberStart(), to.type == RmfInt || to.type == RmfLong);
     }
     if (line >= first) slot++;
     if (callback) callback(1, section.lineCount, user);
@@ -336,7 +338,7 @@ void readAsciiBlock(RmfFile *file, const RmfKeywordInfo &info, const RmfSection 
           : 0;
   if (file->stream.shrank()) RmfFail(-48);
   if (outcome.stop && !file->stream.seek(outcome.stop - data)) RmfFail(-25);
-  if (outcome.code == -51) {
+  if (outcome.code == -51 || outcome.code == -53) {
     char token[RMF_GLUED_NUMBER_TEXT];
     RmfTokenText(outcome.gluedNumber, data + section.dataEnd, token, sizeof token);
     file->gluedLine = before + outcome.gluedLine;

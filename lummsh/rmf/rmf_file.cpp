@@ -636,6 +636,8 @@ const char *RmfErrorText(int code) {
     return "a number with text glued to it";
   case -52:
     return "the file holds text where a binary file is expected";
+  case -53:
+    return "a number with a fraction where an integer is expected";
   default:
     return "the header cannot be read";
   }
