@@ -14,8 +14,9 @@ bool FileNameHolds(const std::string &path, const char *text);
 std::string CutFileNameAt(const std::string &path, const char *text);
 
 // Opens the first candidate that opens for reading; `opened` receives its name. When none opens and one of
-// them exists but cannot be read, the status says why ("Error while reading <role> file <name>: <reason>")
-// and `unreadable` is set; when none exists the status is left to the caller. 0 on failure.
+// them exists but cannot be opened or read, the status says why ("Cannot open <role> file <name>: <the
+// system's reason>", "Error while reading <role> file <name>: <reason>") and `unreadable` is set; when none
+// exists the status is left to the caller. 0 on failure.
 int64_t OpenFirstReadable(const std::vector<std::string> &candidates, const char *role, int *version,
                           int *dim, std::string *opened, bool *unreadable, LumStatus *status);
 
@@ -38,9 +39,9 @@ bool FileHoldsKeywords(int64_t file);
 // refuse such an output before anything is written.
 bool OutputOverwritesInput(const std::string &output, const std::vector<std::string> &inputs);
 
-// Opens a file for writing; on failure the status holds "Cannot open mesh file <name>" (the writers' message
-// for meshes and solutions alike), followed by ": not a regular file" when the name is a FIFO, a device or a
-// folder, or by the system's reason (": No such file or directory"); errno then holds the reason (an errno
-// value, LUM_NOT_REGULAR_FILE, or 0), for lum_FileFailure. An ASCII file
-// asked in version 3 is written in version 2 (the same content, read by more programs). 0 on failure.
-int64_t OpenForWriting(const char *name, int version, int dim, LumStatus *status);
+// Opens a file for writing; on failure the status holds "Cannot open <role> file <name>" ("mesh" or
+// "solution"), followed by ": not a regular file" when the name is a FIFO, a device or a folder, or by the
+// system's reason (": No such file or directory"); errno then holds the reason (an errno value,
+// LUM_NOT_REGULAR_FILE, or 0), for lum_FileFailure. An ASCII file asked in version 3 is written in version 2
+// (the same content, read by more programs). 0 on failure.
+int64_t OpenForWriting(const char *name, const char *role, int version, int dim, LumStatus *status);

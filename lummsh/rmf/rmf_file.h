@@ -39,8 +39,8 @@ int64_t RmfOpenFile(const char *name, int mode, ...);
 // when the failure was none of the system's).
 int RmfCloseFile(int64_t handle);
 // Why an open failed: the negative failure code, the keyword whose section header was being read when it
-// failed (0 when none), and the system's reason when the file could not be created or written (an errno
-// value; 0 otherwise).
+// failed (0 when none), and the system's reason when the file could not be opened, created or written (an
+// errno value; 0 otherwise).
 struct RmfOpenError {
   int code = 0;
   int keyword = 0;

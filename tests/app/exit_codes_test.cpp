@@ -336,7 +336,8 @@ TEST_F(ToolOutputs, RefusedRunsWriteNothingAndFinishedRunsWriteEveryOutput) {
       "wing.mesh:MeshVersionFormatted 2\nDimension 2\nVertices\n3\n0 0 0\n1 0 0\n0 1 0\n"
       "Triangles\n1\n1 2 3 0\nEnd\n";
   auto solutionRefused = [&](const std::string &name) {
-    return " lum_WriteSolution failed error   2 : Cannot open mesh file " + name + ": not a regular file\n";
+    return " lum_WriteSolution failed error   2 : Cannot open solution file " + name +
+           ": not a regular file\n";
   };
   // clang-format off
   const ToolOutputRow rows[] = {
