@@ -165,21 +165,25 @@ bool findToken(RmfStream &stream, const char *word) {
 }
 
 // A keyword is recognised only as the first token of a line, so that data (names in strings among them)
-// never starts a section; the rest of any other line is data or comment.
+// never starts a section; the rest of any other line is data or comment. Each section ends where the next
+// keyword begins.
 void scanAsciiStream(RmfFile *file) {
   RmfStream &stream = file->stream;
   char token[TOKEN_SIZE];
+  int64_t *openEnd = nullptr; // the end of the section being passed
   while (stream.skipSpace()) {
     int c = stream.peek();
     if (c == '#' || !stream.atLineStart() || !isalpha(c)) {
       stream.skipLine();
       continue;
     }
+    const int64_t at = stream.tell();
     int code = 0;
     if (stream.readToken(token, sizeof token) && isKeywordText(token, &code)) {
+      if (openEnd) *openEnd = at;
       RmfKeywordInfo section;
       scanKeywordHeader(file, code, section, file->realWidth);
-      recordSection(file, code, std::move(section));
+      openEnd = recordSection(file, code, std::move(section));
     }
   }
 }
@@ -732,6 +736,29 @@ int RmfGetValueText(int64_t handle, int code, char *text, size_t capacity) {
   if (lineStart && isKeywordText(line, &next)) return 1; // the next section
   RmfTokenText(line, line + strlen(line), text, capacity);
   return 1;
+}
+
+int RmfSkipUnreadLine(int64_t handle, int code, char *text, size_t capacity) {
+  if (text && capacity) text[0] = 0;
+  RmfFile *file = RmfFileOf(handle);
+  if (!file || !file->ascii() || file->mode != RmfRead || code < 1 || code >= RmfNbrKwd) return 0;
+  const std::vector<RmfSection> &sections = file->keywords[code].sections;
+  if (sections.empty()) return 0;
+  const RmfSection &section = sections[file->lineCursor.code == code ? file->lineCursor.section : 0];
+  RmfStream &stream = file->stream;
+  auto goesOn = [&] { return stream.skipSpace() && stream.tell() < section.dataEnd; };
+  const int64_t failedAt = stream.tell();
+  if (!stream.seek(file->lineReadStart) || !goesOn()) return 0; // no record left in the section
+  char line[TOKEN_SIZE];
+  if (text && capacity && stream.readRestOfLine(line, sizeof line)) {
+    size_t n = 0;
+    for (const char *c = line; *c && *c != '\n' && *c != '\r' && n + 1 < capacity; c++, n++)
+      text[n] = isprint(static_cast<unsigned char>(*c)) ? *c : '?';
+    text[n] = 0;
+  }
+  if (!stream.seek(failedAt)) return 0;
+  stream.skipLine();
+  return goesOn() ? 1 : 0;
 }
 
 int RmfBeginKeyword(int64_t handle, int code, int64_t count, ...) {

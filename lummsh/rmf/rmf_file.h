@@ -78,6 +78,12 @@ int RmfSeekKeyword(int64_t handle, int code);
 // keyword or the end of the file comes first. 1 when `text` is filled; 0 for a binary file or an absent
 // keyword.
 int RmfGetValueText(int64_t handle, int code, char *text, size_t capacity);
+// After a line read of keyword `code` of an ASCII file that failed: the text of the record that did not read
+// (its line from where the read began, white space skipped, at most capacity - 1 characters without the line
+// end, non-printing ones shown as '?'), and the stream moved past the line where the read failed, so that a
+// reader may go on with the lines after it. 1 when the section holds more text, 0 when it ends there (or
+// already ended where the record should begin: `text` is then ""), for a binary file and an absent keyword.
+int RmfSkipUnreadLine(int64_t handle, int code, char *text, size_t capacity);
 // Writes a section header. Solution keywords take two further arguments, NbrTyp (int) and the field types
 // (const int*), and "hr" keywords two more, the degree (int) and nbrNod (int). A single-line keyword always
 // has one line, whatever `count` says. 1 on success, 0 for a code outside 1..227 or a failed write.

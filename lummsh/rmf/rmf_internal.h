@@ -77,6 +77,7 @@ struct RmfFile {
   std::string gluedToken;
   RmfKeywordInfo keywords[RmfNbrKwd];
   RmfLineCursor lineCursor;
+  int64_t lineReadStart = 0; // in an ASCII file, where the last line read began
   RmfStream stream;
   std::vector<unsigned char> lineBuffer;
 

@@ -124,7 +124,9 @@ void readLine(RmfFile *file, int code, Form form, va_list &args) {
   followSections(file, code);
   const int width = sectionRealWidth(file, code);
   const unsigned char *bytes = nullptr;
-  if (!file->ascii()) {
+  if (file->ascii()) {
+    file->lineReadStart = file->stream.tell();
+  } else {
     size_t lineBytes = 0;
     for (char letter : info.letters) lineBytes += static_cast<size_t>(letterBytes(file, letter, width));
     if (file->lineBuffer.size() < lineBytes) file->lineBuffer.resize(lineBytes);
