@@ -28,7 +28,7 @@ std::string lum_FileFailure(const char *words, const std::string &name, int erro
 }
 
 bool lum_NameMissing(int error) {
-  return error == 0 || error == ENOENT || error == ENOTDIR;
+  return error == 0 || error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG;
 }
 
 int lum_ReportNullStatus() {
