@@ -108,7 +108,7 @@ char *GetAvailableTypesList() {
   char *text = static_cast<char *>(malloc(2048));
   if (!text) return nullptr;
   snprintf(text, 2048, "%s%s",
-           "Ver, Cor, Edg, EdgP2, EdgP3, EgpP4, Rdg, Nor, Tri, TriP2, TriP3, TriP4, Qua, QuaQ2, QuaQ3, "
+           "Ver, Cor, Edg, EdgP2, EdgP3, EdgP4, Rdg, Nor, Tri, TriP2, TriP3, TriP4, Qua, QuaQ2, QuaQ3, "
            "QuaQ4, Tet, "
            "TetP2, TetP3, TetP4, Pyr,",
            " PyrP2, PyrP3, PyrP4, Pri, PriP2, PriP3, PriP4, Hex, HexQ2, HexQ3, HexQ4");
