@@ -251,6 +251,32 @@ int lum_OutputPlacement(const std::string &name, std::string *placed) {
   return 0;
 }
 
+bool LumEntry::operator<(const LumEntry &other) const {
+  if (device != other.device) return device < other.device;
+  if (inode != other.inode) return inode < other.inode;
+  return folder != other.folder ? folder < other.folder : file < other.file;
+}
+
+LumEntry lum_EntryIn(const std::string &folder, const std::string &file) {
+  LumEntry entry;
+  entry.file = file;
+  struct stat info;
+  if (stat(folder.empty() ? "." : folder.c_str(), &info) == 0) {
+    entry.device = info.st_dev;
+    entry.inode = info.st_ino;
+  } else {
+    entry.folder = lum_ResolvedPath(folder.empty() ? "." : folder);
+  }
+  return entry;
+}
+
+LumEntry lum_OutputEntry(const std::string &name) {
+  std::string placed;
+  if (lum_OutputPlacement(name, &placed) != 0) placed = name;
+  const std::string folder = lum_FolderOf(placed);
+  return lum_EntryIn(folder, placed.substr(folder.size()));
+}
+
 void lum_TakeOwnerAndMode(int fd, const char *path, const struct stat &replaced) {
   auto giveOwner = [&](uid_t uid, gid_t gid) {
     return fd >= 0 ? fchown(fd, uid, gid) : lchown(path, uid, gid);
