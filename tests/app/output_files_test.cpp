@@ -18,8 +18,10 @@
 #include <fstream>
 #include <linux/fs.h>
 #include <map>
+#include <poll.h>
 #include <sched.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -292,6 +294,69 @@ TEST_F(OutputFilesOfRuns, ASignalDuringTheRenamesEndsTheRunOnceTheyAreDone) {
     expected["a.dat"] = "new a.dat";
     expected["b.dat"] = "new b.dat";
     EXPECT_EQ(contents(dir), expected);
+  }
+}
+
+// A run whose output folder another process holds locked (here the test, as `flock out sleep 600` would)
+// says at once which folder it waits for. The lock released, the run ends and writes its file; a signal
+// that ends the run while it waits removes its staged file, and every file stays as it was.
+TEST_F(OutputFilesOfRuns, ARunNamesTheLockedFolderItWaitsFor) {
+  struct Row {
+    const char *what;
+    int signal; // sent while the run waits; 0: the lock is released
+  };
+  const Row rows[] = {{"the lock released", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+  const std::string waiting = "  %% Folder out is locked by another process: waiting for it (at most 10 s)\n";
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    const fs::path dir = folder(), out = dir / "out";
+    fs::create_directory(out);
+    std::ofstream(out / "o.meshb") << "old mesh";
+    const std::map<std::string, std::string> before = contents(out);
+    int held = open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    int output[2];
+    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    const pid_t child = startLumoq4(
+        dir, {"-transform", "-in", "cube.mesh", "-sca", "2", "2", "2", "-out", "out/o"}, output[1]);
+    close(output[1]);
+    ASSERT_GT(child, 0);
+    // What the run prints, up to `text` (empty: to its end); bounded, should it never come.
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto readUntil = [&](const std::string &text) {
+      char buffer[4096];
+      while ((text.empty() || said.find(text) == std::string::npos) &&
+             std::chrono::steady_clock::now() < deadline) {
+        pollfd ready = {output[0], POLLIN, 0};
+        if (poll(&ready, 1, 1000) <= 0) continue;
+        const ssize_t n = read(output[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        said.append(buffer, static_cast<size_t>(n));
+      }
+    };
+    readUntil(waiting);
+    const bool named = said.find(waiting) != std::string::npos;
+    if (!named) kill(child, SIGKILL);
+    if (row.signal)
+      kill(child, row.signal);
+    else
+      close(held);
+    readUntil("");
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(output[0]);
+    if (row.signal) close(held);
+    EXPECT_TRUE(named) << said;
+    if (!row.signal) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << said;
+      EXPECT_EQ(contents(out).size(), 1u);
+      EXPECT_EQ(readMesh((out / "o.meshb").string())->Ver.nbr, 8);
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signal) << status;
+      EXPECT_EQ(contents(out), before);
+    }
   }
 }
 
