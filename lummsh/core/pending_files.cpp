@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -265,7 +266,11 @@ LumEntry lum_EntryIn(const std::string &folder, const std::string &file) {
     entry.device = info.st_dev;
     entry.inode = info.st_ino;
   } else {
-    entry.folder = lum_ResolvedPath(folder.empty() ? "." : folder);
+    // Absolute, its links and "." and ".." resolved as far as the path exists.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+    entry.folder = error ? absolute.lexically_normal().string() : canonical.string();
   }
   return entry;
 }

@@ -80,9 +80,9 @@ std::string lum_ResolvedPath(const std::string &name);
 // (its writer says why when it cannot be). 0, or the system's error for a link that cannot lead to a file:
 // ELOOP for a loop or a chain too long, ENOENT for a missing folder, ENOTDIR, EACCES.
 int lum_OutputPlacement(const std::string &name, std::string *placed);
-// A directory entry: its folder, known by device and inode where it exists (otherwise by its path, links
-// resolved as far as they lead), and its file name. The paths of one folder (through links, "." and "..", or
-// a bind mount) give one entry.
+// A directory entry: its folder, known by device and inode where it exists (otherwise by its absolute path,
+// links, "." and ".." resolved as far as it exists), and its file name. The paths of one folder (through
+// links, "." and "..", or a bind mount) give one entry.
 struct LumEntry {
   dev_t device = 0;
   ino_t inode = 0;
