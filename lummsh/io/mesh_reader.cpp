@@ -462,7 +462,9 @@ void releaseMesh(LumObject *object) {
 // lum_OpenMeshListingNotKept). Fields-less keywords (End, Reserved) hold nothing.
 void listNotKept(int64_t file, const int *flags, std::vector<LumKeywordLines> *notKept) {
   for (int code = 1; code < RmfNbrKwd; code++) {
-    const int64_t lines = RmfGetKeywordInfo(file, code);
+    // For a solution keyword the call also fills the arguments that follow: none are asked for.
+    int *none = nullptr;
+    const int64_t lines = RmfGetKeywordInfo(file, code, none, none, none, none, none);
     if (lines <= 0 || !RmfKeywordTable[code][2][0]) continue;
     // The read flags skip the keywords the reader takes into arrays besides the vertices.
     const bool flagged = lum_KindOfKeyword(code) || code == RmfCorners || code == RmfRidges ||
