@@ -655,11 +655,16 @@ int RmfCloseFile(int64_t handle) {
   return ok;
 }
 
-int64_t RmfGetKeywordInfo(int64_t handle, int code, ...) {
+int64_t RmfGetKeywordLines(int64_t handle, int code) {
   RmfFile *file = RmfFileOf(handle);
   if (!file || code < 1 || code >= RmfNbrKwd) return 0;
   const RmfKeywordInfo &info = file->keywords[code];
-  if (!info.lineCount || info.kind == RmfKindAbsent) return 0;
+  return info.kind == RmfKindAbsent ? 0 : info.lineCount;
+}
+
+int64_t RmfGetKeywordInfo(int64_t handle, int code, ...) {
+  if (!RmfGetKeywordLines(handle, code)) return 0;
+  const RmfKeywordInfo &info = RmfFileOf(handle)->keywords[code];
   if (info.kind == RmfKindSolution) {
     va_list args;
     va_start(args, code);

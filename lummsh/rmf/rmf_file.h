@@ -61,8 +61,11 @@ int RmfIsAsciiFile(int64_t handle);
 int RmfDiscardFile(int64_t handle);
 // Line count of a keyword, 0 when absent or outside 1..227. For a solution keyword three further arguments
 // receive int* NbrTyp, int* SolSiz (values per line) and the field types (int array of NbrTyp entries); "hr"
-// keywords two more: int* degree, int* nbrNod.
+// keywords two more: int* degree, int* nbrNod. They must be passed (null where unwanted) whenever `code` may
+// be a solution keyword: a caller that only wants the count of any keyword uses RmfGetKeywordLines.
 int64_t RmfGetKeywordInfo(int64_t handle, int code, ...);
+// Line count of a keyword of any kind, 0 when absent or outside 1..227.
+int64_t RmfGetKeywordLines(int64_t handle, int code);
 // The sections of a keyword in a file opened for reading, of any line count (0 when the file has none). The
 // lines of an entity keyword (RmfIsEntityKeyword) that the file repeats are those of all its sections, in
 // file order: RmfGetKeywordInfo gives their sum, and line and block reads go from one section to the next.
