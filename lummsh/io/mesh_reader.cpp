@@ -459,7 +459,8 @@ void releaseMesh(LumObject *object) {
 }
 
 // The keywords with lines in `file` that a mesh written after its read will not hold (see
-// lum_OpenMeshListingNotKept). Fields-less keywords (End, Reserved) hold nothing.
+// lum_OpenMeshListingNotKept). Fields-less keywords (End, Reserved) hold nothing; of the keywords outside
+// the table, those whose sections count no line or hold no byte neither.
 void listNotKept(int64_t file, const int *flags, std::vector<LumKeywordLines> *notKept) {
   for (int code = 1; code < RmfNbrKwd; code++) {
     const int64_t lines = RmfGetKeywordLines(file, code);
@@ -470,6 +471,10 @@ void listNotKept(int64_t file, const int *flags, std::vector<LumKeywordLines> *n
     const bool read = !flagged || !flags || flags[code];
     if (!read || !lum_WriteMeshHolds(code)) notKept->push_back({code, lines});
   }
+  for (const RmfUnknownKeyword &keyword : *RmfGetUnknownKeywords(file))
+    if (keyword.text.empty() ? keyword.bytes > 0 : keyword.lines != 0)
+      notKept->push_back(
+          {keyword.code, keyword.text.empty() ? -1 : keyword.lines, keyword.text, keyword.bytes});
 }
 
 int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status,
