@@ -1,7 +1,8 @@
 // Every file of the fuzz corpus through every tool that reads a mesh or a solution, run as a user runs them:
 // the lumoq4 executable (or the one LUMOQ4_EXE names, such as a sanitizer build), in a private folder holding
 // a copy of the file as the tool's mesh and as its solution. Each run ends with exit code 0 or 1, never on a
-// signal, and leaves beside its inputs only the files it announced (all of them, when it succeeds).
+// signal (nor on a sanitizer's report), and leaves beside its inputs only the files it announced (all of
+// them, when it succeeds).
 #include "../run_lumoq4.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,19 @@ std::vector<fs::path> corpusFiles() {
   return files;
 }
 
+// A sanitizer build of lumoq4 ends a run whose check fails with exit code 86, where its default, 1, would
+// pass for a tool's own failure; options the environment gives come after, and win.
+void sanitizerReportsExitWith86() {
+  static const bool set = [] {
+    for (const char *variable : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+      const char *given = getenv(variable);
+      setenv(variable, ("exitcode=86:" + std::string(given ? given : "")).c_str(), 1);
+    }
+    return true;
+  }();
+  (void)set;
+}
+
 // A private folder for the runs of one test, removed with everything in it.
 class PrivateFolder {
 public:
@@ -122,6 +136,7 @@ class FuzzCorpusRuns : public testing::TestWithParam<CorpusTool> {};
 
 TEST_P(FuzzCorpusRuns, EndWithoutSignalAndLeaveOnlyAnnouncedFiles) {
   const CorpusTool &tool = GetParam();
+  sanitizerReportsExitWith86();
   PrivateFolder folder;
   ASSERT_FALSE(folder.path().empty()) << "no private temporary folder";
   const std::vector<fs::path> corpus = corpusFiles();
