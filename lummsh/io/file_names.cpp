@@ -62,7 +62,7 @@ bool FileHoldsKeywords(int64_t file) {
 }
 
 void WarnOfOpenedFile(int64_t file, const std::string &name) {
-  if (!RmfGetKeywordInfo(file, RmfEnd))
+  if (!RmfGetKeywordLines(file, RmfEnd))
     lum_Printf("  %%%% WARNING: no End keyword in %s: the file may be truncated\n", name.c_str());
   for (int code = 1; code < RmfNbrKwd; code++) {
     const int sections = RmfGetKeywordSections(file, code);

@@ -221,7 +221,7 @@ private:
   // The file's time and iteration. A value that does not read (a word, nothing, text glued to the number, an
   // iteration beyond 32 bits) is ignored with a warning: the fields are read all the same.
   void readTimeAndIteration() {
-    if (RmfGetKeywordInfo(file_, RmfTime) > 0) {
+    if (RmfGetKeywordLines(file_, RmfTime) > 0) {
       bool ok = RmfSeekKeyword(file_, RmfTime);
       if (version_ == 1) {
         float value = 0;
@@ -234,7 +234,7 @@ private:
       }
       if (!ok) ignored(RmfTime, nullptr);
     }
-    if (RmfGetKeywordInfo(file_, RmfIterations) > 0) {
+    if (RmfGetKeywordLines(file_, RmfIterations) > 0) {
       bool ok = RmfSeekKeyword(file_, RmfIterations);
       int64_t value = 0;
       if (version_ >= 4) {
@@ -302,7 +302,7 @@ private:
 
   // The NodesPositions keyword after an HO keyword that the file holds.
   bool readPositions(int code, int nbrNod, LumSolution *head) {
-    int64_t count = RmfGetKeywordInfo(file_, code);
+    int64_t count = RmfGetKeywordLines(file_, code);
     if (count <= 0) return true;
     if (count != nbrNod) {
       lum_SetStatus(status_, "Invalid number of solution reference nodes  %" PRId64 " should be %d for %s \n",
@@ -359,7 +359,7 @@ void PrintSolutionSizeWarning() {
 
 void ForEachReferenceString(int64_t file, int version,
                             const std::function<void(int code, int index, const char *text)> &line) {
-  int64_t count = RmfGetKeywordInfo(file, RmfReferenceStrings);
+  int64_t count = RmfGetKeywordLines(file, RmfReferenceStrings);
   if (count <= 0 || !RmfSeekKeyword(file, RmfReferenceStrings)) return;
   char text[NAME_TEXT];
   for (int64_t i = 0; i < count; i++) {

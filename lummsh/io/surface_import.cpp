@@ -11,7 +11,7 @@ constexpr double MEBIBYTE = 1048576.0;
 
 // A line range of a keyword of the file: 1 <= first <= last <= its line count.
 bool rangeFits(int64_t file, int code, const int range[2]) {
-  return range && range[0] >= 1 && range[0] <= range[1] && range[1] <= RmfGetKeywordInfo(file, code);
+  return range && range[0] >= 1 && range[0] <= range[1] && range[1] <= RmfGetKeywordLines(file, code);
 }
 
 bool rangeError(LumObject *object, int code, LumStatus *status) {

@@ -72,6 +72,7 @@ struct RmfFile {
   int64_t gluedLine = 0;
   std::string gluedToken;
   RmfKeywordInfo keywords[RmfNbrKwd];
+  std::vector<RmfUnknownKeyword> unknownKeywords; // met by the scan of a file read
   RmfLineCursor lineCursor;
   RmfStream stream;
   std::vector<unsigned char> lineBuffer;
