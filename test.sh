@@ -9,7 +9,9 @@ lum_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LUM_TEST_FLAGS[@]}" -DLUM_B
 lum_start_display
 export LIBGL_ALWAYS_SOFTWARE=1
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}
-ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
+# The fuzz corpus runs through the tools of the build without the GUI below, whose lumoq4 starts faster, and
+# of the sanitizer build (tools/sanitizer_checks.sh).
+ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600 -E 'FuzzCorpusRuns'
 
 # The command line without the GUI: the tools, their tests and lumoq4 build and pass with LUM_BUILD_GUI=OFF (the
 # mesh side is compiled with the same flags as above, so the compiler cache serves it).

@@ -134,9 +134,9 @@ void usageConvert() {
   printToolLines(
       {"  The format is lumoq4 -convert -in xxx.cgns (-ascii) (-checksurf)",
        "  where -in  is required to define the input mesh files", "  several cgns files can be provided",
-       "  there is no CGNS reader: each xxx.cgns is read as a keyword mesh file (xxx.cgns, xxx.cgns.meshb or "
-       "xxx.cgns.mesh),",
-       "  with the solution of the same name, and written as xxx.meshb and xxx.solb",
+       "  there is no CGNS reader: each xxx.cgns names a keyword mesh file xxx.cgns.meshb or xxx.cgns.mesh",
+       "  (a file named xxx.cgns is never read), with the solution of the same name, and is written as",
+       "  xxx.meshb (xxx.mesh with -ascii) and xxx.solb (xxx.sol with -ascii -checksurf)",
        "  -ascii is optional to set ascii output (binary by default otherwise)",
        "  -checksurf is optional to launch the surface reconstruction  (not used by default otherwise)",
        "  "});

@@ -17,10 +17,11 @@ lum_tsan_parallel_loops() {
     --gtest_filter='BlockTransfer.*:LagrangeToBezier.*:CutLists.*'
 }
 
-# One clang build with AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's coverage serves two
-# passes: the mesh-side tests (leaks included) and the fuzzing of the file readers. -O1 keeps it quick to build.
+# One clang build with AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's coverage serves three
+# passes: the mesh-side tests (leaks included), the command-line tools on the fuzz corpus and the fuzzing of
+# the file readers. -O1 keeps it quick to build.
 lum_build_asan() {
-  CC=clang CXX=clang++ lum_build build-asan --target test_lummsh fuzz_mesh_files fuzz_text_files -- \
+  CC=clang CXX=clang++ lum_build build-asan --target test_lummsh lumoq4 fuzz_mesh_files fuzz_text_files -- \
     -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1" "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" \
     -DCMAKE_C_FLAGS=-fno-sanitize-recover=undefined -DCMAKE_CXX_FLAGS=-fno-sanitize-recover=undefined \
     -DLUM_SANITIZE=address,undefined,fuzzer-no-link -DLUM_FUZZ=ON -DLUM_BUILD_BENCH=OFF -DLUM_BUILD_GUI=OFF
@@ -30,6 +31,16 @@ lum_asan_mesh_side() {
   echo "AddressSanitizer: mesh-side tests"
   ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
     build-asan/tests/test_lummsh --gtest_brief=1
+}
+
+# Every tool that reads a mesh or a solution, built with the sanitizers, on every file of tests/fuzz/corpus: the
+# corpus test of the main build runs this lumoq4 (LUMOQ4_EXE), which must end each run with exit code 0 or 1
+# (a sanitizer's report ends it with 86) and leave only the files the run announced.
+lum_asan_tools_on_corpus() {
+  echo "AddressSanitizer: the tools on the fuzz corpus"
+  LUMOQ4_EXE="$PWD/build-asan/app/lumoq4" ASAN_OPTIONS="detect_leaks=1" \
+    UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+    ctest --test-dir build --output-on-failure -j"$(nproc)" -R 'FuzzCorpusRuns'
 }
 
 # The mesh and solution readers under libFuzzer for a bounded time, from the seed corpus of tests/fuzz/corpus
@@ -58,6 +69,7 @@ lum_sanitizer_checks() {
   lum_tsan_parallel_loops
   lum_build_asan
   lum_asan_mesh_side
+  lum_asan_tools_on_corpus
   lum_fuzz_mesh_files
   lum_fuzz_text_files
 }

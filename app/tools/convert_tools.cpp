@@ -3,7 +3,8 @@
 // -convert converts each input on its own: the files of one input (its mesh and its solution) appear
 // together or not at all, an input that fails is named and the others are still written. An input named
 // twice is converted once. Inputs whose outputs collide, or whose outputs would replace a file an input is
-// read from, are refused before anything is written, and the others are converted.
+// read from, are refused before anything is written, and the others are converted; so is an input whose
+// output turns out to be a file that an earlier input wrote (a second name that did not exist before).
 #include "app/tools/tool_conventions.h"
 #include "app/tools/tools_two.h"
 
@@ -13,7 +14,6 @@
 
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -69,52 +69,82 @@ struct ConvertInput {
   bool refused = false;      // its outputs collide: nothing of it is written
 };
 
-// Where a name leads: where the writers put a file written under it (lum_OutputPlacement: an existing
-// file where its links lead, a dangling link's file where the link names it), its folders made canonical.
-// Only names are compared: a hard link between an output and a file read is no risk, since the output is
-// renamed into place and the file read keeps its content.
-std::string placeOf(const std::string &name) {
-  namespace fs = std::filesystem;
-  std::string placed;
-  if (lum_OutputPlacement(name, &placed) != 0) placed = name; // refused at its write; known by its name
-  std::error_code error;
-  const fs::path absolute = fs::absolute(placed, error);
-  if (error) return fs::path(placed).lexically_normal().string();
-  const fs::path place = fs::weakly_canonical(absolute, error);
-  return error ? absolute.lexically_normal().string() : place.string();
+// Where a file written under a name goes, for the collision checks: its entry (lum_OutputEntry: links
+// followed, one folder reached by several paths known as one) and, for an existing file of one link, the
+// file itself, whose other names (through a bind mount, on a case-insensitive file system) give other
+// entries. A file of several links is known by its entry alone: an output renamed over one of its names
+// leaves it the others, so a hard link between an output and a file read is no risk.
+struct Place {
+  LumEntry entry;
+  bool single = false; // an existing file of one link, this one:
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+Place placeOf(const std::string &name) {
+  Place place{lum_OutputEntry(name)};
+  struct stat info;
+  if (stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1) {
+    place.single = true;
+    place.device = info.st_dev;
+    place.inode = info.st_ino;
+  }
+  return place;
 }
 
-// The canonical folder of an argument (its links, "." and ".." resolved) with its own file name: two
+// The places of the outputs, each with the input that writes it and its name.
+class OutputPlaces {
+public:
+  using Owner = std::pair<size_t, const std::string *>;
+  // The owner of an output at `place`; null when there is none.
+  const Owner *find(const Place &place) const {
+    const auto at = byEntry_.find(place.entry);
+    if (at != byEntry_.end()) return &at->second;
+    const auto file = place.single ? byFile_.find({place.device, place.inode}) : byFile_.end();
+    return file != byFile_.end() ? &file->second : nullptr;
+  }
+  void add(const Place &place, const Owner &owner) {
+    byEntry_.emplace(place.entry, owner);
+    if (place.single) byFile_.emplace(std::make_pair(place.device, place.inode), owner);
+  }
+
+private:
+  std::map<LumEntry, Owner> byEntry_;
+  std::map<std::pair<dev_t, ino_t>, Owner> byFile_;
+};
+
+// The place of an argument (its folder's entry, "." and ".." and links resolved, with its own file name): two
 // arguments of one place read the same files and write the same outputs. A link in the last part is not
 // followed, since the outputs take the name given.
-std::string argumentPlace(const std::string &name) {
-  namespace fs = std::filesystem;
-  const fs::path path = name, folder = path.parent_path();
-  return placeOf(folder.empty() ? std::string(".") : folder.string()) + "/" + path.filename().string();
+LumEntry argumentPlace(const std::string &name) {
+  const std::string folder = lum_FolderOf(name);
+  return lum_EntryIn(folder, name.substr(folder.size()));
 }
 
 // Marks the inputs that take part in a collision, after a message per collision: two inputs that would write
 // one file (both refused), or an output that would be a file that the readers of an input may open (written
 // before that input is read, it would replace it: the writer and the reader refused).
 void refuseCollisions(std::vector<ConvertInput> &inputs) {
-  std::map<std::string, std::pair<size_t, const std::string *>> written; // place -> input, output
+  OutputPlaces written;
   for (size_t i = 0; i < inputs.size(); i++)
     for (const std::string *output : {&inputs[i].mesh, &inputs[i].solution}) {
       if (output == &inputs[i].solution && !inputs[i].solutionFile) continue;
-      const auto [at, added] = written.emplace(placeOf(*output), std::make_pair(i, output));
-      if (added || at->second.first == i) continue;
-      lum_Printf("  ERROR: the inputs %s and %s both write %s \n", inputs[at->second.first].name,
-                 inputs[i].name, output->c_str());
-      inputs[at->second.first].refused = inputs[i].refused = true;
+      const Place place = placeOf(*output);
+      const OutputPlaces::Owner *owner = written.find(place);
+      if (!owner) written.add(place, {i, output});
+      if (!owner || owner->first == i) continue;
+      lum_Printf("  ERROR: the inputs %s and %s both write %s \n", inputs[owner->first].name, inputs[i].name,
+                 output->c_str());
+      inputs[owner->first].refused = inputs[i].refused = true;
     }
   for (ConvertInput &input : inputs)
     for (const char *extension : kReadExtensions) {
       const std::string read = input.name + std::string(extension);
-      const auto found = written.find(placeOf(read));
-      if (found == written.end()) continue;
-      lum_Printf("  ERROR: the output %s would overwrite the input %s \n", found->second.second->c_str(),
+      const OutputPlaces::Owner *owner = written.find(placeOf(read));
+      if (!owner) continue;
+      lum_Printf("  ERROR: the output %s would overwrite the input %s \n", owner->second->c_str(),
                  read.c_str());
-      inputs[found->second.first].refused = input.refused = true;
+      inputs[owner->first].refused = input.refused = true;
     }
 }
 
@@ -154,7 +184,7 @@ int runConvert(int argc, char **argv, void (*usage)()) {
     }
   }
   std::vector<ConvertInput> inputs;
-  std::map<std::string, const char *> named; // argument place -> the argument converted
+  std::map<LumEntry, const char *> named; // argument place -> the argument converted
   for (int i = 2; i < argc; i++) {
     if (argv[i][0] == '-' || !strstr(argv[i], ".cgns")) continue;
     // An input named again (the same name, or through "./", ".." or a folder link) is converted once.
@@ -186,7 +216,25 @@ int runConvert(int argc, char **argv, void (*usage)()) {
   refuseCollisions(inputs);
   // Each input on its own: one that fails writes nothing of its own, and the others go on.
   std::vector<const char *> failed;
-  for (const ConvertInput &input : inputs) {
+  // The files written so far, and the input that wrote each: a name that did not exist before the run may
+  // still be a second name of one of them (on a case-insensitive file system), which a later input would
+  // replace.
+  std::map<std::pair<dev_t, ino_t>, const char *> made;
+  auto outputsOf = [](const ConvertInput &input) {
+    std::vector<const std::string *> outputs = {&input.mesh};
+    if (input.solutionFile) outputs.push_back(&input.solution);
+    return outputs;
+  };
+  for (ConvertInput &input : inputs) {
+    for (const std::string *output : outputsOf(input)) {
+      struct stat info;
+      const auto earlier =
+          stat(output->c_str(), &info) == 0 ? made.find({info.st_dev, info.st_ino}) : made.end();
+      if (input.refused || earlier == made.end()) continue;
+      lum_Printf("  ERROR: the inputs %s and %s both write %s \n", earlier->second, input.name,
+                 output->c_str());
+      input.refused = true;
+    }
     if (input.refused) {
       failed.push_back(input.name);
       continue;
@@ -195,6 +243,12 @@ int runConvert(int argc, char **argv, void (*usage)()) {
     if (!convertInput(argc, argv, input, checkSurf)) {
       lum_Printf("  ERROR: nothing written for %s \n", input.name);
       failed.push_back(input.name);
+    } else {
+      for (const std::string *output : outputsOf(input)) {
+        struct stat info;
+        if (stat(output->c_str(), &info) == 0)
+          made.emplace(std::make_pair(info.st_dev, info.st_ino), input.name);
+      }
     }
     lum_Printf("\n");
   }

@@ -414,9 +414,20 @@ void ToolRun::printNotKept() {
   if (!namesNotKept_ || std::find(namedNotKept_.begin(), namedNotKept_.end(), file) != namedNotKept_.end())
     return;
   namedNotKept_.push_back(file);
-  for (const LumKeywordLines &keyword : notKept_)
-    lum_Printf("  %%%% %s: %" PRId64 " line%s not kept\n", RmfKeywordTable[keyword.code][0], keyword.lines,
-               keyword.lines == 1 ? "" : "s");
+  for (const LumKeywordLines &keyword : notKept_) {
+    const bool inTable = keyword.code >= 1 && keyword.code < RmfNbrKwd;
+    // A keyword outside the table: by its text with the lines its block counts (none when it gives no
+    // count), or from a binary file by its code with the bytes of its sections.
+    if (inTable || (!keyword.text.empty() && keyword.lines >= 0))
+      lum_Printf("  %%%% %s: %" PRId64 " line%s not kept\n",
+                 inTable ? RmfKeywordTable[keyword.code][0] : keyword.text.c_str(), keyword.lines,
+                 keyword.lines == 1 ? "" : "s");
+    else if (!keyword.text.empty())
+      lum_Printf("  %%%% %s: not kept\n", keyword.text.c_str());
+    else
+      lum_Printf("  %%%% keyword code %d: %" PRId64 " byte%s not kept\n", keyword.code, keyword.bytes,
+                 keyword.bytes == 1 ? "" : "s");
+  }
 }
 
 void ToolRun::printNotAppended(const LumObject *appended, const std::string &file) {

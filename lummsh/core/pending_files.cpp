@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -249,6 +250,36 @@ int lum_OutputPlacement(const std::string &name, std::string *placed) {
   if (file.empty() || file == "." || file == "..") return EISDIR;
   *placed = (resolvedFolder == "/" ? std::string() : resolvedFolder) + "/" + file;
   return 0;
+}
+
+bool LumEntry::operator<(const LumEntry &other) const {
+  if (device != other.device) return device < other.device;
+  if (inode != other.inode) return inode < other.inode;
+  return folder != other.folder ? folder < other.folder : file < other.file;
+}
+
+LumEntry lum_EntryIn(const std::string &folder, const std::string &file) {
+  LumEntry entry;
+  entry.file = file;
+  struct stat info;
+  if (stat(folder.empty() ? "." : folder.c_str(), &info) == 0) {
+    entry.device = info.st_dev;
+    entry.inode = info.st_ino;
+  } else {
+    // Absolute, its links and "." and ".." resolved as far as the path exists.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+    entry.folder = error ? absolute.lexically_normal().string() : canonical.string();
+  }
+  return entry;
+}
+
+LumEntry lum_OutputEntry(const std::string &name) {
+  std::string placed;
+  if (lum_OutputPlacement(name, &placed) != 0) placed = name;
+  const std::string folder = lum_FolderOf(placed);
+  return lum_EntryIn(folder, placed.substr(folder.size()));
 }
 
 void lum_TakeOwnerAndMode(int fd, const char *path, const struct stat &replaced) {

@@ -80,6 +80,22 @@ std::string lum_ResolvedPath(const std::string &name);
 // (its writer says why when it cannot be). 0, or the system's error for a link that cannot lead to a file:
 // ELOOP for a loop or a chain too long, ENOENT for a missing folder, ENOTDIR, EACCES.
 int lum_OutputPlacement(const std::string &name, std::string *placed);
+// A directory entry: its folder, known by device and inode where it exists (otherwise by its absolute path,
+// links, "." and ".." resolved as far as it exists), and its file name. The paths of one folder (through
+// links, "." and "..", or a bind mount) give one entry.
+struct LumEntry {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string folder; // a folder that does not exist
+  std::string file;
+  bool operator<(const LumEntry &other) const;
+  bool operator==(const LumEntry &other) const { return !(*this < other) && !(other < *this); }
+};
+// The entry of `file` in `folder` ("" the working folder).
+LumEntry lum_EntryIn(const std::string &folder, const std::string &file);
+// The entry that a file written under `name` takes (lum_OutputPlacement; the name as it stands where that
+// refuses it).
+LumEntry lum_OutputEntry(const std::string &name);
 // Gives the file open on `fd` (or, with fd -1, the file `path`, a link not followed) the owner
 // and group of `replaced` where the process may (root; a user keeps the owner and takes the group when it
 // belongs to that group; a refusal is no error), then its permission bits, set-id bits included (a change of

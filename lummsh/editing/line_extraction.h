@@ -36,8 +36,9 @@ LumLineSampling lum_LineSamplingOf(const LumObject *object, std::string *refusal
 // beyond the segment). Both files are written together, or neither.
 // Results: 0 written; 2 for a mesh of another dimension than 2 or 3 (nothing printed); LUM_FILE_ERROR when
 // a file cannot be written; LUM_NOTHING_PLOTTED when the mesh holds nothing to sample, when P1 and P2
-// coincide, or when the segment crosses no element from side to side (the message is printed, and also
-// given in `why`).
+// coincide, when they lie so far from the mesh that the line cannot be placed on it (within 1e-6 of the
+// mesh's extent), or when the segment crosses no element from side to side (the message is printed, and
+// also given in `why`).
 int PlotOverLine(LumObject *object, const double P1[3], const double P2[3], const char *fileName,
                  std::string *why = nullptr);
 // The same through the planar elements (distances in x and y) or the tetrahedra, whatever the mesh's kinds.

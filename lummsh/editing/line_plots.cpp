@@ -190,6 +190,58 @@ int refuse(const std::string &message, std::string *why) {
 
 const char *const kNoCrossing =
     "  ERROR: the segment crosses no element from side to side between P1 and P2: nothing written \n";
+const char *const kTooFar =
+    "  ERROR: the ends of the line lie too far from the mesh to place the line on it: nothing written \n";
+
+// b - a as the sum of two doubles, exactly: the rounded difference and its rounding error.
+struct ExactDifference {
+  double hi, lo;
+};
+ExactDifference exactDifference(double b, double a) {
+  const double hi = b - a, bRounded = hi + a, aRounded = hi - bRounded;
+  return {hi, (b - bRounded) + (-a - aRounded)};
+}
+
+// a b - c d to within two roundings of the result, however much the products cancel.
+double differenceOfProducts(double a, double b, double c, double d) {
+  const double cd = c * d;
+  return std::fma(a, b, -cd) - std::fma(c, d, -cd);
+}
+
+// The distance from X to the line through P1 and P2: |(X - P1) x (X - P2)| / |P2 - P1|, with the
+// differences kept exactly and the products' cancellation computed without loss, so that it is known to a
+// few roundings of the distance itself plus about 1e-31 |X - P1| |X - P2| / |P2 - P1|: far finer than a
+// rounding of P1 or P2 when they lie far from X.
+double distanceToLine(const double P1[3], const double P2[3], const double X[3]) {
+  ExactDifference u[3], v[3];
+  double length2 = 0;
+  for (int d = 0; d < 3; d++) {
+    u[d] = exactDifference(X[d], P1[d]), v[d] = exactDifference(X[d], P2[d]);
+    const double D = P2[d] - P1[d];
+    length2 += D * D;
+  }
+  double cross2 = 0;
+  for (int d = 0; d < 3; d++) {
+    const int i = (d + 1) % 3, j = (d + 2) % 3;
+    const double main = differenceOfProducts(u[i].hi, v[j].hi, u[j].hi, v[i].hi);
+    const double rest = (u[i].hi * v[j].lo + u[i].lo * v[j].hi + u[i].lo * v[j].lo) -
+                        (u[j].hi * v[i].lo + u[j].lo * v[i].hi + u[j].lo * v[i].lo);
+    cross2 += (main + rest) * (main + rest);
+  }
+  return std::sqrt(cross2 / length2);
+}
+
+// Moves X, a point of the line through P1 and P2, along it until its coordinate a is `target`: each step
+// goes the remaining way over the exact direction P2 - P1 (its rounded part in one fused rounding, then its
+// rounding error), so that X stays on the line to the rounding of its own coordinates, however far it goes.
+void stepAlongLine(const double P1[3], const double P2[3], int a, double target, double X[3]) {
+  ExactDifference D[3];
+  for (int d = 0; d < 3; d++) D[d] = exactDifference(P2[d], P1[d]);
+  for (int step = 0; step < 4 && X[a] != target; step++) {
+    const double s = (target - X[a]) / D[a].hi;
+    for (int d = 0; d < 3; d++) X[d] = std::fma(s, D[d].hi, X[d]) + s * D[d].lo;
+  }
+}
 
 class LinePlot {
 public:
@@ -213,7 +265,10 @@ public:
                        why);
       return false;
     }
-    narrowToMesh();
+    if (!narrowToMesh()) {
+      *result = refuse(kTooFar, why);
+      return false;
+    }
     if (volume_) lum_Printf("  For now, only tetrahedra of degree 1 are considered \n");
     lum_Printf("  Number of solution fields = %d \n \n", lum_GetNumberOfVertexSolutions(object_));
     columns_ = lum_CollectVertexColumns(object_);
@@ -384,14 +439,16 @@ private:
   // An end far beyond the mesh (over 1e6 times its extent from it) is known only to a rounding that may
   // exceed the elements, and every element would seem to touch the line: the segment is then sampled between
   // its points on the two planes across its main direction that bound the mesh's box enlarged by its extent,
-  // where no element lies, so that the chords are the same. Those points are found from that coordinate
-  // alone, so that a line parallel to an axis keeps its other coordinates exactly. A segment that ends near
-  // the mesh, or does not reach those planes, is sampled whole.
-  void narrowToMesh() {
+  // where no element lies, so that the chords are the same. A segment that ends near the mesh, or does not
+  // reach those planes, is sampled whole. The points are reached by steps along the exact direction P2 - P1,
+  // so that they stay on the given line to the rounding of their own coordinates (a line parallel to an axis
+  // keeps its other coordinates exactly), and their distance to the line is measured: false when it exceeds
+  // 1e-6 of the mesh's extent where the line passes near the mesh (ends too far out for the rounding).
+  bool narrowToMesh() {
     const int dims = line_.dims;
     double box[6];
     LumStatus status{};
-    if (lum_GetBoundingBox(object_, box, &status) != LUM_SUCCESS) return;
+    if (lum_GetBoundingBox(object_, box, &status) != LUM_SUCCESS) return true;
     double lo[3], hi[3], extent = 0;
     for (int d = 0; d < dims; d++) {
       lo[d] = box[2 * d], hi[d] = box[2 * d + 1];
@@ -400,23 +457,35 @@ private:
     double reach = 0; // how far the farther end lies outside the box
     for (const double *P : {line_.P1, line_.P2})
       for (int d = 0; d < dims; d++) reach = std::max({reach, lo[d] - P[d], P[d] - hi[d]});
-    if (!(reach > 1e6 * extent) || !(extent > 0)) return;
+    if (!(reach > 1e6 * extent) || !(extent > 0)) return true;
     const double *P1 = line_.P1, *P2 = line_.P2, *D = line_.D;
     int a = 0; // the main direction
     for (int d = 1; d < dims; d++)
       if (std::fabs(D[d]) > std::fabs(D[a])) a = d;
     const double low = lo[a] - extent, high = hi[a] + extent;
-    if (std::max(P1[a], P2[a]) < low || std::min(P1[a], P2[a]) > high) return;
+    if (std::max(P1[a], P2[a]) < low || std::min(P1[a], P2[a]) > high) return true;
     const double planes[2] = {D[a] > 0 ? low : high, D[a] > 0 ? high : low};
     const double *given[2] = {P1, P2};
+    double off = 0; // the farthest a narrowed end lies from the given line
+    bool placed = true;
     for (int k = 0; k < 2; k++) {
-      const bool between = given[k][a] >= low && given[k][a] <= high;
-      for (int d = 0; d < 3; d++)
-        near_[k][d] = between  ? given[k][d]
-                      : d == a ? planes[k]
-                               : P1[d] + (planes[k] - P1[a]) * (D[d] / D[a]);
+      std::copy(given[k], given[k] + 3, near_[k]);
+      if (given[k][a] >= low && given[k][a] <= high) continue;
+      stepAlongLine(P1, P2, a, planes[k], near_[k]);
+      const double distance = distanceToLine(P1, P2, near_[k]);
+      placed = placed && distance <= 1e-6 * extent;
+      off = std::max(off, distance);
     }
     line_ = lineThrough(near_[0], near_[1], dims);
+    if (placed) return true;
+    // A narrowed segment that passes the box beyond an axis's side, farther than it may lie from the line,
+    // meets no element: that is what is said then.
+    const double margin = 2 * off;
+    for (int d = 0; d < dims; d++)
+      if ((near_[0][d] < lo[d] - margin && near_[1][d] < lo[d] - margin) ||
+          (near_[0][d] > hi[d] + margin && near_[1][d] > hi[d] + margin))
+        return true;
+    return false;
   }
 
   bool valid(const int *nodes, int n) const {

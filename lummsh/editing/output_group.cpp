@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -56,50 +58,112 @@ int replacementRefusal(const std::string &placed) {
   return 0;
 }
 
+// The name a message gives a folder: as its path says, without the last slash ("." for the working folder).
+std::string shownFolder(const std::string &folder) {
+  if (folder.empty()) return ".";
+  return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+}
+
+// True when both paths ("" the working folder) lead to one folder.
+bool sameFolder(const std::string &a, const std::string &b) {
+  struct stat first, second;
+  return stat(a.empty() ? "." : a.c_str(), &first) == 0 && stat(b.empty() ? "." : b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 // Exclusive locks on folders for the length of a commit, on each folder's own descriptor (no lock file):
 // taken in the order of the folders' device and inode numbers, so that two commits never each hold a lock the
-// other waits for; released when the object goes, or by the system when the process ends. A folder that
-// cannot be opened or locked is left unlocked. `waiting` is told the folder whose lock another holds, before
-// the wait.
+// other waits for; released when the object goes, or by the system when the process ends.
+//
+// A lock that another process holds is asked again, without blocking, every kLockRetry until the wait is
+// over: a commit takes milliseconds, so a lock held longer belongs to something else (a `flock` command, a
+// program that never lets go), and the run gives up rather than hang. Nothing blocks the signals meanwhile:
+// one that ends the process still removes the staged files. A folder that cannot be opened for reading (one
+// the user may write but not read) or that refuses locks (a file system without them) is left unlocked, and
+// said so.
 class FolderLocks {
 public:
-  FolderLocks(const std::vector<std::string> &folders,
-              const std::function<void(const std::string &)> &waiting) {
-    struct Folder {
-      dev_t device;
-      ino_t inode;
-      int fd;
-      const std::string *name;
-    };
-    std::vector<Folder> opened;
-    opened.reserve(folders.size());
-    fds_.reserve(folders.size());
-    for (const std::string &folder : folders) {
-      const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (fd < 0) continue;
-      fds_.push_back(fd);
-      struct stat info;
-      if (fstat(fd, &info) == 0) opened.push_back({info.st_dev, info.st_ino, fd, &folder});
-    }
-    std::sort(opened.begin(), opened.end(), [](const Folder &a, const Folder &b) {
-      return a.device != b.device ? a.device < b.device : a.inode < b.inode;
-    });
-    for (size_t k = 0; k < opened.size(); k++) {
-      const Folder &f = opened[k];
-      if (k > 0 && f.device == opened[k - 1].device && f.inode == opened[k - 1].inode) continue;
-      if (flock(f.fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) continue;
-      if (waiting) waiting(*f.name);
-      while (flock(f.fd, LOCK_EX) != 0 && errno == EINTR) {
-      }
-    }
-  }
+  // A folder to lock, and the name that messages give it.
+  struct Folder {
+    std::string path, shown;
+  };
+  FolderLocks() = default;
   ~FolderLocks() {
     for (int fd : fds_) ::close(fd);
   }
   FolderLocks(const FolderLocks &) = delete;
   FolderLocks &operator=(const FolderLocks &) = delete;
 
+  // Locks the folders, waiting at most `wait` in all for the locks that others hold; `waiting` is told each
+  // such folder before its wait, after the line that names it. False, with the folder in *busy, when a
+  // lock is still held at the end of the wait.
+  bool take(const std::vector<Folder> &folders, std::chrono::steady_clock::duration wait,
+            const std::function<void(const std::string &)> &waiting, std::string *busy) {
+    struct Opened {
+      dev_t device;
+      ino_t inode;
+      int fd;
+      const std::string *shown;
+    };
+    std::vector<Opened> opened;
+    opened.reserve(folders.size());
+    fds_.reserve(folders.size());
+    std::vector<std::string> said; // the folders named as unlocked, once each
+    auto unlocked = [&](const std::string &shown, int error) {
+      if (std::find(said.begin(), said.end(), shown) != said.end()) return;
+      said.push_back(shown);
+      lum_Printf("  %%%% WARNING: folder %s cannot be locked (%s): its files take their names unlocked\n",
+                 shown.c_str(), strerror(error));
+    };
+    for (const Folder &folder : folders) {
+      const int fd =
+          ::open(folder.path.empty() ? "." : folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) {
+        unlocked(folder.shown, errno);
+        continue;
+      }
+      fds_.push_back(fd);
+      struct stat info;
+      if (fstat(fd, &info) == 0) opened.push_back({info.st_dev, info.st_ino, fd, &folder.shown});
+    }
+    std::sort(opened.begin(), opened.end(), [](const Opened &a, const Opened &b) {
+      return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+    });
+    bool waited = false;
+    std::chrono::steady_clock::time_point deadline;
+    for (size_t k = 0; k < opened.size(); k++) {
+      const Opened &f = opened[k];
+      if (k > 0 && f.device == opened[k - 1].device && f.inode == opened[k - 1].inode) continue;
+      if (flock(f.fd, LOCK_EX | LOCK_NB) == 0) continue;
+      if (errno != EWOULDBLOCK) {
+        unlocked(*f.shown, errno);
+        continue;
+      }
+      if (!waited) deadline = std::chrono::steady_clock::now() + wait;
+      waited = true;
+      lum_Printf("  %%%% Folder %s is locked by another process: waiting for it (at most %g s)\n",
+                 f.shown->c_str(), std::chrono::duration<double>(wait).count());
+      if (waiting) waiting(*f.shown);
+      for (;;) {
+        if (flock(f.fd, LOCK_EX | LOCK_NB) == 0) break;
+        if (errno != EWOULDBLOCK) {
+          unlocked(*f.shown, errno);
+          break;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+          *busy = *f.shown;
+          return false;
+        }
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(kLockRetry, deadline - now));
+      }
+    }
+    return true;
+  }
+
 private:
+  static constexpr std::chrono::milliseconds kLockRetry{10};
   std::vector<int> fds_;
 };
 
@@ -237,17 +301,27 @@ bool LumOutputGroup::commit() {
     return false;
   };
   std::vector<const Staged *> written;
-  std::vector<std::string> folders;
+  std::vector<FolderLocks::Folder> folders;
   for (const Staged &s : staged_) {
     if (!wasWritten(s)) continue;
     written.push_back(&s);
-    folders.push_back(lum_FolderOf(s.placed));
+    // Named as the target names it, unless links lead elsewhere.
+    const std::string folder = lum_FolderOf(s.placed), given = lum_FolderOf(s.target);
+    folders.push_back({folder, shownFolder(sameFolder(folder, given) ? given : folder)});
   }
   // No other group renames in these folders until this one is done; what was checked before the locks is
   // checked again under them.
-  const FolderLocks locks(folders, [this](const std::string &folder) {
+  const auto waiting = [this](const std::string &folder) {
     if (commitHook_) commitHook_(CommitStep::WaitingForLock, folder);
-  });
+  };
+  FolderLocks locks;
+  std::string busy;
+  if (!locks.take(folders, lockWait_, waiting, &busy)) {
+    lum_Printf("  ERROR: folder %s is still locked by another process after %g s: nothing written \n",
+               busy.c_str(), std::chrono::duration<double>(lockWait_).count());
+    discard();
+    return false;
+  }
   for (const Staged *s : written) {
     struct stat info;
     if (stat(s->placed.c_str(), &info) == 0 && !S_ISREG(info.st_mode))

@@ -23,11 +23,14 @@
 // that two groups never wait on each other, and keeps it while it renames: the commits of two groups whose
 // targets share a folder never interleave, so two runs writing the same files leave all the files of one of
 // them. The lock is on the folder itself (no lock file); the system releases it when the process ends,
-// however it ends. The renames in a folder that cannot be opened or locked (a file system without locks) go
-// on unlocked. Holding the locks, the commit checks that every target can be replaced, then holds the signals
-// and puts back what it replaced when a later rename fails all the same: before replacing an existing target
-// it gives it a second, hidden name in its folder (a hard link; where the file system has none, the target
-// itself is moved aside), renamed back over the target on a failure.
+// however it ends. A lock held by another process (another run's commit, or any program: a lock on a shared
+// folder is open to every user) is waited for at most kLockWait, the folder named at once; past that the
+// commit gives up and writes nothing. The renames in a folder that cannot be opened for reading (the user
+// may write it but not read it: a lock needs the folder open) or locked (a file system without locks) go on
+// unlocked, with a warning that names it. Holding the locks, the commit checks that every target can be
+// replaced, then holds the signals and puts back what it replaced when a later rename fails all the same:
+// before replacing an existing target it gives it a second, hidden name in its folder (a hard link; where the
+// file system has none, the target itself is moved aside), renamed back over the target on a failure.
 //
 // The group also holds the files the run reads: a target that is one of them is refused before anything
 // is written under it, so no output of the run replaces an input, whatever writes it.
@@ -35,6 +38,7 @@
 
 #include "lummsh/core/core.h"
 
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -76,7 +80,10 @@ public:
   // a regular file that may be replaced (not immutable, not another user's in a sticky folder). False, after
   // "  ERROR: the output <target> could not be written: <reason> \n", when a check or a rename failed: the
   // targets already replaced get their former files back, those that were new are removed, and every file
-  // still staged is removed.
+  // still staged is removed. A folder locked by another process is named ("  %% Folder <folder> is locked by
+  // another process: waiting for it (at most 10 s)\n"); still locked at the end of the wait, the commit
+  // removes every staged file and is false after "  ERROR: folder <folder> is still locked by another
+  // process after 10 s: nothing written \n".
   bool commit();
   // Removes every staged file; the group can stage again.
   void discard();
@@ -89,6 +96,10 @@ public:
   }
   // For tests: makes the commit behave as on a file system without hard links.
   void withoutHardLinksForTest() { hardLinks_ = false; }
+  // The longest the commit waits for a folder that another process holds locked; then it gives up.
+  static constexpr std::chrono::seconds kLockWait{10};
+  // For tests: another longest wait for the locks.
+  void lockWaitForTest(std::chrono::steady_clock::duration wait) { lockWait_ = wait; }
   // For tests: called at the steps of the commit, so that a test acts at an exact point: WaitingForLock when
   // the lock of a folder (named) is held by another group and the commit is about to wait for it,
   // BeforeRename before the target (named as given) is renamed, the locks taken and the signals held.
@@ -126,5 +137,6 @@ private:
   std::string failingTarget_;
   int failingError_ = 0;
   bool hardLinks_ = true;
+  std::chrono::steady_clock::duration lockWait_ = kLockWait;
   std::function<void(CommitStep, const std::string &)> commitHook_;
 };

@@ -68,7 +68,7 @@ bool FileHoldsKeywords(int64_t file) {
 }
 
 void WarnOfOpenedFile(int64_t file, const std::string &name) {
-  if (!RmfGetKeywordInfo(file, RmfEnd))
+  if (!RmfGetKeywordLines(file, RmfEnd))
     lum_Printf("  %%%% WARNING: no End keyword in %s: the file may be truncated\n", name.c_str());
   for (int code = 1; code < RmfNbrKwd; code++) {
     const int sections = RmfGetKeywordSections(file, code);
@@ -96,9 +96,16 @@ int64_t OpenForWriting(const char *name, const char *role, int version, int dim,
   return file;
 }
 
+bool OutputReplacesInput(const std::string &output, const std::string &input) {
+  struct stat written, read;
+  if (stat(output.c_str(), &written) != 0 || stat(input.c_str(), &read) != 0) return false;
+  if (written.st_dev != read.st_dev || written.st_ino != read.st_ino) return false;
+  return written.st_nlink <= 1 || lum_OutputEntry(output) == lum_OutputEntry(input);
+}
+
 bool OutputOverwritesInput(const std::string &output, const std::vector<std::string> &inputs) {
   for (const std::string &input : inputs)
-    if (lum_SameFile(input.c_str(), output.c_str())) {
+    if (OutputReplacesInput(output, input)) {
       lum_Printf("  ERROR: the output %s would overwrite the input %s \n", output.c_str(), input.c_str());
       return true;
     }

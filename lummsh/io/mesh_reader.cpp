@@ -110,7 +110,7 @@ private:
       const LumKind *kind = higherDegreeKind(code, numbers - 1);
       int64_t firstLine = 0, section = 0;
       RmfGetSectionNumbers(file_, &firstLine, &section);
-      const int64_t records = RmfGetKeywordInfo(file_, code);
+      const int64_t records = RmfGetKeywordLines(file_, code);
       const char *serendipity = kind ? nullptr : serendipityName(code, numbers - 1);
       const LumKind *complete =
           serendipity ? lum_KindOfShapeDegree(lum_KindOfKeyword(code)->shape, 2) : nullptr;
@@ -150,7 +150,7 @@ private:
 
   // Line count of a keyword, checked against INT_MAX; -1 after an error.
   int count(int code) {
-    int64_t lines = RmfGetKeywordInfo(file_, code);
+    int64_t lines = RmfGetKeywordLines(file_, code);
     if (lines > INT_MAX - 1) {
       readError(code);
       return -1;
@@ -246,7 +246,7 @@ private:
   void readOrderings() {
     for (int e = 0; e < LUM_NBR_ELEMENT_KINDS; e++) {
       const LumKind &entry = *lum_KindsByShape()[e];
-      if (!RmfGetKeywordInfo(file_, entry.ordering)) continue;
+      if (!RmfGetKeywordLines(file_, entry.ordering)) continue;
       int n = lum_ShapeNodeCount(entry.shape, entry.degree), c = lum_LatticeDim(entry.shape);
       std::vector<int> rows(static_cast<size_t>(n * c));
       bool ok = RmfReadBlock(file_, entry.ordering, 1, n, 0, nullptr, nullptr, RmfIntVec, c, &rows[0],
@@ -386,7 +386,7 @@ private:
   bool readNormals() {
     int dim = object_->dim;
     if (basic_) {
-      if (RmfGetKeywordInfo(file_, RmfNormals) == 0 || version_ != 1 || dim != 3) return true;
+      if (RmfGetKeywordLines(file_, RmfNormals) == 0 || version_ != 1 || dim != 3) return true;
       int n = count(RmfNormals);
       if (n < 0) return false;
       object_->nbrNor = n;
@@ -459,10 +459,11 @@ void releaseMesh(LumObject *object) {
 }
 
 // The keywords with lines in `file` that a mesh written after its read will not hold (see
-// lum_OpenMeshListingNotKept). Fields-less keywords (End, Reserved) hold nothing.
+// lum_OpenMeshListingNotKept). Fields-less keywords (End, Reserved) hold nothing; of the keywords outside
+// the table, those whose sections count no line or hold no byte neither.
 void listNotKept(int64_t file, const int *flags, std::vector<LumKeywordLines> *notKept) {
   for (int code = 1; code < RmfNbrKwd; code++) {
-    const int64_t lines = RmfGetKeywordInfo(file, code);
+    const int64_t lines = RmfGetKeywordLines(file, code);
     if (lines <= 0 || !RmfKeywordTable[code][2][0]) continue;
     // The read flags skip the keywords the reader takes into arrays besides the vertices.
     const bool flagged = lum_KindOfKeyword(code) || code == RmfCorners || code == RmfRidges ||
@@ -470,6 +471,10 @@ void listNotKept(int64_t file, const int *flags, std::vector<LumKeywordLines> *n
     const bool read = !flagged || !flags || flags[code];
     if (!read || !lum_WriteMeshHolds(code)) notKept->push_back({code, lines});
   }
+  for (const RmfUnknownKeyword &keyword : *RmfGetUnknownKeywords(file))
+    if (keyword.text.empty() ? keyword.bytes > 0 : keyword.lines != 0)
+      notKept->push_back(
+          {keyword.code, keyword.text.empty() ? -1 : keyword.lines, keyword.text, keyword.bytes});
 }
 
 int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status,

@@ -222,7 +222,7 @@ private:
   // iteration beyond 32 bits) is ignored with a warning: the fields are read all the same. The time is read
   // at the file's real width (a version-1 file holds floats unless its FloatingPointPrecision says 64).
   void readTimeAndIteration() {
-    if (RmfGetKeywordInfo(file_, RmfTime) > 0) {
+    if (RmfGetKeywordLines(file_, RmfTime) > 0) {
       const bool single = RmfGetFloatPrecision(file_) == 32;
       bool ok = RmfSeekKeyword(file_, RmfTime);
       if (single) {
@@ -236,7 +236,7 @@ private:
       }
       if (!ok) ignored(RmfTime, nullptr);
     }
-    if (RmfGetKeywordInfo(file_, RmfIterations) > 0) {
+    if (RmfGetKeywordLines(file_, RmfIterations) > 0) {
       bool ok = RmfSeekKeyword(file_, RmfIterations);
       int64_t value = 0;
       if (version_ >= 4) {
@@ -304,7 +304,7 @@ private:
 
   // The NodesPositions keyword after an HO keyword that the file holds.
   bool readPositions(int code, int nbrNod, LumSolution *head) {
-    int64_t count = RmfGetKeywordInfo(file_, code);
+    int64_t count = RmfGetKeywordLines(file_, code);
     if (count <= 0) return true;
     if (count != nbrNod) {
       lum_SetStatus(status_, "Invalid number of solution reference nodes  %" PRId64 " should be %d for %s \n",
@@ -361,7 +361,7 @@ void PrintSolutionSizeWarning() {
 
 void ForEachReferenceString(int64_t file, int version, const std::string &name,
                             const std::function<void(int code, int index, const char *text)> &line) {
-  const int64_t count = RmfGetKeywordInfo(file, RmfReferenceStrings);
+  const int64_t count = RmfGetKeywordLines(file, RmfReferenceStrings);
   if (count <= 0 || !RmfSeekKeyword(file, RmfReferenceStrings)) return;
   auto warn = [&](const std::string &what) {
     lum_Printf("  %%%% WARNING: ReferenceStrings in solution file %s: %s\n", name.c_str(), what.c_str());

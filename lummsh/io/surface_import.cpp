@@ -11,7 +11,7 @@ constexpr double MEBIBYTE = 1048576.0;
 
 // A line range of a keyword of the file: 1 <= first <= last <= its line count.
 bool rangeFits(int64_t file, int code, const int range[2]) {
-  return range && range[0] >= 1 && range[0] <= range[1] && range[1] <= RmfGetKeywordInfo(file, code);
+  return range && range[0] >= 1 && range[0] <= range[1] && range[1] <= RmfGetKeywordLines(file, code);
 }
 
 bool rangeError(LumObject *object, int code, LumStatus *status) {
@@ -108,7 +108,7 @@ char *GetAvailableTypesList() {
   char *text = static_cast<char *>(malloc(2048));
   if (!text) return nullptr;
   snprintf(text, 2048, "%s%s",
-           "Ver, Cor, Edg, EdgP2, EdgP3, EgpP4, Rdg, Nor, Tri, TriP2, TriP3, TriP4, Qua, QuaQ2, QuaQ3, "
+           "Ver, Cor, Edg, EdgP2, EdgP3, EdgP4, Rdg, Nor, Tri, TriP2, TriP3, TriP4, Qua, QuaQ2, QuaQ3, "
            "QuaQ4, Tet, "
            "TetP2, TetP3, TetP4, Pyr,",
            " PyrP2, PyrP3, PyrP4, Pri, PriP2, PriP3, PriP4, Hex, HexQ2, HexQ3, HexQ4");

@@ -75,7 +75,7 @@ int RmfSeekKeywordByRef(int64_t *handle, int *code) {
 int64_t RmfGetKeywordInfoByRef(int64_t *handle, int *code, int *nbrTyp, int *solSiz, int *fieldTypes,
                                int *degree, int *nbrNod) {
   if (!handle || !validCode(code)) return 0;
-  if (RmfKeywordKindOf(*code) != RmfKindSolution) return RmfGetKeywordInfo(*handle, *code);
+  if (RmfKeywordKindOf(*code) != RmfKindSolution) return RmfGetKeywordLines(*handle, *code);
   if (isHr(*code)) return RmfGetKeywordInfo(*handle, *code, nbrTyp, solSiz, fieldTypes, degree, nbrNod);
   return RmfGetKeywordInfo(*handle, *code, nbrTyp, solSiz, fieldTypes);
 }

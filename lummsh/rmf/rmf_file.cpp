@@ -1,5 +1,6 @@
 #include "lummsh/rmf/rmf_ascii.h"
 #include "lummsh/rmf/rmf_internal.h"
+#include "lummsh/rmf/rmf_unknown_keywords.h"
 
 #include <algorithm>
 #include <cctype>
@@ -169,6 +170,7 @@ bool findToken(RmfStream &stream, const char *word) {
 // keyword begins.
 void scanAsciiStream(RmfFile *file) {
   RmfStream &stream = file->stream;
+  RmfUnknownKeywordScan unknown(file);
   char token[TOKEN_SIZE];
   int64_t *openEnd = nullptr; // the end of the section being passed
   while (stream.skipSpace()) {
@@ -179,13 +181,18 @@ void scanAsciiStream(RmfFile *file) {
     }
     const int64_t at = stream.tell();
     int code = 0;
-    if (stream.readToken(token, sizeof token) && isKeywordText(token, &code)) {
+    if (!stream.readToken(token, sizeof token)) continue;
+    if (isKeywordText(token, &code)) {
       if (openEnd) *openEnd = at;
       RmfKeywordInfo section;
       scanKeywordHeader(file, code, section, file->realWidth);
+      unknown.knownSection(code, at, section.lineCount);
       openEnd = recordSection(file, code, std::move(section));
+    } else {
+      unknown.word(token, at);
     }
   }
+  unknown.finish();
 }
 
 // The same scan over the mapped file, looking only at the lines that begin with a letter. Each section
@@ -194,18 +201,25 @@ void scanAscii(RmfFile *file) {
   RmfStream &stream = file->stream;
   const char *data = stream.mapped();
   if (!data) return scanAsciiStream(file);
+  RmfUnknownKeywordScan unknown(file);
   char token[TOKEN_SIZE];
   int64_t *openEnd = nullptr; // the end of the section being passed
   for (int64_t at : RmfFindWordLines(data, stream.tell(), stream.size(), lum_IdleCores())) {
     if (at < stream.tell()) continue; // inside the header just read
     if (!stream.seek(at)) RmfFail(-25);
     int code = 0;
-    if (!stream.readToken(token, sizeof token) || !isKeywordText(token, &code)) continue;
+    if (!stream.readToken(token, sizeof token)) continue;
+    if (!isKeywordText(token, &code)) {
+      unknown.word(token, at);
+      continue;
+    }
     if (openEnd) *openEnd = at;
     RmfKeywordInfo section;
     scanKeywordHeader(file, code, section, file->realWidth);
+    unknown.knownSection(code, at, section.lineCount);
     openEnd = recordSection(file, code, std::move(section));
   }
+  unknown.finish();
   if (stream.shrank()) RmfFail(-48);
 }
 
@@ -269,6 +283,7 @@ void scanBinary(RmfFile *file) {
   int64_t size = file->stream.size();
   int64_t previous = -1;
   int realWidth = file->realWidth; // as the sections met so far were written
+  RmfUnknownKeywordScan unknown(file);
   for (;;) {
     int32_t code;
     RmfReadWord(file, &code);
@@ -292,6 +307,8 @@ void scanBinary(RmfFile *file) {
       }
       checkSectionSize(file, code, section, next, realWidth);
       recordSection(file, code, std::move(section));
+    } else {
+      unknown.binarySection(code, (next ? next : size) - file->stream.tell());
     }
     if (next == 0 || code == RmfEnd) return;
     if (!file->stream.seek(next)) RmfFail(-25);
@@ -674,11 +691,16 @@ int RmfCloseFile(int64_t handle) {
   return ok;
 }
 
-int64_t RmfGetKeywordInfo(int64_t handle, int code, ...) {
+int64_t RmfGetKeywordLines(int64_t handle, int code) {
   RmfFile *file = RmfFileOf(handle);
   if (!file || code < 1 || code >= RmfNbrKwd) return 0;
   const RmfKeywordInfo &info = file->keywords[code];
-  if (!info.lineCount || info.kind == RmfKindAbsent) return 0;
+  return info.kind == RmfKindAbsent ? 0 : info.lineCount;
+}
+
+int64_t RmfGetKeywordInfo(int64_t handle, int code, ...) {
+  if (!RmfGetKeywordLines(handle, code)) return 0;
+  const RmfKeywordInfo &info = RmfFileOf(handle)->keywords[code];
   if (info.kind == RmfKindSolution) {
     va_list args;
     va_start(args, code);

@@ -28,6 +28,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 enum RmfMode : int { RmfRead = 1, RmfWrite = 2 };
 
@@ -62,13 +64,27 @@ int RmfIsAsciiFile(int64_t handle);
 int RmfDiscardFile(int64_t handle);
 // Line count of a keyword, 0 when absent or outside 1..227. For a solution keyword three further arguments
 // receive int* NbrTyp, int* SolSiz (values per line) and the field types (int array of NbrTyp entries); "hr"
-// keywords two more: int* degree, int* nbrNod.
+// keywords two more: int* degree, int* nbrNod. They must be passed (null where unwanted) whenever `code` may
+// be a solution keyword: a caller that only wants the count of any keyword uses RmfGetKeywordLines.
 int64_t RmfGetKeywordInfo(int64_t handle, int code, ...);
+// Line count of a keyword of any kind, 0 when absent or outside 1..227.
+int64_t RmfGetKeywordLines(int64_t handle, int code);
 // The sections of a keyword in a file opened for reading, of any line count (0 when the file has none). The
 // lines of an entity keyword (RmfIsEntityKeyword) that the file repeats are those of all its sections, in
 // file order: RmfGetKeywordInfo gives their sum, and line and block reads go from one section to the next.
 // Of any other keyword the last section replaces the ones before.
 int RmfGetKeywordSections(int64_t handle, int code);
+// A keyword of a file read that the keyword table does not hold, which the scan passes over (see
+// rmf_unknown_keywords.h for how an ASCII scan tells it).
+struct RmfUnknownKeyword {
+  std::string text;  // ASCII: the keyword as written; binary: empty
+  int code = 0;      // binary: its code, outside 1..227; ASCII: 0
+  int64_t lines = 0; // ASCII: the lines its sections count; -1 when one of them gives no count
+  int64_t bytes = 0; // binary: the bytes of its sections after their code and next position
+};
+// The keywords outside the table of a file opened for reading, each once (its sections together), in the
+// order the file first has them; null for no file.
+const std::vector<RmfUnknownKeyword> *RmfGetUnknownKeywords(int64_t handle);
 // NbrTyp of a solution keyword (0 when absent): the size of the field-type array RmfGetKeywordInfo fills.
 int RmfGetNumberOfFieldTypes(int64_t handle, int code);
 // Moves to the first line of a keyword: 1, or 0 when it is absent or the move fails.

@@ -76,6 +76,7 @@ struct RmfFile {
   int64_t gluedLine = 0;
   std::string gluedToken;
   RmfKeywordInfo keywords[RmfNbrKwd];
+  std::vector<RmfUnknownKeyword> unknownKeywords; // met by the scan of a file read
   RmfLineCursor lineCursor;
   int64_t lineReadStart = 0; // in an ASCII file, where the last line read began
   RmfStream stream;

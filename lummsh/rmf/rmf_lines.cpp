@@ -365,7 +365,7 @@ int RmfWriteByteFlow(int64_t handle, const char *bytes, int byteCount) {
 char *RmfReadByteFlow(int64_t handle, int *byteCount) {
   RmfFile *file = RmfFileOf(handle);
   if (!file || !byteCount) return nullptr;
-  int64_t words = RmfGetKeywordInfo(handle, RmfByteFlow);
+  int64_t words = RmfGetKeywordLines(handle, RmfByteFlow);
   if (words <= 0 || words > INT32_MAX / 4 || !RmfSeekKeyword(handle, RmfByteFlow)) return nullptr;
   char *buffer = static_cast<char *>(malloc(static_cast<size_t>(4 * words)));
   if (!buffer) return nullptr;

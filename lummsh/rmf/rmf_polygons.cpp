@@ -97,7 +97,7 @@ void freeInner(RmfPolygonTables *t) {
 }
 
 int countOf(int64_t file, int code) {
-  int64_t count = RmfGetKeywordInfo(file, code);
+  int64_t count = RmfGetKeywordLines(file, code);
   return count > 0 && count < INT_MAX / 2 - 1 ? static_cast<int>(count) : 0;
 }
 
@@ -113,7 +113,7 @@ RmfPolygonTables *RmfNewPolygonTables(int64_t file) {
   auto *t = lum_NewRecord<RmfPolygonTables>();
   if (!t) return nullptr;
   t->file = file;
-  int64_t vertices = RmfGetKeywordInfo(file, RmfVertices);
+  int64_t vertices = RmfGetKeywordLines(file, RmfVertices);
   t->NmbVer = vertices > 0 && vertices <= INT_MAX ? static_cast<int>(vertices) : 0;
   bool ok = true;
   if (boundary) {

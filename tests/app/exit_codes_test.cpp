@@ -443,6 +443,13 @@ TEST_F(ToolOutputs, RefusedRunsWriteNothingAndFinishedRunsWriteEveryOutput) {
       {"-convert whose two outputs are hard links of one file", "-convert -in wing.cgns tail.cgns", 0,
        "  %% Mesh written in tail.meshb\n", {"wing.solb"}, {}, "",
        {"tail.cgns.mesh>cube.mesh", "wing.meshb=planes.dat", "tail.meshb=planes.dat"}, {"tail.meshb", "wing.meshb"}},
+      // A tool's output that is a hard link of its input replaces that link alone; the input keeps its file.
+      // Its input's own name stays refused, whatever other names the file has.
+      {"-transform whose -out is a hard link of its input", "-transform -in cube.mesh -sca 2 2 2 -out copy.mesh -ascii",
+       0, "  %% Mesh written in copy.mesh\n", {}, {}, "", {"copy.mesh=cube.mesh"}, {"copy.mesh"}},
+      {"-transform whose -out is its input, which has a hard link", "-transform -in cube.mesh -out cube.mesh -ascii",
+       1, "  ERROR: the output cube.mesh would overwrite the input cube.mesh \n", {}, {}, "",
+       {"copy.mesh=cube.mesh"}},
       // Inputs that collide are refused before anything is written; the others are converted.
       {"-convert of two inputs with one output", "-convert -in wing.cgns wing.cgns2", 1,
        "  ERROR: the inputs wing.cgns and wing.cgns2 both write wing.meshb \n", {}, {}, "",

@@ -18,7 +18,10 @@
 #include <fstream>
 #include <linux/fs.h>
 #include <map>
+#include <poll.h>
+#include <sched.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -26,6 +29,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -293,6 +297,69 @@ TEST_F(OutputFilesOfRuns, ASignalDuringTheRenamesEndsTheRunOnceTheyAreDone) {
   }
 }
 
+// A run whose output folder another process holds locked (here the test, as `flock out sleep 600` would)
+// says at once which folder it waits for. The lock released, the run ends and writes its file; a signal
+// that ends the run while it waits removes its staged file, and every file stays as it was.
+TEST_F(OutputFilesOfRuns, ARunNamesTheLockedFolderItWaitsFor) {
+  struct Row {
+    const char *what;
+    int signal; // sent while the run waits; 0: the lock is released
+  };
+  const Row rows[] = {{"the lock released", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+  const std::string waiting = "  %% Folder out is locked by another process: waiting for it (at most 10 s)\n";
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    const fs::path dir = folder(), out = dir / "out";
+    fs::create_directory(out);
+    std::ofstream(out / "o.meshb") << "old mesh";
+    const std::map<std::string, std::string> before = contents(out);
+    int held = open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    int output[2];
+    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    const pid_t child = startLumoq4(
+        dir, {"-transform", "-in", "cube.mesh", "-sca", "2", "2", "2", "-out", "out/o"}, output[1]);
+    close(output[1]);
+    ASSERT_GT(child, 0);
+    // What the run prints, up to `text` (empty: to its end); bounded, should it never come.
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto readUntil = [&](const std::string &text) {
+      char buffer[4096];
+      while ((text.empty() || said.find(text) == std::string::npos) &&
+             std::chrono::steady_clock::now() < deadline) {
+        pollfd ready = {output[0], POLLIN, 0};
+        if (poll(&ready, 1, 1000) <= 0) continue;
+        const ssize_t n = read(output[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        said.append(buffer, static_cast<size_t>(n));
+      }
+    };
+    readUntil(waiting);
+    const bool named = said.find(waiting) != std::string::npos;
+    if (!named) kill(child, SIGKILL);
+    if (row.signal)
+      kill(child, row.signal);
+    else
+      close(held);
+    readUntil("");
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(output[0]);
+    if (row.signal) close(held);
+    EXPECT_TRUE(named) << said;
+    if (!row.signal) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << said;
+      EXPECT_EQ(contents(out).size(), 1u);
+      EXPECT_EQ(readMesh((out / "o.meshb").string())->Ver.nbr, 8);
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signal) << status;
+      EXPECT_EQ(contents(out), before);
+    }
+  }
+}
+
 // A handler set before lumoq4's (a profiler's on SIGPROF, a caller's on SIGALRM) stays in place: only signals
 // left to their default action are taken over.
 TEST_F(OutputFilesOfRuns, AHandlerSetBeforeStaysInPlace) {
@@ -379,6 +446,124 @@ TEST_F(OutputFilesOfRuns, ReplacedFilesStayTheirOwners) {
       EXPECT_EQ(info.st_gid, 65534u) << name;
       EXPECT_EQ(info.st_mode & 07777, 0600u) << name;
     }
+  }
+}
+
+// lumoq4 run in `dir` in a private mount namespace where each pair of `binds` (source, target: paths in
+// `dir`) is bind-mounted first, so that one folder or file has a second name with one link, as on a
+// case-insensitive file system. `why` says why the namespace or a mount could not be made (the run did not
+// happen).
+struct BoundRun {
+  Lumoq4Run run;
+  std::string why;
+};
+
+BoundRun runLumoq4WithBinds(const std::string &args, const fs::path &dir,
+                            const std::vector<std::pair<std::string, std::string>> &binds) {
+  BoundRun bound;
+  int channel[2];
+  if (pipe(channel) != 0) {
+    bound.why = std::string("no pipe: ") + strerror(errno);
+    return bound;
+  }
+  fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    std::string report;
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      report = std::string("?no private mount namespace: ") + strerror(errno);
+    for (const auto &[source, target] : binds)
+      if (report.empty() &&
+          mount((dir / source).c_str(), (dir / target).c_str(), nullptr, MS_BIND, nullptr) != 0)
+        report = "?no bind mount of " + source + " on " + target + ": " + strerror(errno);
+    if (report.empty()) {
+      const Lumoq4Run run = runLumoq4(args, "-u DISPLAY", dir.string());
+      report = std::to_string(run.exitCode) + "\n" + run.out;
+    }
+    for (size_t done = 0; done < report.size();) {
+      const ssize_t n = write(channel[1], report.data() + done, report.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, static_cast<size_t>(n));
+  close(channel[0]);
+  waitpid(child, nullptr, 0);
+  if (report.empty() || report[0] == '?') {
+    bound.why = report.empty() ? "the child ended without a word" : report.substr(1);
+    return bound;
+  }
+  const size_t end = report.find('\n');
+  bound.run.exitCode = std::stoi(report.substr(0, end));
+  bound.run.out = report.substr(end + 1);
+  return bound;
+}
+
+// Two names of one file that are no links, made by a bind mount: -convert decides by the files themselves
+// where they exist. Outputs that are one file under two names, or an output that is an input's file under
+// another name (its one link), collide and are refused with nothing written; an input named again through
+// the mount is converted once. A tool's own input under a second name stays refused.
+TEST_F(OutputFilesOfRuns, TwoNamesOfOneFileAreOneFile) {
+  struct Row {
+    const char *what;
+    std::string args;
+    std::vector<std::pair<std::string, std::string>> binds;
+    int code;
+    std::string said;
+    std::vector<std::string> added = {}; // files of a/ that the run adds
+    bool outputExists = false;           // a/x.mesh exists before the run
+  };
+  const std::vector<std::pair<std::string, std::string>> folderBind = {{"a", "b"}};
+  const std::string bothWrite = "  ERROR: the inputs a/x.cgns and b/x.cgns.cgns both write b/x.mesh \n";
+  const Row rows[] = {
+      {"two inputs whose output is one new file", "-convert -in a/x.cgns b/x.cgns.cgns -ascii", folderBind, 1,
+       bothWrite},
+      {"two inputs whose output is one existing file",
+       "-convert -in a/x.cgns b/x.cgns.cgns -ascii",
+       folderBind,
+       1,
+       bothWrite,
+       {},
+       true},
+      {"an input named again",
+       "-convert -in a/x.cgns b/x.cgns -ascii",
+       folderBind,
+       0,
+       "  b/x.cgns names the input a/x.cgns again: converted once \n",
+       {"x.mesh"}},
+      {"an output that is the file of another input",
+       "-convert -in a/x.cgns a/y.cgns -ascii",
+       {{"a/x.cgns.mesh", "a/y.mesh"}},
+       1,
+       "  ERROR: the output a/y.mesh would overwrite the input a/x.cgns.mesh \n"},
+      {"a tool's output that is its input", "-transform -in a/cube.mesh -sca 2 2 2 -out b/cube.mesh -ascii",
+       folderBind, 1, "  ERROR: the output b/cube.mesh would overwrite the input a/cube.mesh \n"},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(std::string(row.what) + ": lumoq4 " + row.args);
+    const fs::path dir = folder();
+    for (const char *name : {"a", "b"}) fs::create_directory(dir / name);
+    for (const char *name : {"x.cgns.mesh", "x.cgns.cgns.mesh", "y.cgns.mesh", "cube.mesh"})
+      fs::copy_file(dir / "cube.mesh", dir / "a" / name);
+    std::ofstream(dir / "a/y.mesh") << "";
+    if (row.outputExists) std::ofstream(dir / "a/x.mesh") << "old x";
+    const std::map<std::string, std::string> before = contents(dir / "a");
+    const BoundRun bound = runLumoq4WithBinds(row.args, dir, row.binds);
+    if (!bound.why.empty()) GTEST_SKIP() << bound.why;
+    EXPECT_EQ(bound.run.exitCode, row.code) << bound.run.out;
+    EXPECT_NE(bound.run.out.find(row.said), std::string::npos) << row.said << bound.run.out;
+    std::map<std::string, std::string> after = contents(dir / "a");
+    for (const std::string &name : row.added) {
+      EXPECT_EQ(after.count(name), 1u) << name << " not written\n" << bound.run.out;
+      after.erase(name);
+    }
+    EXPECT_EQ(after, before) << bound.run.out;
   }
 }
 

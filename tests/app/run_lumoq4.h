@@ -14,11 +14,19 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 struct Lumoq4Run {
   std::string out;
   int exitCode = -1;
 };
+
+// The lumoq4 that runLumoq4Within runs: the one the environment variable LUMOQ4_EXE names (another build of
+// it, such as a sanitizer build), else the one built beside the tests.
+inline std::string lumoq4Executable() {
+  const char *named = std::getenv("LUMOQ4_EXE");
+  return named && *named ? named : LUMOQ4_EXE;
+}
 
 // `args` is passed to the shell as it stands; `env` goes before the program (e.g. "-u DISPLAY"); `shell`
 // is a shell command run first in the same shell (e.g. "ulimit -f 4 && ").
@@ -39,6 +47,7 @@ inline Lumoq4Run runLumoq4(const std::string &args, const std::string &env = "-u
 
 struct Lumoq4ChildRun : Lumoq4Run {
   bool timedOut = false;
+  int signal = 0; // the signal that ended the child (exitCode then -1), 0 when none did
 };
 
 // lumoq4 as the user nobody runs it, for a test program that runs as root. The build may lie in a folder that
@@ -92,17 +101,10 @@ inline const NobodysLumoq4 &nobodysLumoq4() {
   return copy;
 }
 
-// The same in a forked child, standard error included, given `seconds` to end: past that the child and what
-// it started are killed and `timedOut` is set. `unprivileged`: when this process is root, the child runs as
-// the user nobody (the copy of nobodysLumoq4(), which the caller checks), so that folders without write
-// permission refuse it. `addressSpace`: when not 0, the child's address space is limited to that many bytes.
-// At most the first megabyte of the output is kept.
-inline Lumoq4ChildRun runLumoq4Within(int seconds, const std::string &args, const std::string &env,
-                                      const std::string &dir, bool unprivileged = false,
-                                      unsigned long long addressSpace = 0) {
-  unprivileged = unprivileged && geteuid() == 0;
-  const std::string exe = unprivileged ? nobodysLumoq4().exe : LUMOQ4_EXE;
-  const std::string command = "cd '" + dir + "' && exec env " + env + " '" + exe + "' " + args + " 2>&1";
+// Runs `start` in a forked child of its own process group whose standard output goes to a pipe, given
+// `seconds` to end: past that the child and what it started are killed and `timedOut` is set. `start` execs
+// the program (it returns only on failure). At most the first megabyte of the output is kept.
+template <typename Start> Lumoq4ChildRun runChildWithin(int seconds, Start start) {
   Lumoq4ChildRun run;
   int channel[2];
   if (pipe(channel) != 0) return run;
@@ -113,10 +115,7 @@ inline Lumoq4ChildRun runLumoq4Within(int seconds, const std::string &args, cons
     dup2(channel[1], STDOUT_FILENO);
     close(channel[0]);
     close(channel[1]);
-    if (unprivileged && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
-    const rlimit limit = {static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
-    if (addressSpace && setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+    start();
     _exit(127);
   }
   close(channel[1]);
@@ -140,7 +139,45 @@ inline Lumoq4ChildRun runLumoq4Within(int seconds, const std::string &args, cons
   int status = 0;
   waitpid(child, &status, 0);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return run;
+}
+
+// The same in a forked child, standard error included. `unprivileged`: when this process is root, the
+// child runs as the user nobody (the copy of nobodysLumoq4(), which the caller checks), so that folders
+// without write permission refuse it. `addressSpace`: when not 0, the child's address space is limited to
+// that many bytes.
+inline Lumoq4ChildRun runLumoq4Within(int seconds, const std::string &args, const std::string &env,
+                                      const std::string &dir, bool unprivileged = false,
+                                      unsigned long long addressSpace = 0) {
+  unprivileged = unprivileged && geteuid() == 0;
+  const std::string exe = unprivileged ? nobodysLumoq4().exe : lumoq4Executable();
+  const std::string command = "cd '" + dir + "' && exec env " + env + " '" + exe + "' " + args + " 2>&1";
+  return runChildWithin(seconds, [&] {
+    if (unprivileged && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
+    const rlimit limit = {static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
+    if (addressSpace && setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+  });
+}
+
+// lumoq4Executable() with the words of `args`, no shell between, in `dir`, without DISPLAY, standard error
+// included: for the tests that run it many times over.
+inline Lumoq4ChildRun runLumoq4Words(int seconds, const std::vector<std::string> &args,
+                                     const std::string &dir) {
+  const std::string exe = lumoq4Executable();
+  std::vector<std::string> words = {exe};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char *> argv, envp;
+  for (std::string &word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  for (char **variable = environ; *variable; variable++)
+    if (strncmp(*variable, "DISPLAY=", 8) != 0) envp.push_back(*variable);
+  envp.push_back(nullptr);
+  return runChildWithin(seconds, [&] {
+    dup2(STDOUT_FILENO, STDERR_FILENO);
+    if (chdir(dir.c_str()) == 0) execve(exe.c_str(), argv.data(), envp.data());
+  });
 }
 
 inline int countLinesStartingLikeTitle(const std::string &text) {

@@ -1,7 +1,8 @@
 // Fuzz target of the mesh-file readers: the input is written to a file (binary when it starts with an
-// endian word, ASCII otherwise) and read through the mesh reader and through every keyword of the library.
-// The same input is then read as a solution file into the mesh read from it, through the three solution
-// readers, and what they read is written and read again.
+// endian word, ASCII otherwise) and read as the command-line tools read it (the mesh reader listing the
+// keywords a written mesh would not hold), the mesh read is written and read again, and every keyword of the
+// library is read. The same input is then read as a solution file into the mesh read from it, through the
+// three solution readers, and what they read is written and read again.
 // Built with clang's libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer
 // (tools/sanitizer_checks.sh).
 #include "lummsh/io/mesh_io.h"
@@ -100,7 +101,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   LumObject *object = nullptr;
   lum_NewInterface(&object);
   LumStatus status;
-  lum_OpenMesh(object, name.c_str(), &status);
+  std::vector<LumKeywordLines> notKept;
+  if (lum_OpenMeshListingNotKept(object, name.c_str(), &notKept, &status) == LUM_SUCCESS) {
+    const std::string copy = scratchName(!binary); // the mesh in the other encoding
+    if (lum_WriteMesh(object, copy.c_str(), &status) == LUM_SUCCESS) {
+      LumObject *again = nullptr;
+      lum_NewInterface(&again);
+      lum_OpenMeshListingNotKept(again, copy.c_str(), &notKept, &status);
+      lum_FreeInterface(&again);
+    }
+    unlink(copy.c_str());
+  }
   readAsSolution(object, data, size, binary);
   lum_FreeInterface(&object);
   lum_NewInterface(&object);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
 #include <string>
 
 using guitest::console;
@@ -184,12 +185,20 @@ TEST_F(PlotOverLineTest, TheMeshShownIsNeverOverwritten) {
 // What makes the panel write nothing is said in the window's terminal pane as on standard output: a mesh
 // without the kinds plot over line samples (curved triangles only), P1 = P2, a segment that crosses no
 // element, points so far out that their use overflows single precision (the point farther out is named,
-// both when they are as far).
+// both when they are as far), ends so far beyond a mesh of size 1e-9 that the line cannot be placed on it.
 TEST_F(PlotOverLineTest, WhatWritesNothingIsSaidInTheTerminalPane) {
   const char *const curved = "MeshVersionFormatted 2\nDimension 3\nVertices\n9\n0 0 0 0\n1 0 0 0\n1 1 0 0\n"
                              "0 1 0 0\n0.5 0 0 0\n0.5 0.5 0 0\n0 0.5 0 0\n1 0.5 0 0\n0.5 1 0 0\n"
                              "TrianglesP2\n2\n1 2 3 5 8 6 1\n1 3 4 6 9 7 1\nEnd\n";
   guitest::writeText(folder, "p2.mesh", curved);
+  guitest::writeText(
+      folder, "tiny.mesh",
+      "MeshVersionFormatted 2\nDimension 3\nVertices 5\n1e-10 2e-10 3e-10 0\n1e-9 0 0 0\n0 1e-9 0 0\n"
+      "0 0 1e-9 0\n1e-9 1e-9 1e-9 0\nTetrahedra 2\n1 2 3 4 1\n2 3 4 5 2\nEnd\n");
+  const double x = 1.2345678912345e18, far[3] = {-x, -0.3317 * x, -0.6123 * x};
+  QStringList farPoints;
+  for (int k = 0; k < 6; k++)
+    farPoints << QString::number(k < 3 ? far[k] : std::ldexp(-far[k - 3], -40), 'g', 17);
   struct Case {
     const char *mesh;
     QStringList points;
@@ -219,6 +228,8 @@ TEST_F(PlotOverLineTest, WhatWritesNothingIsSaidInTheTerminalPane) {
        {"-1e20", "0.5", "0.5", "1e20", "0.5", "0.5"},
        "  %% WARNING: P1 -1e+20 0.5 0.5 and P2 1e+20 0.5 0.5: the segment overflows single precision on the "
        "mesh box, nothing written \n"},
+      {"tiny.mesh", farPoints,
+       "  ERROR: the ends of the line lie too far from the mesh to place the line on it: nothing written \n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.said);

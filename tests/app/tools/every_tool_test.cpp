@@ -121,7 +121,7 @@ TEST_P(EveryTool, MeshWithoutVertexIsRefused) {
 
 // A tool whose output mesh carries the mesh it reads names, after the statistics of each file read, every
 // keyword with lines that its output will not hold, once per file (also when it reads the file twice); the
-// other tools name none.
+// other tools name none. Solution keywords may stand in a mesh file too (a vertex field, a curved edge field).
 TEST_P(EveryTool, NamesTheKeywordsItsOutputDoesNotHold) {
   std::vector<std::string> args = GetParam().args;
   if (std::find(args.begin(), args.end(), "cube6.meshb") == args.end())
@@ -131,7 +131,9 @@ TEST_P(EveryTool, NamesTheKeywordsItsOutputDoesNotHold) {
   writeMeshText(path("more.mesh"), v, cubeTets(v),
                 GetParam().surface ? std::vector<Tri>{{1, 2, 3, 1}, {1, 3, 4, 1}} : std::vector<Tri>{});
   std::string text = readText(path("more.mesh"));
-  text.insert(text.rfind("End\n"), "RequiredVertices\n2\n1\n7\nSubDomainFromGeom\n1\n3 1 1\nTetrahedra\n0\n");
+  text.insert(text.rfind("End\n"), "RequiredVertices\n2\n1\n7\nSubDomainFromGeom\n1\n3 1 1\nTetrahedra\n0\n"
+                                   "SolAtVertices\n8\n1 1\n1\n2\n3\n4\n5\n6\n7\n8\n"
+                                   "HOSolAtEdgesP1\n1\n1 1\n1 2\n0.5 1.5\n");
   std::ofstream(path("more.mesh")) << text;
   std::replace(args.begin(), args.end(), std::string("cube6.meshb"), std::string("more.mesh"));
   ToolResult r = runTool(GetParam().runner, args);
@@ -144,7 +146,9 @@ TEST_P(EveryTool, NamesTheKeywordsItsOutputDoesNotHold) {
   const int expected = GetParam().writesTheMesh ? 1 : 0;
   EXPECT_EQ(times("  %% RequiredVertices: 2 lines not kept\n"), expected) << r.output;
   EXPECT_EQ(times("  %% SubDomainFromGeom: 1 line not kept\n"), expected) << r.output;
-  EXPECT_EQ(times("not kept"), 2 * expected) << r.output;
+  EXPECT_EQ(times("  %% SolAtVertices: 8 lines not kept\n"), expected) << r.output;
+  EXPECT_EQ(times("  %% HOSolAtEdgesP1: 1 line not kept\n"), expected) << r.output;
+  EXPECT_EQ(times("not kept"), 4 * expected) << r.output;
 }
 
 // Alone on the line, the option prints the launch line, the error and the usage, and fails; the usage lines

@@ -303,6 +303,52 @@ TEST_F(LineTools, PlotRefusesPointsWhoseUseOverflowsSinglePrecision) {
   EXPECT_TRUE(exists("sq.dat"));
 }
 
+// Ends far beyond the mesh on a line that is not parallel to an axis: the rows are the crossings of that line
+// (here through the corner (0, 0, 0) and (1, 0.3, 0.6), once written as the crossings of the cube's edge
+// along x). Where ends lie so far out that the line cannot be placed on the mesh (1e27 times its size), the
+// run says so, writes nothing and fails.
+TEST_F(LineTools, PlotWithFarEndsSamplesTheGivenLineOrSaysItCannot) {
+  writeCube();
+  ToolResult r = runTool(runPlotLine, {"-plotline", "-in", "cube6.mesh", "-p1", "-1e18", "-3e17", "-6e17",
+                                       "-p2", "1e18", "3e17", "6e17"});
+  ASSERT_EQ(r.code, 0) << r.output;
+  const auto rows = tableRows(readText(path("cube6.dat")));
+  ASSERT_GE(rows.size(), 2u) << r.output;
+  for (const auto &row : rows) {
+    const double x = std::stod(row[1]), y = std::stod(row[2]), z = std::stod(row[3]);
+    EXPECT_NEAR(y, 0.3 * x, 1e-12);
+    EXPECT_NEAR(z, 0.6 * x, 1e-12);
+    EXPECT_NEAR(std::stod(row[4]), x + y + z, 1e-12);
+  }
+  EXPECT_NEAR(std::stod(rows.front()[1]), 0, 1e-12);
+  EXPECT_NEAR(std::stod(rows.back()[1]), 1, 1e-12);
+  const std::string edges = readText(path("edges.mesh"));
+
+  std::vector<Point> tiny = cubeVertices();
+  for (Point &p : tiny)
+    for (double &x : p) x *= 1e-9;
+  writeMeshText(path("tiny.mesh"), tiny, cubeTets(cubeVertices()));
+  writeSolText(path("tiny.sol"), tiny, false);
+  const double x = 1.2345678912345e18, P1[3] = {-x, -0.3317 * x, -0.6123 * x};
+  std::vector<std::string> args = {"-plotline", "-in", "tiny.mesh", "-p1"};
+  for (const char *option : {"", "-p2"}) {
+    if (*option) args.push_back(option);
+    for (double c : P1) {
+      char typed[32];
+      snprintf(typed, sizeof typed, "%.17g", *option ? std::ldexp(-c, -40) : c);
+      args.push_back(typed);
+    }
+  }
+  r = runTool(runPlotLine, args);
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("  ERROR: the ends of the line lie too far from the mesh to place the line on it: "
+                          "nothing written \n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_FALSE(exists("tiny.dat"));
+  EXPECT_EQ(readText(path("edges.mesh")), edges);
+}
+
 // A segment lying in a boundary face of a volume mesh is sampled along the face, from where it enters the
 // face to where it leaves it: the tetrahedra of the face give chords along it, merged into one polyline.
 TEST_F(LineTools, PlotAlongABoundaryFaceFollowsIt) {

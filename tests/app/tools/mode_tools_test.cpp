@@ -5,6 +5,7 @@
 #include "lummsh/editing/editing.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -91,6 +92,52 @@ TEST_F(ModeTools, ConvertWritesEverySectionOfARepeatedKeyword) {
   EXPECT_EQ(joined(mesh->Tri.nod + 3 * 42, 3), "23 32 31");
   for (int e = 1; e <= 14; e++) EXPECT_EQ(mesh->Edg.ref[e], e <= 7 ? 10 : 13) << e;
   EXPECT_EQ(joined(mesh->Edg.nod + 2 * 14, 2), "31 32");
+}
+
+// Keywords outside the format's table are named after the statistics too, once each: from an ASCII file by
+// their text with the lines their block counts (alone when it gives no count), as a 2-D mesher writes its
+// geometry links; from a binary file by their code with the bytes of their sections.
+TEST_F(ModeTools, ConvertNamesTheKeywordsOutsideTheTable) {
+  std::ofstream(path("ff.cgns.mesh"))
+      << "MeshVersionFormatted 1\n\nDimension 2\n\nIdentifier\n\"square.msh;.Th;ENDOFSTRING\"\n\n"
+         "Geometry\n\"square.gmsh\"\n\nVertices\n4\n0 0 1\n1 0 1\n1 1 2\n0 1 2\n\nEdges\n4\n1 2 1\n2 3 2\n"
+         "3 4 3\n4 1 4\n\nTriangles\n2\n1 2 3 0\n1 3 4 0\n\nSubDomainFromMesh\n1\n1 1 1 0\n\n"
+         "SubDomainFromGeom\n1\n2 1 1 0\n\nVertexOnGeometricVertex\n4\n1 1\n2 2\n3 3\n4 4\n\n"
+         "EdgeOnGeometricEdge\n4\n1 1\n2 2\n3 3\n4 4\n\nEnd\n";
+  ToolResult r = runTool(convert, {"-convert", "-in", "ff.cgns"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("  Number Of Triangles                        2 \n\n"
+                          "  %% SubDomainFromGeom: 1 line not kept\n"
+                          "  %% Identifier: not kept\n"
+                          "  %% Geometry: not kept\n"
+                          "  %% SubDomainFromMesh: 1 line not kept\n"
+                          "  %% VertexOnGeometricVertex: 4 lines not kept\n"
+                          "  %% EdgeOnGeometricEdge: 4 lines not kept\n"
+                          "  lum_OpenSolution"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(readMesh(path("ff.meshb"))->Tri.nbr, 2);
+
+  // The cube's tetrahedra with a section of code 250 (three words) before End.
+  writeMeshWithSolution(path("cube"));
+  std::string data = readText(path("cube.meshb"));
+  const size_t end = data.size() - 12; // End: its code and 64-bit next position
+  int32_t code;
+  memcpy(&code, &data[end], 4);
+  ASSERT_EQ(code, RmfEnd);
+  const int64_t after = static_cast<int64_t>(end) + 24; // End's new place
+  const int32_t words[] = {250, 0, 0, 1, 2, 3};
+  std::string section(reinterpret_cast<const char *>(words), sizeof words);
+  memcpy(&section[4], &after, 8);
+  data.insert(end, section); // where the section before End points, and pointing to End
+  std::filesystem::remove(path("cube.meshb"));
+  std::ofstream(path("odd.cgns.meshb"), std::ios::binary) << data;
+  r = runTool(convert, {"-convert", "-in", "odd.cgns"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("\n  %% keyword code 250: 12 bytes not kept\n  lum_OpenSolution"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(readMesh(path("odd.meshb"))->Tet.nbr, 6);
 }
 
 TEST_F(ModeTools, ConvertOfAnUnreadableInputWritesNothingAndFails) {

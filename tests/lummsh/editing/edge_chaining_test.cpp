@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -86,6 +89,21 @@ TEST(TypeNames, ShortNamesGiveTheirCodes) {
   for (const auto &n : names) EXPECT_EQ(lum_Str2Typ(n.first), n.second) << n.first;
   std::string out = printed([] { EXPECT_EQ(lum_Str2Typ("tri"), -1); });
   EXPECT_EQ(out.rfind("% Unknown type tri \n  Available types are: Ver, Cor, Edg,", 0), 0u) << out;
+}
+
+TEST(TypeNames, EveryNameOfTheAvailableListIsAccepted) {
+  // The list is what a refused name is answered with: each of its names must be one the parser takes.
+  std::unique_ptr<char, decltype(&free)> types(GetAvailableTypesList(), &free);
+  ASSERT_TRUE(types);
+  std::string list(types.get());
+  for (std::string::size_type at = 0; at < list.size();) {
+    const auto end = std::min(list.find(',', at), list.size());
+    const auto start = list.find_first_not_of(' ', at);
+    const std::string name = list.substr(start, end - start);
+    std::string said = printed([&] { EXPECT_GT(lum_Str2Typ(name.c_str()), 0) << name; });
+    EXPECT_EQ(said, "") << name;
+    at = end + 1;
+  }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "edits_fixtures.h"
 #include "file_fixtures.h"
 
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,16 +35,18 @@ void addField(LumObject *object) {
   object->Ver.sol = fixtures::field(object->dim, LUM_SCALAR, object->Ver.nbr, 1, u);
 }
 
-// The unit cube cut in n^3 cubes of six tetrahedra around the diagonal of each cube (from its corner nearest
-// to the origin), so that the cube's diagonal, the diagonals of the faces z = const and the grid lines run
-// along mesh edges.
+// The unit cube (or a cube of another size, from another corner) cut in n^3 cubes of six tetrahedra around
+// the diagonal of each cube (from its corner nearest to the first corner), so that the cube's diagonal, the
+// diagonals of the faces z = const and the grid lines run along mesh edges.
 struct BoxOfTetrahedra : edits::Mesh {
-  explicit BoxOfTetrahedra(int n, double size = 1) : Mesh(3) {
+  explicit BoxOfTetrahedra(int n, double size = 1, const Point &corner = {0, 0, 0}) : Mesh(3) {
     auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
     std::vector<double> xyz;
     for (int k = 0; k <= n; k++)
       for (int j = 0; j <= n; j++)
-        for (int i = 0; i <= n; i++) xyz.insert(xyz.end(), {size * i / n, size * j / n, size * k / n});
+        for (int i = 0; i <= n; i++)
+          xyz.insert(xyz.end(),
+                     {corner[0] + size * i / n, corner[1] + size * j / n, corner[2] + size * k / n});
     points(xyz);
     static const int split[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6},
                                     {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
@@ -311,6 +314,88 @@ TEST_F(LinePlotChords, FarEndsSampleTheSameCrossingsAsTheSegmentNearTheMesh) {
       EXPECT_NEAR(farPlot.rows[r][0], length, 1e-14 * length) << "row " << r;
     }
   }
+}
+
+// The distance from X to the line through P1 and P2, computed exactly (in rationals) and then rounded.
+double distanceToLine(const Point &X, const Point &P1, const Point &P2) {
+  mpq_class u[3], D[3];
+  for (int d = 0; d < 3; d++) u[d] = mpq_class(X[d]) - P1[d], D[d] = mpq_class(P2[d]) - P1[d];
+  mpq_class cross2 = 0, length2 = 0;
+  for (int d = 0; d < 3; d++) {
+    const int i = (d + 1) % 3, j = (d + 2) % 3;
+    const mpq_class c = u[i] * D[j] - u[j] * D[i];
+    cross2 += c * c;
+    length2 += D[d] * D[d];
+  }
+  return std::sqrt(mpq_class(cross2 / length2).get_d());
+}
+
+// Far ends on lines through a point C near the mesh, oblique or at one z, through a mesh vertex or not: with
+// ends from 1 to 1e19 away, on both sides of the mesh or one, every row lies on the given line (within 1e-6
+// of the mesh's extent) and the rows are the
+// crossings of the segment through C along the same direction near the mesh, with their values.
+TEST_F(LinePlotChords, FarEndsGiveTheCrossingsOfTheGivenLine) {
+  BoxOfTetrahedra cube(3), shifted(3, 1, {-0.4, -0.4, -0.4}); // the origin inside, no vertex on the lines
+  PlanarSquare square(4, false);
+  struct Through {
+    const char *name;
+    LumObject *mesh;
+    Point C, u; // C exact, its coordinates 0 along u, so that C - k u and 2 C - (C - k u) keep C on the line
+  };
+  const Through lines[] = {
+      {"oblique, through a vertex", cube.object, {0, 0, 0}, {1, 0.3, 0.6}},
+      {"oblique, through the inside", shifted.object, {0, 0, 0}, {1, 0.3, 0.6}},
+      {"oblique at one z, through the inside", shifted.object, {0, 0, 0.125}, {-1, 0.7, 0}},
+      {"a square, oblique through a vertex", square.object, {0, 0, 0}, {1, 0.7, 0}},
+  };
+  for (const Through &line : lines) {
+    auto at = [&](double s) {
+      Point X;
+      for (int d = 0; d < 3; d++) X[d] = line.C[d] + s * line.u[d];
+      return X;
+    };
+    const Plot nearPlot = plotInFolder(dir(), line.mesh, at(-2), at(2));
+    ASSERT_EQ(nearPlot.result, 0) << line.name << nearPlot.printed;
+    for (double k : {2.0, 1e3, 1e6, 1e9, 1e12, 1e15, 1e18, 1e19})
+      for (bool bothFar : {true, false}) {
+        const Point P1 = at(-k);
+        Point P2 = at(2);
+        if (bothFar)
+          for (int d = 0; d < 3; d++) P2[d] = 2 * line.C[d] - P1[d];
+        SCOPED_TRACE(std::string(line.name) + (bothFar ? ", both ends " : ", P1 ") + std::to_string(k) +
+                     " away");
+        const Plot plot = plotInFolder(dir(), line.mesh, P1, P2);
+        ASSERT_EQ(plot.result, 0) << plot.printed;
+        ASSERT_EQ(plot.rows.size(), nearPlot.rows.size()) << plot.printed;
+        for (size_t r = 0; r < plot.rows.size(); r++) {
+          const std::vector<double> &row = plot.rows[r];
+          const Point X = {row[1], row[2], row[3]};
+          EXPECT_LE(distanceToLine(X, P1, P2), 1e-6) << "row " << r << " off the line";
+          // Within the rounding of a point placed from an end 1e6 away, the farthest sampled whole.
+          for (int c = 1; c <= 4; c++) EXPECT_NEAR(row[c], nearPlot.rows[r][c], 1e-8) << "row " << r;
+          EXPECT_NEAR(row[0], distance(X, P1), 1e-14 * row[0]) << "row " << r;
+        }
+      }
+  }
+}
+
+// Ends so far beyond a mesh that their line cannot be placed on it within 1e-6 of its extent (here 1e27
+// times its size, on a line through one of its vertices) are refused with that reason, and nothing is
+// written.
+TEST_F(LinePlotChords, EndsTooFarToPlaceTheLineOnTheMeshAreRefused) {
+  BoxOfTetrahedra tiny(3, 1e-9);
+  const double x = 1.2345678912345e18;
+  const Point P1 = {-x, -0.3317 * x, -0.6123 * x};
+  const Point P2 = {std::ldexp(x, -40), std::ldexp(0.3317 * x, -40), std::ldexp(0.6123 * x, -40)};
+  const Plot plot = plotInFolder(dir(), tiny.object, P1, P2);
+  EXPECT_EQ(plot.result, LUM_NOTHING_PLOTTED);
+  EXPECT_NE(
+      plot.printed.find("  ERROR: the ends of the line lie too far from the mesh to place the line on it: "
+                        "nothing written \n"),
+      std::string::npos)
+      << plot.printed;
+  EXPECT_TRUE(plot.rows.empty());
+  EXPECT_FALSE(plot.meshWritten);
 }
 
 } // namespace

@@ -8,13 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <grp.h>
+#include <map>
 #include <mutex>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -386,6 +390,99 @@ TEST(OutputGroup, TwoCommitsOfTheSameTargetsNeverInterleave) {
                   folderEntries(dir / "y").size(),
               2u);
   }
+}
+
+// A lock on a folder held by another (here the test, through a descriptor of its own) longer than the wait:
+// the commit names the folder at once, gives up at the end of the wait, and leaves every file as it was,
+// no target replaced (also in a folder that was free) and no staged file left. A target reached through a
+// link names the folder where the link leads.
+TEST(OutputGroup, AFolderLockedLongerThanTheWaitStopsTheCommit) {
+  struct Row {
+    const char *what;
+    std::vector<std::string> targets; // staged in this order
+    std::string locked, shown;        // the folder locked by the test, and as the messages name it
+  };
+  const Row rows[] = {
+      {"one folder", {"d/a.dat", "d/b.dat"}, "d", "d"},
+      {"the second of two folders", {"x/a.dat", "y/b.dat"}, "y", "y"},
+      {"a folder reached through a folder link", {"alias/a.dat"}, "d", "alias"},
+      {"the folder of a file reached through a link", {"x/a.dat", "l.dat"}, "d", "d"},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    ScratchDir dir;
+    for (const char *folder : {"d", "x", "y"}) mkdir((dir / folder).c_str(), 0755);
+    symlink("d", (dir / "alias").c_str());
+    put(dir / "d/a.dat", "old d/a");
+    put(dir / "x/a.dat", "old x/a");
+    symlink("d/a.dat", (dir / "l.dat").c_str());
+    const int held = open((dir / row.locked).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    std::map<std::string, std::set<std::string>> before;
+    for (const char *folder : {"", "d", "x", "y"}) before[folder] = folderEntries(dir / folder);
+    LumOutputGroup group;
+    group.lockWaitForTest(std::chrono::milliseconds(20));
+    for (const std::string &target : row.targets) put(group.stage(dir / target), "new");
+    bool committed = true;
+    const std::string out = printed([&] { committed = group.commit(); });
+    close(held);
+    EXPECT_FALSE(committed);
+    const std::string shown = dir / row.shown;
+    EXPECT_EQ(out, "  %% Folder " + shown +
+                       " is locked by another process: waiting for it (at most 0.02 s)\n" +
+                       "  ERROR: folder " + shown +
+                       " is still locked by another process after 0.02 s: nothing written \n");
+    for (const auto &[folder, entries] : before) EXPECT_EQ(folderEntries(dir / folder), entries) << folder;
+    EXPECT_EQ(text(dir / "d/a.dat"), "old d/a");
+    EXPECT_EQ(text(dir / "x/a.dat"), "old x/a");
+  }
+}
+
+// A folder that the user may write but not read cannot be opened, and so not locked: the commit says so,
+// naming it, and its files take their names all the same. (Run as another user when the test is root, whom
+// no permission stops.)
+TEST(OutputGroup, AFolderThatCannotBeReadIsSaidToGoUnlocked) {
+  ScratchDir dir;
+  chmod((dir / "").c_str(), 0711);
+  const std::string folder = dir / "d";
+  mkdir(folder.c_str(), 0755);
+  put(folder + "/a.dat", "old a");
+  chmod((folder + "/a.dat").c_str(), 0666);
+  if (geteuid() == 0) chown(folder.c_str(), 65534, 65534);
+  chmod(folder.c_str(), 0300);
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(report[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(4);
+    LumOutputGroup group;
+    bool committed = false;
+    const std::string out = printed([&] {
+      put(group.stage(folder + "/a.dat"), "new a");
+      put(group.stage(folder + "/b.dat"), "new b");
+      committed = group.commit();
+    });
+    (void)!write(report[1], out.data(), out.size());
+    _exit(committed ? 0 : 1);
+  }
+  close(report[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<size_t>(n));
+  close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  chmod(folder.c_str(), 0755);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << out;
+  EXPECT_EQ(out, "  %% WARNING: folder " + folder + " cannot be locked (" + strerror(EACCES) +
+                     "): its files take their names unlocked\n");
+  EXPECT_EQ(folderEntries(folder), (std::set<std::string>{"a.dat", "b.dat"}));
+  EXPECT_EQ(text(folder + "/a.dat"), "new a");
+  EXPECT_EQ(text(folder + "/b.dat"), "new b");
 }
 
 // A staged file swapped for a symbolic link before the commit gives its mode to nothing else: the file the

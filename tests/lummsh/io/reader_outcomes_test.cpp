@@ -599,7 +599,7 @@ void expectFields(const LumObject *object, const Block &block, int dim) {
 // its reference, every value of their vertex fields; the keywords that a mesh written from the object will
 // not hold are listed with their lines. A converter writing one section per block of cells repeats Edges and
 // Triangles (in binary, between other sections); a remesher writes required vertices and tangents beside its
-// ridges; a 2-D mesher its sub-domains.
+// ridges; a 2-D mesher its sub-domains; a solver its vertex field.
 TEST(ReaderOutcomes, FilesOfOtherWritersReadWhole) {
   ScratchDir dir;
   const int nx = 8, ny = 4; // 32 vertices, 42 triangles in three rows, 14 edges in two
@@ -631,6 +631,7 @@ TEST(ReaderOutcomes, FilesOfOtherWritersReadWhole) {
       {RmfSubDomainFromGeom, {{3, 1, 1}, {3, 5, 2}}}};
   const std::vector<Block> tetrahedral = {
       {RmfVertices, cubeVertices()}, {RmfTriangles, cubeTriangles}, {RmfTetrahedra, cubeTetrahedra}};
+  const std::vector<Block> withField = joined({tetrahedral, {vertexFieldBlock(8, {1, 2}, 3)}});
   std::vector<std::vector<double>> flat = gridVertices(3, 3, 3);
   for (auto &line : flat) line[2] = 0;
   const std::vector<Block> flatIn3d = {
@@ -678,6 +679,18 @@ TEST(ReaderOutcomes, FilesOfOtherWritersReadWhole) {
        {{RmfSubDomainFromGeom, 2}},
        {planarField}},
       {"a tetrahedral mesher", dir / "tetrahedral.mesh", asciiText(1, 3, tetrahedral), tetrahedral, 3, {}},
+      {"a solver writing its field into the mesh, ASCII",
+       dir / "field.mesh",
+       asciiText(2, 3, withField),
+       withField,
+       3,
+       {{RmfSolAtVertices, 8}}},
+      {"a solver writing its field into the mesh, binary",
+       dir / "field.meshb",
+       binaryText(2, withField),
+       withField,
+       3,
+       {{RmfSolAtVertices, 8}}},
       {"a mesher writing indented keywords, flat in 3-D",
        dir / "flat.mesh",
        asciiText(2, 3, flatIn3d, " "),

@@ -19,7 +19,7 @@
 namespace {
 
 // Every section of a file read whole by block, each field into 8 bytes (int64_t or double): the values in
-// hexadecimal, the result and what the library found besides.
+// hexadecimal, the result and what the library found besides; then the keywords outside the table.
 std::string readEverySection(const std::string &name) {
   int version = 0, dim = 0;
   int64_t h = RmfOpenFile(name.c_str(), RmfRead, &version, &dim);
@@ -60,6 +60,8 @@ std::string readEverySection(const std::string &name) {
       out += "next " + std::to_string(RmfReadLine(h, -code, ints.data(), reals.data(), &reference)) + " " +
              std::to_string(ints[0]) + " " + std::to_string(reals[0]) + "\n";
   }
+  for (const RmfUnknownKeyword &keyword : *RmfGetUnknownKeywords(h))
+    out += "outside the table: " + keyword.text + " " + std::to_string(keyword.lines) + "\n";
   RmfCloseFile(h);
   return out;
 }

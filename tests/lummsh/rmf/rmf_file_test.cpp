@@ -1,5 +1,6 @@
 #include "file_fixtures.h"
 #include "lummsh/rmf/rmf_file.h"
+#include "lummsh/rmf/rmf_stream.h"
 #include "lummsh/rmf/rmf_transfer.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,83 @@ TEST(KeywordFile, AsciiScanSkipsCommentsAndKnowsKeywordsOnlyAtLineStart) {
   EXPECT_EQ(code, 62);
   EXPECT_STREQ(name, "Time\n");
   RmfCloseFile(h);
+}
+
+// The keywords outside the table of a file, "text lines" or "code bytes" each, in file order.
+std::string unknownKeywords(const std::string &name) {
+  int version = 0, dim = 0;
+  const int64_t h = RmfOpenFile(name.c_str(), RmfRead, &version, &dim);
+  if (!h) return "no open";
+  std::string out;
+  for (const RmfUnknownKeyword &keyword : *RmfGetUnknownKeywords(h))
+    out += (keyword.text.empty() ? std::to_string(keyword.code) + " " + std::to_string(keyword.bytes)
+                                 : keyword.text + " " + std::to_string(keyword.lines)) +
+           "\n";
+  RmfCloseFile(h);
+  return out;
+}
+
+// The scan records each keyword outside the table once, with the lines its sections count (ASCII: -1 where
+// a section gives no count, or a count that its lines do not match) or the bytes of its sections (binary);
+// the sections of the table are found as before. The mapped scan and the stream's agree.
+TEST(KeywordFile, KeywordsOutsideTheTableAreRecordedOnceWithWhatTheyHold) {
+  ScratchDir dir;
+  const std::string header = "MeshVersionFormatted 1\nDimension 2\n";
+  const std::string square = "Vertices\n3\n0 0 1\n1 0 1\n0 1 1\nTriangles\n1\n1 2 3 0\n";
+  struct Case {
+    const char *what;
+    std::string text;
+    std::string unknown;
+  };
+  const Case cases[] = {
+      {"a 2-D mesher's geometry links",
+       header + "\nIdentifier\n\"square.msh;.Th;ENDOFSTRING\"\n\nGeometry\n\"square.gmsh\"\n\n" + square +
+           "\nSubDomainFromMesh\n1\n3 1 1 0\n\nSubDomainFromGeom\n1\n2 1 1 "
+           "0\n\nVertexOnGeometricVertex\n3\n1 1\n"
+           "2 2\n3 3\n\nEdgeOnGeometricEdge\n2\n1 1\n2 2\n\nEnd\n",
+       "Identifier -1\nGeometry -1\nSubDomainFromMesh 1\nVertexOnGeometricVertex 3\nEdgeOnGeometricEdge 2\n"},
+      {"blank and comment lines in a block, its count on the keyword's line, a repeated keyword",
+       header + square + "Links 3\n# one\n1 1\n\n2 2\n   # two\n3 3\nEnd\nLinks\n2\n4 4\n5 5\n", "Links 5\n"},
+      {"a value that is no count of the lines after it, a count glued to text, a negative count",
+       header + "MaximalAngle\n46\n" + square + "Spread\n3x\n1\n2\n3\nBack\n-1\nEnd\n",
+       "MaximalAngle -1\nSpread -1\nBack -1\n"},
+      {"one section of no count makes the keyword's lines unknown",
+       header + "Links\n1\n1 1\n" + square + "Links\n\"text\"\nEnd\n", "Links -1\n"},
+      {"a keyword right after another, a last one without End",
+       header + "Identifier\nMarks\n2\n1\n2\n" + square + "Tail\n1\n7", "Identifier -1\nMarks 2\nTail 1\n"},
+      {"words that are no keyword: numbers, text lines, words of other letters",
+       header + "Vertices\n3\nnan 0 1\ninf 0 1\n0 1 1\nComments\n2\nwritten by hand\nsecond\n"
+                "Triangles\n1\n1 2 3 0\nsquare.gmsh\nvertices\n1\n0 0 0\nEnd\n",
+       "vertices 1\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    writeBytes(dir / "u.mesh", c.text);
+    EXPECT_EQ(unknownKeywords(dir / "u.mesh"), c.unknown);
+    RmfAllowMappedReads(false);
+    EXPECT_EQ(unknownKeywords(dir / "u.mesh"), c.unknown);
+    RmfAllowMappedReads(true);
+    int version, dim;
+    const int64_t h = RmfOpenFile((dir / "u.mesh").c_str(), RmfRead, &version, &dim);
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(RmfGetKeywordLines(h, RmfTriangles), 1);
+    RmfCloseFile(h);
+  }
+  // Binary: codes outside the table with the bytes after their next positions, a code met twice once.
+  auto word = [](int32_t value) { return std::string(reinterpret_cast<const char *>(&value), 4); };
+  std::string data = word(1) + word(2) + word(3) + word(20) + word(3);
+  auto section = [&](int code, const std::string &body, bool last = false) {
+    const int32_t next = last ? 0 : static_cast<int32_t>(data.size() + 8 + body.size());
+    data += word(code) + word(next) + body;
+  };
+  section(RmfVertices, word(1) + std::string(24, '\0') + word(7));
+  section(250, word(1) + word(2) + word(3));
+  section(0, "");
+  section(1000, word(5));
+  section(250, word(4));
+  section(RmfEnd, "", true);
+  writeBytes(dir / "u.meshb", data);
+  EXPECT_EQ(unknownKeywords(dir / "u.meshb"), "250 16\n0 0\n1000 4\n");
 }
 
 TEST(KeywordFile, LaterSectionReplacesEarlierAndSingleKeywordsHaveOneLine) {
