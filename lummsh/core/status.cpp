@@ -1,5 +1,6 @@
 #include "lummsh/core/status.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -24,6 +25,10 @@ std::string lum_FileFailure(const char *words, const std::string &name, int erro
   else if (error > 0)
     text += std::string(": ") + strerror(error);
   return text;
+}
+
+bool lum_NameMissing(int error) {
+  return error == 0 || error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG;
 }
 
 int lum_ReportNullStatus() {

@@ -42,6 +42,10 @@ constexpr int LUM_NOT_REGULAR_FILE = -1;
 // closed: the reason is the system's text for `error` (an errno value: "No space left on device"), "not a
 // regular file" for LUM_NOT_REGULAR_FILE; with 0 (no reason known) the text ends with the name.
 std::string lum_FileFailure(const char *words, const std::string &name, int error);
+// Whether an open for reading that failed for `error` (an errno value) found no file under the name (ENOENT,
+// ENOTDIR, ENAMETOOLONG; 0: no reason known), rather than a file that exists but cannot be opened (EACCES):
+// the messages about a missing file stay as they are, while the others add the system's reason.
+bool lum_NameMissing(int error);
 
 // Console output of the mesh side goes through these two, so that it can be captured and compared.
 void lum_Printf(const char *format, ...) __attribute__((format(printf, 1, 2)));

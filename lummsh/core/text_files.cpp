@@ -24,7 +24,11 @@ FILE *lum_OpenTextFile(const char *name) {
   if (!name) return nullptr;
   // Without O_NONBLOCK, opening a FIFO waits for a writer: the kind is checked on the open descriptor first.
   const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    if (!lum_NameMissing(errno))
+      lum_Printf("%s\n", lum_FileFailure("  ## ERROR: cannot open", name, errno).c_str());
+    return nullptr;
+  }
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     reportKind(name, info);

@@ -31,8 +31,9 @@ struct LumTextFileCloser {
 using LumTextFile = std::unique_ptr<FILE, LumTextFileCloser>;
 
 // Opens `name` for reading when it is a regular file. A folder prints "  ## ERROR: <name> is a directory",
-// any other kind "  ## ERROR: <name> is not a regular file"; a name that does not exist or cannot be opened
-// prints nothing (callers have their own message). Null on failure.
+// any other kind "  ## ERROR: <name> is not a regular file", a file that cannot be opened "  ## ERROR: cannot
+// open <name>: <the system's reason>" ("Permission denied"); a name that does not exist prints nothing
+// (callers have their own message). Null on failure.
 FILE *lum_OpenTextFile(const char *name);
 // The same check for a name that is about to be opened by other means: true for a regular file and for a name
 // that does not exist (its opener reports that); false, with the message above, otherwise.

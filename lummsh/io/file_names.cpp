@@ -27,12 +27,18 @@ int64_t OpenFirstReadable(const std::vector<std::string> &candidates, const char
       *opened = candidate;
       return file;
     }
-    // A name without extension, or a file that does not exist or cannot be opened, is missing; any other
-    // failure is a file that exists and cannot be read: the first one is reported.
-    bool missing = error.code == -5 || error.code == -8 || error.code == -13;
+    // A name without extension, or a file that does not exist, is missing; any other failure is a file that
+    // exists and cannot be opened (for want of permission) or read: the first one is reported.
+    const bool notOpened = error.code == -8 || error.code == -13;
+    const bool missing = error.code == -5 || (notOpened && lum_NameMissing(error.systemError));
     if (missing || *unreadable) continue;
     *unreadable = true;
-    if (error.keyword > 0)
+    if (notOpened)
+      lum_SetStatus(status, "%s\n",
+                    lum_FileFailure(("Cannot open " + std::string(role) + " file").c_str(), candidate,
+                                    error.systemError)
+                        .c_str());
+    else if (error.keyword > 0)
       lum_SetStatus(status, "Error while reading %s file %s: %s (keyword %s)\n", role, candidate.c_str(),
                     RmfErrorText(error.code), RmfKeywordTable[error.keyword][0]);
     else
@@ -47,7 +53,7 @@ void SetKeywordReadError(LumStatus *status, int64_t file, int code, const char *
   int64_t line = 0;
   if (RmfGetGluedNumber(file, &line, number, sizeof number))
     lum_SetStatus(status, "Error while reading %s in %s file %s: record %" PRId64 " holds \"%s\", %s\n",
-                  RmfKeywordTable[code][0], role, name, line, number, RmfErrorText(-51));
+                  RmfKeywordTable[code][0], role, name, line, number, RmfErrorText(RmfGetLastError(file)));
   else if (RmfGetLastError(file) == -48) // the file shrank while it was read
     lum_SetStatus(status, "Error while reading %s in %s file %s: %s\n", RmfKeywordTable[code][0], role, name,
                   RmfErrorText(-48));
@@ -72,7 +78,7 @@ void WarnOfOpenedFile(int64_t file, const std::string &name) {
   }
 }
 
-int64_t OpenForWriting(const char *name, int version, int dim, LumStatus *status) {
+int64_t OpenForWriting(const char *name, const char *role, int version, int dim, LumStatus *status) {
   // In ASCII, versions 2 and 3 differ in nothing but the number: both hold 32-bit counts and indices (the
   // wider positions of version 3 exist only in binary files). Version 2 is written, which more readers
   // accept (Gmsh refuses an ASCII version 3); binary files keep the version asked for.
@@ -83,7 +89,8 @@ int64_t OpenForWriting(const char *name, int version, int dim, LumStatus *status
   int64_t file = RmfOpenForWriting(name, version, dim, &error);
   if (!file) {
     const int reason = error.code == -7 ? LUM_NOT_REGULAR_FILE : error.systemError;
-    lum_SetStatus(status, "%s\n", lum_FileFailure("Cannot open mesh file", name, reason).c_str());
+    const std::string words = "Cannot open " + std::string(role) + " file";
+    lum_SetStatus(status, "%s\n", lum_FileFailure(words.c_str(), name, reason).c_str());
     errno = reason;
   }
   return file;

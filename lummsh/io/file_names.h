@@ -14,14 +14,16 @@ bool FileNameHolds(const std::string &path, const char *text);
 std::string CutFileNameAt(const std::string &path, const char *text);
 
 // Opens the first candidate that opens for reading; `opened` receives its name. When none opens and one of
-// them exists but cannot be read, the status says why ("Error while reading <role> file <name>: <reason>")
-// and `unreadable` is set; when none exists the status is left to the caller. 0 on failure.
+// them exists but cannot be opened or read, the status says why ("Cannot open <role> file <name>: <the
+// system's reason>", "Error while reading <role> file <name>: <reason>") and `unreadable` is set; when none
+// exists the status is left to the caller. 0 on failure.
 int64_t OpenFirstReadable(const std::vector<std::string> &candidates, const char *role, int *version,
                           int *dim, std::string *opened, bool *unreadable, LumStatus *status);
 
 // After a failed block read of keyword `code` in a <role> file: "Error while reading <keyword> in <role> file
-// <name>", followed, when the read failed on text glued to a number, by the record and the number's text
-// (": record 2 holds \"7.25\", a number with text glued to it").
+// <name>", followed, when the read failed on text glued to a number, by the record, the number's text and
+// what it is (": record 2 holds \"7abc\", a number with text glued to it"; ": record 2 holds \"0.25\", a
+// number with a fraction where an integer is expected").
 void SetKeywordReadError(LumStatus *status, int64_t file, int code, const char *role, const char *name);
 
 // The warnings about the file `name` just opened for reading: no End keyword (some writers leave it out, but
@@ -42,9 +44,9 @@ bool OutputReplacesInput(const std::string &output, const std::string &input);
 // refuse such an output before anything is written.
 bool OutputOverwritesInput(const std::string &output, const std::vector<std::string> &inputs);
 
-// Opens a file for writing; on failure the status holds "Cannot open mesh file <name>" (the writers' message
-// for meshes and solutions alike), followed by ": not a regular file" when the name is a FIFO, a device or a
-// folder, or by the system's reason (": No such file or directory"); errno then holds the reason (an errno
-// value, LUM_NOT_REGULAR_FILE, or 0), for lum_FileFailure. An ASCII file
-// asked in version 3 is written in version 2 (the same content, read by more programs). 0 on failure.
-int64_t OpenForWriting(const char *name, int version, int dim, LumStatus *status);
+// Opens a file for writing; on failure the status holds "Cannot open <role> file <name>" ("mesh" or
+// "solution"), followed by ": not a regular file" when the name is a FIFO, a device or a folder, or by the
+// system's reason (": No such file or directory"); errno then holds the reason (an errno value,
+// LUM_NOT_REGULAR_FILE, or 0), for lum_FileFailure. An ASCII file asked in version 3 is written in version 2
+// (the same content, read by more programs). 0 on failure.
+int64_t OpenForWriting(const char *name, const char *role, int version, int dim, LumStatus *status);

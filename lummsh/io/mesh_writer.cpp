@@ -107,7 +107,7 @@ int lum_WriteMeshVersion(LumObject *object, const char *name, int version, LumSt
   errno = 0; // a failure the system gives no reason for leaves none
   if (lum_CheckFileArguments(object, name, "NULL (MshFile)   parameter on input\n", status) != LUM_SUCCESS)
     return LUM_FAILURE;
-  int64_t file = OpenForWriting(name, version, object->dim, status);
+  int64_t file = OpenForWriting(name, "mesh", version, object->dim, status);
   if (!file) return LUM_FAILURE;
   lum_SetStatusDetail(status, "%s", name);
   // The file takes its name only when it is whole: a failure removes what was written.

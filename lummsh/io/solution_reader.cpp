@@ -219,11 +219,13 @@ private:
   }
 
   // The file's time and iteration. A value that does not read (a word, nothing, text glued to the number, an
-  // iteration beyond 32 bits) is ignored with a warning: the fields are read all the same.
+  // iteration beyond 32 bits) is ignored with a warning: the fields are read all the same. The time is read
+  // at the file's real width (a version-1 file holds floats unless its FloatingPointPrecision says 64).
   void readTimeAndIteration() {
     if (RmfGetKeywordLines(file_, RmfTime) > 0) {
+      const bool single = RmfGetFloatPrecision(file_) == 32;
       bool ok = RmfSeekKeyword(file_, RmfTime);
-      if (version_ == 1) {
+      if (single) {
         float value = 0;
         ok = ok && RmfReadLine(file_, RmfTime, &value);
         if (ok) time_ = value;
@@ -357,29 +359,50 @@ void PrintSolutionSizeWarning() {
   lum_Printf("1 for a scalar, 2 for a vector, 3 for symmetric matrix and 4 for a full matrix \n");
 }
 
-void ForEachReferenceString(int64_t file, int version,
+void ForEachReferenceString(int64_t file, int version, const std::string &name,
                             const std::function<void(int code, int index, const char *text)> &line) {
-  int64_t count = RmfGetKeywordLines(file, RmfReferenceStrings);
+  const int64_t count = RmfGetKeywordLines(file, RmfReferenceStrings);
   if (count <= 0 || !RmfSeekKeyword(file, RmfReferenceStrings)) return;
+  auto warn = [&](const std::string &what) {
+    lum_Printf("  %%%% WARNING: ReferenceStrings in solution file %s: %s\n", name.c_str(), what.c_str());
+  };
   char text[NAME_TEXT];
-  for (int64_t i = 0; i < count; i++) {
+  int64_t code = 0, index = 0;
+  auto readRecord = [&] {
     memset(text, 0, sizeof text);
-    int64_t code = 0, index = 0;
-    bool ok;
-    if (version >= 4) {
-      ok = RmfReadLine(file, RmfReferenceStrings, &code, &index, text);
-    } else {
-      int32_t code32 = 0, index32 = 0;
-      ok = RmfReadLine(file, RmfReferenceStrings, &code32, &index32, text);
-      code = code32;
-      index = index32;
+    if (version >= 4) return RmfReadLine(file, RmfReferenceStrings, &code, &index, text) == 1;
+    int32_t code32 = 0, index32 = 0;
+    const bool ok = RmfReadLine(file, RmfReferenceStrings, &code32, &index32, text) == 1;
+    code = code32;
+    index = index32;
+    return ok;
+  };
+  // After a read that failed: the ASCII line where it failed is named and skipped; true when the section goes
+  // on after it.
+  auto skipUnread = [&](const char *after) {
+    char unread[72];
+    const bool more = RmfSkipUnreadLine(file, RmfReferenceStrings, unread, sizeof unread);
+    if (unread[0]) warn(std::string("the line \"") + unread + "\" " + after);
+    return more;
+  };
+  for (int64_t read = 0; read < count;) {
+    if (!readRecord()) {
+      // A line that is no record (the end of a name cut at a lone CR) is skipped and the records after it
+      // are read; the records the section does not hold are named.
+      if (skipUnread("does not read as a record and is skipped")) continue;
+      warn(read + 1 == count
+               ? "record " + std::to_string(count) + " does not read"
+               : "records " + std::to_string(read + 1) + " to " + std::to_string(count) + " do not read");
+      return;
     }
-    if (!ok) return;
+    read++;
     text[NAME_TEXT - 1] = 0;
     text[strcspn(text, "\r\n")] = 0; // the line end, whatever its form: LF, CRLF or a lone CR
     if (code < INT_MIN || code > INT_MAX || index < INT_MIN || index > INT_MAX) continue;
     line(static_cast<int>(code), static_cast<int>(index), text);
   }
+  // Text that follows the last record in an ASCII file (the end of its name cut at a lone CR) is named too.
+  if (RmfIsAsciiFile(file) && !readRecord()) skipUnread("follows the last record and is not read");
 }
 
 void SetSolutionName(LumSolution *record, const char *text) {
@@ -401,8 +424,8 @@ LumSolution *ReadSolutionRecord(int64_t file, int version, int code, int nbrTyp,
   return head;
 }
 
-int ReadSolutionNames(int64_t file, int version, LumObject *object) {
-  ForEachReferenceString(file, version, [&](int code, int index, const char *text) {
+int ReadSolutionNames(int64_t file, int version, LumObject *object, const char *name) {
+  ForEachReferenceString(file, version, name ? name : "", [&](int code, int index, const char *text) {
     if (solutionTarget(object, code).solution) SetSolutionNameByKeyword(object, code, index, text);
   });
   return 0;
@@ -449,7 +472,7 @@ int lum_OpenSolutionLibRmfio(LumObject *object, const char *name, LumStatus *sta
     SolutionReading reading(object, file, version, opened, status);
     if (!reading.run()) return LUM_FAILURE;
     reading.commit();
-    ReadSolutionNames(file, version, object);
+    ReadSolutionNames(file, version, object, opened.c_str());
     return LUM_SUCCESS;
   });
   if (read != LUM_SUCCESS) {

@@ -41,9 +41,9 @@ LumSolution *ReadSolutionRecord(int64_t file, int version, int code, int nbrTyp,
                                 int count, int degree, int nbrNod, int dim, int iteration, double time,
                                 LumStatus *status);
 
-// Names the object's fields from the file's ReferenceStrings lines (integers are 64-bit in version 4);
-// returns 0.
-int ReadSolutionNames(int64_t file, int version, LumObject *object);
+// Names the object's fields from the ReferenceStrings lines of the file `name` (integers are 64-bit in
+// version 4); a line that does not read is named in a warning (see ForEachReferenceString). Returns 0.
+int ReadSolutionNames(int64_t file, int version, LumObject *object, const char *name);
 // Names record `index` (from 1) of the list that solution keyword `code` fills: 0, or 2 with a message.
 int SetSolutionNameByKeyword(LumObject *object, int code, int index, const char *text);
 

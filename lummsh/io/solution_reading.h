@@ -18,8 +18,10 @@ int64_t OpenSolutionFile(const char *name, int *version, int *dim, std::string *
 void PrintSolutionSizeWarning();
 
 // Calls `line` with the keyword code, the index and the text (cut at its first line end) of every
-// ReferenceStrings line of the file, in file order, until a line cannot be read.
-void ForEachReferenceString(int64_t file, int version,
+// ReferenceStrings record of the file `name`, in file order. A line of an ASCII file that does not read as a
+// record (a name cut at a lone carriage return leaves its end on a line of its own) is named in a warning and
+// skipped, and the records after it are read; records that cannot be read at all are named in a warning.
+void ForEachReferenceString(int64_t file, int version, const std::string &name,
                             const std::function<void(int code, int index, const char *text)> &line);
 
 // Copies `text` into a record's name, cut to the name's size.

@@ -18,6 +18,7 @@ namespace {
 // The SolAtVertices keyword of an open file.
 struct VertexKeyword {
   int64_t file = 0;
+  std::string name; // the file opened
   int version = 0, dim = 0;
   int nbrTyp = 0, solSiz = 0;
   int count = 0;
@@ -84,6 +85,7 @@ bool openVertexFile(const char *name, VertexKeyword *keyword, OpenFiles *files, 
   std::string opened;
   keyword->file = OpenSolutionFile(name, &keyword->version, &keyword->dim, &opened, status);
   if (!keyword->file) return false;
+  keyword->name = opened;
   files->handles.push_back(keyword->file);
   lum_SetStatusDetail(status, "%s", opened.c_str());
   return true;
@@ -144,7 +146,7 @@ int lum_OpenSolutionFromTwoFiles(LumObject *object, const char *name1, const cha
   object->dim = keywords[0].dim;
   LumSolution *named = head;
   for (const VertexKeyword &keyword : keywords)
-    ForEachReferenceString(keyword.file, keyword.version, [&](int code, int, const char *text) {
+    ForEachReferenceString(keyword.file, keyword.version, keyword.name, [&](int code, int, const char *text) {
       if (code != RmfSolAtVertices || !named) return;
       SetSolutionName(named, text);
       named = named->next;
@@ -211,7 +213,7 @@ int lum_OpenSolutionFields(LumObject *object, const char *name, int n, const int
   // Line f of ReferenceStrings names the record made for field f, when the line is a vertex name.
   std::vector<std::string> names;
   std::vector<bool> vertexName;
-  ForEachReferenceString(keyword.file, keyword.version, [&](int code, int, const char *text) {
+  ForEachReferenceString(keyword.file, keyword.version, keyword.name, [&](int code, int, const char *text) {
     names.emplace_back(text);
     vertexName.push_back(code == RmfSolAtVertices);
   });

@@ -259,7 +259,7 @@ int lum_WriteSolutionLibRmfio(LumObject *object, const char *name, int solDeg, L
     return LUM_FAILURE;
   if (object->dim != 2 && object->dim != 3)
     lum_Printf("ERROR: wrong dimension (write solution): %d \n", object->dim);
-  int64_t file = OpenForWriting(name, 3, object->dim, status);
+  int64_t file = OpenForWriting(name, "solution", 3, object->dim, status);
   if (!file) return LUM_FAILURE;
   lum_SetStatusDetail(status, "%s", name);
 
@@ -344,7 +344,7 @@ int lum_WriteSolutionArrayLibRmfio(const char *name, int dim, int nbrFields, con
     return LUM_FAILURE;
   }
   if (!status) return lum_ReportNullStatus();
-  int64_t file = OpenForWriting(name, 3, dim, status);
+  int64_t file = OpenForWriting(name, "solution", 3, dim, status);
   if (!file) return LUM_FAILURE;
   int nodeSize = 0;
   for (int f = 0; f < nbrFields; f++) nodeSize += lum_FieldComponents(dim, fieldTypes[f]);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -442,7 +443,8 @@ RmfAsciiOutcome readTokens(const RmfAsciiSection &section, const std::vector<Rmf
         return outcome;
       }
       if (RmfGluedText(p + used, end)) {
-        outcome.code = -51;
+        outcome.code =
+            RmfGluedFailure(p, end, section.atFileEnd, field.type == RmfInt || field.type == RmfLong);
         outcome.gluedLine = line;
         outcome.gluedNumber = p;
         return outcome;
@@ -820,6 +822,16 @@ void RmfTokenText(const char *p, const char *last, char *text, size_t capacity) 
   for (; p < last && !RmfIsSpace(*p) && n + 1 < capacity; p++, n++)
     text[n] = isprint(static_cast<unsigned char>(*p)) ? *p : '?';
   text[n] = 0;
+}
+
+int RmfGluedFailure(const char *number, const char *last, bool complete, bool integerField) {
+  const char *token = number;
+  while (token < last && !RmfIsSpace(*token)) token++;
+  if (!integerField || (token == last && !complete)) return -51;
+  double value = 0;
+  size_t used = 0;
+  if (!RmfParseNumber(number, token, true, &value, &used) || number + used != token) return -51;
+  return memchr(number, '.', used) || value != std::trunc(value) ? -53 : -51;
 }
 
 int RmfNumbersPerRecord(int64_t firstLineNumbers, int64_t sectionNumbers, size_t fields, int64_t lineCount) {

@@ -61,6 +61,11 @@ inline bool RmfGluedText(const char *p, const char *last) {
 // The text of the token at `p` (up to white space or `last`) for messages: at most capacity - 1
 // characters, non-printing ones shown as '?'.
 void RmfTokenText(const char *p, const char *last, char *text, size_t capacity);
+// The failure of a read refused for text glued to the number at `number` (the token runs to white space or
+// `last`; `complete` says that `last` is the end of the data): -53 when the number was read into an integer
+// field and the whole token is a real with a fraction (0.25, 7.0, 1e-3: a real where an integer is
+// expected), -51 for any other glued text (7abc, 1e3, 1.25-3.5). Called on the failure only.
+int RmfGluedFailure(const char *number, const char *last, bool complete, bool integerField);
 
 // The offsets, in increasing order, of the letters that begin a line (after a line end at or after `from`
 // and nothing but blanks) in data[from, size): the only places where a section may start.
@@ -76,7 +81,8 @@ struct RmfAsciiField {
 
 // What a block read of an ASCII section found besides its values.
 struct RmfAsciiOutcome {
-  // 0, -1 (a number is missing), -51 (text glued to a number) or -47 (numbers after the records).
+  // 0, -1 (a number is missing), -51 (text glued to a number), -53 (a real with a fraction read as an
+  // integer) or -47 (numbers after the records).
   int code = 0;
   // With -47: the numbers on the line of the first record, and all numbers of the section up to the next
   // word (those of the records and those after them).
@@ -87,7 +93,7 @@ struct RmfAsciiOutcome {
   int64_t narrowedLine = 0;
   int narrowedField = 0;
   int64_t narrowedValue = 0;
-  // With -51: the 1-based line of the number and where it begins.
+  // With -51 or -53: the 1-based line of the number and where it begins.
   int64_t gluedLine = 0;
   const char *gluedNumber = nullptr;
   // Right after the last number read (where a line read goes on, as after the stream's block read).

@@ -103,20 +103,22 @@ std::vector<CallerField> parseDescriptors(RmfFile *file, const RmfKeywordInfo &i
   return fields;
 }
 
-int fileType(const RmfFile *file, char letter) {
-  if (letter == 'r') return file->realWidth == 64 ? RmfDouble : RmfFloat;
+// The number type of a field of `letter` in the file, its reals being `realWidth` bits wide.
+int fileType(const RmfFile *file, char letter, int realWidth) {
+  if (letter == 'r') return realWidth == 64 ? RmfDouble : RmfFloat;
   return file->version >= 4 ? RmfLong : RmfInt;
 }
 
 // Groups the fields, in file order, into runs; `destination[f]` is the caller field that file field f fills.
+// The file's reals are `realWidth` bits wide.
 std::vector<Run> makeRuns(const RmfFile *file, const RmfKeywordInfo &info,
                           const std::vector<CallerField> &fields, const std::vector<int> &destination,
-                          int64_t *lineBytes) {
+                          int realWidth, int64_t *lineBytes) {
   std::vector<Run> runs;
   int64_t offset = 0;
   for (size_t f = 0; f < fields.size(); f++) {
     const CallerField &to = fields[static_cast<size_t>(destination[f])];
-    int from = fileType(file, info.letters[f]);
+    int from = fileType(file, info.letters[f], realWidth);
     if (!runs.empty()) {
       Run &run = runs.back();
       if (run.fileType == from && run.callerType == to.type && run.stride == to.stride &&
@@ -221,15 +223,16 @@ int64_t streamFirstLineNumbers(RmfFile *file, const RmfSection &section) {
   return count;
 }
 
-// Fails the read of line `line` on text glued to its number at `position`, noting the number's token.
-[[noreturn]] void failGlued(RmfFile *file, int64_t line, int64_t position) {
-  char text[RMF_GLUED_NUMBER_TEXT];
+// Fails the read of line `line` on text glued to its number at `position` (read into an integer field or
+// not), noting the number's token.
+[[noreturn]] void failGlued(RmfFile *file, int64_t line, int64_t position, bool integerField) {
+  char text[RMF_NUMBER_WINDOW];
   const size_t got = file->stream.seek(position) ? file->stream.read(text, sizeof text) : 0;
   char token[RMF_GLUED_NUMBER_TEXT];
   RmfTokenText(text, text + got, token, sizeof token);
   file->gluedLine = line;
   file->gluedToken = token;
-  RmfFail(-51);
+  RmfFail(RmfGluedFailure(text, text + got, got < sizeof text, integerField));
 }
 
 // Through the stream's window, token by token: the read of files that cannot be mapped. Lines first..last of
@@ -274,7 +277,8 @@ void readAsciiStream(RmfFile *file, const RmfKeywordInfo &info, const RmfSection
         break;
       }
       if (!ok) RmfFail(-1);
-      if (stream.gluedText()) failGlued(file, before + line, stream.numberStart());
+      if (stream.gluedText())
+        failGlued(file, before + line, stream.numberStart(), to.type == RmfInt || to.type == RmfLong);
     }
     if (line >= first) slot++;
     if (callback) callback(1, section.lineCount, user);
@@ -334,7 +338,7 @@ void readAsciiBlock(RmfFile *file, const RmfKeywordInfo &info, const RmfSection 
           : 0;
   if (file->stream.shrank()) RmfFail(-48);
   if (outcome.stop && !file->stream.seek(outcome.stop - data)) RmfFail(-25);
-  if (outcome.code == -51) {
+  if (outcome.code == -51 || outcome.code == -53) {
     char token[RMF_GLUED_NUMBER_TEXT];
     RmfTokenText(outcome.gluedNumber, data + section.dataEnd, token, sizeof token);
     file->gluedLine = before + outcome.gluedLine;
@@ -577,9 +581,11 @@ void readSection(RmfFile *file, const RmfKeywordInfo &info, const RmfSection &se
   if (file->ascii())
     return readAsciiBlock(file, info, section, before, fields, destination, first, last, mapType, map,
                           callback, user);
+  // The section's reals are read at the width it was written with, whatever width the caller's line
+  // transfers use.
   int64_t lineBytes = 0;
-  std::vector<Run> runs = makeRuns(file, info, fields, destination, &lineBytes);
-  // Lines read with another real width than the file's sections were written with stay in their section.
+  std::vector<Run> runs = makeRuns(file, info, fields, destination, section.realWidth, &lineBytes);
+  // The lines read stay in their section.
   if (lineBytes > 0 && last > (section.dataEnd - section.dataPosition) / lineBytes) RmfFail(-49);
   readBinaryBlock(file, runs, lineBytes, section.dataPosition, first, last, mapType, map, callback, user);
 }
@@ -675,7 +681,8 @@ int RmfWriteBlock(int64_t handle, int code, int64_t /*first*/, int64_t /*last*/,
       writeAsciiBlock(file, info, fields, mapType, map, callback, user);
     } else {
       int64_t lineBytes = 0;
-      std::vector<Run> runs = makeRuns(file, info, fields, destinations(info, false), &lineBytes);
+      std::vector<Run> runs =
+          makeRuns(file, info, fields, destinations(info, false), file->realWidth, &lineBytes);
       writeBinaryBlock(file, info, runs, lineBytes, mapType, map, callback, user);
     }
   });

@@ -80,8 +80,8 @@ int readHeaderInt(RmfFile *file) {
 
 // Reads the header of section `code` into `info`, the stream standing right after its keyword. A section with
 // lines gets its one entry in `info.sections`, reaching to the end of the file until the scan finds where
-// it ends.
-void scanKeywordHeader(RmfFile *file, int code, RmfKeywordInfo &info) {
+// it ends; its binary reals are `realWidth` bits wide.
+void scanKeywordHeader(RmfFile *file, int code, RmfKeywordInfo &info, int realWidth) {
   file->scannedKeyword = code;
   info = RmfKeywordInfo();
   int64_t count = RmfKeywordTable[code][1][0] ? readCount(file) : 1;
@@ -118,9 +118,9 @@ void scanKeywordHeader(RmfFile *file, int code, RmfKeywordInfo &info) {
   // fails the read of that value (Time, Iterations), not the open.
   int64_t maxFields = remaining / count / (file->ascii() ? 1 : 4);
   if (file->ascii() && RmfKeywordKindOf(code) == RmfKindSingle) maxFields = INT_MAX;
-  RmfExpandKeyword(file, code, info, maxFields < INT_MAX ? maxFields : INT_MAX);
+  RmfExpandKeyword(file, code, info, maxFields < INT_MAX ? maxFields : INT_MAX, realWidth);
   if (!file->ascii() && info.lineSize > 0 && info.lineSize * 4 > remaining / count) RmfFail(-34);
-  info.sections.push_back({count, info.dataPosition, file->stream.size()});
+  info.sections.push_back({count, info.dataPosition, file->stream.size(), realWidth});
   file->scannedKeyword = 0;
 }
 
@@ -166,11 +166,13 @@ bool findToken(RmfStream &stream, const char *word) {
 }
 
 // A keyword is recognised only as the first token of a line, so that data (names in strings among them)
-// never starts a section; the rest of any other line is data or comment.
+// never starts a section; the rest of any other line is data or comment. Each section ends where the next
+// keyword begins.
 void scanAsciiStream(RmfFile *file) {
   RmfStream &stream = file->stream;
   RmfUnknownKeywordScan unknown(file);
   char token[TOKEN_SIZE];
+  int64_t *openEnd = nullptr; // the end of the section being passed
   while (stream.skipSpace()) {
     int c = stream.peek();
     if (c == '#' || !stream.atLineStart() || !isalpha(c)) {
@@ -181,10 +183,11 @@ void scanAsciiStream(RmfFile *file) {
     int code = 0;
     if (!stream.readToken(token, sizeof token)) continue;
     if (isKeywordText(token, &code)) {
+      if (openEnd) *openEnd = at;
       RmfKeywordInfo section;
-      scanKeywordHeader(file, code, section);
+      scanKeywordHeader(file, code, section, file->realWidth);
       unknown.knownSection(code, at, section.lineCount);
-      recordSection(file, code, std::move(section));
+      openEnd = recordSection(file, code, std::move(section));
     } else {
       unknown.word(token, at);
     }
@@ -212,7 +215,7 @@ void scanAscii(RmfFile *file) {
     }
     if (openEnd) *openEnd = at;
     RmfKeywordInfo section;
-    scanKeywordHeader(file, code, section);
+    scanKeywordHeader(file, code, section, file->realWidth);
     unknown.knownSection(code, at, section.lineCount);
     openEnd = recordSection(file, code, std::move(section));
   }
@@ -290,7 +293,7 @@ void scanBinary(RmfFile *file) {
     previous = next;
     if (code >= 1 && code < RmfNbrKwd) {
       RmfKeywordInfo section;
-      scanKeywordHeader(file, code, section);
+      scanKeywordHeader(file, code, section, realWidth);
       if (code == RmfFloatingPointPrecision) {
         int64_t width = 0;
         if (file->version >= 4) {
@@ -312,6 +315,17 @@ void scanBinary(RmfFile *file) {
   }
 }
 
+// Whether a file named as binary holds text (an ASCII file saved under a binary name): its first bytes, up to
+// 64, are all printable characters or white space.
+bool holdsText(RmfStream &stream) {
+  unsigned char head[64];
+  if (!stream.seek(0)) return false;
+  const size_t got = stream.read(head, sizeof head);
+  for (size_t k = 0; k < got; k++)
+    if (!(isprint(head[k]) || RmfIsSpace(static_cast<char>(head[k])))) return false;
+  return got > 0;
+}
+
 void openForReading(RmfFile *file, const char *name, int *versionOut, int *dimensionOut) {
   if (!file->stream.openRead(name)) RmfFail(file->stream.notRegular() ? -7 : file->ascii() ? -13 : -8);
   int version = 0, dimension = 0;
@@ -327,7 +341,7 @@ void openForReading(RmfFile *file, const char *name, int *versionOut, int *dimen
   } else {
     int32_t endian = 0;
     if (file->stream.read(&endian, 4) != 4) RmfFail(-3);
-    if (endian != 1 && endian != 16777216) RmfFail(-9);
+    if (endian != 1 && endian != 16777216) RmfFail(holdsText(file->stream) ? -52 : -9);
     file->endianCode = endian;
     RmfReadWord(file, &version);
     if (version < 1 || version > 4) RmfFail(-10);
@@ -401,7 +415,7 @@ void beginKeyword(RmfFile *file, int code, int64_t count, va_list &args) {
       info.nbrNod = 1;
     }
   }
-  RmfExpandKeyword(file, code, info, INT_MAX);
+  RmfExpandKeyword(file, code, info, INT_MAX, file->realWidth);
   if (kind == RmfKindSingle) count = 1;
   if (count < 0 || (file->version < 4 && count > INT_MAX)) RmfFail(-19);
   info.lineCount = count;
@@ -493,10 +507,10 @@ void RmfWriteWordPair(RmfFile *file, const void *pair) {
   if (!file->stream.write(pair, 8)) RmfFail(-29);
 }
 
-void RmfExpandKeyword(const RmfFile *file, int code, RmfKeywordInfo &info, int64_t maxFields) {
+void RmfExpandKeyword(const RmfFile *file, int code, RmfKeywordInfo &info, int64_t maxFields, int realWidth) {
   RmfLineLayout layout;
-  if (!RmfExpandFormat(code, file->dimension, file->version, file->realWidth, info.nbrTyp,
-                       info.fieldTypes.data(), info.nbrNod, maxFields, &layout))
+  if (!RmfExpandFormat(code, file->dimension, file->version, realWidth, info.nbrTyp, info.fieldTypes.data(),
+                       info.nbrNod, maxFields, &layout))
     RmfFail(-34);
   info.kind = layout.kind;
   info.fieldCount = static_cast<int>(layout.letters.size());
@@ -641,6 +655,10 @@ const char *RmfErrorText(int code) {
     return "a keyword position of 0 where the file goes on";
   case -51:
     return "a number with text glued to it";
+  case -52:
+    return "the file holds text where a binary file is expected";
+  case -53:
+    return "a number with a fraction where an integer is expected";
   default:
     return "the header cannot be read";
   }
@@ -740,6 +758,29 @@ int RmfGetValueText(int64_t handle, int code, char *text, size_t capacity) {
   if (lineStart && isKeywordText(line, &next)) return 1; // the next section
   RmfTokenText(line, line + strlen(line), text, capacity);
   return 1;
+}
+
+int RmfSkipUnreadLine(int64_t handle, int code, char *text, size_t capacity) {
+  if (text && capacity) text[0] = 0;
+  RmfFile *file = RmfFileOf(handle);
+  if (!file || !file->ascii() || file->mode != RmfRead || code < 1 || code >= RmfNbrKwd) return 0;
+  const std::vector<RmfSection> &sections = file->keywords[code].sections;
+  if (sections.empty()) return 0;
+  const RmfSection &section = sections[file->lineCursor.code == code ? file->lineCursor.section : 0];
+  RmfStream &stream = file->stream;
+  auto goesOn = [&] { return stream.skipSpace() && stream.tell() < section.dataEnd; };
+  const int64_t failedAt = stream.tell();
+  if (!stream.seek(file->lineReadStart) || !goesOn()) return 0; // no record left in the section
+  char line[TOKEN_SIZE];
+  if (text && capacity && stream.readRestOfLine(line, sizeof line)) {
+    size_t n = 0;
+    for (const char *c = line; *c && *c != '\n' && *c != '\r' && n + 1 < capacity; c++, n++)
+      text[n] = isprint(static_cast<unsigned char>(*c)) ? *c : '?';
+    text[n] = 0;
+  }
+  if (!stream.seek(failedAt)) return 0;
+  stream.skipLine();
+  return goesOn() ? 1 : 0;
 }
 
 int RmfBeginKeyword(int64_t handle, int code, int64_t count, ...) {

@@ -13,7 +13,8 @@
 //
 // Everything read is checked against what the file can hold: line counts and solution headers against the
 // file size, positions against the file's end (the Dimension's too, which the scan does not follow), and in
-// a binary file the records of each section against the bytes up to the next one. A next position of 0 ends
+// a binary file the records of each section against the bytes up to the next one (its reals as wide as a
+// FloatingPointPrecision section before it states, and read so). A next position of 0 ends
 // the scan: bytes after that section's records are not read, unless they begin a further section (which the
 // 0 would drop); sections whose format has no field (Reserved) may carry any bytes. The lines of an ASCII
 // file end with LF, CRLF or a lone CR: a keyword starts a line, a comment ends at its line end. In an ASCII
@@ -40,8 +41,8 @@ int64_t RmfOpenFile(const char *name, int mode, ...);
 // when the failure was none of the system's).
 int RmfCloseFile(int64_t handle);
 // Why an open failed: the negative failure code, the keyword whose section header was being read when it
-// failed (0 when none), and the system's reason when the file could not be created or written (an errno
-// value; 0 otherwise).
+// failed (0 when none), and the system's reason when the file could not be opened, created or written (an
+// errno value; 0 otherwise).
 struct RmfOpenError {
   int code = 0;
   int keyword = 0;
@@ -93,6 +94,12 @@ int RmfSeekKeyword(int64_t handle, int code);
 // keyword or the end of the file comes first. 1 when `text` is filled; 0 for a binary file or an absent
 // keyword.
 int RmfGetValueText(int64_t handle, int code, char *text, size_t capacity);
+// After a line read of keyword `code` of an ASCII file that failed: the text of the record that did not read
+// (its line from where the read began, white space skipped, at most capacity - 1 characters without the line
+// end, non-printing ones shown as '?'), and the stream moved past the line where the read failed, so that a
+// reader may go on with the lines after it. 1 when the section holds more text, 0 when it ends there (or
+// already ended where the record should begin: `text` is then ""), for a binary file and an absent keyword.
+int RmfSkipUnreadLine(int64_t handle, int code, char *text, size_t capacity);
 // Writes a section header. Solution keywords take two further arguments, NbrTyp (int) and the field types
 // (const int*), and "hr" keywords two more, the degree (int) and nbrNod (int). A single-line keyword always
 // has one line, whatever `count` says. 1 on success, 0 for a code outside 1..227 or a failed write.

@@ -20,6 +20,10 @@ struct RmfSection {
   int64_t lineCount = 0;
   int64_t dataPosition = 0; // the first line
   int64_t dataEnd = 0;      // where the next keyword begins, or the end of the file
+  // The width of its reals in a binary file: the file's default, or what a FloatingPointPrecision section
+  // before it states (as the writer lays them out). Its lines are read at this width, whatever width the
+  // caller's line transfers use.
+  int realWidth = 64;
 };
 
 struct RmfKeywordInfo {
@@ -27,7 +31,7 @@ struct RmfKeywordInfo {
   int degree = 0;
   int nbrNod = 0;
   int fieldCount = 0;   // expanded letters of one line (SolSiz for solutions)
-  int64_t lineSize = 0; // binary line size in 4-byte words
+  int64_t lineSize = 0; // binary line size in 4-byte words (at the real width the section was scanned at)
   int nbrTyp = 0;
   std::vector<int> fieldTypes;
   std::vector<int> permutation; // file node j goes to system node permutation[j]; empty for none
@@ -74,6 +78,7 @@ struct RmfFile {
   RmfKeywordInfo keywords[RmfNbrKwd];
   std::vector<RmfUnknownKeyword> unknownKeywords; // met by the scan of a file read
   RmfLineCursor lineCursor;
+  int64_t lineReadStart = 0; // in an ASCII file, where the last line read began
   RmfStream stream;
   std::vector<unsigned char> lineBuffer;
 
@@ -98,8 +103,9 @@ void RmfWriteWord(RmfFile *file, const void *word);
 void RmfWriteWordPair(RmfFile *file, const void *pair);
 void RmfSwapBytes(void *value, int bytes);
 
-// Expands a keyword's format for this file and records kind, letters, field count and line size in `info`.
-void RmfExpandKeyword(const RmfFile *file, int code, RmfKeywordInfo &info, int64_t maxFields);
+// Expands a keyword's format for this file and records kind, letters, field count and line size (with reals
+// `realWidth` bits wide) in `info`.
+void RmfExpandKeyword(const RmfFile *file, int code, RmfKeywordInfo &info, int64_t maxFields, int realWidth);
 
 // Runs `body` as a public operation: 1 on success, 0 after a failure (its code kept in lastError).
 template <typename Body> int RmfGuard(RmfFile *file, Body body) {

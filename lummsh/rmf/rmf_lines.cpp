@@ -13,12 +13,13 @@ constexpr int BINARY_STRING = 256; // bytes of a binary string field
 
 enum class Form { PerField, Solution, Arrays };
 
-int64_t letterBytes(const RmfFile *file, char letter) {
+// The bytes of a binary field of `letter`, reals being `realWidth` bits wide.
+int64_t letterBytes(const RmfFile *file, char letter, int realWidth) {
   switch (letter) {
   case 'i':
     return file->version >= 4 ? 8 : 4;
   case 'r':
-    return file->realWidth == 64 ? 8 : 4;
+    return realWidth == 64 ? 8 : 4;
   case 'c':
     return BINARY_STRING;
   default:
@@ -33,8 +34,9 @@ struct Value {
   float single = 0;
 };
 
-// Reads field `letter` at the stream (ASCII) or at `bytes` of the line buffer (binary).
-Value readField(RmfFile *file, char letter, const unsigned char *&bytes, char *text) {
+// Reads field `letter` at the stream (ASCII) or at `bytes` of the line buffer (binary, where reals are
+// `realWidth` bits wide). A real is delivered in both widths.
+Value readField(RmfFile *file, char letter, const unsigned char *&bytes, char *text, int realWidth) {
   Value value;
   if (file->ascii()) {
     RmfStream &stream = file->stream;
@@ -56,7 +58,7 @@ Value readField(RmfFile *file, char letter, const unsigned char *&bytes, char *t
     if (!ok) RmfFail(-1);
     return value;
   }
-  int64_t size = letterBytes(file, letter);
+  int64_t size = letterBytes(file, letter, realWidth);
   unsigned char field[8];
   if (letter == 'i' || letter == 'r') {
     memcpy(field, bytes, static_cast<size_t>(size));
@@ -73,6 +75,7 @@ Value readField(RmfFile *file, char letter, const unsigned char *&bytes, char *t
   } else if (letter == 'r') {
     if (size == 8) {
       memcpy(&value.real, field, 8);
+      value.single = static_cast<float>(value.real);
     } else {
       memcpy(&value.single, field, 4);
       value.real = value.single;
@@ -107,13 +110,25 @@ void followSections(RmfFile *file, int code) {
   cursor.lines++;
 }
 
+// The width of the binary reals of the section that a line read of `code` stands in: the width the scan found
+// for it, while the caller's arguments take the width in force.
+int sectionRealWidth(const RmfFile *file, int code) {
+  const std::vector<RmfSection> &sections = file->keywords[code].sections;
+  if (sections.empty()) return file->realWidth;
+  const RmfLineCursor &cursor = file->lineCursor;
+  return sections[cursor.code == code ? cursor.section : 0].realWidth;
+}
+
 void readLine(RmfFile *file, int code, Form form, va_list &args) {
   RmfKeywordInfo &info = file->keywords[code];
   followSections(file, code);
+  const int width = sectionRealWidth(file, code);
   const unsigned char *bytes = nullptr;
-  if (!file->ascii()) {
+  if (file->ascii()) {
+    file->lineReadStart = file->stream.tell();
+  } else {
     size_t lineBytes = 0;
-    for (char letter : info.letters) lineBytes += static_cast<size_t>(letterBytes(file, letter));
+    for (char letter : info.letters) lineBytes += static_cast<size_t>(letterBytes(file, letter, width));
     if (file->lineBuffer.size() < lineBytes) file->lineBuffer.resize(lineBytes);
     if (file->stream.read(file->lineBuffer.data(), lineBytes) != lineBytes)
       RmfFail(info.letters.find('c') != std::string::npos ? -3 : -26);
@@ -122,7 +137,7 @@ void readLine(RmfFile *file, int code, Form form, va_list &args) {
   if (form == Form::Solution) {
     void *values = va_arg(args, void *);
     for (int f = 0; f < info.fieldCount; f++) {
-      Value value = readField(file, 'r', bytes, nullptr);
+      Value value = readField(file, 'r', bytes, nullptr, width);
       checkNumberEnd(file, 'r', 0);
       if (file->realWidth == 32)
         static_cast<float *>(values)[f] = value.single;
@@ -143,7 +158,7 @@ void readLine(RmfFile *file, int code, Form form, va_list &args) {
     char letter = info.letters[static_cast<size_t>(f)];
     const char next = f < last ? info.letters[static_cast<size_t>(f) + 1] : 0;
     if (form == Form::Arrays) {
-      Value value = readField(file, letter, bytes, nullptr);
+      Value value = readField(file, letter, bytes, nullptr, width);
       checkNumberEnd(file, letter, next);
       if (letter == 'i') {
         int *target = RmfKeywordRefFlags[code] && f == last ? reference : ints ? ints + f : nullptr;
@@ -154,12 +169,12 @@ void readLine(RmfFile *file, int code, Form form, va_list &args) {
       continue;
     }
     if (letter == 'c') {
-      readField(file, letter, bytes, va_arg(args, char *));
+      readField(file, letter, bytes, va_arg(args, char *), width);
       continue;
     }
     if (letter != 'i' && letter != 'r') continue;
     void *target = va_arg(args, void *);
-    Value value = readField(file, letter, bytes, nullptr);
+    Value value = readField(file, letter, bytes, nullptr, width);
     checkNumberEnd(file, letter, next);
     if (letter == 'i') {
       if (file->version >= 4)
@@ -300,11 +315,11 @@ int RmfGetFloatPrecision(int64_t handle) {
       const unsigned char *bytes = nullptr;
       unsigned char word[8];
       if (!file->ascii()) {
-        size_t size = static_cast<size_t>(letterBytes(file, 'i'));
+        size_t size = static_cast<size_t>(letterBytes(file, 'i', file->realWidth));
         if (file->stream.read(word, size) != size) RmfFail(-26);
         bytes = word;
       }
-      Value value = readField(file, 'i', bytes, nullptr);
+      Value value = readField(file, 'i', bytes, nullptr, file->realWidth);
       checkNumberEnd(file, 'i', 0);
       if (value.integer == 32 || value.integer == 64) file->realWidth = static_cast<int>(value.integer);
     });
@@ -365,11 +380,11 @@ char *RmfReadByteFlow(int64_t handle, int *byteCount) {
         const unsigned char *bytes = nullptr;
         unsigned char word[8];
         if (!file->ascii()) {
-          size_t size = static_cast<size_t>(letterBytes(file, 'i'));
+          size_t size = static_cast<size_t>(letterBytes(file, 'i', file->realWidth));
           if (file->stream.read(word, size) != size) RmfFail(-26);
           bytes = word;
         }
-        value = readField(file, 'i', bytes, nullptr);
+        value = readField(file, 'i', bytes, nullptr, file->realWidth);
         checkNumberEnd(file, 'i', 0);
       } catch (...) {
         file->endianCode = saved;

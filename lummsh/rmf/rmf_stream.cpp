@@ -123,7 +123,10 @@ RmfStream::~RmfStream() {
 bool RmfStream::openRead(const char *name) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer; the type is checked before anything is read.
   int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error_ = errno;
+    return false;
+  }
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     notRegular_ = true;

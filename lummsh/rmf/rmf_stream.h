@@ -35,8 +35,8 @@ public:
   bool openWrite(const char *name);
   // After a failed open: the name exists but is no regular file.
   bool notRegular() const { return notRegular_; }
-  // The system's reason of the first failure to open, write, close or rename a written file (an errno
-  // value; 0 when none).
+  // The system's reason of a failed open (for reading or writing), or of the first failure to write, close or
+  // rename a written file (an errno value; 0 when none).
   int systemError() const { return error_; }
   // Writes out what is buffered and closes; false when any of it failed. A written file then takes its
   // name, unless the write failed or was abandoned: the temporary file is removed instead.

@@ -58,9 +58,9 @@ int RmfGetNumbersPerLine(int64_t handle);
 // section (its records' and those after them). 0 after any other read.
 int RmfGetSectionNumbers(int64_t handle, int64_t *firstLine, int64_t *section);
 // After a block read of an ASCII file that failed on text glued to a number (RmfGetLastError -51: 7abc,
-// 7.25 in an integer field, 1.25-3.5): the 1-based record of the keyword holding that number (its sections
-// counted one after the other), and the number's token with what is glued to it, at most
-// RMF_GLUED_NUMBER_TEXT - 1 characters (non-printing ones shown as
+// 1e3 in an integer field, 1.25-3.5; or -53: a real with a fraction, 7.25, in an integer field): the 1-based
+// record of the keyword holding that number (its sections counted one after the other), and the number's
+// token with what is glued to it, at most RMF_GLUED_NUMBER_TEXT - 1 characters (non-printing ones shown as
 // '?'), cut to capacity - 1. 0 when the last block read failed otherwise or did not fail.
 constexpr size_t RMF_GLUED_NUMBER_TEXT = 41;
 int RmfGetGluedNumber(int64_t handle, int64_t *line, char *text, size_t capacity);
@@ -73,6 +73,12 @@ int RmfGetNarrowedValue(int64_t handle, int64_t *line, int *field, int64_t *valu
 // order. 0, keeping the file's order, when the rows are no permutation of each other.
 int RmfSetNodesOrdering(int64_t handle, int code, const int *systemOrder, const int *fileOrder);
 
+// The real width in force (32 or 64), which the caller's side of line transfers takes ("r" arguments and
+// solution lines as floats or doubles): the version's default (32 bits in version 1, 64 otherwise) until
+// RmfGetFloatPrecision takes the width that the file's FloatingPointPrecision states, or RmfSetFloatPrecision
+// sets one (for a file written, also the width of the sections begun after it, which it writes). The lines of
+// a binary file read are read at the width their section was written with (the width stated before it) in any
+// case, and converted to the caller's.
 int RmfGetFloatPrecision(int64_t handle);
 void RmfSetFloatPrecision(int64_t handle, int width);
 

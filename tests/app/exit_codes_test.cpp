@@ -336,7 +336,8 @@ TEST_F(ToolOutputs, RefusedRunsWriteNothingAndFinishedRunsWriteEveryOutput) {
       "wing.mesh:MeshVersionFormatted 2\nDimension 2\nVertices\n3\n0 0 0\n1 0 0\n0 1 0\n"
       "Triangles\n1\n1 2 3 0\nEnd\n";
   auto solutionRefused = [&](const std::string &name) {
-    return " lum_WriteSolution failed error   2 : Cannot open mesh file " + name + ": not a regular file\n";
+    return " lum_WriteSolution failed error   2 : Cannot open solution file " + name +
+           ": not a regular file\n";
   };
   // clang-format off
   const ToolOutputRow rows[] = {
@@ -504,7 +505,7 @@ TEST_F(ToolOutputs, RefusedRunsWriteNothingAndFinishedRunsWriteEveryOutput) {
        "  ERROR: low.mesh holds no vertex \n", {}, {},
        "low.mesh:MeshVersionFormatted 2\nDimension 3\nvertices\n1\n0 0 0 1\nEnd\n"},
       // A file of no keyword at all is no mesh; one of old Mac text (lone CR line ends) reads as any other;
-      // text glued to a number refuses the file, naming the record.
+      // a real where an integer is expected refuses the file, naming the record.
       {"-transform of a file that holds no keyword", "-transform -in bare.mesh -sca 2 2 2", 1,
        " lum_OpenMesh failed error   2 : Error while reading mesh file bare.mesh: it holds no keyword\n", {}, {},
        "bare.mesh:MeshVersionFormatted 2\nDimension 3\n"},
@@ -514,7 +515,7 @@ TEST_F(ToolOutputs, RefusedRunsWriteNothingAndFinishedRunsWriteEveryOutput) {
        "Tetrahedra\r1\r1 2 3 4 1\rEnd\r"},
       {"-transform of a mesh with a real as a reference", "-transform -in glued.mesh -sca 2 2 2", 1,
        " lum_OpenMesh failed error   2 : Error while reading Vertices in mesh file glued.mesh: record 2 holds "
-       "\"7.25\", a number with text glued to it\n", {}, {},
+       "\"7.25\", a number with a fraction where an integer is expected\n", {}, {},
        "glued.mesh:MeshVersionFormatted 2\nDimension 3\nVertices\n4\n0 0 0 1\n1 0 0\n7.25 1 0 1\n0 0 1 1\n"
        "Tetrahedra\n1\n1 2 3 4 1\nEnd\n"},
       {"-normalsveredg writes both files", "-normalsveredg -in square.mesh -ref 1", 0,

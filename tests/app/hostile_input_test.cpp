@@ -223,6 +223,49 @@ TEST_F(HostileInput, FailedOrRefusedWritesKeepWhatWasThere) {
   });
 }
 
+// An input that exists but cannot be opened (for want of permission) is named with the system's reason and
+// fails the run, where a missing one is only named: a mesh, a solution (which -convert would otherwise take
+// for absent and leave out) and a plane file.
+TEST_F(HostileInput, InputsThatCannotBeOpenedNameTheSystemsReason) {
+  auto closed = [](const fs::path &file, const std::string &text) {
+    write(file, text);
+    chmod(file.c_str(), 0);
+  };
+  runCases({
+      {"a mesh that cannot be opened",
+       [&](const fs::path &d) { closed(d / "unr.mesh", kCube); },
+       "-transform -in unr.mesh -sca 2 2 2",
+       false,
+       1,
+       {" lum_OpenMesh failed error   2 : Cannot open mesh file unr.mesh: Permission denied\n"},
+       nullptr,
+       "",
+       true},
+      {"a solution that cannot be opened beside the mesh converted",
+       [&](const fs::path &d) {
+         write(d / "a.cgns.mesh", kCube);
+         closed(d / "a.cgns.sol", kWideField);
+       },
+       "-convert -in a.cgns",
+       false,
+       1,
+       {"  lum_OpenSolution failed error   2 : Cannot open solution file a.cgns.sol: Permission denied\n",
+        "  ERROR: nothing written for a.cgns \n"},
+       [](const fs::path &d, const Lumoq4ChildRun &) { EXPECT_FALSE(fs::exists(d / "a.meshb")); },
+       "",
+       true},
+      {"a plane file that cannot be opened",
+       [&](const fs::path &d) { closed(d / "planes", "CutPlaneEquation 1\n1 0 0 -0.5\nEnd\n"); },
+       "-extr -in m.mesh -dat planes",
+       false,
+       1,
+       {"  ## ERROR: cannot open planes: Permission denied\n"},
+       nullptr,
+       "",
+       true},
+  });
+}
+
 TEST_F(HostileInput, EndlessInputsAndHugeRequestsEndPromptly) {
   const std::string notRegular = " is not a regular file\n";
   runCases(

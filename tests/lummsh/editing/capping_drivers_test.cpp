@@ -145,7 +145,7 @@ TEST(CappingDrivers, SolutionThatCannotBeWrittenLeavesNoMesh) {
   const std::string name = dir / "cap.meshb";
   const std::string out = printed(
       [&] { EXPECT_EQ(lum_CappingByPlaneAndWrite(mesh.object, name.c_str(), plane, 0), LUM_FAILURE); });
-  EXPECT_NE(out.find(" lum_WriteSolution failed error   2 : Cannot open mesh file " + dir / "cap.solb" +
+  EXPECT_NE(out.find(" lum_WriteSolution failed error   2 : Cannot open solution file " + dir / "cap.solb" +
                      ": not a regular file\n"),
             std::string::npos)
       << out;

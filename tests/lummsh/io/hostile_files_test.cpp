@@ -154,7 +154,7 @@ TEST(HostileFiles, SpecialFilesAreRefusedWithoutBlocking) {
       {"FIFO written as a mesh", dir / "f.mesh", writeMesh,
        "Cannot open mesh file " + (dir / "f.mesh") + ": not a regular file\n"},
       {"FIFO written as a solution", dir / "f.sol", writeSolution,
-       "Cannot open mesh file " + (dir / "f.sol") + ": not a regular file\n"},
+       "Cannot open solution file " + (dir / "f.sol") + ": not a regular file\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -171,6 +171,63 @@ TEST(HostileFiles, SpecialFilesAreRefusedWithoutBlocking) {
   }
   // Nothing was made beside the special files.
   EXPECT_EQ(entries(dir / ""), (std::vector<std::string>{"d.mesh", "f.mesh", "f.sol"}));
+}
+
+// A file that exists but cannot be opened (for want of permission) is named with the system's reason, for
+// meshes, solutions and the text files the tools read, whether it is named whole or found by its stem. Root
+// opens any file: the reads then run as the user nobody.
+TEST(HostileFiles, FilesThatCannotBeOpenedNameTheSystemsReason) {
+  ScratchDir dir;
+  chmod((dir / "").c_str(), 0755);
+  writeBytes(dir / "unr.mesh", tetHead + "End\n");
+  writeBytes(dir / "unr.sol", "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n1\n1 1\n1\nEnd\n");
+  writeBytes(dir / "planes.dat", "1 0 0 0.5\n");
+  for (const char *name : {"unr.mesh", "unr.sol", "planes.dat"}) chmod((dir / name).c_str(), 0);
+  const std::string denied = std::string(": ") + strerror(EACCES) + "\n";
+  struct Case {
+    const char *what;
+    std::string name;
+    std::function<int(const char *, LumStatus *)> operation;
+    std::string said; // the status message, or what was printed
+  };
+  auto readMesh = [](const char *name, LumStatus *status) {
+    Object mesh = newObject();
+    return lum_OpenMesh(mesh.get(), name, status);
+  };
+  auto readSolution = [](const char *name, LumStatus *status) {
+    CountedObject object(3);
+    object.count(LUM_TYP_VER, 1);
+    return lum_OpenSolution(object.get(), name, status);
+  };
+  auto readText = [](const char *name, LumStatus *) {
+    return LumTextFile(lum_OpenTextFile(name)) ? LUM_SUCCESS : LUM_FAILURE;
+  };
+  const std::vector<Case> cases = {
+      {"mesh", dir / "unr.mesh", readMesh, "Cannot open mesh file " + (dir / "unr.mesh") + denied},
+      {"mesh by its stem", dir / "unr", readMesh, "Cannot open mesh file " + (dir / "unr.mesh") + denied},
+      {"solution", dir / "unr.sol", readSolution, "Cannot open solution file " + (dir / "unr.sol") + denied},
+      {"solution by its stem", dir / "unr", readSolution,
+       "Cannot open solution file " + (dir / "unr.sol") + denied},
+      {"plane file", dir / "planes.dat", readText,
+       "  ## ERROR: cannot open " + (dir / "planes.dat") + denied},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const int code = inChild(10, [&] {
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 4;
+      LumStatus status{};
+      int result = LUM_SUCCESS;
+      const std::string printed = capturedOutput([&] { result = c.operation(c.name.c_str(), &status); });
+      if (result != LUM_FAILURE) return 2;
+      if (c.said != printed + status.message) {
+        fprintf(stderr, "said: %s%s", printed.c_str(), status.message);
+        return 3;
+      }
+      return 0;
+    });
+    if (code == 4) GTEST_SKIP() << "the test runs as root and cannot become the user nobody";
+    EXPECT_EQ(code, 0) << "-1: blocked or crashed, 2: opened, 3: another message";
+  }
 }
 
 // Vertex numbers beyond 32 bits are read whole and refused, never wrapped onto a vertex.
@@ -353,6 +410,10 @@ TEST(HostileFiles, DamagedHeadersNameTheirReason) {
        "a line count or solution header that the file cannot hold (keyword SolAtVertices)"},
       {"byte order", true, word(5) + word(2) + word(3) + word(20) + word(3),
        "the byte-order word is neither 1 nor 16777216"},
+      // A 2-D mesher saving ASCII under a binary name.
+      {"text under a binary name", true,
+       "MeshVersionFormatted 1\n\nDimension 2\n\nVertices\n3\n0 0 1\n1 0 1\n0 1 1\n\nEnd\n",
+       "the file holds text where a binary file is expected"},
       {"binary version 9", true, word(1) + word(9) + word(3) + word(20) + word(3),
        "the version is not 1 to 4"},
       {"first keyword", true, word(1) + word(2) + word(4) + word(20) + word(3),

@@ -54,16 +54,25 @@ std::string binaryFile(int version, const std::vector<Section> &sections, const 
   return out + tail;
 }
 
-// The unit tetrahedron: its four vertices (reference 0), or `count` of them from vertex `first` on, and one
-// element of reference 1.
-Section vertices(int version, int first = 1, int count = 4) {
+// A real of a file whose reals are `width` bits wide.
+std::string real(double value, int width) {
+  return width == 32 ? bytesOf(static_cast<float>(value)) : bytesOf(value);
+}
+
+// The unit tetrahedron: its four vertices (reference 0), or `count` of them from vertex `first` on, their
+// coordinates `width` bits wide, and one element of reference 1.
+Section vertices(int version, int first = 1, int count = 4, int width = 64) {
   std::string body = integer(count, version);
   const double corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (int v = first; v < first + count; v++) {
     const double *c = corners[v - 1];
-    body += bytesOf(c[0]) + bytesOf(c[1]) + bytesOf(c[2]) + integer(0, version);
+    body += real(c[0], width) + real(c[1], width) + real(c[2], width) + integer(0, version);
   }
   return {RmfVertices, body};
+}
+// The FloatingPointPrecision section stating reals `width` bits wide.
+Section precision(int version, int width) {
+  return {RmfFloatingPointPrecision, integer(width, version)};
 }
 // One tetrahedron of reference 1, of the four vertices or (`stray`) of vertices that do not exist.
 Section tetrahedron(int version, bool stray = false) {
@@ -122,6 +131,10 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
   auto glued = [](const std::string &number) {
     return " holds \"" + number + "\", a number with text glued to it\n";
   };
+  // ... and for a real with a fraction where an integer is expected.
+  auto fraction = [](const std::string &number) {
+    return " holds \"" + number + "\", a number with a fraction where an integer is expected\n";
+  };
   struct Case {
     std::string what, name, bytes;
     std::string message; // empty: the file reads
@@ -130,7 +143,7 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
     int iteration = 0;
     std::string fieldName = "";
   };
-  const int v2 = 2, v3 = 3, v4 = 4;
+  const int v1 = 1, v2 = 2, v3 = 3, v4 = 4;
   const std::vector<Section> plain2 = {vertices(v2), tetrahedron(v2), end()};
   Section cutVertices = vertices(v3);
   cutVertices.chained = false;
@@ -162,6 +175,20 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
       {"binary Time 0.25 and Iterations 3", binarySolution,
        binaryFile(v2, {{RmfTime, bytesOf(0.25)}, {RmfIterations, integer(3, v2)}, vertexField(v2), end()}),
        "", "", 0.25, 3},
+      // Reals as wide as FloatingPointPrecision states them, in the sections after it.
+      {"version 1 stating 64-bit reals", binary,
+       binaryFile(v1, {precision(v1, 64), vertices(v1), tetrahedron(v1), end()}), "", ""},
+      {"version 2 stating 32-bit reals", binary,
+       binaryFile(v2, {precision(v2, 32), vertices(v2, 1, 4, 32), tetrahedron(v2), end()}), "", ""},
+      {"vertices in two sections, a width stated between them", binary,
+       binaryFile(v1,
+                  {vertices(v1, 1, 2, 32), precision(v1, 64), vertices(v1, 3, 2), tetrahedron(v1), end()}),
+       "", ""},
+      {"version-1 solution stating 64-bit reals, its time among them", binarySolution,
+       binaryFile(v1, {precision(v1, 64), {RmfTime, bytesOf(0.1)}, vertexField(v1), end()}), "", "", 0.1},
+      {"ASCII version-1 solution stating 64-bit reals", solution,
+       "MeshVersionFormatted 1\nDimension 3\nFloatingPointPrecision\n64\nTime\n0.1\n" + fieldText + "End\n",
+       "", "", 0.1},
       // Bytes the binary scan steps over.
       {"plain binary, version 2", binary, binaryFile(v2, plain2), "", ""},
       {"plain binary, version 4, other byte order", binary,
@@ -255,7 +282,10 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
       // Numbers are separated by white space: what is glued to a number is no further number.
       {"a point after an integer (a vertex line missing its reference)", mesh,
        header + "Vertices\n4\n0 0 0 0\n1 0 0\n7.25 1 0 0\n0 0 1 0\nTetrahedra\n1\n1 2 3 4 1\nEnd\n",
-       "Error while reading Vertices in mesh file " + mesh + ": record 2" + glued("7.25"), ""},
+       "Error while reading Vertices in mesh file " + mesh + ": record 2" + fraction("7.25"), ""},
+      {"a real as a vertex reference (TetGen's point attribute)", mesh,
+       header + "Vertices\n4\n0 0 0 0\n1 0 0 0.25\n0 1 0 0\n0 0 1 0\nTetrahedra\n1\n1 2 3 4 1\nEnd\n",
+       "Error while reading Vertices in mesh file " + mesh + ": record 2" + fraction("0.25"), ""},
       {"a sign right after a real", mesh,
        header + "Vertices\n4\n0 0 0 0\n1.25-3.5 0 0\n0 1 0 0\n0 0 1 0\nTetrahedra\n1\n1 2 3 4 1\nEnd\n",
        "Error while reading Vertices in mesh file " + mesh + ": record 2" + glued("1.25-3.5"), ""},
@@ -270,16 +300,17 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
       {"a point after an integer in the second section of a keyword", mesh,
        header +
            "Vertices\n2\n0 0 0 0\n1 0 0 0\nVertices\n2\n0 1 0 0\n0 0 1 7.5\nTetrahedra\n1\n1 2 3 4 1\nEnd\n",
-       "Error while reading Vertices in mesh file " + mesh + ": record 4" + glued("7.5"), ""},
+       "Error while reading Vertices in mesh file " + mesh + ": record 4" + fraction("7.5"), ""},
       {"a point in a polygon vertex list", mesh,
        header + tetrahedronText +
            "BoundaryPolygonHeaders\n1\n1 1\nBoundaryPolygonVertices\n3\n1\n2.5\n3\nEnd\n",
-       "Error while reading BoundaryPolygonVertices in mesh file " + mesh + ": record 2" + glued("2.5"), ""},
+       "Error while reading BoundaryPolygonVertices in mesh file " + mesh + ": record 2" + fraction("2.5"),
+       ""},
       {"a point in a polyhedron header", mesh,
        header + tetrahedronText +
            "InnerPolygonHeaders\n1\n1 1\nInnerPolygonVertices\n3\n1\n2\n3\nPolyhedraHeaders\n1\n1 1.5\n"
            "PolyhedraFaces\n1\n1\nEnd\n",
-       "Error while reading PolyhedraHeaders in mesh file " + mesh + ": record 1" + glued("1.5"), ""},
+       "Error while reading PolyhedraHeaders in mesh file " + mesh + ": record 1" + fraction("1.5"), ""},
       {"Dimension 3.5", mesh, "MeshVersionFormatted 2\nDimension 3.5\n" + tetrahedronText + "End\n",
        unreadMesh + mesh + ": a number with text glued to it (keyword Dimension)\n", ""},
       {"Iterations 7.5", solution, header + "Iterations 7.5\n" + fieldText + "End\n", "",

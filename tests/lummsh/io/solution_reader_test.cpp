@@ -2,6 +2,7 @@
 #include "solution_fixtures.h"
 
 #include "lummsh/rmf/rmf.h"
+#include "lummsh/rmf/rmf_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,49 @@ TEST(SolutionReader, ReadsFieldsWithTimeIterationAndNames) {
   EXPECT_STREQ(stress->name, "stress");
   EXPECT_EQ(stress->values[3], 5); // a 2-D metric is kept as filed
   EXPECT_EQ(stress->values[5], 7);
+}
+
+// A ReferenceStrings line that does not read as a record (the end of a name cut at a lone carriage return in
+// a file of LF lines, a word where the index belongs) is named in a warning and skipped, and the records
+// after it name their fields; records that the section does not hold are named too. None is lost in silence,
+// in a file mapped or read through the stream.
+TEST(SolutionReader, ReferenceStringsThatDoNotReadAreNamedAndTheOthersRead) {
+  ScratchDir dir;
+  const std::string name = dir / "n.sol";
+  const std::string warning = "  %% WARNING: ReferenceStrings in solution file " + name + ": ";
+  struct Case {
+    const char *what;
+    std::string strings; // the ReferenceStrings section after its keyword
+    std::string first, second;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"a name cut at a lone CR, a record after it", "2\n62 1 tem\rperature\n62 2 pres\n", "tem", "pres",
+       warning + "the line \"perature\" does not read as a record and is skipped\n"},
+      {"the last name cut at a lone CR", "2\n62 1 a\n62 2 tem\rperature\n", "a", "tem",
+       warning + "the line \"perature\" follows the last record and is not read\n"},
+      {"a word where the index belongs", "3\n62 1 a\n62 x b\n62 2 c\n", "a", "c",
+       warning + "the line \"62 x b\" does not read as a record and is skipped\n" + warning +
+           "record 3 does not read\n"},
+      {"fewer records than the count", "4\n62 1 a\n62 2 b\n", "a", "b",
+       warning + "records 3 to 4 do not read\n"},
+  };
+  for (const Case &c : cases)
+    for (bool mapped : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (mapped ? ", mapped" : ", through the stream"));
+      writeBytes(name, asciiFile(3, "SolAtVertices\n2\n2 1 1\n1 5\n2 6\nReferenceStrings\n" + c.strings));
+      CountedObject object(3);
+      object.count(LUM_TYP_VER, 2);
+      LumStatus status{};
+      RmfAllowMappedReads(mapped);
+      const std::string printed = capturedOutput(
+          [&] { EXPECT_EQ(lum_OpenSolution(object.get(), name.c_str(), &status), LUM_SUCCESS); });
+      RmfAllowMappedReads(true);
+      EXPECT_EQ(printed, c.printed);
+      ASSERT_EQ(listLength(object->Ver.sol), 2);
+      EXPECT_EQ(std::string(object->Ver.sol->name), c.first);
+      EXPECT_EQ(std::string(object->Ver.sol->next->name), c.second);
+    }
 }
 
 TEST(SolutionReader, HighOrderEdgeFieldsReplaceTheSolAtEdgesFields) {

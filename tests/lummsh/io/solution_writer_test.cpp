@@ -229,7 +229,7 @@ TEST(SolutionWriter, FailedWritesAreReported) {
   EXPECT_EQ(lum_WriteSolution(object.get(), (dir / "full.solb").c_str(), -1, &status), LUM_FAILURE);
   EXPECT_EQ(lum_WriteSolution(object.get(), (dir / "no/such/dir.sol").c_str(), -1, &status), LUM_FAILURE);
   EXPECT_EQ(std::string(status.message),
-            "Cannot open mesh file " + (dir / "no/such/dir.sol") + ": " + strerror(ENOENT) + "\n");
+            "Cannot open solution file " + (dir / "no/such/dir.sol") + ": " + strerror(ENOENT) + "\n");
   std::string out = capturedOutput([&] {
     object->dim = 4;
     EXPECT_EQ(lum_WriteSolution(object.get(), (dir / "d.sol").c_str(), -1, &status), LUM_FAILURE);

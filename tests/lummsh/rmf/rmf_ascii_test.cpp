@@ -441,10 +441,11 @@ TEST(AsciiReads, ChunkedReadsFindTheFirstWideNumberAndTheSectionEnds) {
   RmfAsciiShareBytes = share;
 }
 
-// A wide vertex reference is refused by every way an ASCII section is read: line by line on one thread, in
-// chunks on several, token by token (records across lines) and through the stream when the file is not
-// mapped; the largest and smallest 32-bit references still read.
-TEST(AsciiReads, WideVertexReferencesAreRefusedByEveryRead) {
+// A vertex reference that is no 32-bit integer is refused by every way an ASCII section is read: line by line
+// on one thread, in chunks on several, token by token (records across lines) and through the stream when
+// the file is not mapped. A wide one is named as such; a real with a fraction (TetGen writes a point
+// attribute there) is named as a fraction; the largest and smallest 32-bit references still read.
+TEST(AsciiReads, VertexReferencesOtherThan32BitIntegersAreRefusedByEveryRead) {
   ScratchDir dir;
   const int n = 3000;
   // Vertex `at` takes the reference `reference`; records on one line each, or split over two lines.
@@ -468,11 +469,15 @@ TEST(AsciiReads, WideVertexReferencesAreRefusedByEveryRead) {
   struct Case {
     int at;
     const char *reference;
-    const char *refused; // the number named by the refusal; null: read
+    const char *refused;   // the number named by the refusal; null: read
+    const char *what = ""; // what the record holds; empty: a number beyond 32 bits
   };
+  const char *fraction = "a number with a fraction where an integer is expected";
   const Case cases[] = {{2500, "3000000000", "3000000000"}, {1, "-4294967297", "-4294967297"},
                         {n, "2147483648", "2147483648"},    {1700, "99999999999999", "99999999999999"},
-                        {2500, "2147483647", nullptr},      {2500, "-2147483648", nullptr}};
+                        {2500, "2147483647", nullptr},      {2500, "-2147483648", nullptr},
+                        {2500, "0.25", "0.25", fraction},   {n, "7.0", "7.0", fraction},
+                        {1, "-1e-3", "-1e-3", fraction}};
   const int64_t share = RmfAsciiShareBytes;
   const std::string name = dir / "v.mesh";
   for (const Path &path : paths)
@@ -488,11 +493,14 @@ TEST(AsciiReads, WideVertexReferencesAreRefusedByEveryRead) {
       RmfAllowMappedReads(true);
       RmfAsciiShareBytes = share;
       unsetenv("LUM_IDLE_CORES");
+      const std::string at = std::to_string(c.at);
       if (c.refused) {
         EXPECT_EQ(code, LUM_FAILURE);
-        EXPECT_EQ(std::string(status.message), "Error while reading Vertices in mesh file " + name +
-                                                   ": number " + c.refused + " of line " +
-                                                   std::to_string(c.at) + " does not fit in 32 bits\n");
+        EXPECT_EQ(std::string(status.message),
+                  "Error while reading Vertices in mesh file " + name +
+                      (*c.what ? ": record " + at + " holds \"" + c.refused + "\", " + c.what + "\n"
+                               : ": number " + std::string(c.refused) + " of line " + at +
+                                     " does not fit in 32 bits\n"));
         EXPECT_EQ(mesh->Ver.nbr, 0);
       } else {
         ASSERT_EQ(code, LUM_SUCCESS) << status.message;

@@ -574,7 +574,8 @@ TEST(LineTransfer, ByteFlowAndRealWidthRoundTrip) {
       RmfCloseFile(h);
     }
   }
-  // A version-1 file may declare 64-bit reals; a reader gets them by asking.
+  // A version-1 file may declare 64-bit reals; a reader gets them by asking. Its lines are read at that
+  // width in any case: a line read that has not asked gets them as floats.
   std::string name = dir / "p.meshb";
   int64_t h = RmfOpenFile(name.c_str(), RmfWrite, 1, 2);
   RmfSetFloatPrecision(h, 64);
@@ -582,9 +583,15 @@ TEST(LineTransfer, ByteFlowAndRealWidthRoundTrip) {
   RmfWriteLine(h, RmfVertices, 0.1, 0.2, 3);
   RmfCloseFile(h);
   h = openRead(name);
+  float x = 0, y = 0;
+  int ref = 0;
+  ASSERT_EQ(RmfSeekKeyword(h, RmfVertices), 1);
+  ASSERT_EQ(RmfReadLine(h, RmfVertices, &x, &y, &ref), 1);
+  EXPECT_EQ(x, 0.1f);
+  EXPECT_EQ(y, 0.2f);
+  EXPECT_EQ(ref, 3);
   EXPECT_EQ(RmfGetFloatPrecision(h), 64);
   double xy[2];
-  int ref;
   ASSERT_EQ(
       RmfReadBlock(h, RmfVertices, 1, 1, 0, nullptr, nullptr, RmfDoubleVec, 2, xy, xy, RmfInt, &ref, &ref),
       1);
