@@ -202,7 +202,8 @@ void LumJacobianPanel::setdisplayJac(int state) {
 }
 
 void LumJacobianPanel::filterJac(bool show) {
-  const LumTypedRange range(viewer->terminal, "Jacobian", jac1Min, jac1Max, kJacobianTolerance);
+  const LumTypedRange range(viewer->terminal, "Jacobian", jac1Min, jac1Max, kJacobianTolerance,
+                            LumTypedRange::MinNotAboveMax);
   if (!range.valid) return;
   const int asked = lumTypedCount(jacn);
   const int dim = viewer->jacobianState;

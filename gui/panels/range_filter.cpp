@@ -16,12 +16,16 @@ int lumTypedCount(const QLineEdit *edit) {
 }
 
 LumTypedRange::LumTypedRange(LumViewerTerminal *pane, const char *title, const QLineEdit *minEdit,
-                             const QLineEdit *maxEdit, double tolerance) {
+                             const QLineEdit *maxEdit, double tolerance, Order order) {
   const QByteArray minName = QByteArray(title) + " min", maxName = QByteArray(title) + " max";
   double typed[2];
   if (!minEdit || !maxEdit || !lumReadTypedReal(pane, {minName.constData()}, minEdit->text(), &typed[0]) ||
       !lumReadTypedReal(pane, {maxName.constData()}, maxEdit->text(), &typed[1]))
     return;
+  if (order == MinNotAboveMax && typed[0] > typed[1]) {
+    lumRefuseTyped(pane, "#ERROR min given %g is greater than max given %g \n", typed[0], typed[1]);
+    return;
+  }
   valid = true;
   min = typed[0];
   max = typed[1];

@@ -13,12 +13,16 @@ class QLineEdit;
 // A range typed in two edits named "<title> min" and "<title> max", widened by a relative tolerance t:
 // [min - |min| t, max + |max| t], bounds included. Both are read by the typed-number reader (typed_number.h;
 // a decimal comma reads as a point): when one is refused (said in `pane` too), `valid` is false and the range
-// holds nothing.
+// holds nothing. With `MinNotAboveMax`, a minimum above the maximum is refused the same way, once per typing:
+//   "#ERROR min given <min> is greater than max given <max> \n"
+// (the numbers with six significant digits); with `AnyOrder` it makes a range that the tolerance alone may
+// leave non-empty.
 struct LumTypedRange {
+  enum Order { AnyOrder, MinNotAboveMax };
   bool valid = false;
   double min = 0, max = 0, lo = 0, hi = 0;
   LumTypedRange(LumViewerTerminal *pane, const char *title, const QLineEdit *minEdit,
-                const QLineEdit *maxEdit, double tolerance);
+                const QLineEdit *maxEdit, double tolerance, Order order = AnyOrder);
   // A NaN is never inside.
   bool contains(double v) const { return valid && v >= lo && v <= hi; }
 };

@@ -232,14 +232,10 @@ void LumSolutionFilterPanel::setPntSolFilOn(int state) {
 }
 
 bool LumSolutionFilterPanel::filterSol(bool show, LumObject *target) {
-  const LumTypedRange range(viewer->terminal, "Solution", solMin, solMax, kSolutionTolerance);
+  const LumTypedRange range(viewer->terminal, "Solution", solMin, solMax, kSolutionTolerance,
+                            LumTypedRange::MinNotAboveMax);
   if (!range.valid) return false;
   const int asked = target ? 0 : lumTypedCount(soln), askedVertices = lumTypedCount(solnver);
-  if (range.min > range.max) {
-    lumRefuseTyped(viewer->terminal, "#ERROR min given %g is greater than max given %g \n", range.min,
-                   range.max);
-    return false;
-  }
   LumObject *mesh = viewer->mesh;
   LumStatus status{};
   int nv = 0, dim = 3;

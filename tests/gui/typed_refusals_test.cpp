@@ -283,6 +283,13 @@ TEST_F(TypedRefusals, EachRefusalIsPrintedInTheTerminalPane) {
          press("solFilBox:%1");
        },
        "#ERROR min given 1e+300 is greater than max given 0 \n"},
+      {"Jacobian filter minimum above maximum",
+       [&] {
+         set("cli:jac1Min:%1", "3");
+         set("cli:jac1Max:%1", "2");
+         press("jacFilBox:%1");
+       },
+       "#ERROR min given 3 is greater than max given 2 \n"},
       {"warp by a field that is no vector field",
        [&] {
          w()->viewer->warpField = 1;
