@@ -153,7 +153,7 @@ void LumJacobianPanel::followJacobian() {
 }
 
 void LumJacobianPanel::enableRange() {
-  lumEnableRange(jac1Min, jac1Max, jacn, viewer->jacMin, viewer->jacMax);
+  lumEnableRange(jac1Min, jac1Max, jacn, viewer->jacMin, viewer->jacMax, kJacobianTolerance);
 }
 
 int LumJacobianPanel::currentJacobian() const {

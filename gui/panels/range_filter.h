@@ -31,10 +31,13 @@ struct LumTypedRange {
 // toward zero and kept within int; any other text, an empty one included, is 0. The filter runs whatever
 // was typed: 0 or less lists nothing.
 int lumTypedCount(const QLineEdit *edit);
-// A value in a label or an edit: 'g' with six significant digits.
+// A value in a label: 'g' with six significant digits.
 QString lumShortNumber(double v);
-// Writes the extrema [lo, hi] into the range edits and enables them with the count edit.
-void lumEnableRange(QLineEdit *minEdit, QLineEdit *maxEdit, QLineEdit *countEdit, double lo, double hi);
+// Writes the extrema [lo, hi] into the range edits and enables them with the count edit. Each is written
+// with six significant digits, or more where the range read back from them, widened by `tolerance`, would
+// leave out the entities that hold the extrema: a filter run at once selects them all.
+void lumEnableRange(QLineEdit *minEdit, QLineEdit *maxEdit, QLineEdit *countEdit, double lo, double hi,
+                    double tolerance);
 // The number of elements selected, in `label` ("<title>:   n elements whose <what> is between [ min , max ]")
 // and, when `print`, in the terminal.
 void lumShowSelectionCount(QLabel *label, const char *title, const char *what, int count,

@@ -215,7 +215,7 @@ void LumSolutionFilterPanel::launchSolMinMax() {
   viewer->renderOptions.SolOn = 1;
   viewer->solMax = -std::numeric_limits<double>::infinity();
   viewer->printSolutionExtrema();
-  lumEnableRange(solMin, solMax, soln, viewer->solMin, viewer->solMax);
+  lumEnableRange(solMin, solMax, soln, viewer->solMin, viewer->solMax, kSolutionTolerance);
   solnver->setEnabled(true);
   window->renderViewer(viewer);
 }
