@@ -36,7 +36,30 @@ QString bounds(double lo, double hi) {
   return QString("from %1 to %2").arg(bound(lo), bound(hi));
 }
 
+// The 'g' text of `v` with the fewest significant digits, six at least, that its reader takes back as `v`:
+// read as a double within [-limit, limit], then kept in type T. Seventeen digits give the double itself.
+template <class T> QString readingBack(T v, double limit) {
+  const double shown = static_cast<double>(v);
+  if (!std::isfinite(shown)) return QString::number(shown, 'g', 6);
+  for (int digits = 6; digits < 17; digits++) {
+    const QString text = QString::number(shown, 'g', digits);
+    const double read = std::strtod(text.toLatin1().constData(), nullptr);
+    if (std::fabs(read) <= limit && static_cast<T>(read) == v) return text;
+  }
+  return QString::number(shown, 'g', 17);
+}
+
 } // namespace
+
+QString lumExactNumber(double v) {
+  return readingBack(v, DBL_MAX);
+}
+
+// A float reads back in at most 9 digits, but near the largest float the shortest text can lie beyond it,
+// where the single-precision reader refuses it: then more digits.
+QString lumExactNumber(float v) {
+  return readingBack(v, FLT_MAX);
+}
 
 bool lumDecimalNumber(const QString &text, double *value) {
   static const QRegularExpression decimal("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$");

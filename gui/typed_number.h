@@ -40,6 +40,13 @@ bool lumReadTypedReal(LumViewerTerminal *pane, const LumRealField &field, const 
 // The same for a value kept in single precision (the camera, the palette levels): range +-FLT_MAX.
 bool lumReadTypedFloat(LumViewerTerminal *pane, const char *name, const QString &text, float *value,
                        bool infinite = false);
+// The text of a value in force, for an edit that shows it and is read back by these readers: the 'g' form
+// with six significant digits where it reads back as `v`, else the fewest digits that do (at most 17). So
+// ordinary values read as they always did ("0.5"), and the button that reads the edit after a refusal, or
+// leaving it, applies the value in force itself rather than a rounded one. The float form is for values
+// kept, and read back, in single precision (lumReadTypedFloat). Infinities are "inf" and "-inf".
+QString lumExactNumber(double v);
+QString lumExactNumber(float v);
 // Reads `text` as a base-10 integer from lo to hi into `*value`; false after the refusal line.
 bool lumReadTypedInt(LumViewerTerminal *pane, const char *name, const QString &text, int *value,
                      int lo = INT_MIN, int hi = INT_MAX);

@@ -140,7 +140,10 @@ bool LumSceneWindow::colourBarShown() const {
   const LumRenderOption &o = renderOptions;
   const bool field = o.SolOn != 0 || o.IsoOn != 0;
   const bool jacobian = o.JacOn || o.JacIsoOn;
-  return o.PalOn && ((field && solutionPalette && (solutionAttached || jacobian || o.ValOn)) ||
+  // The field's palette counts once a field attached to a drawable (or the user) gave it its levels: a
+  // palette reset for a new field that no drawable took has nothing to show.
+  const bool fieldLevels = solutionPalette && solutionPalette->levelsSet;
+  return o.PalOn && ((field && fieldLevels && (solutionAttached || jacobian || o.ValOn)) ||
                      (jacobian && jacobianPalette) || (o.ValOn && valuePalette));
 }
 

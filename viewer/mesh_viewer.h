@@ -521,6 +521,10 @@ public:
   int addTessellatedPolygon(int drawType, int kind, int nbrTri, const int *verIdx, const double *crd,
                             const int *locIdx, const int *polInfo, const double *normals);
   int addPolyhedraFromNum(int count, const int *polyhedra);
+  // The displayed field on the triangles of a tessellated-polygon all-references object: at a vertex field,
+  // each corner takes the value of its mesh vertex; at an element field, each triangle the value of its
+  // polygon or polyhedron. An object that showed a field and gets none that fits loses its colouring.
+  void attachPolygonField(LumDrawObject *all);
   // The boundary faces of the volume elements of one degree, into the surface-face maps; the link arrays of
   // the degree's triangle and quadrilateral surface kinds are filled by the mesh side. Returns the face
   // count.

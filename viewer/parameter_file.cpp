@@ -151,7 +151,7 @@ struct ParameterReader {
     p.warpField = field < 1 ? 1 : field;
     double scale = 0;
     if (in.readDouble(keyword, scale, LumRealRange::Finite, LumValueUse::View)) p.warpScale = scale;
-    lum_Printf("   Ask Warp solution field %d with scaling %f\n", p.warpField, p.warpScale);
+    lum_Printf("   Ask Warp solution field %d with scaling %g\n", p.warpField, p.warpScale);
   }
 
   void readColormap() {

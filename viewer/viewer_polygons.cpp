@@ -88,7 +88,19 @@ int LumMeshViewer::addTessellatedPolygon(int drawType, int kind, int nbrTri, con
   all->setNormals(polygonNormals.data());
   for (LumDrawObject *obj : kept) obj->setPolygonParents(parents.data());
 
-  // The field: three values per triangle.
+  // The normals are recomputed later from these vertices (updateNormals).
+  polygonCornerVertices[all] = std::move(vertices);
+  attachPolygonField(all);
+  return nbrTri;
+}
+
+void LumMeshViewer::attachPolygonField(LumDrawObject *all) {
+  auto corners = polygonCornerVertices.find(all);
+  if (!mesh || !all || corners == polygonCornerVertices.end()) return;
+  const std::vector<int> &vertices = corners->second;
+  const int n = all->nbrElements;
+  if (n < 1 || vertices.size() < 3 * static_cast<size_t>(n)) return;
+  LumStatus status{};
   std::vector<double> values;
   int count = 0, fieldTyp = 0, iteration = 0, degree = 0, nbrNod = 0;
   double time = 0;
@@ -102,29 +114,30 @@ int LumMeshViewer::addTessellatedPolygon(int drawType, int kind, int nbrTri, con
     } else if (field) {
       Owned<double> scalars = scalarCopy(mesh, field, fieldTyp, vecComp, nbrVer, 1);
       bool sound = scalars != nullptr;
-      for (size_t i = 0; sound && i < vertices.size(); i++) {
+      for (size_t i = 0; sound && i < 3 * static_cast<size_t>(n); i++) {
         sound = vertices[i] >= 1 && vertices[i] <= nbrVer;
         if (sound) values.push_back(scalars.get()[vertices[i]]);
       }
       if (!sound) values.clear();
     }
   } else if (curSol == 2) {
-    const SolTyp solTyp = drawType == LUM_DRAW_POLYGON ? LUM_SOL_BNDPOL : LUM_SOL_POLYHEDRA;
+    const SolTyp solTyp = all->drawType == LUM_DRAW_POLYGON ? LUM_SOL_BNDPOL : LUM_SOL_POLYHEDRA;
     const double *field = lum_GetSolutionArray(mesh, solTyp, elementFieldIndex, &count, &fieldTyp, &iteration,
                                                &time, &degree, &nbrNod, &status);
     Owned<double> scalars = field ? scalarCopy(mesh, field, fieldTyp, vecComp, count, 1) : nullptr;
     bool sound = scalars != nullptr;
     for (int q = 0; sound && q < n; q++) {
-      const int parent = parents[2 * q];
+      int parent = 0;
+      all->getPolygonParent(q, &parent);
       sound = parent >= 1 && parent <= count;
       if (sound) values.insert(values.end(), 3, scalars.get()[parent]);
     }
     if (!sound) values.clear();
   }
-  if (!values.empty()) attachData(solutionCompanion(all), all, solutionPalette, values.data(), n, 3, true);
-  // The normals are recomputed later from these vertices (updateNormals).
-  polygonCornerVertices[all] = std::move(vertices);
-  return nbrTri;
+  if (!values.empty())
+    attachData(solutionCompanion(all), all, solutionPalette, values.data(), n, 3, true);
+  else if (solutionObjects.contains(all)) // no field that fits: no colouring rather than the previous field's
+    attachData(solutionCompanion(all), all, nullptr, nullptr, n, 0, true);
 }
 
 int LumMeshViewer::publishPolyhedra(int count, const int *polyhedra, int drawType, int kind) {

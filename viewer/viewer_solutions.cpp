@@ -181,6 +181,8 @@ bool LumMeshViewer::updateSolutionObjects(int step) {
       lum_GetNumberOfEntities(mesh, kind, &nbrEnt, &status);
       updateSurfaceSolution(nbrVer, kind, nbrEnt, this->*lumcut::kSrf2VolLinks[d][shape], &status);
     }
+  // The boundary polygons (all-references object of kind 1).
+  attachPolygonField(polygonObjects.value(-11, nullptr));
 
   if (!useCutPlane) {
     cutRefreshPending = true;

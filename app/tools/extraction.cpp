@@ -129,7 +129,7 @@ int extrFromParameterFile(LumObject *object, const char *parameterFile, const ch
   for (size_t j = 0; j < p.coefs.size(); j++) {
     const auto &c = p.coefs[j];
     const std::vector<int> *refs = j < p.refs.size() ? &p.refs[j] : nullptr;
-    lum_Printf("  Eq %d: %f %f %f %f \n", static_cast<int>(j), c[0], c[1], c[2], c[3]);
+    lum_Printf("  Eq %d: %g %g %g %g \n", static_cast<int>(j), c[0], c[1], c[2], c[3]);
     lum_Printf("  Number of references for this plane: %d \n", refs ? static_cast<int>(refs->size()) : 0);
     LumCutPlane plane = {{c[0], c[1], c[2], c[3]}, 0, nullptr};
     if (!p.complete[j])

@@ -153,7 +153,7 @@ void LumJacobianPanel::followJacobian() {
 }
 
 void LumJacobianPanel::enableRange() {
-  lumEnableRange(jac1Min, jac1Max, jacn, viewer->jacMin, viewer->jacMax);
+  lumEnableRange(jac1Min, jac1Max, jacn, viewer->jacMin, viewer->jacMax, kJacobianTolerance);
 }
 
 int LumJacobianPanel::currentJacobian() const {
@@ -202,7 +202,8 @@ void LumJacobianPanel::setdisplayJac(int state) {
 }
 
 void LumJacobianPanel::filterJac(bool show) {
-  const LumTypedRange range(viewer->terminal, "Jacobian", jac1Min, jac1Max, kJacobianTolerance);
+  const LumTypedRange range(viewer->terminal, "Jacobian", jac1Min, jac1Max, kJacobianTolerance,
+                            LumTypedRange::MinNotAboveMax);
   if (!range.valid) return;
   const int asked = lumTypedCount(jacn);
   const int dim = viewer->jacobianState;

@@ -20,7 +20,8 @@ public:
   // hides it); when the current Jacobian changed (computed here or by the keys J and j, or dropped), the
   // status line says which one is computed with its extrema, and the range edits take them.
   void updateDisplayBox();
-  // Counts, lists and, when `show`, shows the elements whose Jacobian lies in the typed range.
+  // Counts, lists and, when `show`, shows the elements whose Jacobian lies in the typed range. A range
+  // refused (a bound that is no number, a minimum above the maximum) is said and nothing else happens.
   void filterJac(bool show);
 
 public slots:

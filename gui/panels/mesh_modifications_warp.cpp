@@ -11,7 +11,6 @@
 
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
-#include "gui/panels/range_filter.h"
 #include "gui/typed_number.h"
 
 #include "lummsh/core/core.h"
@@ -66,7 +65,7 @@ void LumMeshModificationsPanel::applyWarpCrd() {
   LumObject *mesh = viewer->mesh;
   if (!mesh || viewer->warpField < 1) return;
   setWarpscalingparam();
-  lum_Printf("  Warp with vector field %d with scaling %f \n", viewer->warpField, viewer->warpScale);
+  lum_Printf("  Warp with vector field %d with scaling %g \n", viewer->warpField, viewer->warpScale);
   LumStatus status{};
   int nbrEnt = 0, fieldTyp = 0, iteration = 0, degree = 0, nbrNod = 0;
   double time = 0;
@@ -168,7 +167,7 @@ void LumMeshModificationsPanel::setWarpscalingparam() {
   if (lumReadTypedReal(viewer->terminal, {"Scale Factor Warp"}, text, &scale))
     viewer->warpScale = scale;
   else
-    warpScaleEdi->setText(lumShortNumber(viewer->warpScale)); // the scaling in force, as the refresh shows it
+    warpScaleEdi->setText(lumExactNumber(viewer->warpScale)); // the scaling in force, as the refresh shows it
 }
 
 void LumMeshModificationsPanel::setwarpithSolBox() {
@@ -190,7 +189,7 @@ void LumMeshModificationsPanel::setwarpithSolBox() {
       warpithSolBox->setCurrentIndex(i);
       break;
     }
-  warpScaleEdi->setText(lumShortNumber(viewer->warpScale));
+  warpScaleEdi->setText(lumExactNumber(viewer->warpScale));
 }
 
 void LumMeshModificationsPanel::enableWarpWidgets() {

@@ -83,12 +83,7 @@ void LumPanel::readCheckState(int state, bool &flag, const char *menu) {
 }
 
 QString LumPanel::planeCoefficientText(double value) {
-  const float f = static_cast<float>(value);
-  for (int digits = 6; digits < 9; digits++) {
-    const QString text = QString::number(static_cast<double>(f), 'g', digits);
-    if (static_cast<float>(text.toDouble()) == f) return text;
-  }
-  return QString::number(static_cast<double>(f), 'g', 9);
+  return lumExactNumber(static_cast<float>(value));
 }
 
 bool LumPanel::readPlaneEdits(const std::array<QLumLineEdit *, 4> &edits, double plane[4], bool valid[4]) {

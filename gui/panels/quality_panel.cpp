@@ -100,7 +100,7 @@ void LumQualityPanel::updateDisplayBox() {
 }
 
 void LumQualityPanel::enableRange() {
-  lumEnableRange(qal1Min, qal1Max, qal1n, viewer->qualMin, viewer->qualMax);
+  lumEnableRange(qal1Min, qal1Max, qal1n, viewer->qualMin, viewer->qualMax, kQualityTolerance);
 }
 
 void LumQualityPanel::reportExtrema() {

@@ -16,12 +16,16 @@ int lumTypedCount(const QLineEdit *edit) {
 }
 
 LumTypedRange::LumTypedRange(LumViewerTerminal *pane, const char *title, const QLineEdit *minEdit,
-                             const QLineEdit *maxEdit, double tolerance) {
+                             const QLineEdit *maxEdit, double tolerance, Order order) {
   const QByteArray minName = QByteArray(title) + " min", maxName = QByteArray(title) + " max";
   double typed[2];
   if (!minEdit || !maxEdit || !lumReadTypedReal(pane, {minName.constData()}, minEdit->text(), &typed[0]) ||
       !lumReadTypedReal(pane, {maxName.constData()}, maxEdit->text(), &typed[1]))
     return;
+  if (order == MinNotAboveMax && typed[0] > typed[1]) {
+    lumRefuseTyped(pane, "#ERROR min given %g is greater than max given %g \n", typed[0], typed[1]);
+    return;
+  }
   valid = true;
   min = typed[0];
   max = typed[1];
@@ -33,10 +37,29 @@ QString lumShortNumber(double v) {
   return QString("%1").arg(v, 0, 'g', -1);
 }
 
-void lumEnableRange(QLineEdit *minEdit, QLineEdit *maxEdit, QLineEdit *countEdit, double lo, double hi) {
+namespace {
+// The text of an extremum written into a range edit: six significant digits, or as many more as it takes for
+// the band read back from it to hold the extremum with a margin of single-precision rounding (the values
+// filtered are rounded to single precision).
+QString boundText(double v, double tolerance, bool upper) {
+  if (!std::isfinite(v)) return lumShortNumber(v);
+  const double margin = std::fabs(v) * 1e-7;
+  for (int digits = 6; digits < 17; digits++) {
+    const QString text = QString::number(v, 'g', digits);
+    const double read = text.toDouble();
+    if (upper ? read + std::fabs(read) * tolerance >= v + margin
+              : read - std::fabs(read) * tolerance <= v - margin)
+      return text;
+  }
+  return lumExactNumber(v);
+}
+} // namespace
+
+void lumEnableRange(QLineEdit *minEdit, QLineEdit *maxEdit, QLineEdit *countEdit, double lo, double hi,
+                    double tolerance) {
   for (QLineEdit *edit : {minEdit, maxEdit, countEdit}) edit->setEnabled(true);
-  minEdit->setText(lumShortNumber(lo));
-  maxEdit->setText(lumShortNumber(hi));
+  minEdit->setText(boundText(lo, tolerance, false));
+  maxEdit->setText(boundText(hi, tolerance, true));
 }
 
 void lumShowSelectionCount(QLabel *label, const char *title, const char *what, int count,

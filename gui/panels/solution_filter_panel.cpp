@@ -215,7 +215,7 @@ void LumSolutionFilterPanel::launchSolMinMax() {
   viewer->renderOptions.SolOn = 1;
   viewer->solMax = -std::numeric_limits<double>::infinity();
   viewer->printSolutionExtrema();
-  lumEnableRange(solMin, solMax, soln, viewer->solMin, viewer->solMax);
+  lumEnableRange(solMin, solMax, soln, viewer->solMin, viewer->solMax, kSolutionTolerance);
   solnver->setEnabled(true);
   window->renderViewer(viewer);
 }
@@ -232,14 +232,10 @@ void LumSolutionFilterPanel::setPntSolFilOn(int state) {
 }
 
 bool LumSolutionFilterPanel::filterSol(bool show, LumObject *target) {
-  const LumTypedRange range(viewer->terminal, "Solution", solMin, solMax, kSolutionTolerance);
+  const LumTypedRange range(viewer->terminal, "Solution", solMin, solMax, kSolutionTolerance,
+                            LumTypedRange::MinNotAboveMax);
   if (!range.valid) return false;
   const int asked = target ? 0 : lumTypedCount(soln), askedVertices = lumTypedCount(solnver);
-  if (range.min > range.max) {
-    lumRefuseTyped(viewer->terminal, "#ERROR min given %g is greater than max given %g \n", range.min,
-                   range.max);
-    return false;
-  }
   LumObject *mesh = viewer->mesh;
   LumStatus status{};
   int nv = 0, dim = 3;

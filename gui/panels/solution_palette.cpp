@@ -150,7 +150,7 @@ bool LumSolutionPanel::readPaletteEdits(const PaletteEdits &edits) {
 
 void LumSolutionPanel::showLevelInForce(const PaletteEdits &edits, int i) {
   if (const LumDrawPalette *palette = viewer->solutionPalette)
-    edits[i]->setText(lumShortNumber(palette->levels[i]));
+    edits[i]->setText(lumExactNumber(palette->levels[i]));
 }
 
 void LumSolutionPanel::setCutoffVal() {
@@ -169,7 +169,7 @@ bool LumSolutionPanel::readCutoffEdits(QLineEdit *below, QLineEdit *above) {
   // An infinite cut-off is no cut-off: the refresh shows the default ones as "-inf" and "inf".
   for (int i = 0; i < 2; i++)
     if (!lumReadTypedFloat(viewer->terminal, fields[i].name, fields[i].edit->text(), &typed[i], true)) {
-      fields[i].edit->setText(lumShortNumber(viewer->renderOptions.*fields[i].inForce));
+      fields[i].edit->setText(lumExactNumber(static_cast<float>(viewer->renderOptions.*fields[i].inForce)));
       return false;
     }
   cutoffValues = typed;
@@ -199,13 +199,31 @@ void LumSolutionPanel::applyCutoffs(QLineEdit *belowEdit, QLineEdit *aboveEdit) 
 // --- The palette's levels ---
 
 bool LumSolutionPanel::applyTypedLevels(const PaletteEdits &edits) {
-  if (!readPaletteEdits(edits)) return false;
+  return readPaletteEdits(edits) && applyReadLevels(edits);
+}
+
+bool LumSolutionPanel::applyReadLevels(const PaletteEdits &edits) {
   if (applyLevels()) return true;
   if (const LumDrawPalette *palette = viewer->solutionPalette) {
-    writePaletteEdits(edits, palette->levels);
+    for (int i = 0; i < 5; i++) showLevelInForce(edits, i);
     std::copy(palette->levels, palette->levels + 5, palLevels.begin());
   }
   return false;
+}
+
+void LumSolutionPanel::updateTypedLevels(const PaletteEdits &edits) {
+  if (!readPaletteEdits(edits)) return;
+  // Levels that every palette they would reach holds already: nothing to update, and "Save Palette" stays
+  // as it is (the edits show the levels in force after a refusal, or when left as the refresh wrote them).
+  auto holds = [this](const LumMeshViewer *v) {
+    const LumDrawPalette *palette = v->solutionPalette;
+    return !palette ||
+           (palette->levelsSet && std::equal(palLevels.begin(), palLevels.end(), palette->levels));
+  };
+  bool held = viewer->solutionPalette && holds(viewer);
+  if (held && viewer->propSol)
+    window->forOtherWindows([&](LumMeshViewerWidget *w) { held = held && (!w->viewer || holds(w->viewer)); });
+  if (!held) applyReadLevels(edits);
 }
 
 bool LumSolutionPanel::applyLevels() {
@@ -236,7 +254,7 @@ bool LumSolutionPanel::applyLevels() {
 }
 
 void LumSolutionPanel::setUpdatePal() {
-  applyTypedLevels(palEdi);
+  updateTypedLevels(palEdi);
 }
 
 void LumSolutionPanel::writePaletteEdits(const PaletteEdits &edits, const float levels[5]) {

@@ -7,7 +7,7 @@
 
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
-#include "gui/panels/range_filter.h"
+#include "gui/typed_number.h"
 #include "lummsh/core/core.h"
 #include "lummsh/object/mesh_object.h"
 #include "render/colormaps.h"
@@ -390,9 +390,10 @@ void LumSolutionPanel::updateWidgetSol() {
   check(HideSolSurfOnBox, o.HideSolSurfOn);
   check(HideSolVolOnBox, o.HideSolVolOn);
   if (const LumDrawPalette *palette = viewer->solutionPalette; palette && viewer->solutionShown) {
-    for (int i = 0; i < 5; i++) palEdi[i]->setText(lumShortNumber(palette->levels[i]));
-    CutoffBelowEdi->setText(lumShortNumber(o.CutoffBelowVal));
-    CutoffAboveEdi->setText(lumShortNumber(o.CutoffAboveVal));
+    // As the edits read them back: a button that reads them applies the values in force.
+    for (int i = 0; i < 5; i++) palEdi[i]->setText(lumExactNumber(palette->levels[i]));
+    CutoffBelowEdi->setText(lumExactNumber(static_cast<float>(o.CutoffBelowVal)));
+    CutoffAboveEdi->setText(lumExactNumber(static_cast<float>(o.CutoffAboveVal)));
     nbrIsoBox->setValue(palette->nbrIso);
     check(UsePalBox, palette->userFixed);
   }

@@ -6,6 +6,7 @@
 #include "gui/lum_widgets.h"
 #include "gui/mesh_viewer_widget.h"
 #include "gui/panels/state_manager_panel.h"
+#include "gui/typed_number.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -15,10 +16,6 @@ namespace {
 
 Qt::CheckState checkState(bool on) {
   return on ? Qt::Checked : Qt::Unchecked;
-}
-
-QString numberText(double v) {
-  return QString("%1").arg(v, 0, 'g', -1);
 }
 
 } // namespace
@@ -86,10 +83,10 @@ void LumStateManagerPanel::refreshControls() {
   compVecStateBox->setCurrentIndex(viewer->vecComp + 1);
 
   if (const LumDrawPalette *palette = viewer->solutionPalette; palette && viewer->solutionShown) {
-    for (int i = 0; i < 5; i++) palStateEdi[i]->setText(numberText(palette->levels[i]));
+    for (int i = 0; i < 5; i++) palStateEdi[i]->setText(lumExactNumber(palette->levels[i]));
     setStatePalette();
-    CutoffBelowStateEdi->setText(numberText(o.CutoffBelowVal));
-    CutoffAboveStateEdi->setText(numberText(o.CutoffAboveVal));
+    CutoffBelowStateEdi->setText(lumExactNumber(static_cast<float>(o.CutoffBelowVal)));
+    CutoffAboveStateEdi->setText(lumExactNumber(static_cast<float>(o.CutoffAboveVal)));
     setCutoffStateVal();
     UsePalStateBox->setCheckState(checkState(palette->userFixed));
   }

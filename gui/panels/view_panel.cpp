@@ -7,7 +7,8 @@
 // Translation, field of view and the rotations from angles or presets reach every linked window (later ones
 // first, then earlier ones, whatever the propagation preferences); centre, typed quaternion and axis stay in
 // this window. A typed quaternion is applied as typed, not normalised, except an all-zero one, which the
-// scene refuses. After a refusal the fields show the view in force again.
+// scene refuses. After a refusal the fields show the view in force again, in numbers that read back as that
+// view: leaving a field or typing Return in it then keeps this view as it is.
 #include "gui/panels/view_panel.h"
 #include "gui/lum_widgets.h"
 
@@ -22,7 +23,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -32,22 +35,20 @@ const double kPi = 3.141592653589793, kHalfPi = 1.5707963267948966;
 // The slider's range: the square roots of 0.1 and 40.1.
 const double kNearFarMinimum = 0.31622776601683794, kNearFarMaximum = 6.332456079595025;
 
-// The numbers typed in a row of fields, each named "<row> <axis>" (a decimal comma is accepted). False after
-// the typed-number reader's refusal: a text that is no number, "nan" or "inf" would leave the view blank.
+// The numbers typed in a row of fields, each named "<row> <axis>" (a decimal comma is accepted), within
+// single precision: the view keeps its rotation and translation in single precision, its centre in double.
+// False after the typed-number reader's refusal: a text that is no number, "nan" or "inf" would leave the
+// view blank.
 template <size_t N>
 bool rowValues(LumViewerTerminal *pane, const char *row, const char *axes,
                const std::array<const QLineEdit *, N> &fields, std::array<double, N> *values) {
   for (size_t i = 0; i < N; i++) {
     const QByteArray name = QByteArray(row) + ' ' + axes[i];
-    float v = 0;
-    if (!lumReadTypedFloat(pane, name.constData(), fields[i]->text(), &v)) return false;
-    (*values)[i] = v;
+    if (!lumReadTypedReal(pane, {name.constData(), true, -FLT_MAX, FLT_MAX}, fields[i]->text(),
+                          &(*values)[i]))
+      return false;
   }
   return true;
-}
-
-QString formatReal(double v) {
-  return QString("%1").arg(v, 0, 'g', -1);
 }
 
 // The preset views in quarter turns (pitch about y, yaw about z, roll about x), in button order x+, x-, y+,
@@ -221,15 +222,16 @@ void LumViewPanel::updateWidgetState() {
 
   WindowSize1Edi->setText(QString::number(viewer->width()));
   WindowSize2Edi->setText(QString::number(viewer->height()));
+  // Each value as its edit reads it back: leaving an edit applies the view as it is.
   QLineEdit *centre[3] = {Center1Edi, Center2Edi, Center3Edi};
-  for (int i = 0; i < 3; i++) centre[i]->setText(formatReal(viewer->rotationCenter[i]));
+  for (int i = 0; i < 3; i++) centre[i]->setText(lumExactNumber(viewer->rotationCenter[i]));
   const QVector3D t = viewer->trackball.translation();
   QLineEdit *translation[3] = {Trans1Edi, Trans2Edi, Trans3Edi};
-  for (int i = 0; i < 3; i++) translation[i]->setText(formatReal(t[i]));
+  for (int i = 0; i < 3; i++) translation[i]->setText(lumExactNumber(t[i]));
   const QQuaternion r = viewer->trackball.rotation();
   const double q[4] = {r.scalar(), r.x(), r.y(), r.z()};
   QLineEdit *rotation[4] = {Rot1Edi, Rot2Edi, Rot3Edi, Rot4Edi};
-  for (int i = 0; i < 4; i++) rotation[i]->setText(formatReal(q[i]));
+  for (int i = 0; i < 4; i++) rotation[i]->setText(lumExactNumber(static_cast<float>(q[i])));
   // quaternionToEuler gives the turns about x (roll), y (pitch) and z (yaw).
   const std::array<double, 3> e = quaternionToEuler(q);
   Ang1Edi->setValue(e[1] * 180 / kPi);
@@ -253,6 +255,13 @@ void LumViewPanel::setCenter() {
     updateWidgetState();
     return;
   }
+  // The centre in force (left as shown, or shown again after a refusal) changes nothing: applying it would
+  // also drop the translation and bring the plane centre to it.
+  if (std::equal(c.begin(), c.end(), viewer->rotationCenter)) return;
+  applyCenter(c);
+}
+
+void LumViewPanel::applyCenter(const std::array<double, 3> &c) {
   viewer->setRotationCenter(c.data());
   viewer->setSceneAndPlaneCenter(c.data());
   window->renderViewer(viewer);
@@ -266,6 +275,9 @@ void LumViewPanel::setRot() {
     return;
   }
   const QQuaternion rotation = toSinglePrecision(q);
+  // The rotation in force (left as shown, or shown again after a refusal) is kept as it is: set again, it
+  // would be turned once more by the trackball's rest and move the view by a rounding.
+  if (rotation == viewer->trackball.rotation()) return;
   const std::string refusal = LumSceneWindow::rotationRefusal(rotation);
   if (!refusal.empty()) {
     lumRefuseTyped(viewer->terminal, "%s", refusal.c_str());
@@ -366,10 +378,13 @@ void LumViewPanel::resetTrans() {
   if (!Trans1Edi || !Center1Edi) return;
   for (QLineEdit *field : {Trans1Edi, Trans2Edi, Trans3Edi}) field->setText("0.");
   setTrans();
-  setCenter();
   std::array<double, 3> c;
-  if (rowValues<3>(viewer->terminal, "Center", "xyz", {Center1Edi, Center2Edi, Center3Edi}, &c))
-    viewer->setSceneCenter(c.data(), nullptr);
+  if (!rowValues<3>(viewer->terminal, "Center", "xyz", {Center1Edi, Center2Edi, Center3Edi}, &c)) {
+    updateWidgetState();
+    return;
+  }
+  applyCenter(c);
+  viewer->setSceneCenter(c.data(), nullptr);
 }
 
 void LumViewPanel::setFovy(double value) {

@@ -4,6 +4,7 @@
 #include "gui/panels/panel.h"
 
 #include <QQuaternion>
+#include <array>
 
 class DoubleRangeSlider;
 class QLumDoubleSpinBox;
@@ -51,6 +52,8 @@ private:
   void setPresetView(int preset);
   // Rotation q here, then in every linked window.
   void rotateAllWindows(const QQuaternion &q);
+  // The scene's rotation centre, and the plane centre with it, at `c`; the translation goes.
+  void applyCenter(const std::array<double, 3> &c);
 
   QLumLineEdit *WindowSize1Edi = nullptr, *WindowSize2Edi = nullptr;
   QLumLineEdit *Center1Edi = nullptr, *Center2Edi = nullptr, *Center3Edi = nullptr;

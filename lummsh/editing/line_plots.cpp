@@ -250,8 +250,8 @@ public:
 
   // The opening lines; false (after the message) when there is nothing to sample.
   bool prepare(std::string *why, int *result) {
-    lum_Printf("  Point P1 %f %f %f \n", line_.P1[0], line_.P1[1], line_.P1[2]);
-    lum_Printf("  Point P2 %f %f %f \n", line_.P2[0], line_.P2[1], line_.P2[2]);
+    lum_Printf("  Point P1 %g %g %g \n", line_.P1[0], line_.P1[1], line_.P1[2]);
+    lum_Printf("  Point P2 %g %g %g \n", line_.P2[0], line_.P2[1], line_.P2[2]);
     LumStatus status{};
     crd_ = lum_GetCoordinatesArray(object_, &nbrVer_, &status);
     if (!crd_ || nbrVer_ < 1) {

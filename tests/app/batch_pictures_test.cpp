@@ -143,6 +143,15 @@ struct Picture {
   }
 };
 
+// The pixels of the top fifth of a picture that are not the white background: the colour bar and its labels
+// when there is one.
+int barRegionInk(const QImage &image) {
+  int ink = 0;
+  for (int y = 0; y < image.height() / 5; y++)
+    for (int x = 0; x < image.width(); x++) ink += image.pixel(x, y) != qRgb(255, 255, 255);
+  return ink;
+}
+
 bool near(const QColor &a, const QColor &b, int tolerance) {
   return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
          std::abs(a.blue() - b.blue()) <= tolerance;
@@ -316,10 +325,67 @@ TEST_F(BatchPictures, AMeshWithoutFieldAfterAFieldHasNoColourBar) {
     const Picture bare = picture("bare.png");
     ASSERT_FALSE(bare.image.isNull());
     EXPECT_GT(bare.square.width(), 100);
-    int barPixels = 0;
-    for (int y = 0; y < bare.image.height() / 5; y++)
-      for (int x = 0; x < bare.image.width(); x++) barPixels += bare.image.pixel(x, y) != qRgb(255, 255, 255);
-    EXPECT_EQ(barPixels, 0);
+    EXPECT_EQ(barRegionInk(bare.image), 0);
+  }
+}
+
+// The mesh's two squares as boundary polygons.
+std::string polygonMeshText() {
+  std::string text = "MeshVersionFormatted 2\nDimension 2\nVertices\n6\n";
+  for (const Point &p : kVertices) text += number(p.x) + " " + number(p.y) + " 0\n";
+  return text + "BoundaryPolygonHeaders\n2\n1 1\n5 2\nBoundaryPolygonVertices\n8\n1 2 3 4 2 5 6 3\nEnd\n";
+}
+
+// A colour bar is drawn only with a field that is shown, and then its colours are the field's. The mesh of
+// a line that reuses the loaded one takes the new solution's field on every face that shows fields, the
+// boundary polygons included; a new solution that no face shows (an edges-only mesh after its tensor field)
+// draws no bar, as the same line alone.
+TEST_F(BatchPictures, AColourBarIsDrawnOnlyWithAFieldShown) {
+  write("poly.mesh", polygonMeshText());
+  std::string edges = "MeshVersionFormatted 2\nDimension 2\nVertices\n6\n";
+  for (const Point &p : kVertices) edges += number(p.x) + " " + number(p.y) + " 0\n";
+  write("edges.mesh", edges + "Edges\n6\n1 2 1\n2 5 1\n5 6 1\n6 3 1\n3 4 1\n4 1 1\nEnd\n");
+  std::string tensor = "MeshVersionFormatted 2\nDimension 2\nSolAtVertices\n6\n1 3\n";
+  for (int i = 0; i < 6; i++) tensor += "1 0 " + std::to_string(i + 1) + "\n";
+  write("tensor.sol", tensor + "End\n");
+  write("tent.sol", fieldText(0, tent(1)));
+  write("huge.sol", fieldText(0, tent(-3e38)));
+  struct Row {
+    const char *name;
+    std::string list;  // its last line draws out.png
+    Fraction fraction; // empty: no colour bar
+  };
+  const Row rows[] = {
+      {"polygons with a vertex field", "poly.mesh tent.sol c.state out.png\n", tentFraction(1)},
+      {"polygons with a field of extreme values", "poly.mesh huge.sol c.state out.png\n",
+       tentFraction(-3e38)},
+      {"polygons with a new solution",
+       "poly.mesh tensor.sol c.state t.png\npoly.mesh tent.sol c.state out.png\n", tentFraction(1)},
+      {"edges with a new solution after their tensor field",
+       "edges.mesh tensor.sol c.state t.png\nedges.mesh tent.sol c.state out.png\n",
+       {}},
+      {"faces with a new solution after their tensor field",
+       "sq.mesh tensor.sol c.state t.png\nsq.mesh tent.sol c.state out.png\n", tentFraction(1)},
+      {"faces with a field after edges",
+       "edges.mesh tensor.sol c.state t.png\nsq.mesh tent.sol c.state out.png\n", tentFraction(1)},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    const Lumoq4Run run = images(r.list);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const Picture out = picture("out.png");
+    ASSERT_FALSE(out.image.isNull());
+    if (!r.fraction) {
+      EXPECT_EQ(barRegionInk(out.image), 0);
+      continue;
+    }
+    ASSERT_TRUE(out.valid());
+    for (const Point &p : kInside) {
+      const QColor seen = out.at(p.x, p.y), expected = out.barAt(r.fraction(p.x, p.y));
+      EXPECT_TRUE(near(seen, expected, 12))
+          << "at (" << p.x << ", " << p.y << "): " << seen.name().toStdString() << " for "
+          << expected.name().toStdString();
+    }
   }
 }
 

@@ -324,6 +324,56 @@ TEST_F(FilterPanelTest, ExactJacobianTwiceComputesOnceAndKeepsTheRange) {
   EXPECT_NE(text("jac1Min"), "5");
 }
 
+// A minimum typed above the maximum is refused as the solution filter refuses it: one line on standard
+// output and in the terminal pane, however often the range is read (filter, show, filter again), and nothing
+// else: no count, no listing, the status line as it was.
+TEST_F(FilterPanelTest, JacobianFilterRefusesAMinimumAboveTheMaximumOncePerTyping) {
+  open(1, kTets);
+  click("jacMinMaxBox");
+  w()->jacobianPanel->show();
+  lumtest::processEvents(100);
+  auto typeIn = [&](const char *name, const char *typed) {
+    QLumLineEdit *edit = control<QLumLineEdit>(w(), name);
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+  };
+  auto press = [&](const char *name) {
+    QTest::mouseClick(control<QLumPushButton>(w(), name), Qt::LeftButton);
+  };
+  const struct {
+    const char *min, *max, *line;
+  } ranges[] = {{"3", "2", "#ERROR min given 3 is greater than max given 2 \n"},
+                {"1e300", "2", "#ERROR min given 1e+300 is greater than max given 2 \n"},
+                {"2,5", "-1e-300", "#ERROR min given 2.5 is greater than max given -1e-300 \n"}};
+  for (const auto &r : ranges) {
+    SCOPED_TRACE(r.line);
+    typeIn("jac1Min", "-1e9");
+    typeIn("jac1Max", "1e9");
+    click("jacFilBox");
+    QStringList labels;
+    for (QLabel *l : w()->jacobianPanel->findChildren<QLabel *>()) labels << l->text();
+    w()->terminal.clear();
+    typeIn("jac1Min", r.min);
+    typeIn("jac1Max", r.max);
+    const std::string out = console([&] {
+      press("jacFilBox");
+      press("jacShowBox");
+      press("jacFilBox");
+    });
+    EXPECT_EQ(out, r.line);
+    std::string pane = r.line;
+    pane.erase(pane.find_last_not_of(" \n") + 1);
+    EXPECT_EQ(w()->terminal.toPlainText().toStdString(), pane);
+    QStringList after;
+    for (QLabel *l : w()->jacobianPanel->findChildren<QLabel *>()) after << l->text();
+    EXPECT_EQ(after, labels);
+  }
+  // A minimum equal to the maximum is a range.
+  typeIn("jac1Min", "2");
+  typeIn("jac1Max", "2");
+  EXPECT_NE(click("jacFilBox").find("  0 elements whose jacobian is between [2, 2]"), std::string::npos);
+}
+
 TEST_F(FilterPanelTest, CurvedTetrahedraListedAreTheInvertedOnes) {
   QFile fixture(QString(LUM_TEST_DATA) + "/gui/curved_tets.mesh");
   ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));

@@ -137,8 +137,7 @@ TEST_F(FrameRequests, TrackballStepAnnouncesNoStateChange) {
   EXPECT_EQ(states.count(), 0);
   EXPECT_GT(v->requestedFramesDrawn, requested);
   const QQuaternion q = v->trackball.rotation();
-  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "Rot1Edi")->text(),
-            QString("%1").arg(double(q.scalar()), 0, 'g', -1))
+  EXPECT_EQ(static_cast<float>(guitest::control<QLumLineEdit>(w, "Rot1Edi")->text().toDouble()), q.scalar())
       << "the view panel follows the camera";
   EXPECT_EQ(lineBox->isChecked(), lineOn) << "no full panel refresh ran";
 

@@ -67,7 +67,7 @@ TEST_F(WarpTest, EachWarpStartsFromTheSavedCoordinates) {
   emit fields->activated(1);
   EXPECT_EQ(v()->warpField, 2);
   setScale("2");
-  EXPECT_EQ(tick(true), "  Warp with vector field 2 with scaling 2.000000 \n");
+  EXPECT_EQ(tick(true), "  Warp with vector field 2 with scaling 2 \n");
   EXPECT_TRUE(v()->warpApplied);
   EXPECT_DOUBLE_EQ(x(2, 2), 2 + 2 * 0.4);
   EXPECT_DOUBLE_EQ(y(2, 2), 2 + 2 * 0.1);
@@ -224,6 +224,8 @@ TEST_F(WarpTest, AScalingThatOverflowsMovesNothing) {
     const char *scale = c.scale;
     setScale(scale);
     const std::string out = tick(true);
+    EXPECT_EQ(out.rfind(std::string("  Warp with vector field 2 with scaling ") + c.shown + " \n", 0), 0u)
+        << out;
     EXPECT_NE(out.find(std::string("%Warning: Warp: scaling ") + c.shown +
                        " moves vertices beyond single precision: nothing moves \n"),
               std::string::npos)

@@ -155,6 +155,31 @@ TEST_F(SolutionFilterTest, SurfaceMeshFiltersVerticesOnly) {
   EXPECT_EQ(listedVertices(out), (std::vector<int>{2, 4})) << out;
 }
 
+// The extrema written into the range edits read back as the extrema: filtering right after them selects
+// every vertex, those holding the extrema included, whatever their digits.
+TEST_F(SolutionFilterTest, TheExtremaWrittenIntoTheRangeSelectEveryVertex) {
+  const struct {
+    const char *field;
+    std::vector<int> vertices;
+  } fields[] = {
+      {"MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n4\n1 1\n1.2345651\n1.5\n2\n2.3456749\nEnd\n",
+       {1, 2, 3, 4}},
+      {"MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n4\n1 "
+       "1\n-2.3456749e20\n-1\n-0.5\n-0.12345651\nEnd\n",
+       {1, 2, 3, 4}},
+  };
+  for (const auto &f : fields) {
+    SCOPED_TRACE(f.field);
+    openWithFields(1, kSurface, f.field);
+    click("solMinMaxBox");
+    type("solnver", "10");
+    const std::string out = click("solFilBox");
+    EXPECT_EQ(listedVertices(out), f.vertices) << out;
+    guitest::closeQuietly(run);
+    run.clear();
+  }
+}
+
 TEST_F(SolutionFilterTest, VertexFieldOfTheWrongSizeCountsAsAbsent) {
   openWithFields(1, kTets, kTetFields);
   // The field claims fewer vertices than the mesh has: its values are not read.

@@ -81,6 +81,48 @@ TEST(TypedNumber, RealsAreOneFiniteNumberOrRefusedWithFieldAndText) {
             refusal("Cutoff below", "nan", "a number from -3.40282e+38 to 3.40282e+38, -inf or inf"));
 }
 
+// A value in force is shown as its reader reads it back: six significant digits where they do, else as
+// many as it takes (17 at most for a double, 9 for a value kept in single precision).
+TEST(TypedNumber, ValuesInForceAreShownAsTheyReadBack) {
+  const struct {
+    double value;
+    const char *shown;
+  } doubles[] = {{0.5, "0.5"},
+                 {-3, "-3"},
+                 {1e6, "1e+06"},
+                 {1e308, "1e+308"},
+                 {0.1, "0.1"},
+                 {INFINITY, "inf"},
+                 {-INFINITY, "-inf"},
+                 {1.0 / 3, "0.3333333333333333"},
+                 {1.2345678, "1.2345678"},
+                 {-2.5e-300, "-2.5e-300"},
+                 {0.1234567890123456789, "0.12345678901234568"}};
+  for (const auto &c : doubles) EXPECT_EQ(lumExactNumber(c.value).toStdString(), c.shown);
+  const struct {
+    float value;
+    const char *shown;
+  } floats[] = {{0.5f, "0.5"},
+                {0.1f, "0.1"},
+                {1.0f / 3, "0.33333334"},
+                {0.7071068f, "0.7071068"},
+                {FLT_MAX, "3.402823466e+38"},
+                {-1e-40f, "-9.99995e-41"}};
+  for (const auto &c : floats) EXPECT_EQ(lumExactNumber(c.value).toStdString(), c.shown);
+  // Every one reads back, through the reader of its precision, as the value itself.
+  float largest = 0;
+  EXPECT_TRUE(lumReadTypedFloat(nullptr, "X", lumExactNumber(-FLT_MAX), &largest));
+  EXPECT_EQ(largest, -FLT_MAX);
+  for (double v = 1e-7; v < 1e7; v *= 1.37) {
+    double d = 0;
+    float f = 0;
+    EXPECT_TRUE(lumReadTypedReal(nullptr, {"X"}, lumExactNumber(v), &d));
+    EXPECT_EQ(d, v);
+    EXPECT_TRUE(lumReadTypedFloat(nullptr, "X", lumExactNumber(static_cast<float>(-v)), &f));
+    EXPECT_EQ(f, static_cast<float>(-v));
+  }
+}
+
 TEST(TypedNumber, IntegersAreWholeBase10NumbersInRange) {
   int v = 0;
   EXPECT_TRUE(lumReadTypedInt(nullptr, "New reference", " -7 ", &v));

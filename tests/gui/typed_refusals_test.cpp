@@ -6,6 +6,7 @@
 #include "gui/mesh_viewer_widget.h"
 #include "gui/panels/panel.h"
 #include "gui_fixtures.h"
+#include "scene/camera.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -14,6 +15,8 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -283,6 +286,13 @@ TEST_F(TypedRefusals, EachRefusalIsPrintedInTheTerminalPane) {
          press("solFilBox:%1");
        },
        "#ERROR min given 1e+300 is greater than max given 0 \n"},
+      {"Jacobian filter minimum above maximum",
+       [&] {
+         set("cli:jac1Min:%1", "3");
+         set("cli:jac1Max:%1", "2");
+         press("jacFilBox:%1");
+       },
+       "#ERROR min given 3 is greater than max given 2 \n"},
       {"warp by a field that is no vector field",
        [&] {
          w()->viewer->warpField = 1;
@@ -378,6 +388,97 @@ TEST_F(TypedRefusals, EachRefusalIsPrintedInTheTerminalPane) {
     }
     EXPECT_EQ(std::vector<double>(mesh->crdVer, mesh->crdVer + coordinates.size()), coordinates);
     EXPECT_EQ(w()->viewer->mesh->Tri.nbr, 8);
+  }
+}
+
+// After a refusal the edit shows the value in force as it reads back: leaving the edit, or the button that
+// reads it, then applies that very value, whatever its digits. Nothing moves on the screen, and the palette
+// does not become one the user fixed.
+TEST_F(TypedRefusals, TheValueInForceShownAgainChangesNothing) {
+  LumMeshViewer *v = w()->viewer;
+  const std::array<double, 4> turn = quaternionFromEuler(0.3, -0.7, 1.1);
+  const QQuaternion rotation(static_cast<float>(turn[0]), static_cast<float>(turn[1]),
+                             static_cast<float>(turn[2]), static_cast<float>(turn[3]));
+  const QVector3D translation(0.123456789f, -0.0987654321f, 0);
+  const double centre[3] = {1.0123456789, 0.987654321, 0};
+  QQuaternion shownRotation; // as the view shows it, turned by the trackball's rest
+  const float levels[5] = {0.1234567f, 1.2345678f, 2.3456789f, 3.4567891f, 4.5678912f};
+  const double cutoff = 3.21987654f, scale = 0.123456789012345;
+  const struct {
+    const char *place;
+    std::function<void()> act;
+    std::function<bool()> inForce;
+  } rows[] = {
+      {"rotation, on Return and leaving it",
+       [&] {
+         enter("cli:Rot2Edi:%1", "abc");
+         leave("cli:Rot2Edi:%1");
+         leave("cli:Rot1Edi:%1");
+       },
+       [&] { return v->trackball.rotation() == shownRotation; }},
+      {"translation, on Return and leaving it",
+       [&] {
+         enter("cli:Trans1Edi:%1", "1e300");
+         leave("cli:Trans1Edi:%1");
+       },
+       [&] { return v->trackball.translation() == translation; }},
+      {"centre, on Return and leaving it",
+       [&] {
+         enter("cli:Center1Edi:%1", "x");
+         leave("cli:Center1Edi:%1");
+       },
+       [&] {
+         return std::equal(centre, centre + 3, v->rotationCenter) &&
+                v->trackball.translation() == translation;
+       }},
+      {"palette level, on Return, leaving it and Update Palette",
+       [&] {
+         enter("cli:pal2Edi:%1", "2x");
+         leave("cli:pal2Edi:%1");
+         press("updPalBox:%1");
+       },
+       [&] {
+         return std::equal(levels, levels + 5, v->solutionPalette->levels) &&
+                !v->solutionPalette->userFixed &&
+                named<QCheckBox>(":UsePalBox:%1")->checkState() == Qt::Unchecked;
+       }},
+      {"cut-off, on Return, leaving it and Update CutOff",
+       [&] {
+         enter("cli:CutoffAboveEdi:%1", "1e39");
+         leave("cli:CutoffAboveEdi:%1");
+         press("updCutOffBox:%1");
+       },
+       [&] { return v->renderOptions.CutoffAboveVal == cutoff; }},
+      {"warp scale, on Return and leaving it",
+       [&] {
+         enter("cli:warpScaleEdi:%1", "1y");
+         leave("cli:warpScaleEdi:%1");
+       },
+       [&] { return v->warpScale == scale; }},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.place);
+    console([&] {
+      v->trackball.setRotation(rotation);
+      v->trackball.setTranslation(translation);
+      std::copy(centre, centre + 3, v->rotationCenter);
+      v->solutionPalette->userFixed = false;
+      v->solutionPalette->setLevels(levels);
+      v->renderOptions.CutoffAboveOn = true;
+      v->renderOptions.CutoffAboveVal = cutoff;
+      v->warpScale = scale;
+      w()->updateWidgetState();
+      w()->updateWidgetSol();
+      w()->setwarpithSolBox();
+    });
+    shownRotation = v->trackball.rotation();
+    ASSERT_TRUE(r.inForce());
+    QImage before, after;
+    console([&] { before = lumtest::grabFrame(*v); });
+    console(r.act);
+    EXPECT_TRUE(r.inForce());
+    console([&] { after = lumtest::grabFrame(*v); });
+    EXPECT_EQ(lumtest::changedPixels(before, after), 0);
   }
 }
 

@@ -100,10 +100,9 @@ TEST_F(GuiTest, FieldsShowTheCameraAfterTheRefresh) {
   EXPECT_EQ(guitest::control<QLumLineEdit>(w, "Center3Edi")->text(), "3");
   EXPECT_EQ(guitest::control<QLumLineEdit>(w, "Trans1Edi")->text(), "0.5");
   EXPECT_EQ(guitest::control<QLumLineEdit>(w, "Trans3Edi")->text(), "-0.125");
-  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "Rot1Edi")->text(),
-            QString("%1").arg(double(q.scalar()), 0, 'g', -1));
-  EXPECT_EQ(guitest::control<QLumLineEdit>(w, "Rot4Edi")->text(),
-            QString("%1").arg(double(q.z()), 0, 'g', -1));
+  // The rotation as its fields read it back, in single precision.
+  EXPECT_EQ(static_cast<float>(guitest::control<QLumLineEdit>(w, "Rot1Edi")->text().toDouble()), q.scalar());
+  EXPECT_EQ(static_cast<float>(guitest::control<QLumLineEdit>(w, "Rot4Edi")->text().toDouble()), q.z());
   EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "Ang1Edi")->value(), 30);
   EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "Ang2Edi")->value(), -45);
   EXPECT_DOUBLE_EQ(guitest::control<QLumDoubleSpinBox>(w, "Ang3Edi")->value(), 60);

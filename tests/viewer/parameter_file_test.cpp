@@ -95,7 +95,10 @@ TEST_F(ParameterFile, ExamplesGiveTheirRecordAndConsoleLines) {
          EXPECT_EQ(p.vertexFieldIndex, 1);
          EXPECT_EQ(p.elementFieldIndex, 1);
        }},
-      {"warp field below 1", "warpvec 0 2.5\n", "   Ask Warp solution field 1 with scaling 2.500000\n",
+      {"warp scaling of the largest doubles", "warpvec 2 1e308\n",
+       "   Ask Warp solution field 2 with scaling 1e+308\n",
+       [](const LumParameterFile &p) { EXPECT_EQ(p.warpScale, 1e308); }},
+      {"warp field below 1", "warpvec 0 2.5\n", "   Ask Warp solution field 1 with scaling 2.5\n",
        [](const LumParameterFile &p) {
          EXPECT_EQ(p.warpField, 1);
          EXPECT_DOUBLE_EQ(p.warpScale, 2.5);
@@ -248,7 +251,7 @@ TEST_F(ParameterFile, ValuesOutOfRangeAreClampedSwappedOrRefused) {
        }},
       {"a warp scale of NaN", "warpvec 2 nan\n",
        "## ERROR: Lumoq: warpvec: nan refused: each value must be a finite number\n"
-       "   Ask Warp solution field 2 with scaling 1.000000\n",
+       "   Ask Warp solution field 2 with scaling 1\n",
        [](const LumParameterFile &p) { EXPECT_DOUBLE_EQ(p.warpScale, 1); }, 1},
       {"binary garbage", std::string("\x89PNG\r\n\x1a\n\x01\xff\xfe rest \x7f numberofsubisolines 3\n", 41),
        "## ERROR: Lumoq: default.lumoq is not a text file: nothing in it is read as a parameter file\n",

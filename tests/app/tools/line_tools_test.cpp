@@ -463,7 +463,7 @@ TEST_F(LineTools, ExtrWritesAClosedSectionWithItsFirstRowRepeated) {
   std::ofstream(path("planes.dat")) << "# one plane\ncutplaneequation 1 0 0 1 -0.5 reference 1 1 7\n";
   ToolResult r = runTool(runExtr, {"-extr", "-in", "box.mesh", "-dat", "planes.dat"});
   EXPECT_EQ(r.code, 0) << r.output;
-  EXPECT_NE(r.output.find("  Eq 0: 0.000000 0.000000 1.000000 -0.500000 \n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("  Eq 0: 0 0 1 -0.5 \n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find(" For Plane 0, number of surface entities cut = 8 \n"), std::string::npos);
   auto rows = tableRows(readText(path("sol_0.dat")));
   ASSERT_EQ(rows.size(), 9u);
@@ -486,7 +486,7 @@ TEST_F(LineTools, ExtrScalesDFromInchesAndSeparatesTwoCurves) {
   ToolResult r = runTool(runExtr, {"-extr", "-in", "box.mesh", "-dat", "p.dat", "-out", "res.dat"});
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_NE(r.output.find("  Values for cut plane are given in inches \n"), std::string::npos);
-  EXPECT_NE(r.output.find("  Eq 0: 1.000000 0.000000 0.000000 -0.012700 \n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("  Eq 0: 1 0 0 -0.0127 \n"), std::string::npos) << r.output;
   auto rows = tableRows(readText(path("res.dat_0.dat")));
   int separators = 0;
   for (const auto &row : rows) separators += isNaNRow(row);

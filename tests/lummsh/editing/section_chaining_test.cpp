@@ -95,9 +95,15 @@ TEST(LinePlots, NothingIsSampledWithoutAPlanarOrVolumeMeshOrWithoutVertices) {
   EXPECT_EQ(result, LUM_NOTHING_PLOTTED);
   EXPECT_EQ(
       printed([&] { result = PlotOverLine3D(empty.object, P1, P2, "never.dat"); }),
-      "  Point P1 0.000000 0.000000 0.000000 \n  Point P2 1.000000 0.000000 0.000000 \n"
+      "  Point P1 0 0 0 \n  Point P2 1 0 0 \n"
       "  ERROR: the segment crosses no element from side to side between P1 and P2: nothing written \n");
   EXPECT_EQ(result, LUM_NOTHING_PLOTTED);
+  // Far points are written short, as typed.
+  const double far1[3] = {-1e19, 0.5, 0}, far2[3] = {1e308, 0, -2.5e-300};
+  EXPECT_EQ(
+      printed([&] { result = PlotOverLine3D(empty.object, far1, far2, "never.dat"); }),
+      "  Point P1 -1e+19 0.5 0 \n  Point P2 1e+308 0 -2.5e-300 \n"
+      "  ERROR: the segment crosses no element from side to side between P1 and P2: nothing written \n");
   EXPECT_FALSE(std::ifstream("never.dat").good());
 }
 
