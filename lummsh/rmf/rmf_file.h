@@ -108,3 +108,7 @@ int RmfBeginKeyword(int64_t handle, int code, int64_t count, ...);
 int RmfGetLastError(int64_t handle);
 // The system's reason of the first failed write of a file opened for writing (an errno value; 0 when none).
 int RmfGetSystemError(int64_t handle);
+
+// Turns the mapped reads on or off for the files opened afterwards (on by default): with them off, ASCII
+// files are read through the stream's window alone, as a check of the mapped reads against it.
+void RmfAllowMappedReads(bool allow);

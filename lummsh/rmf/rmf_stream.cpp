@@ -1,6 +1,7 @@
 #include "lummsh/rmf/rmf_stream.h"
 
 #include "lummsh/rmf/rmf_ascii.h"
+#include "lummsh/rmf/rmf_file.h"
 
 #include "lummsh/core/core.h"
 

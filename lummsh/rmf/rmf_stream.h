@@ -125,7 +125,3 @@ private:
 
   bool gluedTextAfterRefill();
 };
-
-// Turns the mapped reads on or off for the files opened afterwards (on by default): with them off, ASCII
-// files are read through the stream's window alone, as a check of the mapped reads against it.
-void RmfAllowMappedReads(bool allow);

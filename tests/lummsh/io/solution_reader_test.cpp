@@ -2,7 +2,6 @@
 #include "solution_fixtures.h"
 
 #include "lummsh/rmf/rmf.h"
-#include "lummsh/rmf/rmf_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "lummsh/io/mesh_io.h"
 #include "lummsh/rmf/rmf_ascii.h"
 #include "lummsh/rmf/rmf_decimal.h"
+#include "lummsh/rmf/rmf_file.h"
 #include "lummsh/rmf/rmf_stream.h"
 #include "mesh_fixtures.h"
 
