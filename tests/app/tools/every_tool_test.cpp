@@ -121,7 +121,8 @@ TEST_P(EveryTool, MeshWithoutVertexIsRefused) {
 
 // A tool whose output mesh carries the mesh it reads names, after the statistics of each file read, every
 // keyword with lines that its output will not hold, once per file (also when it reads the file twice); the
-// other tools name none. Solution keywords may stand in a mesh file too (a vertex field, a curved edge field).
+// other tools name none. Solution keywords may stand in a mesh file too (a vertex field, a curved edge
+// field).
 TEST_P(EveryTool, NamesTheKeywordsItsOutputDoesNotHold) {
   std::vector<std::string> args = GetParam().args;
   if (std::find(args.begin(), args.end(), "cube6.meshb") == args.end())

@@ -111,6 +111,17 @@ std::string damaged(const std::string &data, bool swapped, size_t offset, int by
   return out;
 }
 
+// Reads of a named file into a fresh object, for tables of cases that give the operation per row.
+int readMesh(const char *name, LumStatus *status) {
+  Object mesh = newObject();
+  return lum_OpenMesh(mesh.get(), name, status);
+}
+int readSolution(const char *name, LumStatus *status) {
+  CountedObject object(3);
+  object.count(LUM_TYP_VER, 1);
+  return lum_OpenSolution(object.get(), name, status);
+}
+
 } // namespace
 
 // A FIFO, a device or a folder never blocks an open: reading and writing refuse them with a clear message.
@@ -124,15 +135,6 @@ TEST(HostileFiles, SpecialFilesAreRefusedWithoutBlocking) {
     std::string name;
     std::function<int(const char *, LumStatus *)> operation;
     std::string message;
-  };
-  auto readMesh = [](const char *name, LumStatus *status) {
-    Object mesh = newObject();
-    return lum_OpenMesh(mesh.get(), name, status);
-  };
-  auto readSolution = [](const char *name, LumStatus *status) {
-    CountedObject object(3);
-    object.count(LUM_TYP_VER, 1);
-    return lum_OpenSolution(object.get(), name, status);
   };
   auto writeMesh = [](const char *name, LumStatus *status) {
     return lum_WriteMesh(tetMesh().get(), name, status);
@@ -189,15 +191,6 @@ TEST(HostileFiles, FilesThatCannotBeOpenedNameTheSystemsReason) {
     std::string name;
     std::function<int(const char *, LumStatus *)> operation;
     std::string said; // the status message, or what was printed
-  };
-  auto readMesh = [](const char *name, LumStatus *status) {
-    Object mesh = newObject();
-    return lum_OpenMesh(mesh.get(), name, status);
-  };
-  auto readSolution = [](const char *name, LumStatus *status) {
-    CountedObject object(3);
-    object.count(LUM_TYP_VER, 1);
-    return lum_OpenSolution(object.get(), name, status);
   };
   auto readText = [](const char *name, LumStatus *) {
     return LumTextFile(lum_OpenTextFile(name)) ? LUM_SUCCESS : LUM_FAILURE;
