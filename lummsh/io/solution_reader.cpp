@@ -377,12 +377,12 @@ void ForEachReferenceString(int64_t file, int version, const std::string &name,
     index = index32;
     return ok;
   };
-  // After a read that failed: the ASCII line where it failed is named and skipped; true when the section goes
-  // on after it.
+  // After a read that failed: the ASCII line where it failed is named (unless it is a comment) and skipped;
+  // true when the section goes on after it.
   auto skipUnread = [&](const char *after) {
     char unread[72];
     const bool more = RmfSkipUnreadLine(file, RmfReferenceStrings, unread, sizeof unread);
-    if (unread[0]) warn(std::string("the line \"") + unread + "\" " + after);
+    if (unread[0] && unread[0] != '#') warn(std::string("the line \"") + unread + "\" " + after);
     return more;
   };
   for (int64_t read = 0; read < count;) {
