@@ -326,7 +326,18 @@ private:
   std::vector<Staged> staged_;
 };
 
+// The status of a solution name `name` none of whose files exists.
+void setMissing(LumStatus *status, const char *name) {
+  lum_SetStatus(status, "Cannot open solution file %s.[sol[b]]\n", CutFileNameAt(name, ".mesh").c_str());
+}
+
 } // namespace
+
+bool lum_SolutionMissing(const char *name, const LumStatus &status) {
+  LumStatus missing{};
+  setMissing(&missing, name);
+  return strcmp(status.message, missing.message) == 0;
+}
 
 std::vector<std::string> lum_SolutionFileCandidates(const char *name) {
   const std::string working = CutFileNameAt(name, ".mesh");
@@ -335,7 +346,6 @@ std::vector<std::string> lum_SolutionFileCandidates(const char *name) {
 }
 
 int64_t OpenSolutionFile(const char *name, int *version, int *dim, std::string *opened, LumStatus *status) {
-  const std::string working = CutFileNameAt(name, ".mesh");
   bool unreadable = false;
   int64_t file = OpenFirstReadable(lum_SolutionFileCandidates(name), "solution", version, dim, opened,
                                    &unreadable, status);
@@ -347,7 +357,7 @@ int64_t OpenSolutionFile(const char *name, int *version, int *dim, std::string *
   if (file) {
     WarnOfOpenedFile(file, *opened);
   } else if (!unreadable) {
-    lum_SetStatus(status, "Cannot open solution file %s.[sol[b]]\n", working.c_str());
+    setMissing(status, name);
   }
   return file;
 }
