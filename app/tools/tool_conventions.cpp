@@ -446,13 +446,8 @@ int ToolRun::readSolution(LumObject *object, const std::string &name, bool requi
   int code = lum_OpenSolution(object, name.c_str(), &status_);
   if (code != LUM_SUCCESS) {
     lum_Printf("  lum_OpenSolution failed error %3d : %s\n", code, status_.message);
-    // No file of the solution's names (the reader's "Cannot open solution file <name>.[sol[b]]"), as opposed
-    // to one that exists and cannot be opened or read.
-    const std::string message = status_.message, missingEnd = ".[sol[b]]\n";
-    const bool missing =
-        message.rfind("Cannot open solution file ", 0) == 0 && message.size() >= missingEnd.size() &&
-        message.compare(message.size() - missingEnd.size(), missingEnd.size(), missingEnd) == 0;
-    return missing && !required ? 0 : -1;
+    // No file of the solution's names, as opposed to one that exists and cannot be opened or read.
+    return lum_SolutionMissing(name.c_str(), status_) && !required ? 0 : -1;
   }
   lum_Printf("  %%%% %s OPENED\n", status_.detail);
   addOpenedInput(cutFileNameAt(name, ".mesh"), {"", ".solb", ".sol"});

@@ -326,7 +326,18 @@ private:
   std::vector<Staged> staged_;
 };
 
+// The status of a solution name `name` none of whose files exists.
+void setMissing(LumStatus *status, const char *name) {
+  lum_SetStatus(status, "Cannot open solution file %s.[sol[b]]\n", CutFileNameAt(name, ".mesh").c_str());
+}
+
 } // namespace
+
+bool lum_SolutionMissing(const char *name, const LumStatus &status) {
+  LumStatus missing{};
+  setMissing(&missing, name);
+  return strcmp(status.message, missing.message) == 0;
+}
 
 std::vector<std::string> lum_SolutionFileCandidates(const char *name) {
   const std::string working = CutFileNameAt(name, ".mesh");
@@ -335,7 +346,6 @@ std::vector<std::string> lum_SolutionFileCandidates(const char *name) {
 }
 
 int64_t OpenSolutionFile(const char *name, int *version, int *dim, std::string *opened, LumStatus *status) {
-  const std::string working = CutFileNameAt(name, ".mesh");
   bool unreadable = false;
   int64_t file = OpenFirstReadable(lum_SolutionFileCandidates(name), "solution", version, dim, opened,
                                    &unreadable, status);
@@ -347,7 +357,7 @@ int64_t OpenSolutionFile(const char *name, int *version, int *dim, std::string *
   if (file) {
     WarnOfOpenedFile(file, *opened);
   } else if (!unreadable) {
-    lum_SetStatus(status, "Cannot open solution file %s.[sol[b]]\n", working.c_str());
+    setMissing(status, name);
   }
   return file;
 }
@@ -377,12 +387,12 @@ void ForEachReferenceString(int64_t file, int version, const std::string &name,
     index = index32;
     return ok;
   };
-  // After a read that failed: the ASCII line where it failed is named and skipped; true when the section goes
-  // on after it.
+  // After a read that failed: the ASCII line where it failed is named (unless it is a comment) and skipped;
+  // true when the section goes on after it.
   auto skipUnread = [&](const char *after) {
     char unread[72];
     const bool more = RmfSkipUnreadLine(file, RmfReferenceStrings, unread, sizeof unread);
-    if (unread[0]) warn(std::string("the line \"") + unread + "\" " + after);
+    if (unread[0] && unread[0] != '#') warn(std::string("the line \"") + unread + "\" " + after);
     return more;
   };
   for (int64_t read = 0; read < count;) {

@@ -33,6 +33,10 @@ int lum_OpenSolution(LumObject *object, const char *name, LumStatus *status);
 int lum_OpenSolutionLibRmfio(LumObject *object, const char *name, LumStatus *status);
 // The file names the solution reader tries for `name`, in order (see lum_OpenSolutionLibRmfio).
 std::vector<std::string> lum_SolutionFileCandidates(const char *name);
+// Whether `status`, after a failed lum_OpenSolution of `name`, says that no file of its names exists ("Cannot
+// open solution file <name>.[sol[b]]", however the status cuts it), as opposed to one that exists and cannot
+// be opened or read. A message cut within the name cannot tell them apart: it is taken for a missing file.
+bool lum_SolutionMissing(const char *name, const LumStatus &status);
 
 // The records of one solution keyword whose header the caller has read (NbrTyp fields of the given types,
 // SolSiz values per line, `count` lines, degree and nbrNod of an HO keyword): a new list the caller owns, or

@@ -20,7 +20,8 @@ void PrintSolutionSizeWarning();
 // Calls `line` with the keyword code, the index and the text (cut at its first line end) of every
 // ReferenceStrings record of the file `name`, in file order. A line of an ASCII file that does not read as a
 // record (a name cut at a lone carriage return leaves its end on a line of its own) is named in a warning and
-// skipped, and the records after it are read; records that cannot be read at all are named in a warning.
+// skipped, and the records after it are read; a comment line is skipped without a warning. Records that
+// cannot be read at all are named in a warning.
 void ForEachReferenceString(int64_t file, int version, const std::string &name,
                             const std::function<void(int code, int index, const char *text)> &line);
 

@@ -224,8 +224,8 @@ TEST_F(HostileInput, FailedOrRefusedWritesKeepWhatWasThere) {
 }
 
 // An input that exists but cannot be opened (for want of permission) is named with the system's reason and
-// fails the run, where a missing one is only named: a mesh, a solution (which -convert would otherwise take
-// for absent and leave out) and a plane file.
+// fails the run, where a missing one is only named (whatever the length of its name): a mesh, a solution
+// (which -convert would otherwise take for absent and leave out) and a plane file.
 TEST_F(HostileInput, InputsThatCannotBeOpenedNameTheSystemsReason) {
   auto closed = [](const fs::path &file, const std::string &text) {
     write(file, text);
@@ -254,6 +254,18 @@ TEST_F(HostileInput, InputsThatCannotBeOpenedNameTheSystemsReason) {
        [](const fs::path &d, const Lumoq4ChildRun &) { EXPECT_FALSE(fs::exists(d / "a.meshb")); },
        "",
        true},
+      {"a mesh whose name is too long for the whole message about its missing solution",
+       [&](const fs::path &d) {
+         fs::create_directories(d / std::string(240, 'a') / std::string(240, 'b'));
+         write(d / std::string(240, 'a') / std::string(240, 'b') / "m.mesh", kCube);
+       },
+       "-transform -in " + std::string(240, 'a') + "/" + std::string(240, 'b') + "/m.mesh -sca 2 2 2",
+       false,
+       0,
+       {"  lum_OpenSolution failed error   2 : Cannot open solution file " + std::string(240, 'a')},
+       [](const fs::path &d, const Lumoq4ChildRun &) {
+         EXPECT_TRUE(fs::exists(d / std::string(240, 'a') / std::string(240, 'b') / "m.o.meshb"));
+       }},
       {"a plane file that cannot be opened",
        [&](const fs::path &d) { closed(d / "planes", "CutPlaneEquation 1\n1 0 0 -0.5\nEnd\n"); },
        "-extr -in m.mesh -dat planes",

@@ -97,7 +97,8 @@ TEST(SolutionReader, ReadsFieldsWithTimeIterationAndNames) {
 // A ReferenceStrings line that does not read as a record (the end of a name cut at a lone carriage return in
 // a file of LF lines, a word where the index belongs) is named in a warning and skipped, and the records
 // after it name their fields; records that the section does not hold are named too. None is lost in silence,
-// in a file mapped or read through the stream.
+// in a file mapped or read through the stream; comment lines, which hold no record, are passed over without a
+// warning.
 TEST(SolutionReader, ReferenceStringsThatDoNotReadAreNamedAndTheOthersRead) {
   ScratchDir dir;
   const std::string name = dir / "n.sol";
@@ -118,6 +119,8 @@ TEST(SolutionReader, ReferenceStringsThatDoNotReadAreNamedAndTheOthersRead) {
            "record 3 does not read\n"},
       {"fewer records than the count", "4\n62 1 a\n62 2 b\n", "a", "b",
        warning + "records 3 to 4 do not read\n"},
+      {"comment lines between the records and after the last",
+       "2\n62 1 a\n# the second name\n62 2 b\n# names end here\n", "a", "b", ""},
   };
   for (const Case &c : cases)
     for (bool mapped : {true, false}) {
