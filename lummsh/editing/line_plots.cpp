@@ -208,14 +208,15 @@ double differenceOfProducts(double a, double b, double c, double d) {
   return std::fma(a, b, -cd) - std::fma(c, d, -cd);
 }
 
-// The distance from X to the line through P1 and P2: |(X - P1) x (X - P2)| / |P2 - P1|, with the
+// The distance from X to the line through P1 and P2 in the first `dims` coordinates (x and y for a planar
+// mesh, whose elements the heights do not place): |(X - P1) x (X - P2)| / |P2 - P1|, with the
 // differences kept exactly and the products' cancellation computed without loss, so that it is known to a
 // few roundings of the distance itself plus about 1e-31 |X - P1| |X - P2| / |P2 - P1|: far finer than a
 // rounding of P1 or P2 when they lie far from X.
-double distanceToLine(const double P1[3], const double P2[3], const double X[3]) {
-  ExactDifference u[3], v[3];
+double distanceToLine(const double P1[3], const double P2[3], const double X[3], int dims) {
+  ExactDifference u[3] = {}, v[3] = {};
   double length2 = 0;
-  for (int d = 0; d < 3; d++) {
+  for (int d = 0; d < dims; d++) {
     u[d] = exactDifference(X[d], P1[d]), v[d] = exactDifference(X[d], P2[d]);
     const double D = P2[d] - P1[d];
     length2 += D * D;
@@ -472,7 +473,7 @@ private:
       std::copy(given[k], given[k] + 3, near_[k]);
       if (given[k][a] >= low && given[k][a] <= high) continue;
       stepAlongLine(P1, P2, a, planes[k], near_[k]);
-      const double distance = distanceToLine(P1, P2, near_[k]);
+      const double distance = distanceToLine(P1, P2, near_[k], dims);
       placed = placed && distance <= 1e-6 * extent;
       off = std::max(off, distance);
     }

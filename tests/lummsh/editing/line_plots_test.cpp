@@ -398,4 +398,32 @@ TEST_F(LinePlotChords, EndsTooFarToPlaceTheLineOnTheMeshAreRefused) {
   EXPECT_FALSE(plot.meshWritten);
 }
 
+// A planar mesh is sampled in x and y: far ends at heights far apart (their z known only to a rounding far
+// larger than the mesh) still place the line on it, and the rows are the crossings of the segment near the
+// mesh, with their values.
+TEST_F(LinePlotChords, FarEndsAtOtherHeightsStillCrossAPlanarMesh) {
+  PlanarSquare square(4, false);
+  struct Row {
+    const char *what;
+    Point C, u;    // the line C + s u in x and y
+    double z1, z2; // the heights of P1 and P2
+  };
+  const Row rows[] = {
+      {"along x, P2 high", {0, 0.3, 0}, {1, 0, 0}, 0, 1e11},
+      {"along x, both ends high", {0, 0.3, 0}, {1, 0, 0}, 2e11, 4e11},
+      {"oblique, P2 high", {0, 0, 0}, {1, 0.7, 0}, 0, 1e11},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    auto at = [&](double s, double z) { return Point{row.C[0] + s * row.u[0], row.C[1] + s * row.u[1], z}; };
+    const Plot nearPlot = plotInFolder(dir(), square.object, at(-2, 0), at(2, 0));
+    const Plot plot = plotInFolder(dir(), square.object, at(-1e12, row.z1), at(1e12, row.z2));
+    ASSERT_EQ(nearPlot.result, 0) << nearPlot.printed;
+    ASSERT_EQ(plot.result, 0) << plot.printed;
+    ASSERT_EQ(plot.rows.size(), nearPlot.rows.size()) << plot.printed;
+    for (size_t r = 0; r < plot.rows.size(); r++)
+      for (int c : {1, 2, 4}) EXPECT_NEAR(plot.rows[r][c], nearPlot.rows[r][c], 1e-8) << "row " << r;
+  }
+}
+
 } // namespace
