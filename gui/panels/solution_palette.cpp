@@ -199,31 +199,13 @@ void LumSolutionPanel::applyCutoffs(QLineEdit *belowEdit, QLineEdit *aboveEdit) 
 // --- The palette's levels ---
 
 bool LumSolutionPanel::applyTypedLevels(const PaletteEdits &edits) {
-  return readPaletteEdits(edits) && applyReadLevels(edits);
-}
-
-bool LumSolutionPanel::applyReadLevels(const PaletteEdits &edits) {
+  if (!readPaletteEdits(edits)) return false;
   if (applyLevels()) return true;
   if (const LumDrawPalette *palette = viewer->solutionPalette) {
     for (int i = 0; i < 5; i++) showLevelInForce(edits, i);
     std::copy(palette->levels, palette->levels + 5, palLevels.begin());
   }
   return false;
-}
-
-void LumSolutionPanel::updateTypedLevels(const PaletteEdits &edits) {
-  if (!readPaletteEdits(edits)) return;
-  // Levels that every palette they would reach holds already: nothing to update, and "Save Palette" stays
-  // as it is (the edits show the levels in force after a refusal, or when left as the refresh wrote them).
-  auto holds = [this](const LumMeshViewer *v) {
-    const LumDrawPalette *palette = v->solutionPalette;
-    return !palette ||
-           (palette->levelsSet && std::equal(palLevels.begin(), palLevels.end(), palette->levels));
-  };
-  bool held = viewer->solutionPalette && holds(viewer);
-  if (held && viewer->propSol)
-    window->forOtherWindows([&](LumMeshViewerWidget *w) { held = held && (!w->viewer || holds(w->viewer)); });
-  if (!held) applyReadLevels(edits);
 }
 
 bool LumSolutionPanel::applyLevels() {
@@ -254,7 +236,7 @@ bool LumSolutionPanel::applyLevels() {
 }
 
 void LumSolutionPanel::setUpdatePal() {
-  updateTypedLevels(palEdi);
+  applyTypedLevels(palEdi);
 }
 
 void LumSolutionPanel::writePaletteEdits(const PaletteEdits &edits, const float levels[5]) {

@@ -65,11 +65,6 @@ public:
   // The typed levels applied when they do not decrease; false (after a message) when they do, and the
   // edits show the palette kept.
   bool applyTypedLevels(const PaletteEdits &edits);
-  // The same for the levels already read into `palLevels`, the edits given for the palette kept.
-  bool applyReadLevels(const PaletteEdits &edits);
-  // "Update Palette": the typed levels applied as above, unless this palette and every linked one that the
-  // levels would reach hold them already; then nothing changes, "Save Palette" included.
-  void updateTypedLevels(const PaletteEdits &edits);
   // The same for the levels already read into `palLevels`.
   bool applyLevels();
   // The levels between the typed minimum and maximum, linear or logarithmic, into the edits and applied.

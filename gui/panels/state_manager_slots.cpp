@@ -239,7 +239,7 @@ void LumStateManagerPanel::setStatePalette() {
 }
 
 void LumStateManagerPanel::setUpdateStatePal() {
-  if (LumSolutionPanel *s = window->solutionPanel) s->updateTypedLevels(palStateEdi);
+  if (LumSolutionPanel *s = window->solutionPanel) s->applyTypedLevels(palStateEdi);
 }
 
 void LumStateManagerPanel::resetStatePal() {

@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <string>
 
 using guitest::console;
@@ -223,6 +224,36 @@ TEST_F(SolutionPanelRun, TypedLevelsAreReadWithCommasAndNeverApplyDecreasing) {
         EXPECT_EQ(levels(0), (std::array<float, 5>{0.5f, 1, 2, 3, 4}));
         EXPECT_EQ(levels(1), levels(0));
       }
+}
+
+// "Update Palette", in the solution panel or the state panel, fixes the levels the edits hold, those the
+// refresh wrote included: the palette keeps them for the next solution, here and in the linked windows.
+TEST_F(SolutionPanelRun, UpdatePaletteFixesTheLevelsShown) {
+  openFields(2);
+  for (LumMeshViewerWidget *w : run) w->viewer->propSol = 1;
+  const struct {
+    const char *button;
+    std::function<void()> press;
+  } buttons[] = {{"solution panel", [&] { panel(0)->setUpdatePal(); }},
+                 {"state panel", [&] { run[0]->statePanel->setUpdateStatePal(); }}};
+  for (const auto &b : buttons) {
+    SCOPED_TRACE(b.button);
+    console([&] {
+      run[0]->solAct->trigger();
+      panel(0)->resetPal();
+      for (LumMeshViewerWidget *w : run) {
+        w->updateWidgetState();
+        w->updateWidgetSol();
+      }
+    });
+    ASSERT_FALSE(run[0]->viewer->solutionPalette->userFixed);
+    const std::array<float, 5> shown = levels(0);
+    console(b.press);
+    EXPECT_EQ(levels(0), shown);
+    EXPECT_EQ(levels(1), shown);
+    for (LumMeshViewerWidget *w : run) EXPECT_TRUE(w->viewer->solutionPalette->userFixed);
+    EXPECT_EQ(panel(0)->UsePalBox->checkState(), Qt::Checked);
+  }
 }
 
 // "Interpolate Pal from Min/Max" reads the minimum and the maximum only: whatever the middle edits hold,

@@ -392,8 +392,7 @@ TEST_F(TypedRefusals, EachRefusalIsPrintedInTheTerminalPane) {
 }
 
 // After a refusal the edit shows the value in force as it reads back: leaving the edit, or the button that
-// reads it, then applies that very value, whatever its digits. Nothing moves on the screen, and the palette
-// does not become one the user fixed.
+// reads it, then applies that very value, whatever its digits: nothing moves on the screen.
 TEST_F(TypedRefusals, TheValueInForceShownAgainChangesNothing) {
   LumMeshViewer *v = w()->viewer;
   const std::array<double, 4> turn = quaternionFromEuler(0.3, -0.7, 1.1);
@@ -437,11 +436,7 @@ TEST_F(TypedRefusals, TheValueInForceShownAgainChangesNothing) {
          leave("cli:pal2Edi:%1");
          press("updPalBox:%1");
        },
-       [&] {
-         return std::equal(levels, levels + 5, v->solutionPalette->levels) &&
-                !v->solutionPalette->userFixed &&
-                named<QCheckBox>(":UsePalBox:%1")->checkState() == Qt::Unchecked;
-       }},
+       [&] { return std::equal(levels, levels + 5, v->solutionPalette->levels); }},
       {"cut-off, on Return, leaving it and Update CutOff",
        [&] {
          enter("cli:CutoffAboveEdi:%1", "1e39");

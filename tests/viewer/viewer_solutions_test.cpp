@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -367,17 +368,38 @@ TEST_F(ViewerSolutions, ShowingThePlaneCentreTwiceLeavesBothMarkers) {
   EXPECT_EQ(viewer->planeCenterObj->visible, centre);
 }
 
+// A solution that fails to open leaves the mesh without a field: its faces, boundary polygons included, lose
+// the colouring of the field before it, and the colour bar goes with it.
 TEST_F(ViewerSolutions, ASolutionThatFailsToOpenClearsTheSurfaceColouring) {
-  LumDrawObject *all =
-      viewer->surfaceObjects.value(LumSceneWindow::allReferencesSurfaceKey(LUM_TYP_TRI), nullptr);
-  ASSERT_NE(all, nullptr);
-  LumBufferObject *buffer = viewer->buffers.value(all, nullptr);
-  ASSERT_NE(buffer, nullptr);
-  EXPECT_NE(buffer->solPalette, nullptr);
+  writeFile("poly.mesh",
+            "MeshVersionFormatted 2\nDimension 3\nVertices\n4\n0 0 0 0\n1 0 0 0\n1 1 0 0\n0 1 0 0\n"
+            "BoundaryPolygonHeaders\n1\n1 1\nBoundaryPolygonVertices\n4\n1 2 3 4\nEnd\n");
   writeFile("short.sol", "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n3\n1 1\n0\n1\n2\nEnd\n");
-  const std::string out = capturedOutput([&] { viewer->loadSolution("short.sol"); });
-  EXPECT_NE(out.find("error"), std::string::npos) << out;
-  EXPECT_EQ(buffer->solPalette, nullptr) << out;
+  const struct {
+    const char *mesh;
+    std::function<LumDrawObject *()> faces;
+  } rows[] = {
+      {"m.mesh",
+       [&] {
+         return viewer->surfaceObjects.value(LumSceneWindow::allReferencesSurfaceKey(LUM_TYP_TRI), nullptr);
+       }},
+      {"poly.mesh", [&] { return viewer->polygonObjects.value(-11, nullptr); }},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.mesh);
+    capturedOutput([&] { viewer->displayMesh(r.mesh, "s0.sol", true); });
+    viewer->renderOptions.SolOn = 1;
+    LumDrawObject *all = r.faces();
+    ASSERT_NE(all, nullptr);
+    LumBufferObject *buffer = viewer->buffers.value(all, nullptr);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_NE(buffer->solPalette, nullptr);
+    EXPECT_TRUE(viewer->colourBarShown());
+    const std::string out = capturedOutput([&] { viewer->loadSolution("short.sol"); });
+    EXPECT_NE(out.find("error"), std::string::npos) << out;
+    EXPECT_EQ(buffer->solPalette, nullptr) << out;
+    EXPECT_FALSE(viewer->colourBarShown());
+  }
 }
 
 } // namespace
