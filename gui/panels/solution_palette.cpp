@@ -151,6 +151,8 @@ bool LumSolutionPanel::readPaletteEdits(const PaletteEdits &edits) {
 void LumSolutionPanel::showLevelInForce(const PaletteEdits &edits, int i) {
   if (const LumDrawPalette *palette = viewer->solutionPalette)
     edits[i]->setText(lumExactNumber(palette->levels[i]));
+  levelsShownAfterRefusal.first = edits[0];
+  for (int k = 0; k < 5; k++) levelsShownAfterRefusal.texts[k] = edits[k]->text();
 }
 
 void LumSolutionPanel::setCutoffVal() {
@@ -221,6 +223,7 @@ bool LumSolutionPanel::applyLevels() {
     std::copy(p, p + 5, v->solutionPalette->levels);
     v->solutionPalette->levelsSet = true;
   };
+  levelsShownAfterRefusal = {};
   apply(viewer);
   window->renderViewer(viewer);
   if (viewer->propSol) {
@@ -235,8 +238,16 @@ bool LumSolutionPanel::applyLevels() {
   return true;
 }
 
+void LumSolutionPanel::updateTypedLevels(const PaletteEdits &edits) {
+  // A text the user typed is modified, one a refusal or a refresh wrote is not.
+  bool asRefused = levelsShownAfterRefusal.first == edits[0];
+  for (int k = 0; k < 5 && asRefused; k++)
+    asRefused = !edits[k]->isModified() && edits[k]->text() == levelsShownAfterRefusal.texts[k];
+  if (!asRefused) applyTypedLevels(edits);
+}
+
 void LumSolutionPanel::setUpdatePal() {
-  applyTypedLevels(palEdi);
+  updateTypedLevels(palEdi);
 }
 
 void LumSolutionPanel::writePaletteEdits(const PaletteEdits &edits, const float levels[5]) {

@@ -65,6 +65,9 @@ public:
   // The typed levels applied when they do not decrease; false (after a message) when they do, and the
   // edits show the palette kept.
   bool applyTypedLevels(const PaletteEdits &edits);
+  // What Update Palette does: applyTypedLevels, but for edits that show the levels in force as a refusal
+  // left them, untouched since: the button then changes nothing ("Save Palette" included).
+  void updateTypedLevels(const PaletteEdits &edits);
   // The same for the levels already read into `palLevels`.
   bool applyLevels();
   // The levels between the typed minimum and maximum, linear or logarithmic, into the edits and applied.
@@ -87,6 +90,12 @@ public:
   // setCutoffVal.
   std::array<float, 5> palLevels{};
   std::array<float, 2> cutoffValues{};
+  // The texts of the edits that a refusal last showed the levels in force in (their first edit names the
+  // set); forgotten when levels are applied.
+  struct LevelsShownAfterRefusal {
+    const QLumLineEdit *first = nullptr;
+    std::array<QString, 5> texts;
+  } levelsShownAfterRefusal;
 
 public slots:
   void setcurSol();

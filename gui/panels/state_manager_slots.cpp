@@ -239,7 +239,7 @@ void LumStateManagerPanel::setStatePalette() {
 }
 
 void LumStateManagerPanel::setUpdateStatePal() {
-  if (LumSolutionPanel *s = window->solutionPanel) s->applyTypedLevels(palStateEdi);
+  if (LumSolutionPanel *s = window->solutionPanel) s->updateTypedLevels(palStateEdi);
 }
 
 void LumStateManagerPanel::resetStatePal() {

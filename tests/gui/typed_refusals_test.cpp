@@ -392,7 +392,8 @@ TEST_F(TypedRefusals, EachRefusalIsPrintedInTheTerminalPane) {
 }
 
 // After a refusal the edit shows the value in force as it reads back: leaving the edit, or the button that
-// reads it, then applies that very value, whatever its digits: nothing moves on the screen.
+// reads it, then applies that very value, whatever its digits: nothing moves on the screen, and the palette
+// does not become one the user fixed.
 TEST_F(TypedRefusals, TheValueInForceShownAgainChangesNothing) {
   LumMeshViewer *v = w()->viewer;
   const std::array<double, 4> turn = quaternionFromEuler(0.3, -0.7, 1.1);
@@ -436,7 +437,11 @@ TEST_F(TypedRefusals, TheValueInForceShownAgainChangesNothing) {
          leave("cli:pal2Edi:%1");
          press("updPalBox:%1");
        },
-       [&] { return std::equal(levels, levels + 5, v->solutionPalette->levels); }},
+       [&] {
+         return std::equal(levels, levels + 5, v->solutionPalette->levels) &&
+                !v->solutionPalette->userFixed &&
+                named<QCheckBox>(":UsePalBox:%1")->checkState() == Qt::Unchecked;
+       }},
       {"cut-off, on Return, leaving it and Update CutOff",
        [&] {
          enter("cli:CutoffAboveEdi:%1", "1e39");
