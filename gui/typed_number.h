@@ -22,6 +22,7 @@
 #include <array>
 #include <cfloat>
 #include <climits>
+#include <functional>
 
 // How a typed real is read: whether a decimal comma reads as a point, its range (bounds included), and
 // whether "inf" and "-inf" stand for no bound (the cut-off values, which the panels show that way).
@@ -47,6 +48,9 @@ bool lumReadTypedFloat(LumViewerTerminal *pane, const char *name, const QString 
 // kept, and read back, in single precision (lumReadTypedFloat). Infinities are "inf" and "-inf".
 QString lumExactNumber(double v);
 QString lumExactNumber(float v);
+// The 'g' text of `v` with the fewest significant digits, from six to sixteen, whose value as the readers
+// read it back `accept` takes; an empty text when none does.
+QString lumFewestDigits(double v, const std::function<bool(double read)> &accept);
 // Reads `text` as a base-10 integer from lo to hi into `*value`; false after the refusal line.
 bool lumReadTypedInt(LumViewerTerminal *pane, const char *name, const QString &text, int *value,
                      int lo = INT_MIN, int hi = INT_MAX);

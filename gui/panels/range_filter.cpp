@@ -44,14 +44,11 @@ namespace {
 QString boundText(double v, double tolerance, bool upper) {
   if (!std::isfinite(v)) return lumShortNumber(v);
   const double margin = std::fabs(v) * 1e-7;
-  for (int digits = 6; digits < 17; digits++) {
-    const QString text = QString::number(v, 'g', digits);
-    const double read = text.toDouble();
-    if (upper ? read + std::fabs(read) * tolerance >= v + margin
-              : read - std::fabs(read) * tolerance <= v - margin)
-      return text;
-  }
-  return lumExactNumber(v);
+  const QString text = lumFewestDigits(v, [&](double read) {
+    return upper ? read + std::fabs(read) * tolerance >= v + margin
+                 : read - std::fabs(read) * tolerance <= v - margin;
+  });
+  return text.isEmpty() ? lumExactNumber(v) : text;
 }
 } // namespace
 

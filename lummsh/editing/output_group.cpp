@@ -64,13 +64,6 @@ std::string shownFolder(const std::string &folder) {
   return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
 }
 
-// True when both paths ("" the working folder) lead to one folder.
-bool sameFolder(const std::string &a, const std::string &b) {
-  struct stat first, second;
-  return stat(a.empty() ? "." : a.c_str(), &first) == 0 && stat(b.empty() ? "." : b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 // Exclusive locks on folders for the length of a commit, on each folder's own descriptor (no lock file):
 // taken in the order of the folders' device and inode numbers, so that two commits never each hold a lock the
 // other waits for; released when the object goes, or by the system when the process ends.
@@ -307,7 +300,9 @@ bool LumOutputGroup::commit() {
     written.push_back(&s);
     // Named as the target names it, unless links lead elsewhere.
     const std::string folder = lum_FolderOf(s.placed), given = lum_FolderOf(s.target);
-    folders.push_back({folder, shownFolder(sameFolder(folder, given) ? given : folder)});
+    const bool same =
+        lum_SameFile(folder.empty() ? "." : folder.c_str(), given.empty() ? "." : given.c_str());
+    folders.push_back({folder, shownFolder(same ? given : folder)});
   }
   // No other group renames in these folders until this one is done; what was checked before the locks is
   // checked again under them.

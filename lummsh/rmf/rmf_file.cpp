@@ -165,13 +165,27 @@ bool findToken(RmfStream &stream, const char *word) {
   return false;
 }
 
+// The word that begins the line at `at`, the stream standing on it: a keyword of the table starts a section,
+// which ends the one being passed (whose end `openEnd` points to); any other word goes to the record of the
+// keywords outside the table.
+void scanLineStart(RmfFile *file, int64_t at, RmfUnknownKeywordScan &unknown, int64_t *&openEnd) {
+  char token[TOKEN_SIZE];
+  int code = 0;
+  if (!file->stream.readToken(token, sizeof token)) return;
+  if (!isKeywordText(token, &code)) return unknown.word(token, at);
+  if (openEnd) *openEnd = at;
+  RmfKeywordInfo section;
+  scanKeywordHeader(file, code, section, file->realWidth);
+  unknown.knownSection(code, at, section.lineCount);
+  openEnd = recordSection(file, code, std::move(section));
+}
+
 // A keyword is recognised only as the first token of a line, so that data (names in strings among them)
 // never starts a section; the rest of any other line is data or comment. Each section ends where the next
 // keyword begins.
 void scanAsciiStream(RmfFile *file) {
   RmfStream &stream = file->stream;
   RmfUnknownKeywordScan unknown(file);
-  char token[TOKEN_SIZE];
   int64_t *openEnd = nullptr; // the end of the section being passed
   while (stream.skipSpace()) {
     int c = stream.peek();
@@ -179,45 +193,22 @@ void scanAsciiStream(RmfFile *file) {
       stream.skipLine();
       continue;
     }
-    const int64_t at = stream.tell();
-    int code = 0;
-    if (!stream.readToken(token, sizeof token)) continue;
-    if (isKeywordText(token, &code)) {
-      if (openEnd) *openEnd = at;
-      RmfKeywordInfo section;
-      scanKeywordHeader(file, code, section, file->realWidth);
-      unknown.knownSection(code, at, section.lineCount);
-      openEnd = recordSection(file, code, std::move(section));
-    } else {
-      unknown.word(token, at);
-    }
+    scanLineStart(file, stream.tell(), unknown, openEnd);
   }
   unknown.finish();
 }
 
-// The same scan over the mapped file, looking only at the lines that begin with a letter. Each section
-// ends where the next keyword begins.
+// The same scan over the mapped file, looking only at the lines that begin with a letter.
 void scanAscii(RmfFile *file) {
   RmfStream &stream = file->stream;
   const char *data = stream.mapped();
   if (!data) return scanAsciiStream(file);
   RmfUnknownKeywordScan unknown(file);
-  char token[TOKEN_SIZE];
   int64_t *openEnd = nullptr; // the end of the section being passed
   for (int64_t at : RmfFindWordLines(data, stream.tell(), stream.size(), lum_IdleCores())) {
     if (at < stream.tell()) continue; // inside the header just read
     if (!stream.seek(at)) RmfFail(-25);
-    int code = 0;
-    if (!stream.readToken(token, sizeof token)) continue;
-    if (!isKeywordText(token, &code)) {
-      unknown.word(token, at);
-      continue;
-    }
-    if (openEnd) *openEnd = at;
-    RmfKeywordInfo section;
-    scanKeywordHeader(file, code, section, file->realWidth);
-    unknown.knownSection(code, at, section.lineCount);
-    openEnd = recordSection(file, code, std::move(section));
+    scanLineStart(file, at, unknown, openEnd);
   }
   unknown.finish();
   if (stream.shrank()) RmfFail(-48);

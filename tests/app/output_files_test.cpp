@@ -2,6 +2,7 @@
 // by a signal in the middle of a large write or of the renames, targets that cannot be replaced, other
 // users' files, and a full disk. Each case runs in a folder of its own; every file there is compared before
 // and after.
+#include "file_fixtures.h"
 #include "run_lumoq4.h"
 #include "tools/tool_fixtures.h"
 
@@ -489,11 +490,7 @@ BoundRun runLumoq4WithBinds(const std::string &args, const fs::path &dir,
     _exit(0);
   }
   close(channel[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
-    report.append(buffer, static_cast<size_t>(n));
-  close(channel[0]);
+  const std::string report = readToEnd(channel[0]);
   waitpid(child, nullptr, 0);
   if (report.empty() || report[0] == '?') {
     bound.why = report.empty() ? "the child ended without a word" : report.substr(1);

@@ -4,6 +4,7 @@
 // signal (nor on a sanitizer's report), and leaves beside its inputs only the files it announced (all of
 // them, when it succeeds).
 #include "../run_lumoq4.h"
+#include "file_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -111,25 +112,6 @@ void sanitizerReportsExitWith86() {
   (void)set;
 }
 
-// A private folder for the runs of one test, removed with everything in it.
-class PrivateFolder {
-public:
-  PrivateFolder() {
-    std::string pattern = (fs::temp_directory_path() / "lum_corpus_XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~PrivateFolder() {
-    std::error_code error;
-    if (!path_.empty()) fs::remove_all(path_, error);
-  }
-  PrivateFolder(const PrivateFolder &) = delete;
-  PrivateFolder &operator=(const PrivateFolder &) = delete;
-  const fs::path &path() const { return path_; }
-
-private:
-  fs::path path_;
-};
-
 } // namespace
 
 class FuzzCorpusRuns : public testing::TestWithParam<CorpusTool> {};
@@ -137,15 +119,14 @@ class FuzzCorpusRuns : public testing::TestWithParam<CorpusTool> {};
 TEST_P(FuzzCorpusRuns, EndWithoutSignalAndLeaveOnlyAnnouncedFiles) {
   const CorpusTool &tool = GetParam();
   sanitizerReportsExitWith86();
-  PrivateFolder folder;
-  ASSERT_FALSE(folder.path().empty()) << "no private temporary folder";
+  const ScratchDir folder; // the runs' folders, removed with everything in them
   const std::vector<fs::path> corpus = corpusFiles();
   ASSERT_FALSE(corpus.empty());
   for (const fs::path &file : corpus) {
     const bool binary = file.extension() == ".meshb";
     const std::string mesh = tool.stem + std::string(binary ? ".meshb" : ".mesh");
     const std::string sol = tool.stem + std::string(binary ? ".solb" : ".sol");
-    const fs::path dir = folder.path() / file.filename();
+    const fs::path dir = folder / file.filename().string();
     fs::create_directory(dir);
     fs::copy_file(file, dir / mesh);
     fs::copy_file(file, dir / sol);

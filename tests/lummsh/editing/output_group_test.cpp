@@ -469,11 +469,7 @@ TEST(OutputGroup, AFolderThatCannotBeReadIsSaidToGoUnlocked) {
     _exit(committed ? 0 : 1);
   }
   close(report[1]);
-  std::string out;
-  char buffer[4096];
-  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
-    out.append(buffer, static_cast<size_t>(n));
-  close(report[0]);
+  const std::string out = readToEnd(report[0]);
   int status = 0;
   waitpid(child, &status, 0);
   chmod(folder.c_str(), 0755);
