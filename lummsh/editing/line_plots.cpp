@@ -34,13 +34,14 @@ namespace {
 // size are one point.
 constexpr double kSlack = 1e-9;
 
-// The line P1 + t D, in the coordinates that count (x and y for a planar mesh).
+// The line P1 + t D, in the coordinates that count (x and y for a planar mesh, which is cut in its own
+// plane: the heights of P1 and P2 neither place the crossings nor size their tolerances).
 struct Line {
   const double *P1, *P2;
   double D[3];
   int dims;
   double length2, length;
-  double scale;    // the largest coordinate of P1 and P2
+  double scale;    // the largest coordinate of P1 and P2 that counts
   double roundoff; // the rounding of a point on the segment, in t
 };
 
@@ -52,7 +53,8 @@ Line lineThrough(const double P1[3], const double P2[3], int dims) {
   double scale = 0;
   for (int d = 0; d < 3; d++) {
     line.D[d] = P2[d] - P1[d];
-    if (d < dims) line.length2 += line.D[d] * line.D[d];
+    if (d >= dims) continue;
+    line.length2 += line.D[d] * line.D[d];
     scale = std::max({scale, std::fabs(P1[d]), std::fabs(P2[d])});
   }
   line.length = std::sqrt(line.length2);

@@ -29,6 +29,28 @@ QByteArray readAll(const QString &path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The unit square of 4 x 4 cells, two triangles each, in the plane (Dimension 2), and the field x + 2 y at
+// its vertices.
+void writeSquare(const QTemporaryDir &folder) {
+  QString mesh = "MeshVersionFormatted 2\nDimension 2\nVertices\n25\n", field;
+  for (int j = 0; j <= 4; j++)
+    for (int i = 0; i <= 4; i++) {
+      mesh += QString("%1 %2 0\n").arg(i / 4.0).arg(j / 4.0);
+      field += QString("%1\n").arg(i / 4.0 + j / 2.0);
+    }
+  mesh += "Triangles\n32\n";
+  for (int j = 0; j < 4; j++)
+    for (int i = 0; i < 4; i++) {
+      const int a = 1 + i + 5 * j;
+      mesh += QString("%1 %2 %3 1\n%1 %3 %4 1\n").arg(a).arg(a + 1).arg(a + 6).arg(a + 5);
+    }
+  guitest::writeText(folder, "sq.mesh", (mesh + "End\n").toUtf8().constData());
+  guitest::writeText(folder, "sq.sol",
+                     ("MeshVersionFormatted 2\nDimension 2\nSolAtVertices\n25\n1 1\n" + field + "End\n")
+                         .toUtf8()
+                         .constData());
+}
+
 class PlotOverLineTest : public guitest::MeshRun {
 protected:
   // The windows of the run; the panel of the last one is used.
@@ -101,26 +123,52 @@ TEST_F(PlotOverLineTest, ControlsCommaAndFill) {
   w->plotLinePanel->grab().save(QString::fromStdString(lumtest::artifactPath("plot_over_line_panel.png")));
 }
 
+// The panel writes what the tool writes on the same segment, each row on the segment in x and y: across a
+// planar square with P2 at a height far above it, then through the tetrahedra.
 TEST_F(PlotOverLineTest, ExtractWritesWhatTheToolWrites) {
-  typePoints({"0.05", "0.05", "0.05", "0.9", "0.9", "0.9"});
-  const std::string plotted = extract();
-  const QByteArray table = readAll(folder.filePath("plotline.dat"));
-  ASSERT_FALSE(table.isEmpty()) << plotted;
-  const QByteArray edges = readAll(folder.filePath("edges.mesh"));
-  EXPECT_FALSE(edges.isEmpty());
-
+  writeSquare(folder);
+  struct Case {
+    const char *mesh, *solution;
+    QStringList points;
+  };
+  const Case cases[] = {
+      {"sq.mesh", "sq.sol", {"-1", "0.3", "0", "2", "0.9", "1e13"}},
+      {"m.mesh", "m.sol", {"0.05", "0.05", "0.05", "0.9", "0.9", "0.9"}},
+  };
   QTemporaryDir other;
-  QFile::copy(folder.filePath("m.mesh"), other.filePath("m.mesh"));
-  QFile::copy(folder.filePath("m.sol"), other.filePath("m.sol"));
-  QProcess tool;
-  tool.setWorkingDirectory(other.path());
-  tool.start(QCoreApplication::applicationDirPath() + "/../app/lumoq4",
-             {"-plotline", "-in", "m.mesh", "-p1", "0.05", "0.05", "0.05", "-p2", "0.9", "0.9", "0.9", "-out",
-              "plotline"});
-  ASSERT_TRUE(tool.waitForFinished(60000));
-  EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardOutput().constData();
-  EXPECT_EQ(readAll(other.filePath("plotline.dat")), table);
-  EXPECT_EQ(readAll(other.filePath("edges.mesh")), edges);
+  QByteArray edges;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mesh);
+    console([&] { w->viewer->displayMesh(c.mesh, c.solution, true); });
+    typePoints(c.points);
+    const std::string plotted = extract();
+    const QByteArray table = readAll(folder.filePath("plotline.dat"));
+    ASSERT_FALSE(table.isEmpty()) << plotted;
+    edges = readAll(folder.filePath("edges.mesh"));
+    EXPECT_FALSE(edges.isEmpty());
+    const double x1 = c.points[0].toDouble(), y1 = c.points[1].toDouble();
+    const double dx = c.points[3].toDouble() - x1, dy = c.points[4].toDouble() - y1;
+    for (const QByteArray &line : table.split('\n')) {
+      const QList<QByteArray> row = line.simplified().split(' ');
+      if (row.size() < 5 || line.startsWith('#')) continue;
+      const double x = row[1].toDouble(), y = row[2].toDouble();
+      EXPECT_NEAR(((x - x1) * dy - (y - y1) * dx) / std::hypot(dx, dy), 0, 1e-12) << line.constData();
+    }
+
+    for (const char *file : {c.mesh, c.solution}) {
+      QFile::remove(other.filePath(file));
+      QFile::copy(folder.filePath(file), other.filePath(file));
+    }
+    QProcess tool;
+    tool.setWorkingDirectory(other.path());
+    tool.start(QCoreApplication::applicationDirPath() + "/../app/lumoq4",
+               QStringList{"-plotline", "-in", c.mesh, "-p1"} + c.points.mid(0, 3) + QStringList{"-p2"} +
+                   c.points.mid(3) + QStringList{"-out", "plotline"});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardOutput().constData();
+    EXPECT_EQ(readAll(other.filePath("plotline.dat")), table);
+    EXPECT_EQ(readAll(other.filePath("edges.mesh")), edges);
+  }
   // Both line meshes in version 2, read by Gmsh and meshio where they are installed.
   EXPECT_TRUE(edges.startsWith("MeshVersionFormatted 2\n")) << edges.constData();
   for (const QString &written : {folder.filePath("edges.mesh"), other.filePath("edges.mesh")}) {

@@ -124,10 +124,13 @@ TEST_F(LineTools, PlotAcrossElementsInterpolatesAndASingleElementGivesItsTwoRows
     size_t rows;
   };
   // Oblique across the square (crossing edges only), then a segment whose one crossed triangle has two
-  // crossings (the triangle holding P2 has one and gives no row).
+  // crossings (the triangle holding P2 has one and gives no row), then oblique with P2 at a height far above
+  // the square (its crossings those of the same ends at z = 0).
   const Case cases[] = {{{"-0.1", "0.13", "0"}, {"1.1", "0.77", "0"}, 0},
-                        {{"0.3", "-0.1", "0"}, {"0.6", "0.2", "0"}, 2}};
+                        {{"0.3", "-0.1", "0"}, {"0.6", "0.2", "0"}, 2},
+                        {{"-1", "0.3", "0"}, {"2", "0.9", "1e13"}, 4}};
   for (const Case &c : cases) {
+    SCOPED_TRACE(c.p2[2]);
     std::vector<std::string> args = {"-plotline", "-in", "sq", "-out", "cut.dat", "-p1"};
     args.insert(args.end(), c.p1.begin(), c.p1.end());
     args.push_back("-p2");
@@ -139,10 +142,15 @@ TEST_F(LineTools, PlotAcrossElementsInterpolatesAndASingleElementGivesItsTwoRows
       EXPECT_EQ(rows.size(), c.rows);
     }
     ASSERT_GE(rows.size(), 2u);
+    // Each row on the segment in x and y.
+    const double x1 = std::stod(c.p1[0]), y1 = std::stod(c.p1[1]), dx = std::stod(c.p2[0]) - x1,
+                 dy = std::stod(c.p2[1]) - y1;
     double previous = -1;
     for (const auto &row : rows) {
       ASSERT_FALSE(isNaNRow(row)) << "one chain has no separator";
-      EXPECT_NEAR(std::stod(row[4]), std::stod(row[1]), 1e-12);
+      const double x = std::stod(row[1]), y = std::stod(row[2]);
+      EXPECT_NEAR(((x - x1) * dy - (y - y1) * dx) / std::hypot(dx, dy), 0, 1e-12) << x << " " << y;
+      EXPECT_NEAR(std::stod(row[4]), x, 1e-12);
       EXPECT_GT(std::stod(row[0]), previous);
       previous = std::stod(row[0]);
     }

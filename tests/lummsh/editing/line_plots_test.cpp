@@ -316,10 +316,11 @@ TEST_F(LinePlotChords, FarEndsSampleTheSameCrossingsAsTheSegmentNearTheMesh) {
   }
 }
 
-// The distance from X to the line through P1 and P2, computed exactly (in rationals) and then rounded.
-double distanceToLine(const Point &X, const Point &P1, const Point &P2) {
+// The distance from X to the line through P1 and P2 in the first `dims` coordinates, computed exactly (in
+// rationals) and then rounded.
+double distanceToLine(const Point &X, const Point &P1, const Point &P2, int dims = 3) {
   mpq_class u[3], D[3];
-  for (int d = 0; d < 3; d++) u[d] = mpq_class(X[d]) - P1[d], D[d] = mpq_class(P2[d]) - P1[d];
+  for (int d = 0; d < dims; d++) u[d] = mpq_class(X[d]) - P1[d], D[d] = mpq_class(P2[d]) - P1[d];
   mpq_class cross2 = 0, length2 = 0;
   for (int d = 0; d < 3; d++) {
     const int i = (d + 1) % 3, j = (d + 2) % 3;
@@ -398,31 +399,47 @@ TEST_F(LinePlotChords, EndsTooFarToPlaceTheLineOnTheMeshAreRefused) {
   EXPECT_FALSE(plot.meshWritten);
 }
 
-// A planar mesh is sampled in x and y: far ends at heights far apart (their z known only to a rounding far
-// larger than the mesh) still place the line on it, and the rows are the crossings of the segment near the
-// mesh, with their values.
+// A planar mesh is sampled in x and y: ends at heights far apart, near the mesh or far beyond it (their z
+// known only to a rounding far larger than the mesh, which neither places nor sizes its elements), give the
+// rows of the same ends at z = 0, the same points in x and y and the same values, each on the given line in x
+// and y (measured exactly): the crossings of the segment near the mesh along the same line.
 TEST_F(LinePlotChords, FarEndsAtOtherHeightsStillCrossAPlanarMesh) {
-  PlanarSquare square(4, false);
+  PlanarSquare square(4, false); // 32 triangles
   struct Row {
     const char *what;
     Point C, u;    // the line C + s u in x and y
+    double s1, s2; // where P1 and P2 lie on it
     double z1, z2; // the heights of P1 and P2
   };
   const Row rows[] = {
-      {"along x, P2 high", {0, 0.3, 0}, {1, 0, 0}, 0, 1e11},
-      {"along x, both ends high", {0, 0.3, 0}, {1, 0, 0}, 2e11, 4e11},
-      {"oblique, P2 high", {0, 0, 0}, {1, 0.7, 0}, 0, 1e11},
+      {"along x, P2 high, far ends", {0, 0.3, 0}, {1, 0, 0}, -1e12, 1e12, 0, 1e11},
+      {"along x, both ends high, far ends", {0, 0.3, 0}, {1, 0, 0}, -1e12, 1e12, 2e11, 4e11},
+      {"oblique, P2 high, far ends", {0, 0, 0}, {1, 0.7, 0}, -1e12, 1e12, 0, 1e11},
+      {"oblique, P2 at 1e13", {-1, 0.3, 0}, {3, 0.6, 0}, 0, 1, 0, 1e13},
+      {"oblique, P2 at 1e15", {-1, 0.3, 0}, {3, 0.6, 0}, 0, 1, 0, 1e15},
+      {"along x, ends at -1e12 and 1e12", {0, 0.51, 0}, {1, 0, 0}, -1, 2, -1e12, 1e12},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
     auto at = [&](double s, double z) { return Point{row.C[0] + s * row.u[0], row.C[1] + s * row.u[1], z}; };
+    const Point P1 = at(row.s1, row.z1), P2 = at(row.s2, row.z2);
     const Plot nearPlot = plotInFolder(dir(), square.object, at(-2, 0), at(2, 0));
-    const Plot plot = plotInFolder(dir(), square.object, at(-1e12, row.z1), at(1e12, row.z2));
+    const Plot flatPlot = plotInFolder(dir(), square.object, at(row.s1, 0), at(row.s2, 0));
+    const Plot plot = plotInFolder(dir(), square.object, P1, P2);
     ASSERT_EQ(nearPlot.result, 0) << nearPlot.printed;
+    ASSERT_EQ(flatPlot.result, 0) << flatPlot.printed;
     ASSERT_EQ(plot.result, 0) << plot.printed;
-    ASSERT_EQ(plot.rows.size(), nearPlot.rows.size()) << plot.printed;
-    for (size_t r = 0; r < plot.rows.size(); r++)
-      for (int c : {1, 2, 4}) EXPECT_NEAR(plot.rows[r][c], nearPlot.rows[r][c], 1e-8) << "row " << r;
+    ASSERT_EQ(flatPlot.rows.size(), nearPlot.rows.size()) << flatPlot.printed;
+    ASSERT_EQ(plot.rows.size(), flatPlot.rows.size()) << plot.printed;
+    for (size_t r = 0; r < plot.rows.size(); r++) {
+      const std::vector<double> &written = plot.rows[r];
+      const Point X = {written[1], written[2], written[3]};
+      EXPECT_LE(distanceToLine(X, P1, P2, 2), 1e-6) << "row " << r << " off the line";
+      for (int c : {1, 2, 4}) {
+        EXPECT_EQ(written[c], flatPlot.rows[r][c]) << "row " << r;
+        EXPECT_NEAR(written[c], nearPlot.rows[r][c], 1e-8) << "row " << r;
+      }
+    }
   }
 }
 
