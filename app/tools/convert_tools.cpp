@@ -174,9 +174,11 @@ void refuseCollisions(std::vector<ConvertInput> &inputs) {
 
 // Converts one input in an output group of its own: its mesh and its solution appear together, or nothing
 // of it when a step fails. A solution file that exists but is refused fails the input: its mesh is not
-// written alone.
-bool convertInput(int argc, char **argv, const ConvertInput &input, bool checkSurf) {
+// written alone. The commit waits for locked folders from the run's `lockWait`, shared by every input.
+bool convertInput(int argc, char **argv, const ConvertInput &input, bool checkSurf,
+                  LumOutputGroup::LockWait *lockWait) {
   ToolRun run(argc, argv, nullptr, {});
+  run.outputs().shareLockWait(lockWait);
   run.writesTheMeshesRead();
   for (const char *extension : kReadExtensions) run.addInput(input.name + std::string(extension));
   LumObjectPtr object = run.newObject();
@@ -246,6 +248,8 @@ int runConvert(int argc, char **argv, void (*usage)()) {
   // tell.
   std::map<std::pair<dev_t, ino_t>, const char *> made;
   std::map<CaseKey, std::pair<const std::string *, const char *>> madeSpellings;
+  // The run waits for locked folders at most LumOutputGroup::kLockWait in all, whatever its inputs.
+  LumOutputGroup::LockWait lockWait;
   auto outputsOf = [](const ConvertInput &input) {
     std::vector<const std::string *> outputs = {&input.mesh};
     if (input.solutionFile) outputs.push_back(&input.solution);
@@ -270,7 +274,7 @@ int runConvert(int argc, char **argv, void (*usage)()) {
       continue;
     }
     lum_Printf("Case of cgns file: %s\n", input.name);
-    if (!convertInput(argc, argv, input, checkSurf)) {
+    if (!convertInput(argc, argv, input, checkSurf, &lockWait)) {
       lum_Printf("  ERROR: nothing written for %s \n", input.name);
       failed.push_back(input.name);
     } else {

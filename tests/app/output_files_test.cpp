@@ -361,6 +361,73 @@ TEST_F(OutputFilesOfRuns, ARunNamesTheLockedFolderItWaitsFor) {
   }
 }
 
+// A run waits for locked folders at most 10 s in all, not 10 s per commit: -convert commits each input on
+// its own. Here the test holds d1 and d2 locked; a (in d1) waits until the test lets d1 go, b (in d2) waits
+// what is left of the 10 s and says how long that is, and c (in d2) gives up at once with the same error.
+TEST_F(OutputFilesOfRuns, ARunWaitsForLockedFoldersAtMostTenSecondsInAll) {
+  const fs::path dir = folder();
+  for (const char *input : {"d1/a", "d2/b", "d2/c"}) {
+    fs::create_directories((dir / input).parent_path());
+    fs::copy_file(dir / "wing.cgns.mesh", dir / (std::string(input) + ".cgns.mesh"));
+    fs::copy_file(dir / "wing.cgns.sol", dir / (std::string(input) + ".cgns.sol"));
+  }
+  const std::map<std::string, std::string> d2 = contents(dir / "d2");
+  int held[2];
+  for (int k = 0; k < 2; k++) {
+    held[k] = open((dir / (k ? "d2" : "d1")).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held[k], 0);
+    ASSERT_EQ(flock(held[k], LOCK_EX | LOCK_NB), 0);
+  }
+  int output[2];
+  ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+  const pid_t child = startLumoq4(dir, {"-convert", "-in", "d1/a.cgns", "d2/b.cgns", "d2/c.cgns"}, output[1]);
+  close(output[1]);
+  ASSERT_GT(child, 0);
+  std::string said;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto readUntil = [&](const std::string &text) {
+    char buffer[4096];
+    while ((text.empty() || said.find(text) == std::string::npos) &&
+           std::chrono::steady_clock::now() < deadline) {
+      pollfd ready = {output[0], POLLIN, 0};
+      if (poll(&ready, 1, 1000) <= 0) continue;
+      const ssize_t n = read(output[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      said.append(buffer, static_cast<size_t>(n));
+    }
+  };
+  readUntil("  %% Folder d1 is locked by another process: waiting for it (at most 10 s)\n");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  close(held[0]);
+  readUntil("");
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(output[0]);
+  close(held[1]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << said;
+  auto count = [&](const std::string &text) {
+    int n = 0;
+    for (size_t at = said.find(text); at != std::string::npos; at = said.find(text, at + 1)) n++;
+    return n;
+  };
+  EXPECT_EQ(count("  %% Folder d1 is locked by another process: waiting for it (at most 10 s)\n"), 1) << said;
+  // b's wait: the time left, once.
+  const std::string waitingForD2 = "  %% Folder d2 is locked by another process: waiting for it (at most ";
+  EXPECT_EQ(count(waitingForD2), 1) << said;
+  const size_t at = said.find(waitingForD2);
+  const double left = at == std::string::npos ? 10 : std::atof(said.c_str() + at + waitingForD2.size());
+  EXPECT_GT(left, 0) << said;
+  EXPECT_LT(left, 9.5) << said;
+  EXPECT_EQ(count("  ERROR: folder d2 is still locked by another process after 10 s: nothing written \n"), 2)
+      << said;
+  EXPECT_NE(said.find("  ERROR: 2 of 3 inputs could not be converted: d2/b.cgns d2/c.cgns \n"),
+            std::string::npos)
+      << said;
+  EXPECT_TRUE(fs::exists(dir / "d1/a.meshb")) << said;
+  EXPECT_TRUE(fs::exists(dir / "d1/a.solb")) << said;
+  EXPECT_EQ(contents(dir / "d2"), d2) << said;
+}
+
 // A FAT file system in an image file, mounted through FUSE with fusefat (as a user without root mounts a
 // stick's image) while the object lives; `unavailable` says why when it cannot be.
 class FatMount {
