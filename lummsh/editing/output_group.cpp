@@ -92,10 +92,10 @@ public:
   FolderLocks &operator=(const FolderLocks &) = delete;
 
   // Locks the folders, waiting for the locks that others hold at most what is left of `wait`, which each
-  // wait spends; `waiting` is told each such folder before its wait, after the line that names it. False,
-  // with the folder in *busy, when a lock is still held at the end of the wait.
+  // wait spends; `waiting` is told each such folder before its wait, after the line that names it (also
+  // added to *said). False, with the folder in *busy, when a lock is still held at the end of the wait.
   bool take(const std::vector<Folder> &folders, LumOutputGroup::LockWait &wait,
-            const std::function<void(const std::string &)> &waiting, std::string *busy) {
+            const std::function<void(const std::string &)> &waiting, std::string *said, std::string *busy) {
     struct Opened {
       dev_t device;
       ino_t inode;
@@ -144,6 +144,7 @@ public:
                                " is locked by another process: waiting for it (at most " + secondsText(left) +
                                " s)\n";
       lum_Printf("%s", line.c_str());
+      *said += line;
       if (waiting) waiting(*f.shown);
       bool taken = false;
       for (;;) {
@@ -208,8 +209,12 @@ int placementRefusal(const std::string &target, std::string *placed) {
   return fileOf(*placed).size() > lum_FileNameMax(lum_FolderOf(*placed)) ? ENAMETOOLONG : 0;
 }
 
+std::string refusalLine(const std::string &target, const char *reason) {
+  return "  ERROR: the output " + target + " could not be written: " + reason + " \n";
+}
+
 void printRefusal(const std::string &target, const char *reason) {
-  lum_Printf("  ERROR: the output %s could not be written: %s \n", target.c_str(), reason);
+  lum_Printf("%s", refusalLine(target, reason).c_str());
 }
 } // namespace
 
@@ -313,8 +318,11 @@ void LumOutputGroup::putBack(const std::vector<Replaced> &replaced) const {
 }
 
 bool LumOutputGroup::commit() {
+  failure_.clear();
+  std::string said; // what the commit printed about the locks
   auto fail = [&](const std::string &target, const char *reason) {
     printRefusal(target, reason);
+    failure_ = said + refusalLine(target, reason);
     discard();
     return false;
   };
@@ -336,10 +344,11 @@ bool LumOutputGroup::commit() {
   };
   FolderLocks locks;
   std::string busy;
-  if (!locks.take(folders, *lockWait_, waiting, &busy)) {
+  if (!locks.take(folders, *lockWait_, waiting, &said, &busy)) {
     const std::string error = "  ERROR: folder " + busy + " is still locked by another process after " +
                               FolderLocks::secondsText(lockWait_->bound()) + " s: nothing written \n";
     lum_Printf("%s", error.c_str());
+    failure_ = said + error;
     discard();
     return false;
   }

@@ -107,6 +107,10 @@ public:
   // spent, the commit removes every staged file and is false after "  ERROR: folder <folder> is still locked
   // by another process after 10 s: nothing written \n".
   bool commit();
+  // The lines that the last commit printed about why it wrote nothing (the folder it waited for and the
+  // error; a target that could not be replaced), for a window to show in its pane; empty after a commit that
+  // succeeded.
+  const std::string &failure() const { return failure_; }
   // Makes the commits of this group wait from `wait`, shared with the other groups of the run; it must
   // outlive the group.
   void shareLockWait(LockWait *wait) { lockWait_ = wait; }
@@ -162,5 +166,6 @@ private:
   bool hardLinks_ = true;
   LockWait ownLockWait_;
   LockWait *lockWait_ = &ownLockWait_;
+  std::string failure_;
   std::function<void(CommitStep, const std::string &)> commitHook_;
 };
