@@ -1,7 +1,7 @@
 # Debian packages the build and the tests need; sourced by run.sh and test.sh.
 LUM_PACKAGES=(cmake ninja-build g++ python3 qtbase5-dev libfreetype-dev libstb-dev
   liblapack-dev libblas-dev libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri
-  mesa-utils ccache clang libclang-rt-14-dev libgmp-dev)
+  mesa-utils ccache clang libclang-rt-14-dev libgmp-dev dosfstools fusefat)
 
 # Installs the packages that are missing, and only when something is missing.
 lum_install_missing() {

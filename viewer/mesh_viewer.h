@@ -677,7 +677,8 @@ public:
   int writeMesh(const char *fileName, LumStatus *status);
   int writeSolutions(const char *fileName, LumStatus *status);
   // The volume elements cut and capped by the current cut plane, written to `fileName` with their solution
-  // (the capping prints its messages); LUM_FAILURE, after a message, without a mesh.
+  // (the capping prints its messages); LUM_FAILURE, after a message, without a mesh. Files that cannot take
+  // their names (a folder that another process keeps locked) are said in the terminal pane too.
   int writeCappingMesh(const char *fileName);
   // Prints the range of every field of the displayed location and stores that of the displayed field in
   // `solMin` and `solMax`, which the caller resets first.

@@ -5,6 +5,8 @@
 #include "lummsh/editing/editing.h"
 #include "lummsh/io/mesh_io.h"
 
+#include <string>
+
 int LumMeshViewer::writeMesh(const char *fileName, LumStatus *status) {
   return lum_WriteMesh(mesh, fileName, status);
 }
@@ -21,5 +23,13 @@ int LumMeshViewer::writeCappingMesh(const char *fileName) {
   }
   double plane[4];
   getCutPlaneEquation(plane);
-  return lum_CappingByPlaneAndWrite(mesh, fileName, plane, 0) == LUM_SUCCESS ? LUM_SUCCESS : LUM_FAILURE;
+  // The files take their names here, so that what keeps them from it (a folder that another process holds
+  // locked past the wait) is said in the terminal pane as on standard output.
+  LumOutputGroup outputs;
+  if (lum_CappingByPlaneAndWrite(mesh, fileName, plane, 0, &outputs) != LUM_SUCCESS) return LUM_FAILURE;
+  if (outputs.commit()) return LUM_SUCCESS;
+  std::string said = outputs.failure();
+  while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+  printTerminal(said.c_str());
+  return LUM_FAILURE;
 }

@@ -69,25 +69,41 @@ struct ConvertInput {
   bool refused = false;      // its outputs collide: nothing of it is written
 };
 
+// The key under which the spellings of one existing file's name meet: its device and its path, links
+// resolved, in lower case. Names of one key are one file only where their folder ignores case
+// (lum_OneFileInTwoCases): a FAT file system mounted through FUSE gives each spelling its own inode number.
+using CaseKey = std::pair<dev_t, std::string>;
+
+CaseKey caseKeyOf(const std::string &name, dev_t device) {
+  std::string path = lum_ResolvedPath(name);
+  for (char &c : path)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return {device, path};
+}
+
 // Where a file written under a name goes, for the collision checks: its entry (lum_OutputEntry: links
 // followed, one folder reached by several paths known as one) and, for an existing file of one link, the
 // file itself, whose other names (through a bind mount, on a case-insensitive file system) give other
-// entries. A file of several links is known by its entry alone: an output renamed over one of its names
-// leaves it the others, so a hard link between an output and a file read is no risk.
+// entries, and the key of its spellings. A file of several links is known by its entry alone: an output
+// renamed over one of its names leaves it the others, so a hard link between an output and a file read is
+// no risk.
 struct Place {
+  const std::string *name;
   LumEntry entry;
   bool single = false; // an existing file of one link, this one:
   dev_t device = 0;
   ino_t inode = 0;
+  CaseKey spellings = {};
 };
 
 Place placeOf(const std::string &name) {
-  Place place{lum_OutputEntry(name)};
+  Place place{&name, lum_OutputEntry(name)};
   struct stat info;
   if (stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1) {
     place.single = true;
     place.device = info.st_dev;
     place.inode = info.st_ino;
+    place.spellings = caseKeyOf(name, info.st_dev);
   }
   return place;
 }
@@ -100,17 +116,25 @@ public:
   const Owner *find(const Place &place) const {
     const auto at = byEntry_.find(place.entry);
     if (at != byEntry_.end()) return &at->second;
-    const auto file = place.single ? byFile_.find({place.device, place.inode}) : byFile_.end();
-    return file != byFile_.end() ? &file->second : nullptr;
+    if (!place.single) return nullptr;
+    const auto file = byFile_.find({place.device, place.inode});
+    if (file != byFile_.end()) return &file->second;
+    const auto spelling = bySpellings_.find(place.spellings);
+    return spelling != bySpellings_.end() && lum_OneFileInTwoCases(*place.name, *spelling->second.second)
+               ? &spelling->second
+               : nullptr;
   }
   void add(const Place &place, const Owner &owner) {
     byEntry_.emplace(place.entry, owner);
-    if (place.single) byFile_.emplace(std::make_pair(place.device, place.inode), owner);
+    if (!place.single) return;
+    byFile_.emplace(std::make_pair(place.device, place.inode), owner);
+    bySpellings_.emplace(place.spellings, owner);
   }
 
 private:
   std::map<LumEntry, Owner> byEntry_;
   std::map<std::pair<dev_t, ino_t>, Owner> byFile_;
+  std::map<CaseKey, Owner> bySpellings_;
 };
 
 // The place of an argument (its folder's entry, "." and ".." and links resolved, with its own file name): two
@@ -150,9 +174,11 @@ void refuseCollisions(std::vector<ConvertInput> &inputs) {
 
 // Converts one input in an output group of its own: its mesh and its solution appear together, or nothing
 // of it when a step fails. A solution file that exists but is refused fails the input: its mesh is not
-// written alone.
-bool convertInput(int argc, char **argv, const ConvertInput &input, bool checkSurf) {
+// written alone. The commit waits for locked folders from the run's `lockWait`, shared by every input.
+bool convertInput(int argc, char **argv, const ConvertInput &input, bool checkSurf,
+                  LumOutputGroup::LockWait *lockWait) {
   ToolRun run(argc, argv, nullptr, {});
+  run.outputs().shareLockWait(lockWait);
   run.writesTheMeshesRead();
   for (const char *extension : kReadExtensions) run.addInput(input.name + std::string(extension));
   LumObjectPtr object = run.newObject();
@@ -218,8 +244,12 @@ int runConvert(int argc, char **argv, void (*usage)()) {
   std::vector<const char *> failed;
   // The files written so far, and the input that wrote each: a name that did not exist before the run may
   // still be a second name of one of them (on a case-insensitive file system), which a later input would
-  // replace.
+  // replace. Where each spelling of a name shows its own inode number, the spellings of the files written
+  // tell.
   std::map<std::pair<dev_t, ino_t>, const char *> made;
+  std::map<CaseKey, std::pair<const std::string *, const char *>> madeSpellings;
+  // The run waits for locked folders at most LumOutputGroup::kLockWait in all, whatever its inputs.
+  LumOutputGroup::LockWait lockWait;
   auto outputsOf = [](const ConvertInput &input) {
     std::vector<const std::string *> outputs = {&input.mesh};
     if (input.solutionFile) outputs.push_back(&input.solution);
@@ -228,11 +258,15 @@ int runConvert(int argc, char **argv, void (*usage)()) {
   for (ConvertInput &input : inputs) {
     for (const std::string *output : outputsOf(input)) {
       struct stat info;
-      const auto earlier =
-          stat(output->c_str(), &info) == 0 ? made.find({info.st_dev, info.st_ino}) : made.end();
-      if (input.refused || earlier == made.end()) continue;
-      lum_Printf("  ERROR: the inputs %s and %s both write %s \n", earlier->second, input.name,
-                 output->c_str());
+      if (input.refused || stat(output->c_str(), &info) != 0) continue;
+      const char *writer = nullptr;
+      if (const auto earlier = made.find({info.st_dev, info.st_ino}); earlier != made.end())
+        writer = earlier->second;
+      else if (const auto spelling = madeSpellings.find(caseKeyOf(*output, info.st_dev));
+               spelling != madeSpellings.end() && lum_OneFileInTwoCases(*output, *spelling->second.first))
+        writer = spelling->second.second;
+      if (!writer) continue;
+      lum_Printf("  ERROR: the inputs %s and %s both write %s \n", writer, input.name, output->c_str());
       input.refused = true;
     }
     if (input.refused) {
@@ -240,14 +274,15 @@ int runConvert(int argc, char **argv, void (*usage)()) {
       continue;
     }
     lum_Printf("Case of cgns file: %s\n", input.name);
-    if (!convertInput(argc, argv, input, checkSurf)) {
+    if (!convertInput(argc, argv, input, checkSurf, &lockWait)) {
       lum_Printf("  ERROR: nothing written for %s \n", input.name);
       failed.push_back(input.name);
     } else {
       for (const std::string *output : outputsOf(input)) {
         struct stat info;
-        if (stat(output->c_str(), &info) == 0)
-          made.emplace(std::make_pair(info.st_dev, info.st_ino), input.name);
+        if (stat(output->c_str(), &info) != 0) continue;
+        made.emplace(std::make_pair(info.st_dev, info.st_ino), input.name);
+        madeSpellings.emplace(caseKeyOf(*output, info.st_dev), std::make_pair(output, input.name));
       }
     }
     lum_Printf("\n");

@@ -1,5 +1,6 @@
 #include "lummsh/core/pending_files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -300,6 +301,57 @@ void lum_TakeOwnerAndMode(int fd, const char *path, const struct stat &replaced)
 size_t lum_FileNameMax(const std::string &folder) {
   const long max = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
   return max > 0 ? static_cast<size_t>(max) : static_cast<size_t>(NAME_MAX);
+}
+
+namespace {
+
+// The name with the case of each ASCII letter swapped.
+std::string swappedCase(std::string name) {
+  for (char &c : name)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+    else if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
+// True when the two texts differ in the case of ASCII letters only (or not at all).
+bool equalButForCase(const std::string &a, const std::string &b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+} // namespace
+
+bool lum_FolderIgnoresCase(const std::string &folder) {
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  for (int attempt = 0; attempt < 100; attempt++) {
+    const std::string file = ".lum" + lum_RandomLetters(6) + "-case";
+    const std::string name = prefix + file;
+    LumPendingName noted(name);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    ::close(fd);
+    struct stat info;
+    const bool found = stat((prefix + swappedCase(file)).c_str(), &info) == 0;
+    unlink(name.c_str());
+    return found;
+  }
+  return false;
+}
+
+bool lum_OneFileInTwoCases(const std::string &a, const std::string &b) {
+  struct stat first, second;
+  if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0 || first.st_dev != second.st_dev)
+    return false;
+  const std::string resolvedA = lum_ResolvedPath(a), resolvedB = lum_ResolvedPath(b);
+  if (resolvedA == resolvedB || !equalButForCase(resolvedA, resolvedB)) return false;
+  return lum_FolderIgnoresCase(lum_FolderOf(resolvedA));
 }
 
 std::string lum_RandomLetters(int count) {

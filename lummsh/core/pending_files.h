@@ -103,6 +103,15 @@ LumEntry lum_OutputEntry(const std::string &name);
 void lum_TakeOwnerAndMode(int fd, const char *path, const struct stat &replaced);
 // The longest file name the folder takes (NAME_MAX when it cannot be asked); "" is the working folder.
 size_t lum_FileNameMax(const std::string &folder);
+// True when the folder ("" the working folder) ignores the case of file names: a file made there under a
+// fresh hidden name (".lum", six letters or digits and "-case", noted as pending) is found under that name
+// with the case of its letters swapped. The file is removed at once. False where no file can be made there.
+bool lum_FolderIgnoresCase(const std::string &folder);
+// True when the existing names `a` and `b` (links followed) are two spellings of one file: their paths,
+// links resolved, differ in the case of letters only, both lie on one device, and the folder ignores case.
+// A FAT file system mounted through FUSE shows one file under a different inode number for each spelling of
+// its name, so there only the names tell; a folder that tells case apart keeps A.mesh and a.mesh two files.
+bool lum_OneFileInTwoCases(const std::string &a, const std::string &b);
 // `count` random letters and digits, different at each call.
 std::string lum_RandomLetters(int count);
 

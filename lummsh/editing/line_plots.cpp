@@ -434,7 +434,10 @@ public:
     lum_PrintLineMesh(edges, mesh);
     if (table && !table->close()) return fileError(*table, why);
     if (!edges.close()) return fileError(edges, why);
-    if (!outputs.commit()) return LUM_FILE_ERROR;
+    if (!outputs.commit()) {
+      if (why) *why = outputs.failure();
+      return LUM_FILE_ERROR;
+    }
     return 0;
   }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -70,10 +72,12 @@ std::string shownFolder(const std::string &folder) {
 //
 // A lock that another process holds is asked again, without blocking, every kLockRetry until the wait is
 // over: a commit takes milliseconds, so a lock held longer belongs to something else (a `flock` command, a
-// program that never lets go), and the run gives up rather than hang. Nothing blocks the signals meanwhile:
-// one that ends the process still removes the staged files. A folder that cannot be opened for reading (one
-// the user may write but not read) or that refuses locks (a file system without them) is left unlocked, and
-// said so.
+// program that never lets go), and the run gives up rather than hang. The wait is the run's (a LockWait that
+// the groups of a run share): each wait takes what it lasted from it, and once it is spent a lock held by
+// another gives up at once, so that the commits of a run wait at most its bound in all. Nothing blocks the
+// signals meanwhile: one that ends the process still removes the staged files. A folder that cannot be
+// opened for reading (one the user may write but not read) or that refuses locks (a file system without
+// them) is left unlocked, and said so.
 class FolderLocks {
 public:
   // A folder to lock, and the name that messages give it.
@@ -87,11 +91,11 @@ public:
   FolderLocks(const FolderLocks &) = delete;
   FolderLocks &operator=(const FolderLocks &) = delete;
 
-  // Locks the folders, waiting at most `wait` in all for the locks that others hold; `waiting` is told each
-  // such folder before its wait, after the line that names it. False, with the folder in *busy, when a
-  // lock is still held at the end of the wait.
-  bool take(const std::vector<Folder> &folders, std::chrono::steady_clock::duration wait,
-            const std::function<void(const std::string &)> &waiting, std::string *busy) {
+  // Locks the folders, waiting for the locks that others hold at most what is left of `wait`, which each
+  // wait spends; `waiting` is told each such folder before its wait, after the line that names it (also
+  // added to *said). False, with the folder in *busy, when a lock is still held at the end of the wait.
+  bool take(const std::vector<Folder> &folders, LumOutputGroup::LockWait &wait,
+            const std::function<void(const std::string &)> &waiting, std::string *said, std::string *busy) {
     struct Opened {
       dev_t device;
       ino_t inode;
@@ -101,10 +105,10 @@ public:
     std::vector<Opened> opened;
     opened.reserve(folders.size());
     fds_.reserve(folders.size());
-    std::vector<std::string> said; // the folders named as unlocked, once each
+    std::vector<std::string> named; // the folders named as unlocked, once each
     auto unlocked = [&](const std::string &shown, int error) {
-      if (std::find(said.begin(), said.end(), shown) != said.end()) return;
-      said.push_back(shown);
+      if (std::find(named.begin(), named.end(), shown) != named.end()) return;
+      named.push_back(shown);
       lum_Printf("  %%%% WARNING: folder %s cannot be locked (%s): its files take their names unlocked\n",
                  shown.c_str(), strerror(error));
     };
@@ -122,8 +126,6 @@ public:
     std::sort(opened.begin(), opened.end(), [](const Opened &a, const Opened &b) {
       return a.device != b.device ? a.device < b.device : a.inode < b.inode;
     });
-    bool waited = false;
-    std::chrono::steady_clock::time_point deadline;
     for (size_t k = 0; k < opened.size(); k++) {
       const Opened &f = opened[k];
       if (k > 0 && f.device == opened[k - 1].device && f.inode == opened[k - 1].inode) continue;
@@ -132,27 +134,51 @@ public:
         unlocked(*f.shown, errno);
         continue;
       }
-      if (!waited) deadline = std::chrono::steady_clock::now() + wait;
-      waited = true;
-      lum_Printf("  %%%% Folder %s is locked by another process: waiting for it (at most %g s)\n",
-                 f.shown->c_str(), std::chrono::duration<double>(wait).count());
+      const std::chrono::steady_clock::duration left = wait.left();
+      if (left <= std::chrono::steady_clock::duration::zero()) {
+        *busy = *f.shown;
+        return false;
+      }
+      const auto start = std::chrono::steady_clock::now(), deadline = start + left;
+      const std::string line = "  %% Folder " + *f.shown +
+                               " is locked by another process: waiting for it (at most " + secondsText(left) +
+                               " s)\n";
+      lum_Printf("%s", line.c_str());
+      *said += line;
       if (waiting) waiting(*f.shown);
+      bool taken = false;
       for (;;) {
-        if (flock(f.fd, LOCK_EX | LOCK_NB) == 0) break;
+        if (flock(f.fd, LOCK_EX | LOCK_NB) == 0) {
+          taken = true;
+          break;
+        }
         if (errno != EWOULDBLOCK) {
           unlocked(*f.shown, errno);
+          taken = true;
           break;
         }
         const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
-          *busy = *f.shown;
-          return false;
-        }
+        if (now >= deadline) break;
         std::this_thread::sleep_for(
             std::min<std::chrono::steady_clock::duration>(kLockRetry, deadline - now));
       }
+      wait.spend(std::chrono::steady_clock::now() - start);
+      if (!taken) {
+        *busy = *f.shown;
+        return false;
+      }
     }
     return true;
+  }
+
+  // A time in seconds for a message, rounded up (so that "at most" holds) to a tenth of a second, or to a
+  // hundredth below that: 10, 6.3, 0.02.
+  static std::string secondsText(std::chrono::steady_clock::duration time) {
+    const double seconds = std::chrono::duration<double>(time).count();
+    const double step = seconds >= 0.1 ? 0.1 : 0.01;
+    char text[32];
+    snprintf(text, sizeof text, "%g", std::ceil(seconds / step - 1e-6) * step);
+    return text;
   }
 
 private:
@@ -183,8 +209,12 @@ int placementRefusal(const std::string &target, std::string *placed) {
   return fileOf(*placed).size() > lum_FileNameMax(lum_FolderOf(*placed)) ? ENAMETOOLONG : 0;
 }
 
+std::string refusalLine(const std::string &target, const char *reason) {
+  return "  ERROR: the output " + target + " could not be written: " + reason + " \n";
+}
+
 void printRefusal(const std::string &target, const char *reason) {
-  lum_Printf("  ERROR: the output %s could not be written: %s \n", target.c_str(), reason);
+  lum_Printf("%s", refusalLine(target, reason).c_str());
 }
 } // namespace
 
@@ -288,8 +318,11 @@ void LumOutputGroup::putBack(const std::vector<Replaced> &replaced) const {
 }
 
 bool LumOutputGroup::commit() {
+  failure_.clear();
+  std::string said; // what the commit printed about the locks
   auto fail = [&](const std::string &target, const char *reason) {
     printRefusal(target, reason);
+    failure_ = said + refusalLine(target, reason);
     discard();
     return false;
   };
@@ -311,9 +344,11 @@ bool LumOutputGroup::commit() {
   };
   FolderLocks locks;
   std::string busy;
-  if (!locks.take(folders, lockWait_, waiting, &busy)) {
-    lum_Printf("  ERROR: folder %s is still locked by another process after %g s: nothing written \n",
-               busy.c_str(), std::chrono::duration<double>(lockWait_).count());
+  if (!locks.take(folders, *lockWait_, waiting, &said, &busy)) {
+    const std::string error = "  ERROR: folder " + busy + " is still locked by another process after " +
+                              FolderLocks::secondsText(lockWait_->bound()) + " s: nothing written \n";
+    lum_Printf("%s", error.c_str());
+    failure_ = said + error;
     discard();
     return false;
   }

@@ -25,9 +25,12 @@
 // them. The lock is on the folder itself (no lock file); the system releases it when the process ends,
 // however it ends. A lock held by another process (another run's commit, or any program: a lock on a shared
 // folder is open to every user) is waited for at most kLockWait, the folder named at once; past that the
-// commit gives up and writes nothing. The renames in a folder that cannot be opened for reading (the user
-// may write it but not read it: a lock needs the folder open) or locked (a file system without locks) go on
-// unlocked, with a warning that names it. Holding the locks, the commit checks that every target can be
+// commit gives up and writes nothing. The bound holds for a whole run: the groups of one run may share their
+// wait (shareLockWait), so that a run of several commits (one per input of -convert) waits at most kLockWait
+// in all, each later wait told the time left, and once that is spent, a commit that finds a folder locked
+// gives up at once. The renames in a folder that cannot be opened for reading (the user may write it but not
+// read it: a lock needs the folder open) or locked (a file system without locks) go on unlocked, with a
+// warning that names it. Holding the locks, the commit checks that every target can be
 // replaced, then holds the signals and puts back what it replaced when a later rename fails all the same:
 // before replacing an existing target it gives it a second, hidden name in its folder (a hard link; where the
 // file system has none, the target itself is moved aside), renamed back over the target on a failure.
@@ -48,6 +51,24 @@
 
 class LumOutputGroup {
 public:
+  // The longest the commits wait for folders that other processes hold locked; then they give up.
+  static constexpr std::chrono::seconds kLockWait{10};
+  // The time that the commits of one run may wait in all for locked folders: each wait takes what it lasted.
+  class LockWait {
+  public:
+    explicit LockWait(std::chrono::steady_clock::duration bound = kLockWait) : bound_(bound) {}
+    std::chrono::steady_clock::duration bound() const { return bound_; }
+    std::chrono::steady_clock::duration left() const {
+      return spent_ < bound_ ? bound_ - spent_ : std::chrono::steady_clock::duration::zero();
+    }
+    void spend(std::chrono::steady_clock::duration waited) { spent_ += waited; }
+    void setBound(std::chrono::steady_clock::duration bound) { bound_ = bound; }
+
+  private:
+    std::chrono::steady_clock::duration bound_;
+    std::chrono::steady_clock::duration spent_{};
+  };
+
   LumOutputGroup() = default;
   ~LumOutputGroup(); // an uncommitted group removes its staged files
   LumOutputGroup(const LumOutputGroup &) = delete;
@@ -81,10 +102,18 @@ public:
   // "  ERROR: the output <target> could not be written: <reason> \n", when a check or a rename failed: the
   // targets already replaced get their former files back, those that were new are removed, and every file
   // still staged is removed. A folder locked by another process is named ("  %% Folder <folder> is locked by
-  // another process: waiting for it (at most 10 s)\n"); still locked at the end of the wait, the commit
-  // removes every staged file and is false after "  ERROR: folder <folder> is still locked by another
-  // process after 10 s: nothing written \n".
+  // another process: waiting for it (at most 10 s)\n"; a later wait of the run gives the time left, rounded
+  // up to a tenth of a second); still locked at the end of the wait, or found locked once the run's wait is
+  // spent, the commit removes every staged file and is false after "  ERROR: folder <folder> is still locked
+  // by another process after 10 s: nothing written \n".
   bool commit();
+  // The lines that the last commit printed about why it wrote nothing (the folder it waited for and the
+  // error; a target that could not be replaced), for a window to show in its pane; empty after a commit that
+  // succeeded.
+  const std::string &failure() const { return failure_; }
+  // Makes the commits of this group wait from `wait`, shared with the other groups of the run; it must
+  // outlive the group.
+  void shareLockWait(LockWait *wait) { lockWait_ = wait; }
   // Removes every staged file; the group can stage again.
   void discard();
 
@@ -96,10 +125,8 @@ public:
   }
   // For tests: makes the commit behave as on a file system without hard links.
   void withoutHardLinksForTest() { hardLinks_ = false; }
-  // The longest the commit waits for a folder that another process holds locked; then it gives up.
-  static constexpr std::chrono::seconds kLockWait{10};
   // For tests: another longest wait for the locks.
-  void lockWaitForTest(std::chrono::steady_clock::duration wait) { lockWait_ = wait; }
+  void lockWaitForTest(std::chrono::steady_clock::duration wait) { lockWait_->setBound(wait); }
   // For tests: called at the steps of the commit, so that a test acts at an exact point: WaitingForLock when
   // the lock of a folder (named) is held by another group and the commit is about to wait for it,
   // BeforeRename before the target (named as given) is renamed, the locks taken and the signals held.
@@ -137,6 +164,8 @@ private:
   std::string failingTarget_;
   int failingError_ = 0;
   bool hardLinks_ = true;
-  std::chrono::steady_clock::duration lockWait_ = kLockWait;
+  LockWait ownLockWait_;
+  LockWait *lockWait_ = &ownLockWait_;
+  std::string failure_;
   std::function<void(CommitStep, const std::string &)> commitHook_;
 };

@@ -99,7 +99,10 @@ int64_t OpenForWriting(const char *name, const char *role, int version, int dim,
 bool OutputReplacesInput(const std::string &output, const std::string &input) {
   struct stat written, read;
   if (stat(output.c_str(), &written) != 0 || stat(input.c_str(), &read) != 0) return false;
-  if (written.st_dev != read.st_dev || written.st_ino != read.st_ino) return false;
+  // A file that shows a different inode number under each spelling of its name (FAT through FUSE) is known
+  // by its names: in a folder that ignores case, names that differ only in case are one name.
+  if (written.st_dev != read.st_dev || written.st_ino != read.st_ino)
+    return lum_OneFileInTwoCases(output, input);
   return written.st_nlink <= 1 || lum_OutputEntry(output) == lum_OutputEntry(input);
 }
 

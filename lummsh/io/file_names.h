@@ -36,8 +36,10 @@ bool FileHoldsKeywords(int64_t file);
 
 // True when a file written under `output` (renamed into place, as every writer does) would take the place
 // of the file read under `input`: both lead to one entry (lum_OutputEntry), or they name one file that has
-// no other name (one link: two names of it through a bind mount or a case-insensitive file system). A hard
-// link that leaves the input another name is no such file: the output replaces that link alone.
+// no other name (one link: two names of it through a bind mount or a case-insensitive file system), or
+// they differ only in case in a folder that ignores case (lum_OneFileInTwoCases: a FAT file system mounted
+// through FUSE, where the inode numbers of the two spellings differ). A hard link that leaves the input
+// another name is no such file: the output replaces that link alone.
 bool OutputReplacesInput(const std::string &output, const std::string &input);
 // True when writing `output` would overwrite one of `inputs` (OutputReplacesInput), after the line
 // "  ERROR: the output <output> would overwrite the input <input> \n". The tools and the window's writers

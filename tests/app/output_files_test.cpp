@@ -361,6 +361,213 @@ TEST_F(OutputFilesOfRuns, ARunNamesTheLockedFolderItWaitsFor) {
   }
 }
 
+// A run waits for locked folders at most 10 s in all, not 10 s per commit: -convert commits each input on
+// its own. Here the test holds d1 and d2 locked; a (in d1) waits until the test lets d1 go, b (in d2) waits
+// what is left of the 10 s and says how long that is, and c (in d2) gives up at once with the same error.
+TEST_F(OutputFilesOfRuns, ARunWaitsForLockedFoldersAtMostTenSecondsInAll) {
+  const fs::path dir = folder();
+  for (const char *input : {"d1/a", "d2/b", "d2/c"}) {
+    fs::create_directories((dir / input).parent_path());
+    fs::copy_file(dir / "wing.cgns.mesh", dir / (std::string(input) + ".cgns.mesh"));
+    fs::copy_file(dir / "wing.cgns.sol", dir / (std::string(input) + ".cgns.sol"));
+  }
+  const std::map<std::string, std::string> d2 = contents(dir / "d2");
+  int held[2];
+  for (int k = 0; k < 2; k++) {
+    held[k] = open((dir / (k ? "d2" : "d1")).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held[k], 0);
+    ASSERT_EQ(flock(held[k], LOCK_EX | LOCK_NB), 0);
+  }
+  int output[2];
+  ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+  const pid_t child = startLumoq4(dir, {"-convert", "-in", "d1/a.cgns", "d2/b.cgns", "d2/c.cgns"}, output[1]);
+  close(output[1]);
+  ASSERT_GT(child, 0);
+  std::string said;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto readUntil = [&](const std::string &text) {
+    char buffer[4096];
+    while ((text.empty() || said.find(text) == std::string::npos) &&
+           std::chrono::steady_clock::now() < deadline) {
+      pollfd ready = {output[0], POLLIN, 0};
+      if (poll(&ready, 1, 1000) <= 0) continue;
+      const ssize_t n = read(output[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      said.append(buffer, static_cast<size_t>(n));
+    }
+  };
+  readUntil("  %% Folder d1 is locked by another process: waiting for it (at most 10 s)\n");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  close(held[0]);
+  readUntil("");
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(output[0]);
+  close(held[1]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << said;
+  auto count = [&](const std::string &text) {
+    int n = 0;
+    for (size_t at = said.find(text); at != std::string::npos; at = said.find(text, at + 1)) n++;
+    return n;
+  };
+  EXPECT_EQ(count("  %% Folder d1 is locked by another process: waiting for it (at most 10 s)\n"), 1) << said;
+  // b's wait: the time left, once.
+  const std::string waitingForD2 = "  %% Folder d2 is locked by another process: waiting for it (at most ";
+  EXPECT_EQ(count(waitingForD2), 1) << said;
+  const size_t at = said.find(waitingForD2);
+  const double left = at == std::string::npos ? 10 : std::atof(said.c_str() + at + waitingForD2.size());
+  EXPECT_GT(left, 0) << said;
+  EXPECT_LT(left, 9.5) << said;
+  EXPECT_EQ(count("  ERROR: folder d2 is still locked by another process after 10 s: nothing written \n"), 2)
+      << said;
+  EXPECT_NE(said.find("  ERROR: 2 of 3 inputs could not be converted: d2/b.cgns d2/c.cgns \n"),
+            std::string::npos)
+      << said;
+  EXPECT_TRUE(fs::exists(dir / "d1/a.meshb")) << said;
+  EXPECT_TRUE(fs::exists(dir / "d1/a.solb")) << said;
+  EXPECT_EQ(contents(dir / "d2"), d2) << said;
+}
+
+// A FAT file system in an image file, mounted through FUSE with fusefat (as a user without root mounts a
+// stick's image) while the object lives; `unavailable` says why when it cannot be.
+class FatMount {
+public:
+  explicit FatMount(const fs::path &dir) : point_(dir / "fat") {
+    const fs::path image = dir / "fat.img";
+    const int fuse = open("/dev/fuse", O_RDWR | O_CLOEXEC);
+    if (fuse < 0) {
+      unavailable = std::string("/dev/fuse cannot be opened: ") + strerror(errno);
+      return;
+    }
+    close(fuse);
+    if (system("command -v mkfs.fat >/dev/null 2>&1 && command -v fusefat >/dev/null 2>&1") != 0) {
+      unavailable = "mkfs.fat (dosfstools) or fusefat is not installed";
+      return;
+    }
+    fs::create_directory(point_);
+    std::ofstream(image).close();
+    fs::resize_file(image, 16u << 20);
+    const std::string make = "mkfs.fat '" + image.string() + "' >/dev/null 2>&1";
+    const std::string mount =
+        "fusefat -o rw+ '" + image.string() + "' '" + point_.string() + "' >/dev/null 2>&1";
+    struct stat outside, inside;
+    if (system(make.c_str()) != 0 || system(mount.c_str()) != 0 || stat(dir.c_str(), &outside) != 0 ||
+        stat(point_.c_str(), &inside) != 0 || inside.st_dev == outside.st_dev) {
+      unavailable = "the FAT image could not be made or mounted through fusefat";
+      return;
+    }
+    mounted_ = true;
+  }
+  ~FatMount() {
+    if (mounted_) (void)!system(("fusermount -u -z '" + point_.string() + "' >/dev/null 2>&1").c_str());
+  }
+  const fs::path &point() const { return point_; }
+  std::string unavailable; // empty when mounted
+
+private:
+  fs::path point_;
+  bool mounted_ = false;
+};
+
+// On a folder that ignores case, names that differ only in case are one name: no output replaces an input
+// written in another case, although FAT through FUSE shows a different inode number for each spelling. On a
+// folder that tells case apart (the test's own), A.mesh and a.mesh stay two files and -out a is written.
+TEST_F(OutputFilesOfRuns, NamesOfOneFileInTwoCasesAreOneWhereTheFolderIgnoresCase) {
+  struct Row {
+    const char *what;
+    bool fat; // in the FAT file system; else in an ordinary folder
+    std::vector<std::pair<std::string, std::string>> files; // made from the fixtures: name, fixture
+    std::string args;
+    int exitCode;
+    std::string said;                 // a line the run prints
+    std::vector<std::string> written; // the files the run writes; none: every file stays as it was
+  };
+  const Row rows[] = {
+      {"-transform",
+       true,
+       {{"A.mesh", "cube.mesh"}},
+       "-transform -in A.mesh -out a -ascii",
+       1,
+       "  ERROR: the output a.mesh would overwrite the input A.mesh \n",
+       {}},
+      {"-checksurf",
+       true,
+       {{"A.mesh", "cube.mesh"}, {"A.sol", "cube.sol"}},
+       "-checksurf -in A.mesh -out a -ascii",
+       1,
+       "  ERROR: the output a.mesh would overwrite the input A.mesh \n",
+       {}},
+      {"-convert",
+       true,
+       {{"x.cgns.mesh", "wing.cgns.mesh"}, {"x.cgns.cgns.mesh", "cube.mesh"}},
+       "-convert -in x.cgns X.CGNS.cgns -ascii",
+       1,
+       "  ERROR: the output X.CGNS.mesh would overwrite the input x.cgns.mesh \n",
+       {}},
+      {"-concatenate",
+       true,
+       {{"A.mesh", "cube.mesh"}, {"B.mesh", "cube.mesh"}},
+       "-concatenate -in A.mesh B.mesh -out a -ascii",
+       1,
+       "  ERROR: the output a.mesh would overwrite the input A.mesh \n",
+       {}},
+      {"-extractfields",
+       true,
+       {{"S.sol", "cube.sol"}},
+       "-extractfields -in S.sol -idx 1 -out s -ascii",
+       1,
+       "  ERROR: the output s.sol would overwrite the input S.sol \n",
+       {}},
+      {"-transform beside A.mesh, ordinary folder",
+       false,
+       {{"A.mesh", "cube.mesh"}},
+       "-transform -in A.mesh -out a -ascii",
+       0,
+       "  %% Mesh written in a.mesh\n",
+       {"a.mesh"}},
+      {"-transform over a.mesh beside A.mesh, ordinary folder",
+       false,
+       {{"A.mesh", "cube.mesh"}, {"a.mesh", "square.mesh"}},
+       "-transform -in A.mesh -out a -ascii",
+       0,
+       "  %% Mesh written in a.mesh\n",
+       {"a.mesh"}},
+      {"-convert of x.cgns and X.CGNS.cgns, ordinary folder",
+       false,
+       {{"x.cgns.mesh", "wing.cgns.mesh"}, {"X.CGNS.cgns.mesh", "cube.mesh"}, {"X.CGNS.mesh", "square.mesh"}},
+       "-convert -in x.cgns X.CGNS.cgns -ascii",
+       0,
+       "  %% Mesh written in X.CGNS.mesh\n",
+       {"x.mesh", "X.CGNS.mesh"}},
+  };
+  const fs::path fixtures = folder();
+  FatMount fat(dir_);
+  int rowNumber = 0;
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.fat && !fat.unavailable.empty()) continue;
+    const fs::path dir = (row.fat ? fat.point() : dir_) / ("case" + std::to_string(rowNumber++));
+    fs::create_directory(dir);
+    // Written, not copied: fusefat has no call to copy a file by.
+    for (const auto &[name, fixture] : row.files)
+      std::ofstream(dir / name, std::ios::binary) << readText((fixtures / fixture).string());
+    const std::map<std::string, std::string> before = contents(dir);
+    const Lumoq4Run run = runLumoq4(row.args, "-u DISPLAY", dir.string());
+    EXPECT_EQ(run.exitCode, row.exitCode) << run.out;
+    EXPECT_NE(run.out.find(row.said), std::string::npos) << run.out;
+    std::map<std::string, std::string> after = contents(dir);
+    for (const std::string &file : row.written) {
+      EXPECT_TRUE(after.count(file)) << file << "\n" << run.out;
+      EXPECT_NE(after[file], before.count(file) ? before.at(file) : "") << file;
+      after.erase(file);
+    }
+    std::map<std::string, std::string> kept = before;
+    for (const std::string &file : row.written) kept.erase(file);
+    EXPECT_EQ(after, kept) << run.out;
+  }
+  if (!fat.unavailable.empty()) GTEST_SKIP() << "the rows on a FAT file system: " << fat.unavailable;
+}
+
 // A handler set before lumoq4's (a profiler's on SIGPROF, a caller's on SIGALRM) stays in place: only signals
 // left to their default action are taken over.
 TEST_F(OutputFilesOfRuns, AHandlerSetBeforeStaysInPlace) {

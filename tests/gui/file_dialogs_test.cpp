@@ -18,7 +18,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 using guitest::answerFileDialog;
@@ -308,6 +311,36 @@ TEST_F(GuiTest, CappingMeshIsWrittenWithItsSolution) {
   EXPECT_EQ(result, LUM_SUCCESS) << out;
   EXPECT_GT(entitiesInFile(folder.filePath("cap.meshb"), LUM_TYP_TRI), 0) << out;
   EXPECT_TRUE(QFileInfo::exists(folder.filePath("cap.solb"))) << out;
+}
+
+// A capping whose folder another process holds locked past the wait (here the test, as `flock dir sleep 600`
+// would) writes nothing, and the terminal pane says so as standard output does: the folder waited for, and
+// why nothing was written.
+TEST_F(GuiTest, ACappingIntoALockedFolderSaysWhyInThePane) {
+  QTemporaryDir folder;
+  const QString mesh = writeText(folder, "tet.mesh", TetrahedronMesh);
+  const QString field = writeText(folder, "tet.sol", VertexField4);
+  Window w;
+  w.open(mesh, field);
+  w->viewer->trackball.setPlaneEquation(QVector4D(1, 0, 0, -0.25));
+  const int held = ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  w->terminal.clear();
+  int result = -1;
+  const std::string out = console([&] { result = w->writeCappingMeshFile(folder.filePath("cap")); });
+  ::close(held);
+  EXPECT_EQ(result, LUM_FAILURE) << out;
+  const QString pane = w->terminal.toPlainText();
+  const std::string shown = folder.path().toStdString();
+  for (const std::string &line :
+       {"  %% Folder " + shown + " is locked by another process: waiting for it (at most 10 s)",
+        "  ERROR: folder " + shown + " is still locked by another process after 10 s: nothing written"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_TRUE(pane.simplified().contains(QString::fromStdString(line).simplified())) << pane.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath("cap.meshb")));
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath("cap.solb")));
 }
 
 TEST_F(GuiTest, StateIsWrittenAndReadBackInEveryWindowWithPropKeys) {

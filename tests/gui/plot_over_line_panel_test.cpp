@@ -13,7 +13,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 
 using guitest::console;
 using guitest::control;
@@ -289,6 +292,29 @@ TEST_F(PlotOverLineTest, WhatWritesNothingIsSaidInTheTerminalPane) {
     EXPECT_FALSE(QFile::exists(folder.filePath("plotline.dat")));
     EXPECT_FALSE(QFile::exists(folder.filePath("edges.mesh")));
   }
+}
+
+// A working folder that another process holds locked past the wait (here the test, as `flock . sleep 600`
+// would) is said in the terminal pane as on standard output: the folder waited for, and why nothing was
+// written.
+TEST_F(PlotOverLineTest, ALockedFolderIsSaidInTheTerminalPane) {
+  const int held = ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  typePoints({"0.05", "0.05", "0.05", "0.9", "0.9", "0.9"});
+  w->terminal.clear();
+  const std::string out = extract();
+  ::close(held);
+  const QString pane = w->terminal.toPlainText();
+  for (const char *line :
+       {"  %% Folder . is locked by another process: waiting for it (at most 10 s)",
+        "  ERROR: folder . is still locked by another process after 10 s: nothing written",
+        "  %% ERROR: plot over line failed: \"plotline.dat\" or \"edges.mesh\" not written"}) {
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_TRUE(pane.simplified().contains(QString(line).simplified())) << pane.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(folder.filePath("plotline.dat")));
+  EXPECT_FALSE(QFile::exists(folder.filePath("edges.mesh")));
 }
 
 namespace {
