@@ -1,7 +1,8 @@
 // Fuzz target of the text readers: the input is written to a file and read as a state file (then written and
 // read again), as a parameter file, as the three batch lists (with a viewer that does nothing), as a plane
 // file of the plane extraction over a small cube, and taken as a range list of the tools.
-// Everything runs in a private temporary folder, with the console sent to /dev/null.
+// Everything runs in a private temporary folder, with the console sent to /dev/null; the folder goes with the
+// fuzzing process, however that ends.
 // Built with clang's libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer
 // (tools/sanitizer_checks.sh).
 #include "app/batch_modes.h"
@@ -12,10 +13,15 @@
 #include "viewer/parameter_file.h"
 #include "viewer/state_file.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -85,11 +91,44 @@ void readAsRangeList(const uint8_t *data, size_t size) {
   free(ParseDoubleList(text.c_str(), &count));
 }
 
+// The private folder of this fuzzing process, the working folder while it runs.
+char folder[] = "/tmp/lum_fuzz_text_XXXXXX";
+
+void removeFolder() {
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
+// libFuzzer ends the process with exit() once its time or its runs are spent, which runs the atexit handlers,
+// but with _Exit() on a crash, a timeout, a leak, the memory limit or an interrupt, which does not; nor does
+// a SIGKILL. So a watcher, a child made now, waits until the process has ended (the pipe it reads is closed
+// with the last of the process) and removes the folder then. It ignores the signals that a terminal or a
+// job control sends to the whole group, and prints nothing.
+void removeFolderWhenProcessEnds() {
+  if (atexit(removeFolder) != 0) abort();
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) abort();
+  const pid_t watcher = fork();
+  if (watcher < 0) abort();
+  if (watcher == 0) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_IGN);
+    const int null = open("/dev/null", O_RDWR);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(null, fd);
+    close(ends[1]);
+    char byte;
+    while (read(ends[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    removeFolder();
+    _exit(0);
+  }
+  close(ends[0]);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  static char folder[] = "/tmp/lum_fuzz_text_XXXXXX";
   if (!mkdtemp(folder) || chdir(folder) != 0) abort();
+  removeFolderWhenProcessEnds();
   if (FILE *file = fopen("cube.mesh", "w")) {
     fputs(kCube, file);
     fclose(file);
