@@ -4,6 +4,7 @@
 #include "scene/scene_bounds.h"
 #include "viewer/typed_list.h"
 
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
@@ -64,6 +65,19 @@ QString lumExactNumber(double v) {
 // where the single-precision reader refuses it: then more digits.
 QString lumExactNumber(float v) {
   return readingBack(v, FLT_MAX);
+}
+
+void LumRefusedTexts::remember(const Edits &edits) {
+  shown.clear();
+  for (const QLineEdit *edit : edits) shown.emplace_back(edit, edit->text());
+}
+
+bool LumRefusedTexts::untouched(const Edits &edits) const {
+  if (shown.empty() || edits.size() != shown.size()) return false;
+  for (size_t i = 0; i < edits.size(); i++)
+    if (edits[i] != shown[i].first || edits[i]->isModified() || edits[i]->text() != shown[i].second)
+      return false;
+  return true;
 }
 
 bool lumDecimalNumber(const QString &text, double *value) {
