@@ -286,6 +286,13 @@ TEST_F(TypedRefusals, EachRefusalIsPrintedInTheTerminalPane) {
          press("solFilBox:%1");
        },
        "#ERROR min given 1e+300 is greater than max given 0 \n"},
+      {"solution filter minimum a little above maximum",
+       [&] {
+         set("solMin:%1", "1,0000001");
+         set("solMax:%1", "1");
+         press("solFilBox:%1");
+       },
+       "#ERROR min given 1.0000001 is greater than max given 1 \n"},
       {"Jacobian filter minimum above maximum",
        [&] {
          set("cli:jac1Min:%1", "3");
@@ -293,6 +300,13 @@ TEST_F(TypedRefusals, EachRefusalIsPrintedInTheTerminalPane) {
          press("jacFilBox:%1");
        },
        "#ERROR min given 3 is greater than max given 2 \n"},
+      {"Jacobian filter minimum a little above maximum",
+       [&] {
+         set("cli:jac1Min:%1", "2,00000002");
+         set("cli:jac1Max:%1", "2");
+         press("jacFilBox:%1");
+       },
+       "#ERROR min given 2.00000002 is greater than max given 2 \n"},
       {"warp by a field that is no vector field",
        [&] {
          w()->viewer->warpField = 1;
