@@ -4,6 +4,7 @@
 #include "scene/scene_bounds.h"
 #include "viewer/typed_list.h"
 
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
@@ -42,16 +43,16 @@ template <class T> QString readingBack(T v, double limit) {
   const double shown = static_cast<double>(v);
   if (!std::isfinite(shown)) return QString::number(shown, 'g', 6);
   const QString text = lumFewestDigits(
-      shown, [&](double read) { return std::fabs(read) <= limit && static_cast<T>(read) == v; });
+      shown, [&](double read, int) { return std::fabs(read) <= limit && static_cast<T>(read) == v; });
   return text.isEmpty() ? QString::number(shown, 'g', 17) : text;
 }
 
 } // namespace
 
-QString lumFewestDigits(double v, const std::function<bool(double read)> &accept) {
+QString lumFewestDigits(double v, const std::function<bool(double read, int digits)> &accept) {
   for (int digits = 6; digits < 17; digits++) {
     const QString text = QString::number(v, 'g', digits);
-    if (accept(std::strtod(text.toLatin1().constData(), nullptr))) return text;
+    if (accept(std::strtod(text.toLatin1().constData(), nullptr), digits)) return text;
   }
   return QString();
 }
@@ -64,6 +65,19 @@ QString lumExactNumber(double v) {
 // where the single-precision reader refuses it: then more digits.
 QString lumExactNumber(float v) {
   return readingBack(v, FLT_MAX);
+}
+
+void LumRefusedTexts::remember(const Edits &edits) {
+  shown.clear();
+  for (const QLineEdit *edit : edits) shown.emplace_back(edit, edit->text());
+}
+
+bool LumRefusedTexts::untouched(const Edits &edits) const {
+  if (shown.empty() || edits.size() != shown.size()) return false;
+  for (size_t i = 0; i < edits.size(); i++)
+    if (edits[i] != shown[i].first || edits[i]->isModified() || edits[i]->text() != shown[i].second)
+      return false;
+  return true;
 }
 
 bool lumDecimalNumber(const QString &text, double *value) {

@@ -23,6 +23,10 @@
 #include <cfloat>
 #include <climits>
 #include <functional>
+#include <utility>
+#include <vector>
+
+class QLineEdit;
 
 // How a typed real is read: whether a decimal comma reads as a point, its range (bounds included), and
 // whether "inf" and "-inf" stand for no bound (the cut-off values, which the panels show that way).
@@ -49,8 +53,28 @@ bool lumReadTypedFloat(LumViewerTerminal *pane, const char *name, const QString 
 QString lumExactNumber(double v);
 QString lumExactNumber(float v);
 // The 'g' text of `v` with the fewest significant digits, from six to sixteen, whose value as the readers
-// read it back `accept` takes; an empty text when none does.
-QString lumFewestDigits(double v, const std::function<bool(double read)> &accept);
+// read it back `accept` takes (given that value and the digits of the text); an empty text when none does.
+QString lumFewestDigits(double v, const std::function<bool(double read, int digits)> &accept);
+// The texts that a refusal put back in a set of edits (the values in force, as lumExactNumber writes them),
+// to tell them from values the user confirms. Reading the set again (Return, leaving an edit, a button)
+// while it holds those very texts, with no typing in it since (QLineEdit::isModified: a refresh's or a
+// refusal's setText leaves an edit unmodified), confirms nothing: the caller applies nothing, where applying
+// the value in force again would still move something (the view's centre drops the translation). Any other
+// text, the value in force typed again included, is the user's and applies as ever.
+class LumRefusedTexts {
+public:
+  using Edits = std::vector<const QLineEdit *>;
+  // After a refusal that left `edits` showing the values in force.
+  void remember(const Edits &edits);
+  // Once values of the set are applied.
+  void forget() { shown.clear(); }
+  // True when `edits` are the set remembered, holding the texts remembered, untouched since.
+  bool untouched(const Edits &edits) const;
+
+private:
+  std::vector<std::pair<const QLineEdit *, QString>> shown;
+};
+
 // Reads `text` as a base-10 integer from lo to hi into `*value`; false after the refusal line.
 bool lumReadTypedInt(LumViewerTerminal *pane, const char *name, const QString &text, int *value,
                      int lo = INT_MIN, int hi = INT_MAX);

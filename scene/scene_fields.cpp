@@ -202,6 +202,12 @@ void LumSceneWindow::attachField(int kindIndex, LumDrawObject *field, LumDrawObj
   if (kind == FieldKind::Solution && !vecTriangle && keepLevels && palette) palette->saveLevels();
 }
 
+void LumSceneWindow::detachSolution() {
+  for (auto it = solutionObjects.cbegin(); it != solutionObjects.cend(); ++it)
+    if (LumBufferObject *buffer = buffers.value(it.key(), nullptr)) buffer->solPalette = nullptr;
+  solutionAttached = false;
+}
+
 void LumSceneWindow::attachData(LumDrawSolution *solution, LumDrawObject *obj, LumDrawPalette *palette,
                                 const double *values, int nbrEntities, int valuesPerEntity, bool saveLevels) {
   attachField(0, solution, obj, palette, values, nbrEntities, valuesPerEntity, saveLevels);

@@ -107,12 +107,9 @@ void LumMeshViewer::loadSolution(const char *fileName) {
   if (vertexFieldIndex > nbrVer || vertexFieldIndex < 1) vertexFieldIndex = 1;
   if (elementFieldIndex > nbrElt || elementFieldIndex < 1) elementFieldIndex = 1;
   if (nbrVer == 0 && nbrElt == 0) {
-    // Without any field left, the surfaces and the boundary polygons lose the colouring of the fields just
-    // freed, and the palette their levels (the colour bar goes with them).
-    for (LumDrawObject *all : surfaceObjects)
-      if (all && all->ref == -1 && solutionObjects.contains(all))
-        attachData(solutionCompanion(all), all, nullptr, nullptr, all->nbrElements, 0, true);
-    attachPolygonField(polygonObjects.value(-11, nullptr));
+    // Without any field left, every drawable loses the colouring of the fields just freed, and the palette
+    // its levels: the mesh is drawn as it is opened without a solution, with no colour bar.
+    detachSolution();
     if (solutionPalette) solutionPalette->reset();
   }
   updateSolution(0);

@@ -15,8 +15,8 @@ class QLineEdit;
 // a decimal comma reads as a point): when one is refused (said in `pane` too), `valid` is false and the range
 // holds nothing. With `MinNotAboveMax`, a minimum above the maximum is refused the same way, once per typing:
 //   "#ERROR min given <min> is greater than max given <max> \n"
-// (the numbers with six significant digits); with `AnyOrder` it makes a range that the tolerance alone may
-// leave non-empty.
+// (the numbers with six significant digits, or as many more as tell the two apart: "1.0000001" and "1");
+// with `AnyOrder` it makes a range that the tolerance alone may leave non-empty.
 struct LumTypedRange {
   enum Order { AnyOrder, MinNotAboveMax };
   bool valid = false;

@@ -151,8 +151,7 @@ bool LumSolutionPanel::readPaletteEdits(const PaletteEdits &edits) {
 void LumSolutionPanel::showLevelInForce(const PaletteEdits &edits, int i) {
   if (const LumDrawPalette *palette = viewer->solutionPalette)
     edits[i]->setText(lumExactNumber(palette->levels[i]));
-  levelsShownAfterRefusal.first = edits[0];
-  for (int k = 0; k < 5; k++) levelsShownAfterRefusal.texts[k] = edits[k]->text();
+  levelsShownAfterRefusal.remember({edits.begin(), edits.end()});
 }
 
 void LumSolutionPanel::setCutoffVal() {
@@ -223,7 +222,7 @@ bool LumSolutionPanel::applyLevels() {
     std::copy(p, p + 5, v->solutionPalette->levels);
     v->solutionPalette->levelsSet = true;
   };
-  levelsShownAfterRefusal = {};
+  levelsShownAfterRefusal.forget();
   apply(viewer);
   window->renderViewer(viewer);
   if (viewer->propSol) {
@@ -239,11 +238,7 @@ bool LumSolutionPanel::applyLevels() {
 }
 
 void LumSolutionPanel::updateTypedLevels(const PaletteEdits &edits) {
-  // A text the user typed is modified, one a refusal or a refresh wrote is not.
-  bool asRefused = levelsShownAfterRefusal.first == edits[0];
-  for (int k = 0; k < 5 && asRefused; k++)
-    asRefused = !edits[k]->isModified() && edits[k]->text() == levelsShownAfterRefusal.texts[k];
-  if (!asRefused) applyTypedLevels(edits);
+  if (!levelsShownAfterRefusal.untouched({edits.begin(), edits.end()})) applyTypedLevels(edits);
 }
 
 void LumSolutionPanel::setUpdatePal() {

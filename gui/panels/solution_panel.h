@@ -13,6 +13,7 @@
 #pragma once
 
 #include "gui/panels/panel.h"
+#include "gui/typed_number.h"
 #include "scene/scene_window.h"
 
 #include <array>
@@ -90,12 +91,9 @@ public:
   // setCutoffVal.
   std::array<float, 5> palLevels{};
   std::array<float, 2> cutoffValues{};
-  // The texts of the edits that a refusal last showed the levels in force in (their first edit names the
-  // set); forgotten when levels are applied.
-  struct LevelsShownAfterRefusal {
-    const QLumLineEdit *first = nullptr;
-    std::array<QString, 5> texts;
-  } levelsShownAfterRefusal;
+  // The edits that a refusal last showed the levels in force in, with their texts; forgotten when levels
+  // are applied.
+  LumRefusedTexts levelsShownAfterRefusal;
 
 public slots:
   void setcurSol();

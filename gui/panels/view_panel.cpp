@@ -248,20 +248,35 @@ void LumViewPanel::setWindowSizeState() {
   window->renderViewer(viewer);
 }
 
+LumRefusedTexts::Edits LumViewPanel::centreEdits() const {
+  return {Center1Edi, Center2Edi, Center3Edi};
+}
+
+LumRefusedTexts::Edits LumViewPanel::rotationEdits() const {
+  return {Rot1Edi, Rot2Edi, Rot3Edi, Rot4Edi};
+}
+
+void LumViewPanel::showViewAfterRefusal(LumRefusedTexts &row, const LumRefusedTexts::Edits &edits) {
+  updateWidgetState();
+  row.remember(edits);
+}
+
 void LumViewPanel::setCenter() {
   if (!Center1Edi) return;
+  // The centre a refusal put back, untouched since, is no centre the user confirmed: applying it would drop
+  // the translation and bring the plane centre to it. A centre typed or confirmed applies, the one in force
+  // included.
+  if (centreRefused.untouched(centreEdits())) return;
   std::array<double, 3> c;
   if (!rowValues<3>(viewer->terminal, "Center", "xyz", {Center1Edi, Center2Edi, Center3Edi}, &c)) {
-    updateWidgetState();
+    showViewAfterRefusal(centreRefused, centreEdits());
     return;
   }
-  // The centre in force (left as shown, or shown again after a refusal) changes nothing: applying it would
-  // also drop the translation and bring the plane centre to it.
-  if (std::equal(c.begin(), c.end(), viewer->rotationCenter)) return;
   applyCenter(c);
 }
 
 void LumViewPanel::applyCenter(const std::array<double, 3> &c) {
+  centreRefused.forget();
   viewer->setRotationCenter(c.data());
   viewer->setSceneAndPlaneCenter(c.data());
   window->renderViewer(viewer);
@@ -269,21 +284,22 @@ void LumViewPanel::applyCenter(const std::array<double, 3> &c) {
 
 void LumViewPanel::setRot() {
   if (!Rot1Edi) return;
+  // The rotation a refusal put back, untouched since, is kept as it is: set again, it would be turned once
+  // more by the trackball's rest and move the view by a rounding. A rotation typed or confirmed applies.
+  if (rotationRefused.untouched(rotationEdits())) return;
   std::array<double, 4> q;
   if (!rowValues<4>(viewer->terminal, "Rotation", "wxyz", {Rot1Edi, Rot2Edi, Rot3Edi, Rot4Edi}, &q)) {
-    updateWidgetState();
+    showViewAfterRefusal(rotationRefused, rotationEdits());
     return;
   }
   const QQuaternion rotation = toSinglePrecision(q);
-  // The rotation in force (left as shown, or shown again after a refusal) is kept as it is: set again, it
-  // would be turned once more by the trackball's rest and move the view by a rounding.
-  if (rotation == viewer->trackball.rotation()) return;
   const std::string refusal = LumSceneWindow::rotationRefusal(rotation);
   if (!refusal.empty()) {
     lumRefuseTyped(viewer->terminal, "%s", refusal.c_str());
-    updateWidgetState();
+    showViewAfterRefusal(rotationRefused, rotationEdits());
     return;
   }
+  rotationRefused.forget();
   viewer->setSceneRotation(rotation);
   window->renderViewer(viewer);
 }
@@ -380,7 +396,7 @@ void LumViewPanel::resetTrans() {
   setTrans();
   std::array<double, 3> c;
   if (!rowValues<3>(viewer->terminal, "Center", "xyz", {Center1Edi, Center2Edi, Center3Edi}, &c)) {
-    updateWidgetState();
+    showViewAfterRefusal(centreRefused, centreEdits());
     return;
   }
   applyCenter(c);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gui/panels/panel.h"
+#include "gui/typed_number.h"
 
 #include <QQuaternion>
 #include <array>
@@ -54,6 +55,10 @@ private:
   void rotateAllWindows(const QQuaternion &q);
   // The scene's rotation centre, and the plane centre with it, at `c`; the translation goes.
   void applyCenter(const std::array<double, 3> &c);
+  // After a refused text of a row: every field shows the view in force, and the row's are remembered.
+  void showViewAfterRefusal(LumRefusedTexts &row, const LumRefusedTexts::Edits &edits);
+  LumRefusedTexts::Edits centreEdits() const;
+  LumRefusedTexts::Edits rotationEdits() const;
 
   QLumLineEdit *WindowSize1Edi = nullptr, *WindowSize2Edi = nullptr;
   QLumLineEdit *Center1Edi = nullptr, *Center2Edi = nullptr, *Center3Edi = nullptr;
@@ -66,4 +71,6 @@ private:
   QLumPushButton *viewx1 = nullptr, *viewx2 = nullptr, *viewy1 = nullptr, *viewy2 = nullptr,
                  *viewz1 = nullptr, *viewz2 = nullptr;
   DoubleRangeSlider *nearFarSlider = nullptr;
+  // The centre and the rotation as a refusal put them back: read again untouched, they apply nothing.
+  LumRefusedTexts centreRefused, rotationRefused;
 };

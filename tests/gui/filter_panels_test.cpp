@@ -342,9 +342,15 @@ TEST_F(FilterPanelTest, JacobianFilterRefusesAMinimumAboveTheMaximumOncePerTypin
   };
   const struct {
     const char *min, *max, *line;
-  } ranges[] = {{"3", "2", "#ERROR min given 3 is greater than max given 2 \n"},
-                {"1e300", "2", "#ERROR min given 1e+300 is greater than max given 2 \n"},
-                {"2,5", "-1e-300", "#ERROR min given 2.5 is greater than max given -1e-300 \n"}};
+  } ranges[] = {
+      {"3", "2", "#ERROR min given 3 is greater than max given 2 \n"},
+      {"1e300", "2", "#ERROR min given 1e+300 is greater than max given 2 \n"},
+      {"2,5", "-1e-300", "#ERROR min given 2.5 is greater than max given -1e-300 \n"},
+      // Bounds that six digits would write alike: each with the digits that tell it from the other.
+      {"1,0000001", "1", "#ERROR min given 1.0000001 is greater than max given 1 \n"},
+      {"-0.99999999", "-1,000000001", "#ERROR min given -0.99999999 is greater than max given -1 \n"},
+      {"1.0000000000000002e300", "1e300",
+       "#ERROR min given 1.0000000000000002e+300 is greater than max given 1e+300 \n"}};
   for (const auto &r : ranges) {
     SCOPED_TRACE(r.line);
     typeIn("jac1Min", "-1e9");

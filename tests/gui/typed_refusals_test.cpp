@@ -286,6 +286,13 @@ TEST_F(TypedRefusals, EachRefusalIsPrintedInTheTerminalPane) {
          press("solFilBox:%1");
        },
        "#ERROR min given 1e+300 is greater than max given 0 \n"},
+      {"solution filter minimum a little above maximum",
+       [&] {
+         set("solMin:%1", "1,0000001");
+         set("solMax:%1", "1");
+         press("solFilBox:%1");
+       },
+       "#ERROR min given 1.0000001 is greater than max given 1 \n"},
       {"Jacobian filter minimum above maximum",
        [&] {
          set("cli:jac1Min:%1", "3");
@@ -293,6 +300,13 @@ TEST_F(TypedRefusals, EachRefusalIsPrintedInTheTerminalPane) {
          press("jacFilBox:%1");
        },
        "#ERROR min given 3 is greater than max given 2 \n"},
+      {"Jacobian filter minimum a little above maximum",
+       [&] {
+         set("cli:jac1Min:%1", "2,00000002");
+         set("cli:jac1Max:%1", "2");
+         press("jacFilBox:%1");
+       },
+       "#ERROR min given 2.00000002 is greater than max given 2 \n"},
       {"warp by a field that is no vector field",
        [&] {
          w()->viewer->warpField = 1;
@@ -393,7 +407,9 @@ TEST_F(TypedRefusals, EachRefusalIsPrintedInTheTerminalPane) {
 
 // After a refusal the edit shows the value in force as it reads back: leaving the edit, or the button that
 // reads it, then applies that very value, whatever its digits: nothing moves on the screen, and the palette
-// does not become one the user fixed.
+// does not become one the user fixed. A value in force that the user confirms (Return in its edit, or typed
+// again, after a refusal too) applies as any value typed: the centre drops the translation, the rotation is
+// set again.
 TEST_F(TypedRefusals, TheValueInForceShownAgainChangesNothing) {
   LumMeshViewer *v = w()->viewer;
   const std::array<double, 4> turn = quaternionFromEuler(0.3, -0.7, 1.1);
@@ -404,11 +420,39 @@ TEST_F(TypedRefusals, TheValueInForceShownAgainChangesNothing) {
   QQuaternion shownRotation; // as the view shows it, turned by the trackball's rest
   const float levels[5] = {0.1234567f, 1.2345678f, 2.3456789f, 3.4567891f, 4.5678912f};
   const double cutoff = 3.21987654f, scale = 0.123456789012345;
+  auto returnIn = [&](const char *pattern) { QTest::keyClick(named<QLineEdit>(pattern), Qt::Key_Return); };
+  auto typeShown = [&](const char *pattern) {
+    const QString shown = named<QLineEdit>(pattern)->text();
+    enter(pattern, shown.toUtf8().constData());
+  };
+  auto recentred = [&] {
+    return std::equal(centre, centre + 3, v->rotationCenter) && v->trackball.translation() == QVector3D();
+  };
+  // The rotation stored is the one shown, no longer the one given (the view shows it turned by the rest).
+  auto rotationSetAgain = [&] { return v->trackball.rotation_ == shownRotation; };
   const struct {
     const char *place;
     std::function<void()> act;
     std::function<bool()> inForce;
+    bool confirmed = false; // the value is the user's: it applies, and the picture may move
   } rows[] = {
+      // The values confirmed first: a row that is refused leaves its edits as the refusal showed them, and
+      // so they stay for the rows after it, the refusal's until a value is typed in them.
+      {"centre in force, Return in it", [&] { returnIn("cli:Center1Edi:%1"); }, recentred, true},
+      {"centre in force typed again", [&] { typeShown("cli:Center2Edi:%1"); }, recentred, true},
+      {"centre in force typed again after a refusal",
+       [&] {
+         enter("cli:Center1Edi:%1", "x");
+         typeShown("cli:Center1Edi:%1");
+       },
+       recentred, true},
+      {"rotation in force, Return in it", [&] { returnIn("cli:Rot3Edi:%1"); }, rotationSetAgain, true},
+      {"rotation in force typed again after a refusal",
+       [&] {
+         enter("cli:Rot2Edi:%1", "abc");
+         typeShown("cli:Rot2Edi:%1");
+       },
+       rotationSetAgain, true},
       {"rotation, on Return and leaving it",
        [&] {
          enter("cli:Rot2Edi:%1", "abc");
@@ -472,13 +516,16 @@ TEST_F(TypedRefusals, TheValueInForceShownAgainChangesNothing) {
       w()->setwarpithSolBox();
     });
     shownRotation = v->trackball.rotation();
-    ASSERT_TRUE(r.inForce());
+    ASSERT_NE(v->trackball.rotation_, shownRotation);
+    ASSERT_EQ(r.inForce(), !r.confirmed);
     QImage before, after;
     console([&] { before = lumtest::grabFrame(*v); });
     console(r.act);
     EXPECT_TRUE(r.inForce());
     console([&] { after = lumtest::grabFrame(*v); });
-    EXPECT_EQ(lumtest::changedPixels(before, after), 0);
+    if (!r.confirmed) {
+      EXPECT_EQ(lumtest::changedPixels(before, after), 0);
+    }
   }
 }
 

@@ -1,0 +1,237 @@
+// What the window shows as the player steps through a list of solutions, with real keys and the pictures the
+// window presented: a solution that holds no field leaves every drawable as the mesh shows it opened without
+// a solution, and the field after it is drawn as it was the first time.
+#include "gl_test_harness.h"
+#include "gui_fixtures.h"
+
+#include "lummsh/core/core.h"
+
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Point {
+  double x, y, z;
+};
+
+// A mesh file: its vertices, then `elements` as they stand (keyword, count and records).
+std::string meshText(const std::vector<Point> &vertices, const std::string &elements) {
+  std::ostringstream text;
+  text.precision(17);
+  text << "MeshVersionFormatted 2\nDimension 3\nVertices\n" << vertices.size() << "\n";
+  for (const Point &p : vertices) text << p.x << " " << p.y << " " << p.z << " 0\n";
+  text << elements << "End\n";
+  return text.str();
+}
+
+// A scalar field at the vertices, x + 2y + 3z: it spans the palette over every mesh below.
+std::string fieldText(const std::vector<Point> &vertices) {
+  std::ostringstream text;
+  text.precision(17);
+  text << "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n" << vertices.size() << "\n1 1\n";
+  for (const Point &p : vertices) text << p.x + 2 * p.y + 3 * p.z << "\n";
+  text << "End\n";
+  return text.str();
+}
+
+// A row of n unit cubes along x: vertex (i, j, k) is number 1 + i + (n + 1)(j + 2k).
+std::vector<Point> cubeRow(int n) {
+  std::vector<Point> vertices;
+  for (int k = 0; k < 2; k++)
+    for (int j = 0; j < 2; j++)
+      for (int i = 0; i <= n; i++) vertices.push_back({double(i), double(j), double(k)});
+  return vertices;
+}
+
+// The corners of cube c of a row of n, in the hexahedron's order: the square at z = 0, then at z = 1.
+std::vector<int> cubeCorners(int n, int c) {
+  const int at[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                        {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  std::vector<int> corners;
+  for (const auto &p : at) corners.push_back(1 + c + p[0] + (n + 1) * (p[1] + 2 * p[2]));
+  return corners;
+}
+
+// Six tetrahedra per cube of a row of n, around each cube's diagonal.
+std::string tetrahedra(int n) {
+  const int split[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6},
+                           {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
+  std::ostringstream text;
+  text << "Tetrahedra\n" << 6 * n << "\n";
+  for (int c = 0; c < n; c++) {
+    const std::vector<int> corners = cubeCorners(n, c);
+    for (const auto &t : split)
+      text << corners[t[0]] << " " << corners[t[1]] << " " << corners[t[2]] << " " << corners[t[3]] << " "
+           << c + 1 << "\n";
+  }
+  return text.str();
+}
+
+// Each cube of a row of n as one polyhedron of its six quadrilateral faces.
+std::string polyhedra(int n) {
+  const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                           {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  std::ostringstream headers, vertices, volumes, volumeFaces;
+  for (int c = 0; c < n; c++) {
+    const std::vector<int> corners = cubeCorners(n, c);
+    for (int f = 0; f < 6; f++) {
+      headers << 24 * c + 4 * f + 1 << " 0\n";
+      for (int v : faces[f]) vertices << corners[v] << " ";
+      vertices << "\n";
+      volumeFaces << 6 * c + f + 1 << " ";
+    }
+    volumes << 6 * c + 1 << " " << c + 1 << "\n";
+  }
+  return "InnerPolygonHeaders\n" + std::to_string(6 * n) + "\n" + headers.str() + "InnerPolygonVertices\n" +
+         std::to_string(24 * n) + "\n" + vertices.str() + "PolyhedraHeaders\n" + std::to_string(n) + "\n" +
+         volumes.str() + "PolyhedraFaces\n" + std::to_string(6 * n) + "\n" + volumeFaces.str() + "\n";
+}
+
+const std::vector<Point> kCorner = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+const std::vector<Point> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+// One P2 tetrahedron on kCorner, its edge nodes pushed out of the faces: curved edges and faces.
+std::vector<Point> curvedTetrahedron() {
+  std::vector<Point> nodes;
+  const int *order = DefaultNodeOrdering(LUM_TET, 2);
+  for (int n = 0; n < 10; n++) {
+    Point p{0, 0, 0};
+    for (int v = 0; v < 4; v++) {
+      const double w = order[4 * n + v] / 2.0;
+      p = {p.x + w * kCorner[v].x, p.y + w * kCorner[v].y, p.z + w * kCorner[v].z};
+    }
+    if (n >= 4) {
+      const double bulge = 0.15;
+      p = {p.x + bulge * (p.x - 0.25), p.y + bulge * (p.y - 0.25), p.z + bulge * (p.z - 0.25)};
+    }
+    nodes.push_back(p);
+  }
+  return nodes;
+}
+
+struct Drawable {
+  const char *kind;
+  std::vector<Point> vertices;
+  std::string elements;
+  bool cut; // seen through the cut plane (F1), which crosses the middle cube of a row of three
+};
+
+const std::vector<Drawable> &drawables() {
+  static const std::vector<Drawable> rows = {
+      {"volume skin of a P1 tetrahedron", kCorner, "Tetrahedra\n1\n1 2 3 4 1\n", false},
+      {"volume skin of a curved P2 tetrahedron", curvedTetrahedron(),
+       "TetrahedraP2\n1\n1 2 3 4 5 6 7 8 9 10 1\n", false},
+      {"volume skin of a Q1 hexahedron", cubeRow(1), "Hexahedra\n1\n1 2 4 3 5 6 8 7 1\n", false},
+      {"faces of a clipping", cubeRow(3), tetrahedra(3), true},
+      {"polyhedra crossed by the plane", cubeRow(3), polyhedra(3), true},
+      {"surface triangles", kSquare, "Triangles\n2\n1 2 3 1\n1 3 4 1\n", false},
+      {"boundary polygons", kSquare, "BoundaryPolygonHeaders\n1\n1 1\nBoundaryPolygonVertices\n4\n1 2 3 4\n",
+       false},
+  };
+  return rows;
+}
+
+// The pixels whose channels lie apart: a field's colours and the colour bar (the mesh without a field is
+// grey on a grey or white background, with black or grey lines).
+int colouredPixels(const QImage &picture) {
+  int coloured = 0;
+  for (int y = 0; y < picture.height(); y++)
+    for (int x = 0; x < picture.width(); x++) {
+      const QColor c = picture.pixelColor(x, y);
+      const int spread = std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+      if (spread > 24) coloured++;
+    }
+  return coloured;
+}
+
+class PlayerPictures : public guitest::GuiTest {
+protected:
+  // A window showing `mesh` with `solution` (none when empty), the list "f.sol none.sol f.sol" loaded as
+  // -sols loads it, and the cut plane on when `cut`.
+  void open(const QString &mesh, const QString &solution, const QString &list, bool cut) {
+    guitest::closeQuietly(run);
+    run = guitest::openRun(1);
+    window = run[0];
+    presented = std::make_unique<lumtest::PresentedFrames>(*window->viewer);
+    guitest::console([&] {
+      ASSERT_NE(window->viewer->displayMesh(mesh.toLocal8Bit().constData(),
+                                            solution.toLocal8Bit().constData(), true),
+                nullptr);
+      window->viewer->readSolutionList(list.toLocal8Bit().constData());
+    });
+    settle();
+    if (cut) press(Qt::Key_F1);
+  }
+  void TearDown() override { guitest::closeQuietly(run); }
+
+  // A key through the window system's key path; then the event loop runs until the frame is shown.
+  void press(Qt::Key key) {
+    guitest::console([&] {
+      QTest::keyClick(window->viewer, key);
+      settle();
+    });
+  }
+  void settle() {
+    LumMeshViewer *v = window->viewer;
+    EXPECT_TRUE(lumtest::waitFor([&] { return !v->updatePending && !window->pendingRefreshes; }, 60000));
+    lumtest::processEvents(100);
+  }
+  QImage shown() const { return presented->last.convertToFormat(QImage::Format_RGB32); }
+
+  QTemporaryDir folder;
+  std::vector<LumMeshViewerWidget *> run;
+  LumMeshViewerWidget *window = nullptr;
+  std::unique_ptr<lumtest::PresentedFrames> presented;
+};
+
+// The player steps field -> no field -> field (F10, F10): at the solution without a field every kind of
+// drawable is drawn as the mesh opened without a solution (grey, no colour bar), and at the field again as
+// the first time.
+TEST_F(PlayerPictures, ASolutionWithoutAFieldShowsTheMeshAsOpenedWithoutOne) {
+  const QString none = guitest::writeText(folder, "none.sol", "MeshVersionFormatted 2\nDimension 3\nEnd\n");
+  for (const Drawable &d : drawables()) {
+    SCOPED_TRACE(d.kind);
+    const int failures =
+        ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    const std::string meshFile = meshText(d.vertices, d.elements), fieldFile = fieldText(d.vertices);
+    const QString mesh = guitest::writeText(folder, "m.mesh", meshFile.c_str());
+    const QString field = guitest::writeText(folder, "f.sol", fieldFile.c_str());
+    const QString list =
+        guitest::writeText(folder, "list", (field + "\n" + none + "\n" + field + "\n").toUtf8());
+
+    open(mesh, "", list, d.cut);
+    const QImage bare = shown();
+    ASSERT_FALSE(bare.isNull());
+    EXPECT_EQ(colouredPixels(bare), 0);
+
+    open(mesh, field, list, d.cut);
+    const QImage first = shown();
+    EXPECT_GT(colouredPixels(first), 1000) << "the field and its bar are drawn";
+    press(Qt::Key_F10);
+    EXPECT_EQ(window->viewer->curSolFile, 1);
+    const QImage without = shown();
+    EXPECT_FALSE(window->viewer->colourBarShown());
+    EXPECT_EQ(colouredPixels(without), 0);
+    EXPECT_EQ(guitest::differingShare(without, bare), 0);
+    press(Qt::Key_F10);
+    EXPECT_EQ(window->viewer->curSolFile, 2);
+    const QImage again = shown();
+    EXPECT_EQ(guitest::differingShare(again, first), 0);
+    if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > failures) {
+      const std::string stem = std::string("player_") + std::to_string(&d - drawables().data());
+      lumtest::saveFrame(bare, stem + "_bare.png");
+      lumtest::saveFrame(first, stem + "_first.png");
+      lumtest::saveFrame(without, stem + "_without.png");
+      lumtest::saveFrame(again, stem + "_again.png");
+    }
+  }
+}
+
+} // namespace
