@@ -649,7 +649,7 @@ const char *RmfErrorText(int code) {
   case -52:
     return "the file holds text where a binary file is expected";
   case -53:
-    return "a number with a fraction where an integer is expected";
+    return "a real number where an integer is expected";
   default:
     return "the header cannot be read";
   }
