@@ -176,7 +176,7 @@ void scanLineStart(RmfFile *file, int64_t at, RmfUnknownKeywordScan &unknown, in
   if (openEnd) *openEnd = at;
   RmfKeywordInfo section;
   scanKeywordHeader(file, code, section, file->realWidth);
-  unknown.knownSection(code, at, section.lineCount);
+  unknown.knownSection(code, at, section.dataPosition, section.lineCount);
   openEnd = recordSection(file, code, std::move(section));
 }
 
