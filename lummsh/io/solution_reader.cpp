@@ -414,8 +414,11 @@ void ForEachReferenceString(int64_t file, int version, const std::string &name,
     if (code < INT_MIN || code > INT_MAX || index < INT_MIN || index > INT_MAX) continue;
     line(static_cast<int>(code), static_cast<int>(index), text);
   }
-  // Text that follows the last record in an ASCII file (the end of its name cut at a lone CR) is named too.
-  if (RmfIsAsciiFile(file) && !readRecord()) skipUnread("follows the last record and is not read");
+  // Every line that follows the records in an ASCII file (the end of a name cut at a lone CR, a record beyond
+  // the count, whether it reads as one or not) is named too, up to the next keyword.
+  char after[72];
+  while (RmfSkipLineAfterRecords(file, RmfReferenceStrings, after, sizeof after))
+    warn(std::string("the line \"") + after + "\" follows the last record and is not read");
 }
 
 void SetSolutionName(LumSolution *record, const char *text) {
