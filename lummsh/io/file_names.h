@@ -23,7 +23,7 @@ int64_t OpenFirstReadable(const std::vector<std::string> &candidates, const char
 // After a failed block read of keyword `code` in a <role> file: "Error while reading <keyword> in <role> file
 // <name>", followed, when the read failed on text glued to a number, by the record, the number's text and
 // what it is (": record 2 holds \"7abc\", a number with text glued to it"; ": record 2 holds \"0.25\", a
-// number with a fraction where an integer is expected").
+// real number where an integer is expected").
 void SetKeywordReadError(LumStatus *status, int64_t file, int code, const char *role, const char *name);
 
 // The warnings about the file `name` just opened for reading: no End keyword (some writers leave it out, but

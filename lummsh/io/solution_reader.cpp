@@ -219,11 +219,14 @@ private:
   }
 
   // The file's time and iteration. A value that does not read (a word, nothing, text glued to the number, an
-  // iteration beyond 32 bits) is ignored with a warning: the fields are read all the same. The time is read
-  // at the file's real width (a version-1 file holds floats unless its FloatingPointPrecision says 64).
+  // iteration beyond 32 bits) is ignored with a warning: the fields are read all the same. The time is asked
+  // for as a double: a binary one comes whole at the width its section was written with, whatever width a
+  // later FloatingPointPrecision states, and a text one as the number written. Only a text time of version 1
+  // is read at the file's real width (floats unless its FloatingPointPrecision says 64).
   void readTimeAndIteration() {
     if (RmfGetKeywordLines(file_, RmfTime) > 0) {
-      const bool single = RmfGetFloatPrecision(file_) == 32;
+      const bool single = version_ == 1 && RmfIsAsciiFile(file_) && RmfGetFloatPrecision(file_) == 32;
+      if (!single) RmfSetFloatPrecision(file_, 64); // the caller's side of the line read
       bool ok = RmfSeekKeyword(file_, RmfTime);
       if (single) {
         float value = 0;
@@ -411,8 +414,11 @@ void ForEachReferenceString(int64_t file, int version, const std::string &name,
     if (code < INT_MIN || code > INT_MAX || index < INT_MIN || index > INT_MAX) continue;
     line(static_cast<int>(code), static_cast<int>(index), text);
   }
-  // Text that follows the last record in an ASCII file (the end of its name cut at a lone CR) is named too.
-  if (RmfIsAsciiFile(file) && !readRecord()) skipUnread("follows the last record and is not read");
+  // Every line that follows the records in an ASCII file (the end of a name cut at a lone CR, a record beyond
+  // the count, whether it reads as one or not) is named too, up to the next keyword.
+  char after[72];
+  while (RmfSkipLineAfterRecords(file, RmfReferenceStrings, after, sizeof after))
+    warn(std::string("the line \"") + after + "\" follows the last record and is not read");
 }
 
 void SetSolutionName(LumSolution *record, const char *text) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cmath>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -830,8 +829,8 @@ int RmfGluedFailure(const char *number, const char *last, bool complete, bool in
   if (!integerField || (token == last && !complete)) return -51;
   double value = 0;
   size_t used = 0;
-  if (!RmfParseNumber(number, token, true, &value, &used) || number + used != token) return -51;
-  return memchr(number, '.', used) || value != std::trunc(value) ? -53 : -51;
+  // A real written whole (7.25, 1.0, 1e3, 1.5e3) is a real where an integer is expected.
+  return RmfParseNumber(number, token, true, &value, &used) && number + used == token ? -53 : -51;
 }
 
 int RmfNumbersPerRecord(int64_t firstLineNumbers, int64_t sectionNumbers, size_t fields, int64_t lineCount) {

@@ -63,8 +63,8 @@ inline bool RmfGluedText(const char *p, const char *last) {
 void RmfTokenText(const char *p, const char *last, char *text, size_t capacity);
 // The failure of a read refused for text glued to the number at `number` (the token runs to white space or
 // `last`; `complete` says that `last` is the end of the data): -53 when the number was read into an integer
-// field and the whole token is a real with a fraction (0.25, 7.0, 1e-3: a real where an integer is
-// expected), -51 for any other glued text (7abc, 1e3, 1.25-3.5). Called on the failure only.
+// field and the whole token is a real (0.25, 7.0, 1e3, 1.5e3: a real number where an integer is expected),
+// -51 for any other glued text (7abc, 1.25-3.5). Called on the failure only.
 int RmfGluedFailure(const char *number, const char *last, bool complete, bool integerField);
 
 // The offsets, in increasing order, of the letters that begin a line (after a line end at or after `from`
@@ -81,8 +81,8 @@ struct RmfAsciiField {
 
 // What a block read of an ASCII section found besides its values.
 struct RmfAsciiOutcome {
-  // 0, -1 (a number is missing), -51 (text glued to a number), -53 (a real with a fraction read as an
-  // integer) or -47 (numbers after the records).
+  // 0, -1 (a number is missing), -51 (text glued to a number), -53 (a real number read as an integer) or
+  // -47 (numbers after the records).
   int code = 0;
   // With -47: the numbers on the line of the first record, and all numbers of the section up to the next
   // word (those of the records and those after them).

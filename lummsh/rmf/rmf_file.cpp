@@ -176,7 +176,7 @@ void scanLineStart(RmfFile *file, int64_t at, RmfUnknownKeywordScan &unknown, in
   if (openEnd) *openEnd = at;
   RmfKeywordInfo section;
   scanKeywordHeader(file, code, section, file->realWidth);
-  unknown.knownSection(code, at, section.lineCount);
+  unknown.knownSection(code, at, section.dataPosition, section.lineCount);
   openEnd = recordSection(file, code, std::move(section));
 }
 
@@ -649,7 +649,7 @@ const char *RmfErrorText(int code) {
   case -52:
     return "the file holds text where a binary file is expected";
   case -53:
-    return "a number with a fraction where an integer is expected";
+    return "a real number where an integer is expected";
   default:
     return "the header cannot be read";
   }
@@ -751,27 +751,61 @@ int RmfGetValueText(int64_t handle, int code, char *text, size_t capacity) {
   return 1;
 }
 
+namespace {
+
+// The section of ASCII keyword `code` of a file read that line reads stand in; null for a binary file, a file
+// written or an absent keyword.
+const RmfSection *lineReadSection(RmfFile *file, int code) {
+  if (!file || !file->ascii() || file->mode != RmfRead || code < 1 || code >= RmfNbrKwd) return nullptr;
+  const std::vector<RmfSection> &sections = file->keywords[code].sections;
+  if (sections.empty()) return nullptr;
+  return &sections[file->lineCursor.code == code ? file->lineCursor.section : 0];
+}
+
+// Reads the rest of the line at the stream, past its line end, into `text` for messages (at most capacity - 1
+// characters, without the line end, non-printing ones shown as '?').
+void readLineText(RmfStream &stream, char *text, size_t capacity) {
+  char line[TOKEN_SIZE];
+  if (!stream.readRestOfLine(line, sizeof line) || !text || !capacity) return;
+  size_t n = 0;
+  for (const char *c = line; *c && *c != '\n' && *c != '\r' && n + 1 < capacity; c++, n++)
+    text[n] = isprint(static_cast<unsigned char>(*c)) ? *c : '?';
+  text[n] = 0;
+}
+
+} // namespace
+
 int RmfSkipUnreadLine(int64_t handle, int code, char *text, size_t capacity) {
   if (text && capacity) text[0] = 0;
   RmfFile *file = RmfFileOf(handle);
-  if (!file || !file->ascii() || file->mode != RmfRead || code < 1 || code >= RmfNbrKwd) return 0;
-  const std::vector<RmfSection> &sections = file->keywords[code].sections;
-  if (sections.empty()) return 0;
-  const RmfSection &section = sections[file->lineCursor.code == code ? file->lineCursor.section : 0];
+  const RmfSection *section = lineReadSection(file, code);
+  if (!section) return 0;
   RmfStream &stream = file->stream;
-  auto goesOn = [&] { return stream.skipSpace() && stream.tell() < section.dataEnd; };
+  auto goesOn = [&] { return stream.skipSpace() && stream.tell() < section->dataEnd; };
   const int64_t failedAt = stream.tell();
   if (!stream.seek(file->lineReadStart) || !goesOn()) return 0; // no record left in the section
-  char line[TOKEN_SIZE];
-  if (text && capacity && stream.readRestOfLine(line, sizeof line)) {
-    size_t n = 0;
-    for (const char *c = line; *c && *c != '\n' && *c != '\r' && n + 1 < capacity; c++, n++)
-      text[n] = isprint(static_cast<unsigned char>(*c)) ? *c : '?';
-    text[n] = 0;
-  }
+  readLineText(stream, text, capacity);
   if (!stream.seek(failedAt)) return 0;
   stream.skipLine();
   return goesOn() ? 1 : 0;
+}
+
+int RmfSkipLineAfterRecords(int64_t handle, int code, char *text, size_t capacity) {
+  if (text && capacity) text[0] = 0;
+  RmfFile *file = RmfFileOf(handle);
+  const RmfSection *section = lineReadSection(file, code);
+  if (!section) return 0;
+  RmfStream &stream = file->stream;
+  const std::vector<int64_t> &keywords = file->unknownKeywordStarts;
+  while (stream.skipSpace() && stream.tell() < section->dataEnd) {
+    if (std::binary_search(keywords.begin(), keywords.end(), stream.tell())) return 0;
+    if (stream.peek() != '#') {
+      readLineText(stream, text, capacity);
+      return 1;
+    }
+    stream.skipLine();
+  }
+  return 0;
 }
 
 int RmfBeginKeyword(int64_t handle, int code, int64_t count, ...) {

@@ -100,6 +100,11 @@ int RmfGetValueText(int64_t handle, int code, char *text, size_t capacity);
 // reader may go on with the lines after it. 1 when the section holds more text, 0 when it ends there (or
 // already ended where the record should begin: `text` is then ""), for a binary file and an absent keyword.
 int RmfSkipUnreadLine(int64_t handle, int code, char *text, size_t capacity);
+// After the line reads of the records of keyword `code` of an ASCII file: the next line of its section that
+// holds data (blank lines and comments are skipped), unless a keyword outside the table begins there. Its
+// text goes to `text` as RmfSkipUnreadLine gives it, and the stream moves past it: 1. 0 at the end of the
+// section or at such a keyword, for a binary file and an absent keyword.
+int RmfSkipLineAfterRecords(int64_t handle, int code, char *text, size_t capacity);
 // Writes a section header. Solution keywords take two further arguments, NbrTyp (int) and the field types
 // (const int*), and "hr" keywords two more, the degree (int) and nbrNod (int). A single-line keyword always
 // has one line, whatever `count` says. 1 on success, 0 for a code outside 1..227 or a failed write.

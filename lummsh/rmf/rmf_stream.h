@@ -55,6 +55,12 @@ public:
 
   int64_t tell() const;
   bool seek(int64_t position);
+  // Moves back to a place that tell() gave, where atLineStart() said `lineStart` (a seek forgets it).
+  bool restore(int64_t position, bool lineStart) {
+    if (!seek(position)) return false;
+    lineStart_ = lineStart;
+    return true;
+  }
 
   // Reading. `read` returns the number of bytes delivered (short at the end of the file).
   size_t read(void *destination, size_t bytes);

@@ -57,11 +57,11 @@ int RmfGetNumbersPerLine(int64_t handle);
 // After the same failure: the numbers on the line of the section's first record and all numbers of the
 // section (its records' and those after them). 0 after any other read.
 int RmfGetSectionNumbers(int64_t handle, int64_t *firstLine, int64_t *section);
-// After a block read of an ASCII file that failed on text glued to a number (RmfGetLastError -51: 7abc,
-// 1e3 in an integer field, 1.25-3.5; or -53: a real with a fraction, 7.25, in an integer field): the 1-based
-// record of the keyword holding that number (its sections counted one after the other), and the number's
-// token with what is glued to it, at most RMF_GLUED_NUMBER_TEXT - 1 characters (non-printing ones shown as
-// '?'), cut to capacity - 1. 0 when the last block read failed otherwise or did not fail.
+// After a block read of an ASCII file that failed on text glued to a number (RmfGetLastError -51: 7abc or
+// 1.25-3.5; or -53: a real, 7.25 or 1e3, in an integer field): the 1-based record of the keyword holding that
+// number (its sections counted one after the other), and the number's token with what is glued to it, at most
+// RMF_GLUED_NUMBER_TEXT - 1 characters (non-printing ones shown as '?'), cut to capacity - 1. 0 when the last
+// block read failed otherwise or did not fail.
 constexpr size_t RMF_GLUED_NUMBER_TEXT = 41;
 int RmfGetGluedNumber(int64_t handle, int64_t *line, char *text, size_t capacity);
 // After a block read of an ASCII file into 32-bit integer fields: the first value, by line and then by the

@@ -515,7 +515,7 @@ TEST_F(ToolOutputs, RefusedRunsWriteNothingAndFinishedRunsWriteEveryOutput) {
        "Tetrahedra\r1\r1 2 3 4 1\rEnd\r"},
       {"-transform of a mesh with a real as a reference", "-transform -in glued.mesh -sca 2 2 2", 1,
        " lum_OpenMesh failed error   2 : Error while reading Vertices in mesh file glued.mesh: record 2 holds "
-       "\"7.25\", a number with a fraction where an integer is expected\n", {}, {},
+       "\"7.25\", a real number where an integer is expected\n", {}, {},
        "glued.mesh:MeshVersionFormatted 2\nDimension 3\nVertices\n4\n0 0 0 1\n1 0 0\n7.25 1 0 1\n0 0 1 1\n"
        "Tetrahedra\n1\n1 2 3 4 1\nEnd\n"},
       {"-normalsveredg writes both files", "-normalsveredg -in square.mesh -ref 1", 0,

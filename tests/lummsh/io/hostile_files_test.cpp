@@ -559,6 +559,10 @@ TEST(HostileFiles, ReadersRefuseWhatTheyWouldTakeWrongly) {
     return ": record " + std::to_string(record) + " holds \"" + number +
            "\", a number with text glued to it\n";
   };
+  auto realNumber = [](int record, const std::string &number) {
+    return ": record " + std::to_string(record) + " holds \"" + number +
+           "\", a real number where an integer is expected\n";
+  };
   const std::string a = dir / "a.mesh", b = dir / "b.meshb", s = dir / "s.sol", t = dir / "t.solb";
   std::vector<Case> cases = {
       {"junk in a line before the last, as before", a,
@@ -567,12 +571,12 @@ TEST(HostileFiles, ReadersRefuseWhatTheyWouldTakeWrongly) {
       {"7abc ending the last line", a, tetrahedra + "2 1 3 4 7abc\nEnd\n",
        "Error while reading Tetrahedra in mesh file " + a + glued(2, "7abc")},
       {"1e3 as the last integer", a, tetrahedra + "2 1 3 4 1e3\nTriangles\n1\n1 2 3 4\nEnd\n",
-       "Error while reading Tetrahedra in mesh file " + a + glued(2, "1e3")},
+       "Error while reading Tetrahedra in mesh file " + a + realNumber(2, "1e3")},
       {"0x10 as the last integer, no End", a, tetrahedra + "2 1 3 4 0x10",
        "Error while reading Tetrahedra in mesh file " + a + glued(2, "0x10")},
       {"1e3 ending the vertices", a,
        "MeshVersionFormatted 2\nDimension 3\nVertices\n2\n0 0 0 1\n1 0 0 1e3\nEnd\n",
-       "Error while reading Vertices in mesh file " + a + glued(2, "1e3")},
+       "Error while reading Vertices in mesh file " + a + realNumber(2, "1e3")},
       {"a number more than the records hold", a, tetrahedra + "2 1 3 4 2 9\nEnd\n",
        "Error while reading Tetrahedra in mesh file " + a +
            ": it holds 11 numbers where its 2 records have 10\n"},

@@ -131,9 +131,9 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
   auto glued = [](const std::string &number) {
     return " holds \"" + number + "\", a number with text glued to it\n";
   };
-  // ... and for a real with a fraction where an integer is expected.
-  auto fraction = [](const std::string &number) {
-    return " holds \"" + number + "\", a number with a fraction where an integer is expected\n";
+  // ... and for a real number where an integer is expected.
+  auto realNumber = [](const std::string &number) {
+    return " holds \"" + number + "\", a real number where an integer is expected\n";
   };
   struct Case {
     std::string what, name, bytes;
@@ -189,6 +189,26 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
       {"ASCII version-1 solution stating 64-bit reals", solution,
        "MeshVersionFormatted 1\nDimension 3\nFloatingPointPrecision\n64\nTime\n0.1\n" + fieldText + "End\n",
        "", "", 0.1},
+      // The time at the width of its own section, whatever a later section states; in text, as written.
+      {"version-1 64-bit time, 32-bit reals stated after the field", binarySolution,
+       binaryFile(v1,
+                  {precision(v1, 64), {RmfTime, bytesOf(0.1)}, vertexField(v1), precision(v1, 32), end()}),
+       "", repeated(binarySolution, "FloatingPointPrecision", 2), 0.1},
+      {"version-2 time, 32-bit reals stated after the field", binarySolution,
+       binaryFile(v2, {{RmfTime, bytesOf(0.1)}, vertexField(v2), precision(v2, 32), end()}), "", "", 0.1},
+      {"version-3 time, 32-bit reals stated after the field, other byte order", binarySolution,
+       swapByteOrder(binaryFile(v3, {{RmfTime, bytesOf(0.1)}, vertexField(v3), precision(v3, 32), end()})),
+       "", "", 0.1},
+      {"version-4 time, 32-bit reals stated after the field", binarySolution,
+       binaryFile(v4, {{RmfTime, bytesOf(0.1)}, vertexField(v4), precision(v4, 32), end()}), "", "", 0.1},
+      {"ASCII version-2 solution stating 32-bit reals", solution,
+       header + "FloatingPointPrecision\n32\nTime\n0.1\n" + fieldText + "End\n", "", "", 0.1},
+      {"ASCII version-3 solution stating 32-bit reals after its time", solution,
+       "MeshVersionFormatted 3\nDimension 3\nTime\n0.1\n" + fieldText + "FloatingPointPrecision\n32\nEnd\n",
+       "", "", 0.1},
+      {"ASCII version-4 solution stating 32-bit reals", solution,
+       "MeshVersionFormatted 4\nDimension 3\nFloatingPointPrecision 32\nTime 0.1\n" + fieldText + "End\n", "",
+       "", 0.1},
       // Bytes the binary scan steps over.
       {"plain binary, version 2", binary, binaryFile(v2, plain2), "", ""},
       {"plain binary, version 4, other byte order", binary,
@@ -282,10 +302,19 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
       // Numbers are separated by white space: what is glued to a number is no further number.
       {"a point after an integer (a vertex line missing its reference)", mesh,
        header + "Vertices\n4\n0 0 0 0\n1 0 0\n7.25 1 0 0\n0 0 1 0\nTetrahedra\n1\n1 2 3 4 1\nEnd\n",
-       "Error while reading Vertices in mesh file " + mesh + ": record 2" + fraction("7.25"), ""},
+       "Error while reading Vertices in mesh file " + mesh + ": record 2" + realNumber("7.25"), ""},
       {"a real as a vertex reference (TetGen's point attribute)", mesh,
        header + "Vertices\n4\n0 0 0 0\n1 0 0 0.25\n0 1 0 0\n0 0 1 0\nTetrahedra\n1\n1 2 3 4 1\nEnd\n",
-       "Error while reading Vertices in mesh file " + mesh + ": record 2" + fraction("0.25"), ""},
+       "Error while reading Vertices in mesh file " + mesh + ": record 2" + realNumber("0.25"), ""},
+      {"an exponent after an integer (a real where an integer is expected)", mesh,
+       header + "Vertices\n4\n0 0 0 0\n1 0 0 1e3\n0 1 0 0\n0 0 1 0\nTetrahedra\n1\n1 2 3 4 1\nEnd\n",
+       "Error while reading Vertices in mesh file " + mesh + ": record 2" + realNumber("1e3"), ""},
+      {"a point and an exponent in an element", mesh,
+       header + "Vertices\n4\n0 0 0 0\n1 0 0 0\n0 1 0 0\n0 0 1 0\nTetrahedra\n1\n1 2 3 4 1.5e3\nEnd\n",
+       "Error while reading Tetrahedra in mesh file " + mesh + ": record 1" + realNumber("1.5e3"), ""},
+      {"a real of no fraction in an element", mesh,
+       header + "Vertices\n4\n0 0 0 0\n1 0 0 0\n0 1 0 0\n0 0 1 0\nTetrahedra\n1\n1 2 3.0 4 1\nEnd\n",
+       "Error while reading Tetrahedra in mesh file " + mesh + ": record 1" + realNumber("3.0"), ""},
       {"a sign right after a real", mesh,
        header + "Vertices\n4\n0 0 0 0\n1.25-3.5 0 0\n0 1 0 0\n0 0 1 0\nTetrahedra\n1\n1 2 3 4 1\nEnd\n",
        "Error while reading Vertices in mesh file " + mesh + ": record 2" + glued("1.25-3.5"), ""},
@@ -300,17 +329,17 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
       {"a point after an integer in the second section of a keyword", mesh,
        header +
            "Vertices\n2\n0 0 0 0\n1 0 0 0\nVertices\n2\n0 1 0 0\n0 0 1 7.5\nTetrahedra\n1\n1 2 3 4 1\nEnd\n",
-       "Error while reading Vertices in mesh file " + mesh + ": record 4" + fraction("7.5"), ""},
+       "Error while reading Vertices in mesh file " + mesh + ": record 4" + realNumber("7.5"), ""},
       {"a point in a polygon vertex list", mesh,
        header + tetrahedronText +
            "BoundaryPolygonHeaders\n1\n1 1\nBoundaryPolygonVertices\n3\n1\n2.5\n3\nEnd\n",
-       "Error while reading BoundaryPolygonVertices in mesh file " + mesh + ": record 2" + fraction("2.5"),
+       "Error while reading BoundaryPolygonVertices in mesh file " + mesh + ": record 2" + realNumber("2.5"),
        ""},
       {"a point in a polyhedron header", mesh,
        header + tetrahedronText +
            "InnerPolygonHeaders\n1\n1 1\nInnerPolygonVertices\n3\n1\n2\n3\nPolyhedraHeaders\n1\n1 1.5\n"
            "PolyhedraFaces\n1\n1\nEnd\n",
-       "Error while reading PolyhedraHeaders in mesh file " + mesh + ": record 1" + fraction("1.5"), ""},
+       "Error while reading PolyhedraHeaders in mesh file " + mesh + ": record 1" + realNumber("1.5"), ""},
       {"Dimension 3.5", mesh, "MeshVersionFormatted 2\nDimension 3.5\n" + tetrahedronText + "End\n",
        unreadMesh + mesh + ": a number with text glued to it (keyword Dimension)\n", ""},
       {"Iterations 7.5", solution, header + "Iterations 7.5\n" + fieldText + "End\n", "",

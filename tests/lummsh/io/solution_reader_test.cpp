@@ -96,9 +96,9 @@ TEST(SolutionReader, ReadsFieldsWithTimeIterationAndNames) {
 
 // A ReferenceStrings line that does not read as a record (the end of a name cut at a lone carriage return in
 // a file of LF lines, a word where the index belongs) is named in a warning and skipped, and the records
-// after it name their fields; records that the section does not hold are named too. None is lost in silence,
-// in a file mapped or read through the stream; comment lines, which hold no record, are passed over without a
-// warning.
+// after it name their fields; records that the section does not hold, and every line after the count's
+// records, are named too. None is lost in silence, in a file mapped or read through the stream; comment
+// lines, which hold no record, are passed over without a warning.
 TEST(SolutionReader, ReferenceStringsThatDoNotReadAreNamedAndTheOthersRead) {
   ScratchDir dir;
   const std::string name = dir / "n.sol";
@@ -121,6 +121,14 @@ TEST(SolutionReader, ReferenceStringsThatDoNotReadAreNamedAndTheOthersRead) {
        warning + "records 3 to 4 do not read\n"},
       {"comment lines between the records and after the last",
        "2\n62 1 a\n# the second name\n62 2 b\n# names end here\n", "a", "b", ""},
+      // The lines after the count's records are named, whether they read as records or not.
+      {"a fragment read as the last record, a record after the count", "2\n62 1 tem\r5 6 x\n62 2 pres\n",
+       "tem", "", warning + "the line \"62 2 pres\" follows the last record and is not read\n"},
+      {"a count smaller than the records, a comment and a fragment among those after it",
+       "1\n62 1 a\n62 2 b\n# more\n62 3 c\rd\n", "a", "",
+       warning + "the line \"62 2 b\" follows the last record and is not read\n" + warning +
+           "the line \"62 3 c\" follows the last record and is not read\n" + warning +
+           "the line \"d\" follows the last record and is not read\n"},
   };
   for (const Case &c : cases)
     for (bool mapped : {true, false}) {

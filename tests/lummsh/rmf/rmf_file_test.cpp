@@ -238,8 +238,9 @@ std::string unknownKeywords(const std::string &name) {
 }
 
 // The scan records each keyword outside the table once, with the lines its sections count (ASCII: -1 where
-// a section gives no count, or a count that its lines do not match) or the bytes of its sections (binary);
-// the sections of the table are found as before. The mapped scan and the stream's agree.
+// a section gives no count, or a count that its lines do not match) or the bytes of its sections (binary),
+// wherever it stands but among the lines of the section before it; the sections of the table are found as
+// before. The mapped scan and the stream's agree.
 TEST(KeywordFile, KeywordsOutsideTheTableAreRecordedOnceWithWhatTheyHold) {
   ScratchDir dir;
   const std::string header = "MeshVersionFormatted 1\nDimension 2\n";
@@ -269,6 +270,17 @@ TEST(KeywordFile, KeywordsOutsideTheTableAreRecordedOnceWithWhatTheyHold) {
        header + "Vertices\n3\nnan 0 1\ninf 0 1\n0 1 1\nComments\n2\nwritten by hand\nsecond\n"
                 "Triangles\n1\n1 2 3 0\nsquare.gmsh\nvertices\n1\n0 0 0\nEnd\n",
        "vertices 1\n"},
+      // A word is a keyword only where a keyword can begin: not among the lines that the count of the
+      // section before it tells, be that section's keyword in the table or not.
+      {"reference names cut at a lone CR, in LF lines, the last one among them",
+       header + square + "ReferenceStrings\n3\n62 1 tem\rperature\n62 x b\n62 2 pres\rsure\nEnd\n", ""},
+      {"the lines of a keyword outside the table, a count that does not tell the lines after it",
+       header + square +
+           "PhysicalNames\n2\nalpha 1\nbeta 2\nMaximalAngle\n46\nSubDomainFromMesh\n1\n1 2 3\nEnd\n",
+       "PhysicalNames 2\nMaximalAngle -1\nSubDomainFromMesh 1\n"},
+      {"a keyword after the lines of Comments",
+       header + square + "Comments\n1\nwritten by hand\nSubDomainFromMesh\n1\n1 2 3\nEnd\n",
+       "SubDomainFromMesh 1\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
