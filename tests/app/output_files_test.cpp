@@ -174,6 +174,21 @@ pid_t startLumoq4(const fs::path &dir, const std::vector<std::string> &args, int
   _exit(127);
 }
 
+// Appends to `said` what a child writes on `fd` until `text` has come (an empty text: until the end), or
+// until `deadline`, should it never come.
+void readUntil(int fd, std::string &said, const std::string &text,
+               std::chrono::steady_clock::time_point deadline) {
+  char buffer[4096];
+  while ((text.empty() || said.find(text) == std::string::npos) &&
+         std::chrono::steady_clock::now() < deadline) {
+    pollfd ready = {fd, POLLIN, 0};
+    if (poll(&ready, 1, 1000) <= 0) continue;
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    said.append(buffer, static_cast<size_t>(n));
+  }
+}
+
 // A signal that ends a tool in the middle of a large write removes its staged file and the writer's
 // temporary file: the folder holds what it held, and the tool ends as the signal ends it. So does the end of
 // the program that reads the tool's output (the next line the tool prints raises SIGPIPE). Meanwhile, every
@@ -326,17 +341,7 @@ TEST_F(OutputFilesOfRuns, ARunNamesTheLockedFolderItWaitsFor) {
     // What the run prints, up to `text` (empty: to its end); bounded, should it never come.
     std::string said;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    auto readUntil = [&](const std::string &text) {
-      char buffer[4096];
-      while ((text.empty() || said.find(text) == std::string::npos) &&
-             std::chrono::steady_clock::now() < deadline) {
-        pollfd ready = {output[0], POLLIN, 0};
-        if (poll(&ready, 1, 1000) <= 0) continue;
-        const ssize_t n = read(output[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        said.append(buffer, static_cast<size_t>(n));
-      }
-    };
+    auto readUntil = [&](const std::string &text) { ::readUntil(output[0], said, text, deadline); };
     readUntil(waiting);
     const bool named = said.find(waiting) != std::string::npos;
     if (!named) kill(child, SIGKILL);
@@ -385,17 +390,7 @@ TEST_F(OutputFilesOfRuns, ARunWaitsForLockedFoldersAtMostTenSecondsInAll) {
   ASSERT_GT(child, 0);
   std::string said;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  auto readUntil = [&](const std::string &text) {
-    char buffer[4096];
-    while ((text.empty() || said.find(text) == std::string::npos) &&
-           std::chrono::steady_clock::now() < deadline) {
-      pollfd ready = {output[0], POLLIN, 0};
-      if (poll(&ready, 1, 1000) <= 0) continue;
-      const ssize_t n = read(output[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      said.append(buffer, static_cast<size_t>(n));
-    }
-  };
+  auto readUntil = [&](const std::string &text) { ::readUntil(output[0], said, text, deadline); };
   readUntil("  %% Folder d1 is locked by another process: waiting for it (at most 10 s)\n");
   std::this_thread::sleep_for(std::chrono::seconds(2));
   close(held[0]);
