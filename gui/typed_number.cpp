@@ -43,16 +43,16 @@ template <class T> QString readingBack(T v, double limit) {
   const double shown = static_cast<double>(v);
   if (!std::isfinite(shown)) return QString::number(shown, 'g', 6);
   const QString text = lumFewestDigits(
-      shown, [&](double read, int) { return std::fabs(read) <= limit && static_cast<T>(read) == v; });
+      shown, [&](double read) { return std::fabs(read) <= limit && static_cast<T>(read) == v; });
   return text.isEmpty() ? QString::number(shown, 'g', 17) : text;
 }
 
 } // namespace
 
-QString lumFewestDigits(double v, const std::function<bool(double read, int digits)> &accept) {
+QString lumFewestDigits(double v, const std::function<bool(double read)> &accept) {
   for (int digits = 6; digits < 17; digits++) {
     const QString text = QString::number(v, 'g', digits);
-    if (accept(std::strtod(text.toLatin1().constData(), nullptr), digits)) return text;
+    if (accept(std::strtod(text.toLatin1().constData(), nullptr))) return text;
   }
   return QString();
 }

@@ -53,8 +53,8 @@ bool lumReadTypedFloat(LumViewerTerminal *pane, const char *name, const QString 
 QString lumExactNumber(double v);
 QString lumExactNumber(float v);
 // The 'g' text of `v` with the fewest significant digits, from six to sixteen, whose value as the readers
-// read it back `accept` takes (given that value and the digits of the text); an empty text when none does.
-QString lumFewestDigits(double v, const std::function<bool(double read, int digits)> &accept);
+// read it back `accept` takes; an empty text when none does.
+QString lumFewestDigits(double v, const std::function<bool(double read)> &accept);
 // The texts that a refusal put back in a set of edits (the values in force, as lumExactNumber writes them),
 // to tell them from values the user confirms. Reading the set again (Return, leaving an edit, a button)
 // while it holds those very texts, with no typing in it since (QLineEdit::isModified: a refresh's or a

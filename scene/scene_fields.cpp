@@ -127,8 +127,11 @@ void LumSceneWindow::attachField(int kindIndex, LumDrawObject *field, LumDrawObj
   bool &attached = this->*row.attached;
   if (kind == FieldKind::Solution) {
     solutionAttached = true;
+    // A solution shown after none (the mesh opened without one, a solution without a field): the programs
+    // and the vector arrows are built again for it.
     if (!solutionShown) {
       invalidatePrograms();
+      resetVectorArrows();
       solutionShown = true;
     }
   } else {
@@ -206,6 +209,12 @@ void LumSceneWindow::detachSolution() {
   for (auto it = solutionObjects.cbegin(); it != solutionObjects.cend(); ++it)
     if (LumBufferObject *buffer = buffers.value(it.key(), nullptr)) buffer->solPalette = nullptr;
   solutionAttached = false;
+  // No arrow is drawn until the next frame builds them from a field attached by then.
+  if (vectorArrowsBuffer) {
+    updateContext();
+    vectorArrowsBuffer->vao.release();
+  }
+  resetVectorArrows();
 }
 
 void LumSceneWindow::attachData(LumDrawSolution *solution, LumDrawObject *obj, LumDrawPalette *palette,

@@ -123,9 +123,9 @@ public:
   // the next frame unless the scene attaches one again before it.
   void detachFields();
   // No field left to show (a solution that holds none): every drawable that a field coloured, whatever made
-  // it (surfaces, volume skins, the faces of a cut, polygons, polyhedra), is drawn without one, and no
-  // solution is attached until one is attached again, as when the mesh was opened without a solution. The
-  // drawables keep their field companions, which the next field reuses.
+  // it (surfaces, volume skins, the faces of a cut, polygons, polyhedra), is drawn without one, the vector
+  // arrows are not drawn, and no solution is attached until one is attached again, as when the mesh was
+  // opened without a solution. The drawables keep their field companions, which the next field reuses.
   void detachSolution();
   void resetMetricGlyphs() { metricGlyphsBuilt = false; }
   // The program of catalogue slot 1..38, built first when needed.

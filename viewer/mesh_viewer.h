@@ -128,6 +128,8 @@ public:
   int nbrUsrIso() const { return static_cast<int>(usrIso.size()); }
   int nbrJacUsrIso() const { return static_cast<int>(jacUsrIso.size()); }
   int nbrIsosurfaces() const { return static_cast<int>(isosurfaceValues.size()); }
+  // The plane index of isosurface k: after the user cut and capping planes.
+  int isosurfacePlane(int k) const { return nbrUsrCutPlanes() + k + 2 + nbrUsrCapPlanes(); }
   int nbrSolFiles() const { return static_cast<int>(solFileList.size()); }
 
   // Data model.
@@ -565,6 +567,11 @@ private:
   void dropCutObjects();
   // The cut objects of one map: all removed and freed.
   void dropMapObjects(QMap<int, LumDrawObject *> &map);
+  // The faces under plane index p (a user cut or capping plane, an isosurface), of every kind and degree:
+  // removed and freed.
+  void dropPlaneObjects(int p);
+  // The isosurfaces of the field just freed: removed and freed (a field attached later makes them again).
+  void dropIsosurfaces();
   // Section faces of one kind: grouped, published, with their field evaluated at the section vertices; the
   // interactive section (p < 0) also with the Jacobian of the cut elements once the volume Jacobians are
   // computed.

@@ -136,8 +136,7 @@ LumObject *LumMeshViewer::lum_displayObject(LumObject *object, bool verbose) {
     lum_Printf("Field used to create isosurfaces: %d \n", isosurfaceField);
     if (volumes[0] > 0)
       for (int k = 0; k < nbrIsosurfaces(); k++)
-        total += addIsosurface(isosurfaceField, isosurfaceValues[k],
-                               nbrUsrCutPlanes() + k + 2 + nbrUsrCapPlanes());
+        total += addIsosurface(isosurfaceField, isosurfaceValues[k], isosurfacePlane(k));
   }
   if (userPlaneOn)
     for (int d = 1; d <= 4; d++)

@@ -12,13 +12,17 @@ namespace {
 // Prints `line` on standard output and appends it to `pane` without its trailing blanks and line end.
 void sayRefusal(LumViewerTerminal *pane, std::string line) {
   lum_Printf("%s", line.c_str());
-  if (!pane) return;
-  const size_t end = line.find_last_not_of(" \n");
-  line.erase(end == std::string::npos ? 0 : end + 1);
-  pane->appendText(line.c_str());
+  lumShowInPane(pane, std::move(line));
 }
 
 } // namespace
+
+void lumShowInPane(LumViewerTerminal *pane, std::string text) {
+  if (!pane) return;
+  const size_t end = text.find_last_not_of(" \n");
+  text.erase(end == std::string::npos ? 0 : end + 1);
+  pane->appendText(text.c_str());
+}
 
 void lumRefuseTyped(LumViewerTerminal *pane, const char *format, ...) {
   std::string line;

@@ -41,3 +41,6 @@ void lumRefuseTyped(LumViewerTerminal *pane, const char *format, ...) __attribut
 // for by a state file): each gesture gets its line, and the memory of the last typed refusal is left as it
 // was.
 void lumRefuseGesture(LumViewerTerminal *pane, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// Appends `text`, already said on standard output (why a write gave up), to `pane` without its trailing
+// blanks and line end; nothing with a null pane.
+void lumShowInPane(LumViewerTerminal *pane, std::string text);

@@ -205,6 +205,18 @@ static bool faceSetKey(int k, int d, int p, int group, int *key) {
   return true;
 }
 
+void LumMeshViewer::dropPlaneObjects(int p) {
+  QList<LumDrawObject *> all;
+  for (QMap<int, LumDrawObject *> *map : {&planeTriangleObjects, &planeQuadObjects})
+    for (int d = 1; d <= 4; d++)
+      for (int k = 0; k < 4; k++) {
+        int key = 0;
+        if (LumDrawObject *obj = faceSetKey(k, d, p, -1, &key) ? map->value(key, nullptr) : nullptr)
+          all += obj;
+      }
+  dropObjects(all);
+}
+
 LumDrawObject *LumMeshViewer::publishFaceSet(FaceSet &set) {
   QMap<int, LumDrawObject *> &map = *set.map;
   const int nbrRef = static_cast<int>(set.groups.size());

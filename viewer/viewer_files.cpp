@@ -4,8 +4,7 @@
 #include "lummsh/core/core.h"
 #include "lummsh/editing/editing.h"
 #include "lummsh/io/mesh_io.h"
-
-#include <string>
+#include "viewer/typed_refusal.h"
 
 int LumMeshViewer::writeMesh(const char *fileName, LumStatus *status) {
   return lum_WriteMesh(mesh, fileName, status);
@@ -28,8 +27,6 @@ int LumMeshViewer::writeCappingMesh(const char *fileName) {
   LumOutputGroup outputs;
   if (lum_CappingByPlaneAndWrite(mesh, fileName, plane, 0, &outputs) != LUM_SUCCESS) return LUM_FAILURE;
   if (outputs.commit()) return LUM_SUCCESS;
-  std::string said = outputs.failure();
-  while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
-  printTerminal(said.c_str());
+  lumShowInPane(terminal, outputs.failure());
   return LUM_FAILURE;
 }

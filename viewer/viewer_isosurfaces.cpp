@@ -40,6 +40,10 @@ int LumMeshViewer::addIsosurface(const double box[6], int field, double level, i
   return total;
 }
 
+void LumMeshViewer::dropIsosurfaces() {
+  for (int k = 0; k < nbrIsosurfaces(); k++) dropPlaneObjects(isosurfacePlane(k));
+}
+
 // Level `level` of field `field`, under plane index p (after the user cut and capping planes).
 int LumMeshViewer::addIsosurface(int field, double level, int p) {
   if (!mesh) return 0;

@@ -108,8 +108,10 @@ void LumMeshViewer::loadSolution(const char *fileName) {
   if (elementFieldIndex > nbrElt || elementFieldIndex < 1) elementFieldIndex = 1;
   if (nbrVer == 0 && nbrElt == 0) {
     // Without any field left, every drawable loses the colouring of the fields just freed, and the palette
-    // its levels: the mesh is drawn as it is opened without a solution, with no colour bar.
+    // its levels; the isosurfaces and vector arrows of those fields go: the mesh is drawn as it is opened
+    // without a solution, with no colour bar.
     detachSolution();
+    dropIsosurfaces();
     if (solutionPalette) solutionPalette->reset();
   }
   updateSolution(0);
@@ -167,7 +169,7 @@ bool LumMeshViewer::updateSolutionObjects(int step) {
     lum_Printf("Field used to create isosurfaces: %d \n", isosurfaceField);
     if (volumes[0] > 0)
       for (int k = 0; k < nbrIsosurfaces(); k++)
-        addIsosurface(isosurfaceField, isosurfaceValues[k], nbrUsrCutPlanes() + k + 2 + nbrUsrCapPlanes());
+        addIsosurface(isosurfaceField, isosurfaceValues[k], isosurfacePlane(k));
   }
   if (userPlaneOn)
     for (int d = 1; d <= 4; d++)

@@ -19,12 +19,15 @@
 #include "scene/window_group.h"
 #include "viewer/mesh_viewer.h"
 #include "viewer/text_append.h"
+#include "viewer/typed_refusal.h"
 
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <string>
+#include <utility>
 
 LumPlotOverLinePanel::LumPlotOverLinePanel(LumMeshViewerWidget *window) : LumPanel(window) {
   QFont font;
@@ -145,6 +148,5 @@ void LumPlotOverLinePanel::plotLineExtract() {
     why += failed;
   }
   if (result == 0 || why.empty()) return;
-  while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-  viewer->printTerminal(why.c_str());
+  lumShowInPane(viewer->terminal, std::move(why));
 }

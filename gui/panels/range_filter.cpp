@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
+#include <utility>
 
 int lumTypedCount(const QLineEdit *edit) {
   double v = 0;
@@ -17,22 +17,15 @@ int lumTypedCount(const QLineEdit *edit) {
 }
 
 namespace {
-// The texts of a refused range, min above max, with six significant digits or as many more as it takes to
-// tell the two apart ("1.0000001" and "1", not "1" twice): both with the same digits, or each with the
-// fewest that read back as itself when sixteen do not tell them apart. Returns the minimum's; the maximum's
-// goes to `maxText`.
-QByteArray boundsApart(double min, double max, QByteArray *maxText) {
-  int digits = 0;
-  const QString text = lumFewestDigits(min, [&](double read, int d) {
-    digits = d;
-    return read > std::strtod(QString::number(max, 'g', d).toLatin1().constData(), nullptr);
-  });
-  if (text.isEmpty()) {
-    *maxText = lumExactNumber(max).toLatin1();
-    return lumExactNumber(min).toLatin1();
+// The texts of a refused range, min above max: both with six significant digits or as many more as it takes
+// to tell the two apart ("1.0000001" and "1", not "1" twice), or, when sixteen do not, each with the fewest
+// that read back as itself.
+std::pair<QByteArray, QByteArray> boundsApart(double min, double max) {
+  for (int digits = 6; digits < 17; digits++) {
+    const QString minText = QString::number(min, 'g', digits), maxText = QString::number(max, 'g', digits);
+    if (minText != maxText) return {minText.toLatin1(), maxText.toLatin1()};
   }
-  *maxText = QString::number(max, 'g', digits).toLatin1();
-  return text.toLatin1();
+  return {lumExactNumber(min).toLatin1(), lumExactNumber(max).toLatin1()};
 }
 } // namespace
 
@@ -44,8 +37,7 @@ LumTypedRange::LumTypedRange(LumViewerTerminal *pane, const char *title, const Q
       !lumReadTypedReal(pane, {maxName.constData()}, maxEdit->text(), &typed[1]))
     return;
   if (order == MinNotAboveMax && typed[0] > typed[1]) {
-    QByteArray maxText;
-    const QByteArray minText = boundsApart(typed[0], typed[1], &maxText);
+    const auto [minText, maxText] = boundsApart(typed[0], typed[1]);
     lumRefuseTyped(pane, "#ERROR min given %s is greater than max given %s \n", minText.constData(),
                    maxText.constData());
     return;
@@ -68,7 +60,7 @@ namespace {
 QString boundText(double v, double tolerance, bool upper) {
   if (!std::isfinite(v)) return lumShortNumber(v);
   const double margin = std::fabs(v) * 1e-7;
-  const QString text = lumFewestDigits(v, [&](double read, int) {
+  const QString text = lumFewestDigits(v, [&](double read) {
     return upper ? read + std::fabs(read) * tolerance >= v + margin
                  : read - std::fabs(read) * tolerance <= v - margin;
   });

@@ -6,6 +6,8 @@
 
 #include "lummsh/core/core.h"
 
+#include <QCheckBox>
+#include <QFile>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -31,12 +33,19 @@ std::string meshText(const std::vector<Point> &vertices, const std::string &elem
   return text.str();
 }
 
-// A scalar field at the vertices, x + 2y + 3z: it spans the palette over every mesh below.
-std::string fieldText(const std::vector<Point> &vertices) {
+// A field at the vertices: the scalar x + 2y + 3z, which spans the palette over every mesh below, or with
+// `vector` the vector (x + 0.3, y + 0.1, z + 0.2), whose arrows stand out of a face.
+std::string fieldText(const std::vector<Point> &vertices, bool vector) {
   std::ostringstream text;
   text.precision(17);
-  text << "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n" << vertices.size() << "\n1 1\n";
-  for (const Point &p : vertices) text << p.x + 2 * p.y + 3 * p.z << "\n";
+  text << "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n"
+       << vertices.size() << (vector ? "\n1 2\n" : "\n1 1\n");
+  for (const Point &p : vertices) {
+    if (vector)
+      text << p.x + 0.3 << " " << p.y + 0.1 << " " << p.z + 0.2 << "\n";
+    else
+      text << p.x + 2 * p.y + 3 * p.z << "\n";
+  }
   text << "End\n";
   return text.str();
 }
@@ -121,7 +130,29 @@ struct Drawable {
   std::vector<Point> vertices;
   std::string elements;
   bool cut; // seen through the cut plane (F1), which crosses the middle cube of a row of three
+  // Drawn from the field besides the faces: nothing, the arrows of a vector field ("Vector Arrows" ticked
+  // in the solution panel), or the isosurfaces 2.5 and 4.5 that the parameter file asks for (seen through
+  // faces made transparent, key "e").
+  enum FromField { Colours, Arrows, Isosurfaces } fromField = Colours;
 };
+
+// A unit square of 4 x 4 cells, two triangles each.
+std::vector<Point> squareGrid() {
+  std::vector<Point> vertices;
+  for (int j = 0; j <= 4; j++)
+    for (int i = 0; i <= 4; i++) vertices.push_back({i / 4.0, j / 4.0, 0});
+  return vertices;
+}
+std::string squareGridTriangles() {
+  std::ostringstream text;
+  text << "Triangles\n32\n";
+  for (int j = 0; j < 4; j++)
+    for (int i = 0; i < 4; i++) {
+      const int a = 1 + i + 5 * j;
+      text << a << " " << a + 1 << " " << a + 6 << " 1\n" << a << " " << a + 6 << " " << a + 5 << " 1\n";
+    }
+  return text.str();
+}
 
 const std::vector<Drawable> &drawables() {
   static const std::vector<Drawable> rows = {
@@ -134,6 +165,8 @@ const std::vector<Drawable> &drawables() {
       {"surface triangles", kSquare, "Triangles\n2\n1 2 3 1\n1 3 4 1\n", false},
       {"boundary polygons", kSquare, "BoundaryPolygonHeaders\n1\n1 1\nBoundaryPolygonVertices\n4\n1 2 3 4\n",
        false},
+      {"vector arrows", squareGrid(), squareGridTriangles(), false, Drawable::Arrows},
+      {"isosurfaces", cubeRow(3), tetrahedra(3), false, Drawable::Isosurfaces},
   };
   return rows;
 }
@@ -154,8 +187,8 @@ int colouredPixels(const QImage &picture) {
 class PlayerPictures : public guitest::GuiTest {
 protected:
   // A window showing `mesh` with `solution` (none when empty), the list "f.sol none.sol f.sol" loaded as
-  // -sols loads it, and the cut plane on when `cut`.
-  void open(const QString &mesh, const QString &solution, const QString &list, bool cut) {
+  // -sols loads it, and what row `d` shows besides: the cut plane, the arrows, transparent faces.
+  void open(const QString &mesh, const QString &solution, const QString &list, const Drawable &d) {
     guitest::closeQuietly(run);
     run = guitest::openRun(1);
     window = run[0];
@@ -167,14 +200,24 @@ protected:
       window->viewer->readSolutionList(list.toLocal8Bit().constData());
     });
     settle();
-    if (cut) press(Qt::Key_F1);
+    if (d.cut) press(Qt::Key_F1);
+    if (d.fromField == Drawable::Arrows) {
+      guitest::console([&] {
+        guitest::control<QCheckBox>(window, "disVecArrows")->setChecked(true);
+        settle();
+      });
+    }
+    if (d.fromField == Drawable::Isosurfaces) press(Qt::Key_E, 'e');
   }
   void TearDown() override { guitest::closeQuietly(run); }
 
   // A key through the window system's key path; then the event loop runs until the frame is shown.
-  void press(Qt::Key key) {
+  void press(Qt::Key key, char text = 0) {
     guitest::console([&] {
-      QTest::keyClick(window->viewer, key);
+      if (text)
+        QTest::keyClick(window->viewer, text);
+      else
+        QTest::keyClick(window->viewer, key);
       settle();
     });
   }
@@ -200,18 +243,22 @@ TEST_F(PlayerPictures, ASolutionWithoutAFieldShowsTheMeshAsOpenedWithoutOne) {
     SCOPED_TRACE(d.kind);
     const int failures =
         ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-    const std::string meshFile = meshText(d.vertices, d.elements), fieldFile = fieldText(d.vertices);
+    const std::string meshFile = meshText(d.vertices, d.elements);
+    const std::string fieldFile = fieldText(d.vertices, d.fromField == Drawable::Arrows);
     const QString mesh = guitest::writeText(folder, "m.mesh", meshFile.c_str());
+    QFile::remove(folder.filePath("m.lumoq"));
+    if (d.fromField == Drawable::Isosurfaces)
+      guitest::writeText(folder, "m.lumoq", "IsosurfacesField\n1\nIsosurfaces\n2\n2.5 4.5\n");
     const QString field = guitest::writeText(folder, "f.sol", fieldFile.c_str());
     const QString list =
         guitest::writeText(folder, "list", (field + "\n" + none + "\n" + field + "\n").toUtf8());
 
-    open(mesh, "", list, d.cut);
+    open(mesh, "", list, d);
     const QImage bare = shown();
     ASSERT_FALSE(bare.isNull());
     EXPECT_EQ(colouredPixels(bare), 0);
 
-    open(mesh, field, list, d.cut);
+    open(mesh, field, list, d);
     const QImage first = shown();
     EXPECT_GT(colouredPixels(first), 1000) << "the field and its bar are drawn";
     press(Qt::Key_F10);
