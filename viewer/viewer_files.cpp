@@ -22,11 +22,11 @@ int LumMeshViewer::writeCappingMesh(const char *fileName) {
   }
   double plane[4];
   getCutPlaneEquation(plane);
-  // The files take their names here, so that what keeps them from it (a folder that another process holds
-  // locked past the wait) is said in the terminal pane as on standard output.
+  // The files take their names here, so that what the locks of their folder did (a wait for another
+  // process, a lock held past the wait) is said in the terminal pane as on standard output.
   LumOutputGroup outputs;
   if (lum_CappingByPlaneAndWrite(mesh, fileName, plane, 0, &outputs) != LUM_SUCCESS) return LUM_FAILURE;
-  if (outputs.commit()) return LUM_SUCCESS;
-  lumShowInPane(terminal, outputs.failure());
-  return LUM_FAILURE;
+  const bool written = outputs.commit();
+  if (!outputs.report().empty()) lumShowInPane(terminal, outputs.report());
+  return written ? LUM_SUCCESS : LUM_FAILURE;
 }

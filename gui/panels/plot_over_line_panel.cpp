@@ -138,7 +138,7 @@ void LumPlotOverLinePanel::plotLineExtract() {
   }
   if (OutputOverwritesInput(table, inputs) || OutputOverwritesInput("edges.mesh", inputs)) return;
   // The sampler checks the mesh's kinds, the segment and every write; when it writes nothing it prints why,
-  // and the terminal pane says it too.
+  // and the terminal pane says it too, as it says a wait for a folder that another process locked.
   std::string why;
   const int result = PlotOverLine(viewer->mesh, P, P + 3, table.c_str(), &why);
   if (result == LUM_FILE_ERROR) {
@@ -147,6 +147,6 @@ void LumPlotOverLinePanel::plotLineExtract() {
     lum_Printf("%s", failed.c_str());
     why += failed;
   }
-  if (result == 0 || why.empty()) return;
+  if (why.empty()) return;
   lumShowInPane(viewer->terminal, std::move(why));
 }

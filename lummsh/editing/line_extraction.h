@@ -38,7 +38,8 @@ LumLineSampling lum_LineSamplingOf(const LumObject *object, std::string *refusal
 // a file cannot be written; LUM_NOTHING_PLOTTED when the mesh holds nothing to sample, when P1 and P2
 // coincide, when they lie so far from the mesh that the line cannot be placed on it (within 1e-6 of the
 // mesh's extent), or when the segment crosses no element from side to side (the message is printed, and
-// also given in `why`).
+// also given in `why`). What the writes printed about the locks of their folder (a wait for another process)
+// is given in `why` too, whether the files were written or not.
 int PlotOverLine(LumObject *object, const double P1[3], const double P2[3], const char *fileName,
                  std::string *why = nullptr);
 // The same through the planar elements (distances in x and y) or the tetrahedra, whatever the mesh's kinds.

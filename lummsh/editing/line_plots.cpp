@@ -434,11 +434,9 @@ public:
     lum_PrintLineMesh(edges, mesh);
     if (table && !table->close()) return fileError(*table, why);
     if (!edges.close()) return fileError(edges, why);
-    if (!outputs.commit()) {
-      if (why) *why = outputs.failure();
-      return LUM_FILE_ERROR;
-    }
-    return 0;
+    const bool written = outputs.commit();
+    if (why) *why = outputs.report();
+    return written ? 0 : LUM_FILE_ERROR;
   }
 
 private:

@@ -92,8 +92,9 @@ public:
   FolderLocks &operator=(const FolderLocks &) = delete;
 
   // Locks the folders, waiting for the locks that others hold at most what is left of `wait`, which each
-  // wait spends; `waiting` is told each such folder before its wait, after the line that names it (also
-  // added to *said). False, with the folder in *busy, when a lock is still held at the end of the wait.
+  // wait spends; `waiting` is told each such folder before its wait, after the line that names it. The lines
+  // printed about the locks are added to *said. False, with the folder in *busy, when a lock is still held at
+  // the end of the wait.
   bool take(const std::vector<Folder> &folders, LumOutputGroup::LockWait &wait,
             const std::function<void(const std::string &)> &waiting, std::string *said, std::string *busy) {
     struct Opened {
@@ -109,8 +110,10 @@ public:
     auto unlocked = [&](const std::string &shown, int error) {
       if (std::find(named.begin(), named.end(), shown) != named.end()) return;
       named.push_back(shown);
-      lum_Printf("  %%%% WARNING: folder %s cannot be locked (%s): its files take their names unlocked\n",
-                 shown.c_str(), strerror(error));
+      const std::string line = "  %% WARNING: folder " + shown + " cannot be locked (" + strerror(error) +
+                               "): its files take their names unlocked\n";
+      lum_Printf("%s", line.c_str());
+      *said += line;
     };
     for (const Folder &folder : folders) {
       const int fd =
@@ -318,11 +321,11 @@ void LumOutputGroup::putBack(const std::vector<Replaced> &replaced) const {
 }
 
 bool LumOutputGroup::commit() {
-  failure_.clear();
+  report_.clear();
   std::string said; // what the commit printed about the locks
   auto fail = [&](const std::string &target, const char *reason) {
     printRefusal(target, reason);
-    failure_ = said + refusalLine(target, reason);
+    report_ = said + refusalLine(target, reason);
     discard();
     return false;
   };
@@ -348,7 +351,7 @@ bool LumOutputGroup::commit() {
     const std::string error = "  ERROR: folder " + busy + " is still locked by another process after " +
                               FolderLocks::secondsText(lockWait_->bound()) + " s: nothing written \n";
     lum_Printf("%s", error.c_str());
-    failure_ = said + error;
+    report_ = said + error;
     discard();
     return false;
   }
@@ -390,6 +393,7 @@ bool LumOutputGroup::commit() {
     if (!r.backup.empty()) unlink(r.backup.c_str());
   // The staged names that were never written are removed.
   discard();
+  report_ = said;
   return true;
 }
 

@@ -107,10 +107,10 @@ public:
   // spent, the commit removes every staged file and is false after "  ERROR: folder <folder> is still locked
   // by another process after 10 s: nothing written \n".
   bool commit();
-  // The lines that the last commit printed about why it wrote nothing (the folder it waited for and the
-  // error; a target that could not be replaced), for a window to show in its pane; empty after a commit that
-  // succeeded.
-  const std::string &failure() const { return failure_; }
+  // The lines that the last commit printed about its folders' locks (a folder it waited for, one it could
+  // not lock) and, when it wrote nothing, why (the error; a target that could not be replaced), for a window
+  // to show in its pane; empty after a commit that neither waited nor failed.
+  const std::string &report() const { return report_; }
   // Makes the commits of this group wait from `wait`, shared with the other groups of the run; it must
   // outlive the group.
   void shareLockWait(LockWait *wait) { lockWait_ = wait; }
@@ -166,6 +166,6 @@ private:
   bool hardLinks_ = true;
   LockWait ownLockWait_;
   LockWait *lockWait_ = &ownLockWait_;
-  std::string failure_;
+  std::string report_;
   std::function<void(CommitStep, const std::string &)> commitHook_;
 };

@@ -18,9 +18,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -313,9 +315,9 @@ TEST_F(GuiTest, CappingMeshIsWrittenWithItsSolution) {
   EXPECT_TRUE(QFileInfo::exists(folder.filePath("cap.solb"))) << out;
 }
 
-// A capping whose folder another process holds locked past the wait (here the test, as `flock dir sleep 600`
-// would) writes nothing, and the terminal pane says so as standard output does: the folder waited for, and
-// why nothing was written.
+// A capping whose folder another process holds locked (here the test, as `flock dir sleep 600` would) says in
+// the terminal pane what standard output says: the wait for the folder, and, when the lock is held past the
+// wait, why nothing was written. A lock let go during the wait leaves the files written and the wait said.
 TEST_F(GuiTest, ACappingIntoALockedFolderSaysWhyInThePane) {
   QTemporaryDir folder;
   const QString mesh = writeText(folder, "tet.mesh", TetrahedronMesh);
@@ -323,24 +325,50 @@ TEST_F(GuiTest, ACappingIntoALockedFolderSaysWhyInThePane) {
   Window w;
   w.open(mesh, field);
   w->viewer->trackball.setPlaneEquation(QVector4D(1, 0, 0, -0.25));
-  const int held = ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-  w->terminal.clear();
-  int result = -1;
-  const std::string out = console([&] { result = w->writeCappingMeshFile(folder.filePath("cap")); });
-  ::close(held);
-  EXPECT_EQ(result, LUM_FAILURE) << out;
-  const QString pane = w->terminal.toPlainText();
   const std::string shown = folder.path().toStdString();
-  for (const std::string &line :
-       {"  %% Folder " + shown + " is locked by another process: waiting for it (at most 10 s)",
-        "  ERROR: folder " + shown + " is still locked by another process after 10 s: nothing written"}) {
-    EXPECT_NE(out.find(line), std::string::npos) << out;
-    EXPECT_TRUE(pane.simplified().contains(QString::fromStdString(line).simplified())) << pane.toStdString();
+  const std::string waiting =
+      "  %% Folder " + shown + " is locked by another process: waiting for it (at most 10 s)";
+  struct Row {
+    const char *name;
+    bool letGo; // the lock is let go a second into the wait
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"held past the wait",
+       false,
+       {waiting,
+        "  ERROR: folder " + shown + " is still locked by another process after 10 s: nothing written"}},
+      {"let go during the wait", true, {waiting}},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    const int held = ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    std::thread letGo;
+    if (row.letGo)
+      letGo = std::thread([held] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ::close(held);
+      });
+    w->terminal.clear();
+    int result = -1;
+    const std::string out = console([&] { result = w->writeCappingMeshFile(folder.filePath("cap")); });
+    if (letGo.joinable())
+      letGo.join();
+    else
+      ::close(held);
+    EXPECT_EQ(result, row.letGo ? LUM_SUCCESS : LUM_FAILURE) << out;
+    const QString pane = w->terminal.toPlainText();
+    for (const std::string &line : row.lines) {
+      EXPECT_NE(out.find(line), std::string::npos) << out;
+      EXPECT_TRUE(pane.simplified().contains(QString::fromStdString(line).simplified()))
+          << pane.toStdString();
+    }
+    EXPECT_EQ(pane.contains("ERROR"), !row.letGo) << pane.toStdString();
+    EXPECT_EQ(QFileInfo::exists(folder.filePath("cap.meshb")), row.letGo);
+    EXPECT_EQ(QFileInfo::exists(folder.filePath("cap.solb")), row.letGo);
   }
-  EXPECT_FALSE(QFileInfo::exists(folder.filePath("cap.meshb")));
-  EXPECT_FALSE(QFileInfo::exists(folder.filePath("cap.solb")));
 }
 
 TEST_F(GuiTest, StateIsWrittenAndReadBackInEveryWindowWithPropKeys) {

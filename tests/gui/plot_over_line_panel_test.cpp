@@ -12,11 +12,14 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cmath>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using guitest::console;
 using guitest::control;
@@ -294,27 +297,53 @@ TEST_F(PlotOverLineTest, WhatWritesNothingIsSaidInTheTerminalPane) {
   }
 }
 
-// A working folder that another process holds locked past the wait (here the test, as `flock . sleep 600`
-// would) is said in the terminal pane as on standard output: the folder waited for, and why nothing was
-// written.
+// A folder that another process holds locked (here the test, as `flock . sleep 600` would) is said in the
+// terminal pane as on standard output: the wait for it, and, when the lock is held past the wait, why
+// nothing was written. A lock let go during the wait leaves the files written and the wait said.
 TEST_F(PlotOverLineTest, ALockedFolderIsSaidInTheTerminalPane) {
-  const int held = ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  const std::string waiting = "  %% Folder . is locked by another process: waiting for it (at most 10 s)";
+  struct Row {
+    const char *name;
+    bool letGo; // the lock is let go a second into the wait
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"held past the wait",
+       false,
+       {waiting, "  ERROR: folder . is still locked by another process after 10 s: nothing written",
+        "  %% ERROR: plot over line failed: \"plotline.dat\" or \"edges.mesh\" not written"}},
+      {"let go during the wait", true, {waiting}},
+  };
   typePoints({"0.05", "0.05", "0.05", "0.9", "0.9", "0.9"});
-  w->terminal.clear();
-  const std::string out = extract();
-  ::close(held);
-  const QString pane = w->terminal.toPlainText();
-  for (const char *line :
-       {"  %% Folder . is locked by another process: waiting for it (at most 10 s)",
-        "  ERROR: folder . is still locked by another process after 10 s: nothing written",
-        "  %% ERROR: plot over line failed: \"plotline.dat\" or \"edges.mesh\" not written"}) {
-    EXPECT_NE(out.find(line), std::string::npos) << out;
-    EXPECT_TRUE(pane.simplified().contains(QString(line).simplified())) << pane.toStdString();
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    QFile::remove(folder.filePath("plotline.dat"));
+    QFile::remove(folder.filePath("edges.mesh"));
+    const int held = ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    std::thread letGo;
+    if (row.letGo)
+      letGo = std::thread([held] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ::close(held);
+      });
+    w->terminal.clear();
+    const std::string out = extract();
+    if (letGo.joinable())
+      letGo.join();
+    else
+      ::close(held);
+    const QString pane = w->terminal.toPlainText();
+    for (const std::string &line : row.lines) {
+      EXPECT_NE(out.find(line), std::string::npos) << out;
+      EXPECT_TRUE(pane.simplified().contains(QString::fromStdString(line).simplified()))
+          << pane.toStdString();
+    }
+    EXPECT_EQ(pane.contains("ERROR"), !row.letGo) << pane.toStdString();
+    EXPECT_EQ(QFile::exists(folder.filePath("plotline.dat")), row.letGo);
+    EXPECT_EQ(QFile::exists(folder.filePath("edges.mesh")), row.letGo);
   }
-  EXPECT_FALSE(QFile::exists(folder.filePath("plotline.dat")));
-  EXPECT_FALSE(QFile::exists(folder.filePath("edges.mesh")));
 }
 
 namespace {
