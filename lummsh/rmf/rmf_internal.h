@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+// The buffer of a word of an ASCII file (at most 100 characters): a keyword's text, and the word of a keyword
+// outside the table, which the scan reads where it meets it and again where it decides it.
+constexpr int RMF_TOKEN_SIZE = 101;
+
 enum RmfKindFlag : int { RmfAscii = 1, RmfBinary = 2, RmfMeshFile = 4, RmfSolutionFile = 8 };
 
 // One section of a keyword in a file opened for reading: its line count and where its lines lie.
