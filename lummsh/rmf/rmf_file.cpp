@@ -795,9 +795,7 @@ int RmfSkipLineAfterRecords(int64_t handle, int code, char *text, size_t capacit
   const RmfSection *section = lineReadSection(file, code);
   if (!section) return 0;
   RmfStream &stream = file->stream;
-  const std::vector<int64_t> &keywords = file->unknownKeywordStarts;
   while (stream.skipSpace() && stream.tell() < section->dataEnd) {
-    if (std::binary_search(keywords.begin(), keywords.end(), stream.tell())) return 0;
     if (stream.peek() != '#') {
       readLineText(stream, text, capacity);
       return 1;

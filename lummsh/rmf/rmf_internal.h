@@ -81,7 +81,6 @@ struct RmfFile {
   std::string gluedToken;
   RmfKeywordInfo keywords[RmfNbrKwd];
   std::vector<RmfUnknownKeyword> unknownKeywords; // met by the scan of a file read
-  std::vector<int64_t> unknownKeywordStarts;      // ASCII: where their sections begin, in file order
   RmfLineCursor lineCursor;
   int64_t lineReadStart = 0; // in an ASCII file, where the last line read began
   RmfStream stream;

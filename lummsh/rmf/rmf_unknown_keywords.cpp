@@ -145,7 +145,6 @@ void RmfUnknownKeywordScan::decide(int64_t endLine) {
     char token[RMF_TOKEN_SIZE];
     if (!stream.seek(c.at) || !stream.readToken(token, sizeof token)) RmfFail(-25);
     RmfUnknownKeyword &keyword = file_->unknownKeywords[entry(token, 0)];
-    file_->unknownKeywordStarts.push_back(c.at);
     if (c.count < 0) {
       keyword.lines = -1;
       i++;
