@@ -415,7 +415,8 @@ void ForEachReferenceString(int64_t file, int version, const std::string &name,
     line(static_cast<int>(code), static_cast<int>(index), text);
   }
   // Every line that follows the records in an ASCII file (the end of a name cut at a lone CR, a record beyond
-  // the count, whether it reads as one or not) is named too, up to the next keyword.
+  // the count, whether it reads as one or not, a word that begins a line) is named too, up to the next
+  // keyword of the table: a solution file names no keyword outside the table otherwise.
   char after[72];
   while (RmfSkipLineAfterRecords(file, RmfReferenceStrings, after, sizeof after))
     warn(std::string("the line \"") + after + "\" follows the last record and is not read");

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int MAX_NAME = 1016;
-constexpr int TOKEN_SIZE = 101; // tokens of at most 100 characters
 
 // The extensions that give a file its kind, the first found in the name deciding.
 struct KindExtension {
@@ -159,7 +158,7 @@ bool isKeywordText(const char *token, int *code) {
 
 // Skips tokens up to one equal to `word`; comments are skipped whole.
 bool findToken(RmfStream &stream, const char *word) {
-  char token[TOKEN_SIZE];
+  char token[RMF_TOKEN_SIZE];
   while (stream.skipSpaceAndComments())
     if (stream.readToken(token, sizeof token) && !strcmp(token, word)) return true;
   return false;
@@ -169,7 +168,7 @@ bool findToken(RmfStream &stream, const char *word) {
 // which ends the one being passed (whose end `openEnd` points to); any other word goes to the record of the
 // keywords outside the table.
 void scanLineStart(RmfFile *file, int64_t at, RmfUnknownKeywordScan &unknown, int64_t *&openEnd) {
-  char token[TOKEN_SIZE];
+  char token[RMF_TOKEN_SIZE];
   int code = 0;
   if (!file->stream.readToken(token, sizeof token)) return;
   if (!isKeywordText(token, &code)) return unknown.word(token, at);
@@ -742,7 +741,7 @@ int RmfGetValueText(int64_t handle, int code, char *text, size_t capacity) {
   RmfStream &stream = file->stream;
   if (!stream.skipSpace()) return 1;
   const bool lineStart = stream.atLineStart();
-  char line[TOKEN_SIZE];
+  char line[RMF_TOKEN_SIZE];
   if (!stream.readRestOfLine(line, sizeof line)) return 1;
   line[strcspn(line, " \t\r\n\v\f")] = 0;
   int next = 0;
@@ -765,7 +764,7 @@ const RmfSection *lineReadSection(RmfFile *file, int code) {
 // Reads the rest of the line at the stream, past its line end, into `text` for messages (at most capacity - 1
 // characters, without the line end, non-printing ones shown as '?').
 void readLineText(RmfStream &stream, char *text, size_t capacity) {
-  char line[TOKEN_SIZE];
+  char line[RMF_TOKEN_SIZE];
   if (!stream.readRestOfLine(line, sizeof line) || !text || !capacity) return;
   size_t n = 0;
   for (const char *c = line; *c && *c != '\n' && *c != '\r' && n + 1 < capacity; c++, n++)
@@ -796,9 +795,7 @@ int RmfSkipLineAfterRecords(int64_t handle, int code, char *text, size_t capacit
   const RmfSection *section = lineReadSection(file, code);
   if (!section) return 0;
   RmfStream &stream = file->stream;
-  const std::vector<int64_t> &keywords = file->unknownKeywordStarts;
   while (stream.skipSpace() && stream.tell() < section->dataEnd) {
-    if (std::binary_search(keywords.begin(), keywords.end(), stream.tell())) return 0;
     if (stream.peek() != '#') {
       readLineText(stream, text, capacity);
       return 1;

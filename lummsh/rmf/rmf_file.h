@@ -101,9 +101,10 @@ int RmfGetValueText(int64_t handle, int code, char *text, size_t capacity);
 // already ended where the record should begin: `text` is then ""), for a binary file and an absent keyword.
 int RmfSkipUnreadLine(int64_t handle, int code, char *text, size_t capacity);
 // After the line reads of the records of keyword `code` of an ASCII file: the next line of its section that
-// holds data (blank lines and comments are skipped), unless a keyword outside the table begins there. Its
-// text goes to `text` as RmfSkipUnreadLine gives it, and the stream moves past it: 1. 0 at the end of the
-// section or at such a keyword, for a binary file and an absent keyword.
+// holds data (blank lines and comments are skipped), up to the next keyword of the table, whatever it holds
+// (a word that would begin a keyword outside the table included). Its text goes to `text` as
+// RmfSkipUnreadLine gives it, and the stream moves past it: 1. 0 at the end of the section, for a binary file
+// and an absent keyword.
 int RmfSkipLineAfterRecords(int64_t handle, int code, char *text, size_t capacity);
 // Writes a section header. Solution keywords take two further arguments, NbrTyp (int) and the field types
 // (const int*), and "hr" keywords two more, the degree (int) and nbrNod (int). A single-line keyword always

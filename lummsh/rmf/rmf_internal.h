@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+// The buffer of a word of an ASCII file (at most 100 characters): a keyword's text, and the word of a keyword
+// outside the table, which the scan reads where it meets it and again where it decides it.
+constexpr int RMF_TOKEN_SIZE = 101;
+
 enum RmfKindFlag : int { RmfAscii = 1, RmfBinary = 2, RmfMeshFile = 4, RmfSolutionFile = 8 };
 
 // One section of a keyword in a file opened for reading: its line count and where its lines lie.
@@ -77,7 +81,6 @@ struct RmfFile {
   std::string gluedToken;
   RmfKeywordInfo keywords[RmfNbrKwd];
   std::vector<RmfUnknownKeyword> unknownKeywords; // met by the scan of a file read
-  std::vector<int64_t> unknownKeywordStarts;      // ASCII: where their sections begin, in file order
   RmfLineCursor lineCursor;
   int64_t lineReadStart = 0; // in an ASCII file, where the last line read began
   RmfStream stream;

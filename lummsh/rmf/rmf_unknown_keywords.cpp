@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int TOKEN_SIZE = 101; // the scan's tokens: at most 100 characters
 constexpr size_t CHUNK = 65536; // characters counted per read
 
 bool isLetter(char c) {
@@ -143,10 +142,9 @@ void RmfUnknownKeywordScan::decide(int64_t endLine) {
   const size_t count = candidates_.size();
   for (size_t i = 0; i < count;) {
     const Candidate &c = candidates_[i];
-    char token[TOKEN_SIZE];
+    char token[RMF_TOKEN_SIZE];
     if (!stream.seek(c.at) || !stream.readToken(token, sizeof token)) RmfFail(-25);
     RmfUnknownKeyword &keyword = file_->unknownKeywords[entry(token, 0)];
-    file_->unknownKeywordStarts.push_back(c.at);
     if (c.count < 0) {
       keyword.lines = -1;
       i++;

@@ -2,7 +2,8 @@
 // read again), as a parameter file, as the three batch lists (with a viewer that does nothing), as a plane
 // file of the plane extraction over a small cube, and taken as a range list of the tools.
 // Everything runs in a private temporary folder, with the console sent to /dev/null; the folder goes with the
-// fuzzing process, however that ends.
+// fuzzing process, however that ends. Relative paths given to libFuzzer lead into that folder, so the corpus
+// and the artifacts are given by absolute paths (-artifact_prefix): a crash's input written there goes too.
 // Built with clang's libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer
 // (tools/sanitizer_checks.sh).
 #include "app/batch_modes.h"

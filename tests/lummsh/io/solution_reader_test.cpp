@@ -129,6 +129,17 @@ TEST(SolutionReader, ReferenceStringsThatDoNotReadAreNamedAndTheOthersRead) {
        warning + "the line \"62 2 b\" follows the last record and is not read\n" + warning +
            "the line \"62 3 c\" follows the last record and is not read\n" + warning +
            "the line \"d\" follows the last record and is not read\n"},
+      // A line after them that begins with a word is named too: a solution file names no keyword outside the
+      // table otherwise.
+      {"the end of the last name on a line of its own", "1\n62 1 tem\nperature\n62 2 pres\n", "tem", "",
+       warning + "the line \"perature\" follows the last record and is not read\n" + warning +
+           "the line \"62 2 pres\" follows the last record and is not read\n"},
+      {"the last name cut at a CR, in CR lines", "1\r62 1 tem\rperature\r", "tem", "",
+       warning + "the line \"perature\" follows the last record and is not read\n"},
+      {"a block of a word and its count after the last record", "1\n62 1 a\nSubDomainFromMesh 1\n1 2 3\n",
+       "a", "",
+       warning + "the line \"SubDomainFromMesh 1\" follows the last record and is not read\n" + warning +
+           "the line \"1 2 3\" follows the last record and is not read\n"},
   };
   for (const Case &c : cases)
     for (bool mapped : {true, false}) {
