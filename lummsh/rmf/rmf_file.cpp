@@ -772,12 +772,19 @@ void readLineText(RmfStream &stream, char *text, size_t capacity) {
   text[n] = 0;
 }
 
+// The start of the two skips of a line: `text` emptied, the file and the section of keyword `code` whose
+// records are being read by lines (nullptr when there is none).
+const RmfSection *lineSkipSection(int64_t handle, int code, char *text, size_t capacity, RmfFile *&file) {
+  if (text && capacity) text[0] = 0;
+  file = RmfFileOf(handle);
+  return lineReadSection(file, code);
+}
+
 } // namespace
 
 int RmfSkipUnreadLine(int64_t handle, int code, char *text, size_t capacity) {
-  if (text && capacity) text[0] = 0;
-  RmfFile *file = RmfFileOf(handle);
-  const RmfSection *section = lineReadSection(file, code);
+  RmfFile *file = nullptr;
+  const RmfSection *section = lineSkipSection(handle, code, text, capacity, file);
   if (!section) return 0;
   RmfStream &stream = file->stream;
   auto goesOn = [&] { return stream.skipSpace() && stream.tell() < section->dataEnd; };
@@ -790,9 +797,8 @@ int RmfSkipUnreadLine(int64_t handle, int code, char *text, size_t capacity) {
 }
 
 int RmfSkipLineAfterRecords(int64_t handle, int code, char *text, size_t capacity) {
-  if (text && capacity) text[0] = 0;
-  RmfFile *file = RmfFileOf(handle);
-  const RmfSection *section = lineReadSection(file, code);
+  RmfFile *file = nullptr;
+  const RmfSection *section = lineSkipSection(handle, code, text, capacity, file);
   if (!section) return 0;
   RmfStream &stream = file->stream;
   while (stream.skipSpace() && stream.tell() < section->dataEnd) {

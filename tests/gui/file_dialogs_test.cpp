@@ -18,18 +18,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
-#include <chrono>
-#include <fcntl.h>
 #include <memory>
-#include <sys/file.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 using guitest::answerFileDialog;
 using guitest::console;
 using guitest::DialogSeen;
+using guitest::expectSaidInPane;
 using guitest::GuiTest;
+using guitest::whileFolderLocked;
 using guitest::writeText;
 using W = LumMeshViewerWidget;
 
@@ -342,29 +339,13 @@ TEST_F(GuiTest, ACappingIntoALockedFolderSaysWhyInThePane) {
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.name);
-    const int held = ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-    std::thread letGo;
-    if (row.letGo)
-      letGo = std::thread([held] {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        ::close(held);
-      });
     w->terminal.clear();
     int result = -1;
-    const std::string out = console([&] { result = w->writeCappingMeshFile(folder.filePath("cap")); });
-    if (letGo.joinable())
-      letGo.join();
-    else
-      ::close(held);
+    const std::string out = whileFolderLocked(
+        folder.path(), row.letGo, [&] { result = w->writeCappingMeshFile(folder.filePath("cap")); });
     EXPECT_EQ(result, row.letGo ? LUM_SUCCESS : LUM_FAILURE) << out;
     const QString pane = w->terminal.toPlainText();
-    for (const std::string &line : row.lines) {
-      EXPECT_NE(out.find(line), std::string::npos) << out;
-      EXPECT_TRUE(pane.simplified().contains(QString::fromStdString(line).simplified()))
-          << pane.toStdString();
-    }
+    expectSaidInPane(out, pane, row.lines);
     EXPECT_EQ(pane.contains("ERROR"), !row.letGo) << pane.toStdString();
     EXPECT_EQ(QFileInfo::exists(folder.filePath("cap.meshb")), row.letGo);
     EXPECT_EQ(QFileInfo::exists(folder.filePath("cap.solb")), row.letGo);

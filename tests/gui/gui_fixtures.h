@@ -21,10 +21,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace guitest {
@@ -119,6 +124,35 @@ inline std::vector<std::string> linesStarting(const std::string &text, const std
     start = end + 1;
   }
   return out;
+}
+
+// Runs `action` while the folder is locked by another holder (here the test, as `flock dir sleep 600` would),
+// the lock let go a second into the wait when `letGo` is set, and returns what it printed.
+template <class Fn> std::string whileFolderLocked(const QString &folder, bool letGo, Fn action) {
+  const int held = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  EXPECT_GE(held, 0);
+  EXPECT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  std::thread release;
+  if (letGo)
+    release = std::thread([held] {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      ::close(held);
+    });
+  const std::string out = console(action);
+  if (release.joinable())
+    release.join();
+  else
+    ::close(held);
+  return out;
+}
+
+// Each of `lines` was printed in `out` and shown in the terminal pane's text `pane`, spaces aside.
+inline void expectSaidInPane(const std::string &out, const QString &pane,
+                             const std::vector<std::string> &lines) {
+  for (const std::string &line : lines) {
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_TRUE(pane.simplified().contains(QString::fromStdString(line).simplified())) << pane.toStdString();
+  }
 }
 
 inline QString writeText(const QTemporaryDir &folder, const char *name, const char *text) {

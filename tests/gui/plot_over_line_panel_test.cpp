@@ -12,17 +12,14 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cmath>
-#include <fcntl.h>
 #include <string>
-#include <sys/file.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 using guitest::console;
 using guitest::control;
+using guitest::expectSaidInPane;
+using guitest::whileFolderLocked;
 
 namespace {
 
@@ -81,8 +78,9 @@ protected:
                            "plotLineP2XEdi", "plotLineP2YEdi", "plotLineP2ZEdi"};
     for (int i = 0; i < 6; i++) control<QLumLineEdit>(w->plotLinePanel, names[i])->setText(values[i]);
   }
+  void clickExtract() { control<QLumPushButton>(w->plotLinePanel, "plotLineExtractBox")->click(); }
   std::string extract() {
-    return console([&] { control<QLumPushButton>(w->plotLinePanel, "plotLineExtractBox")->click(); });
+    return console([&] { clickExtract(); });
   }
   QString previous;
   LumMeshViewerWidget *w = nullptr;
@@ -319,27 +317,10 @@ TEST_F(PlotOverLineTest, ALockedFolderIsSaidInTheTerminalPane) {
     SCOPED_TRACE(row.name);
     QFile::remove(folder.filePath("plotline.dat"));
     QFile::remove(folder.filePath("edges.mesh"));
-    const int held = ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-    std::thread letGo;
-    if (row.letGo)
-      letGo = std::thread([held] {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        ::close(held);
-      });
     w->terminal.clear();
-    const std::string out = extract();
-    if (letGo.joinable())
-      letGo.join();
-    else
-      ::close(held);
+    const std::string out = whileFolderLocked(folder.path(), row.letGo, [&] { clickExtract(); });
     const QString pane = w->terminal.toPlainText();
-    for (const std::string &line : row.lines) {
-      EXPECT_NE(out.find(line), std::string::npos) << out;
-      EXPECT_TRUE(pane.simplified().contains(QString::fromStdString(line).simplified()))
-          << pane.toStdString();
-    }
+    expectSaidInPane(out, pane, row.lines);
     EXPECT_EQ(pane.contains("ERROR"), !row.letGo) << pane.toStdString();
     EXPECT_EQ(QFile::exists(folder.filePath("plotline.dat")), row.letGo);
     EXPECT_EQ(QFile::exists(folder.filePath("edges.mesh")), row.letGo);
