@@ -18,9 +18,9 @@ void sayRefusal(LumViewerTerminal *pane, std::string line) {
 } // namespace
 
 void lumShowInPane(LumViewerTerminal *pane, std::string text) {
-  if (!pane) return;
   const size_t end = text.find_last_not_of(" \n");
-  text.erase(end == std::string::npos ? 0 : end + 1);
+  if (!pane || end == std::string::npos) return;
+  text.erase(end + 1);
   pane->appendText(text.c_str());
 }
 

@@ -42,5 +42,5 @@ void lumRefuseTyped(LumViewerTerminal *pane, const char *format, ...) __attribut
 // was.
 void lumRefuseGesture(LumViewerTerminal *pane, const char *format, ...) __attribute__((format(printf, 2, 3)));
 // Appends `text`, already said on standard output (why a write gave up), to `pane` without its trailing
-// blanks and line end; nothing with a null pane.
+// blanks and line end; nothing with a null pane or a text of blanks alone.
 void lumShowInPane(LumViewerTerminal *pane, std::string text);

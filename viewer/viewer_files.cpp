@@ -27,6 +27,6 @@ int LumMeshViewer::writeCappingMesh(const char *fileName) {
   LumOutputGroup outputs;
   if (lum_CappingByPlaneAndWrite(mesh, fileName, plane, 0, &outputs) != LUM_SUCCESS) return LUM_FAILURE;
   const bool written = outputs.commit();
-  if (!outputs.report().empty()) lumShowInPane(terminal, outputs.report());
+  lumShowInPane(terminal, outputs.report());
   return written ? LUM_SUCCESS : LUM_FAILURE;
 }

@@ -147,6 +147,5 @@ void LumPlotOverLinePanel::plotLineExtract() {
     lum_Printf("%s", failed.c_str());
     why += failed;
   }
-  if (why.empty()) return;
   lumShowInPane(viewer->terminal, std::move(why));
 }

@@ -26,6 +26,7 @@ using guitest::console;
 using guitest::DialogSeen;
 using guitest::expectSaidInPane;
 using guitest::GuiTest;
+using guitest::LockedFolderRow;
 using guitest::whileFolderLocked;
 using guitest::writeText;
 using W = LumMeshViewerWidget;
@@ -325,19 +326,14 @@ TEST_F(GuiTest, ACappingIntoALockedFolderSaysWhyInThePane) {
   const std::string shown = folder.path().toStdString();
   const std::string waiting =
       "  %% Folder " + shown + " is locked by another process: waiting for it (at most 10 s)";
-  struct Row {
-    const char *name;
-    bool letGo; // the lock is let go a second into the wait
-    std::vector<std::string> lines;
-  };
-  const Row rows[] = {
+  const LockedFolderRow rows[] = {
       {"held past the wait",
        false,
        {waiting,
         "  ERROR: folder " + shown + " is still locked by another process after 10 s: nothing written"}},
       {"let go during the wait", true, {waiting}},
   };
-  for (const Row &row : rows) {
+  for (const LockedFolderRow &row : rows) {
     SCOPED_TRACE(row.name);
     w->terminal.clear();
     int result = -1;

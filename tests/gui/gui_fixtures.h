@@ -126,6 +126,14 @@ inline std::vector<std::string> linesStarting(const std::string &text, const std
   return out;
 }
 
+// A row of the tests of a write into a folder that another process holds locked: whether the lock is let go
+// a second into the wait, and the lines said on standard output and in the terminal pane.
+struct LockedFolderRow {
+  const char *name;
+  bool letGo;
+  std::vector<std::string> lines;
+};
+
 // Runs `action` while the folder is locked by another holder (here the test, as `flock dir sleep 600` would),
 // the lock let go a second into the wait when `letGo` is set, and returns what it printed.
 template <class Fn> std::string whileFolderLocked(const QString &folder, bool letGo, Fn action) {

@@ -19,6 +19,7 @@
 using guitest::console;
 using guitest::control;
 using guitest::expectSaidInPane;
+using guitest::LockedFolderRow;
 using guitest::whileFolderLocked;
 
 namespace {
@@ -300,12 +301,7 @@ TEST_F(PlotOverLineTest, WhatWritesNothingIsSaidInTheTerminalPane) {
 // nothing was written. A lock let go during the wait leaves the files written and the wait said.
 TEST_F(PlotOverLineTest, ALockedFolderIsSaidInTheTerminalPane) {
   const std::string waiting = "  %% Folder . is locked by another process: waiting for it (at most 10 s)";
-  struct Row {
-    const char *name;
-    bool letGo; // the lock is let go a second into the wait
-    std::vector<std::string> lines;
-  };
-  const Row rows[] = {
+  const LockedFolderRow rows[] = {
       {"held past the wait",
        false,
        {waiting, "  ERROR: folder . is still locked by another process after 10 s: nothing written",
@@ -313,7 +309,7 @@ TEST_F(PlotOverLineTest, ALockedFolderIsSaidInTheTerminalPane) {
       {"let go during the wait", true, {waiting}},
   };
   typePoints({"0.05", "0.05", "0.05", "0.9", "0.9", "0.9"});
-  for (const Row &row : rows) {
+  for (const LockedFolderRow &row : rows) {
     SCOPED_TRACE(row.name);
     QFile::remove(folder.filePath("plotline.dat"));
     QFile::remove(folder.filePath("edges.mesh"));
