@@ -61,6 +61,15 @@ namespace {
 // appended; the solution reader its name, then with ".solb" and ".sol".
 const char *const kReadExtensions[] = {"", ".meshb", ".mesh", ".solb", ".sol"};
 
+// Why argument `arg` of -convert (after the mode, and none of its options) is no input; null when it is one:
+// an input is named xxx.cgns, with ".cgns" in lower case.
+const char *notAnInput(const char *arg) {
+  if (arg[0] == '-') return "it begins with '-' and is no option of -convert";
+  if (strstr(arg, ".cgns")) return nullptr;
+  if (strcasestr(arg, ".cgns")) return "the inputs of -convert are named xxx.cgns, in lower case";
+  return "the inputs of -convert are named xxx.cgns";
+}
+
 // One input of -convert and the names of its outputs.
 struct ConvertInput {
   const char *name;
@@ -212,7 +221,12 @@ int runConvert(int argc, char **argv, void (*usage)()) {
   std::vector<ConvertInput> inputs;
   std::map<LumEntry, const char *> named; // argument place -> the argument converted
   for (int i = 2; i < argc; i++) {
-    if (argv[i][0] == '-' || !strstr(argv[i], ".cgns")) continue;
+    if (!strcmp(argv[i], "-in") || !strcmp(argv[i], "-ascii") || !strcmp(argv[i], "-checksurf")) continue;
+    // Every other argument is an input or is named with the reason it is not read.
+    if (const char *why = notAnInput(argv[i])) {
+      lum_Printf("  %%%% WARNING: %s is not read: %s \n", argv[i], why);
+      continue;
+    }
     // An input named again (the same name, or through "./", ".." or a folder link) is converted once.
     const auto [first, added] = named.emplace(argumentPlace(argv[i]), argv[i]);
     if (!added) {

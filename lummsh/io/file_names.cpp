@@ -49,9 +49,9 @@ int64_t OpenFirstReadable(const std::vector<std::string> &candidates, const char
 }
 
 void SetKeywordReadError(LumStatus *status, int64_t file, int code, const char *role, const char *name) {
-  char number[RMF_GLUED_NUMBER_TEXT];
+  char number[RMF_REFUSED_NUMBER_TEXT];
   int64_t line = 0;
-  if (RmfGetGluedNumber(file, &line, number, sizeof number))
+  if (RmfGetRefusedNumber(file, &line, number, sizeof number))
     lum_SetStatus(status, "Error while reading %s in %s file %s: record %" PRId64 " holds \"%s\", %s\n",
                   RmfKeywordTable[code][0], role, name, line, number, RmfErrorText(RmfGetLastError(file)));
   else if (RmfGetLastError(file) == -48) // the file shrank while it was read

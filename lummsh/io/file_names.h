@@ -21,9 +21,10 @@ int64_t OpenFirstReadable(const std::vector<std::string> &candidates, const char
                           int *dim, std::string *opened, bool *unreadable, LumStatus *status);
 
 // After a failed block read of keyword `code` in a <role> file: "Error while reading <keyword> in <role> file
-// <name>", followed, when the read failed on text glued to a number, by the record, the number's text and
-// what it is (": record 2 holds \"7abc\", a number with text glued to it"; ": record 2 holds \"0.25\", a
-// real number where an integer is expected").
+// <name>", followed, when the read failed on a number that its field does not take or on text glued to a
+// number, by the record, the number's text and what it is (": record 2 holds \"7abc\", a number with text
+// glued to it"; ": record 2 holds \"0.25\", a real number where an integer is expected"; "... \"inf\", a
+// number that is not finite"; "... \"99999999999999999999\", an integer too large").
 void SetKeywordReadError(LumStatus *status, int64_t file, int code, const char *role, const char *name);
 
 // The warnings about the file `name` just opened for reading: no End keyword (some writers leave it out, but

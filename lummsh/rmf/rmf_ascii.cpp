@@ -437,15 +437,16 @@ RmfAsciiOutcome readTokens(const RmfAsciiSection &section, const std::vector<Rmf
           p < end ? parseField(p, end, section.atFileEnd, field, field.first + offset * field.stride,
                                line >= first ? line : 0, &outcome)
                   : 0;
-      if (!used) {
-        outcome.code = -1;
-        return outcome;
-      }
-      if (RmfGluedText(p + used, end)) {
-        outcome.code =
-            RmfGluedFailure(p, end, section.atFileEnd, field.type == RmfInt || field.type == RmfLong);
-        outcome.gluedLine = line;
-        outcome.gluedNumber = p;
+      const bool glued = used && RmfGluedText(p + used, end);
+      if (!used || glued) {
+        // A number that the field does not take, or text glued to one, names its record; a number missing
+        // (the section ends, or a word stands there) does not.
+        const bool integer = field.type == RmfInt || field.type == RmfLong;
+        outcome.code = p < end ? RmfNumberFailure(p, end, section.atFileEnd, integer, glued ? -51 : -1) : -1;
+        if (outcome.code != -1) {
+          outcome.refusedLine = line;
+          outcome.refusedNumber = p;
+        }
         return outcome;
       }
       p += used;
@@ -823,14 +824,19 @@ void RmfTokenText(const char *p, const char *last, char *text, size_t capacity) 
   text[n] = 0;
 }
 
-int RmfGluedFailure(const char *number, const char *last, bool complete, bool integerField) {
+int RmfNumberFailure(const char *number, const char *last, bool complete, bool integerField, int otherwise) {
   const char *token = number;
   while (token < last && !RmfIsSpace(*token)) token++;
-  if (!integerField || (token == last && !complete)) return -51;
+  if (!integerField || (token == last && !complete)) return otherwise;
   double value = 0;
   size_t used = 0;
-  // A real written whole (7.25, 1.0, 1e3, 1.5e3) is a real where an integer is expected.
-  return RmfParseNumber(number, token, true, &value, &used) && number + used == token ? -53 : -51;
+  if (!RmfParseNumber(number, token, true, &value, &used) || number + used != token) return otherwise;
+  // The token is one whole number: an integer the field could not hold, an infinity or a NaN by its name
+  // (a real beyond the range of doubles, 1e400, is a real), or a real (7.25, 1.0, 1e3, 1.5e3, .5).
+  const char *digits = number + (*number == '-' || *number == '+');
+  if (std::all_of(digits, token, [](char c) { return c >= '0' && c <= '9'; })) return -55;
+  if (std::isalpha(static_cast<unsigned char>(*digits))) return -54;
+  return -53;
 }
 
 int RmfNumbersPerRecord(int64_t firstLineNumbers, int64_t sectionNumbers, size_t fields, int64_t lineCount) {

@@ -19,7 +19,8 @@
 // A section whose numbers go on after the records to read (a keyword written with more nodes per line than
 // it has, such as 27-node hexahedra under Hexahedra) is refused when the read reaches its last record: the
 // numbers after the records must end where the next keyword begins. Text glued to any number a read takes
-// (7abc, 7.25 or 1e3 read as an integer, 1.25-3.5) fails the read, which names its line.
+// (7abc, 7.25 or 1e3 read as an integer, 1.25-3.5) fails the read, which names its line; so does a number
+// that an integer field does not take (.5, inf, nan, an integer beyond 64 bits).
 #pragma once
 
 #include "lummsh/rmf/rmf_decimal.h"
@@ -61,11 +62,14 @@ inline bool RmfGluedText(const char *p, const char *last) {
 // The text of the token at `p` (up to white space or `last`) for messages: at most capacity - 1
 // characters, non-printing ones shown as '?'.
 void RmfTokenText(const char *p, const char *last, char *text, size_t capacity);
-// The failure of a read refused for text glued to the number at `number` (the token runs to white space or
-// `last`; `complete` says that `last` is the end of the data): -53 when the number was read into an integer
-// field and the whole token is a real (0.25, 7.0, 1e3, 1.5e3: a real number where an integer is expected),
-// -51 for any other glued text (7abc, 1.25-3.5). Called on the failure only.
-int RmfGluedFailure(const char *number, const char *last, bool complete, bool integerField);
+// The failure of a read refused at the number or token at `number` (the token runs to white space or `last`;
+// `complete` says that `last` is the end of the data), as what the token is when it is a whole number of
+// some form that the field does not take: read into an integer field, a real (0.25, 7.0, 1e3, .5: -53, a real
+// number where an integer is expected), an infinity or a NaN (inf, -nan: -54, a number that is not finite),
+// or an integer beyond the field's range (99999999999999999999: -55, an integer too large). Any other token
+// gives `otherwise`: -51 when a number was read and text is glued to it (7abc, 1.25-3.5), -1 when no number
+// starts there. Called on the failure only.
+int RmfNumberFailure(const char *number, const char *last, bool complete, bool integerField, int otherwise);
 
 // The offsets, in increasing order, of the letters that begin a line (after a line end at or after `from`
 // and nothing but blanks) in data[from, size): the only places where a section may start.
@@ -81,8 +85,9 @@ struct RmfAsciiField {
 
 // What a block read of an ASCII section found besides its values.
 struct RmfAsciiOutcome {
-  // 0, -1 (a number is missing), -51 (text glued to a number), -53 (a real number read as an integer) or
-  // -47 (numbers after the records).
+  // 0, -1 (a number is missing), -51 (text glued to a number), -53 (a real number read as an integer), -54
+  // (an infinity or a NaN read as an integer), -55 (an integer beyond its field) or -47 (numbers after the
+  // records).
   int code = 0;
   // With -47: the numbers on the line of the first record, and all numbers of the section up to the next
   // word (those of the records and those after them).
@@ -93,9 +98,9 @@ struct RmfAsciiOutcome {
   int64_t narrowedLine = 0;
   int narrowedField = 0;
   int64_t narrowedValue = 0;
-  // With -51 or -53: the 1-based line of the number and where it begins.
-  int64_t gluedLine = 0;
-  const char *gluedNumber = nullptr;
+  // With -51, -53, -54 or -55: the 1-based line of the refused number and where its token begins.
+  int64_t refusedLine = 0;
+  const char *refusedNumber = nullptr;
   // Right after the last number read (where a line read goes on, as after the stream's block read).
   const char *stop = nullptr;
 };

@@ -223,16 +223,20 @@ int64_t streamFirstLineNumbers(RmfFile *file, const RmfSection &section) {
   return count;
 }
 
-// Fails the read of line `line` on text glued to its number at `position` (read into an integer field or
-// not), noting the number's token.
-[[noreturn]] void failGlued(RmfFile *file, int64_t line, int64_t position, bool integerField) {
+// Fails the read of line `line` on the number at `position` (read into an integer field or not) that the
+// field does not take, or on text glued to it (`glued`); a number refused for what it is, or with text glued
+// to it, is noted with its token (RmfNumberFailure).
+[[noreturn]] void failNumber(RmfFile *file, int64_t line, int64_t position, bool integerField, bool glued) {
   char text[RMF_NUMBER_WINDOW];
   const size_t got = file->stream.seek(position) ? file->stream.read(text, sizeof text) : 0;
-  char token[RMF_GLUED_NUMBER_TEXT];
-  RmfTokenText(text, text + got, token, sizeof token);
-  file->gluedLine = line;
-  file->gluedToken = token;
-  RmfFail(RmfGluedFailure(text, text + got, got < sizeof text, integerField));
+  const int code = RmfNumberFailure(text, text + got, got < sizeof text, integerField, glued ? -51 : -1);
+  if (code != -1) {
+    char token[RMF_REFUSED_NUMBER_TEXT];
+    RmfTokenText(text, text + got, token, sizeof token);
+    file->refusedLine = line;
+    file->refusedToken = token;
+  }
+  RmfFail(code);
 }
 
 // Through the stream's window, token by token: the read of files that cannot be mapped. Lines first..last of
@@ -276,9 +280,13 @@ void readAsciiStream(RmfFile *file, const RmfKeywordInfo &info, const RmfSection
         ok = stream.readLong(reinterpret_cast<int64_t *>(target));
         break;
       }
-      if (!ok) RmfFail(-1);
-      if (stream.gluedText())
-        failGlued(file, before + line, stream.numberStart(), to.type == RmfInt || to.type == RmfLong);
+      const bool integer = to.type == RmfInt || to.type == RmfLong;
+      // A failed read leaves the stream where the number was looked for, past white space.
+      if (!ok) {
+        if (!stream.skipSpace()) RmfFail(-1);
+        failNumber(file, before + line, stream.tell(), integer, false);
+      }
+      if (stream.gluedText()) failNumber(file, before + line, stream.numberStart(), integer, true);
     }
     if (line >= first) slot++;
     if (callback) callback(1, section.lineCount, user);
@@ -338,11 +346,11 @@ void readAsciiBlock(RmfFile *file, const RmfKeywordInfo &info, const RmfSection 
           : 0;
   if (file->stream.shrank()) RmfFail(-48);
   if (outcome.stop && !file->stream.seek(outcome.stop - data)) RmfFail(-25);
-  if (outcome.code == -51 || outcome.code == -53) {
-    char token[RMF_GLUED_NUMBER_TEXT];
-    RmfTokenText(outcome.gluedNumber, data + section.dataEnd, token, sizeof token);
-    file->gluedLine = before + outcome.gluedLine;
-    file->gluedToken = token;
+  if (outcome.refusedNumber) {
+    char token[RMF_REFUSED_NUMBER_TEXT];
+    RmfTokenText(outcome.refusedNumber, data + section.dataEnd, token, sizeof token);
+    file->refusedLine = before + outcome.refusedLine;
+    file->refusedToken = token;
   }
   if (outcome.code) RmfFail(outcome.code);
 }
@@ -637,7 +645,7 @@ int RmfReadBlock(int64_t handle, int code, int64_t first, int64_t last, int mapT
     file->numbersPerLine = 0;
     file->firstLineNumbers = file->sectionNumbers = 0;
     file->narrowedLine = 0;
-    file->gluedLine = 0;
+    file->refusedLine = 0;
     file->lineCursor = RmfLineCursor();
     if (info.sections.size() == 1) {
       readSection(file, info, info.sections.front(), 0, fields, destination, first, last, mapType, map,
@@ -763,11 +771,11 @@ int RmfGetSectionNumbers(int64_t handle, int64_t *firstLine, int64_t *section) {
   return 1;
 }
 
-int RmfGetGluedNumber(int64_t handle, int64_t *line, char *text, size_t capacity) {
+int RmfGetRefusedNumber(int64_t handle, int64_t *line, char *text, size_t capacity) {
   RmfFile *file = RmfFileOf(handle);
-  if (!file || !file->gluedLine) return 0;
-  if (line) *line = file->gluedLine;
-  if (text && capacity) snprintf(text, capacity, "%s", file->gluedToken.c_str());
+  if (!file || !file->refusedLine) return 0;
+  if (line) *line = file->refusedLine;
+  if (text && capacity) snprintf(text, capacity, "%s", file->refusedToken.c_str());
   return 1;
 }
 

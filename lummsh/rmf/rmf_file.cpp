@@ -37,25 +37,43 @@ bool isHr(int code) {
   return !strcmp(RmfKeywordTable[code][2], "hr");
 }
 
-// After an ASCII header number (version, dimension, line count, solution header): text glued to it (2x,
-// 3abc, 3e+, 3.5) refuses the file, as the same text glued to a record's number refuses the read.
-void checkNumberEnd(RmfFile *file, int code) {
-  if (!file->stream.gluedText()) return;
-  file->scannedKeyword = code;
-  RmfFail(-51);
+// Fails the open on the ASCII header number of keyword `code` (version, dimension, line count, solution
+// header) at `position`: a real (1.0, 1e3, .5), an infinity or a NaN, or an integer too large for it is named
+// as what it is, other text glued to a number (2x, 3abc, 3e+) as glued text, and anything else as a number
+// missing; as the same numbers of a record refuse its read.
+[[noreturn]] void failHeaderNumber(RmfFile *file, int code, int64_t position, bool glued) {
+  char text[RMF_NUMBER_WINDOW];
+  const size_t got = file->stream.seek(position) ? file->stream.read(text, sizeof text) : 0;
+  const int failure = RmfNumberFailure(text, text + got, got < sizeof text, true, glued ? -51 : -1);
+  if (failure != -1) file->scannedKeyword = code;
+  RmfFail(failure);
 }
 
-// After the version or the dimension, a comment may start right after the number (Dimension 3# three), as
-// it starts anywhere else the text is scanned for keywords; any other glued text refuses the file.
-void checkHeaderNumberEnd(RmfFile *file, int code) {
-  if (file->stream.peek() != '#') checkNumberEnd(file, code);
+bool readNumber(RmfStream &stream, int32_t *value) {
+  return stream.readInt(value);
+}
+bool readNumber(RmfStream &stream, int64_t *value) {
+  return stream.readLong(value);
+}
+
+// Reads an ASCII header number of keyword `code` into `value`, refusing the file as failHeaderNumber says.
+// After the version or the dimension, a comment may start right after the number (Dimension 3# three), as it
+// starts anywhere else the text is scanned for keywords (`commentMayFollow`).
+template <typename T>
+void readHeaderNumber(RmfFile *file, int code, T *value, bool commentMayFollow = false) {
+  RmfStream &stream = file->stream;
+  if (!readNumber(stream, value)) {
+    if (!stream.skipSpace()) RmfFail(-1);
+    failHeaderNumber(file, code, stream.tell(), false);
+  }
+  if (commentMayFollow && stream.peek() == '#') return;
+  if (stream.gluedText()) failHeaderNumber(file, code, stream.numberStart(), true);
 }
 
 int64_t readCount(RmfFile *file) {
   int64_t count = 0;
   if (file->ascii()) {
-    if (!file->stream.readLong(&count)) RmfFail(-1);
-    checkNumberEnd(file, file->scannedKeyword);
+    readHeaderNumber(file, file->scannedKeyword, &count);
   } else if (file->version >= 4) {
     RmfReadWordPair(file, &count);
   } else {
@@ -69,8 +87,7 @@ int64_t readCount(RmfFile *file) {
 int readHeaderInt(RmfFile *file) {
   int32_t value = 0;
   if (file->ascii()) {
-    if (!file->stream.readInt(&value)) RmfFail(-1);
-    checkNumberEnd(file, file->scannedKeyword);
+    readHeaderNumber(file, file->scannedKeyword, &value);
   } else {
     RmfReadWord(file, &value);
   }
@@ -321,13 +338,11 @@ void openForReading(RmfFile *file, const char *name, int *versionOut, int *dimen
   int version = 0, dimension = 0;
   if (file->ascii()) {
     if (!findToken(file->stream, "MeshVersionFormatted")) RmfFail(-14);
-    if (!file->stream.readInt(&version)) RmfFail(-1);
-    checkHeaderNumberEnd(file, RmfMeshVersionFormatted);
+    readHeaderNumber(file, RmfMeshVersionFormatted, &version, true);
     if (version < 1 || version > 4) RmfFail(-15);
     file->version = version;
     if (!findToken(file->stream, "Dimension")) RmfFail(-16);
-    if (!file->stream.readInt(&dimension)) RmfFail(-1);
-    checkHeaderNumberEnd(file, RmfDimension);
+    readHeaderNumber(file, RmfDimension, &dimension, true);
   } else {
     int32_t endian = 0;
     if (file->stream.read(&endian, 4) != 4) RmfFail(-3);
@@ -649,6 +664,10 @@ const char *RmfErrorText(int code) {
     return "the file holds text where a binary file is expected";
   case -53:
     return "a real number where an integer is expected";
+  case -54:
+    return "a number that is not finite";
+  case -55:
+    return "an integer too large";
   default:
     return "the header cannot be read";
   }

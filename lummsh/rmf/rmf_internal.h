@@ -75,10 +75,10 @@ struct RmfFile {
   int64_t narrowedLine = 0;
   int narrowedField = 0;
   int64_t narrowedValue = 0;
-  // Found by the last ASCII block read that failed on text glued to a number: the 1-based line of the
-  // number and its token.
-  int64_t gluedLine = 0;
-  std::string gluedToken;
+  // Found by the last ASCII block read that failed on a number its field does not take or on text glued to
+  // a number: the 1-based line of the number and its token.
+  int64_t refusedLine = 0;
+  std::string refusedToken;
   RmfKeywordInfo keywords[RmfNbrKwd];
   std::vector<RmfUnknownKeyword> unknownKeywords; // met by the scan of a file read
   RmfLineCursor lineCursor;

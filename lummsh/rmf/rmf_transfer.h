@@ -57,13 +57,14 @@ int RmfGetNumbersPerLine(int64_t handle);
 // After the same failure: the numbers on the line of the section's first record and all numbers of the
 // section (its records' and those after them). 0 after any other read.
 int RmfGetSectionNumbers(int64_t handle, int64_t *firstLine, int64_t *section);
-// After a block read of an ASCII file that failed on text glued to a number (RmfGetLastError -51: 7abc or
-// 1.25-3.5; or -53: a real, 7.25 or 1e3, in an integer field): the 1-based record of the keyword holding that
-// number (its sections counted one after the other), and the number's token with what is glued to it, at most
-// RMF_GLUED_NUMBER_TEXT - 1 characters (non-printing ones shown as '?'), cut to capacity - 1. 0 when the last
-// block read failed otherwise or did not fail.
-constexpr size_t RMF_GLUED_NUMBER_TEXT = 41;
-int RmfGetGluedNumber(int64_t handle, int64_t *line, char *text, size_t capacity);
+// After a block read of an ASCII file that failed on a number or on text glued to one (RmfGetLastError -51:
+// 7abc or 1.25-3.5; -53: a real, 7.25, 1e3 or .5, in an integer field; -54: inf or nan there; -55: an
+// integer beyond the field's 64 bits): the 1-based record of the keyword holding that number (its sections
+// counted one after the other), and the number's token with what is glued to it, at most
+// RMF_REFUSED_NUMBER_TEXT - 1 characters (non-printing ones shown as '?'), cut to capacity - 1. 0 when the
+// last block read failed otherwise (a number missing) or did not fail.
+constexpr size_t RMF_REFUSED_NUMBER_TEXT = 41;
+int RmfGetRefusedNumber(int64_t handle, int64_t *line, char *text, size_t capacity);
 // After a block read of an ASCII file into 32-bit integer fields: the first value, by line and then by the
 // caller's field (from 0), that did not fit in 32 bits and was kept to its low 32 bits. 0 when none.
 int RmfGetNarrowedValue(int64_t handle, int64_t *line, int *field, int64_t *value);

@@ -425,6 +425,19 @@ TEST_F(ToolOutputs, RefusedRunsWriteNothingAndFinishedRunsWriteEveryOutput) {
        "  ERROR: 1 of 1 inputs could not be converted: wing.cgns \n", {}, {}, "wing.cgns.sol:SolAtVertices 8\n"},
       {"-convert of an input without a solution file writes its mesh alone", "-convert -in tail.cgns", 0,
        "  %% Mesh written in tail.meshb\n", {"tail.meshb"}, {}, "", {"tail.cgns.mesh>cube.mesh"}},
+      // Every argument that is no input is named with the reason, and the inputs are converted.
+      {"-convert with an argument of another extension", "-convert -in wing.cgns foo.mesh", 0,
+       "  %% WARNING: foo.mesh is not read: the inputs of -convert are named xxx.cgns \n",
+       {"wing.meshb", "wing.solb"}},
+      {"-convert with an input's name in capitals", "-convert -in WING.CGNS wing.cgns", 0,
+       "  %% WARNING: WING.CGNS is not read: the inputs of -convert are named xxx.cgns, in lower case \n",
+       {"wing.meshb", "wing.solb"}},
+      {"-convert with an argument that begins with a dash", "-convert -in wing.cgns -5.cgns", 0,
+       "  %% WARNING: -5.cgns is not read: it begins with '-' and is no option of -convert \n",
+       {"wing.meshb", "wing.solb"}},
+      {"-convert with no input, an argument named", "-convert -in foo.mesh -ascii", 1,
+       "  %% WARNING: foo.mesh is not read: the inputs of -convert are named xxx.cgns \n"
+       "  ERROR: no input named xxx.cgns: nothing converted \n", {}},
       // An input named again is converted once.
       {"-convert of one input named twice", "-convert -in wing.cgns wing.cgns", 0,
        "  wing.cgns is named twice: converted once \n", {"wing.meshb", "wing.solb"}},

@@ -147,7 +147,7 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
   const std::vector<Section> plain2 = {vertices(v2), tetrahedron(v2), end()};
   Section cutVertices = vertices(v3);
   cutVertices.chained = false;
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       // Time and iteration values that do not read are ignored, the fields read.
       {"Time abc", solution, header + "Time abc\n" + fieldText + "End\n", "",
        ignored(solution, "Time", "abc")},
@@ -341,7 +341,7 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
            "PolyhedraFaces\n1\n1\nEnd\n",
        "Error while reading PolyhedraHeaders in mesh file " + mesh + ": record 1" + realNumber("1.5"), ""},
       {"Dimension 3.5", mesh, "MeshVersionFormatted 2\nDimension 3.5\n" + tetrahedronText + "End\n",
-       unreadMesh + mesh + ": a number with text glued to it (keyword Dimension)\n", ""},
+       unreadMesh + mesh + ": a real number where an integer is expected (keyword Dimension)\n", ""},
       {"Iterations 7.5", solution, header + "Iterations 7.5\n" + fieldText + "End\n", "",
        ignored(solution, "Iterations", "7.5")},
       {"Time 0.5-1", solution, header + "Time 0.5-1\n" + fieldText + "End\n", "",
@@ -364,6 +364,69 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
            ": numbers go on after the records of a keyword (keyword SolAtVertices)\n",
        ""},
   };
+  // A number that an integer of the header, a count or a record does not take is named as what it is, in
+  // every place and layout (records one a line or packed several a line) and with every line end; text glued
+  // to a number and a word where a number is expected are refused as before.
+  const std::string real = "a real number where an integer is expected",
+                    notFinite = "a number that is not finite", tooLarge = "an integer too large",
+                    gluedText = "a number with text glued to it";
+  // In a count or a record (64 bits) and in a header integer (32 bits), an integer too large for it.
+  const std::string tooLarge64 = "99999999999999999999", tooLarge32 = "3000000000";
+  struct Form {
+    std::string number, reason;
+  };
+  const std::vector<Form> forms = {
+      {"1e3", real},       {"1.0", real},           {".5", real},
+      {"1e400", real},     {"inf", notFinite},      {"nan", notFinite},
+      {"-inf", notFinite}, {tooLarge64, tooLarge},  {tooLarge32, tooLarge},
+      {"7abc", gluedText}, {"1.25-3.5", gluedText}, {"abc", "a number is missing"}};
+  // A mesh whose version, vertex count and first node of its tetrahedron are given; a solution whose field
+  // count and type are given.
+  auto meshText = [&](const std::string &version, const std::string &count, const std::string &node,
+                      bool packed) {
+    const std::string next = packed ? " " : "\n";
+    return "MeshVersionFormatted " + version + "\nDimension 3\nVertices" + next + count + next + "0 0 0 0" +
+           next + "1 0 0 0" + next + "0 1 0 0" + next + "0 0 1 0\nTetrahedra" + next + "1" + next + node +
+           " 2 3 4 1\nEnd\n";
+  };
+  auto solutionText = [&](const std::string &fields, const std::string &type, bool packed) {
+    const std::string next = packed ? " " : "\n";
+    return header + "SolAtVertices" + next + "4" + next + fields + " " + type + next + "1" + next + "2" +
+           next + "3" + next + "4\nEnd\n";
+  };
+  const std::pair<const char *, const char *> lineEnds[] = {{"\n", "LF"}, {"\r\n", "CRLF"}, {"\r", "CR"}};
+  for (const auto &[lineEnd, lineEndName] : lineEnds)
+    for (bool packed : {false, true}) {
+      const std::string layout = std::string(packed ? ", packed, " : ", one a line, ") + lineEndName;
+      for (const Form &f : forms) {
+        const bool wide = f.number == tooLarge64, narrow = f.number == tooLarge32;
+        const bool word = f.number == "abc";
+        // A 32-bit integer too large for the header is a count and a node that read.
+        if (!narrow) {
+          cases.push_back({"count " + f.number + layout, mesh,
+                           withLineEnds(meshText("2", f.number, "1", packed), lineEnd),
+                           unreadMesh + mesh + ": " + f.reason + " (keyword Vertices)\n", ""});
+          // A word in a record names no number.
+          cases.push_back({"node " + f.number + layout, mesh,
+                           withLineEnds(meshText("2", "4", f.number, packed), lineEnd),
+                           "Error while reading Tetrahedra in mesh file " + mesh +
+                               (word ? "\n" : ": record 1 holds \"" + f.number + "\", " + f.reason + "\n"),
+                           ""});
+        }
+        if (wide) continue;
+        // The version of a file is known before its keywords: a word there is no number of a keyword.
+        cases.push_back(
+            {"version " + f.number + layout, mesh,
+             withLineEnds(meshText(f.number, "4", "1", packed), lineEnd),
+             unreadMesh + mesh + ": " + f.reason + (word ? "\n" : " (keyword MeshVersionFormatted)\n"), ""});
+        const std::string unreadSolution =
+            "Error while reading solution file " + solution + ": " + f.reason + " (keyword SolAtVertices)\n";
+        cases.push_back({"field count " + f.number + layout, solution,
+                         withLineEnds(solutionText(f.number, "1", packed), lineEnd), unreadSolution, ""});
+        cases.push_back({"field type " + f.number + layout, solution,
+                         withLineEnds(solutionText("1", f.number, packed), lineEnd), unreadSolution, ""});
+      }
+    }
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     writeBytes(c.name, c.bytes);

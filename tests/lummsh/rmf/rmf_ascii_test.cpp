@@ -445,7 +445,8 @@ TEST(AsciiReads, ChunkedReadsFindTheFirstWideNumberAndTheSectionEnds) {
 // A vertex reference that is no 32-bit integer is refused by every way an ASCII section is read: line by line
 // on one thread, in chunks on several, token by token (records across lines) and through the stream when
 // the file is not mapped. A wide one is named as such; a real number (TetGen writes a point attribute there,
-// 1e3 is one too) is named as a real; the largest and smallest 32-bit references still read.
+// 1e3 and .5 are ones too) is named as a real, an infinity or a NaN as not finite, and an integer beyond
+// 64 bits as too large; the largest and smallest 32-bit references still read.
 TEST(AsciiReads, VertexReferencesOtherThan32BitIntegersAreRefusedByEveryRead) {
   ScratchDir dir;
   const int n = 3000;
@@ -474,12 +475,26 @@ TEST(AsciiReads, VertexReferencesOtherThan32BitIntegersAreRefusedByEveryRead) {
     const char *what = ""; // what the record holds; empty: a number beyond 32 bits
   };
   const char *real = "a real number where an integer is expected";
-  const Case cases[] = {{2500, "3000000000", "3000000000"}, {1, "-4294967297", "-4294967297"},
-                        {n, "2147483648", "2147483648"},    {1700, "99999999999999", "99999999999999"},
-                        {2500, "2147483647", nullptr},      {2500, "-2147483648", nullptr},
-                        {2500, "0.25", "0.25", real},       {n, "7.0", "7.0", real},
-                        {1, "-1e-3", "-1e-3", real},        {2500, "1e3", "1e3", real},
-                        {n, "1.5e3", "1.5e3", real}};
+  const char *notFinite = "a number that is not finite", *tooLarge = "an integer too large";
+  const Case cases[] = {{2500, "3000000000", "3000000000"},
+                        {1, "-4294967297", "-4294967297"},
+                        {n, "2147483648", "2147483648"},
+                        {1700, "99999999999999", "99999999999999"},
+                        {2500, "2147483647", nullptr},
+                        {2500, "-2147483648", nullptr},
+                        {2500, "0.25", "0.25", real},
+                        {n, "7.0", "7.0", real},
+                        {1, "-1e-3", "-1e-3", real},
+                        {2500, "1e3", "1e3", real},
+                        {n, "1.5e3", "1.5e3", real},
+                        // Numbers that no integer read starts: named as what they are.
+                        {2500, ".5", ".5", real},
+                        {n, "-.5e1", "-.5e1", real},
+                        {1, "inf", "inf", notFinite},
+                        {2500, "-nan", "-nan", notFinite},
+                        {n, "+Infinity", "+Infinity", notFinite},
+                        {1700, "99999999999999999999", "99999999999999999999", tooLarge},
+                        {n, "-9223372036854775809", "-9223372036854775809", tooLarge}};
   const int64_t share = RmfAsciiShareBytes;
   const std::string name = dir / "v.mesh";
   for (const Path &path : paths)
