@@ -227,12 +227,9 @@ int64_t streamFirstLineNumbers(RmfFile *file, const RmfSection &section) {
 // field does not take, or on text glued to it (`glued`); a number refused for what it is, or with text glued
 // to it, is noted with its token (RmfNumberFailure).
 [[noreturn]] void failNumber(RmfFile *file, int64_t line, int64_t position, bool integerField, bool glued) {
-  char text[RMF_NUMBER_WINDOW];
-  const size_t got = file->stream.seek(position) ? file->stream.read(text, sizeof text) : 0;
-  const int code = RmfNumberFailure(text, text + got, got < sizeof text, integerField, glued ? -51 : -1);
+  std::string token;
+  const int code = RmfNumberFailureAt(file, position, integerField, glued ? -51 : -1, &token);
   if (code != -1) {
-    char token[RMF_REFUSED_NUMBER_TEXT];
-    RmfTokenText(text, text + got, token, sizeof token);
     file->refusedLine = line;
     file->refusedToken = token;
   }

@@ -42,9 +42,7 @@ bool isHr(int code) {
 // as what it is, other text glued to a number (2x, 3abc, 3e+) as glued text, and anything else as a number
 // missing; as the same numbers of a record refuse its read.
 [[noreturn]] void failHeaderNumber(RmfFile *file, int code, int64_t position, bool glued) {
-  char text[RMF_NUMBER_WINDOW];
-  const size_t got = file->stream.seek(position) ? file->stream.read(text, sizeof text) : 0;
-  const int failure = RmfNumberFailure(text, text + got, got < sizeof text, true, glued ? -51 : -1);
+  const int failure = RmfNumberFailureAt(file, position, true, glued ? -51 : -1, nullptr);
   if (failure != -1) file->scannedKeyword = code;
   RmfFail(failure);
 }
@@ -588,6 +586,18 @@ int64_t RmfOpenFile(const char *name, int mode, ...) {
   }
   va_end(args);
   return handle;
+}
+
+int RmfNumberFailureAt(RmfFile *file, int64_t position, bool integerField, int otherwise,
+                       std::string *token) {
+  char text[RMF_NUMBER_WINDOW];
+  const size_t got = file->stream.seek(position) ? file->stream.read(text, sizeof text) : 0;
+  if (token) {
+    char shown[RMF_REFUSED_NUMBER_TEXT];
+    RmfTokenText(text, text + got, shown, sizeof shown);
+    *token = shown;
+  }
+  return RmfNumberFailure(text, text + got, got < sizeof text, integerField, otherwise);
 }
 
 const char *RmfKindExtension(const char *path) {

@@ -107,6 +107,11 @@ void RmfWriteWord(RmfFile *file, const void *word);
 void RmfWriteWordPair(RmfFile *file, const void *pair);
 void RmfSwapBytes(void *value, int bytes);
 
+// The failure of an ASCII read refused at the number that begins at `position` (RmfNumberFailure on the token
+// there, `otherwise` for a token that is no whole number its field refuses); `token`, when given, receives
+// the token's text for a message (RMF_REFUSED_NUMBER_TEXT - 1 characters at most). Moves the stream.
+int RmfNumberFailureAt(RmfFile *file, int64_t position, bool integerField, int otherwise, std::string *token);
+
 // Expands a keyword's format for this file and records kind, letters, field count and line size (with reals
 // `realWidth` bits wide) in `info`.
 void RmfExpandKeyword(const RmfFile *file, int code, RmfKeywordInfo &info, int64_t maxFields, int realWidth);
