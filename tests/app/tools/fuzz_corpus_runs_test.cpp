@@ -304,11 +304,11 @@ CorpusRun runOnCorpusFile(const std::vector<std::string> &program, const CorpusT
   return run;
 }
 
-// The faults of `tool` run by `program` on every corpus file, and one more when fewer files than the tool's
-// floor reach its work.
-std::vector<std::string> corpusFaults(const std::vector<std::string> &program, const CorpusTool &tool) {
+// The faults of `tool` run by `program` on the files of `corpus`, and one more when fewer files than the
+// tool's floor reach its work.
+std::vector<std::string> corpusFaults(const std::vector<std::string> &program, const CorpusTool &tool,
+                                      const std::vector<fs::path> &corpus = corpusFiles()) {
   const ScratchDir folder; // the runs' folders, removed with everything in them
-  const std::vector<fs::path> corpus = corpusFiles();
   if (corpus.empty()) return {"no corpus file"};
   std::vector<std::string> faults;
   int reached = 0;
@@ -345,13 +345,16 @@ INSTANTIATE_TEST_SUITE_P(Tools, FuzzCorpusRuns, testing::ValuesIn(corpusTools())
                            return std::string(info.param.name);
                          });
 
-// The checks of the corpus runs, on stand-ins of lumoq4 (shell scripts run in its place, {lumoq4} standing
-// for the real one) that play -rad on every corpus file and end as a faulty tool would, or as a sound one.
+// The checks of the corpus runs, on stand-ins of lumoq4 (shell scripts run in its place) that play -rad and
+// end as a faulty tool would, or as a sound one.
 struct CorpusStandIn {
   const char *name;
   std::string script;
-  // Words of the fault the checks must find, empty for a sound stand-in.
-  const char *found;
+  // Words of the faults the checks must find, none for a sound stand-in.
+  std::vector<std::string> found;
+  // The stand-ins whose runs a fault of its own marks play on one corpus file, the others (the sound ones,
+  // and those that the floor alone catches) on the whole corpus.
+  bool wholeCorpus = false;
   friend void PrintTo(const CorpusStandIn &standIn, std::ostream *out) { *out << standIn.script; }
 };
 
@@ -369,57 +372,56 @@ class FuzzCorpusChecks : public testing::TestWithParam<CorpusStandIn> {};
 TEST_P(FuzzCorpusChecks, FindTheFaultsOfARun) {
   const CorpusStandIn &standIn = GetParam();
   const ScratchDir folder;
-  std::string script = standIn.script;
-  for (size_t at; (at = script.find("{lumoq4}")) != std::string::npos;)
-    script.replace(at, 8, "'" + lumoq4Executable() + "'");
-  writeBytes(folder / "lumoq4.sh", script);
-  const std::vector<std::string> faults = corpusFaults({"/bin/sh", folder / "lumoq4.sh"}, corpusTool("rad"));
+  writeBytes(folder / "lumoq4.sh", standIn.script);
+  const std::vector<fs::path> tet = {LUM_SOURCE_DIR "/tests/fuzz/corpus/tet.mesh"};
+  const std::vector<std::string> faults = corpusFaults({"/bin/sh", folder / "lumoq4.sh"}, corpusTool("rad"),
+                                                       standIn.wholeCorpus ? corpusFiles() : tet);
   std::string text;
   for (const std::string &fault : faults) text += fault + "\n";
-  if (!*standIn.found)
-    EXPECT_EQ(text, "");
-  else
-    EXPECT_NE(text.find(standIn.found), std::string::npos) << text;
+  if (standIn.found.empty()) EXPECT_EQ(text, "");
+  for (const std::string &found : standIn.found)
+    EXPECT_NE(text.find(found), std::string::npos) << found << " in:\n" << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     StandIns, FuzzCorpusChecks,
     testing::Values(
-        CorpusStandIn{"WritesWhatItAnnounces", kWritesOutputs, ""},
-        CorpusStandIn{"RunsLumoq4", "exec {lumoq4} \"$@\"", ""},
+        CorpusStandIn{"WritesWhatItAnnounces", kWritesOutputs, {}, true},
         // Fails on the binary files, still reaching its work on enough of the others.
         CorpusStandIn{"FailsLeavingNothing",
-                      "[ -e in.meshb ] && { echo '  ERROR: no vertex'; exit 1; }; " + kWritesOutputs, ""},
-        CorpusStandIn{"FailsLeavingItsFile", kWritesMesh + "exit 1", "is left by a run that failed"},
-        CorpusStandIn{"FailsLeavingAFileItDidNotName", kWritesOutputs + ": > in.o.meshb; exit 1",
-                      "was not announced"},
-        CorpusStandIn{"LeavesAFileItDidNotName", kWritesOutputs + ": > in.o.meshb", "was not announced"},
-        CorpusStandIn{"NamesAFileItDoesNotLeave", kWritesOutputs + "echo '  %% Mesh written in in.o.meshb'",
-                      "was announced and is missing"},
+                      "[ -e in.meshb ] && { echo '  ERROR: no vertex'; exit 1; }; " + kWritesOutputs,
+                      {},
+                      true},
+        CorpusStandIn{"FailsLeavingItsFile", kWritesMesh + "exit 1", {"is left by a run that failed"}},
+        CorpusStandIn{"FailsLeavingAFileItDidNotName", ": > in.o.meshb; exit 1", {"was not announced"}},
+        CorpusStandIn{"LeavesAFileItDidNotName", kWritesOutputs + ": > in.o.meshb", {"was not announced"}},
+        CorpusStandIn{"NamesAFileItDoesNotLeave",
+                      kWritesOutputs + "echo '  %% Mesh written in in.o.meshb'",
+                      {"was announced and is missing"}},
         // A fault that shows only where the tool finds no solution.
         CorpusStandIn{"FailsWithoutItsSolutionLeavingItsFile",
-                      "cat in.sol in.solb >/dev/null 2>&1 && { " + kWritesOutputs + "exit 0; }; " +
-                          kWritesMesh + "exit 1",
-                      "is left by a run that failed"},
-        CorpusStandIn{"ChangesItsInput", kWritesOutputs + "echo > in.mesh", "in.mesh, an input, was changed"},
-        CorpusStandIn{"EndsOnASignal", "kill -SEGV $$", "ended on signal 11"},
-        CorpusStandIn{"ExitsWith2", "exit 2", "exit code 2"},
-        CorpusStandIn{"ExitsWithASanitizersCode", "exit 86", "exit code 86"},
-        // A tool that does nothing passes every run, and falls below its floor.
-        CorpusStandIn{"ExitsWritingNothing", "exit 0", "fewer than its floor"},
-        // Outputs that do not read back: lumoq4's cut to 7 bytes, a field longer than its mesh, a table
-        // without rows.
+                      "cat in.sol >/dev/null 2>&1 && { " + kWritesOutputs + "exit 0; }; " + kWritesMesh +
+                          "exit 1",
+                      {"is left by a run that failed"}},
         CorpusStandIn{
-            "CutsItsOutputsTo7Bytes",
-            "{lumoq4} \"$@\" || exit; for f in *; do case $f in in.mesh|in.meshb|in.sol|in.solb|planes.dat) "
-            ";; *) truncate -s 7 \"$f\";; esac; done",
-            "does not read back"},
+            "ChangesItsInput", kWritesOutputs + "echo > in.mesh", {"in.mesh, an input, was changed"}},
+        CorpusStandIn{"EndsOnASignal", "kill -SEGV $$", {"ended on signal 11"}},
+        CorpusStandIn{"ExitsWith2", "exit 2", {"exit code 2"}},
+        CorpusStandIn{"ExitsWithASanitizersCode", "exit 86", {"exit code 86"}},
+        // A tool that does nothing passes every run, and falls below its floor.
+        CorpusStandIn{"ExitsWritingNothing", "exit 0", {"on 0 of", "fewer than its floor"}, true},
+        // Outputs that do not read back: the mesh, the field and the table cut to 7 bytes, a field longer
+        // than its mesh, a table without rows.
+        CorpusStandIn{"CutsItsOutputsTo7Bytes",
+                      kWritesOutputs + "truncate -s 7 in.o.mesh in.o.sol in.dat",
+                      {"in.o.mesh does not read back", "in.o.sol does not read back",
+                       "in.dat does not read back: the header line is cut"}},
         CorpusStandIn{"WritesAFieldLongerThanItsMesh",
                       kWritesMesh +
                           "echo '  %% Solution written in in.o.sol'; printf 'MeshVersionFormatted "
                           "2\\nDimension 3\\nSolAtVertices\\n2\\n1 1\\n0.5\\n1.5\\nEnd\\n' > in.o.sol",
-                      "in.o.sol does not read back"},
+                      {"in.o.sol does not read back"}},
         CorpusStandIn{"WritesATableWithoutRows",
                       kWritesMesh + "echo '  Writing in.dat '; echo '# X Sol' > in.dat",
-                      "in.dat does not read back: no row"}),
+                      {"in.dat does not read back: no row"}}),
     [](const testing::TestParamInfo<CorpusStandIn> &info) { return std::string(info.param.name); });
