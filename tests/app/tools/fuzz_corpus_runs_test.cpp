@@ -352,8 +352,8 @@ struct CorpusStandIn {
   std::string script;
   // Words of the faults the checks must find, none for a sound stand-in.
   std::vector<std::string> found;
-  // The stand-ins whose runs a fault of its own marks play on one corpus file, the others (the sound ones,
-  // and those that the floor alone catches) on the whole corpus.
+  // Where the stand-in plays: on one corpus file when each of its runs shows its fault, on the whole corpus
+  // when it is sound or when only the floor catches it.
   bool wholeCorpus = false;
   friend void PrintTo(const CorpusStandIn &standIn, std::ostream *out) { *out << standIn.script; }
 };
