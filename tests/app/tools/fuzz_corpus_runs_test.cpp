@@ -5,10 +5,13 @@
 // when the run opens that copy, the tool runs again without it, so that a file that is no solution still
 // reaches the tool's work. Each run ends with exit code 0 or 1, never on a signal (nor on a sanitizer's
 // report), and leaves its inputs as they were. A run that succeeds leaves beside them the files it announced
-// and no other; a run that fails leaves no new file (-convert, which keeps the outputs of the inputs that did
-// not fail, has one input here).
+// and no other, each of which reads back (a mesh opens, a solution opens with its mesh, a table has its
+// header and rows); a run that fails leaves no new file (-convert, which keeps the outputs of the inputs that
+// did not fail, has one input here). And each tool reaches its work, a run that exits 0 with outputs that
+// read back, on at least as many corpus files as its floor in the table of tools says.
 #include "../run_lumoq4.h"
 #include "file_fixtures.h"
+#include "lummsh/io/mesh_io.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +20,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -34,6 +39,10 @@ struct CorpusTool {
   // The arguments; {mesh} and {sol} stand for the inputs, the corpus file under the tool's stem with the
   // mesh and the solution extension of its encoding. The tools that name {sol} read solutions only.
   std::string args;
+  // The tool's floor: the fewest corpus files on which it must reach its work, a run that exits 0 leaving
+  // outputs that all read back. It is a minimum, the count of today's corpus: a file added can only raise
+  // the count, and a count below it means that the tool, or a reader before it, no longer does its work.
+  int floor;
   const char *stem = "in";
   // Files written under a name of the tool's own, each with the line that announces it.
   std::vector<std::pair<std::string, std::string>> fixedOutputs = {};
@@ -42,29 +51,30 @@ struct CorpusTool {
 
 const std::vector<CorpusTool> &corpusTools() {
   static const std::vector<CorpusTool> tools = {
-      {"addcorners", "-addcorners -in {mesh}"},
-      {"addlistcorners", "-addlistcorners -in {mesh} -idx 1"},
-      {"addedges", "-addedges -in {mesh}"},
-      {"capping", "-capping -in {mesh} -plane 0 0 1 -0.5"},
-      {"changeref", "-changeref -in {mesh} -typ Tet -from 1 -to 2"},
-      {"checksurf", "-checksurf -in {mesh}"},
-      {"concatenate", "-concatenate -in {mesh} {mesh}"},
-      {"concatenatesol", "-concatenatesol -in {sol} {sol}"},
-      {"convert", "-convert -in in.cgns", "in.cgns"},
-      {"duplicate", "-duplicate -in {mesh} -axis 0 0 1 -cent 0 0 0 -angle 90"},
-      {"extractfields", "-extractfields -in {sol} -idx 1"},
-      {"extr", "-extr -in {mesh} -dat planes.dat"},
-      {"mergevertices", "-mergevertices -in {mesh} -dist 2"},
-      {"minimesh", "-minimesh -in {mesh} -typ Ver -num 1 -lvl 1"},
+      {"addcorners", "-addcorners -in {mesh}", 29},
+      {"addlistcorners", "-addlistcorners -in {mesh} -idx 1", 29},
+      {"addedges", "-addedges -in {mesh}", 6},
+      {"capping", "-capping -in {mesh} -plane 0 0 1 -0.5", 19},
+      {"changeref", "-changeref -in {mesh} -typ Tet -from 1 -to 2", 29},
+      {"checksurf", "-checksurf -in {mesh}", 29},
+      {"concatenate", "-concatenate -in {mesh} {mesh}", 29},
+      {"concatenatesol", "-concatenatesol -in {sol} {sol}", 13},
+      {"convert", "-convert -in in.cgns", 29, "in.cgns"},
+      {"duplicate", "-duplicate -in {mesh} -axis 0 0 1 -cent 0 0 0 -angle 90", 29},
+      {"extractfields", "-extractfields -in {sol} -idx 1", 13},
+      {"extr", "-extr -in {mesh} -dat planes.dat", 2},
+      {"mergevertices", "-mergevertices -in {mesh} -dist 2", 29},
+      {"minimesh", "-minimesh -in {mesh} -typ Ver -num 1 -lvl 1", 29},
       {"normalsveredg",
        "-normalsveredg -in {mesh} -ref 1",
+       3,
        "in",
        {{"normals_vertices_edges.dat", "  Writing mesh of normals from vertices of edges: normals.mesh\n"}}},
-      {"plotline", "-plotline -in {mesh} -p1 -0.5 0.2 0.3 -p2 1.5 0.8 0.7"},
-      {"rad", "-rad -in {mesh} -axis 0 0 1 -cent 0 0 0 -dist 0.5"},
-      {"rotate", "-rotate -in {mesh} -axis 0 0 1 -cent 0 0 0 -angle 90"},
-      {"transform", "-transform -in {mesh} -sca 2 2 2"},
-      {"solana", "-solana -in {mesh} -test", "in", {{"test.sol", "Now write the solution \n"}}},
+      {"plotline", "-plotline -in {mesh} -p1 -0.5 0.2 0.3 -p2 1.5 0.8 0.7", 19},
+      {"rad", "-rad -in {mesh} -axis 0 0 1 -cent 0 0 0 -dist 0.5", 19},
+      {"rotate", "-rotate -in {mesh} -axis 0 0 1 -cent 0 0 0 -angle 90", 29},
+      {"transform", "-transform -in {mesh} -sca 2 2 2", 29},
+      {"solana", "-solana -in {mesh} -test", 29, "in", {{"test.sol", "Now write the solution \n"}}},
   };
   return tools;
 }
@@ -142,11 +152,77 @@ Lumoq4ChildRun runIn(const std::vector<std::string> &program, const std::vector<
   });
 }
 
-// One run of a tool on a corpus file: what is wrong with it (nothing when it passes), and whether the tool
-// opened the copy of the file given as its solution.
+// What keeps the table `text` from reading back, "" when nothing does: its header, a line "# " naming the
+// columns, then at least one row, each of as many numbers as the first (rows of NaN part the chains), every
+// line ended.
+std::string tableFault(const std::string &text) {
+  if (text.rfind("# ", 0) != 0) return "no header line";
+  size_t start = text.find('\n'), columns = 0;
+  int rows = 0;
+  for (size_t end = start; start != std::string::npos && ++start < text.size(); start = end) {
+    end = text.find('\n', start);
+    const std::string row = "row " + std::to_string(rows + 1);
+    if (end == std::string::npos) return row + " is cut (no line end)";
+    std::istringstream line(text.substr(start, end - start));
+    size_t numbers = 0;
+    for (std::string word; line >> word; numbers++) {
+      char *stop = nullptr;
+      std::strtod(word.c_str(), &stop);
+      if (stop == word.c_str() || *stop) return row + " holds \"" + word + "\", no number";
+    }
+    if (rows++ == 0) columns = numbers;
+    if (numbers == 0 || numbers != columns)
+      return row + " has " + std::to_string(numbers) + " numbers, row 1 " + std::to_string(columns);
+  }
+  return start == std::string::npos ? "the header line is cut" : rows == 0 ? "no row" : "";
+}
+
+// What keeps the output `name` of a run in `dir` from reading back through the mesh side's readers, "" when
+// nothing does: a mesh opens whole (without the warning that it may be truncated); a solution opens with its
+// mesh, the run's output mesh of the same stem, else the run's input mesh `inputMesh`, and whole too; where
+// the input mesh does not open with vertices (the tools that read solutions only are given no mesh, and a
+// corpus file may hold none), the solution's vertex fields are read alone, as those tools read theirs.
+// A table (.dat) has its header and rows.
+std::string readBackFault(const fs::path &dir, const std::string &name, const std::set<std::string> &outputs,
+                          const std::string &inputMesh) {
+  const fs::path path = dir / name;
+  const std::string extension = path.extension();
+  if (extension == ".dat") return tableFault(readBytes(path));
+  const bool solution = extension == ".sol" || extension == ".solb";
+  if (!solution && extension != ".mesh" && extension != ".meshb") return "";
+  std::string mesh = solution ? inputMesh : name;
+  for (const char *meshExtension : {".meshb", ".mesh"})
+    if (solution && outputs.count(path.stem().string() + meshExtension))
+      mesh = path.stem().string() + meshExtension;
+
+  auto newObject = [] {
+    LumObject *object = nullptr;
+    lum_NewInterface(&object);
+    return LumObjectPtr(object);
+  };
+  LumObjectPtr object = newObject();
+  LumStatus status{};
+  testing::internal::CaptureStdout();
+  int code = lum_OpenMesh(object.get(), (dir / mesh).c_str(), &status);
+  const bool meshOpened = code == LUM_SUCCESS && (!solution || object->Ver.nbr > 0);
+  if (solution && meshOpened) code = lum_OpenSolution(object.get(), path.c_str(), &status);
+  if (solution && !meshOpened) {
+    const int first = 1;
+    code = lum_OpenSolutionFields(newObject().get(), path.c_str(), 1, &first, &status);
+  }
+  const std::string said = testing::internal::GetCapturedStdout();
+  if (code != LUM_SUCCESS) return (solution && meshOpened ? "with " + mesh + ": " : "") + status.message;
+  if (said.find("no End keyword in " + path.string() + ":") != std::string::npos) return said;
+  return "";
+}
+
+// One run of a tool on a corpus file: what is wrong with it (nothing when it passes), whether the tool
+// opened the copy of the file given as its solution, and whether it reached its work: exit code 0 with
+// outputs that all read back.
 struct CorpusRun {
   std::vector<std::string> faults;
   bool openedSolution = false;
+  bool reachedWork = false;
 };
 
 // Runs `tool` by `program` on `file` in the new folder `dir` (removed after), with the copy of the file as
@@ -193,8 +269,17 @@ CorpusRun runOnFile(const std::vector<std::string> &program, const CorpusTool &t
   for (const std::string &name : left)
     if (!inputs.count(name) && !announced.count(name)) fault(name + " was not announced");
   if (run.exitCode == 0) {
+    std::set<std::string> outputs;
     for (const std::string &name : announced)
-      if (!left.count(name)) fault(name + " was announced and is missing");
+      if (!left.count(name))
+        fault(name + " was announced and is missing");
+      else if (!inputs.count(name))
+        outputs.insert(name);
+    result.reachedWork = !outputs.empty();
+    for (const std::string &name : outputs) {
+      const std::string why = readBackFault(dir, name, outputs, mesh);
+      if (!why.empty()) fault(name + " does not read back: " + why), result.reachedWork = false;
+    }
   } else {
     for (const std::string &name : left)
       if (!inputs.count(name)) fault(name + " is left by a run that failed");
@@ -203,33 +288,56 @@ CorpusRun runOnFile(const std::vector<std::string> &program, const CorpusTool &t
   return result;
 }
 
-// The faults of `tool` run by `program` on `file`, in a folder made under `folder`: with the copy as the
-// solution, then without it when the tool opened it (a solution tool without its solution only says that it
-// is missing).
-std::vector<std::string> corpusFaults(const std::vector<std::string> &program, const CorpusTool &tool,
-                                      const fs::path &file, const ScratchDir &folder) {
+// `tool` run by `program` on `file`, in a folder made under `folder`: with the copy as the solution, then
+// without it when the tool opened it (a solution tool without its solution only says that it is missing).
+// The file reaches the tool's work when either run does.
+CorpusRun runOnCorpusFile(const std::vector<std::string> &program, const CorpusTool &tool,
+                          const fs::path &file, const ScratchDir &folder) {
   const fs::path dir = folder / file.filename().string();
   CorpusRun run = runOnFile(program, tool, file, dir, true);
   const bool readsMesh = tool.args.find("{sol}") == std::string::npos;
   if (run.openedSolution && readsMesh) {
-    const std::vector<std::string> alone = runOnFile(program, tool, file, dir, false).faults;
-    run.faults.insert(run.faults.end(), alone.begin(), alone.end());
+    const CorpusRun alone = runOnFile(program, tool, file, dir, false);
+    run.faults.insert(run.faults.end(), alone.faults.begin(), alone.faults.end());
+    run.reachedWork = run.reachedWork || alone.reachedWork;
   }
-  return run.faults;
+  return run;
+}
+
+// The faults of `tool` run by `program` on the files of `corpus`, and one more when fewer files than the
+// tool's floor reach its work.
+std::vector<std::string> corpusFaults(const std::vector<std::string> &program, const CorpusTool &tool,
+                                      const std::vector<fs::path> &corpus = corpusFiles()) {
+  const ScratchDir folder; // the runs' folders, removed with everything in them
+  if (corpus.empty()) return {"no corpus file"};
+  std::vector<std::string> faults;
+  int reached = 0;
+  for (const fs::path &file : corpus) {
+    const CorpusRun run = runOnCorpusFile(program, tool, file, folder);
+    faults.insert(faults.end(), run.faults.begin(), run.faults.end());
+    reached += run.reachedWork;
+  }
+  const std::string count =
+      std::string(tool.name) + " reaches its work (exit code 0, outputs that read back) on " +
+      std::to_string(reached) + " of " + std::to_string(corpus.size()) + " corpus files";
+  std::cout << count << ", its floor " << tool.floor << "\n";
+  if (reached < tool.floor)
+    faults.push_back(count + ", fewer than its floor of " + std::to_string(tool.floor));
+  return faults;
+}
+
+const CorpusTool &corpusTool(const std::string &name) {
+  const std::vector<CorpusTool> &tools = corpusTools();
+  return *std::find_if(tools.begin(), tools.end(), [&](const CorpusTool &tool) { return tool.name == name; });
 }
 
 } // namespace
 
 class FuzzCorpusRuns : public testing::TestWithParam<CorpusTool> {};
 
-TEST_P(FuzzCorpusRuns, EndWithoutSignalAndLeaveOnlyAnnouncedFiles) {
+TEST_P(FuzzCorpusRuns, EndWithoutSignalLeaveOnlyAnnouncedFilesAndReachTheirWork) {
   sanitizerReportsExitWith86();
-  const ScratchDir folder; // the runs' folders, removed with everything in them
-  const std::vector<fs::path> corpus = corpusFiles();
-  ASSERT_FALSE(corpus.empty());
-  for (const fs::path &file : corpus)
-    for (const std::string &fault : corpusFaults({lumoq4Executable()}, GetParam(), file, folder))
-      ADD_FAILURE() << fault;
+  for (const std::string &fault : corpusFaults({lumoq4Executable()}, GetParam())) ADD_FAILURE() << fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, FuzzCorpusRuns, testing::ValuesIn(corpusTools()),
@@ -237,14 +345,27 @@ INSTANTIATE_TEST_SUITE_P(Tools, FuzzCorpusRuns, testing::ValuesIn(corpusTools())
                            return std::string(info.param.name);
                          });
 
-// The checks of the corpus runs, on stand-ins of lumoq4 (shell scripts run in its place) that end as a faulty
-// tool would, or as a sound one.
+// The checks of the corpus runs, on stand-ins of lumoq4 (shell scripts run in its place) that play -rad and
+// end as a faulty tool would, or as a sound one.
 struct CorpusStandIn {
   const char *name;
-  const char *script;
-  bool faulty;
+  std::string script;
+  // Words of the faults the checks must find, none for a sound stand-in.
+  std::vector<std::string> found;
+  // Where the stand-in plays: on one corpus file when each of its runs shows its fault, on the whole corpus
+  // when it is sound or when only the floor catches it.
+  bool wholeCorpus = false;
   friend void PrintTo(const CorpusStandIn &standIn, std::ostream *out) { *out << standIn.script; }
 };
+
+// Outputs that read back: a mesh of one vertex, a field on it and a table of two chains, each announced.
+const std::string kWritesMesh =
+    "echo '  %% Mesh written in in.o.mesh'; printf 'MeshVersionFormatted 2\\nDimension "
+    "3\\nVertices\\n1\\n0 0 0 0\\nEnd\\n' > in.o.mesh; ";
+const std::string kWritesOutputs =
+    kWritesMesh + "echo '  %% Solution written in in.o.sol'; printf 'MeshVersionFormatted "
+                  "2\\nDimension 3\\nSolAtVertices\\n1\\n1 1\\n0.5\\nEnd\\n' > in.o.sol; "
+                  "echo '  Writing in.dat '; printf '# X Sol\\n0 1  \\nNaN NaN  \\n1 2  \\n' > in.dat; ";
 
 class FuzzCorpusChecks : public testing::TestWithParam<CorpusStandIn> {};
 
@@ -252,33 +373,55 @@ TEST_P(FuzzCorpusChecks, FindTheFaultsOfARun) {
   const CorpusStandIn &standIn = GetParam();
   const ScratchDir folder;
   writeBytes(folder / "lumoq4.sh", standIn.script);
-  const CorpusTool transform = {"transform", "-transform -in {mesh} -sca 2 2 2"};
-  const fs::path tet = LUM_SOURCE_DIR "/tests/fuzz/corpus/tet.mesh";
-  const std::vector<std::string> faults =
-      corpusFaults({"/bin/sh", folder / "lumoq4.sh"}, transform, tet, folder);
+  const std::vector<fs::path> tet = {LUM_SOURCE_DIR "/tests/fuzz/corpus/tet.mesh"};
+  const std::vector<std::string> faults = corpusFaults({"/bin/sh", folder / "lumoq4.sh"}, corpusTool("rad"),
+                                                       standIn.wholeCorpus ? corpusFiles() : tet);
   std::string text;
   for (const std::string &fault : faults) text += fault + "\n";
-  EXPECT_EQ(!faults.empty(), standIn.faulty) << text;
+  if (standIn.found.empty()) EXPECT_EQ(text, "");
+  for (const std::string &found : standIn.found)
+    EXPECT_NE(text.find(found), std::string::npos) << found << " in:\n" << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     StandIns, FuzzCorpusChecks,
-    testing::Values(CorpusStandIn{"WritesWhatItAnnounces",
-                                  "echo '  %% Mesh written in in.o.meshb'; : > in.o.meshb", false},
-                    CorpusStandIn{"FailsLeavingNothing", "echo '  ERROR: no vertex'; exit 1", false},
-                    CorpusStandIn{"FailsLeavingItsFile",
-                                  "echo '  %% Mesh written in in.o.meshb'; : > in.o.meshb; exit 1", true},
-                    CorpusStandIn{"FailsLeavingAFileItDidNotName", ": > in.o.meshb; exit 1", true},
-                    CorpusStandIn{"LeavesAFileItDidNotName", ": > in.o.meshb", true},
-                    CorpusStandIn{"NamesAFileItDoesNotLeave", "echo '  %% Mesh written in in.o.meshb'", true},
-                    // A fault that shows only where the tool finds no solution.
-                    CorpusStandIn{
-                        "FailsWithoutItsSolutionLeavingItsFile",
-                        "cat in.sol >/dev/null 2>&1 && exit 0; echo '  %% Mesh written in in.o.meshb'; "
-                        ": > in.o.meshb; exit 1",
-                        true},
-                    CorpusStandIn{"ChangesItsInput", "echo > in.mesh", true},
-                    CorpusStandIn{"EndsOnASignal", "kill -SEGV $$", true},
-                    CorpusStandIn{"ExitsWith2", "exit 2", true},
-                    CorpusStandIn{"ExitsWithASanitizersCode", "exit 86", true}),
+    testing::Values(
+        CorpusStandIn{"WritesWhatItAnnounces", kWritesOutputs, {}, true},
+        // Fails on the binary files, still reaching its work on enough of the others.
+        CorpusStandIn{"FailsLeavingNothing",
+                      "[ -e in.meshb ] && { echo '  ERROR: no vertex'; exit 1; }; " + kWritesOutputs,
+                      {},
+                      true},
+        CorpusStandIn{"FailsLeavingItsFile", kWritesMesh + "exit 1", {"is left by a run that failed"}},
+        CorpusStandIn{"FailsLeavingAFileItDidNotName", ": > in.o.meshb; exit 1", {"was not announced"}},
+        CorpusStandIn{"LeavesAFileItDidNotName", kWritesOutputs + ": > in.o.meshb", {"was not announced"}},
+        CorpusStandIn{"NamesAFileItDoesNotLeave",
+                      kWritesOutputs + "echo '  %% Mesh written in in.o.meshb'",
+                      {"was announced and is missing"}},
+        // A fault that shows only where the tool finds no solution.
+        CorpusStandIn{"FailsWithoutItsSolutionLeavingItsFile",
+                      "cat in.sol >/dev/null 2>&1 && { " + kWritesOutputs + "exit 0; }; " + kWritesMesh +
+                          "exit 1",
+                      {"is left by a run that failed"}},
+        CorpusStandIn{
+            "ChangesItsInput", kWritesOutputs + "echo > in.mesh", {"in.mesh, an input, was changed"}},
+        CorpusStandIn{"EndsOnASignal", "kill -SEGV $$", {"ended on signal 11"}},
+        CorpusStandIn{"ExitsWith2", "exit 2", {"exit code 2"}},
+        CorpusStandIn{"ExitsWithASanitizersCode", "exit 86", {"exit code 86"}},
+        // A tool that does nothing passes every run, and falls below its floor.
+        CorpusStandIn{"ExitsWritingNothing", "exit 0", {"on 0 of", "fewer than its floor"}, true},
+        // Outputs that do not read back: the mesh, the field and the table cut to 7 bytes, a field longer
+        // than its mesh, a table without rows.
+        CorpusStandIn{"CutsItsOutputsTo7Bytes",
+                      kWritesOutputs + "truncate -s 7 in.o.mesh in.o.sol in.dat",
+                      {"in.o.mesh does not read back", "in.o.sol does not read back",
+                       "in.dat does not read back: the header line is cut"}},
+        CorpusStandIn{"WritesAFieldLongerThanItsMesh",
+                      kWritesMesh +
+                          "echo '  %% Solution written in in.o.sol'; printf 'MeshVersionFormatted "
+                          "2\\nDimension 3\\nSolAtVertices\\n2\\n1 1\\n0.5\\n1.5\\nEnd\\n' > in.o.sol",
+                      {"in.o.sol does not read back"}},
+        CorpusStandIn{"WritesATableWithoutRows",
+                      kWritesMesh + "echo '  Writing in.dat '; echo '# X Sol' > in.dat",
+                      {"in.dat does not read back: no row"}}),
     [](const testing::TestParamInfo<CorpusStandIn> &info) { return std::string(info.param.name); });
