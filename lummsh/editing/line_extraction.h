@@ -51,9 +51,13 @@ int PlotOverLine3D(LumObject *object, const double P1[3], const double P2[3], co
 // Whether the points of a plot over line overflow single precision in use, by the rule of a cut plane's
 // values: every coordinate a float, and the values of the plane through P1 normal to P2 - P1 (by which the
 // sampler places each point along the segment) finite in single precision on the box of the object's
-// vertices and of P1 and P2 (lumPlaneDrawable). 0 when they fit; else which point is named for it, the one
-// farther outside the vertices' box: 1 for P1, 2 for P2, 3 for both when they are as far.
-int lum_LinePointsOverflow(const LumObject *object, const double P1[3], const double P2[3]);
+// vertices and of P1 and P2 (lumPlaneDrawable). A planar mesh is cut in x and y, and only those count; the
+// heights of its ends are refused only when their difference overflows a double (the rows' heights and
+// lengths would). 0 when they fit; else which point is named for it, the one farther outside the vertices'
+// box: 1 for P1, 2 for P2, 3 for both when they are as far (and for heights too far apart). `reason` (when
+// given) receives what overflows, to be said with the points.
+int lum_LinePointsOverflow(const LumObject *object, const double P1[3], const double P2[3],
+                           const char **reason = nullptr);
 
 // One cut plane a x + b y + c z + d = 0 and the triangle references it cuts.
 struct LumCutPlane {
