@@ -75,6 +75,23 @@ void writeSquare(const std::string &name) {
 
 namespace {
 
+// The unit square of n x n cells, two triangles each, stored with three coordinates at height z, and the
+// field x + y + z at its vertices.
+void writeSquareAtHeight(const std::string &base, int n, double z) {
+  std::vector<Point> v;
+  for (int j = 0; j <= n; j++)
+    for (int i = 0; i <= n; i++) v.push_back({double(i) / n, double(j) / n, z});
+  std::vector<Tri> tris;
+  for (int j = 0; j < n; j++)
+    for (int i = 0; i < n; i++) {
+      const int a = (n + 1) * j + i + 1;
+      tris.push_back({a, a + 1, a + n + 2, 1});
+      tris.push_back({a, a + n + 2, a + n + 1, 1});
+    }
+  writeMeshText(base + ".mesh", v, {}, tris);
+  writeSolText(base + ".sol", v, false);
+}
+
 // The side faces of the unit cube as triangles of reference 7, the top as reference 3.
 void writeCubeSides(const std::string &name) {
   std::vector<Tri> tris;
@@ -424,18 +441,7 @@ TEST_F(LineTools, PlotAlongABoundaryFaceFollowsIt) {
 // A mesh of triangles stored with three coordinates, as Gmsh writes every mesh, is plotted as planar when
 // its vertices share one z; otherwise the refusal says what the tool needs.
 TEST_F(LineTools, FlatTrianglesStoredWithThreeCoordinatesArePlottedAsPlanar) {
-  std::vector<Point> flat;
-  for (int j = 0; j < 3; j++)
-    for (int i = 0; i < 3; i++) flat.push_back({0.5 * i, 0.5 * j, 0.25});
-  std::vector<Tri> tris;
-  for (int j = 0; j < 2; j++)
-    for (int i = 0; i < 2; i++) {
-      const int a = 3 * j + i + 1;
-      tris.push_back({a, a + 1, a + 4, 1});
-      tris.push_back({a, a + 4, a + 3, 1});
-    }
-  writeMeshText(path("flat.mesh"), flat, {}, tris);
-  writeSolText(path("flat.sol"), flat, false);
+  writeSquareAtHeight(path("flat"), 2, 0.25);
   ToolResult r = runTool(runPlotLine, {"-plotline", "-in", "flat.mesh", "-p1", "-0.1", "0.13", "0.25", "-p2",
                                        "1.1", "0.77", "0.25"});
   EXPECT_EQ(r.code, 0) << r.output;
@@ -467,18 +473,7 @@ TEST_F(LineTools, FlatTrianglesStoredWithThreeCoordinatesArePlottedAsPlanar) {
 // segment crosses the mesh at a vertex once took the vertex's height (Length-P1 7.011, 0.659, 0.791, 0.922,
 // 7.100, 1.449 on the first segment); the vertices of a mesh edge that the segment runs along keep their own.
 TEST_F(LineTools, PlotOverAPlanarMeshAtAnotherHeightKeepsItsRowsOnTheSegment) {
-  std::vector<Point> v;
-  for (int j = 0; j <= 4; j++)
-    for (int i = 0; i <= 4; i++) v.push_back({0.25 * i, 0.25 * j, 7});
-  std::vector<Tri> tris;
-  for (int j = 0; j < 4; j++)
-    for (int i = 0; i < 4; i++) {
-      const int a = 5 * j + i + 1;
-      tris.push_back({a, a + 1, a + 6, 1});
-      tris.push_back({a, a + 6, a + 5, 1});
-    }
-  writeMeshText(path("sq3z.mesh"), v, {}, tris);
-  writeSolText(path("sq3z.sol"), v, false);
+  writeSquareAtHeight(path("sq3z"), 4, 7);
   struct Case {
     const char *what;
     Point P1, P2;
