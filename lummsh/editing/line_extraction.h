@@ -33,7 +33,10 @@ LumLineSampling lum_LineSamplingOf(const LumObject *object, std::string *refusal
 // Each element whose whole chord lies on the segment gives its two ends, interpolated over the element, and
 // the chords are merged along the segment: one sample per distinct point, one polyline per stretch that
 // they cover, in order from P1 (an element holding P1 or P2 inside gives nothing, as its chord reaches
-// beyond the segment). Both files are written together, or neither.
+// beyond the segment). Each sample is the point of the segment where it lies, with its length from P1 in
+// space; a sample at a mesh vertex takes the vertex's values and, in a volume mesh, its place. A planar mesh
+// is cut in x and y, so there the vertex gives x and y and the segment the height, but for the vertices of a
+// mesh edge along which the segment runs, which keep their own. Both files are written together, or neither.
 // Results: 0 written; 2 for a mesh of another dimension than 2 or 3 (nothing printed); LUM_FILE_ERROR when
 // a file cannot be written; LUM_NOTHING_PLOTTED when the mesh holds nothing to sample, when P1 and P2
 // coincide, when they lie so far from the mesh that the line cannot be placed on it (within 1e-6 of the

@@ -367,7 +367,7 @@ public:
       return ends_[a].t < ends_[b].t || (ends_[a].t == ends_[b].t && a < b);
     });
     std::vector<int> groupOf(ends_.size()), sample; // sample: the end that gives each group its place
-    std::vector<char> onEdge;                       // some end of the group begins a chord along a mesh edge
+    std::vector<char> onEdge;                       // some end of the group ends a chord along a mesh edge
     double groupStart = 0, groupTol = 0;
     for (int k : order) {
       const ChordEnd &end = ends_[k];
