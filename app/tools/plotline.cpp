@@ -42,7 +42,8 @@ int runPlotLine(int argc, char **argv, int *readFlags) {
   }
   // Points so far out that placing the mesh along the segment overflows single precision (the rule of a cut
   // plane's values) would sample nothing: the option is named with its values as typed.
-  if (const int far = lum_LinePointsOverflow(object.get(), P1, P2)) {
+  const char *overflow = "";
+  if (const int far = lum_LinePointsOverflow(object.get(), P1, P2, &overflow)) {
     std::string named;
     for (const char *option : {"-p1", "-p2"}) {
       if (!(far & (option[2] == '1' ? 1 : 2))) continue;
@@ -50,8 +51,7 @@ int runPlotLine(int argc, char **argv, int *readFlags) {
       named += option;
       for (int k = 0; k < 3; k++) named += std::string(" ") + run.value(option, k);
     }
-    lum_Printf("  ERROR: %s: the segment overflows single precision on the mesh box: nothing written \n",
-               named.c_str());
+    lum_Printf("  ERROR: %s: %s: nothing written \n", named.c_str(), overflow);
     return LUM_TOOL_FAILED;
   }
   if (!run.outputsAllowed({table, "edges.mesh"})) return LUM_TOOL_FAILED;

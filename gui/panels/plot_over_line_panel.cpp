@@ -112,17 +112,15 @@ void LumPlotOverLinePanel::plotLineExtract() {
   if (!viewer->mesh) return;
   // Points so far out that placing the mesh along the segment would overflow single precision (the rule of a
   // cut plane's values) sample nothing: the point is named, as the cut plane's values are.
-  if (const int far = lum_LinePointsOverflow(viewer->mesh, P, P + 3)) {
+  const char *overflow = "";
+  if (const int far = lum_LinePointsOverflow(viewer->mesh, P, P + 3, &overflow)) {
     std::string named;
     for (int k = 0; k < 2; k++) {
       if (!(far & (1 << k))) continue;
       if (!named.empty()) named += " and ";
       lumAppendf(named, "P%d %g %g %g", k + 1, P[3 * k], P[3 * k + 1], P[3 * k + 2]);
     }
-    lumRefuseTyped(viewer->terminal,
-                   "  %%%% WARNING: %s: the segment overflows single precision on the mesh box, nothing "
-                   "written \n",
-                   named.c_str());
+    lumRefuseTyped(viewer->terminal, "  %%%% WARNING: %s: %s, nothing written \n", named.c_str(), overflow);
     return;
   }
   // The table and the mesh of edges go to the working folder: never over a mesh or solution that a window of

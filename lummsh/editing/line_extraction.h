@@ -33,7 +33,10 @@ LumLineSampling lum_LineSamplingOf(const LumObject *object, std::string *refusal
 // Each element whose whole chord lies on the segment gives its two ends, interpolated over the element, and
 // the chords are merged along the segment: one sample per distinct point, one polyline per stretch that
 // they cover, in order from P1 (an element holding P1 or P2 inside gives nothing, as its chord reaches
-// beyond the segment). Both files are written together, or neither.
+// beyond the segment). Each sample is the point of the segment where it lies, with its length from P1 in
+// space; a sample at a mesh vertex takes the vertex's values and, in a volume mesh, its place. A planar mesh
+// is cut in x and y, so there the vertex gives x and y and the segment the height, but for the vertices of a
+// mesh edge along which the segment runs, which keep their own. Both files are written together, or neither.
 // Results: 0 written; 2 for a mesh of another dimension than 2 or 3 (nothing printed); LUM_FILE_ERROR when
 // a file cannot be written; LUM_NOTHING_PLOTTED when the mesh holds nothing to sample, when P1 and P2
 // coincide, when they lie so far from the mesh that the line cannot be placed on it (within 1e-6 of the
@@ -51,9 +54,13 @@ int PlotOverLine3D(LumObject *object, const double P1[3], const double P2[3], co
 // Whether the points of a plot over line overflow single precision in use, by the rule of a cut plane's
 // values: every coordinate a float, and the values of the plane through P1 normal to P2 - P1 (by which the
 // sampler places each point along the segment) finite in single precision on the box of the object's
-// vertices and of P1 and P2 (lumPlaneDrawable). 0 when they fit; else which point is named for it, the one
-// farther outside the vertices' box: 1 for P1, 2 for P2, 3 for both when they are as far.
-int lum_LinePointsOverflow(const LumObject *object, const double P1[3], const double P2[3]);
+// vertices and of P1 and P2 (lumPlaneDrawable). A planar mesh is cut in x and y, and only those count; the
+// heights of its ends are refused only when their difference overflows a double (the rows' heights and
+// lengths would). 0 when they fit; else which point is named for it, the one farther outside the vertices'
+// box: 1 for P1, 2 for P2, 3 for both when they are as far (and for heights too far apart). `reason` (when
+// given) receives what overflows, to be said with the points.
+int lum_LinePointsOverflow(const LumObject *object, const double P1[3], const double P2[3],
+                           const char **reason = nullptr);
 
 // One cut plane a x + b y + c z + d = 0 and the triangle references it cuts.
 struct LumCutPlane {

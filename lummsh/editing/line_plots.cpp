@@ -171,13 +171,34 @@ bool chordThrough(const Line &line, const double *crd, const int *nodes, int n, 
   return true;
 }
 
-// One end of a chord that counts: where it is along the segment, and the vertices and weights of its values.
+// One end of a chord that counts: where it is along the segment, and the vertices and weights of its values;
+// `onEdge` when the chord runs along a side of its element from this end, a mesh vertex.
 struct ChordEnd {
   double t, tol;
   int n;
   int nodes[4];
   double weights[4];
+  bool onEdge;
 };
+
+// The vertex whose weight is 1 within the slack (the end lies at that vertex): its place in the end's list,
+// or -1.
+int vertexOf(const ChordEnd &end) {
+  const int top = static_cast<int>(std::max_element(end.weights, end.weights + end.n) - end.weights);
+  return end.weights[top] >= 1 - kSlack ? top : -1;
+}
+
+// The distance from P to X, also where the squares of the differences overflow (heights far apart).
+double distanceBetween(const double P[3], const double X[3]) {
+  double length2 = 0;
+  for (int d = 0; d < 3; d++) length2 += (X[d] - P[d]) * (X[d] - P[d]);
+  if (std::isfinite(length2)) return std::sqrt(length2);
+  double scale = 0;
+  for (int d = 0; d < 3; d++) scale = std::max(scale, std::fabs(X[d] - P[d]));
+  length2 = 0;
+  for (int d = 0; d < 3; d++) length2 += (X[d] - P[d]) / scale * ((X[d] - P[d]) / scale);
+  return scale * std::sqrt(length2);
+}
 
 void reportProblem(int e, int count, int nbrSides) {
   lum_Printf("  .... problem id entity with iEnt %d [0-%d] nbrFac %d \n", e, count - 1, nbrSides);
@@ -304,7 +325,7 @@ public:
         reportProblem(e, tris.nbr, 3);
         continue;
       }
-      if (chordThrough(line_, crd_, nodes, 3, s, chord)) keep(chord);
+      if (chordThrough(line_, crd_, nodes, 3, s, chord)) keep(chord, nodes, 3);
     }
     const LumEntityArrays &quads = lum_Arrays(object_, *lum_KindOfTyp(LUM_TYP_QUA));
     for (int e = 1; e <= quads.nbr; e++) {
@@ -326,13 +347,13 @@ public:
         if (second.t0 <= first.t1 + std::max(first.tol1, second.tol0)) {
           // One chord through both halves: the diagonal is no side of the quadrilateral.
           if (second.t1 > first.t1) first.t1 = second.t1, first.tol1 = second.tol1, first.last = second.last;
-          keep(first);
+          keep(first, q, 4);
         } else {
-          keep(first);
-          keep(second);
+          keep(first, q, 4);
+          keep(second, q, 4);
         }
       } else if (has1 || has2) {
-        keep(has1 ? chord : chord2);
+        keep(has1 ? chord : chord2, q, 4);
       }
     }
   }
@@ -346,15 +367,18 @@ public:
       return ends_[a].t < ends_[b].t || (ends_[a].t == ends_[b].t && a < b);
     });
     std::vector<int> groupOf(ends_.size()), sample; // sample: the end that gives each group its place
+    std::vector<char> onEdge;                       // some end of the group ends a chord along a mesh edge
     double groupStart = 0, groupTol = 0;
     for (int k : order) {
       const ChordEnd &end = ends_[k];
       if (sample.empty() || end.t - groupStart > std::max(groupTol, end.tol)) {
         sample.push_back(k);
+        onEdge.push_back(0);
         groupStart = end.t, groupTol = end.tol;
       } else if (end.t == 1) {
         sample.back() = k; // a group at P2 is placed exactly there
       }
+      onEdge.back() |= end.onEdge;
       groupOf[k] = static_cast<int>(sample.size()) - 1;
     }
     // The stretches between consecutive samples that some chord covers.
@@ -378,21 +402,29 @@ public:
     lum_Printf("  Number of intersected vertices %d \n", n);
     if (n == 0) return refuse(kNoCrossing, why);
 
-    // Each sample's place and values; a sample at a mesh vertex is that vertex, with its own values.
+    // Each sample's place and values: a point of the line, P1 + t (P2 - P1); a sample at a mesh vertex takes
+    // the vertex's own values and place, where the line passes through it. A planar mesh is cut in x and y
+    // only, so there the vertex gives x and y, and the line its height, unless the segment runs along a mesh
+    // edge from that vertex: the vertices of such an edge keep their own height too.
     const int K = columns_.K;
     std::vector<double> xyz(3 * static_cast<size_t>(n)), values;
     values.reserve(static_cast<size_t>(n) * K);
     for (int r = 0; r < n; r++) {
       const ChordEnd &end = ends_[sample[rows[r]]];
-      const int top = static_cast<int>(std::max_element(end.weights, end.weights + end.n) - end.weights);
-      if (end.weights[top] >= 1 - kSlack) {
-        std::copy(vertex(end.nodes[top]), vertex(end.nodes[top]) + 3, &xyz[3 * static_cast<size_t>(r)]);
+      double *X = &xyz[3 * static_cast<size_t>(r)];
+      auto lineAt = [&](int d) {
+        return end.t == 1 ? line_.P2[d] : line_.P1[d] + end.t * (line_.P2[d] - line_.P1[d]);
+      };
+      const int top = vertexOf(end);
+      if (top >= 0) {
+        std::copy(vertex(end.nodes[top]), vertex(end.nodes[top]) + 3, X);
+        const double height = lineAt(2);
+        if (!volume_ && !onEdge[rows[r]] && height != X[2]) X[2] = height;
         const double one = 1;
         columns_.mix(1, &end.nodes[top], &one, values);
         continue;
       }
-      for (int d = 0; d < 3; d++)
-        xyz[3 * r + d] = end.t == 1 ? line_.P2[d] : line_.P1[d] + end.t * (line_.P2[d] - line_.P1[d]);
+      for (int d = 0; d < 3; d++) X[d] = lineAt(d);
       columns_.mix(end.n, end.nodes, end.weights, values);
     }
 
@@ -418,9 +450,7 @@ public:
       for (int r = 0; r < n; r++) {
         if (startsLine[r] && r > 0) lum_PrintNaNRow(*table, 4, K);
         const double *X = &xyz[3 * static_cast<size_t>(r)];
-        double length2 = 0;
-        for (int d = 0; d < 3; d++) length2 += (X[d] - P1_[d]) * (X[d] - P1_[d]);
-        table->print("%.17g ", std::sqrt(length2));
+        table->print("%.17g ", distanceBetween(P1_, X));
         table->print("%.17g %.17g %.17g ", X[0], X[1], X[2]);
         for (int c = 0; c < K; c++) table->print("%.17g ", values[static_cast<size_t>(r) * K + c]);
         table->print("  \n");
@@ -499,19 +529,30 @@ private:
   }
   const double *vertex(int v) const { return crd_ + 3 * static_cast<int64_t>(v); }
 
-  // Keeps the chord when it lies within the segment and has a length.
-  void keep(const Chord &chord) {
+  // Keeps the chord when it lies within the segment and has a length. `corners` (planar elements) are the
+  // element's vertices in order around it, so that a chord from one of them to the next is known to run
+  // along a side: the segment then lies on that mesh edge.
+  void keep(const Chord &chord, const int *corners = nullptr, int nbrCorners = 0) {
     if (!(chord.t1 - chord.t0 > std::max(chord.tol0, chord.tol1))) return; // the line only touches it
     if (chord.t0 < -chord.tol0 || chord.t1 > 1 + chord.tol1) return;       // it reaches beyond P1 or P2
     const double t0 = std::max(0.0, chord.t0), t1 = std::min(1.0, chord.t1);
+    ChordEnd ends[2];
     for (int k = 0; k < 2; k++) {
       const SimplexOnLine *s = k ? chord.last : chord.first;
-      ChordEnd end;
+      ChordEnd &end = ends[k];
       end.t = k ? t1 : t0, end.tol = k ? chord.tol1 : chord.tol0, end.n = s->n;
       std::copy(s->nodes, s->nodes + s->n, end.nodes);
       s->weightsAt(end.t, end.weights);
-      ends_.push_back(end);
+      end.onEdge = false;
     }
+    const int a = vertexOf(ends[0]), b = vertexOf(ends[1]);
+    if (corners && a >= 0 && b >= 0) {
+      const int *first = std::find(corners, corners + nbrCorners, ends[0].nodes[a]);
+      const int *second = std::find(corners, corners + nbrCorners, ends[1].nodes[b]);
+      const long apart = std::labs(static_cast<long>(first - second));
+      ends[0].onEdge = ends[1].onEdge = apart == 1 || apart == nbrCorners - 1;
+    }
+    ends_.insert(ends_.end(), ends, ends + 2);
   }
 
   // The file's failure, printed and given in `why`.
@@ -615,12 +656,21 @@ int PlotOverLine3D(LumObject *object, const double P1[3], const double P2[3], co
   });
 }
 
-int lum_LinePointsOverflow(const LumObject *object, const double P1[3], const double P2[3]) {
+int lum_LinePointsOverflow(const LumObject *object, const double P1[3], const double P2[3],
+                           const char **reason) {
+  if (reason) *reason = "the segment overflows single precision on the mesh box";
+  // A planar mesh is cut in x and y: the heights of P1 and P2 place nothing, and only the rows' heights and
+  // lengths, written as doubles, come from them. Those overflow only when the heights' difference does.
+  const int dims = lum_LineSamplingOf(object) == LumLineSampling::Planar ? 2 : 3;
+  if (dims == 2 && !std::isfinite(P2[2] - P1[2])) {
+    if (reason) *reason = "the heights of P1 and P2 lie too far apart: their difference overflows a double";
+    return 3;
+  }
   const double inf = std::numeric_limits<double>::infinity();
   double box[6] = {inf, -inf, inf, -inf, inf, -inf};
   const int n = object && object->crdVer ? object->Ver.nbr : 0;
   for (int64_t v = 1; v <= n; v++)
-    for (int c = 0; c < 3; c++) {
+    for (int c = 0; c < dims; c++) {
       const double x = object->crdVer[3 * v + c];
       box[2 * c] = std::min(box[2 * c], x);
       box[2 * c + 1] = std::max(box[2 * c + 1], x);
@@ -629,20 +679,22 @@ int lum_LinePointsOverflow(const LumObject *object, const double P1[3], const do
   double far[2] = {0, 0};
   const double *P[2] = {P1, P2};
   for (int k = 0; k < 2; k++)
-    for (int c = 0; c < 3; c++) {
+    for (int c = 0; c < dims; c++) {
       const double x = P[k][c];
       far[k] = std::max(far[k], n ? std::max(box[2 * c] - x, x - box[2 * c + 1]) : std::fabs(x));
     }
   bool fits = true;
   for (int k = 0; k < 2; k++)
-    for (int c = 0; c < 3; c++) {
+    for (int c = 0; c < dims; c++) {
       fits = fits && lumFiniteSingle(P[k][c]);
       box[2 * c] = std::min(box[2 * c], P[k][c]);
       box[2 * c + 1] = std::max(box[2 * c + 1], P[k][c]);
     }
-  // The sampler measures every point along the segment by its value on the plane through P1 normal to it.
-  const double D[3] = {P2[0] - P1[0], P2[1] - P1[1], P2[2] - P1[2]};
-  const double plane[4] = {D[0], D[1], D[2], -(D[0] * P1[0] + D[1] * P1[1] + D[2] * P1[2])};
+  // The sampler measures every point along the segment by its value on the plane through P1 normal to it
+  // (in x and y for a planar mesh, whose box then spans no z).
+  double D[3] = {0, 0, 0}, offset = 0;
+  for (int c = 0; c < dims; c++) D[c] = P2[c] - P1[c], offset -= D[c] * P1[c];
+  const double plane[4] = {D[0], D[1], D[2], offset};
   if (fits && lumPlaneDrawable(plane, box)) return 0;
   return far[0] > far[1] ? 1 : far[1] > far[0] ? 2 : 3;
 }

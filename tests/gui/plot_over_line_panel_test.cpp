@@ -128,8 +128,10 @@ TEST_F(PlotOverLineTest, ControlsCommaAndFill) {
   w->plotLinePanel->grab().save(QString::fromStdString(lumtest::artifactPath("plot_over_line_panel.png")));
 }
 
-// The panel writes what the tool writes on the same segment, each row on the segment in x and y: across a
-// planar square with P2 at a height far above it, then through the tetrahedra.
+// The panel writes what the tool writes on the same segment, each row on the segment at its height, with
+// Length-P1 growing along it: across a planar square with P2 at a height far above it (1e20 once refused as
+// overflowing single precision), through vertices of the square (whose rows once took the square's height),
+// then through the tetrahedra.
 TEST_F(PlotOverLineTest, ExtractWritesWhatTheToolWrites) {
   writeSquare(folder);
   struct Case {
@@ -138,6 +140,7 @@ TEST_F(PlotOverLineTest, ExtractWritesWhatTheToolWrites) {
   };
   const Case cases[] = {
       {"sq.mesh", "sq.sol", {"-1", "0.3", "0", "2", "0.9", "1e13"}},
+      {"sq.mesh", "sq.sol", {"0.375", "-0.375", "0", "1", "1.5", "1e20"}},
       {"m.mesh", "m.sol", {"0.05", "0.05", "0.05", "0.9", "0.9", "0.9"}},
   };
   QTemporaryDir other;
@@ -151,13 +154,19 @@ TEST_F(PlotOverLineTest, ExtractWritesWhatTheToolWrites) {
     ASSERT_FALSE(table.isEmpty()) << plotted;
     edges = readAll(folder.filePath("edges.mesh"));
     EXPECT_FALSE(edges.isEmpty());
-    const double x1 = c.points[0].toDouble(), y1 = c.points[1].toDouble();
-    const double dx = c.points[3].toDouble() - x1, dy = c.points[4].toDouble() - y1;
+    const double x1 = c.points[0].toDouble(), y1 = c.points[1].toDouble(), z1 = c.points[2].toDouble();
+    const double dx = c.points[3].toDouble() - x1, dy = c.points[4].toDouble() - y1,
+                 dz = c.points[5].toDouble() - z1;
+    double previous = 0;
     for (const QByteArray &line : table.split('\n')) {
       const QList<QByteArray> row = line.simplified().split(' ');
       if (row.size() < 5 || line.startsWith('#')) continue;
-      const double x = row[1].toDouble(), y = row[2].toDouble();
+      const double x = row[1].toDouble(), y = row[2].toDouble(),
+                   t = ((x - x1) * dx + (y - y1) * dy) / (dx * dx + dy * dy);
       EXPECT_NEAR(((x - x1) * dy - (y - y1) * dx) / std::hypot(dx, dy), 0, 1e-12) << line.constData();
+      EXPECT_NEAR(row[3].toDouble(), z1 + t * dz, 1e-9 * std::max(1.0, std::fabs(dz))) << line.constData();
+      EXPECT_GE(row[0].toDouble(), previous) << line.constData();
+      previous = row[0].toDouble();
     }
 
     for (const char *file : {c.mesh, c.solution}) {
@@ -238,8 +247,10 @@ TEST_F(PlotOverLineTest, TheMeshShownIsNeverOverwritten) {
 // What makes the panel write nothing is said in the window's terminal pane as on standard output: a mesh
 // without the kinds plot over line samples (curved triangles only), P1 = P2, a segment that crosses no
 // element, points so far out that their use overflows single precision (the point farther out is named,
-// both when they are as far), ends so far beyond a mesh of size 1e-9 that the line cannot be placed on it.
+// both when they are as far), ends of a planar mesh at heights whose difference overflows a double, ends so
+// far beyond a mesh of size 1e-9 that the line cannot be placed on it.
 TEST_F(PlotOverLineTest, WhatWritesNothingIsSaidInTheTerminalPane) {
+  writeSquare(folder);
   const char *const curved = "MeshVersionFormatted 2\nDimension 3\nVertices\n9\n0 0 0 0\n1 0 0 0\n1 1 0 0\n"
                              "0 1 0 0\n0.5 0 0 0\n0.5 0.5 0 0\n0 0.5 0 0\n1 0.5 0 0\n0.5 1 0 0\n"
                              "TrianglesP2\n2\n1 2 3 5 8 6 1\n1 3 4 6 9 7 1\nEnd\n";
@@ -281,6 +292,10 @@ TEST_F(PlotOverLineTest, WhatWritesNothingIsSaidInTheTerminalPane) {
        {"-1e20", "0.5", "0.5", "1e20", "0.5", "0.5"},
        "  %% WARNING: P1 -1e+20 0.5 0.5 and P2 1e+20 0.5 0.5: the segment overflows single precision on the "
        "mesh box, nothing written \n"},
+      {"sq.mesh",
+       {"0.375", "-0.375", "-1e308", "1", "1.5", "1e308"},
+       "  %% WARNING: P1 0.375 -0.375 -1e+308 and P2 1 1.5 1e+308: the heights of P1 and P2 lie too far "
+       "apart: their difference overflows a double, nothing written \n"},
       {"tiny.mesh", farPoints,
        "  ERROR: the ends of the line lie too far from the mesh to place the line on it: nothing written \n"},
   };

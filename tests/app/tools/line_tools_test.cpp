@@ -75,6 +75,23 @@ void writeSquare(const std::string &name) {
 
 namespace {
 
+// The unit square of n x n cells, two triangles each, stored with three coordinates at height z, and the
+// field x + y + z at its vertices.
+void writeSquareAtHeight(const std::string &base, int n, double z) {
+  std::vector<Point> v;
+  for (int j = 0; j <= n; j++)
+    for (int i = 0; i <= n; i++) v.push_back({double(i) / n, double(j) / n, z});
+  std::vector<Tri> tris;
+  for (int j = 0; j < n; j++)
+    for (int i = 0; i < n; i++) {
+      const int a = (n + 1) * j + i + 1;
+      tris.push_back({a, a + 1, a + n + 2, 1});
+      tris.push_back({a, a + n + 2, a + n + 1, 1});
+    }
+  writeMeshText(base + ".mesh", v, {}, tris);
+  writeSolText(base + ".sol", v, false);
+}
+
 // The side faces of the unit cube as triangles of reference 7, the top as reference 3.
 void writeCubeSides(const std::string &name) {
   std::vector<Tri> tris;
@@ -277,38 +294,73 @@ TEST_F(LineTools, PlotWritesNothingWhenNoElementIsCrossed) {
 
 // Points so far out that placing the mesh along the segment overflows single precision (1e30 once said that
 // the segment crossed no element) fail with the option and its values as typed, the farther one named (both
-// when they are as far), and write nothing; a far point short of that is sampled.
+// when they are as far), and write nothing; a far point short of that is sampled. A planar mesh is cut in x
+// and y: the heights of its ends, however far apart, are sampled (their rows those of the same ends at z = 0
+// in x, y and values, each at its height on the segment), unless their difference overflows a double.
 TEST_F(LineTools, PlotRefusesPointsWhoseUseOverflowsSinglePrecision) {
   writeSquare("sq");
+  writeCube();
+  const std::string single = "the segment overflows single precision on the mesh box";
   const struct {
+    const char *mesh;
     std::vector<std::string> p1, p2;
     std::string said;
   } cases[] = {
-      {{"-0.5", ".25", "0"}, {"1e30", ".25", "0"}, "-p2 1e30 .25 0"},
-      {{"-1e300", ".25", "0"}, {"1", ".25", "0"}, "-p1 -1e300 .25 0"},
-      {{"-0.5", ".25", "0"}, {"1", ".25", "1e30"}, "-p2 1 .25 1e30"},
-      {{"-1e20", ".25", "0"}, {"1e20", ".25", "0"}, "-p1 -1e20 .25 0 and -p2 1e20 .25 0"},
+      {"sq", {"-0.5", ".25", "0"}, {"1e30", ".25", "0"}, "-p2 1e30 .25 0: " + single},
+      {"sq", {"-1e300", ".25", "0"}, {"1", ".25", "0"}, "-p1 -1e300 .25 0: " + single},
+      {"cube6", {"0.5", ".25", "-0.5"}, {"0.5", ".25", "1e30"}, "-p2 0.5 .25 1e30: " + single},
+      {"sq", {"-1e20", ".25", "0"}, {"1e20", ".25", "0"}, "-p1 -1e20 .25 0 and -p2 1e20 .25 0: " + single},
+      {"sq",
+       {"-0.5", ".25", "-1e308"},
+       {"1", ".25", "1e308"},
+       "-p1 -0.5 .25 -1e308 and -p2 1 .25 1e308: the heights of P1 and P2 lie too far apart: their "
+       "difference "
+       "overflows a double"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.said);
-    std::vector<std::string> args = {"-plotline", "-in", "sq.mesh", "-p1"};
+    std::vector<std::string> args = {"-plotline", "-in", c.mesh, "-out", "out", "-p1"};
     args.insert(args.end(), c.p1.begin(), c.p1.end());
     args.push_back("-p2");
     args.insert(args.end(), c.p2.begin(), c.p2.end());
     const ToolResult r = runTool(runPlotLine, args);
     EXPECT_EQ(r.code, 1) << r.output;
-    EXPECT_FALSE(exists("sq.dat")) << r.output;
+    EXPECT_FALSE(exists("out.dat")) << r.output;
     EXPECT_FALSE(exists("edges.mesh")) << r.output;
-    EXPECT_NE(r.output.find("  ERROR: " + c.said +
-                            ": the segment overflows single precision on the mesh box: nothing written \n"),
-              std::string::npos)
-        << r.output;
+    EXPECT_NE(r.output.find("  ERROR: " + c.said + ": nothing written \n"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("crosses no element"), std::string::npos) << r.output;
   }
   const ToolResult far = runTool(
       runPlotLine, {"-plotline", "-in", "sq.mesh", "-p1", "-0.5", ".25", "0", "-p2", "1e10", ".25", "0"});
   EXPECT_EQ(far.code, 0) << far.output;
   EXPECT_TRUE(exists("sq.dat"));
+
+  auto plot = [&](const std::string &z1, const std::string &z2) {
+    const ToolResult r = runTool(
+        runPlotLine, {"-plotline", "-in", "sq.mesh", "-p1", "-0.5", "-0.25", z1, "-p2", "1.5", "0.75", z2});
+    EXPECT_EQ(r.code, 0) << r.output;
+    return tableRows(readText(path("sq.dat")));
+  };
+  const auto flat = plot("0", "0");
+  ASSERT_EQ(flat.size(), 3u); // (0, 0), (0.5, 0.25) and (1, 0.5)
+  for (const auto &z :
+       std::vector<std::array<double, 2>>{{0, 1e20}, {-1e30, 1e30}, {1e39, 1e39}, {0, 1.7e308}}) {
+    SCOPED_TRACE(std::to_string(z[0]) + " " + std::to_string(z[1]));
+    char z1[32], z2[32];
+    snprintf(z1, sizeof z1, "%.17g", z[0]);
+    snprintf(z2, sizeof z2, "%.17g", z[1]);
+    const auto rows = plot(z1, z2);
+    ASSERT_EQ(rows.size(), flat.size());
+    double previous = 0;
+    for (size_t k = 0; k < rows.size(); k++) {
+      for (int c : {1, 2, 4}) EXPECT_EQ(rows[k][c], flat[k][c]) << "row " << k;
+      const double x = std::stod(rows[k][1]), t = (x + 0.5) / 2, height = std::stod(rows[k][3]);
+      EXPECT_NEAR(height, z[0] + t * (z[1] - z[0]), 1e-12 * std::max(std::fabs(z[0]), std::fabs(z[1])));
+      const double length = std::stod(rows[k][0]);
+      EXPECT_TRUE(std::isfinite(length) && length >= previous) << "row " << k << ": " << rows[k][0];
+      previous = length;
+    }
+  }
 }
 
 // Ends far beyond the mesh on a line that is not parallel to an axis: the rows are the crossings of that line
@@ -389,18 +441,7 @@ TEST_F(LineTools, PlotAlongABoundaryFaceFollowsIt) {
 // A mesh of triangles stored with three coordinates, as Gmsh writes every mesh, is plotted as planar when
 // its vertices share one z; otherwise the refusal says what the tool needs.
 TEST_F(LineTools, FlatTrianglesStoredWithThreeCoordinatesArePlottedAsPlanar) {
-  std::vector<Point> flat;
-  for (int j = 0; j < 3; j++)
-    for (int i = 0; i < 3; i++) flat.push_back({0.5 * i, 0.5 * j, 0.25});
-  std::vector<Tri> tris;
-  for (int j = 0; j < 2; j++)
-    for (int i = 0; i < 2; i++) {
-      const int a = 3 * j + i + 1;
-      tris.push_back({a, a + 1, a + 4, 1});
-      tris.push_back({a, a + 4, a + 3, 1});
-    }
-  writeMeshText(path("flat.mesh"), flat, {}, tris);
-  writeSolText(path("flat.sol"), flat, false);
+  writeSquareAtHeight(path("flat"), 2, 0.25);
   ToolResult r = runTool(runPlotLine, {"-plotline", "-in", "flat.mesh", "-p1", "-0.1", "0.13", "0.25", "-p2",
                                        "1.1", "0.77", "0.25"});
   EXPECT_EQ(r.code, 0) << r.output;
@@ -425,6 +466,58 @@ TEST_F(LineTools, FlatTrianglesStoredWithThreeCoordinatesArePlottedAsPlanar) {
       std::string::npos)
       << r.output;
   EXPECT_FALSE(exists("box.dat"));
+}
+
+// A planar mesh stored with three coordinates at z = 7, the segment's ends at other heights: each row lies on
+// the segment at its height, and Length-P1, its distance from P1, grows along the table. A row where the
+// segment crosses the mesh at a vertex once took the vertex's height (Length-P1 7.011, 0.659, 0.791, 0.922,
+// 7.100, 1.449 on the first segment); the vertices of a mesh edge that the segment runs along keep their own.
+TEST_F(LineTools, PlotOverAPlanarMeshAtAnotherHeightKeepsItsRowsOnTheSegment) {
+  writeSquareAtHeight(path("sq3z"), 4, 7);
+  struct Case {
+    const char *what;
+    Point P1, P2;
+    std::vector<double> along; // where the rows lie on the segment, from 0 at P1 to 1 at P2
+    bool ownHeight;            // the rows are the vertices of mesh edges that the segment runs along
+  };
+  const Case cases[] = {
+      {"through two vertices, ends at z = 0",
+       {0.375, -0.375, 0},
+       {1, 1.5, 0},
+       {0.2, 1.0 / 3, 0.4, 7.0 / 15, 0.6, 11.0 / 15},
+       false},
+      {"through two vertices, ends at z = 0 and 3",
+       {0.375, -0.375, 0},
+       {1, 1.5, 3},
+       {0.2, 1.0 / 3, 0.4, 7.0 / 15, 0.6, 11.0 / 15},
+       false},
+      {"along mesh edges, ends at z = 0 and 2",
+       {-0.5, 0.5, 0},
+       {1.5, 0.5, 2},
+       {0.25, 0.375, 0.5, 0.625, 0.75},
+       true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"-plotline", "-in", "sq3z.mesh", "-p1"};
+    for (const Point *P : {&c.P1, &c.P2}) {
+      if (P == &c.P2) args.push_back("-p2");
+      for (double x : *P) args.push_back(std::to_string(x));
+    }
+    const ToolResult r = runTool(runPlotLine, args);
+    ASSERT_EQ(r.code, 0) << r.output;
+    const auto rows = tableRows(readText(path("sq3z.dat")));
+    ASSERT_EQ(rows.size(), c.along.size()) << r.output;
+    for (size_t k = 0; k < rows.size(); k++) {
+      Point X;
+      for (int d = 0; d < 3; d++) X[d] = c.P1[d] + c.along[k] * (c.P2[d] - c.P1[d]);
+      if (c.ownHeight) X[2] = 7;
+      for (int d = 0; d < 3; d++) EXPECT_NEAR(std::stod(rows[k][1 + d]), X[d], 1e-12) << "row " << k;
+      const double length = std::hypot(std::hypot(X[0] - c.P1[0], X[1] - c.P1[1]), X[2] - c.P1[2]);
+      EXPECT_NEAR(std::stod(rows[k][0]), length, 1e-12) << "row " << k;
+      EXPECT_NEAR(std::stod(rows[k][4]), X[0] + X[1] + 7, 1e-12) << "row " << k;
+    }
+  }
 }
 
 // The meshes of edges carry their coordinates at full precision, as the table does: on a mesh of size 1e-7

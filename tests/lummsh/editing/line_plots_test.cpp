@@ -66,13 +66,14 @@ struct BoxOfTetrahedra : edits::Mesh {
 };
 
 // The unit square cut in m^2 squares, each two triangles split along its diagonal from its corner nearest to
-// the origin, or one quadrilateral.
+// the origin, or one quadrilateral; in the plane (Dimension 2), or stored with three coordinates at a height.
 struct PlanarSquare : edits::Mesh {
-  PlanarSquare(int m, bool quadrilaterals) : Mesh(2) {
+  PlanarSquare(int m, bool quadrilaterals, const double *height = nullptr) : Mesh(height ? 3 : 2) {
     auto id = [m](int i, int j) { return 1 + i + (m + 1) * j; };
     std::vector<double> xyz;
     for (int j = 0; j <= m; j++)
-      for (int i = 0; i <= m; i++) xyz.insert(xyz.end(), {double(i) / m, double(j) / m, 0});
+      for (int i = 0; i <= m; i++)
+        xyz.insert(xyz.end(), {double(i) / m, double(j) / m, height ? *height : 0});
     points(xyz);
     std::vector<int> nodes;
     for (int j = 0; j < m; j++)
@@ -187,6 +188,26 @@ void expectOnePolyline(const Plot &plot, const Point &P1, const Point &P2, std::
   std::vector<int> corners = plot.corners;
   std::sort(corners.begin(), corners.end());
   EXPECT_EQ(corners, (std::vector<int>{1, static_cast<int>(n)}));
+}
+
+// The rows of a plot over a planar mesh lie on the segment at their own heights, P1 + t (P2 - P1) in all
+// three coordinates, also where the segment crosses the mesh at a vertex (whose x and y are the line's), so
+// that Length-P1, the distance from P1, grows along the table, even where its squares would overflow.
+void expectRowsOnTheLineAtTheirHeights(const Plot &plot, const Point &P1, const Point &P2) {
+  ASSERT_EQ(plot.result, 0) << plot.printed;
+  const double dx = P2[0] - P1[0], dy = P2[1] - P1[1];
+  const double heights = std::max({1.0, std::fabs(P1[2]), std::fabs(P2[2])});
+  double previous = 0;
+  for (size_t r = 0; r < plot.rows.size(); r++) {
+    const std::vector<double> &row = plot.rows[r];
+    if (std::isnan(row[0])) continue;
+    const double t = ((row[1] - P1[0]) * dx + (row[2] - P1[1]) * dy) / (dx * dx + dy * dy);
+    EXPECT_NEAR(row[3], P1[2] + t * (P2[2] - P1[2]), 1e-9 * heights) << "row " << r << " off the line";
+    const double length = std::hypot(std::hypot(row[1] - P1[0], row[2] - P1[1]), row[3] - P1[2]);
+    EXPECT_NEAR(row[0], length, 1e-14 * length) << "row " << r;
+    EXPECT_GE(row[0], previous) << "row " << r << " nearer to P1 than the row before";
+    previous = row[0];
+  }
 }
 
 struct Segment {
@@ -440,7 +461,34 @@ TEST_F(LinePlotChords, FarEndsAtOtherHeightsStillCrossAPlanarMesh) {
         EXPECT_NEAR(written[c], nearPlot.rows[r][c], 1e-8) << "row " << r;
       }
     }
+    expectRowsOnTheLineAtTheirHeights(plot, P1, P2);
   }
+}
+
+// Segments across a small planar mesh whose ends lie at other heights than the mesh, or than each other (up
+// to 1e200 apart, where the squares of the heights overflow): obliquely through mesh vertices and between
+// them, in directions that run along no mesh edge, over triangles and quadrilaterals, in the plane and
+// stored with three coordinates at z = 7. Every table's rows lie on the segment at their heights, and its
+// Length-P1 column never goes back (a row at a vertex once took the vertex's height).
+TEST_F(LinePlotChords, LengthsGrowAlongAPlanarMeshWhoseEndsLieAtOtherHeights) {
+  const double seven = 7;
+  PlanarSquare flat(4, false), high(4, false, &seven), quadrilaterals(4, true, &seven);
+  const double heights[][2] = {{0, 0}, {0, 3}, {-2, 5}, {1e3, -1e3}, {0, 1e200}};
+  const Point centres[] = {{0.5, 0.5, 0}, {0.3, 0.45, 0}}; // a mesh vertex, and none
+  const double directions[][2] = {{1, 3}, {3, 1}, {-1, 2}, {2, -1}, {3, -2}, {1, 2}};
+  for (LumObject *mesh : {flat.object, high.object, quadrilaterals.object})
+    for (const auto &z : heights)
+      for (const Point &C : centres)
+        for (const auto &u : directions) {
+          const Point P1 = {C[0] - 0.3 * u[0], C[1] - 0.3 * u[1], z[0]};
+          const Point P2 = {C[0] + 0.35 * u[0], C[1] + 0.35 * u[1], z[1]};
+          SCOPED_TRACE(testing::Message() << "mesh of " << mesh->Ver.nbr << " vertices at z = "
+                                          << mesh->crdVer[5] << ", P1 " << P1[0] << " " << P1[1] << " "
+                                          << P1[2] << ", P2 " << P2[0] << " " << P2[1] << " " << P2[2]);
+          const Plot plot = plotInFolder(dir(), mesh, P1, P2);
+          ASSERT_GE(plot.rows.size(), 2u) << plot.printed;
+          expectRowsOnTheLineAtTheirHeights(plot, P1, P2);
+        }
 }
 
 } // namespace
