@@ -220,4 +220,39 @@ TEST_F(CutPictures, CappingPolyhedraShowsThoseThePlaneCrosses) {
   }
 }
 
+// A linked window that takes the keys takes the factor too, and builds its own cut again with it, as when the
+// keys are pressed in it.
+TEST_F(CutPictures, ALinkedWindowThatTakesTheKeysShrinksItsCut) {
+  const Row &r = rows()[0];
+  const QString mesh = guitest::writeText(folder, "m.mesh", meshText(r.vertices, r.elements).c_str());
+  const QString field = guitest::writeText(folder, "f.sol", fieldText(r.vertices, false).c_str());
+  // The second window of a linked pair, with the field and the cut, after F6 six times in window `pressed`.
+  auto linkedPicture = [&](int pressed) {
+    guitest::closeQuietly(run);
+    run = guitest::openRun(2);
+    for (LumMeshViewerWidget *w : run) {
+      w->viewer->propKeys = 1;
+      guitest::console([&] {
+        ASSERT_NE(
+            w->viewer->displayMesh(mesh.toLocal8Bit().constData(), field.toLocal8Bit().constData(), true),
+            nullptr);
+      });
+    }
+    window = run[1];
+    presented = std::make_unique<lumtest::PresentedFrames>(*window->viewer);
+    settle();
+    press(Qt::Key_M, 'm'); // shared: both windows show the field
+    press(Qt::Key_F1);     // the second window's own cut
+    window = run[pressed];
+    press(Qt::Key_F6, 0, 6);
+    window = run[1];
+    settle();
+    return shown();
+  };
+  const QImage fromFirst = linkedPicture(0), own = linkedPicture(1);
+  EXPECT_GT(colouredPixels(own), 1000);
+  EXPECT_EQ(run[1]->viewer->renderOptions.ShrinkSiz, run[0]->viewer->renderOptions.ShrinkSiz);
+  EXPECT_EQ(guitest::differingShare(fromFirst, own), 0);
+}
+
 } // namespace
