@@ -1,9 +1,9 @@
 // What the window shows of a clipping or a capping, with real keys and the pictures the window presented:
 // the shrink keys redraw the faces the factor reaches, cut faces included, so that the order of the shrink
 // and the cut does not matter; capping a mesh of polyhedra shows the polyhedra the plane crosses.
-#include "drawable_meshes.h"
 #include "gl_test_harness.h"
 #include "gui_fixtures.h"
+#include "window_pictures.h"
 
 #include <QTest>
 #include <algorithm>
@@ -50,15 +50,12 @@ const std::vector<Row> &rows() {
   return all;
 }
 
-class CutPictures : public guitest::GuiTest {
+class CutPictures : public WindowPictures {
 protected:
   // A window showing row `r` (its field, or the Jacobian) with the shrink factor `shrink`, before any cut.
   void open(const Row &r, float shrink = 1.0f) {
-    guitest::closeQuietly(run);
-    run = guitest::openRun(1);
-    window = run[0];
+    openWindow();
     window->viewer->renderOptions.ShrinkSiz = shrink;
-    presented = std::make_unique<lumtest::PresentedFrames>(*window->viewer);
     const QString mesh = guitest::writeText(folder, "m.mesh", meshText(r.vertices, r.elements).c_str());
     const QString field =
         r.jacobian ? QString() : guitest::writeText(folder, "f.sol", fieldText(r.vertices, false).c_str());
@@ -70,30 +67,12 @@ protected:
     settle();
     press(r.jacobian ? Qt::Key_J : Qt::Key_M, r.jacobian ? 'j' : 'm');
   }
-  void TearDown() override { guitest::closeQuietly(run); }
-
   // The cut of row `r`: the plane (F1), then capping (key "C").
   void cut(const Row &r) {
     if (r.cut == Cut::None) return;
     press(Qt::Key_F1);
     if (r.cut == Cut::Cap) press(Qt::Key_C, 'C');
   }
-  void press(Qt::Key key, char text = 0, int times = 1) {
-    for (int i = 0; i < times; i++)
-      guitest::console([&] {
-        if (text)
-          QTest::keyClick(window->viewer, text);
-        else
-          QTest::keyClick(window->viewer, key);
-        settle();
-      });
-  }
-  void settle() {
-    LumMeshViewer *v = window->viewer;
-    EXPECT_TRUE(lumtest::waitFor([&] { return !v->updatePending && !window->pendingRefreshes; }, 60000));
-    lumtest::processEvents(100);
-  }
-  QImage shown() const { return presented->last.convertToFormat(QImage::Format_RGB32); }
   // Saves the pictures of a failed case for a look.
   void keepOnFailure(int failuresBefore, const std::string &stem, const std::vector<QImage> &pictures) {
     if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() ==
@@ -105,11 +84,6 @@ protected:
   static int failures() {
     return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
   }
-
-  QTemporaryDir folder;
-  std::vector<LumMeshViewerWidget *> run;
-  LumMeshViewerWidget *window = nullptr;
-  std::unique_ptr<lumtest::PresentedFrames> presented;
 };
 
 // F6 six times after the cut draws what F6 six times before the cut draws, on every kind of drawable, and

@@ -1,5 +1,5 @@
 // Small mesh and field files of every kind of drawable, written as text, and the count of coloured pixels of
-// a picture, for the window tests that compare what the window shows.
+// a picture, for the tests that compare what the window and the batch modes draw.
 #pragma once
 
 #include "lummsh/core/core.h"

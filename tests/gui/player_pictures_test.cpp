@@ -1,9 +1,9 @@
 // What the window shows as the player steps through a list of solutions, with real keys and the pictures the
 // window presented: a solution that holds no field leaves every drawable as the mesh shows it opened without
 // a solution, and the field after it is drawn as it was the first time.
-#include "drawable_meshes.h"
 #include "gl_test_harness.h"
 #include "gui_fixtures.h"
+#include "window_pictures.h"
 
 #include "lummsh/core/core.h"
 
@@ -49,15 +49,12 @@ const std::vector<Drawable> &drawables() {
   return rows;
 }
 
-class PlayerPictures : public guitest::GuiTest {
+class PlayerPictures : public WindowPictures {
 protected:
   // A window showing `mesh` with `solution` (none when empty), the list "f.sol none.sol f.sol" loaded as
   // -sols loads it, and what row `d` shows besides: the cut plane, the arrows, transparent faces.
   void open(const QString &mesh, const QString &solution, const QString &list, const Drawable &d) {
-    guitest::closeQuietly(run);
-    run = guitest::openRun(1);
-    window = run[0];
-    presented = std::make_unique<lumtest::PresentedFrames>(*window->viewer);
+    openWindow();
     guitest::console([&] {
       ASSERT_NE(window->viewer->displayMesh(mesh.toLocal8Bit().constData(),
                                             solution.toLocal8Bit().constData(), true),
@@ -74,29 +71,6 @@ protected:
     }
     if (d.fromField == Drawable::Isosurfaces) press(Qt::Key_E, 'e');
   }
-  void TearDown() override { guitest::closeQuietly(run); }
-
-  // A key through the window system's key path; then the event loop runs until the frame is shown.
-  void press(Qt::Key key, char text = 0) {
-    guitest::console([&] {
-      if (text)
-        QTest::keyClick(window->viewer, text);
-      else
-        QTest::keyClick(window->viewer, key);
-      settle();
-    });
-  }
-  void settle() {
-    LumMeshViewer *v = window->viewer;
-    EXPECT_TRUE(lumtest::waitFor([&] { return !v->updatePending && !window->pendingRefreshes; }, 60000));
-    lumtest::processEvents(100);
-  }
-  QImage shown() const { return presented->last.convertToFormat(QImage::Format_RGB32); }
-
-  QTemporaryDir folder;
-  std::vector<LumMeshViewerWidget *> run;
-  LumMeshViewerWidget *window = nullptr;
-  std::unique_ptr<lumtest::PresentedFrames> presented;
 };
 
 // The player steps field -> no field -> field (F10, F10): at the solution without a field every kind of
