@@ -44,6 +44,7 @@ const std::vector<Row> &rows() {
       {"capped polyhedra", cubeRow(3), polyhedra(3), Cut::Cap, false, false},
       {"surface triangles", squareGrid(), squareGridTriangles(), Cut::None, false, true},
       {"surface triangles under the plane", squareGrid(), squareGridTriangles(), Cut::Clip, false, true},
+      {"surface triangles, Jacobian", squareGrid(), squareGridTriangles(), Cut::None, true, true},
       {"boundary polygons", kSquare, "BoundaryPolygonHeaders\n1\n1 1\nBoundaryPolygonVertices\n4\n1 2 3 4\n",
        Cut::None, false, false},
   };
