@@ -39,7 +39,13 @@ void LumSceneWindow::processKeyLinked(QKeyEvent *event) {
   const LumRenderOption copy = renderOptions;
   forEachOther([event](LumSceneWindow *w) { w->processKey(event, false); });
   forEachOther(LumShare::Keys, [&copy](LumSceneWindow *w) {
+    const LumRenderOption &own = w->renderOptions;
+    const bool reshrink = own.ShrinkSiz != copy.ShrinkSiz || own.ShrinkMod != copy.ShrinkMod;
     w->renderOptions = copy;
+    if (reshrink) {
+      w->updateContext();
+      w->updateShrink();
+    }
     w->announceChange();
   });
 }
@@ -80,7 +86,11 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
       updateClipping();
       clipOn = true;
     } else if (clipStale) {
-      updateClipping();
+      // The cut shown before goes again, built anew.
+      if (capping)
+        updateCapping();
+      else
+        updateClipping();
       clipStale = false;
     }
     break;
@@ -104,17 +114,17 @@ void LumSceneWindow::processKey(QKeyEvent *event, bool primary) {
     }
     break;
   case Qt::Key_F5:
-    if (!primary) return;
-    o.ShrinkSiz = o.ShrinkSiz >= 1.0f ? 0.95f : 1.0f;
-    break;
   case Qt::Key_F6:
+  case Qt::Key_F7: {
     if (!primary) return;
-    o.ShrinkSiz = std::max(o.ShrinkSiz - 0.05f, 0.1f);
+    const float was = o.ShrinkSiz;
+    if (event->key() == Qt::Key_F5) o.ShrinkSiz = was >= 1.0f ? 0.95f : 1.0f;
+    if (event->key() == Qt::Key_F6) o.ShrinkSiz = std::max(was - 0.05f, 0.1f);
+    if (event->key() == Qt::Key_F7) o.ShrinkSiz = std::min(was + 0.05f, 1.0f);
+    // Faces take the factor when they are built: those built already are built again with it.
+    if (o.ShrinkSiz != was) updateShrink();
     break;
-  case Qt::Key_F7:
-    if (!primary) return;
-    o.ShrinkSiz = std::min(o.ShrinkSiz + 0.05f, 1.0f);
-    break;
+  }
   case Qt::Key_F8:
     toggleSolPlayAll();
     break;

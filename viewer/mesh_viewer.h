@@ -385,6 +385,8 @@ private:
   void showJacobians(bool minimal);
   void add2DJacobian();
   void add3DJacobian();
+  // After a rebuild of the scene, the faces take again the Jacobian computed for them.
+  void reattachJacobian();
   void startJacobianExtrema();
   void holdJacobianRange();
   // Says, on the console and in the terminal pane, that a field shown hides the Jacobian shown.

@@ -246,6 +246,7 @@ void LumMeshViewer::publishCurvedSection(CutFaceArrays &f, const double *box, Lu
 void LumMeshViewer::updateCapping() {
   if (!mesh || layerMode) return;
   clipOn = true;
+  clipStale = cutRefreshPending = false;
   updateContext();
   double plane[4];
   getCutPlaneEquation(plane);
@@ -275,6 +276,8 @@ void LumMeshViewer::updateCapping() {
       publishCurvedSection(f, boundingBox, &status);
       lum_FreeCutFaceArrays(&f);
     }
+  // Polyhedra have no section: the plane shows the crossed ones whole, as clipping does.
+  if (mesh->polygons) updateClippingPolyhedra();
   refreshRefTextures();
 }
 

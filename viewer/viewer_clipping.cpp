@@ -385,6 +385,7 @@ void LumMeshViewer::updateClipping() {
   if (!mesh || layerMode) return;
   if (!clipOn) updateMatrices();
   clipOn = true;
+  clipStale = cutRefreshPending = false;
   updateContext();
   dropCutObjects();
   double plane[4];

@@ -244,7 +244,7 @@ void LumMeshViewer::updateShrink() {
   if (!mesh || layerMode) return;
   double plane[4];
   getCutPlaneEquation(plane);
-  const bool notice = srfNoticeGiven;
+  const bool notice = srfNoticeGiven, cut = clipOn;
   std::vector<std::pair<int, int>> hidden;
   for (LumDrawObject *obj : hiddenObjects) hidden.emplace_back(obj->drawType, obj->ref);
   clearScene();
@@ -252,7 +252,15 @@ void LumMeshViewer::updateShrink() {
   lum_displayObject(mesh, false);
   setCutPlaneEquation(plane[0], plane[1], plane[2], plane[3]);
   trackball.setPlaneEquation(QVector4D(plane[0], plane[1], plane[2], plane[3]));
-  if (getUseCutPlane()) capping ? updateCapping() : updateClipping();
+  reattachJacobian();
+  if (getUseCutPlane()) {
+    capping ? updateCapping() : updateClipping();
+  } else if (cut) {
+    // The cut put aside with the plane is built again, with this factor, when the plane comes back (key F1
+    // or the state panel's switch).
+    clipOn = true;
+    clipStale = cutRefreshPending = true;
+  }
   if (userPlaneOn) updateUserPlane();
   bool again = false;
   for (const auto &[type, ref] : hidden)

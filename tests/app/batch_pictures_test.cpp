@@ -4,6 +4,8 @@
 // values up to the largest floats.
 #include "run_lumoq4.h"
 
+#include "../gui/drawable_meshes.h"
+
 #include "lummsh/core/core.h"
 
 #include <QColor>
@@ -386,6 +388,35 @@ TEST_F(BatchPictures, AColourBarIsDrawnOnlyWithAFieldShown) {
           << "at (" << p.x << ", " << p.y << "): " << seen.name().toStdString() << " for "
           << expected.name().toStdString();
     }
+  }
+}
+
+// A state that caps a mesh of polyhedra draws the polyhedra the plane crosses, whole and coloured, as the
+// same state clipping draws them: polyhedra have no section.
+TEST_F(BatchPictures, CappingPolyhedraDrawsThoseThePlaneCrosses) {
+  const std::vector<drawmesh::Point> row = drawmesh::cubeRow(3);
+  write("polyh.mesh", drawmesh::meshText(row, drawmesh::polyhedra(3)));
+  write("polyh.sol", drawmesh::fieldText(row, false));
+  struct Plane {
+    const char *name, *equation;
+  } planes[] = {{"slant", "1 0.2 0 -1.05"}, {"middle", "1 0 0 -2.5"}};
+  std::string list;
+  for (const Plane &p : planes)
+    for (const char *capping : {"0", "1"}) {
+      const std::string name = std::string(p.name) + capping;
+      write(name + ".state", std::string("SolOn 1\nUseCutPlane 1\nCapping ") + capping +
+                                 "\nCutPlaneEquation " + p.equation + "\nEnd\n");
+      list += "polyh.mesh polyh.sol " + name + ".state " + name + ".png\n";
+    }
+  const Lumoq4Run run = images(list);
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  for (const Plane &p : planes) {
+    SCOPED_TRACE(p.equation);
+    const QImage clipped(QString::fromStdString(dir + "/" + p.name + "0.png"));
+    const QImage capped(QString::fromStdString(dir + "/" + p.name + "1.png"));
+    ASSERT_FALSE(clipped.isNull());
+    EXPECT_GT(drawmesh::colouredPixels(clipped), 1000);
+    EXPECT_EQ(differences(capped, clipped), 0);
   }
 }
 
