@@ -150,6 +150,13 @@ void LumBufferObject::bindPaletteUniforms(QOpenGLFunctions_4_0_Core *gl, GlslPro
     program->setUniform("valDeg", valDeg);
     program->setUniform("valScale", valScale);
   }
+  // A drawable that carries the Jacobian or the element values and no solution shows them, also when no
+  // solution is attached anywhere (a mesh opened without one, a solution without a field): the solution
+  // keys hold back only a solution the drawable carries.
+  if (!solPalette && (jacPalette || valPalette)) {
+    program->setUniform("SolOn", 0);
+    program->setUniform("IsoOn", 0);
+  }
   if (program->ownerFlag && fieldUnit >= 0) {
     if (!jacPalette) program->setUniform("texjac", fieldUnit);
     if (!valPalette) program->setUniform("texval", fieldUnit);

@@ -209,11 +209,7 @@ void LumSceneWindow::detachSolution() {
   for (auto it = solutionObjects.cbegin(); it != solutionObjects.cend(); ++it)
     if (LumBufferObject *buffer = buffers.value(it.key(), nullptr)) buffer->solPalette = nullptr;
   solutionAttached = false;
-  // No arrow is drawn until the next frame builds them from a field attached by then.
-  if (vectorArrowsBuffer) {
-    updateContext();
-    vectorArrowsBuffer->vao.release();
-  }
+  // The next frame builds the arrows again, from a field attached by then or none.
   resetVectorArrows();
 }
 

@@ -137,14 +137,18 @@ void LumSceneWindow::allocateFieldNames(int nVertexFields, int nElementFields) {
 }
 
 bool LumSceneWindow::colourBarShown() const {
+  return renderOptions.PalOn && shownPalette();
+}
+
+const LumDrawPalette *LumSceneWindow::shownPalette() const {
   const LumRenderOption &o = renderOptions;
-  const bool field = o.SolOn != 0 || o.IsoOn != 0;
-  const bool jacobian = o.JacOn || o.JacIsoOn;
   // The field's palette counts once a field attached to a drawable (or the user) gave it its levels: a
-  // palette reset for a new field that no drawable took has nothing to show.
-  const bool fieldLevels = solutionPalette && solutionPalette->levelsSet;
-  return o.PalOn && ((field && fieldLevels && (solutionAttached || jacobian || o.ValOn)) ||
-                     (jacobian && jacobianPalette) || (o.ValOn && valuePalette));
+  // palette reset for a new field that no drawable took has nothing to show. Without an attached solution
+  // the field's keys colour nothing, and the Jacobian or the element values show as on a mesh opened
+  // without a solution.
+  if (fieldShownOverValidity() && solutionPalette && solutionPalette->levelsSet) return solutionPalette;
+  if (o.JacOn || o.JacIsoOn) return jacobianPalette;
+  return o.ValOn ? valuePalette : nullptr;
 }
 
 bool LumSceneWindow::fieldShownOverValidity() const {
@@ -161,7 +165,7 @@ std::string LumSceneWindow::titleText() const {
       snprintf(buffer, sizeof buffer, "Time: %.3E", solutionTime);
     return buffer;
   }
-  if (o.SolOn != 0 || o.IsoOn != 0) {
+  if (fieldShownOverValidity()) {
     const char *name = nullptr;
     if (curSol == 1)
       name = nameLine(vertexFieldNames, vertexFieldNameLines, nbrVertexFields, vertexFieldIndex);
@@ -176,7 +180,6 @@ std::string LumSceneWindow::titleText() const {
 std::vector<LumOverlayText> LumSceneWindow::overlayTexts() const {
   const LumRenderOption &o = renderOptions;
   const int w = width(), h = height();
-  const bool field = o.SolOn != 0 || o.IsoOn != 0;
   const bool jacobian = o.JacOn || o.JacIsoOn;
   std::vector<LumOverlayText> texts;
   if (autoRotateOn) texts.push_back({formatted("FPS: %2.2f", framesPerSecond), 0.5f * w, 0.99f * h, 1, 0.5f});
@@ -189,9 +192,9 @@ std::vector<LumOverlayText> LumSceneWindow::overlayTexts() const {
                        static_cast<float>(h * (1 - v) * 0.5), 0, 0.5f});
     }
   }
-  // Labels: the levels of the palette the bar shows; none when that palette is not set.
-  const LumDrawPalette *palette = field ? solutionPalette : jacobian ? jacobianPalette : valuePalette;
-  if (colourBarShown() && (solutionShown || jacobianAttached || valueAttached) && palette) {
+  // Labels: the levels of the palette the bar shows.
+  const LumDrawPalette *palette = shownPalette();
+  if (colourBarShown() && (solutionShown || jacobianAttached || valueAttached)) {
     const bool spread = std::fabs(paletteAnchors[1][0] - paletteAnchors[0][0]) >= 1e-8;
     const float sideAnchor = paletteAnchors[0][0] <= 0 ? 1.0f : 0.0f;
     for (int i = 0; i < 5; i++) {
@@ -201,7 +204,7 @@ std::vector<LumOverlayText> LumSceneWindow::overlayTexts() const {
       texts.push_back(t);
     }
   }
-  if (o.TextOn && ((field && solutionAttached) || jacobian || o.ValOn))
+  if (o.TextOn && (fieldShownOverValidity() || jacobian || o.ValOn))
     texts.push_back({titleText(), 0.01f * w, 0.99f * h, 1, 1.0f});
   if (useCutPlane && o.TextOn) {
     const QVector4D e = planeEquation();

@@ -487,6 +487,9 @@ public:
   // on empty; the viewer writes the names into them.
   void allocateFieldNames(int nVertexFields, int nElementFields);
   bool colourBarShown() const;
+  // The palette whose levels the colour bar shows: that of what colours the faces (the solution's once a
+  // drawable took its levels, else the Jacobian's or the element values'); null when none of them is on.
+  const LumDrawPalette *shownPalette() const;
   // A field is shown (colours or isolines of an attached solution): it takes precedence over the Jacobian and
   // the element values, which show once it is off.
   bool fieldShownOverValidity() const;

@@ -129,6 +129,8 @@ void LumMeshViewer::buildMatrixCrosses(const VertexField &field) {
 
 void LumMeshViewer::buildVectorArrows() {
   if (!displayVectorArrows || !mesh || !vectorArrowsBuffer) return;
+  // The arrows of the field before go: without a vector field in force none are drawn.
+  vectorArrowsBuffer->vao.release();
   const VertexField field = displayedVertexField(LUM_VECTOR, true);
   if (!field.values) return;
   ensureDisplayedVertices("  %d arrow vertices to display \n");

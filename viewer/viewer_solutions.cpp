@@ -147,6 +147,8 @@ bool LumMeshViewer::updateSolutionObjects(int step) {
   solutionTime = mesh->time;
   solutionIteration = mesh->iteration;
   if (solutionPalette) solutionPalette->reset();
+  // The vector arrows are built again from the field in force at the next frame.
+  resetVectorArrows();
 
   // Faces made from volume elements carry the new field when they are rebuilt or refreshed.
   int counts[4][4] = {}, volumes[4] = {0, 0, 0, 0};
@@ -167,6 +169,8 @@ bool LumMeshViewer::updateSolutionObjects(int step) {
     for (int j = 0; j < nbrUsrCapPlanes(); j++) addCappingPlane(nbrUsrCutPlanes() + j + 2, 1);
   if (nbrIsosurfaces() > 0) {
     lum_Printf("Field used to create isosurfaces: %d \n", isosurfaceField);
+    // Levels the field in force does not reach leave no isosurface of the field before.
+    dropIsosurfaces();
     if (volumes[0] > 0)
       for (int k = 0; k < nbrIsosurfaces(); k++)
         addIsosurface(isosurfaceField, isosurfaceValues[k], isosurfacePlane(k));

@@ -100,10 +100,14 @@ TEST(SceneOverlays, TitleTexts) {
   LumSceneWindow bare(false);
   bare.renderOptions.SolOn = 1;
   bare.curSol = 1;
+  bare.solutionAttached = true;
   EXPECT_EQ(bare.titleText(), " ") << "no name table";
+  bare.solutionAttached = false;
   EXPECT_TRUE(bare.overlayTexts().empty()) << "a coloured field without solution has no title";
-  bare.renderOptions.TextOn = false;
   bare.renderOptions.JacOn = true;
+  bare.jacobianKind = 2;
+  EXPECT_EQ(bare.titleText(), "Minimal Jacobian") << "the field's keys name nothing without a solution";
+  bare.renderOptions.TextOn = false;
   EXPECT_TRUE(bare.overlayTexts().empty());
 }
 
