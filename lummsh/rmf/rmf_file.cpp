@@ -9,6 +9,8 @@
 #include <cstdarg>
 #include <cstring>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 
 // Failure codes: see RmfGetLastError. -34 marks a count or header that the file cannot hold.
 namespace {
@@ -166,12 +168,16 @@ int64_t *recordSection(RmfFile *file, int code, RmfKeywordInfo &&section) {
 }
 
 bool isKeywordText(const char *token, int *code) {
-  for (int k = 1; k < RmfNbrKwd; k++)
-    if (!strcmp(token, RmfKeywordTable[k][0])) {
-      *code = k;
-      return true;
-    }
-  return false;
+  // The table's keywords by their text, made once: a file of many word lines asks for each of them.
+  static const std::unordered_map<std::string_view, int> codes = [] {
+    std::unordered_map<std::string_view, int> table;
+    for (int k = RmfNbrKwd - 1; k >= 1; k--) table[RmfKeywordTable[k][0]] = k; // the first of a text wins
+    return table;
+  }();
+  const auto found = codes.find(token);
+  if (found == codes.end()) return false;
+  *code = found->second;
+  return true;
 }
 
 // Skips tokens up to one equal to `word`; comments are skipped whole.
