@@ -6,11 +6,15 @@
 // the new arrays is counted, as it is when a program opens a mesh. The ASCII reads run on one thread
 // (LUM_IDLE_CORES=1), on the cores the load leaves idle, and on four cores whatever the load says; the ASCII
 // grid file written here (reals in 17 digits) is read the same way on one thread and on the idle cores.
+// Files of 10 and 40 MB with a one-letter word on every line, beside ordinary meshes of the same sizes, give
+// the time and the peak memory of the ASCII scan that decides the keywords outside the table.
 #include "grid_tetrahedra.h"
 #include "lummsh/io/mesh_io.h"
+#include "peak_memory.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -252,6 +256,74 @@ void BM_ReadOwnAsciiInFreshProcess(benchmark::State &state) {
   readInFreshProcess(state, meshFile(".mesh"), static_cast<int>(state.range(0)));
 }
 
+// An ASCII file of about `megabytes` MB: with `words`, a one-letter word on every line after the header (each
+// a keyword outside the table for the scan to decide); otherwise an ordinary mesh of as many bytes (vertices
+// one per line, then a tetrahedron). Written once per kind and size.
+std::string scanFile(int megabytes, bool words) {
+  const std::string name =
+      fileName(("_scan" + std::to_string(megabytes) + (words ? "_words" : "_mesh") + ".mesh").c_str());
+  if (fileSize(name) > 0) return name;
+  FILE *f = fopen(name.c_str(), "w");
+  if (!f) return name;
+  const int64_t bytes = int64_t(megabytes) << 20;
+  fprintf(f, "MeshVersionFormatted 2\nDimension 3\n");
+  if (words) {
+    for (int64_t at = 0; at < bytes; at += 2) fputs("a\n", f);
+  } else {
+    const int64_t vertices = bytes / 64;
+    fprintf(f, "Vertices\n%lld\n", static_cast<long long>(vertices));
+    for (int64_t v = 0; v < vertices; v++)
+      fprintf(f, "%.17g %.17g %.17g 0\n", v * 1e-7, 0.5 + v * 3e-8, 0.25 + v * 1e-9);
+    fprintf(f, "Tetrahedra\n1\n1 2 3 4 1\nEnd\n");
+  }
+  fclose(f);
+  return name;
+}
+
+// Each iteration opens the file in a fresh child process, which sends back the seconds the open took and
+// its peak resident memory (what the scan keeps, beside the file's mapping), whether the file reads as a mesh
+// or not. Argument 0: megabytes; argument 1: 1 for the file of word lines.
+void BM_ScanAsciiInFreshProcess(benchmark::State &state) {
+  const std::string name = scanFile(static_cast<int>(state.range(0)), state.range(1) != 0);
+  double peakMB = 0;
+  for (auto _ : state) {
+    int fds[2];
+    if (pipe(fds) != 0) break;
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      const auto start = std::chrono::steady_clock::now();
+      LumObject *o = nullptr;
+      lum_NewInterface(&o);
+      LumStatus status;
+      lum_OpenMesh(o, name.c_str(), &status);
+      const double figures[2] = {
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          bench::statusKiloBytes("VmHWM:") / 1024.0};
+      _exit(write(fds[1], figures, sizeof figures) == sizeof figures ? 0 : 1);
+    }
+    close(fds[1]);
+    double figures[2] = {-1, 0};
+    const bool got = child > 0 && read(fds[0], figures, sizeof figures) == sizeof figures;
+    close(fds[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    if (!got) {
+      state.SkipWithError("the child sent no figures");
+      break;
+    }
+    state.SetIterationTime(figures[0]);
+    peakMB = std::max(peakMB, figures[1]);
+  }
+  state.counters["peak_MB"] = peakMB;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileSize(name));
+}
+
+BENCHMARK(BM_ScanAsciiInFreshProcess)
+    ->ArgNames({"MB", "words"})
+    ->ArgsProduct({{10, 40}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK(BM_ReadBinaryInFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_ReadOwnAsciiInFreshProcess)
     ->ArgName("cores")
@@ -281,6 +353,9 @@ struct Cleanup {
     unlink(fileName("_fresh.meshb").c_str());
     for (int cells : {GMSH_SMALL_CELLS, GMSH_LARGE_CELLS})
       unlink(fileName(("_gmsh" + std::to_string(cells) + ".mesh").c_str()).c_str());
+    for (int megabytes : {10, 40})
+      for (const char *kind : {"_words", "_mesh"})
+        unlink(fileName(("_scan" + std::to_string(megabytes) + kind + ".mesh").c_str()).c_str());
   }
 } cleanup;
 

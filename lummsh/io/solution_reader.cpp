@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int NAME_TEXT = 257; // a binary string field (256 bytes) and its terminator
+// Of a warning that a file may repeat once per line, the ones given one by one.
+constexpr int64_t REPEATED_SHOWN = 5;
 
 bool isHoKeyword(int code) {
   return !strcmp(RmfKeywordTable[code][2], "hr");
@@ -334,6 +336,19 @@ void setMissing(LumStatus *status, const char *name) {
   lum_SetStatus(status, "Cannot open solution file %s.[sol[b]]\n", CutFileNameAt(name, ".mesh").c_str());
 }
 
+// Field `index` (from 1) of a list of fields; null when the list holds no such field.
+LumSolution *fieldOf(LumSolution *list, int index) {
+  LumSolution *record = index < 1 ? nullptr : list;
+  for (int k = 1; record && k < index; k++) record = record->next;
+  return record;
+}
+
+int64_t fieldCount(const LumSolution *list) {
+  int64_t fields = 0;
+  for (; list; list = list->next) fields++;
+  return fields;
+}
+
 } // namespace
 
 bool lum_SolutionMissing(const char *name, const LumStatus &status) {
@@ -373,12 +388,30 @@ void PrintSolutionSizeWarning() {
 }
 
 void ForEachReferenceString(int64_t file, int version, const std::string &name,
-                            const std::function<void(int code, int index, const char *text)> &line) {
+                            const std::function<std::string(int code, int index, const char *text)> &line) {
   const int64_t count = RmfGetKeywordLines(file, RmfReferenceStrings);
-  if (count <= 0 || !RmfSeekKeyword(file, RmfReferenceStrings)) return;
+  if (count > 0 ? !RmfSeekKeyword(file, RmfReferenceStrings)
+                : !RmfSeekEmptySection(file, RmfReferenceStrings))
+    return;
   auto warn = [&](const std::string &what) {
     lum_Printf("  %%%% WARNING: ReferenceStrings in solution file %s: %s\n", name.c_str(), what.c_str());
   };
+  // Warnings that the file may repeat once per line: the first few one by one, the others counted in one.
+  struct Repeated {
+    const std::function<void(const std::string &)> &warn;
+    std::string others; // "<n> <others>"
+    int64_t met = 0;
+    void operator()(const std::string &what) {
+      if (++met <= REPEATED_SHOWN) warn(what);
+    }
+    void finish() {
+      if (met > REPEATED_SHOWN) warn(std::to_string(met - REPEATED_SHOWN) + " " + others);
+      met = 0;
+    }
+  };
+  const std::function<void(const std::string &)> say = warn;
+  Repeated unread{say, "more lines do not read as records and are skipped"};
+  Repeated unused{say, "more records name no field that the file holds: their names are not used"};
   char text[NAME_TEXT];
   int64_t code = 0, index = 0;
   auto readRecord = [&] {
@@ -392,17 +425,19 @@ void ForEachReferenceString(int64_t file, int version, const std::string &name,
   };
   // After a read that failed: the ASCII line where it failed is named (unless it is a comment) and skipped;
   // true when the section goes on after it.
-  auto skipUnread = [&](const char *after) {
-    char unread[72];
-    const bool more = RmfSkipUnreadLine(file, RmfReferenceStrings, unread, sizeof unread);
-    if (unread[0] && unread[0] != '#') warn(std::string("the line \"") + unread + "\" " + after);
+  auto skipUnread = [&] {
+    char skipped[72];
+    const bool more = RmfSkipUnreadLine(file, RmfReferenceStrings, skipped, sizeof skipped);
+    if (skipped[0] && skipped[0] != '#')
+      unread(std::string("the line \"") + skipped + "\" does not read as a record and is skipped");
     return more;
   };
   for (int64_t read = 0; read < count;) {
     if (!readRecord()) {
-      // A line that is no record (the end of a name cut at a lone CR) is skipped and the records after it
-      // are read; the records the section does not hold are named.
-      if (skipUnread("does not read as a record and is skipped")) continue;
+      // A line that is no record (the end of a name cut at a lone CR, an index with text glued to it) is
+      // skipped and the records after it are read; the records the section does not hold are named.
+      if (skipUnread()) continue;
+      unread.finish();
       warn(read + 1 == count
                ? "record " + std::to_string(count) + " does not read"
                : "records " + std::to_string(read + 1) + " to " + std::to_string(count) + " do not read");
@@ -412,14 +447,34 @@ void ForEachReferenceString(int64_t file, int version, const std::string &name,
     text[NAME_TEXT - 1] = 0;
     text[strcspn(text, "\r\n")] = 0; // the line end, whatever its form: LF, CRLF or a lone CR
     if (code < INT_MIN || code > INT_MAX || index < INT_MIN || index > INT_MAX) continue;
-    line(static_cast<int>(code), static_cast<int>(index), text);
+    const std::string why = line(static_cast<int>(code), static_cast<int>(index), text);
+    if (!why.empty())
+      unused("the record \"" + std::to_string(code) + " " + std::to_string(index) + " " + text + "\" " + why);
   }
+  unread.finish();
+  unused.finish();
   // Every line that follows the records in an ASCII file (the end of a name cut at a lone CR, a record beyond
-  // the count, whether it reads as one or not, a word that begins a line) is named too, up to the next
-  // keyword of the table: a solution file names no keyword outside the table otherwise.
-  char after[72];
-  while (RmfSkipLineAfterRecords(file, RmfReferenceStrings, after, sizeof after))
-    warn(std::string("the line \"") + after + "\" follows the last record and is not read");
+  // the count, whether it reads as one or not) is named too, up to the first keyword outside the table, which
+  // is named with the others after it, each once with its lines, as the scan found them: a solution file
+  // names no keyword outside the table otherwise.
+  const std::string last = count ? "the last record" : "a count of 0";
+  Repeated afterRecords{say, "more lines follow " + last + " and are not read"};
+  char following[72];
+  for (int kind;
+       (kind = RmfSkipLineAfterRecords(file, RmfReferenceStrings, following, sizeof following)) != 0;) {
+    if (kind == 2) {
+      afterRecords.finish();
+      for (const RmfUnknownKeyword &keyword : RmfKeywordsAfterRecords(file, RmfReferenceStrings))
+        warn("the keyword " + keyword.text +
+             (keyword.lines < 0 ? " follows " + last + " and is not read"
+                                : " and its " + std::to_string(keyword.lines) +
+                                      (keyword.lines == 1 ? " line follow " : " lines follow ") + last +
+                                      " and are not read"));
+      return;
+    }
+    afterRecords(std::string("the line \"") + following + "\" follows " + last + " and is not read");
+  }
+  afterRecords.finish();
 }
 
 void SetSolutionName(LumSolution *record, const char *text) {
@@ -443,7 +498,16 @@ LumSolution *ReadSolutionRecord(int64_t file, int version, int code, int nbrTyp,
 
 int ReadSolutionNames(int64_t file, int version, LumObject *object, const char *name) {
   ForEachReferenceString(file, version, name ? name : "", [&](int code, int index, const char *text) {
-    if (solutionTarget(object, code).solution) SetSolutionNameByKeyword(object, code, index, text);
+    const SolutionTarget target = solutionTarget(object, code);
+    if (!target.solution || !target.list) return std::string();
+    if (!fieldOf(*target.list, index)) {
+      const int64_t fields = fieldCount(*target.list);
+      return "names field " + std::to_string(index) + " of " + RmfKeywordTable[code][0] + ", which has " +
+             (fields ? std::to_string(fields) + (fields == 1 ? " field" : " fields") : std::string("none")) +
+             ": the name is not used";
+    }
+    SetSolutionName(fieldOf(*target.list, index), text);
+    return std::string();
   });
   return 0;
 }
@@ -458,9 +522,8 @@ int SetSolutionNameByKeyword(LumObject *object, int code, int index, const char 
     return LUM_FAILURE;
   }
   if (!target.list) return LUM_FAILURE; // a polygon keyword and no polygon tables
-  LumSolution *record = *target.list;
-  for (int k = 1; record && k < index; k++) record = record->next;
-  if (!record || index < 1) {
+  LumSolution *record = fieldOf(*target.list, index);
+  if (!record) {
     lum_Printf(" ERROR: Solution # %d corresponding to keyword %s (= %d) does not exists\n", index, name,
                code);
     return LUM_FAILURE;

@@ -147,9 +147,10 @@ int lum_OpenSolutionFromTwoFiles(LumObject *object, const char *name1, const cha
   LumSolution *named = head;
   for (const VertexKeyword &keyword : keywords)
     ForEachReferenceString(keyword.file, keyword.version, keyword.name, [&](int code, int, const char *text) {
-      if (code != RmfSolAtVertices || !named) return;
+      if (code != RmfSolAtVertices || !named) return std::string();
       SetSolutionName(named, text);
       named = named->next;
+      return std::string();
     });
   return LUM_SUCCESS;
 }
@@ -216,6 +217,7 @@ int lum_OpenSolutionFields(LumObject *object, const char *name, int n, const int
   ForEachReferenceString(keyword.file, keyword.version, keyword.name, [&](int code, int, const char *text) {
     names.emplace_back(text);
     vertexName.push_back(code == RmfSolAtVertices);
+    return std::string();
   });
   LumSolution *record = head;
   for (size_t r = 0; r < kept.size() && record; r++, record = record->next) {

@@ -846,18 +846,18 @@ int RmfNumbersPerRecord(int64_t firstLineNumbers, int64_t sectionNumbers, size_t
   return static_cast<int>(std::min<int64_t>(perRecord, INT32_MAX));
 }
 
-std::vector<int64_t> RmfFindWordLines(const char *data, int64_t from, int64_t size, int threads) {
+void RmfFindWordLines(const char *data, int64_t from, int64_t begin, int64_t end, int threads,
+                      std::vector<std::vector<int64_t>> *found) {
+  // Shares of half a share of the block reads at least: a window of a few of them keeps every thread busy.
   const int shares = static_cast<int>(
-      std::clamp<int64_t>((size - from) / std::max<int64_t>(8 * RmfAsciiShareBytes, 1), 1, threads));
-  std::vector<std::vector<int64_t>> found(static_cast<size_t>(shares));
+      std::clamp<int64_t>((end - begin) / std::max<int64_t>(RmfAsciiShareBytes / 2, 1), 1, threads));
+  found->resize(static_cast<size_t>(shares));
   runShares(shares, [&](int t) {
-    const int64_t span = size - from;
-    findWordLines(data, from, from + span * t / shares, from + span * (t + 1) / shares,
-                  &found[static_cast<size_t>(t)]);
+    const int64_t span = end - begin;
+    std::vector<int64_t> &list = (*found)[static_cast<size_t>(t)];
+    list.clear();
+    findWordLines(data, from, begin + span * t / shares, begin + span * (t + 1) / shares, &list);
   });
-  std::vector<int64_t> all = std::move(found[0]);
-  for (int t = 1; t < shares; t++) all.insert(all.end(), found[t].begin(), found[t].end());
-  return all;
 }
 
 RmfAsciiOutcome RmfReadAsciiSection(const RmfAsciiSection &section, const std::vector<RmfAsciiField> &fields,

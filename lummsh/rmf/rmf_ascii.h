@@ -71,9 +71,12 @@ void RmfTokenText(const char *p, const char *last, char *text, size_t capacity);
 // starts there. Called on the failure only.
 int RmfNumberFailure(const char *number, const char *last, bool complete, bool integerField, int otherwise);
 
-// The offsets, in increasing order, of the letters that begin a line (after a line end at or after `from`
-// and nothing but blanks) in data[from, size): the only places where a section may start.
-std::vector<int64_t> RmfFindWordLines(const char *data, int64_t from, int64_t size, int threads);
+// The offsets of the letters that begin a line (after a line end at or after `from` and nothing but blanks)
+// in data[begin, end): the only places where a section may start. They go to the lists of `found`, one per
+// share of the range that a thread searched, in increasing order from list to list; the lists are reused,
+// so that a scan that searches its file window by window keeps one window's offsets at a time.
+void RmfFindWordLines(const char *data, int64_t from, int64_t begin, int64_t end, int threads,
+                      std::vector<std::vector<int64_t>> *found);
 
 // One expanded field of a block read, in file order, with the caller's field it fills.
 struct RmfAsciiField {

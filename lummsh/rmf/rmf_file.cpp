@@ -9,6 +9,8 @@
 #include <cstdarg>
 #include <cstring>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 
 // Failure codes: see RmfGetLastError. -34 marks a count or header that the file cannot hold.
 namespace {
@@ -35,6 +37,21 @@ int kindFromName(const char *path) {
 
 bool isHr(int code) {
   return !strcmp(RmfKeywordTable[code][2], "hr");
+}
+
+RmfSection newSection(int64_t lines, int64_t dataPosition, int64_t dataEnd, int realWidth) {
+  RmfSection section;
+  section.lineCount = lines;
+  section.dataPosition = dataPosition;
+  section.dataEnd = dataEnd;
+  section.realWidth = realWidth;
+  return section;
+}
+
+// Whether the records of keyword `code` end with a text (ReferenceStrings, Comments).
+bool textRecords(int code) {
+  const char *format = RmfKeywordTable[code][2];
+  return format[0] && format[strlen(format) - 1] == 'c';
 }
 
 // Fails the open on the ASCII header number of keyword `code` (version, dimension, line count, solution
@@ -123,6 +140,9 @@ void scanKeywordHeader(RmfFile *file, int code, RmfKeywordInfo &info, int realWi
     // comment lines or blank lines come first; they are refused as numbers after the records of any other
     // count are (a binary count is checked against the bytes of its section, checkSectionSize).
     if (file->ascii() && file->stream.skipSpaceAndComments() && file->stream.numberStarts()) RmfFail(-47);
+    // Text records of none: the lines after them are there to be named as those after any count's.
+    if (file->ascii() && textRecords(code))
+      info.sections.push_back(newSection(0, info.dataPosition, file->stream.size(), realWidth));
     file->scannedKeyword = 0;
     return;
   }
@@ -134,7 +154,7 @@ void scanKeywordHeader(RmfFile *file, int code, RmfKeywordInfo &info, int realWi
   if (file->ascii() && RmfKeywordKindOf(code) == RmfKindSingle) maxFields = INT_MAX;
   RmfExpandKeyword(file, code, info, maxFields < INT_MAX ? maxFields : INT_MAX, realWidth);
   if (!file->ascii() && info.lineSize > 0 && info.lineSize * 4 > remaining / count) RmfFail(-34);
-  info.sections.push_back({count, info.dataPosition, file->stream.size(), realWidth});
+  info.sections.push_back(newSection(count, info.dataPosition, file->stream.size(), realWidth));
   file->scannedKeyword = 0;
 }
 
@@ -163,12 +183,16 @@ int64_t *recordSection(RmfFile *file, int code, RmfKeywordInfo &&section) {
 }
 
 bool isKeywordText(const char *token, int *code) {
-  for (int k = 1; k < RmfNbrKwd; k++)
-    if (!strcmp(token, RmfKeywordTable[k][0])) {
-      *code = k;
-      return true;
-    }
-  return false;
+  // The table's keywords by their text, made once: a file of many word lines asks for each of them.
+  static const std::unordered_map<std::string_view, int> codes = [] {
+    std::unordered_map<std::string_view, int> table;
+    for (int k = RmfNbrKwd - 1; k >= 1; k--) table[RmfKeywordTable[k][0]] = k; // the first of a text wins
+    return table;
+  }();
+  const auto found = codes.find(token);
+  if (found == codes.end()) return false;
+  *code = found->second;
+  return true;
 }
 
 // Skips tokens up to one equal to `word`; comments are skipped whole.
@@ -185,13 +209,18 @@ bool findToken(RmfStream &stream, const char *word) {
 void scanLineStart(RmfFile *file, int64_t at, RmfUnknownKeywordScan &unknown, int64_t *&openEnd) {
   char token[RMF_TOKEN_SIZE];
   int code = 0;
-  if (!file->stream.readToken(token, sizeof token)) return;
+  // A word too long for a token is no keyword of the table.
+  if (!file->stream.readToken(token, sizeof token)) return unknown.word(nullptr, at);
   if (!isKeywordText(token, &code)) return unknown.word(token, at);
   if (openEnd) *openEnd = at;
+  unknown.endSegment(at);
   RmfKeywordInfo section;
   scanKeywordHeader(file, code, section, file->realWidth);
-  unknown.knownSection(code, at, section.dataPosition, section.lineCount);
+  const int64_t dataPosition = section.dataPosition, lines = section.lineCount;
   openEnd = recordSection(file, code, std::move(section));
+  std::vector<RmfSection> &sections = file->keywords[code].sections;
+  unknown.beginSegment(code, dataPosition, lines,
+                       textRecords(code) && !sections.empty() ? &sections.back() : nullptr);
 }
 
 // A keyword is recognised only as the first token of a line, so that data (names in strings among them)
@@ -212,17 +241,26 @@ void scanAsciiStream(RmfFile *file) {
   unknown.finish();
 }
 
-// The same scan over the mapped file, looking only at the lines that begin with a letter.
+// The same scan over the mapped file, looking only at the lines that begin with a letter, found window by
+// window.
 void scanAscii(RmfFile *file) {
   RmfStream &stream = file->stream;
   const char *data = stream.mapped();
   if (!data) return scanAsciiStream(file);
+  constexpr int64_t WINDOW = int64_t(4) << 20;
   RmfUnknownKeywordScan unknown(file);
   int64_t *openEnd = nullptr; // the end of the section being passed
-  for (int64_t at : RmfFindWordLines(data, stream.tell(), stream.size(), lum_IdleCores())) {
-    if (at < stream.tell()) continue; // inside the header just read
-    if (!stream.seek(at)) RmfFail(-25);
-    scanLineStart(file, at, unknown, openEnd);
+  const int64_t from = stream.tell(), size = stream.size();
+  const int threads = lum_IdleCores();
+  std::vector<std::vector<int64_t>> found;
+  for (int64_t begin = from; begin < size; begin += std::min(WINDOW, size - begin)) {
+    RmfFindWordLines(data, from, begin, begin + std::min(WINDOW, size - begin), threads, &found);
+    for (const std::vector<int64_t> &share : found)
+      for (int64_t at : share) {
+        if (at < stream.tell()) continue; // inside the header just read
+        if (!stream.seek(at)) RmfFail(-25);
+        scanLineStart(file, at, unknown, openEnd);
+      }
   }
   unknown.finish();
   if (stream.shrank()) RmfFail(-48);
@@ -832,12 +870,35 @@ int RmfSkipLineAfterRecords(int64_t handle, int code, char *text, size_t capacit
   RmfStream &stream = file->stream;
   while (stream.skipSpace() && stream.tell() < section->dataEnd) {
     if (stream.peek() != '#') {
+      // A word that begins a line past where the scan found the records end begins a keyword outside the
+      // table.
+      const int64_t at = stream.tell();
+      const bool lineStart = stream.atLineStart();
+      const bool keyword = lineStart && section->recordsEnd >= 0 && at >= section->recordsEnd &&
+                           RmfReadKeywordWord(stream, nullptr);
+      if (!stream.restore(at, lineStart)) return 0;
       readLineText(stream, text, capacity);
-      return 1;
+      return keyword ? 2 : 1;
     }
     stream.skipLine();
   }
   return 0;
+}
+
+int RmfSeekEmptySection(int64_t handle, int code) {
+  RmfFile *file = RmfFileOf(handle);
+  const RmfSection *section = lineReadSection(file, code);
+  if (!section || section->lineCount) return 0;
+  file->lineCursor = RmfLineCursor();
+  return file->stream.seek(section->dataPosition) ? 1 : 0;
+}
+
+std::vector<RmfUnknownKeyword> RmfKeywordsAfterRecords(int64_t handle, int code) {
+  std::vector<RmfUnknownKeyword> keywords;
+  RmfFile *file = RmfFileOf(handle);
+  if (const RmfSection *section = lineReadSection(file, code))
+    for (size_t k : section->keywordsAfter) keywords.push_back(file->unknownKeywords[k]);
+  return keywords;
 }
 
 int RmfBeginKeyword(int64_t handle, int code, int64_t count, ...) {

@@ -101,11 +101,19 @@ int RmfGetValueText(int64_t handle, int code, char *text, size_t capacity);
 // already ended where the record should begin: `text` is then ""), for a binary file and an absent keyword.
 int RmfSkipUnreadLine(int64_t handle, int code, char *text, size_t capacity);
 // After the line reads of the records of keyword `code` of an ASCII file: the next line of its section that
-// holds data (blank lines and comments are skipped), up to the next keyword of the table, whatever it holds
-// (a word that would begin a keyword outside the table included). Its text goes to `text` as
-// RmfSkipUnreadLine gives it, and the stream moves past it: 1. 0 at the end of the section, for a binary file
-// and an absent keyword.
+// holds data (blank lines and comments are skipped), up to the next keyword of the table, whatever it holds.
+// Its text goes to `text` as RmfSkipUnreadLine gives it, and the stream moves past it: 1, or 2 when it
+// begins a keyword outside the table (a word that begins a line past where the scan found the records of a
+// section of text records end: RmfKeywordsAfterRecords). 0 at the end of the section, for a binary file and
+// an absent keyword.
 int RmfSkipLineAfterRecords(int64_t handle, int code, char *text, size_t capacity);
+// Moves to where the records of keyword `code` would begin when its ASCII section of text records counts
+// none, so that RmfSkipLineAfterRecords gives the lines there: 1, or 0 when the file has no such section.
+int RmfSeekEmptySection(int64_t handle, int code);
+// The keywords outside the table that the scan found after the records of the last section of keyword
+// `code` of an ASCII file, up to the next keyword of the table, each once, in file order (see
+// rmf_unknown_keywords.h); none when its records do not end with a text.
+std::vector<RmfUnknownKeyword> RmfKeywordsAfterRecords(int64_t handle, int code);
 // Writes a section header. Solution keywords take two further arguments, NbrTyp (int) and the field types
 // (const int*), and "hr" keywords two more, the degree (int) and nbrNod (int). A single-line keyword always
 // has one line, whatever `count` says. 1 on success, 0 for a code outside 1..227 or a failed write.

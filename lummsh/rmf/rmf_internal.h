@@ -28,6 +28,10 @@ struct RmfSection {
   // before it states (as the writer lays them out). Its lines are read at this width, whatever width the
   // caller's line transfers use.
   int realWidth = 64;
+  // ASCII, a section whose records end with a text: where its records end as the scan found it (-1 when no
+  // word after them asked), and the keywords outside the table after them (entries of unknownKeywords).
+  int64_t recordsEnd = -1;
+  std::vector<size_t> keywordsAfter;
 };
 
 struct RmfKeywordInfo {

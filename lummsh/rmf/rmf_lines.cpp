@@ -88,12 +88,10 @@ Value readField(RmfFile *file, char letter, const unsigned char *&bytes, char *t
   return value;
 }
 
-// After field `letter` of an ASCII line, `next` being the letter of the field after it (0 after the last):
-// text glued to a number fails the read (7.25 or 7abc read as an integer, 1.25-3.5), except before a
-// string, which is the rest of the line wherever it starts.
-void checkNumberEnd(RmfFile *file, char letter, char next) {
-  if (file->ascii() && (letter == 'i' || letter == 'r') && next != 'c' && file->stream.gluedText())
-    RmfFail(-51);
+// After field `letter` of an ASCII line: text glued to a number fails the read (7.25 or 7abc read as an
+// integer, 1.25-3.5), before a string too ("62 1x temp" is no index followed by a name).
+void checkNumberEnd(RmfFile *file, char letter) {
+  if (file->ascii() && (letter == 'i' || letter == 'r') && file->stream.gluedText()) RmfFail(-51);
 }
 
 // Before a line read of a keyword of several sections: past the last line of a section, the stream moves to
@@ -138,7 +136,7 @@ void readLine(RmfFile *file, int code, Form form, va_list &args) {
     void *values = va_arg(args, void *);
     for (int f = 0; f < info.fieldCount; f++) {
       Value value = readField(file, 'r', bytes, nullptr, width);
-      checkNumberEnd(file, 'r', 0);
+      checkNumberEnd(file, 'r');
       if (file->realWidth == 32)
         static_cast<float *>(values)[f] = value.single;
       else
@@ -156,10 +154,9 @@ void readLine(RmfFile *file, int code, Form form, va_list &args) {
   int last = info.fieldCount - 1;
   for (int f = 0; f <= last; f++) {
     char letter = info.letters[static_cast<size_t>(f)];
-    const char next = f < last ? info.letters[static_cast<size_t>(f) + 1] : 0;
     if (form == Form::Arrays) {
       Value value = readField(file, letter, bytes, nullptr, width);
-      checkNumberEnd(file, letter, next);
+      checkNumberEnd(file, letter);
       if (letter == 'i') {
         int *target = RmfKeywordRefFlags[code] && f == last ? reference : ints ? ints + f : nullptr;
         if (target) *target = static_cast<int>(value.integer);
@@ -175,7 +172,7 @@ void readLine(RmfFile *file, int code, Form form, va_list &args) {
     if (letter != 'i' && letter != 'r') continue;
     void *target = va_arg(args, void *);
     Value value = readField(file, letter, bytes, nullptr, width);
-    checkNumberEnd(file, letter, next);
+    checkNumberEnd(file, letter);
     if (letter == 'i') {
       if (file->version >= 4)
         *static_cast<int64_t *>(target) = value.integer;
@@ -320,7 +317,7 @@ int RmfGetFloatPrecision(int64_t handle) {
         bytes = word;
       }
       Value value = readField(file, 'i', bytes, nullptr, file->realWidth);
-      checkNumberEnd(file, 'i', 0);
+      checkNumberEnd(file, 'i');
       if (value.integer == 32 || value.integer == 64) file->realWidth = static_cast<int>(value.integer);
     });
   }
@@ -385,7 +382,7 @@ char *RmfReadByteFlow(int64_t handle, int *byteCount) {
           bytes = word;
         }
         value = readField(file, 'i', bytes, nullptr, file->realWidth);
-        checkNumberEnd(file, 'i', 0);
+        checkNumberEnd(file, 'i');
       } catch (...) {
         file->endianCode = saved;
         throw;

@@ -64,8 +64,11 @@ TEST(SolutionReader, ReadsFieldsWithTimeIterationAndNames) {
   LumStatus status{};
   std::string out = capturedOutput(
       [&] { ASSERT_EQ(lum_OpenSolution(object.get(), (dir / "f.sol").c_str(), &status), LUM_SUCCESS); });
-  // The line naming a third vertex field of two is reported; the reading still succeeds.
-  EXPECT_EQ(out, " ERROR: Solution # 3 corresponding to keyword SolAtVertices (= 62) does not exists\n");
+  // The line naming a third vertex field of two is named in a warning; the reading succeeds.
+  EXPECT_EQ(out,
+            "  %% WARNING: ReferenceStrings in solution file " + (dir / "f.sol") +
+                ": the record \"62 3 extra\" names field 3 of SolAtVertices, which has 2 fields: the name is "
+                "not used\n");
   EXPECT_EQ(object->time, 0.25);
   EXPECT_EQ(object->iteration, 12);
   const LumSolution *pressure = object->Ver.sol, *velocity = pressure->next;
@@ -95,14 +98,28 @@ TEST(SolutionReader, ReadsFieldsWithTimeIterationAndNames) {
 }
 
 // A ReferenceStrings line that does not read as a record (the end of a name cut at a lone carriage return in
-// a file of LF lines, a word where the index belongs) is named in a warning and skipped, and the records
-// after it name their fields; records that the section does not hold, and every line after the count's
-// records, are named too. None is lost in silence, in a file mapped or read through the stream; comment
-// lines, which hold no record, are passed over without a warning.
+// a file of LF lines, a word where the index belongs, an index with text glued to it) is named in a warning
+// and skipped, and the records after it name their fields; records that the section does not hold, records
+// naming a field the file does not hold, and every line after the count's records are named too, the
+// keywords outside the table there once each. None is lost in silence, in a file mapped or read through the
+// stream; comment lines, which hold no record, are passed over without a warning; a warning that the file may
+// give once per line is given five times, the others counted.
 TEST(SolutionReader, ReferenceStringsThatDoNotReadAreNamedAndTheOthersRead) {
   ScratchDir dir;
   const std::string name = dir / "n.sol";
   const std::string warning = "  %% WARNING: ReferenceStrings in solution file " + name + ": ";
+  auto repeat = [](const std::string &text, int times) {
+    std::string out;
+    for (int k = 0; k < times; k++) out += text;
+    return out;
+  };
+  // The warnings of lines "62 k x" for k from `from` to `to`.
+  auto repeatedLines = [&](const std::string &what, int from, int to) {
+    std::string out;
+    for (int k = from; k <= to; k++)
+      out += warning + "the line \"62 " + std::to_string(k) + " x\" " + what + "\n";
+    return out;
+  };
   struct Case {
     const char *what;
     std::string strings; // the ReferenceStrings section after its keyword
@@ -128,18 +145,40 @@ TEST(SolutionReader, ReferenceStringsThatDoNotReadAreNamedAndTheOthersRead) {
        "1\n62 1 a\n62 2 b\n# more\n62 3 c\rd\n", "a", "",
        warning + "the line \"62 2 b\" follows the last record and is not read\n" + warning +
            "the line \"62 3 c\" follows the last record and is not read\n" + warning +
-           "the line \"d\" follows the last record and is not read\n"},
-      // A line after them that begins with a word is named too: a solution file names no keyword outside the
-      // table otherwise.
+           "the keyword d follows the last record and is not read\n"},
+      // After them, a line that begins with a word begins a keyword outside the table: it is named once with
+      // its lines, and so is every other keyword up to the next keyword of the table, as the scan found them.
       {"the end of the last name on a line of its own", "1\n62 1 tem\nperature\n62 2 pres\n", "tem", "",
-       warning + "the line \"perature\" follows the last record and is not read\n" + warning +
-           "the line \"62 2 pres\" follows the last record and is not read\n"},
+       warning + "the keyword perature follows the last record and is not read\n"},
       {"the last name cut at a CR, in CR lines", "1\r62 1 tem\rperature\r", "tem", "",
-       warning + "the line \"perature\" follows the last record and is not read\n"},
+       warning + "the keyword perature follows the last record and is not read\n"},
       {"a block of a word and its count after the last record", "1\n62 1 a\nSubDomainFromMesh 1\n1 2 3\n",
        "a", "",
-       warning + "the line \"SubDomainFromMesh 1\" follows the last record and is not read\n" + warning +
-           "the line \"1 2 3\" follows the last record and is not read\n"},
+       warning + "the keyword SubDomainFromMesh and its 1 line follow the last record and are not read\n"},
+      {"a long block, then another",
+       "1\n62 1 a\n62 2 b\nSubDomainFromMesh 1000\n" + repeat("1 2 3\n", 1000) +
+           "PhysicalNames\n2\nalpha 1\nbeta 2\n",
+       "a", "",
+       warning + "the line \"62 2 b\" follows the last record and is not read\n" + warning +
+           "the keyword SubDomainFromMesh and its 1000 lines follow the last record and are not read\n" +
+           warning + "the keyword PhysicalNames and its 2 lines follow the last record and are not read\n"},
+      {"a word after a count of 0", "0\n# none\npressure\n", "", "",
+       warning + "the keyword pressure follows a count of 0 and is not read\n"},
+      // Of a warning given once per line, the first five are given and the others counted.
+      {"many lines after the last record",
+       "1\n62 1 a\n62 2 x\n62 3 x\n62 4 x\n62 5 x\n62 6 x\n62 7 x\n62 8 x\n62 9 x\n", "a", "",
+       repeatedLines("follows the last record and is not read", 2, 6) + warning +
+           "3 more lines follow the last record and are not read\n"},
+      {"many lines that do not read", "2\n62 1 a\n" + repeat("x y z\n", 7) + "62 2 b\n", "a", "b",
+       repeat(warning + "the line \"x y z\" does not read as a record and is skipped\n", 5) + warning +
+           "2 more lines do not read as records and are skipped\n"},
+      {"an index with text glued to it", "2\n62 1x temp\n62 1 a\n62 2.0 b\n62 2 c\n", "a", "c",
+       warning + "the line \"62 1x temp\" does not read as a record and is skipped\n" + warning +
+           "the line \"62 2.0 b\" does not read as a record and is skipped\n"},
+      {"a record naming a field beyond the count", "2\n62 1 a\n62 3 pres\n", "a", "",
+       warning +
+           "the record \"62 3 pres\" names field 3 of SolAtVertices, which has 2 fields: the name is not "
+           "used\n"},
   };
   for (const Case &c : cases)
     for (bool mapped : {true, false}) {

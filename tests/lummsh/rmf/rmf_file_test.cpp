@@ -239,8 +239,9 @@ std::string unknownKeywords(const std::string &name) {
 
 // The scan records each keyword outside the table once, with the lines its sections count (ASCII: -1 where
 // a section gives no count, or a count that its lines do not match) or the bytes of its sections (binary),
-// wherever it stands but among the lines of the section before it; the sections of the table are found as
-// before. The mapped scan and the stream's agree.
+// wherever it stands but among the records of the section before it, counted as they are read whatever
+// lines they take, or the lines of a block before it; the sections of the table are found as before. The
+// mapped scan and the stream's agree, on every line end.
 TEST(KeywordFile, KeywordsOutsideTheTableAreRecordedOnceWithWhatTheyHold) {
   ScratchDir dir;
   const std::string header = "MeshVersionFormatted 1\nDimension 2\n";
@@ -281,20 +282,63 @@ TEST(KeywordFile, KeywordsOutsideTheTableAreRecordedOnceWithWhatTheyHold) {
       {"a keyword after the lines of Comments",
        header + square + "Comments\n1\nwritten by hand\nSubDomainFromMesh\n1\n1 2 3\nEnd\n",
        "SubDomainFromMesh 1\n"},
+      // A section of the table ends where its records end, counted in numbers and texts, whatever lines they
+      // take.
+      {"records packed on one line", header + square + "Corners\n3\n1 2 3\nFooKw\n1\n5\nEnd\n", "FooKw 1\n"},
+      {"the vertices on one line",
+       header + "Vertices\n3\n0 0 1 1 0 1 0 1 1\nFooKw\n1\n5\nTriangles\n1\n1 2 3 0\nEnd\n", "FooKw 1\n"},
+      {"records on the keyword's own line", header + square + "Corners 3 1 2 3\nFooKw\n1\n5\nEnd\n",
+       "FooKw 1\n"},
+      {"elements packed, then a block of names",
+       header + "Vertices\n3\n0 0 1\n1 0 1\n0 1 1\nTriangles 1 1 2 3 0\nPhysicalNames\n1\nwall 2\nEnd\n",
+       "PhysicalNames 1\n"},
+      {"required vertices packed, then a block of names",
+       header + square + "RequiredVertices 3\n1 2 3\nPhysicalNames\n2\nalpha 1\nbeta 2\nEnd\n",
+       "PhysicalNames 2\n"},
+      {"edges packed", header + square + "Edges 2\n1 2 1 2 3 1\nSubDomainFromMesh\n1\n1 2 3\nEnd\n",
+       "SubDomainFromMesh 1\n"},
+      {"a section whose records do not read ends where a word stands",
+       header + square + "Corners\n5\n1 2\nFooKw\n1\n5\nEnd\n", "FooKw 1\n"},
+      {"reference names in lone-CR lines after a line feed, then a keyword",
+       header + square + "ReferenceStrings\n2\n62 1 a\r62 2 b\rSubDomainFromMesh\r1\r1 2 3\rEnd\r",
+       "SubDomainFromMesh 1\n"},
+      {"reference names on the keyword's line and across lines, lines that are no record",
+       header + square +
+           "ReferenceStrings 3 62 1 a\n62\n2 b\nVertexOnGeometricVertex 1\n62 1x c\n62 3 "
+           "c\nFooKw\n1\n5\nEnd\n",
+       "FooKw 1\n"},
+      {"a word right after ReferenceStrings 0", header + square + "ReferenceStrings\n0\npressure\nEnd\n",
+       "pressure -1\n"},
+      {"a keyword of 101 characters", header + square + std::string(101, 'K') + "\n1\n5\nEnd\n",
+       std::string(100, 'K') + "... 1\n"},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.what);
-    writeBytes(dir / "u.mesh", c.text);
-    EXPECT_EQ(unknownKeywords(dir / "u.mesh"), c.unknown);
-    RmfAllowMappedReads(false);
-    EXPECT_EQ(unknownKeywords(dir / "u.mesh"), c.unknown);
-    RmfAllowMappedReads(true);
-    int version, dim;
-    const int64_t h = RmfOpenFile((dir / "u.mesh").c_str(), RmfRead, &version, &dim);
-    ASSERT_NE(h, 0);
-    EXPECT_EQ(RmfGetKeywordLines(h, RmfTriangles), 1);
-    RmfCloseFile(h);
-  }
+  // Every line end: LF as written, CRLF, lone CR, and a mix of the three where the text holds no lone CR of
+  // its own and no text records (in these, a lone CR before a line feed cuts a name).
+  auto withLineEnds = [](const std::string &text, int form) {
+    const char *const ends[] = {"\n", "\r\n", "\r"};
+    std::string out;
+    int line = 0;
+    for (char c : text) out += c != '\n' ? std::string(1, c) : ends[form < 3 ? form : line++ % 3];
+    return out;
+  };
+  for (const Case &c : cases)
+    for (int form = 0; form < 4; form++) {
+      if (form && c.text.find('\r') != std::string::npos) continue;
+      if (form == 3 && (c.text.find("ReferenceStrings") != std::string::npos ||
+                        c.text.find("Comments") != std::string::npos))
+        continue;
+      SCOPED_TRACE(std::string(c.what) + ", line ends " + std::to_string(form));
+      writeBytes(dir / "u.mesh", withLineEnds(c.text, form));
+      EXPECT_EQ(unknownKeywords(dir / "u.mesh"), c.unknown);
+      RmfAllowMappedReads(false);
+      EXPECT_EQ(unknownKeywords(dir / "u.mesh"), c.unknown);
+      RmfAllowMappedReads(true);
+      int version, dim;
+      const int64_t h = RmfOpenFile((dir / "u.mesh").c_str(), RmfRead, &version, &dim);
+      ASSERT_NE(h, 0);
+      EXPECT_EQ(RmfGetKeywordLines(h, RmfTriangles), 1);
+      RmfCloseFile(h);
+    }
   // Binary: codes outside the table with the bytes after their next positions, a code met twice once.
   auto word = [](int32_t value) { return std::string(reinterpret_cast<const char *>(&value), 4); };
   std::string data = word(1) + word(2) + word(3) + word(20) + word(3);
