@@ -414,8 +414,13 @@ void ToolRun::printNotKept() {
   if (!namesNotKept_ || std::find(namedNotKept_.begin(), namedNotKept_.end(), file) != namedNotKept_.end())
     return;
   namedNotKept_.push_back(file);
+  // A file may hold a keyword outside the table on every line (a list of words): the first ones are named,
+  // the others counted in one line.
+  constexpr int64_t OUTSIDE_NAMED = 20;
+  int64_t outside = 0;
   for (const LumKeywordLines &keyword : notKept_) {
     const bool inTable = keyword.code >= 1 && keyword.code < RmfNbrKwd;
+    if (!inTable && ++outside > OUTSIDE_NAMED) continue;
     // A keyword outside the table: by its text with the lines its block counts (none when it gives no
     // count), or from a binary file by its code with the bytes of its sections.
     if (inTable || (!keyword.text.empty() && keyword.lines >= 0))
@@ -428,6 +433,8 @@ void ToolRun::printNotKept() {
       lum_Printf("  %%%% keyword code %d: %" PRId64 " byte%s not kept\n", keyword.code, keyword.bytes,
                  keyword.bytes == 1 ? "" : "s");
   }
+  if (outside > OUTSIDE_NAMED)
+    lum_Printf("  %%%% %" PRId64 " more keywords outside the table: not kept\n", outside - OUTSIDE_NAMED);
 }
 
 void ToolRun::printNotAppended(const LumObject *appended, const std::string &file) {
