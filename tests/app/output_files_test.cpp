@@ -321,7 +321,12 @@ TEST_F(OutputFilesOfRuns, ARunNamesTheLockedFolderItWaitsFor) {
     const char *what;
     int signal; // sent while the run waits; 0: the lock is released
   };
-  const Row rows[] = {{"the lock released", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+  // The wait ends at its bound through a timer's SIGALRM: one sent from outside still ends the run.
+  const Row rows[] = {{"the lock released", 0},
+                      {"SIGTERM", SIGTERM},
+                      {"SIGINT", SIGINT},
+                      {"SIGHUP", SIGHUP},
+                      {"SIGALRM", SIGALRM}};
   const std::string waiting = "  %% Folder out is locked by another process: waiting for it (at most 10 s)\n";
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
