@@ -201,11 +201,12 @@ public:
   FolderLocks &operator=(const FolderLocks &) = delete;
 
   // Locks the folders, waiting for the locks that others hold at most what is left of `wait`, which each
-  // wait spends; `waiting` is told each such folder before its wait, after the line that names it. The lines
-  // printed about the locks are added to *said. False, with the folder in *busy, when a lock is still held at
-  // the end of the wait.
+  // wait spends and is told each wait as it begins; `waiting` is told each such folder before its wait, after
+  // the line that names it. The lines printed about the locks are added to *said, those that name a wait to
+  // *waited as well. False, with the folder in *busy, when a lock is still held at the end of the wait.
   bool take(const std::vector<Folder> &folders, LumOutputGroup::LockWait &wait,
-            const std::function<void(const std::string &)> &waiting, std::string *said, std::string *busy) {
+            const std::function<void(const std::string &)> &waiting, std::string *said, std::string *waited,
+            std::string *busy) {
     struct Opened {
       dev_t device;
       ino_t inode;
@@ -257,6 +258,8 @@ public:
                                " s)\n";
       lum_Printf("%s", line.c_str());
       *said += line;
+      *waited += line;
+      wait.begins(line);
       if (waiting) waiting(*f.shown);
       const int error = lockBefore(f.fd, deadline);
       wait.spend(std::chrono::steady_clock::now() - start);
@@ -416,7 +419,7 @@ void LumOutputGroup::putBack(const std::vector<Replaced> &replaced) const {
 
 bool LumOutputGroup::commit() {
   report_.clear();
-  std::string said; // what the commit printed about the locks
+  std::string said, waited; // what the commit printed about the locks, and about its waits
   auto fail = [&](const std::string &target, const char *reason) {
     printRefusal(target, reason);
     report_ = said + refusalLine(target, reason);
@@ -441,7 +444,7 @@ bool LumOutputGroup::commit() {
   };
   FolderLocks locks;
   std::string busy;
-  if (!locks.take(folders, *lockWait_, waiting, &said, &busy)) {
+  if (!locks.take(folders, *lockWait_, waiting, &said, &waited, &busy)) {
     const std::string error = "  ERROR: folder " + busy + " is still locked by another process after " +
                               FolderLocks::secondsText(lockWait_->bound()) + " s: nothing written \n";
     lum_Printf("%s", error.c_str());
@@ -487,7 +490,7 @@ bool LumOutputGroup::commit() {
     if (!r.backup.empty()) unlink(r.backup.c_str());
   // The staged names that were never written are removed.
   discard();
-  report_ = said;
+  report_ = waited;
   return true;
 }
 

@@ -199,7 +199,8 @@ void RmfStream::unmap() {
 bool RmfStream::close() {
   unmap();
   if (fd_ < 0) return false;
-  bool ok = writing_ ? flush() : true;
+  bool ok = writing_ ? flush() && writePatches() : true;
+  patches_.clear();
   if (::close(fd_) != 0) ok = fail(errno);
   fd_ = -1;
   ok = ok && !failed_;
@@ -470,15 +471,32 @@ bool RmfStream::writeReal(double value, int precision, char after) {
 }
 
 bool RmfStream::patch(int64_t position, const void *source, size_t bytes) {
-  if (!flush()) return false;
+  if (failed_ || fd_ < 0) return false;
   const char *data = static_cast<const char *>(source);
-  while (bytes > 0) {
-    ssize_t done = pwrite(fd_, data, bytes, position);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return fail(done < 0 ? errno : EIO);
-    data += done;
-    bytes -= static_cast<size_t>(done);
-    position += done;
+  // Bytes still in the buffer are changed there; those already written are rewritten once everything else
+  // is (close): some file systems (FAT through FUSE) refuse a write that follows a write before the end.
+  if (position >= bufferStart_ && position + static_cast<int64_t>(bytes) <= tell()) {
+    memcpy(buffer_.data() + (position - bufferStart_), data, bytes);
+    return true;
   }
+  patches_.push_back({position, std::string(data, bytes)});
+  return true;
+}
+
+bool RmfStream::writePatches() {
+  for (const Patch &p : patches_) {
+    const char *data = p.bytes.data();
+    size_t bytes = p.bytes.size();
+    int64_t position = p.position;
+    while (bytes > 0) {
+      ssize_t done = pwrite(fd_, data, bytes, position);
+      if (done < 0 && errno == EINTR) continue;
+      if (done <= 0) return fail(done < 0 ? errno : EIO);
+      data += done;
+      bytes -= static_cast<size_t>(done);
+      position += done;
+    }
+  }
+  patches_.clear();
   return true;
 }

@@ -494,8 +494,9 @@ TEST(OutputGroup, ACommitTakesAFolderTheMomentItsHolderLetsItGo) {
 }
 
 // A folder that the user may write but not read cannot be opened, and so not locked: the commit says so,
-// naming it, and its files take their names all the same. (Run as another user when the test is root, whom
-// no permission stops.)
+// naming it, and its files take their names all the same. The report for a window's pane keeps that line
+// only when the commit wrote nothing (here a rename that fails), beside why. (Run as another user when the
+// test is root, whom no permission stops.)
 TEST(OutputGroup, AFolderThatCannotBeReadIsSaidToGoUnlocked) {
   ScratchDir dir;
   chmod((dir / "").c_str(), 0711);
@@ -520,7 +521,13 @@ TEST(OutputGroup, AFolderThatCannotBeReadIsSaidToGoUnlocked) {
       committed = group.commit();
     });
     (void)!write(report[1], out.data(), out.size());
-    _exit(committed ? 0 : 1);
+    if (!committed) _exit(1);
+    if (!group.report().empty()) _exit(2);
+    LumOutputGroup failing;
+    put(failing.stage(folder + "/a.dat"), "newer a");
+    failing.failRenameForTest(folder + "/a.dat", EIO);
+    const std::string failed = printed([&] { committed = failing.commit(); });
+    _exit(!committed && failing.report() == failed ? 0 : 3);
   }
   close(report[1]);
   const std::string out = readToEnd(report[0]);
