@@ -471,15 +471,11 @@ bool RmfStream::writeReal(double value, int precision, char after) {
 }
 
 bool RmfStream::patch(int64_t position, const void *source, size_t bytes) {
-  if (failed_ || fd_ < 0) return false;
-  const char *data = static_cast<const char *>(source);
-  // Bytes still in the buffer are changed there; those already written are rewritten once everything else
-  // is (close): some file systems (FAT through FUSE) refuse a write that follows a write before the end.
-  if (position >= bufferStart_ && position + static_cast<int64_t>(bytes) <= tell()) {
-    memcpy(buffer_.data() + (position - bufferStart_), data, bytes);
-    return true;
-  }
-  patches_.push_back({position, std::string(data, bytes)});
+  // What is buffered is written first, so that a write that fails (a full disk) fails here, at the section it
+  // ends. The patch itself is written once everything else is (close): some file systems (FAT through FUSE)
+  // refuse a write that follows a write before the end.
+  if (!flush()) return false;
+  patches_.push_back({position, std::string(static_cast<const char *>(source), bytes)});
   return true;
 }
 

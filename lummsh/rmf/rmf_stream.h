@@ -100,8 +100,8 @@ public:
   bool writeInt(int64_t value, char after);
   bool writeReal(double value, int precision, char after); // "%.<precision>g" followed by `after`
   bool flush();
-  // Rewrites `bytes` at `position`, before the end written so far; bytes already out of the buffer are
-  // rewritten by close(), after everything else.
+  // Rewrites `bytes` at `position`, before the end written so far: what is buffered is written now, the
+  // patch by close(), after everything else.
   bool patch(int64_t position, const void *source, size_t bytes);
 
 private:
