@@ -3,6 +3,9 @@
 #include "lummsh/core/core.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEventLoop>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -35,6 +38,19 @@ void LumTerm::appendText(const char *text) {
   font.setPixelSize(13);
   setFont(font);
   append(QString::fromLocal8Bit(text));
+}
+
+void LumTerm::waitBegins(const char *text) {
+  appendText(text);
+  if (!busy) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  busy = true;
+  viewport()->repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void LumTerm::waitEnded() {
+  if (busy) QGuiApplication::restoreOverrideCursor();
+  busy = false;
 }
 
 void LumTerm::setFree(bool free) {

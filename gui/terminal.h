@@ -23,6 +23,10 @@ public:
   explicit LumTerm(QWidget *parent = nullptr);
   // The viewer's lines: appended in a fixed-pitch font of pixel size 13.
   void appendText(const char *text) override;
+  // Appends `text` and shows it before the window blocks (the pane repainted, pending events processed
+  // but the user's input), and the busy cursor over the application until waitEnded().
+  void waitBegins(const char *text) override;
+  void waitEnded() override;
   // true: the user may enlarge the pane up to the screen height; false: the height is fixed again.
   void setFree(bool free);
 
@@ -32,6 +36,7 @@ public:
 
 private:
   bool followsEnd = true; // the last line is in view
+  bool busy = false;      // the busy cursor is set
 
 public slots:
   void setTermPosition() {}

@@ -24,6 +24,26 @@ void lumShowInPane(LumViewerTerminal *pane, std::string text) {
   pane->appendText(text.c_str());
 }
 
+LumPaneWait::LumPaneWait(LumViewerTerminal *pane) : pane_(pane) {
+  wait_.onWaitBegins([this](const std::string &line) {
+    said_.push_back(line);
+    const size_t end = line.find_last_not_of(" \n");
+    if (pane_ && end != std::string::npos) pane_->waitBegins(line.substr(0, end + 1).c_str());
+  });
+}
+
+LumPaneWait::~LumPaneWait() {
+  if (pane_ && !said_.empty()) pane_->waitEnded();
+}
+
+std::string LumPaneWait::unsaid(std::string report) const {
+  for (const std::string &line : said_) {
+    const size_t at = report.find(line);
+    if (at != std::string::npos) report.erase(at, line.size());
+  }
+  return report;
+}
+
 void lumRefuseTyped(LumViewerTerminal *pane, const char *format, ...) {
   std::string line;
   va_list args;

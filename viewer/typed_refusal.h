@@ -12,7 +12,10 @@
 // (`newTyping`, which the main window calls).
 #pragma once
 
+#include "lummsh/editing/output_group.h"
+
 #include <string>
+#include <vector>
 
 // The terminal pane of the main window: appends one text (one or several lines) in its fixed-pitch font of
 // pixel size 13, set on the pane at every call.
@@ -20,6 +23,10 @@ class LumViewerTerminal {
 public:
   virtual ~LumViewerTerminal() = default;
   virtual void appendText(const char *text) = 0;
+  // A wait that blocks the window begins (a write waiting for a folder that another process locked): the
+  // pane shows `text` at once, before the wait, and the window shows that it is busy until waitEnded().
+  virtual void waitBegins(const char *text) { appendText(text); }
+  virtual void waitEnded() {}
   // True the first time `line` is refused since the last new typing; false when it was said already.
   bool firstRefusal(const std::string &line) {
     if (line == lastRefusal) return false;
@@ -44,3 +51,24 @@ void lumRefuseGesture(LumViewerTerminal *pane, const char *format, ...) __attrib
 // Appends `text`, already said on standard output (why a write gave up), to `pane` without its trailing
 // blanks and line end; nothing with a null pane or a text of blanks alone.
 void lumShowInPane(LumViewerTerminal *pane, std::string text);
+
+// The wait of a window's write for folders that other processes locked, said in the window's terminal pane
+// as it begins (LumViewerTerminal::waitBegins) and ended when the object goes, however the write ends.
+// The write waits from lockWait(); what the pane shows at the end is its report less the lines said already
+// (unsaid).
+class LumPaneWait {
+public:
+  explicit LumPaneWait(LumViewerTerminal *pane);
+  ~LumPaneWait();
+  LumPaneWait(const LumPaneWait &) = delete;
+  LumPaneWait &operator=(const LumPaneWait &) = delete;
+
+  LumOutputGroup::LockWait *lockWait() { return &wait_; }
+  // `report` without the lines that the pane showed as their waits began (each once).
+  std::string unsaid(std::string report) const;
+
+private:
+  LumViewerTerminal *pane_;
+  LumOutputGroup::LockWait wait_;
+  std::vector<std::string> said_;
+};

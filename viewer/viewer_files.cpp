@@ -23,10 +23,13 @@ int LumMeshViewer::writeCappingMesh(const char *fileName) {
   double plane[4];
   getCutPlaneEquation(plane);
   // The files take their names here, so that what the locks of their folder did (a wait for another
-  // process, a lock held past the wait) is said in the terminal pane as on standard output.
+  // process, a lock held past the wait) is said in the terminal pane as on standard output, a wait as it
+  // begins.
+  LumPaneWait wait(terminal);
   LumOutputGroup outputs;
+  outputs.shareLockWait(wait.lockWait());
   if (lum_CappingByPlaneAndWrite(mesh, fileName, plane, 0, &outputs) != LUM_SUCCESS) return LUM_FAILURE;
   const bool written = outputs.commit();
-  lumShowInPane(terminal, outputs.report());
+  lumShowInPane(terminal, wait.unsaid(outputs.report()));
   return written ? LUM_SUCCESS : LUM_FAILURE;
 }

@@ -136,14 +136,16 @@ void LumPlotOverLinePanel::plotLineExtract() {
   }
   if (OutputOverwritesInput(table, inputs) || OutputOverwritesInput("edges.mesh", inputs)) return;
   // The sampler checks the mesh's kinds, the segment and every write; when it writes nothing it prints why,
-  // and the terminal pane says it too, as it says a wait for a folder that another process locked.
+  // and the terminal pane says it too, as it says a wait for a folder that another process locked (as the
+  // wait begins).
+  LumPaneWait wait(viewer->terminal);
   std::string why;
-  const int result = PlotOverLine(viewer->mesh, P, P + 3, table.c_str(), &why);
+  const int result = PlotOverLine(viewer->mesh, P, P + 3, table.c_str(), &why, wait.lockWait());
   if (result == LUM_FILE_ERROR) {
     const std::string failed =
         "  %% ERROR: plot over line failed: \"plotline.dat\" or \"edges.mesh\" not written \n";
     lum_Printf("%s", failed.c_str());
     why += failed;
   }
-  lumShowInPane(viewer->terminal, std::move(why));
+  lumShowInPane(viewer->terminal, wait.unsaid(std::move(why)));
 }

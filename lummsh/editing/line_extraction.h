@@ -8,6 +8,7 @@
 // checked.
 #pragma once
 
+#include "lummsh/editing/output_group.h"
 #include "lummsh/object/mesh_object.h"
 
 #include <string>
@@ -42,14 +43,15 @@ LumLineSampling lum_LineSamplingOf(const LumObject *object, std::string *refusal
 // coincide, when they lie so far from the mesh that the line cannot be placed on it (within 1e-6 of the
 // mesh's extent), or when the segment crosses no element from side to side (the message is printed, and
 // also given in `why`). What the writes printed about the locks of their folder (a wait for another process)
-// is given in `why` too, whether the files were written or not.
+// is given in `why` too, as the output group's report says it. The files wait for a locked folder from
+// `lockWait` when given (which a window tells to say the wait as it begins), else from a wait of their own.
 int PlotOverLine(LumObject *object, const double P1[3], const double P2[3], const char *fileName,
-                 std::string *why = nullptr);
+                 std::string *why = nullptr, LumOutputGroup::LockWait *lockWait = nullptr);
 // The same through the planar elements (distances in x and y) or the tetrahedra, whatever the mesh's kinds.
 int PlotOverLine2D(LumObject *object, const double P1[3], const double P2[3], const char *fileName,
-                   std::string *why = nullptr);
+                   std::string *why = nullptr, LumOutputGroup::LockWait *lockWait = nullptr);
 int PlotOverLine3D(LumObject *object, const double P1[3], const double P2[3], const char *fileName,
-                   std::string *why = nullptr);
+                   std::string *why = nullptr, LumOutputGroup::LockWait *lockWait = nullptr);
 
 // Whether the points of a plot over line overflow single precision in use, by the rule of a cut plane's
 // values: every coordinate a float, and the values of the plane through P1 normal to P2 - P1 (by which the

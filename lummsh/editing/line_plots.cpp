@@ -359,7 +359,7 @@ public:
   }
 
   // Merges the chord ends along the segment and writes the table and "edges.mesh".
-  int write(const char *fileName, int meshDim, std::string *why) {
+  int write(const char *fileName, int meshDim, std::string *why, LumOutputGroup::LockWait *lockWait) {
     // Ends in order along the segment; a group of ends closer than their tolerance is one sample.
     std::vector<int> order(ends_.size());
     std::iota(order.begin(), order.end(), 0);
@@ -439,6 +439,7 @@ public:
 
     // Both files are staged and take their names together at the end, so that a failure leaves neither.
     LumOutputGroup outputs;
+    if (lockWait) outputs.shareLockWait(lockWait);
     std::unique_ptr<CheckedFile> table;
     if (K > 0) {
       const std::string staged = outputs.stage(fileName);
@@ -619,40 +620,40 @@ LumLineSampling lum_LineSamplingOf(const LumObject *object, std::string *refusal
 }
 
 int PlotOverLine(LumObject *object, const double P1[3], const double P2[3], const char *fileName,
-                 std::string *why) {
+                 std::string *why, LumOutputGroup::LockWait *lockWait) {
   if (!object || (object->dim != 2 && object->dim != 3)) return LUM_FAILURE;
   std::string refusal;
   switch (lum_LineSamplingOf(object, &refusal)) {
   case LumLineSampling::Planar:
-    return PlotOverLine2D(object, P1, P2, fileName, why);
+    return PlotOverLine2D(object, P1, P2, fileName, why, lockWait);
   case LumLineSampling::Volume:
-    return PlotOverLine3D(object, P1, P2, fileName, why);
+    return PlotOverLine3D(object, P1, P2, fileName, why, lockWait);
   default:
     return refuse(refusal, why);
   }
 }
 
 int PlotOverLine2D(LumObject *object, const double P1[3], const double P2[3], const char *fileName,
-                   std::string *why) {
+                   std::string *why, LumOutputGroup::LockWait *lockWait) {
   return lum_GuardValue("PlotOverLine2D", LUM_FAILURE, [&]() -> int {
     if (!object) return LUM_FAILURE;
     LinePlot plot(object, P1, P2, false);
     int result = 0;
     if (!plot.prepare(why, &result)) return result;
     plot.scanPlanar();
-    return plot.write(fileName, object->dim == 3 ? 3 : 2, why);
+    return plot.write(fileName, object->dim == 3 ? 3 : 2, why, lockWait);
   });
 }
 
 int PlotOverLine3D(LumObject *object, const double P1[3], const double P2[3], const char *fileName,
-                   std::string *why) {
+                   std::string *why, LumOutputGroup::LockWait *lockWait) {
   return lum_GuardValue("PlotOverLine3D", LUM_FAILURE, [&]() -> int {
     if (!object) return LUM_FAILURE;
     LinePlot plot(object, P1, P2, true);
     int result = 0;
     if (!plot.prepare(why, &result)) return result;
     plot.scanTetrahedra();
-    return plot.write(fileName, 3, why);
+    return plot.write(fileName, 3, why, lockWait);
   });
 }
 

@@ -8,15 +8,19 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -66,18 +70,123 @@ std::string shownFolder(const std::string &folder) {
   return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
 }
 
+// The signal that ends a wait for a lock at its deadline: a timer of the waiting thread sends SIGALRM, whose
+// handler does nothing but interrupt the wait. A SIGALRM from anywhere else (alarm(), `kill -ALRM`) goes to
+// the action in force before, so that it ends the run (its files removed) as it would have. The handler is
+// set while any thread waits, and the action before it put back after the last wait.
+const int kLockTimerMark = 0; // its address tells the timer's signals from others
+
+struct LockTimerHandler {
+  std::mutex guard;
+  int waits = 0;
+  struct sigaction before {};
+};
+
+LockTimerHandler &lockTimerHandler() {
+  static LockTimerHandler handler;
+  return handler;
+}
+
+extern "C" void onLockTimer(int signal, siginfo_t *info, void *context) {
+  if (info && info->si_code == SI_TIMER && info->si_value.sival_ptr == &kLockTimerMark) return;
+  const struct sigaction &before = lockTimerHandler().before;
+  if (before.sa_flags & SA_SIGINFO) {
+    before.sa_sigaction(signal, info, context);
+  } else if (before.sa_handler == SIG_DFL) {
+    // Blocked while this handler runs: delivered with its default action as the handler returns.
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+  } else if (before.sa_handler != SIG_IGN) {
+    before.sa_handler(signal);
+  }
+}
+
+// A timer of this thread that interrupts a blocking call at `deadline` (and every millisecond after, should
+// the first signal come just before the call), while the object lives. Not `armed` where no timer can be
+// made.
+class LockTimer {
+public:
+  explicit LockTimer(std::chrono::steady_clock::time_point deadline) {
+    LockTimerHandler &handler = lockTimerHandler();
+    {
+      std::lock_guard<std::mutex> hold(handler.guard);
+      if (handler.waits++ == 0) {
+        struct sigaction action {};
+        action.sa_sigaction = onLockTimer;
+        action.sa_flags = SA_SIGINFO; // no SA_RESTART: the signal ends the wait
+        lum_EndingSignals(&action.sa_mask);
+        sigaction(SIGALRM, &action, &handler.before);
+      }
+    }
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarm, &mask_);
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = SIGALRM;
+    event.sigev_value.sival_ptr = const_cast<int *>(&kLockTimerMark);
+    event._sigev_un._tid = static_cast<pid_t>(syscall(SYS_gettid));
+    armed = timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
+    if (!armed) return;
+    const auto left = std::max<std::chrono::nanoseconds>(std::chrono::nanoseconds(1),
+                                                         deadline - std::chrono::steady_clock::now());
+    itimerspec times{};
+    times.it_value.tv_sec = static_cast<time_t>(left.count() / 1000000000);
+    times.it_value.tv_nsec = static_cast<long>(left.count() % 1000000000);
+    times.it_interval.tv_nsec = 1000000;
+    armed = timer_settime(timer_, 0, &times, nullptr) == 0;
+  }
+  ~LockTimer() {
+    // Deleted while the signal is open and handled here: none of its signals outlives the wait.
+    timer_delete(timer_);
+    pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+    LockTimerHandler &handler = lockTimerHandler();
+    std::lock_guard<std::mutex> hold(handler.guard);
+    if (--handler.waits == 0) sigaction(SIGALRM, &handler.before, nullptr);
+  }
+  LockTimer(const LockTimer &) = delete;
+  LockTimer &operator=(const LockTimer &) = delete;
+
+  bool armed = false;
+
+private:
+  timer_t timer_{};
+  sigset_t mask_;
+};
+
+// Takes the exclusive lock of `fd`, held by another, waiting for it in the system until `deadline`, so that
+// it is taken as soon as it is free. 0 when taken; EWOULDBLOCK when still held at the deadline; the system's
+// error when the file system refuses the lock. Where no timer can be made, the lock is asked again every
+// millisecond instead.
+int lockBefore(int fd, std::chrono::steady_clock::time_point deadline) {
+  LockTimer timer(deadline);
+  for (;;) {
+    if (flock(fd, timer.armed ? LOCK_EX : LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EINTR && errno != EWOULDBLOCK) return errno;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return EWOULDBLOCK;
+    if (!timer.armed)
+      std::this_thread::sleep_for(
+          std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(1), deadline - now));
+  }
+}
+
 // Exclusive locks on folders for the length of a commit, on each folder's own descriptor (no lock file):
 // taken in the order of the folders' device and inode numbers, so that two commits never each hold a lock the
 // other waits for; released when the object goes, or by the system when the process ends.
 //
-// A lock that another process holds is asked again, without blocking, every kLockRetry until the wait is
-// over: a commit takes milliseconds, so a lock held longer belongs to something else (a `flock` command, a
-// program that never lets go), and the run gives up rather than hang. The wait is the run's (a LockWait that
-// the groups of a run share): each wait takes what it lasted from it, and once it is spent a lock held by
-// another gives up at once, so that the commits of a run wait at most its bound in all. Nothing blocks the
-// signals meanwhile: one that ends the process still removes the staged files. A folder that cannot be
-// opened for reading (one the user may write but not read) or that refuses locks (a file system without
-// them) is left unlocked, and said so.
+// A lock that another process holds is waited for in the system (lockBefore), so that the commit takes it
+// the moment its holder lets it go, even when other commits take it again at once (many runs writing into
+// one folder), until the end of the wait: a commit takes milliseconds, so a lock held longer belongs to
+// something else (a `flock` command, a program that never lets go), and the run gives up rather than hang.
+// The wait is the run's (a LockWait that the groups of a run share): each wait takes what it lasted from it,
+// and once it is spent a lock held by another gives up at once, so that the commits of a run wait at most
+// its bound in all. Nothing blocks the ending signals meanwhile: one that ends the process still removes the
+// staged files. A folder that cannot be opened for reading (one the user may write but not read) or that
+// refuses locks (a file system without them) is left unlocked, and said so.
 class FolderLocks {
 public:
   // A folder to lock, and the name that messages give it.
@@ -92,11 +201,12 @@ public:
   FolderLocks &operator=(const FolderLocks &) = delete;
 
   // Locks the folders, waiting for the locks that others hold at most what is left of `wait`, which each
-  // wait spends; `waiting` is told each such folder before its wait, after the line that names it. The lines
-  // printed about the locks are added to *said. False, with the folder in *busy, when a lock is still held at
-  // the end of the wait.
+  // wait spends and is told each wait as it begins; `waiting` is told each such folder before its wait, after
+  // the line that names it. The lines printed about the locks are added to *said, those that name a wait to
+  // *waited as well. False, with the folder in *busy, when a lock is still held at the end of the wait.
   bool take(const std::vector<Folder> &folders, LumOutputGroup::LockWait &wait,
-            const std::function<void(const std::string &)> &waiting, std::string *said, std::string *busy) {
+            const std::function<void(const std::string &)> &waiting, std::string *said, std::string *waited,
+            std::string *busy) {
     struct Opened {
       dev_t device;
       ino_t inode;
@@ -148,25 +258,13 @@ public:
                                " s)\n";
       lum_Printf("%s", line.c_str());
       *said += line;
+      *waited += line;
+      wait.begins(line);
       if (waiting) waiting(*f.shown);
-      bool taken = false;
-      for (;;) {
-        if (flock(f.fd, LOCK_EX | LOCK_NB) == 0) {
-          taken = true;
-          break;
-        }
-        if (errno != EWOULDBLOCK) {
-          unlocked(*f.shown, errno);
-          taken = true;
-          break;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) break;
-        std::this_thread::sleep_for(
-            std::min<std::chrono::steady_clock::duration>(kLockRetry, deadline - now));
-      }
+      const int error = lockBefore(f.fd, deadline);
       wait.spend(std::chrono::steady_clock::now() - start);
-      if (!taken) {
+      if (error != 0 && error != EWOULDBLOCK) unlocked(*f.shown, error);
+      if (error == EWOULDBLOCK) {
         *busy = *f.shown;
         return false;
       }
@@ -185,7 +283,6 @@ public:
   }
 
 private:
-  static constexpr std::chrono::milliseconds kLockRetry{10};
   std::vector<int> fds_;
 };
 
@@ -322,7 +419,7 @@ void LumOutputGroup::putBack(const std::vector<Replaced> &replaced) const {
 
 bool LumOutputGroup::commit() {
   report_.clear();
-  std::string said; // what the commit printed about the locks
+  std::string said, waited; // what the commit printed about the locks, and about its waits
   auto fail = [&](const std::string &target, const char *reason) {
     printRefusal(target, reason);
     report_ = said + refusalLine(target, reason);
@@ -347,7 +444,7 @@ bool LumOutputGroup::commit() {
   };
   FolderLocks locks;
   std::string busy;
-  if (!locks.take(folders, *lockWait_, waiting, &said, &busy)) {
+  if (!locks.take(folders, *lockWait_, waiting, &said, &waited, &busy)) {
     const std::string error = "  ERROR: folder " + busy + " is still locked by another process after " +
                               FolderLocks::secondsText(lockWait_->bound()) + " s: nothing written \n";
     lum_Printf("%s", error.c_str());
@@ -393,7 +490,7 @@ bool LumOutputGroup::commit() {
     if (!r.backup.empty()) unlink(r.backup.c_str());
   // The staged names that were never written are removed.
   discard();
-  report_ = said;
+  report_ = waited;
   return true;
 }
 

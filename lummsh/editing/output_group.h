@@ -54,6 +54,8 @@ public:
   // The longest the commits wait for folders that other processes hold locked; then they give up.
   static constexpr std::chrono::seconds kLockWait{10};
   // The time that the commits of one run may wait in all for locked folders: each wait takes what it lasted.
+  // A window that blocks while its write waits is told each wait as it begins (onWaitBegins), to say so
+  // before the wait.
   class LockWait {
   public:
     explicit LockWait(std::chrono::steady_clock::duration bound = kLockWait) : bound_(bound) {}
@@ -63,10 +65,17 @@ public:
     }
     void spend(std::chrono::steady_clock::duration waited) { spent_ += waited; }
     void setBound(std::chrono::steady_clock::duration bound) { bound_ = bound; }
+    // `told` gets the line that names the folder waited for (as printed), once it is printed and before
+    // the wait.
+    void onWaitBegins(std::function<void(const std::string &)> told) { told_ = std::move(told); }
+    void begins(const std::string &line) const {
+      if (told_) told_(line);
+    }
 
   private:
     std::chrono::steady_clock::duration bound_;
     std::chrono::steady_clock::duration spent_{};
+    std::function<void(const std::string &)> told_;
   };
 
   LumOutputGroup() = default;
@@ -107,9 +116,11 @@ public:
   // spent, the commit removes every staged file and is false after "  ERROR: folder <folder> is still locked
   // by another process after 10 s: nothing written \n".
   bool commit();
-  // The lines that the last commit printed about its folders' locks (a folder it waited for, one it could
-  // not lock) and, when it wrote nothing, why (the error; a target that could not be replaced), for a window
-  // to show in its pane; empty after a commit that neither waited nor failed.
+  // For a window to show in its pane: after a commit that wrote its files, the lines it printed about the
+  // folders it waited for; after one that wrote nothing, every line it printed about its folders' locks
+  // (those it waited for, those it could not lock) and why (the error; a target that could not be
+  // replaced). Empty after a commit that wrote its files without a wait: a folder that could not be locked
+  // is said on standard output alone then, as the files took their names all the same.
   const std::string &report() const { return report_; }
   // Makes the commits of this group wait from `wait`, shared with the other groups of the run; it must
   // outlive the group.

@@ -199,7 +199,8 @@ void RmfStream::unmap() {
 bool RmfStream::close() {
   unmap();
   if (fd_ < 0) return false;
-  bool ok = writing_ ? flush() : true;
+  bool ok = writing_ ? flush() && writePatches() : true;
+  patches_.clear();
   if (::close(fd_) != 0) ok = fail(errno);
   fd_ = -1;
   ok = ok && !failed_;
@@ -470,15 +471,28 @@ bool RmfStream::writeReal(double value, int precision, char after) {
 }
 
 bool RmfStream::patch(int64_t position, const void *source, size_t bytes) {
+  // What is buffered is written first, so that a write that fails (a full disk) fails here, at the section it
+  // ends. The patch itself is written once everything else is (close): some file systems (FAT through FUSE)
+  // refuse a write that follows a write before the end.
   if (!flush()) return false;
-  const char *data = static_cast<const char *>(source);
-  while (bytes > 0) {
-    ssize_t done = pwrite(fd_, data, bytes, position);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return fail(done < 0 ? errno : EIO);
-    data += done;
-    bytes -= static_cast<size_t>(done);
-    position += done;
+  patches_.push_back({position, std::string(static_cast<const char *>(source), bytes)});
+  return true;
+}
+
+bool RmfStream::writePatches() {
+  for (const Patch &p : patches_) {
+    const char *data = p.bytes.data();
+    size_t bytes = p.bytes.size();
+    int64_t position = p.position;
+    while (bytes > 0) {
+      ssize_t done = pwrite(fd_, data, bytes, position);
+      if (done < 0 && errno == EINTR) continue;
+      if (done <= 0) return fail(done < 0 ? errno : EIO);
+      data += done;
+      bytes -= static_cast<size_t>(done);
+      position += done;
+    }
   }
+  patches_.clear();
   return true;
 }

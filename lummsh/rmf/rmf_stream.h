@@ -100,6 +100,8 @@ public:
   bool writeInt(int64_t value, char after);
   bool writeReal(double value, int precision, char after); // "%.<precision>g" followed by `after`
   bool flush();
+  // Rewrites `bytes` at `position`, before the end written so far: what is buffered is written now, the
+  // patch by close(), after everything else.
   bool patch(int64_t position, const void *source, size_t bytes);
 
 private:
@@ -130,4 +132,11 @@ private:
   int64_t numberStart_ = 0;
 
   bool gluedTextAfterRefill();
+  bool writePatches(); // the patches of bytes already written, at close
+
+  struct Patch {
+    int64_t position;
+    std::string bytes;
+  };
+  std::vector<Patch> patches_;
 };

@@ -321,7 +321,12 @@ TEST_F(OutputFilesOfRuns, ARunNamesTheLockedFolderItWaitsFor) {
     const char *what;
     int signal; // sent while the run waits; 0: the lock is released
   };
-  const Row rows[] = {{"the lock released", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+  // The wait ends at its bound through a timer's SIGALRM: one sent from outside still ends the run.
+  const Row rows[] = {{"the lock released", 0},
+                      {"SIGTERM", SIGTERM},
+                      {"SIGINT", SIGINT},
+                      {"SIGHUP", SIGHUP},
+                      {"SIGALRM", SIGALRM}};
   const std::string waiting = "  %% Folder out is locked by another process: waiting for it (at most 10 s)\n";
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
@@ -513,6 +518,13 @@ TEST_F(OutputFilesOfRuns, NamesOfOneFileInTwoCasesAreOneWhereTheFolderIgnoresCas
        1,
        "  ERROR: the output s.sol would overwrite the input S.sol \n",
        {}},
+      {"-transform, binary outputs",
+       true,
+       {{"A.mesh", "cube.mesh"}},
+       "-transform -in A.mesh -out b",
+       0,
+       "  %% Mesh written in b.meshb\n",
+       {"b.meshb"}},
       {"-transform beside A.mesh, ordinary folder",
        false,
        {{"A.mesh", "cube.mesh"}},

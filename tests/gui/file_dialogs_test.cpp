@@ -24,9 +24,13 @@
 using guitest::answerFileDialog;
 using guitest::console;
 using guitest::DialogSeen;
+using guitest::displayedPixels;
 using guitest::expectSaidInPane;
+using guitest::expectWaitShownAsItBegins;
 using guitest::GuiTest;
 using guitest::LockedFolderRow;
+using guitest::paneRect;
+using guitest::SeenWhileWaiting;
 using guitest::whileFolderLocked;
 using guitest::writeText;
 using W = LumMeshViewerWidget;
@@ -314,8 +318,9 @@ TEST_F(GuiTest, CappingMeshIsWrittenWithItsSolution) {
 }
 
 // A capping whose folder another process holds locked (here the test, as `flock dir sleep 600` would) says in
-// the terminal pane what standard output says: the wait for the folder, and, when the lock is held past the
-// wait, why nothing was written. A lock let go during the wait leaves the files written and the wait said.
+// the terminal pane what standard output says: the wait for the folder, as it begins, under the busy cursor,
+// and, when the lock is held past the wait, why nothing was written. A lock let go during the wait leaves the
+// files written and the wait said.
 TEST_F(GuiTest, ACappingIntoALockedFolderSaysWhyInThePane) {
   QTemporaryDir folder;
   const QString mesh = writeText(folder, "tet.mesh", TetrahedronMesh);
@@ -336,12 +341,17 @@ TEST_F(GuiTest, ACappingIntoALockedFolderSaysWhyInThePane) {
   for (const LockedFolderRow &row : rows) {
     SCOPED_TRACE(row.name);
     w->terminal.clear();
+    QTest::qWait(100);
+    const std::string before = displayedPixels(w->terminal.window()->winId(), paneRect(&w->terminal));
     int result = -1;
-    const std::string out = whileFolderLocked(
-        folder.path(), row.letGo, [&] { result = w->writeCappingMeshFile(folder.filePath("cap")); });
+    SeenWhileWaiting seen;
+    const std::string out = whileFolderLocked(folder.path(), row.letGo, &w->terminal, &seen, [&] {
+      result = w->writeCappingMeshFile(folder.filePath("cap"));
+    });
     EXPECT_EQ(result, row.letGo ? LUM_SUCCESS : LUM_FAILURE) << out;
     const QString pane = w->terminal.toPlainText();
     expectSaidInPane(out, pane, row.lines);
+    expectWaitShownAsItBegins(seen, before, pane, waiting);
     EXPECT_EQ(pane.contains("ERROR"), !row.letGo) << pane.toStdString();
     EXPECT_EQ(QFileInfo::exists(folder.filePath("cap.meshb")), row.letGo);
     EXPECT_EQ(QFileInfo::exists(folder.filePath("cap.solb")), row.letGo);

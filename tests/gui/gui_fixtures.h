@@ -8,8 +8,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
+#include <QCursor>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,16 +23,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace guitest {
 
@@ -127,31 +133,104 @@ inline std::vector<std::string> linesStarting(const std::string &text, const std
 }
 
 // A row of the tests of a write into a folder that another process holds locked: whether the lock is let go
-// a second into the wait, and the lines said on standard output and in the terminal pane.
+// once the window waits for it, and the lines said on standard output and in the terminal pane.
 struct LockedFolderRow {
   const char *name;
   bool letGo;
   std::vector<std::string> lines;
 };
 
+// The pixels of a rectangle of a window as the display shows them, read through a connection of its own.
+inline std::string displayedPixels(WId window, const QRect &rect) {
+  xcb_connection_t *display = xcb_connect(nullptr, nullptr);
+  std::string pixels;
+  if (!xcb_connection_has_error(display)) {
+    const xcb_get_image_cookie_t cookie =
+        xcb_get_image(display, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_drawable_t>(window), rect.x(),
+                      rect.y(), rect.width(), rect.height(), ~0u);
+    if (xcb_get_image_reply_t *image = xcb_get_image_reply(display, cookie, nullptr)) {
+      pixels.assign(reinterpret_cast<const char *>(xcb_get_image_data(image)),
+                    xcb_get_image_data_length(image));
+      free(image);
+    }
+  }
+  xcb_disconnect(display);
+  return pixels;
+}
+
+// Where `pane` lies in its window.
+inline QRect paneRect(const QWidget *pane) {
+  return QRect(pane->mapTo(pane->window(), QPoint(0, 0)), pane->size());
+}
+
+// Whether this process waits in the system for the lock of the file with this inode number (a line "->" of
+// /proc/locks with its process number).
+inline bool thisProcessAwaitsLock(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string mark = ":" + std::to_string(inode) + " ", pid = " " + std::to_string(getpid()) + " ";
+  std::string line;
+  while (std::getline(locks, line))
+    if (line.find(" -> ") != std::string::npos && line.find(mark) != std::string::npos &&
+        line.find(pid) != std::string::npos)
+      return true;
+  return false;
+}
+
+// What a user sees of a window while its write waits for a locked folder: whether it was seen waiting (the
+// window's thread blocked on the lock), the busy cursor set, and the pixels of its terminal pane then.
+struct SeenWhileWaiting {
+  bool waiting = false;
+  bool busyCursor = false;
+  std::string pane;
+};
+
 // Runs `action` while the folder is locked by another holder (here the test, as `flock dir sleep 600` would),
-// the lock let go a second into the wait when `letGo` is set, and returns what it printed.
-template <class Fn> std::string whileFolderLocked(const QString &folder, bool letGo, Fn action) {
+// and returns what it printed. Once the window's thread waits for the lock, the pixels of `pane` are read
+// from the display and the application's cursor is looked at (the window's thread is blocked then, and
+// touches neither), into *seen; then the lock is let go when `letGo` is set.
+template <class Fn>
+std::string whileFolderLocked(const QString &folder, bool letGo, const QWidget *pane, SeenWhileWaiting *seen,
+                              Fn action) {
   const int held = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   EXPECT_GE(held, 0);
   EXPECT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-  std::thread release;
-  if (letGo)
-    release = std::thread([held] {
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-      ::close(held);
-    });
+  struct stat info {};
+  fstat(held, &info);
+  const WId window = pane->window()->winId();
+  const QRect rect = paneRect(pane);
+  std::atomic<bool> ended{false};
+  std::thread observer([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+      if (thisProcessAwaitsLock(info.st_ino)) {
+        seen->waiting = true;
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        seen->busyCursor = cursor && cursor->shape() == Qt::WaitCursor;
+        seen->pane = displayedPixels(window, rect);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (letGo) ::close(held);
+  });
   const std::string out = console(action);
-  if (release.joinable())
-    release.join();
-  else
-    ::close(held);
+  ended = true;
+  observer.join();
+  if (!letGo) ::close(held);
   return out;
+}
+
+// A write into a locked folder as a user sees it: the pane said the wait while the window waited, under the
+// busy cursor (the pane's pixels then differ from those of the cleared pane before), the cursor is given back
+// at the end, and the pane says the wait once.
+inline void expectWaitShownAsItBegins(const SeenWhileWaiting &seen, const std::string &before,
+                                      const QString &pane, const std::string &waiting) {
+  EXPECT_TRUE(seen.waiting) << "the window was never seen waiting for the lock";
+  EXPECT_TRUE(seen.busyCursor);
+  EXPECT_FALSE(seen.pane.empty());
+  EXPECT_NE(seen.pane, before) << "the pane showed nothing new while the window waited";
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(pane.simplified().count(QString::fromStdString(waiting).simplified()), 1) << pane.toStdString();
 }
 
 // Each of `lines` was printed in `out` and shown in the terminal pane's text `pane`, spaces aside.

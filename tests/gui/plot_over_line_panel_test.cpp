@@ -18,8 +18,12 @@
 
 using guitest::console;
 using guitest::control;
+using guitest::displayedPixels;
 using guitest::expectSaidInPane;
+using guitest::expectWaitShownAsItBegins;
 using guitest::LockedFolderRow;
+using guitest::paneRect;
+using guitest::SeenWhileWaiting;
 using guitest::whileFolderLocked;
 
 namespace {
@@ -312,8 +316,9 @@ TEST_F(PlotOverLineTest, WhatWritesNothingIsSaidInTheTerminalPane) {
 }
 
 // A folder that another process holds locked (here the test, as `flock . sleep 600` would) is said in the
-// terminal pane as on standard output: the wait for it, and, when the lock is held past the wait, why
-// nothing was written. A lock let go during the wait leaves the files written and the wait said.
+// terminal pane as on standard output: the wait for it, as it begins, under the busy cursor, and, when the
+// lock is held past the wait, why nothing was written. A lock let go during the wait leaves the files written
+// and the wait said.
 TEST_F(PlotOverLineTest, ALockedFolderIsSaidInTheTerminalPane) {
   const std::string waiting = "  %% Folder . is locked by another process: waiting for it (at most 10 s)";
   const LockedFolderRow rows[] = {
@@ -329,9 +334,14 @@ TEST_F(PlotOverLineTest, ALockedFolderIsSaidInTheTerminalPane) {
     QFile::remove(folder.filePath("plotline.dat"));
     QFile::remove(folder.filePath("edges.mesh"));
     w->terminal.clear();
-    const std::string out = whileFolderLocked(folder.path(), row.letGo, [&] { clickExtract(); });
+    QTest::qWait(100);
+    const std::string before = displayedPixels(w->terminal.window()->winId(), paneRect(&w->terminal));
+    SeenWhileWaiting seen;
+    const std::string out =
+        whileFolderLocked(folder.path(), row.letGo, &w->terminal, &seen, [&] { clickExtract(); });
     const QString pane = w->terminal.toPlainText();
     expectSaidInPane(out, pane, row.lines);
+    expectWaitShownAsItBegins(seen, before, pane, waiting);
     EXPECT_EQ(pane.contains("ERROR"), !row.letGo) << pane.toStdString();
     EXPECT_EQ(QFile::exists(folder.filePath("plotline.dat")), row.letGo);
     EXPECT_EQ(QFile::exists(folder.filePath("edges.mesh")), row.letGo);

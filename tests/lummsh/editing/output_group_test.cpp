@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -439,9 +440,63 @@ TEST(OutputGroup, AFolderLockedLongerThanTheWaitStopsTheCommit) {
   }
 }
 
+// Whether a process waits in the system for the lock of the file with this inode number (a line "->" of
+// /proc/locks); false where that cannot be read.
+bool lockAwaited(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string mark = ":" + std::to_string(inode) + " ";
+  std::string line;
+  while (std::getline(locks, line))
+    if (line.find(" -> ") != std::string::npos && line.find(mark) != std::string::npos) return true;
+  return false;
+}
+
+// Another holder keeps the folder locked and lets it go only for moments, each time a commit waits for it in
+// the system, as the commits of many runs into one folder follow each other, each holding the lock for
+// milliseconds and leaving it free only between two of them. A commit that asks again from time to time
+// never finds the folder free and gives up; one that waits in the system takes the folder in such a moment:
+// its files take their names, and no staged file is left.
+TEST(OutputGroup, ACommitTakesAFolderTheMomentItsHolderLetsItGo) {
+  if (!std::ifstream("/proc/locks")) GTEST_SKIP() << "/proc/locks cannot be read";
+  ScratchDir dir;
+  const std::string folder = dir / "d";
+  mkdir(folder.c_str(), 0755);
+  put(folder + "/a.dat", "old a");
+  const int held = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  struct stat info;
+  ASSERT_EQ(fstat(held, &info), 0);
+  std::atomic<bool> done{false};
+  std::thread holder([&] {
+    while (!done) {
+      if (lockAwaited(info.st_ino)) {
+        flock(held, LOCK_UN);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        flock(held, LOCK_EX); // after the commit, when it took the folder
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  LumOutputGroup group;
+  put(group.stage(folder + "/a.dat"), "new a");
+  put(group.stage(folder + "/b.dat"), "new b");
+  bool committed = false;
+  const std::string out = printed([&] { committed = group.commit(); });
+  done = true;
+  holder.join();
+  close(held);
+  EXPECT_TRUE(committed) << out;
+  EXPECT_EQ(out, "  %% Folder " + folder + " is locked by another process: waiting for it (at most 10 s)\n");
+  EXPECT_EQ(folderEntries(folder), (std::set<std::string>{"a.dat", "b.dat"}));
+  EXPECT_EQ(text(folder + "/a.dat"), "new a");
+  EXPECT_EQ(text(folder + "/b.dat"), "new b");
+}
+
 // A folder that the user may write but not read cannot be opened, and so not locked: the commit says so,
-// naming it, and its files take their names all the same. (Run as another user when the test is root, whom
-// no permission stops.)
+// naming it, and its files take their names all the same. The report for a window's pane keeps that line
+// only when the commit wrote nothing (here a rename that fails), beside why. (Run as another user when the
+// test is root, whom no permission stops.)
 TEST(OutputGroup, AFolderThatCannotBeReadIsSaidToGoUnlocked) {
   ScratchDir dir;
   chmod((dir / "").c_str(), 0711);
@@ -466,7 +521,13 @@ TEST(OutputGroup, AFolderThatCannotBeReadIsSaidToGoUnlocked) {
       committed = group.commit();
     });
     (void)!write(report[1], out.data(), out.size());
-    _exit(committed ? 0 : 1);
+    if (!committed) _exit(1);
+    if (!group.report().empty()) _exit(2);
+    LumOutputGroup failing;
+    put(failing.stage(folder + "/a.dat"), "newer a");
+    failing.failRenameForTest(folder + "/a.dat", EIO);
+    const std::string failed = printed([&] { committed = failing.commit(); });
+    _exit(!committed && failing.report() == failed ? 0 : 3);
   }
   close(report[1]);
   const std::string out = readToEnd(report[0]);
