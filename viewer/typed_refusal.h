@@ -12,7 +12,7 @@
 // (`newTyping`, which the main window calls).
 #pragma once
 
-#include "lummsh/editing/output_group.h"
+#include "lummsh/editing/editing.h"
 
 #include <string>
 #include <vector>
