@@ -24,12 +24,10 @@
 using guitest::answerFileDialog;
 using guitest::console;
 using guitest::DialogSeen;
-using guitest::displayedPixels;
 using guitest::expectSaidInPane;
 using guitest::expectWaitShownAsItBegins;
 using guitest::GuiTest;
 using guitest::LockedFolderRow;
-using guitest::paneRect;
 using guitest::SeenWhileWaiting;
 using guitest::whileFolderLocked;
 using guitest::writeText;
@@ -342,7 +340,6 @@ TEST_F(GuiTest, ACappingIntoALockedFolderSaysWhyInThePane) {
     SCOPED_TRACE(row.name);
     w->terminal.clear();
     QTest::qWait(100);
-    const std::string before = displayedPixels(w->terminal.window()->winId(), paneRect(&w->terminal));
     int result = -1;
     SeenWhileWaiting seen;
     const std::string out = whileFolderLocked(folder.path(), row.letGo, &w->terminal, &seen, [&] {
@@ -351,7 +348,7 @@ TEST_F(GuiTest, ACappingIntoALockedFolderSaysWhyInThePane) {
     EXPECT_EQ(result, row.letGo ? LUM_SUCCESS : LUM_FAILURE) << out;
     const QString pane = w->terminal.toPlainText();
     expectSaidInPane(out, pane, row.lines);
-    expectWaitShownAsItBegins(seen, before, pane, waiting);
+    expectWaitShownAsItBegins(seen, pane, waiting);
     EXPECT_EQ(pane.contains("ERROR"), !row.letGo) << pane.toStdString();
     EXPECT_EQ(QFileInfo::exists(folder.filePath("cap.meshb")), row.letGo);
     EXPECT_EQ(QFileInfo::exists(folder.filePath("cap.solb")), row.letGo);

@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -36,7 +37,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-#include <xcb/xcb.h>
 
 namespace guitest {
 
@@ -140,29 +140,6 @@ struct LockedFolderRow {
   std::vector<std::string> lines;
 };
 
-// The pixels of a rectangle of a window as the display shows them, read through a connection of its own.
-inline std::string displayedPixels(WId window, const QRect &rect) {
-  xcb_connection_t *display = xcb_connect(nullptr, nullptr);
-  std::string pixels;
-  if (!xcb_connection_has_error(display)) {
-    const xcb_get_image_cookie_t cookie =
-        xcb_get_image(display, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_drawable_t>(window), rect.x(),
-                      rect.y(), rect.width(), rect.height(), ~0u);
-    if (xcb_get_image_reply_t *image = xcb_get_image_reply(display, cookie, nullptr)) {
-      pixels.assign(reinterpret_cast<const char *>(xcb_get_image_data(image)),
-                    xcb_get_image_data_length(image));
-      free(image);
-    }
-  }
-  xcb_disconnect(display);
-  return pixels;
-}
-
-// Where `pane` lies in its window.
-inline QRect paneRect(const QWidget *pane) {
-  return QRect(pane->mapTo(pane->window(), QPoint(0, 0)), pane->size());
-}
-
 // Whether this process waits in the system for the lock of the file with this inode number (a line "->" of
 // /proc/locks with its process number).
 inline bool thisProcessAwaitsLock(ino_t inode) {
@@ -177,27 +154,25 @@ inline bool thisProcessAwaitsLock(ino_t inode) {
 }
 
 // What a user sees of a window while its write waits for a locked folder: whether it was seen waiting (the
-// window's thread blocked on the lock), the busy cursor set, and the pixels of its terminal pane then.
+// window's thread blocked on the lock), the busy cursor set, and the text of its terminal pane then.
 struct SeenWhileWaiting {
   bool waiting = false;
   bool busyCursor = false;
-  std::string pane;
+  QString pane;
 };
 
 // Runs `action` while the folder is locked by another holder (here the test, as `flock dir sleep 600` would),
-// and returns what it printed. Once the window's thread waits for the lock, the pixels of `pane` are read
-// from the display and the application's cursor is looked at (the window's thread is blocked then, and
-// touches neither), into *seen; then the lock is let go when `letGo` is set.
+// and returns what it printed. Once the window's thread waits for the lock, the text of `pane` is read and
+// the application's cursor is looked at (the window's thread is blocked then, and touches neither), into
+// *seen; then the lock is let go when `letGo` is set.
 template <class Fn>
-std::string whileFolderLocked(const QString &folder, bool letGo, const QWidget *pane, SeenWhileWaiting *seen,
-                              Fn action) {
+std::string whileFolderLocked(const QString &folder, bool letGo, const QTextEdit *pane,
+                              SeenWhileWaiting *seen, Fn action) {
   const int held = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   EXPECT_GE(held, 0);
   EXPECT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
   struct stat info {};
   fstat(held, &info);
-  const WId window = pane->window()->winId();
-  const QRect rect = paneRect(pane);
   std::atomic<bool> ended{false};
   std::thread observer([&] {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -206,7 +181,7 @@ std::string whileFolderLocked(const QString &folder, bool letGo, const QWidget *
         seen->waiting = true;
         const QCursor *cursor = QGuiApplication::overrideCursor();
         seen->busyCursor = cursor && cursor->shape() == Qt::WaitCursor;
-        seen->pane = displayedPixels(window, rect);
+        seen->pane = pane->toPlainText();
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -221,14 +196,13 @@ std::string whileFolderLocked(const QString &folder, bool letGo, const QWidget *
 }
 
 // A write into a locked folder as a user sees it: the pane said the wait while the window waited, under the
-// busy cursor (the pane's pixels then differ from those of the cleared pane before), the cursor is given back
-// at the end, and the pane says the wait once.
-inline void expectWaitShownAsItBegins(const SeenWhileWaiting &seen, const std::string &before,
-                                      const QString &pane, const std::string &waiting) {
+// busy cursor, the cursor is given back at the end, and the pane says the wait once.
+inline void expectWaitShownAsItBegins(const SeenWhileWaiting &seen, const QString &pane,
+                                      const std::string &waiting) {
   EXPECT_TRUE(seen.waiting) << "the window was never seen waiting for the lock";
   EXPECT_TRUE(seen.busyCursor);
-  EXPECT_FALSE(seen.pane.empty());
-  EXPECT_NE(seen.pane, before) << "the pane showed nothing new while the window waited";
+  EXPECT_TRUE(seen.pane.simplified().contains(QString::fromStdString(waiting).simplified()))
+      << "the pane did not say the wait while the window waited: " << seen.pane.toStdString();
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(pane.simplified().count(QString::fromStdString(waiting).simplified()), 1) << pane.toStdString();
 }

@@ -18,11 +18,9 @@
 
 using guitest::console;
 using guitest::control;
-using guitest::displayedPixels;
 using guitest::expectSaidInPane;
 using guitest::expectWaitShownAsItBegins;
 using guitest::LockedFolderRow;
-using guitest::paneRect;
 using guitest::SeenWhileWaiting;
 using guitest::whileFolderLocked;
 
@@ -335,13 +333,12 @@ TEST_F(PlotOverLineTest, ALockedFolderIsSaidInTheTerminalPane) {
     QFile::remove(folder.filePath("edges.mesh"));
     w->terminal.clear();
     QTest::qWait(100);
-    const std::string before = displayedPixels(w->terminal.window()->winId(), paneRect(&w->terminal));
     SeenWhileWaiting seen;
     const std::string out =
         whileFolderLocked(folder.path(), row.letGo, &w->terminal, &seen, [&] { clickExtract(); });
     const QString pane = w->terminal.toPlainText();
     expectSaidInPane(out, pane, row.lines);
-    expectWaitShownAsItBegins(seen, before, pane, waiting);
+    expectWaitShownAsItBegins(seen, pane, waiting);
     EXPECT_EQ(pane.contains("ERROR"), !row.letGo) << pane.toStdString();
     EXPECT_EQ(QFile::exists(folder.filePath("plotline.dat")), row.letGo);
     EXPECT_EQ(QFile::exists(folder.filePath("edges.mesh")), row.letGo);
