@@ -129,8 +129,8 @@ public:
     event.sigev_signo = SIGALRM;
     event.sigev_value.sival_ptr = const_cast<int *>(&kLockTimerMark);
     event._sigev_un._tid = static_cast<pid_t>(syscall(SYS_gettid));
-    armed = timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
-    if (!armed) return;
+    created_ = timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
+    if (!created_) return;
     const auto left = std::max<std::chrono::nanoseconds>(std::chrono::nanoseconds(1),
                                                          deadline - std::chrono::steady_clock::now());
     itimerspec times{};
@@ -140,8 +140,9 @@ public:
     armed = timer_settime(timer_, 0, &times, nullptr) == 0;
   }
   ~LockTimer() {
-    // Deleted while the signal is open and handled here: none of its signals outlives the wait.
-    timer_delete(timer_);
+    // Deleted while the signal is open and handled here: none of its signals outlives the wait. Only a timer
+    // made here is deleted (a kernel timer id of 0 may be another's).
+    if (created_) timer_delete(timer_);
     pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
     LockTimerHandler &handler = lockTimerHandler();
     std::lock_guard<std::mutex> hold(handler.guard);
@@ -154,6 +155,7 @@ public:
 
 private:
   timer_t timer_{};
+  bool created_ = false;
   sigset_t mask_;
 };
 
