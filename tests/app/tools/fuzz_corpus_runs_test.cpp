@@ -4,11 +4,13 @@
 // its solution (the mesh's name with the solution extension, which the tools read when no -sol is given);
 // when the run opens that copy, the tool runs again without it, so that a file that is no solution still
 // reaches the tool's work. Each run ends with exit code 0 or 1, never on a signal (nor on a sanitizer's
-// report), and leaves its inputs as they were. A run that succeeds leaves beside them the files it announced
-// and no other, each of which reads back (a mesh opens, a solution opens with its mesh, a table has its
-// header and rows); a run that fails leaves no new file (-convert, which keeps the outputs of the inputs that
-// did not fail, has one input here). And each tool reaches its work, a run that exits 0 with outputs that
-// read back, on at least as many corpus files as its floor in the table of tools says.
+// report), leaves its inputs as they were and writes nothing outside its folder (nor in the corpus folder).
+// A run that succeeds prints no error line and leaves beside its inputs the files it announced and no other,
+// each of which reads back and holds what the tool writes (a mesh opens with vertices and the elements of
+// the tool, a solution opens with its mesh, a table has its header and rows, one at least not all NaN); a run
+// that fails leaves no new file (-convert, which keeps the outputs of the inputs that did not fail, has one
+// input here). And each tool reaches its work, a run that exits 0 with outputs that read back, on at least as
+// many corpus files as its floor in the table of tools says.
 #include "../run_lumoq4.h"
 #include "file_fixtures.h"
 #include "lummsh/io/mesh_io.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +37,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The elements that each mesh output of a tool holds beside its vertices: those of every element kind of
+// its input mesh (the tools that carry the meshes they read), elements of a kind of its input mesh when it
+// has elements (a part of it), or elements of one of the kinds listed (a section, lines).
+struct OutputElements {
+  enum Rule { EveryInputKind, AnInputKind, AListedKind } rule = EveryInputKind;
+  std::vector<EntTyp> kinds = {};
+};
+
 struct CorpusTool {
   const char *name;
   // The arguments; {mesh} and {sol} stand for the inputs, the corpus file under the tool's stem with the
@@ -43,6 +54,7 @@ struct CorpusTool {
   // outputs that all read back. It is a minimum, the count of today's corpus: a file added can only raise
   // the count, and a count below it means that the tool, or a reader before it, no longer does its work.
   int floor;
+  OutputElements elements = {};
   const char *stem = "in";
   // Files written under a name of the tool's own, each with the line that announces it.
   std::vector<std::pair<std::string, std::string>> fixedOutputs = {};
@@ -50,31 +62,34 @@ struct CorpusTool {
 };
 
 const std::vector<CorpusTool> &corpusTools() {
+  const OutputElements kSection = {OutputElements::AListedKind, {LUM_TYP_TRI, LUM_TYP_QUA}};
+  const OutputElements kLines = {OutputElements::AListedKind, {LUM_TYP_EDG}};
   static const std::vector<CorpusTool> tools = {
       {"addcorners", "-addcorners -in {mesh}", 29},
       {"addlistcorners", "-addlistcorners -in {mesh} -idx 1", 29},
       {"addedges", "-addedges -in {mesh}", 6},
-      {"capping", "-capping -in {mesh} -plane 0 0 1 -0.5", 19},
+      {"capping", "-capping -in {mesh} -plane 0 0 1 -0.5", 19, kSection},
       {"changeref", "-changeref -in {mesh} -typ Tet -from 1 -to 2", 29},
       {"checksurf", "-checksurf -in {mesh}", 29},
       {"concatenate", "-concatenate -in {mesh} {mesh}", 29},
       {"concatenatesol", "-concatenatesol -in {sol} {sol}", 13},
-      {"convert", "-convert -in in.cgns", 29, "in.cgns"},
+      {"convert", "-convert -in in.cgns", 29, {}, "in.cgns"},
       {"duplicate", "-duplicate -in {mesh} -axis 0 0 1 -cent 0 0 0 -angle 90", 29},
       {"extractfields", "-extractfields -in {sol} -idx 1", 13},
-      {"extr", "-extr -in {mesh} -dat planes.dat", 2},
+      {"extr", "-extr -in {mesh} -dat planes.dat", 2, kLines},
       {"mergevertices", "-mergevertices -in {mesh} -dist 2", 29},
-      {"minimesh", "-minimesh -in {mesh} -typ Ver -num 1 -lvl 1", 29},
+      {"minimesh", "-minimesh -in {mesh} -typ Ver -num 1 -lvl 1", 29, {OutputElements::AnInputKind}},
       {"normalsveredg",
        "-normalsveredg -in {mesh} -ref 1",
        3,
+       kLines,
        "in",
        {{"normals_vertices_edges.dat", "  Writing mesh of normals from vertices of edges: normals.mesh\n"}}},
-      {"plotline", "-plotline -in {mesh} -p1 -0.5 0.2 0.3 -p2 1.5 0.8 0.7", 19},
-      {"rad", "-rad -in {mesh} -axis 0 0 1 -cent 0 0 0 -dist 0.5", 19},
+      {"plotline", "-plotline -in {mesh} -p1 -0.5 0.2 0.3 -p2 1.5 0.8 0.7", 19, kLines},
+      {"rad", "-rad -in {mesh} -axis 0 0 1 -cent 0 0 0 -dist 0.5", 19, kSection},
       {"rotate", "-rotate -in {mesh} -axis 0 0 1 -cent 0 0 0 -angle 90", 29},
       {"transform", "-transform -in {mesh} -sca 2 2 2", 29},
-      {"solana", "-solana -in {mesh} -test", 29, "in", {{"test.sol", "Now write the solution \n"}}},
+      {"solana", "-solana -in {mesh} -test", 29, {}, "in", {{"test.sol", "Now write the solution \n"}}},
   };
   return tools;
 }
@@ -113,6 +128,14 @@ std::set<std::string> announcedFiles(const std::string &out) {
   return files;
 }
 
+// The first line of `out` that says an error ("ERROR", as the tools print it), "" when none does.
+std::string errorLine(const std::string &out) {
+  const size_t at = out.find("ERROR");
+  if (at == std::string::npos) return "";
+  const size_t start = out.rfind('\n', at) + 1; // 0 when the error is on the first line
+  return out.substr(start, out.find('\n', at) - start);
+}
+
 std::vector<fs::path> corpusFiles() {
   std::vector<fs::path> files;
   for (const auto &entry : fs::directory_iterator(LUM_SOURCE_DIR "/tests/fuzz/corpus"))
@@ -134,8 +157,8 @@ void sanitizerReportsExitWith86() {
   (void)set;
 }
 
-// Runs `program` (an executable and its first words) followed by `args` in `dir`, without DISPLAY, standard
-// error included, within two minutes.
+// Runs `program` (an executable and its first words) followed by `args` in `dir`, without DISPLAY, with the
+// folder that holds `dir` as its temporary folder (TMPDIR), standard error included, within two minutes.
 Lumoq4ChildRun runIn(const std::vector<std::string> &program, const std::vector<std::string> &args,
                      const fs::path &dir) {
   std::vector<std::string> all = program;
@@ -143,8 +166,11 @@ Lumoq4ChildRun runIn(const std::vector<std::string> &program, const std::vector<
   std::vector<char *> argv, envp;
   for (std::string &word : all) argv.push_back(word.data());
   argv.push_back(nullptr);
+  std::string temporary = "TMPDIR=" + dir.parent_path().string();
   for (char **variable = environ; *variable; variable++)
-    if (strncmp(*variable, "DISPLAY=", 8) != 0) envp.push_back(*variable);
+    if (strncmp(*variable, "DISPLAY=", 8) != 0 && strncmp(*variable, "TMPDIR=", 7) != 0)
+      envp.push_back(*variable);
+  envp.push_back(temporary.data());
   envp.push_back(nullptr);
   return runChildWithin(120, [&] {
     dup2(STDOUT_FILENO, STDERR_FILENO);
@@ -153,12 +179,13 @@ Lumoq4ChildRun runIn(const std::vector<std::string> &program, const std::vector<
 }
 
 // What keeps the table `text` from reading back, "" when nothing does: its header, a line "# " naming the
-// columns, then at least one row, each of as many numbers as the first (rows of NaN part the chains), every
-// line ended.
+// columns, then at least one row, each of as many numbers as the first (rows of NaN part the chains), one at
+// least not all NaN, every line ended.
 std::string tableFault(const std::string &text) {
   if (text.rfind("# ", 0) != 0) return "no header line";
   size_t start = text.find('\n'), columns = 0;
   int rows = 0;
+  bool allNaN = true;
   for (size_t end = start; start != std::string::npos && ++start < text.size(); start = end) {
     end = text.find('\n', start);
     const std::string row = "row " + std::to_string(rows + 1);
@@ -167,24 +194,51 @@ std::string tableFault(const std::string &text) {
     size_t numbers = 0;
     for (std::string word; line >> word; numbers++) {
       char *stop = nullptr;
-      std::strtod(word.c_str(), &stop);
+      const double number = std::strtod(word.c_str(), &stop);
       if (stop == word.c_str() || *stop) return row + " holds \"" + word + "\", no number";
+      allNaN = allNaN && std::isnan(number);
     }
     if (rows++ == 0) columns = numbers;
     if (numbers == 0 || numbers != columns)
       return row + " has " + std::to_string(numbers) + " numbers, row 1 " + std::to_string(columns);
   }
-  return start == std::string::npos ? "the header line is cut" : rows == 0 ? "no row" : "";
+  if (start == std::string::npos) return "the header line is cut";
+  return rows == 0 ? "no row" : allNaN ? "every row is NaN" : "";
 }
 
-// What keeps the output `name` of a run in `dir` from reading back through the mesh side's readers, "" when
-// nothing does: a mesh opens whole (without the warning that it may be truncated); a solution opens with its
-// mesh, the run's output mesh of the same stem, else the run's input mesh `inputMesh`, and whole too; where
-// the input mesh does not open with vertices (the tools that read solutions only are given no mesh, and a
-// corpus file may hold none), the solution's vertex fields are read alone, as those tools read theirs.
-// A table (.dat) has its header and rows.
+// What keeps `mesh`, an output of a tool that writes `elements`, from holding what the tool writes, "" when
+// nothing does: vertices, and the elements of the rule, `input` being the tool's input mesh (empty when it
+// does not open).
+std::string meshContentFault(const LumObject *mesh, const OutputElements &elements, const LumObject *input) {
+  if (mesh->Ver.nbr <= 0) return "it holds no vertex";
+  std::string missing;
+  bool holdsOne = false;
+  for (const LumKind &kind : lumElementKinds()) {
+    const bool wanted = elements.rule == OutputElements::AListedKind
+                            ? std::count(elements.kinds.begin(), elements.kinds.end(), kind.typ) > 0
+                            : lum_Arrays(input, kind).nbr > 0;
+    if (!wanted) continue;
+    if (lum_Arrays(mesh, kind).nbr > 0)
+      holdsOne = true;
+    else
+      missing += std::string(missing.empty() ? "" : ", ") + "no " + kind.plural;
+  }
+  if (elements.rule == OutputElements::EveryInputKind)
+    return missing.empty() ? "" : "it holds " + missing + ", which its input holds";
+  if (holdsOne || missing.empty()) return "";
+  return elements.rule == OutputElements::AnInputKind ? "it holds no element of its input's kinds"
+                                                      : "it holds " + missing;
+}
+
+// What keeps the output `name` of a run in `dir` from reading back through the mesh side's readers with
+// what its tool writes, "" when nothing does: a mesh opens whole (without the warning that it may be
+// truncated) and holds vertices and the elements of the tool's rule `elements`; a solution opens with its
+// mesh, the run's output mesh of the same stem, else the run's input mesh `inputMesh`, and whole too (the
+// reader refuses one without a field); where the input mesh does not open with vertices (the tools that
+// read solutions only are given no mesh, and a corpus file may hold none), the solution's vertex fields are
+// read alone, as those tools read theirs. A table (.dat) reads as tableFault says.
 std::string readBackFault(const fs::path &dir, const std::string &name, const std::set<std::string> &outputs,
-                          const std::string &inputMesh) {
+                          const std::string &inputMesh, const OutputElements &elements) {
   const fs::path path = dir / name;
   const std::string extension = path.extension();
   if (extension == ".dat") return tableFault(readBytes(path));
@@ -200,7 +254,7 @@ std::string readBackFault(const fs::path &dir, const std::string &name, const st
     lum_NewInterface(&object);
     return LumObjectPtr(object);
   };
-  LumObjectPtr object = newObject();
+  LumObjectPtr object = newObject(), input = newObject();
   LumStatus status{};
   testing::internal::CaptureStdout();
   int code = lum_OpenMesh(object.get(), (dir / mesh).c_str(), &status);
@@ -210,10 +264,14 @@ std::string readBackFault(const fs::path &dir, const std::string &name, const st
     const int first = 1;
     code = lum_OpenSolutionFields(newObject().get(), path.c_str(), 1, &first, &status);
   }
+  LumStatus inputStatus{};
+  if (!solution && elements.rule != OutputElements::AListedKind &&
+      lum_OpenMesh(input.get(), (dir / inputMesh).c_str(), &inputStatus) != LUM_SUCCESS)
+    input = newObject();
   const std::string said = testing::internal::GetCapturedStdout();
   if (code != LUM_SUCCESS) return (solution && meshOpened ? "with " + mesh + ": " : "") + status.message;
   if (said.find("no End keyword in " + path.string() + ":") != std::string::npos) return said;
-  return "";
+  return solution ? "" : meshContentFault(object.get(), elements, input.get());
 }
 
 // One run of a tool on a corpus file: what is wrong with it (nothing when it passes), whether the tool
@@ -238,14 +296,16 @@ CorpusRun runOnFile(const std::vector<std::string> &program, const CorpusTool &t
   if (withSolution) inputs[sol] = bytes;
   for (const auto &[name, content] : inputs) writeBytes(dir / name, content);
 
-  // The tool opening its solution: a watch on the copy, read once the run has ended.
-  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (withSolution && watch >= 0) inotify_add_watch(watch, (dir / sol).c_str(), IN_OPEN);
+  // The tool opening its solution: a watch on the copy, read once the run has ended. Where no watch can be
+  // made (other programs of the user may have spent the system's inotify instances or watches), the tool is
+  // taken to have opened it, so that the run without it still comes.
+  const int watch = withSolution ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
+  const bool watched = watch >= 0 && inotify_add_watch(watch, (dir / sol).c_str(), IN_OPEN) >= 0;
   const std::vector<std::string> args = words(tool.args, mesh, sol);
   const Lumoq4ChildRun run = runIn(program, args, dir);
   CorpusRun result;
   char event[sizeof(inotify_event) + NAME_MAX + 1];
-  result.openedSolution = watch >= 0 && read(watch, event, sizeof event) > 0;
+  result.openedSolution = withSolution && (!watched || read(watch, event, sizeof event) > 0);
   if (watch >= 0) close(watch);
 
   auto fault = [&](const std::string &what) {
@@ -258,6 +318,8 @@ CorpusRun runOnFile(const std::vector<std::string> &program, const CorpusTool &t
   if (run.signal != 0) fault("ended on signal " + std::to_string(run.signal));
   if (!run.timedOut && run.signal == 0 && run.exitCode != 0 && run.exitCode != 1)
     fault("exit code " + std::to_string(run.exitCode));
+  const std::string error = errorLine(run.out);
+  if (run.exitCode == 0 && !error.empty()) fault("exit code 0 after an error line \"" + error + "\"");
 
   std::set<std::string> announced = announcedFiles(run.out);
   for (const auto &[name, announcement] : tool.fixedOutputs)
@@ -268,6 +330,13 @@ CorpusRun runOnFile(const std::vector<std::string> &program, const CorpusTool &t
     if (!left.count(name) || readBytes(dir / name) != content) fault(name + ", an input, was changed");
   for (const std::string &name : left)
     if (!inputs.count(name) && !announced.count(name)) fault(name + " was not announced");
+  // The folder that holds the run's folder, which is also the run's temporary folder, holds nothing else
+  // (what another run left there is removed, so that it is told once).
+  for (const auto &entry : fs::directory_iterator(dir.parent_path()))
+    if (entry.path().filename() != dir.filename()) {
+      fault(entry.path().filename().string() + " was written outside the run's folder, beside it");
+      fs::remove_all(entry.path());
+    }
   if (run.exitCode == 0) {
     std::set<std::string> outputs;
     for (const std::string &name : announced)
@@ -275,9 +344,9 @@ CorpusRun runOnFile(const std::vector<std::string> &program, const CorpusTool &t
         fault(name + " was announced and is missing");
       else if (!inputs.count(name))
         outputs.insert(name);
-    result.reachedWork = !outputs.empty();
+    result.reachedWork = !outputs.empty() && error.empty();
     for (const std::string &name : outputs) {
-      const std::string why = readBackFault(dir, name, outputs, mesh);
+      const std::string why = readBackFault(dir, name, outputs, mesh, tool.elements);
       if (!why.empty()) fault(name + " does not read back: " + why), result.reachedWork = false;
     }
   } else {
@@ -304,12 +373,24 @@ CorpusRun runOnCorpusFile(const std::vector<std::string> &program, const CorpusT
   return run;
 }
 
-// The faults of `tool` run by `program` on the files of `corpus`, and one more when fewer files than the
-// tool's floor reach its work.
+// The entries of the folders that hold the files of `corpus`, each with its bytes ("" for a folder).
+std::map<fs::path, std::string> corpusFolders(const std::vector<fs::path> &corpus) {
+  std::set<fs::path> folders;
+  for (const fs::path &file : corpus) folders.insert(file.parent_path());
+  std::map<fs::path, std::string> entries;
+  for (const fs::path &folder : folders)
+    for (const auto &entry : fs::directory_iterator(folder))
+      entries[entry.path()] = entry.is_regular_file() ? readBytes(entry.path()) : "";
+  return entries;
+}
+
+// The faults of `tool` run by `program` on the files of `corpus`, one when the runs changed the corpus
+// folder, and one when fewer files than the tool's floor reach its work.
 std::vector<std::string> corpusFaults(const std::vector<std::string> &program, const CorpusTool &tool,
                                       const std::vector<fs::path> &corpus = corpusFiles()) {
   const ScratchDir folder; // the runs' folders, removed with everything in them
   if (corpus.empty()) return {"no corpus file"};
+  const std::map<fs::path, std::string> before = corpusFolders(corpus);
   std::vector<std::string> faults;
   int reached = 0;
   for (const fs::path &file : corpus) {
@@ -317,6 +398,14 @@ std::vector<std::string> corpusFaults(const std::vector<std::string> &program, c
     faults.insert(faults.end(), run.faults.begin(), run.faults.end());
     reached += run.reachedWork;
   }
+  const std::map<fs::path, std::string> after = corpusFolders(corpus);
+  for (const auto &[path, bytes] : after)
+    if (!before.count(path) || before.at(path) != bytes)
+      faults.push_back("the corpus folder changed: " + path.filename().string() + " was " +
+                       (before.count(path) ? "changed" : "added"));
+  for (const auto &[path, bytes] : before)
+    if (!after.count(path))
+      faults.push_back("the corpus folder changed: " + path.filename().string() + " was removed");
   const std::string count =
       std::string(tool.name) + " reaches its work (exit code 0, outputs that read back) on " +
       std::to_string(reached) + " of " + std::to_string(corpus.size()) + " corpus files";
@@ -345,40 +434,63 @@ INSTANTIATE_TEST_SUITE_P(Tools, FuzzCorpusRuns, testing::ValuesIn(corpusTools())
                            return std::string(info.param.name);
                          });
 
-// The checks of the corpus runs, on stand-ins of lumoq4 (shell scripts run in its place) that play -rad and
-// end as a faulty tool would, or as a sound one.
+// The checks of the corpus runs, on stand-ins of lumoq4 (shell scripts run in its place) that play a tool
+// (-rad unless named) and end as a faulty tool would, or as a sound one.
 struct CorpusStandIn {
   const char *name;
+  // The script; {corpus} stands for the folder of the corpus files it plays on (copies of them).
   std::string script;
   // Words of the faults the checks must find, none for a sound stand-in.
   std::vector<std::string> found;
   // Where the stand-in plays: on one corpus file when each of its runs shows its fault, on the whole corpus
   // when it is sound or when only the floor catches it.
   bool wholeCorpus = false;
+  const char *tool = "rad";
   friend void PrintTo(const CorpusStandIn &standIn, std::ostream *out) { *out << standIn.script; }
 };
 
-// Outputs that read back: a mesh of one vertex, a field on it and a table of two chains, each announced.
+// A mesh file in.o.mesh holding `content` (printf's text) between its header and its end, announced.
+std::string writesMesh(const std::string &content) {
+  return "echo '  %% Mesh written in in.o.mesh'; printf 'MeshVersionFormatted 2\\nDimension 3\\n" + content +
+         "End\\n' > in.o.mesh; ";
+}
+
+// Outputs that read back: a mesh of one triangle (what -rad writes), a field on its vertices and a table of
+// two chains, each announced.
 const std::string kWritesMesh =
-    "echo '  %% Mesh written in in.o.mesh'; printf 'MeshVersionFormatted 2\\nDimension "
-    "3\\nVertices\\n1\\n0 0 0 0\\nEnd\\n' > in.o.mesh; ";
+    writesMesh("Vertices\\n3\\n0 0 0 0\\n1 0 0 0\\n0 1 0 0\\nTriangles\\n1\\n1 2 3 1\\n");
 const std::string kWritesOutputs =
     kWritesMesh + "echo '  %% Solution written in in.o.sol'; printf 'MeshVersionFormatted "
-                  "2\\nDimension 3\\nSolAtVertices\\n1\\n1 1\\n0.5\\nEnd\\n' > in.o.sol; "
+                  "2\\nDimension 3\\nSolAtVertices\\n3\\n1 1\\n0.5\\n1\\n2\\nEnd\\n' > in.o.sol; "
                   "echo '  Writing in.dat '; printf '# X Sol\\n0 1  \\nNaN NaN  \\n1 2  \\n' > in.dat; ";
+
+const char *const kTetMesh = LUM_SOURCE_DIR "/tests/fuzz/corpus/tet.mesh";
 
 class FuzzCorpusChecks : public testing::TestWithParam<CorpusStandIn> {};
 
 TEST_P(FuzzCorpusChecks, FindTheFaultsOfARun) {
   const CorpusStandIn &standIn = GetParam();
   const ScratchDir folder;
-  writeBytes(folder / "lumoq4.sh", standIn.script);
-  const std::vector<fs::path> tet = {LUM_SOURCE_DIR "/tests/fuzz/corpus/tet.mesh"};
-  const std::vector<std::string> faults = corpusFaults({"/bin/sh", folder / "lumoq4.sh"}, corpusTool("rad"),
-                                                       standIn.wholeCorpus ? corpusFiles() : tet);
+  // The stand-in plays on copies of the corpus files, so that one which writes in their folder leaves the
+  // corpus as it is.
+  const fs::path copies = folder / "corpus";
+  fs::create_directory(copies);
+  std::vector<fs::path> corpus;
+  for (const fs::path &file : standIn.wholeCorpus ? corpusFiles() : std::vector<fs::path>{kTetMesh}) {
+    fs::copy_file(file, copies / file.filename());
+    corpus.push_back(copies / file.filename());
+  }
+  std::string script = standIn.script;
+  for (size_t at; (at = script.find("{corpus}")) != std::string::npos;)
+    script.replace(at, 8, copies.string());
+  writeBytes(folder / "lumoq4.sh", script);
+  const std::vector<std::string> faults =
+      corpusFaults({"/bin/sh", folder / "lumoq4.sh"}, corpusTool(standIn.tool), corpus);
   std::string text;
   for (const std::string &fault : faults) text += fault + "\n";
-  if (standIn.found.empty()) EXPECT_EQ(text, "");
+  if (standIn.found.empty()) {
+    EXPECT_EQ(text, "");
+  }
   for (const std::string &found : standIn.found)
     EXPECT_NE(text.find(found), std::string::npos) << found << " in:\n" << text;
 }
@@ -419,9 +531,46 @@ INSTANTIATE_TEST_SUITE_P(
         CorpusStandIn{"WritesAFieldLongerThanItsMesh",
                       kWritesMesh +
                           "echo '  %% Solution written in in.o.sol'; printf 'MeshVersionFormatted "
-                          "2\\nDimension 3\\nSolAtVertices\\n2\\n1 1\\n0.5\\n1.5\\nEnd\\n' > in.o.sol",
+                          "2\\nDimension 3\\nSolAtVertices\\n4\\n1 1\\n0.5\\n1\\n2\\n3\\nEnd\\n' > in.o.sol",
                       {"in.o.sol does not read back"}},
         CorpusStandIn{"WritesATableWithoutRows",
                       kWritesMesh + "echo '  Writing in.dat '; echo '# X Sol' > in.dat",
-                      {"in.dat does not read back: no row"}}),
+                      {"in.dat does not read back: no row"}},
+        // Outputs that read back and hold nothing: a mesh without vertices, one without the elements the tool
+        // writes, without a kind of its input or without any element of its input, a table whose one row is
+        // NaN.
+        CorpusStandIn{"WritesAMeshWithoutVertices",
+                      writesMesh(""),
+                      {"in.o.mesh does not read back: it holds no vertex"}},
+        CorpusStandIn{"WritesVerticesWithoutElements",
+                      writesMesh("Vertices\\n1\\n0 0 0 0\\n"),
+                      {"in.o.mesh does not read back: it holds no Triangles, no Quadrilaterals"}},
+        CorpusStandIn{"DropsAKindOfItsInput",
+                      kWritesMesh,
+                      {"in.o.mesh does not read back: it holds no Edges, no Tetrahedra"},
+                      false,
+                      "transform"},
+        CorpusStandIn{"WritesNoElementOfItsInput",
+                      writesMesh("Vertices\\n1\\n0 0 0 0\\n"),
+                      {"in.o.mesh does not read back: it holds no element of its input's kinds"},
+                      false,
+                      "minimesh"},
+        CorpusStandIn{"WritesATableOfNaN",
+                      kWritesMesh + "echo '  Writing in.dat '; printf '# X Sol\\nNaN NaN\\n' > in.dat",
+                      {"in.dat does not read back: every row is NaN"}},
+        // A run that succeeds after an error line.
+        CorpusStandIn{"ExitsWith0AfterAnError",
+                      kWritesOutputs + "echo '  ERROR: the output could not be written'",
+                      {"exit code 0 after an error"}},
+        // Files written outside the run's folder: beside it, in the temporary folder the run is given, in the
+        // folder of the corpus files.
+        CorpusStandIn{"WritesBesideItsFolder",
+                      kWritesOutputs + ": > ../in.o.mesh",
+                      {"in.o.mesh was written outside the run's folder"}},
+        CorpusStandIn{"WritesInItsTemporaryFolder",
+                      kWritesOutputs + ": > \"${TMPDIR:-/tmp}/lum_corpus_stray\"",
+                      {"lum_corpus_stray was written outside the run's folder"}},
+        CorpusStandIn{"WritesInTheCorpusFolder",
+                      kWritesOutputs + ": > {corpus}/in.o.mesh",
+                      {"the corpus folder changed: in.o.mesh was added"}}),
     [](const testing::TestParamInfo<CorpusStandIn> &info) { return std::string(info.param.name); });
