@@ -147,8 +147,11 @@ bool LumMeshViewer::updateSolutionObjects(int step) {
   solutionTime = mesh->time;
   solutionIteration = mesh->iteration;
   if (solutionPalette) solutionPalette->reset();
-  // The vector arrows are built again from the field in force at the next frame.
+  // The vector arrows and the metric glyphs (or matrix crosses) are built again from the field in force at
+  // the next frame, and so are those of the picked entity.
   resetVectorArrows();
+  resetMetricGlyphs();
+  forgetPickedGlyphs();
 
   // Faces made from volume elements carry the new field when they are rebuilt or refreshed.
   int counts[4][4] = {}, volumes[4] = {0, 0, 0, 0};
@@ -191,7 +194,9 @@ bool LumMeshViewer::updateSolutionObjects(int step) {
   attachPolygonField(polygonObjects.value(-11, nullptr));
 
   if (!useCutPlane) {
-    cutRefreshPending = true;
+    // The cut put aside with the plane is built again, with this field, when the plane comes back (key F1
+    // or the state panel's switch).
+    clipStale = cutRefreshPending = true;
     return true;
   }
   if (capping)
