@@ -6,8 +6,10 @@
 // the new arrays is counted, as it is when a program opens a mesh. The ASCII reads run on one thread
 // (LUM_IDLE_CORES=1), on the cores the load leaves idle, and on four cores whatever the load says; the ASCII
 // grid file written here (reals in 17 digits) is read the same way on one thread and on the idle cores.
-// Files of 10 and 40 MB with a one-letter word on every line, beside ordinary meshes of the same sizes, give
-// the time and the peak memory of the ASCII scan that decides the keywords outside the table.
+// Files of 10 and 40 MB with a one-letter word on every line, with a different word on every line, and with a
+// keyword whose count the file cannot hold before one-letter words, beside ordinary meshes of the same sizes,
+// give the time and the peak memory of the ASCII scan that decides the keywords outside the table: the last
+// two should peak no higher than the first.
 #include "grid_tetrahedra.h"
 #include "lummsh/io/mesh_io.h"
 #include "peak_memory.h"
@@ -256,25 +258,34 @@ void BM_ReadOwnAsciiInFreshProcess(benchmark::State &state) {
   readInFreshProcess(state, meshFile(".mesh"), static_cast<int>(state.range(0)));
 }
 
-// An ASCII file of about `megabytes` MB: with `words`, a one-letter word on every line after the header (each
-// a keyword outside the table for the scan to decide); otherwise an ordinary mesh of as many bytes (vertices
-// one per line, then a tetrahedron). Written once per kind and size.
-std::string scanFile(int megabytes, bool words) {
+// The kinds of the scan's files: an ordinary mesh (vertices one per line, then a tetrahedron), a one-letter
+// word on every line after the header, a different word of six characters on every line, and a keyword with
+// a count of 999999999 before the one-letter words (each word a keyword outside the table for the scan to
+// decide).
+enum ScanKind { MESH_LINES, ONE_WORD, DISTINCT_WORDS, WAITING_COUNT };
+const char *const SCAN_KINDS[] = {"_mesh", "_words", "_distinct", "_waiting"};
+
+// An ASCII file of about `megabytes` MB of `kind`. Written once per kind and size.
+std::string scanFile(int megabytes, int kind) {
   const std::string name =
-      fileName(("_scan" + std::to_string(megabytes) + (words ? "_words" : "_mesh") + ".mesh").c_str());
+      fileName(("_scan" + std::to_string(megabytes) + SCAN_KINDS[kind] + ".mesh").c_str());
   if (fileSize(name) > 0) return name;
   FILE *f = fopen(name.c_str(), "w");
   if (!f) return name;
   const int64_t bytes = int64_t(megabytes) << 20;
   fprintf(f, "MeshVersionFormatted 2\nDimension 3\n");
-  if (words) {
-    for (int64_t at = 0; at < bytes; at += 2) fputs("a\n", f);
-  } else {
+  if (kind == MESH_LINES) {
     const int64_t vertices = bytes / 64;
     fprintf(f, "Vertices\n%lld\n", static_cast<long long>(vertices));
     for (int64_t v = 0; v < vertices; v++)
       fprintf(f, "%.17g %.17g %.17g 0\n", v * 1e-7, 0.5 + v * 3e-8, 0.25 + v * 1e-9);
     fprintf(f, "Tetrahedra\n1\n1 2 3 4 1\nEnd\n");
+  } else if (kind == DISTINCT_WORDS) {
+    for (int64_t at = 0; at < bytes; at += 8)
+      fprintf(f, "w%06llx\n", static_cast<unsigned long long>(at / 8));
+  } else {
+    if (kind == WAITING_COUNT) fprintf(f, "FooKw 999999999\n");
+    for (int64_t at = 0; at < bytes; at += 2) fputs("a\n", f);
   }
   fclose(f);
   return name;
@@ -282,9 +293,9 @@ std::string scanFile(int megabytes, bool words) {
 
 // Each iteration opens the file in a fresh child process, which sends back the seconds the open took and
 // its peak resident memory (what the scan keeps, beside the file's mapping), whether the file reads as a mesh
-// or not. Argument 0: megabytes; argument 1: 1 for the file of word lines.
+// or not. Argument 0: megabytes; argument 1: the kind of file (ScanKind).
 void BM_ScanAsciiInFreshProcess(benchmark::State &state) {
-  const std::string name = scanFile(static_cast<int>(state.range(0)), state.range(1) != 0);
+  const std::string name = scanFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   double peakMB = 0;
   for (auto _ : state) {
     int fds[2];
@@ -320,7 +331,7 @@ void BM_ScanAsciiInFreshProcess(benchmark::State &state) {
 
 BENCHMARK(BM_ScanAsciiInFreshProcess)
     ->ArgNames({"MB", "words"})
-    ->ArgsProduct({{10, 40}, {0, 1}})
+    ->ArgsProduct({{10, 40}, {MESH_LINES, ONE_WORD, DISTINCT_WORDS, WAITING_COUNT}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
@@ -354,7 +365,7 @@ struct Cleanup {
     for (int cells : {GMSH_SMALL_CELLS, GMSH_LARGE_CELLS})
       unlink(fileName(("_gmsh" + std::to_string(cells) + ".mesh").c_str()).c_str());
     for (int megabytes : {10, 40})
-      for (const char *kind : {"_words", "_mesh"})
+      for (const char *kind : SCAN_KINDS)
         unlink(fileName(("_scan" + std::to_string(megabytes) + kind + ".mesh").c_str()).c_str());
   }
 } cleanup;

@@ -414,16 +414,15 @@ void ToolRun::printNotKept() {
   if (!namesNotKept_ || std::find(namedNotKept_.begin(), namedNotKept_.end(), file) != namedNotKept_.end())
     return;
   namedNotKept_.push_back(file);
-  // A file may hold a keyword outside the table on every line (a list of words): the first ones are named,
-  // the others counted in one line.
-  constexpr int64_t OUTSIDE_NAMED = 20;
-  int64_t outside = 0;
   for (const LumKeywordLines &keyword : notKept_) {
     const bool inTable = keyword.code >= 1 && keyword.code < RmfNbrKwd;
-    if (!inTable && ++outside > OUTSIDE_NAMED) continue;
     // A keyword outside the table: by its text with the lines its block counts (none when it gives no
-    // count), or from a binary file by its code with the bytes of its sections.
-    if (inTable || (!keyword.text.empty() && keyword.lines >= 0))
+    // count), or from a binary file by its code with the bytes of its sections; past the first ones, as a
+    // file may hold one on every line (a list of words), the others in one line.
+    if (keyword.more)
+      lum_Printf("  %%%% %" PRId64 " more keyword%s outside the table: not kept\n", keyword.more,
+                 keyword.more == 1 ? "" : "s");
+    else if (inTable || (!keyword.text.empty() && keyword.lines >= 0))
       lum_Printf("  %%%% %s: %" PRId64 " line%s not kept\n",
                  inTable ? RmfKeywordTable[keyword.code][0] : keyword.text.c_str(), keyword.lines,
                  keyword.lines == 1 ? "" : "s");
@@ -433,8 +432,6 @@ void ToolRun::printNotKept() {
       lum_Printf("  %%%% keyword code %d: %" PRId64 " byte%s not kept\n", keyword.code, keyword.bytes,
                  keyword.bytes == 1 ? "" : "s");
   }
-  if (outside > OUTSIDE_NAMED)
-    lum_Printf("  %%%% %" PRId64 " more keywords outside the table: not kept\n", outside - OUTSIDE_NAMED);
 }
 
 void ToolRun::printNotAppended(const LumObject *appended, const std::string &file) {

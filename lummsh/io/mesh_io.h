@@ -42,17 +42,20 @@ int *NewKeywordReadFlags();
 
 // The lines of one keyword of a file. A keyword outside the keyword table (see RmfUnknownKeyword) has, read
 // from an ASCII file, code 0 and its `text` (lines -1 when its block gives no count), and read from a binary
-// file its code and the `bytes` of its sections (lines -1).
+// file its code and the `bytes` of its sections (lines -1). An entry of `more` stands for the sections of the
+// keywords outside the table beyond those named (code 0, lines -1).
 struct LumKeywordLines {
   int code;
   int64_t lines;
   std::string text = {};
   int64_t bytes = 0;
+  int64_t more = 0;
 };
 // lum_OpenMeshLibRmfio, and in `notKept` (emptied first) the keywords with lines in the file read that a mesh
 // written from the object will not hold, in code order: those the object keeps nothing of, those it keeps
 // and lum_WriteMesh does not write (polygons), and those its kwdReadFlags skipped; then the keywords outside
-// the table that hold anything, in file order. The tools that write the mesh they read name them.
+// the table that hold anything, in file order, the first RMF_UNKNOWN_KEYWORDS_NAMED met each once, and one
+// entry counting the sections of the others. The tools that write the mesh they read name them.
 int lum_OpenMeshListingNotKept(LumObject *object, const char *name, std::vector<LumKeywordLines> *notKept,
                                LumStatus *status);
 

@@ -475,6 +475,7 @@ void listNotKept(int64_t file, const int *flags, std::vector<LumKeywordLines> *n
     if (keyword.text.empty() ? keyword.bytes > 0 : keyword.lines != 0)
       notKept->push_back(
           {keyword.code, keyword.text.empty() ? -1 : keyword.lines, keyword.text, keyword.bytes});
+  if (const int64_t more = RmfGetMoreUnknownKeywords(file)) notKept->push_back({0, -1, {}, 0, more});
 }
 
 int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status,

@@ -396,22 +396,26 @@ void ForEachReferenceString(int64_t file, int version, const std::string &name,
   auto warn = [&](const std::string &what) {
     lum_Printf("  %%%% WARNING: ReferenceStrings in solution file %s: %s\n", name.c_str(), what.c_str());
   };
-  // Warnings that the file may repeat once per line: the first few one by one, the others counted in one.
+  // Warnings that the file may repeat once per line, the first few one by one, the others counted in one
+  // line ("<n> more <what>", in its words for one and for several).
   struct Repeated {
     const std::function<void(const std::string &)> &warn;
-    std::string others; // "<n> <others>"
+    std::string one, several;
     int64_t met = 0;
     void operator()(const std::string &what) {
       if (++met <= REPEATED_SHOWN) warn(what);
     }
     void finish() {
-      if (met > REPEATED_SHOWN) warn(std::to_string(met - REPEATED_SHOWN) + " " + others);
+      const int64_t others = met - REPEATED_SHOWN;
+      if (others > 0) warn(std::to_string(others) + " more " + (others == 1 ? one : several));
       met = 0;
     }
   };
   const std::function<void(const std::string &)> say = warn;
-  Repeated unread{say, "more lines do not read as records and are skipped"};
-  Repeated unused{say, "more records name no field that the file holds: their names are not used"};
+  Repeated unread{say, "line does not read as a record and is skipped",
+                  "lines do not read as records and are skipped"};
+  Repeated unused{say, "record names no field that the file holds: its name is not used",
+                  "records name no field that the file holds: their names are not used"};
   char text[NAME_TEXT];
   int64_t code = 0, index = 0;
   auto readRecord = [&] {
@@ -423,53 +427,60 @@ void ForEachReferenceString(int64_t file, int version, const std::string &name,
     index = index32;
     return ok;
   };
-  // After a read that failed: the ASCII line where it failed is named (unless it is a comment) and skipped;
-  // true when the section goes on after it.
-  auto skipUnread = [&] {
+  // The records: a line that begins with a number is one, whether it reads or not (one that does not, an
+  // index with text glued to it, is named and skipped); the end of a name cut at a lone CR is named and
+  // skipped too, a comment line in silence. The records end at the count, or where a line begins with a word
+  // (a keyword outside the table, named below) or the section ends: the records the count tells and the
+  // section does not hold are named.
+  int64_t met = 0;
+  while (met < count) {
+    if (readRecord()) {
+      met++;
+      text[NAME_TEXT - 1] = 0;
+      text[strcspn(text, "\r\n")] = 0; // the line end, whatever its form: LF, CRLF or a lone CR
+      if (code < INT_MIN || code > INT_MAX || index < INT_MIN || index > INT_MAX) continue;
+      const std::string why = line(static_cast<int>(code), static_cast<int>(index), text);
+      if (!why.empty())
+        unused("the record \"" + std::to_string(code) + " " + std::to_string(index) + " " + text + "\" " +
+               why);
+      continue;
+    }
     char skipped[72];
-    const bool more = RmfSkipUnreadLine(file, RmfReferenceStrings, skipped, sizeof skipped);
+    const int kind = RmfSkipUnreadLine(file, RmfReferenceStrings, skipped, sizeof skipped);
     if (skipped[0] && skipped[0] != '#')
       unread(std::string("the line \"") + skipped + "\" does not read as a record and is skipped");
-    return more;
-  };
-  for (int64_t read = 0; read < count;) {
-    if (!readRecord()) {
-      // A line that is no record (the end of a name cut at a lone CR, an index with text glued to it) is
-      // skipped and the records after it are read; the records the section does not hold are named.
-      if (skipUnread()) continue;
-      unread.finish();
-      warn(read + 1 == count
-               ? "record " + std::to_string(count) + " does not read"
-               : "records " + std::to_string(read + 1) + " to " + std::to_string(count) + " do not read");
-      return;
-    }
-    read++;
-    text[NAME_TEXT - 1] = 0;
-    text[strcspn(text, "\r\n")] = 0; // the line end, whatever its form: LF, CRLF or a lone CR
-    if (code < INT_MIN || code > INT_MAX || index < INT_MIN || index > INT_MAX) continue;
-    const std::string why = line(static_cast<int>(code), static_cast<int>(index), text);
-    if (!why.empty())
-      unused("the record \"" + std::to_string(code) + " " + std::to_string(index) + " " + text + "\" " + why);
+    if (kind == 1) met++;
+    if (kind) continue;
+    unread.finish();
+    warn(met + 1 == count
+             ? "record " + std::to_string(count) + " does not read"
+             : "records " + std::to_string(met + 1) + " to " + std::to_string(count) + " do not read");
+    break;
   }
   unread.finish();
   unused.finish();
   // Every line that follows the records in an ASCII file (the end of a name cut at a lone CR, a record beyond
   // the count, whether it reads as one or not) is named too, up to the first keyword outside the table, which
-  // is named with the others after it, each once with its lines, as the scan found them: a solution file
-  // names no keyword outside the table otherwise.
-  const std::string last = count ? "the last record" : "a count of 0";
-  Repeated afterRecords{say, "more lines follow " + last + " and are not read"};
+  // is named with the others after it, each once with its lines there, as the scan found them (the first
+  // ones; the others counted): a solution file names no keyword outside the table otherwise.
+  const std::string last = met ? "the last record" : "a count of " + std::to_string(count);
+  Repeated afterRecords{say, "line follows " + last + " and is not read",
+                        "lines follow " + last + " and are not read"};
   char following[72];
   for (int kind;
        (kind = RmfSkipLineAfterRecords(file, RmfReferenceStrings, following, sizeof following)) != 0;) {
     if (kind == 2) {
       afterRecords.finish();
-      for (const RmfUnknownKeyword &keyword : RmfKeywordsAfterRecords(file, RmfReferenceStrings))
+      int64_t more = 0;
+      for (const RmfUnknownKeyword &keyword : RmfKeywordsAfterRecords(file, RmfReferenceStrings, &more))
         warn("the keyword " + keyword.text +
              (keyword.lines < 0 ? " follows " + last + " and is not read"
                                 : " and its " + std::to_string(keyword.lines) +
                                       (keyword.lines == 1 ? " line follow " : " lines follow ") + last +
                                       " and are not read"));
+      if (more)
+        warn(std::to_string(more) + (more == 1 ? " more keyword follows " : " more keywords follow ") + last +
+             (more == 1 ? " and is not read" : " and are not read"));
       return;
     }
     afterRecords(std::string("the line \"") + following + "\" follows " + last + " and is not read");

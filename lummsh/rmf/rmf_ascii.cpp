@@ -127,10 +127,10 @@ template <typename Share> void runShares(int shares, Share share) {
 }
 
 void findWordLines(const char *data, int64_t from, int64_t begin, int64_t end, std::vector<int64_t> *found) {
-  // Back from a letter over blanks: a line feed, or a carriage return (one that a line feed followed would
-  // not be reached), ends the line before.
+  // Back from a letter, or a byte of a character beyond ASCII, over blanks: a line feed, or a carriage return
+  // (one that a line feed followed would not be reached), ends the line before.
   auto check = [&](int64_t at) {
-    if (!isLetter(data[at])) return;
+    if (!isLetter(data[at]) && static_cast<unsigned char>(data[at]) < 0x80) return;
     int64_t q = at - 1;
     while (q >= from && isBlank(data[q]) && data[q] != '\r') q--;
     if (q >= from && (data[q] == '\n' || data[q] == '\r')) found->push_back(at);

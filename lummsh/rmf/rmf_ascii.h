@@ -1,10 +1,10 @@
 // Reading ASCII keyword files from memory: numbers, the lines that may start sections, and section blocks.
 //
 // A file opened for reading is mapped whole (rmf_stream.h). The scan that locates the sections looks only
-// at the lines whose first character is a letter; a block read parses the bytes of its section, from the
-// section's first line to the line of the next keyword (or the end of the file). Numbers are parsed in
-// place with std::from_chars, in the forms and with the limits of the stream's number reads, so that both
-// give the same values and the same failures.
+// at the lines whose first character is a letter (or a character beyond ASCII); a block read parses the bytes
+// of its section, from the section's first line to the line of the next keyword (or the end of the file).
+// Numbers are parsed in place with std::from_chars, in the forms and with the limits of the stream's number
+// reads, so that both give the same values and the same failures.
 //
 // Records are white-space separated numbers, whatever their layout over lines. Every writer known puts one
 // record on each line, though, and such a section is cut into line-aligned chunks parsed side by side on
@@ -71,8 +71,9 @@ void RmfTokenText(const char *p, const char *last, char *text, size_t capacity);
 // starts there. Called on the failure only.
 int RmfNumberFailure(const char *number, const char *last, bool complete, bool integerField, int otherwise);
 
-// The offsets of the letters that begin a line (after a line end at or after `from` and nothing but blanks)
-// in data[begin, end): the only places where a section may start. They go to the lists of `found`, one per
+// The offsets of the letters, and of the bytes of characters beyond ASCII, that begin a line (after a line
+// end at or after `from` and nothing but blanks) in data[begin, end): the only places where a section or a
+// keyword outside the table may start. They go to the lists of `found`, one per
 // share of the range that a thread searched, in increasing order from list to list; the lists are reused,
 // so that a scan that searches its file window by window keeps one window's offsets at a time.
 void RmfFindWordLines(const char *data, int64_t from, int64_t begin, int64_t end, int threads,

@@ -203,66 +203,115 @@ bool findToken(RmfStream &stream, const char *word) {
   return false;
 }
 
-// The word that begins the line at `at`, the stream standing on it: a keyword of the table starts a section,
-// which ends the one being passed (whose end `openEnd` points to); any other word goes to the record of the
-// keywords outside the table.
-void scanLineStart(RmfFile *file, int64_t at, RmfUnknownKeywordScan &unknown, int64_t *&openEnd) {
-  char token[RMF_TOKEN_SIZE];
-  int code = 0;
-  // A word too long for a token is no keyword of the table.
-  if (!file->stream.readToken(token, sizeof token)) return unknown.word(nullptr, at);
-  if (!isKeywordText(token, &code)) return unknown.word(token, at);
-  if (openEnd) *openEnd = at;
-  unknown.endSegment(at);
-  RmfKeywordInfo section;
-  scanKeywordHeader(file, code, section, file->realWidth);
-  const int64_t dataPosition = section.dataPosition, lines = section.lineCount;
-  openEnd = recordSection(file, code, std::move(section));
-  std::vector<RmfSection> &sections = file->keywords[code].sections;
-  unknown.beginSegment(code, dataPosition, lines,
-                       textRecords(code) && !sections.empty() ? &sections.back() : nullptr);
+// Where the header of an ASCII file lies: the lines between the version and the Dimension keyword, whose
+// words are keywords outside the table, and where the file's sections begin, after the dimension.
+struct AsciiHeader {
+  int64_t afterVersion, dimension, body;
+};
+
+// Whether a word may begin a keyword: a letter, or a byte of a character beyond ASCII
+// (rmf_unknown_keywords.h).
+bool beginsWord(int c) {
+  return isalpha(c) || c >= 0x80;
 }
 
-// A keyword is recognised only as the first token of a line, so that data (names in strings among them)
-// never starts a section; the rest of any other line is data or comment. Each section ends where the next
-// keyword begins.
-void scanAsciiStream(RmfFile *file) {
+// The scan of the lines of an ASCII file that begin with a word, in file order: the header's lines first,
+// then the sections. A keyword is recognised only as the first token of a line, so that data (names in
+// strings among them) never starts a section; the rest of any other line is data or comment. Each section
+// ends where the next keyword begins.
+class AsciiScan {
+public:
+  AsciiScan(RmfFile *file, const AsciiHeader &header) : file_(file), header_(header), unknown_(file) {
+    unknown_.beginSegment(0, header.afterVersion, 0, nullptr);
+  }
+
+  // The word that begins the line at `at`, the stream standing on it.
+  void lineStart(int64_t at) {
+    if (at < header_.dimension) return unknown_.word(readToken() ? token_ : nullptr, at);
+    if (at < header_.body) return; // the Dimension keyword
+    enterBody();
+    char *token = readToken() ? token_ : nullptr;
+    int code = 0;
+    // A word too long for a token is no keyword of the table.
+    if (!token || !isKeywordText(token, &code)) return unknown_.word(token, at);
+    // A keyword of the table starts a section, which ends the one being passed (whose end `openEnd_` points
+    // to).
+    if (openEnd_) *openEnd_ = at;
+    unknown_.endSegment(at);
+    RmfKeywordInfo section;
+    scanKeywordHeader(file_, code, section, file_->realWidth);
+    const int64_t dataPosition = section.dataPosition, lines = section.lineCount;
+    openEnd_ = recordSection(file_, code, std::move(section));
+    std::vector<RmfSection> &sections = file_->keywords[code].sections;
+    unknown_.beginSegment(code, dataPosition, lines,
+                          textRecords(code) && !sections.empty() ? &sections.back() : nullptr);
+  }
+
+  void finish() {
+    enterBody();
+    unknown_.endSegment(file_->stream.size());
+  }
+
+private:
+  bool readToken() { return file_->stream.readToken(token_, sizeof token_); }
+
+  // The header's lines end at the Dimension keyword; the lines after the dimension begin a segment.
+  void enterBody() {
+    if (inBody_) return;
+    inBody_ = true;
+    unknown_.endSegment(header_.dimension);
+    unknown_.beginSegment(0, header_.body, 0, nullptr);
+  }
+
+  RmfFile *file_;
+  AsciiHeader header_;
+  RmfUnknownKeywordScan unknown_;
+  bool inBody_ = false;
+  int64_t *openEnd_ = nullptr; // the end of the section being passed
+  char token_[RMF_TOKEN_SIZE];
+};
+
+void scanAsciiStream(RmfFile *file, const AsciiHeader &header) {
   RmfStream &stream = file->stream;
-  RmfUnknownKeywordScan unknown(file);
-  int64_t *openEnd = nullptr; // the end of the section being passed
+  AsciiScan scan(file, header);
+  if (!stream.restore(header.afterVersion, false)) RmfFail(-25);
   while (stream.skipSpace()) {
-    int c = stream.peek();
-    if (c == '#' || !stream.atLineStart() || !isalpha(c)) {
+    const int c = stream.peek();
+    const int64_t at = stream.tell();
+    if (at >= header.dimension && at < header.body) { // the Dimension keyword and its number
+      if (!stream.restore(header.body, false)) RmfFail(-25);
+      continue;
+    }
+    if (c == '#' || !stream.atLineStart() || !beginsWord(c)) {
       stream.skipLine();
       continue;
     }
-    scanLineStart(file, stream.tell(), unknown, openEnd);
+    scan.lineStart(at);
   }
-  unknown.finish();
+  scan.finish();
 }
 
-// The same scan over the mapped file, looking only at the lines that begin with a letter, found window by
+// The same scan over the mapped file, looking only at the lines that begin with a word, found window by
 // window.
-void scanAscii(RmfFile *file) {
+void scanAscii(RmfFile *file, const AsciiHeader &header) {
   RmfStream &stream = file->stream;
   const char *data = stream.mapped();
-  if (!data) return scanAsciiStream(file);
+  if (!data) return scanAsciiStream(file, header);
   constexpr int64_t WINDOW = int64_t(4) << 20;
-  RmfUnknownKeywordScan unknown(file);
-  int64_t *openEnd = nullptr; // the end of the section being passed
-  const int64_t from = stream.tell(), size = stream.size();
+  AsciiScan scan(file, header);
+  const int64_t from = header.afterVersion, size = stream.size();
   const int threads = lum_IdleCores();
   std::vector<std::vector<int64_t>> found;
   for (int64_t begin = from; begin < size; begin += std::min(WINDOW, size - begin)) {
     RmfFindWordLines(data, from, begin, begin + std::min(WINDOW, size - begin), threads, &found);
     for (const std::vector<int64_t> &share : found)
       for (int64_t at : share) {
-        if (at < stream.tell()) continue; // inside the header just read
+        if (at < stream.tell() && at >= header.dimension) continue; // inside a header just read
         if (!stream.seek(at)) RmfFail(-25);
-        scanLineStart(file, at, unknown, openEnd);
+        scan.lineStart(at);
       }
   }
-  unknown.finish();
+  scan.finish();
   if (stream.shrank()) RmfFail(-48);
 }
 
@@ -372,13 +421,18 @@ bool holdsText(RmfStream &stream) {
 void openForReading(RmfFile *file, const char *name, int *versionOut, int *dimensionOut) {
   if (!file->stream.openRead(name)) RmfFail(file->stream.notRegular() ? -7 : file->ascii() ? -13 : -8);
   int version = 0, dimension = 0;
+  AsciiHeader header{};
   if (file->ascii()) {
-    if (!findToken(file->stream, "MeshVersionFormatted")) RmfFail(-14);
+    RmfStream &stream = file->stream;
+    if (!findToken(stream, "MeshVersionFormatted")) RmfFail(-14);
     readHeaderNumber(file, RmfMeshVersionFormatted, &version, true);
     if (version < 1 || version > 4) RmfFail(-15);
     file->version = version;
-    if (!findToken(file->stream, "Dimension")) RmfFail(-16);
+    header.afterVersion = stream.tell();
+    if (!findToken(stream, "Dimension")) RmfFail(-16);
+    header.dimension = stream.tell() - static_cast<int64_t>(strlen("Dimension"));
     readHeaderNumber(file, RmfDimension, &dimension, true);
+    header.body = stream.tell();
   } else {
     int32_t endian = 0;
     if (file->stream.read(&endian, 4) != 4) RmfFail(-3);
@@ -401,7 +455,7 @@ void openForReading(RmfFile *file, const char *name, int *versionOut, int *dimen
   *dimensionOut = dimension;
   file->realWidth = version == 1 ? 32 : 64;
   if (file->ascii())
-    scanAscii(file);
+    scanAscii(file, header);
   else
     scanBinary(file);
 }
@@ -828,6 +882,12 @@ const RmfSection *lineReadSection(RmfFile *file, int code) {
   return &sections[file->lineCursor.code == code ? file->lineCursor.section : 0];
 }
 
+// The byte at `position` of a file read (0 when there is none); moves the stream.
+char byteAt(RmfStream &stream, int64_t position) {
+  char c = 0;
+  return stream.seek(position) && stream.read(&c, 1) == 1 ? c : 0;
+}
+
 // Reads the rest of the line at the stream, past its line end, into `text` for messages (at most capacity - 1
 // characters, without the line end, non-printing ones shown as '?').
 void readLineText(RmfStream &stream, char *text, size_t capacity) {
@@ -853,14 +913,40 @@ int RmfSkipUnreadLine(int64_t handle, int code, char *text, size_t capacity) {
   RmfFile *file = nullptr;
   const RmfSection *section = lineSkipSection(handle, code, text, capacity, file);
   if (!section) return 0;
-  RmfStream &stream = file->stream;
-  auto goesOn = [&] { return stream.skipSpace() && stream.tell() < section->dataEnd; };
-  const int64_t failedAt = stream.tell();
-  if (!stream.seek(file->lineReadStart) || !goesOn()) return 0; // no record left in the section
-  readLineText(stream, text, capacity);
-  if (!stream.seek(failedAt)) return 0;
-  stream.skipLine();
-  return goesOn() ? 1 : 0;
+  int kind = 0;
+  RmfGuard(file, [&] {
+    RmfStream &stream = file->stream;
+    const int64_t failedAt = stream.tell(), start = file->lineReadStart;
+    if (!stream.seek(start) || !stream.skipSpace() || stream.tell() >= section->dataEnd) return; // none left
+    const int64_t at = stream.tell();
+    const bool passed = stream.atLineStart(), comment = stream.peek() == '#';
+    // Only blanks before it on its line: a line end passed, or one right before where the read began.
+    const char before = start > 0 ? byteAt(stream, start - 1) : '\n';
+    const bool lineStart = passed || before == '\n' || before == '\r';
+    if (!stream.restore(at, lineStart)) RmfFail(-25);
+    if (section->recordsEnd >= 0 && at >= section->recordsEnd) return; // the records end: a keyword begins it
+    kind = 1;
+    if (comment) {
+      kind = 2;
+    } else if (section->lineFeeds && !passed && before == '\r' && byteAt(stream, start) != '\n') {
+      if (!stream.seek(at)) RmfFail(-25);
+      // Right after a lone CR in lines that end with line feeds: the end of the name it cut when its own line
+      // ends with one, as the scan takes it.
+      if (!RmfPassLineEnd(stream) || stream.tell() == stream.size()) kind = 2;
+    }
+    if (!stream.restore(at, lineStart)) RmfFail(-25);
+    readLineText(stream, text, capacity);
+    // Past the line where the read failed, but to a keyword that begins a later line.
+    const int64_t lineEnd = stream.tell();
+    if (!stream.seek(failedAt)) RmfFail(-25);
+    if (failedAt >= lineEnd && RmfReadKeywordWord(stream, nullptr)) {
+      if (!stream.restore(failedAt, true)) RmfFail(-25);
+      return;
+    }
+    if (!stream.seek(failedAt)) RmfFail(-25);
+    stream.skipLine();
+  });
+  return kind;
 }
 
 int RmfSkipLineAfterRecords(int64_t handle, int code, char *text, size_t capacity) {
@@ -893,12 +979,12 @@ int RmfSeekEmptySection(int64_t handle, int code) {
   return file->stream.seek(section->dataPosition) ? 1 : 0;
 }
 
-std::vector<RmfUnknownKeyword> RmfKeywordsAfterRecords(int64_t handle, int code) {
-  std::vector<RmfUnknownKeyword> keywords;
-  RmfFile *file = RmfFileOf(handle);
-  if (const RmfSection *section = lineReadSection(file, code))
-    for (size_t k : section->keywordsAfter) keywords.push_back(file->unknownKeywords[k]);
-  return keywords;
+std::vector<RmfUnknownKeyword> RmfKeywordsAfterRecords(int64_t handle, int code, int64_t *more) {
+  if (more) *more = 0;
+  const RmfSection *section = lineReadSection(RmfFileOf(handle), code);
+  if (!section) return {};
+  if (more) *more = section->moreKeywordsAfter;
+  return section->keywordsAfter;
 }
 
 int RmfBeginKeyword(int64_t handle, int code, int64_t count, ...) {

@@ -82,9 +82,15 @@ struct RmfUnknownKeyword {
   int64_t lines = 0; // ASCII: the lines its sections count; -1 when one of them gives no count
   int64_t bytes = 0; // binary: the bytes of its sections after their code and next position
 };
-// The keywords outside the table of a file opened for reading, each once (its sections together), in the
-// order the file first has them; null for no file.
+// The keywords outside the table that a file read names: the first ones met, each once (its sections
+// together), in the order the file first has them; the others are counted (RmfGetMoreUnknownKeywords), as a
+// list of words may hold a different one on every line.
+constexpr size_t RMF_UNKNOWN_KEYWORDS_NAMED = 20;
+// The keywords outside the table named of a file opened for reading; null for no file.
 const std::vector<RmfUnknownKeyword> *RmfGetUnknownKeywords(int64_t handle);
+// The sections that hold anything (lines, or a line of no count; bytes) of the keywords outside the table of
+// a file opened for reading beyond those named; 0 for no file.
+int64_t RmfGetMoreUnknownKeywords(int64_t handle);
 // NbrTyp of a solution keyword (0 when absent): the size of the field-type array RmfGetKeywordInfo fills.
 int RmfGetNumberOfFieldTypes(int64_t handle, int code);
 // Moves to the first line of a keyword: 1, or 0 when it is absent or the move fails.
@@ -94,11 +100,15 @@ int RmfSeekKeyword(int64_t handle, int code);
 // keyword or the end of the file comes first. 1 when `text` is filled; 0 for a binary file or an absent
 // keyword.
 int RmfGetValueText(int64_t handle, int code, char *text, size_t capacity);
-// After a line read of keyword `code` of an ASCII file that failed: the text of the record that did not read
-// (its line from where the read began, white space skipped, at most capacity - 1 characters without the line
-// end, non-printing ones shown as '?'), and the stream moved past the line where the read failed, so that a
-// reader may go on with the lines after it. 1 when the section holds more text, 0 when it ends there (or
-// already ended where the record should begin: `text` is then ""), for a binary file and an absent keyword.
+// After a line read of keyword `code` of an ASCII file that failed: what stands where the read began, white
+// space skipped. 1: a record that does not read; 2: a line that holds no record, a comment or, in a section
+// of text records whose count's line ends with a line feed, the end of a name cut at a lone CR (see
+// rmf_unknown_keywords.h). Its text (its line from there, at most capacity - 1 characters without the line
+// end, non-printing ones shown as '?') goes to `text`, and the stream moves past the line where the read
+// failed (but to a keyword outside the table that begins a later line), so that a reader may go on with the
+// records after it. 0 when no record stands there: the section ends, or (a section of text records) its
+// records end at a line that begins with a keyword outside the table, where the stream then stands; `text`
+// is then "". 0 also for a binary file and an absent keyword.
 int RmfSkipUnreadLine(int64_t handle, int code, char *text, size_t capacity);
 // After the line reads of the records of keyword `code` of an ASCII file: the next line of its section that
 // holds data (blank lines and comments are skipped), up to the next keyword of the table, whatever it holds.
@@ -111,9 +121,10 @@ int RmfSkipLineAfterRecords(int64_t handle, int code, char *text, size_t capacit
 // none, so that RmfSkipLineAfterRecords gives the lines there: 1, or 0 when the file has no such section.
 int RmfSeekEmptySection(int64_t handle, int code);
 // The keywords outside the table that the scan found after the records of the last section of keyword
-// `code` of an ASCII file, up to the next keyword of the table, each once, in file order (see
-// rmf_unknown_keywords.h); none when its records do not end with a text.
-std::vector<RmfUnknownKeyword> RmfKeywordsAfterRecords(int64_t handle, int code);
+// `code` of an ASCII file, up to the next keyword of the table, the first RMF_UNKNOWN_KEYWORDS_NAMED each
+// once with the lines of their blocks there, in file order (see rmf_unknown_keywords.h), and in `more` (may
+// be null) the blocks of the others; none when its records do not end with a text.
+std::vector<RmfUnknownKeyword> RmfKeywordsAfterRecords(int64_t handle, int code, int64_t *more = nullptr);
 // Writes a section header. Solution keywords take two further arguments, NbrTyp (int) and the field types
 // (const int*), and "hr" keywords two more, the degree (int) and nbrNod (int). A single-line keyword always
 // has one line, whatever `count` says. 1 on success, 0 for a code outside 1..227 or a failed write.

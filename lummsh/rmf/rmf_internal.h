@@ -29,9 +29,13 @@ struct RmfSection {
   // caller's line transfers use.
   int realWidth = 64;
   // ASCII, a section whose records end with a text: where its records end as the scan found it (-1 when no
-  // word after them asked), and the keywords outside the table after them (entries of unknownKeywords).
+  // word after them asked), whether its count's line ends with a line feed, and the keywords outside the
+  // table after them up to the next keyword of the table, the first RMF_UNKNOWN_KEYWORDS_NAMED each once with
+  // the lines of their blocks there, and the blocks of the others.
   int64_t recordsEnd = -1;
-  std::vector<size_t> keywordsAfter;
+  bool lineFeeds = false;
+  std::vector<RmfUnknownKeyword> keywordsAfter;
+  int64_t moreKeywordsAfter = 0;
 };
 
 struct RmfKeywordInfo {
@@ -84,7 +88,10 @@ struct RmfFile {
   int64_t refusedLine = 0;
   std::string refusedToken;
   RmfKeywordInfo keywords[RmfNbrKwd];
-  std::vector<RmfUnknownKeyword> unknownKeywords; // met by the scan of a file read
+  // Met by the scan of a file read: the first RMF_UNKNOWN_KEYWORDS_NAMED keywords outside the table, and the
+  // sections of the others that hold anything.
+  std::vector<RmfUnknownKeyword> unknownKeywords;
+  int64_t moreUnknownKeywords = 0;
   RmfLineCursor lineCursor;
   int64_t lineReadStart = 0; // in an ASCII file, where the last line read began
   RmfStream stream;

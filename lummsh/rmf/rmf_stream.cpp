@@ -89,6 +89,9 @@ void releaseMappingSlot(int k) {
 }
 
 constexpr size_t WINDOW = size_t(1) << 20;
+// The first read after a seek out of the window: a scan that looks at a few bytes here and there reads no
+// more; the reads double while the stream goes on from there, up to the window.
+constexpr size_t SEEK_READ = size_t(1) << 12;
 constexpr size_t NUMBER_WINDOW = RMF_NUMBER_WINDOW;
 
 bool isSpace(char c) {
@@ -240,6 +243,7 @@ bool RmfStream::seek(int64_t position) {
   } else {
     bufferStart_ = position;
     pos_ = end_ = 0;
+    readAhead_ = SEEK_READ;
   }
   eof_ = false;
   lineStart_ = position == 0;
@@ -257,14 +261,15 @@ bool RmfStream::fill(size_t wanted) {
   }
   if (buffer_.size() < wanted) buffer_.resize(wanted);
   while (end_ < buffer_.size()) {
-    ssize_t got =
-        pread(fd_, buffer_.data() + end_, buffer_.size() - end_, bufferStart_ + static_cast<int64_t>(end_));
+    const size_t ask = std::min(buffer_.size() - end_, std::max(readAhead_, wanted));
+    ssize_t got = pread(fd_, buffer_.data() + end_, ask, bufferStart_ + static_cast<int64_t>(end_));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       eof_ = true;
       break;
     }
     end_ += static_cast<size_t>(got);
+    readAhead_ = std::min(2 * readAhead_, WINDOW);
     if (end_ - pos_ >= wanted) break;
   }
   return end_ - pos_ >= wanted;

@@ -9,7 +9,8 @@
 // link.
 //
 // Reading keeps a window of the file in memory, so that ASCII numbers are parsed in place (std::from_chars)
-// and binary words come without a system call each; large reads bypass the window. An ASCII file may also
+// and binary words come without a system call each; large reads bypass the window, and a seek out of the
+// window reads a few kilobytes first, more as the reads go on from there. An ASCII file may also
 // be mapped whole (`mapped`), for the scan and the block reads of rmf_ascii.h. Writing gathers output
 // in a buffer of any size (a line longer than the buffer is written whole), and `patch` rewrites bytes
 // already written (the next-section positions of binary files). Every operation reports failure by its
@@ -127,6 +128,7 @@ private:
   std::vector<char> buffer_;
   int64_t bufferStart_ = 0; // file offset of buffer_[0]
   size_t pos_ = 0, end_ = 0;
+  size_t readAhead_ = size_t(1) << 20; // the bytes a refill asks for (see fill)
   bool eof_ = false;
   bool lineStart_ = true;
   int64_t numberStart_ = 0;

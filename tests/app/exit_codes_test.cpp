@@ -435,6 +435,15 @@ TEST_F(ToolOutputs, RefusedRunsWriteNothingAndFinishedRunsWriteEveryOutput) {
       {"-convert with an argument that begins with a dash", "-convert -in wing.cgns -5.cgns", 0,
        "  %% WARNING: -5.cgns is not read: it begins with '-' and is no option of -convert \n",
        {"wing.meshb", "wing.solb"}},
+      // An argument that would not show on one line as itself is named quoted.
+      {"-convert with an empty argument, a blank one and one holding a line end",
+       "-convert -in wing.cgns '' ' ' 'foo\nbar'", 0,
+       "  %% WARNING: \"\" is not read: the inputs of -convert are named xxx.cgns \n"
+       "  %% WARNING: \" \" is not read: the inputs of -convert are named xxx.cgns \n"
+       "  %% WARNING: \"foo\\nbar\" is not read: the inputs of -convert are named xxx.cgns \n",
+       {"wing.meshb", "wing.solb"}},
+      {"-convert of an input whose name holds a line end", "-convert -in 'a\nb.cgns'", 1,
+       "  ERROR: 1 of 1 inputs could not be converted: \"a\\nb.cgns\" \n", {}},
       {"-convert with no input, an argument named", "-convert -in foo.mesh -ascii", 1,
        "  %% WARNING: foo.mesh is not read: the inputs of -convert are named xxx.cgns \n"
        "  ERROR: no input named xxx.cgns: nothing converted \n", {}},

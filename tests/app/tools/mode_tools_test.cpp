@@ -143,19 +143,23 @@ TEST_F(ModeTools, ConvertNamesTheKeywordsOutsideTheTable) {
 // A file may hold a keyword outside the table on every line: the first 20 are named, the others counted in
 // one line, so that a list of words does not flood the output.
 TEST_F(ModeTools, ConvertCountsTheKeywordsOutsideTheTableBeyondTwenty) {
-  std::ofstream words(path("words.cgns.mesh"));
-  words << "MeshVersionFormatted 2\nDimension 3\nVertices\n4\n0 0 0 0\n1 0 0 0\n0 1 0 0\n0 0 1 0\n"
-           "Tetrahedra\n1\n1 2 3 4 1\n";
-  for (int i = 1; i <= 25; i++) words << "Word" << i << "\n";
-  words << "End\n";
-  words.close();
-  ToolResult r = runTool(convert, {"-convert", "-in", "words.cgns"});
-  EXPECT_EQ(r.code, 0) << r.output;
-  EXPECT_NE(r.output.find("  %% Word19: not kept\n  %% Word20: not kept\n"
-                          "  %% 5 more keywords outside the table: not kept\n  lum_OpenSolution"),
-            std::string::npos)
-      << r.output;
-  EXPECT_EQ(r.output.find("Word21"), std::string::npos) << r.output;
+  const std::pair<int, const char *> lists[] = {{25, "5 more keywords"}, {21, "1 more keyword"}};
+  for (const auto &[count, more] : lists) {
+    SCOPED_TRACE(count);
+    std::ofstream words(path("words.cgns.mesh"));
+    words << "MeshVersionFormatted 2\nDimension 3\nVertices\n4\n0 0 0 0\n1 0 0 0\n0 1 0 0\n0 0 1 0\n"
+             "Tetrahedra\n1\n1 2 3 4 1\n";
+    for (int i = 1; i <= count; i++) words << "Word" << i << "\n";
+    words << "End\n";
+    words.close();
+    ToolResult r = runTool(convert, {"-convert", "-in", "words.cgns"});
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("  %% Word19: not kept\n  %% Word20: not kept\n  %% " + std::string(more) +
+                            " outside the table: not kept\n  lum_OpenSolution"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Word21"), std::string::npos) << r.output;
+  }
 }
 
 TEST_F(ModeTools, ConvertOfAnUnreadableInputWritesNothingAndFails) {

@@ -97,13 +97,14 @@ TEST(SolutionReader, ReadsFieldsWithTimeIterationAndNames) {
   EXPECT_EQ(stress->values[5], 7);
 }
 
-// A ReferenceStrings line that does not read as a record (the end of a name cut at a lone carriage return in
-// a file of LF lines, a word where the index belongs, an index with text glued to it) is named in a warning
-// and skipped, and the records after it name their fields; records that the section does not hold, records
-// naming a field the file does not hold, and every line after the count's records are named too, the
-// keywords outside the table there once each. None is lost in silence, in a file mapped or read through the
-// stream; comment lines, which hold no record, are passed over without a warning; a warning that the file may
-// give once per line is given five times, the others counted.
+// A ReferenceStrings line that begins with a number is a record: one that does not read (a word where the
+// index belongs, an index with text glued to it) is named in a warning, skipped and counted, and the records
+// after it name their fields; the end of a name cut at a lone carriage return in a file of LF lines is named
+// and skipped. A line that begins with a word ends the records: records that the section does not hold,
+// records naming a field the file does not hold, and every line after the records are named too, the
+// keywords outside the table there once each with their lines there, the first 20. None is lost in silence,
+// in a file mapped or read through the stream; comment lines, which hold no record, are passed over without
+// a warning; a warning that the file may give once per line is given five times, the others counted.
 TEST(SolutionReader, ReferenceStringsThatDoNotReadAreNamedAndTheOthersRead) {
   ScratchDir dir;
   const std::string name = dir / "n.sol";
@@ -132,8 +133,7 @@ TEST(SolutionReader, ReferenceStringsThatDoNotReadAreNamedAndTheOthersRead) {
       {"the last name cut at a lone CR", "2\n62 1 a\n62 2 tem\rperature\n", "a", "tem",
        warning + "the line \"perature\" follows the last record and is not read\n"},
       {"a word where the index belongs", "3\n62 1 a\n62 x b\n62 2 c\n", "a", "c",
-       warning + "the line \"62 x b\" does not read as a record and is skipped\n" + warning +
-           "record 3 does not read\n"},
+       warning + "the line \"62 x b\" does not read as a record and is skipped\n"},
       {"fewer records than the count", "4\n62 1 a\n62 2 b\n", "a", "b",
        warning + "records 3 to 4 do not read\n"},
       {"comment lines between the records and after the last",
@@ -169,12 +169,55 @@ TEST(SolutionReader, ReferenceStringsThatDoNotReadAreNamedAndTheOthersRead) {
        "1\n62 1 a\n62 2 x\n62 3 x\n62 4 x\n62 5 x\n62 6 x\n62 7 x\n62 8 x\n62 9 x\n", "a", "",
        repeatedLines("follows the last record and is not read", 2, 6) + warning +
            "3 more lines follow the last record and are not read\n"},
-      {"many lines that do not read", "2\n62 1 a\n" + repeat("x y z\n", 7) + "62 2 b\n", "a", "b",
-       repeat(warning + "the line \"x y z\" does not read as a record and is skipped\n", 5) + warning +
+      {"many lines that begin with a word", "2\n62 1 a\n" + repeat("x y z\n", 7) + "62 2 b\n", "a", "",
+       warning + "record 2 does not read\n" + warning +
+           "the keyword x follows the last record and is not read\n"},
+      {"many records that do not read", "9\n62 1 a\n" + repeat("62 x z\n", 7) + "62 2 b\n", "a", "b",
+       repeat(warning + "the line \"62 x z\" does not read as a record and is skipped\n", 5) + warning +
            "2 more lines do not read as records and are skipped\n"},
-      {"an index with text glued to it", "2\n62 1x temp\n62 1 a\n62 2.0 b\n62 2 c\n", "a", "c",
+      {"six records that do not read", "8\n62 1 a\n" + repeat("62 x z\n", 6) + "62 2 b\n", "a", "b",
+       repeat(warning + "the line \"62 x z\" does not read as a record and is skipped\n", 5) + warning +
+           "1 more line does not read as a record and is skipped\n"},
+      {"an index with text glued to it", "2\n62 1x temp\n62 1 a\n62 2.0 b\n62 2 c\n", "a", "",
        warning + "the line \"62 1x temp\" does not read as a record and is skipped\n" + warning +
-           "the line \"62 2.0 b\" does not read as a record and is skipped\n"},
+           "the line \"62 2.0 b\" follows the last record and is not read\n" + warning +
+           "the line \"62 2 c\" follows the last record and is not read\n"},
+      {"six lines after the last record", "1\n62 1 a\n" + repeat("62 2 x\n", 6), "a", "",
+       repeat(warning + "the line \"62 2 x\" follows the last record and is not read\n", 5) + warning +
+           "1 more line follows the last record and is not read\n"},
+      // A record that does not read counts against the count: a word after it begins a keyword.
+      {"a record that does not read, then a block", "1\n62 1x temp\nSubDomainFromMesh\n2\n1 2 3\n4 5 6\n", "",
+       "",
+       warning + "the line \"62 1x temp\" does not read as a record and is skipped\n" + warning +
+           "the keyword SubDomainFromMesh and its 2 lines follow the last record and are not read\n"},
+      {"a line that begins with a word where records are still to come", "3\n62 1 a\nFooKw\n62 2 b\n", "a",
+       "",
+       warning + "records 2 to 3 do not read\n" + warning +
+           "the keyword FooKw follows the last record and is not read\n"},
+      {"a keyword where the first record should be", "2\nFooKw 1\n62 2 b\n", "", "",
+       warning + "records 1 to 2 do not read\n" + warning +
+           "the keyword FooKw and its 1 line follow a count of 2 and are not read\n"},
+      // A message counts the lines it speaks of: those of the block after the records, not the keyword's
+      // lines in the whole file.
+      {"a keyword after the records that the file repeats",
+       "1\n62 1 a\nSubDomainFromMesh 2\n1\n2\nTime\n1\nSubDomainFromMesh 3\n1\n2\n3\n", "a", "",
+       warning + "the keyword SubDomainFromMesh and its 2 lines follow the last record and are not read\n"},
+      // Of the keywords after the records, the first 20 are named and the others counted.
+      {"a different word on every line after the records",
+       "1\n62 1 a\n" +
+           [] {
+             std::string words;
+             for (int k = 1; k <= 21; k++) words += "w" + std::to_string(k) + "\n";
+             return words;
+           }(),
+       "a", "",
+       [&] {
+         std::string named;
+         for (int k = 1; k <= 20; k++)
+           named +=
+               warning + "the keyword w" + std::to_string(k) + " follows the last record and is not read\n";
+         return named + warning + "1 more keyword follows the last record and is not read\n";
+       }()},
       {"a record naming a field beyond the count", "2\n62 1 a\n62 3 pres\n", "a", "",
        warning +
            "the record \"62 3 pres\" names field 3 of SolAtVertices, which has 2 fields: the name is not "

@@ -233,6 +233,7 @@ std::string unknownKeywords(const std::string &name) {
     out += (keyword.text.empty() ? std::to_string(keyword.code) + " " + std::to_string(keyword.bytes)
                                  : keyword.text + " " + std::to_string(keyword.lines)) +
            "\n";
+  if (const int64_t more = RmfGetMoreUnknownKeywords(h)) out += "and " + std::to_string(more) + " more\n";
   RmfCloseFile(h);
   return out;
 }
@@ -240,8 +241,10 @@ std::string unknownKeywords(const std::string &name) {
 // The scan records each keyword outside the table once, with the lines its sections count (ASCII: -1 where
 // a section gives no count, or a count that its lines do not match) or the bytes of its sections (binary),
 // wherever it stands but among the records of the section before it, counted as they are read whatever
-// lines they take, or the lines of a block before it; the sections of the table are found as before. The
-// mapped scan and the stream's agree, on every line end.
+// lines they take, or the lines of a block before it; the first 20 are named, the sections of the others
+// counted. A line of reference names that begins with a word ends their records, whatever the count says;
+// one that begins with a number is a record, read or not. The sections of the table are found as before.
+// The mapped scan and the stream's agree, on every line end.
 TEST(KeywordFile, KeywordsOutsideTheTableAreRecordedOnceWithWhatTheyHold) {
   ScratchDir dir;
   const std::string header = "MeshVersionFormatted 1\nDimension 2\n";
@@ -250,6 +253,11 @@ TEST(KeywordFile, KeywordsOutsideTheTableAreRecordedOnceWithWhatTheyHold) {
     const char *what;
     std::string text;
     std::string unknown;
+  };
+  auto times = [](const std::string &text, int count) {
+    std::string out;
+    for (int k = 0; k < count; k++) out += text;
+    return out;
   };
   const Case cases[] = {
       {"a 2-D mesher's geometry links",
@@ -302,15 +310,54 @@ TEST(KeywordFile, KeywordsOutsideTheTableAreRecordedOnceWithWhatTheyHold) {
       {"reference names in lone-CR lines after a line feed, then a keyword",
        header + square + "ReferenceStrings\n2\n62 1 a\r62 2 b\rSubDomainFromMesh\r1\r1 2 3\rEnd\r",
        "SubDomainFromMesh 1\n"},
-      {"reference names on the keyword's line and across lines, lines that are no record",
+      {"reference names on the keyword's line and across lines, a word where the third should be",
        header + square +
            "ReferenceStrings 3 62 1 a\n62\n2 b\nVertexOnGeometricVertex 1\n62 1x c\n62 3 "
            "c\nFooKw\n1\n5\nEnd\n",
-       "FooKw 1\n"},
+       "VertexOnGeometricVertex -1\nFooKw 1\n"},
+      // A line that begins with a number is a record, whether it reads or not; one that begins with a word is
+      // none, and a keyword.
+      {"reference names whose record does not read, then a block",
+       header + square + "ReferenceStrings\n1\n62 1x temp\nSubDomainFromMesh\n2\n1 2 3\n4 5 6\nEnd\n",
+       "SubDomainFromMesh 2\n"},
+      {"reference names whose index is a word, then a block",
+       header + square + "ReferenceStrings\n1\n62 x b\nSubDomainFromMesh\n2\n1 2 3\n4 5 6\nEnd\n",
+       "SubDomainFromMesh 2\n"},
+      {"reference names whose index is a real, then a block",
+       header + square + "ReferenceStrings\n1\n62 1.0 temp\nSubDomainFromMesh\n2\n1 2 3\n4 5 6\nEnd\n",
+       "SubDomainFromMesh 2\n"},
+      {"reference names whose line begins with a word, then a block",
+       header + square + "ReferenceStrings\n1\nwall 2\nSubDomainFromMesh\n2\n1 2 3\n4 5 6\nEnd\n",
+       "wall -1\nSubDomainFromMesh 2\n"},
+      {"fewer reference names than the count, then a keyword",
+       header + square + "ReferenceStrings\n3\n62 1 a\nFooKw\n1\n5\nEnd\n", "FooKw 1\n"},
+      {"a record over two lines whose second begins with a word",
+       header + square + "ReferenceStrings\n2\n62 1 a\n62\nFooKw\n1\n5\nEnd\n", "FooKw 1\n"},
+      {"keywords between the version and the dimension",
+       "MeshVersionFormatted 1\nFooKw\n1\n5\nBar\nDimension 2\n" + square + "End\n", "FooKw 1\nBar -1\n"},
+      {"a comment glued to a keyword", header + square + "FooKw#c\nBar# c\n1\n5\nEnd\n",
+       "FooKw -1\nBar -1\n"},
+      {"words with letters beyond ASCII",
+       header + square + "Temp\xC3\xA9rature\n1\n5\n\xC3\x89tiquette\nEnd\n",
+       "Temp\xC3\xA9rature 1\n\xC3\x89tiquette -1\n"},
+      {"a keyword of 101 characters beyond ASCII", header + square + "K" + times("\xC3\xA9", 100) + "\nEnd\n",
+       "K" + times("\xC3\xA9", 99) + "... -1\n"},
       {"a word right after ReferenceStrings 0", header + square + "ReferenceStrings\n0\npressure\nEnd\n",
        "pressure -1\n"},
       {"a keyword of 101 characters", header + square + std::string(101, 'K') + "\n1\n5\nEnd\n",
        std::string(100, 'K') + "... 1\n"},
+      {"more than 20 keywords, two of them met again",
+       header + square +
+           [] {
+             std::string words;
+             for (int k = 1; k <= 25; k++) words += "Word" + std::to_string(k) + (k == 3 ? " 1\n5\n" : "\n");
+             return words + "Word3\nWord24\nEnd\n";
+           }(),
+       [] {
+         std::string named;
+         for (int k = 1; k <= 20; k++) named += "Word" + std::to_string(k) + " -1\n";
+         return named + "and 6 more\n";
+       }()},
   };
   // Every line end: LF as written, CRLF, lone CR, and a mix of the three where the text holds no lone CR of
   // its own and no text records (in these, a lone CR before a line feed cuts a name).
