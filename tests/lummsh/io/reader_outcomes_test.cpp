@@ -426,6 +426,11 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
         cases.push_back({"field type " + f.number + layout, solution,
                          withLineEnds(solutionText("1", f.number, packed), lineEnd), unreadSolution, ""});
       }
+      // An integer written with its plus sign reads as the integer, in every place.
+      cases.push_back(
+          {"signed integers" + layout, mesh, withLineEnds(meshText("+2", "+4", "+1", packed), lineEnd), "", ""});
+      cases.push_back({"signed field count and type" + layout, solution,
+                       withLineEnds(solutionText("+1", "+1", packed), lineEnd), "", ""});
     }
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
