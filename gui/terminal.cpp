@@ -3,9 +3,7 @@
 #include "lummsh/core/core.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QCursor>
-#include <QEventLoop>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -44,8 +42,8 @@ void LumTerm::waitBegins(const char *text) {
   appendText(text);
   if (!busy) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   busy = true;
+  // The pane's window is painted and sent to the display here and now, as the cursor is.
   viewport()->repaint();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void LumTerm::waitEnded() {

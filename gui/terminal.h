@@ -23,8 +23,9 @@ public:
   explicit LumTerm(QWidget *parent = nullptr);
   // The viewer's lines: appended in a fixed-pitch font of pixel size 13.
   void appendText(const char *text) override;
-  // Appends `text` and shows it before the window blocks (the pane repainted, pending events processed
-  // but the user's input), and the busy cursor over the application until waitEnded().
+  // Appends `text` and shows it before the window blocks, and the busy cursor over the application until
+  // waitEnded(). The pane is painted at once and the cursor set without the event loop: a timer or a queued
+  // call run now (a step of the solutions player) would change what the window shows while its write waits.
   void waitBegins(const char *text) override;
   void waitEnded() override;
   // true: the user may enlarge the pane up to the screen height; false: the height is fixed again.

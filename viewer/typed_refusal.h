@@ -25,6 +25,7 @@ public:
   virtual void appendText(const char *text) = 0;
   // A wait that blocks the window begins (a write waiting for a folder that another process locked): the
   // pane shows `text` at once, before the wait, and the window shows that it is busy until waitEnded().
+  // Nothing else runs meanwhile: no timer, no queued call, nothing that changes what the window shows.
   virtual void waitBegins(const char *text) { appendText(text); }
   virtual void waitEnded() {}
   // True the first time `line` is refused since the last new typing; false when it was said already.

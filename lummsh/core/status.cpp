@@ -66,6 +66,25 @@ void lum_Printf(const char *format, ...) {
   fflush(stdout);
 }
 
+void lum_Appendv(std::string &text, const char *format, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  const int length = vsnprintf(nullptr, 0, format, again);
+  va_end(again);
+  if (length > 0) {
+    std::vector<char> buffer(static_cast<size_t>(length) + 1);
+    vsnprintf(buffer.data(), buffer.size(), format, args);
+    text.append(buffer.data(), static_cast<size_t>(length));
+  }
+}
+
+void lum_Appendf(std::string &text, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  lum_Appendv(text, format, args);
+  va_end(args);
+}
+
 void lum_ErrPrintf(const char *format, ...) {
   va_list args;
   va_start(args, format);

@@ -50,3 +50,8 @@ bool lum_NameMissing(int error);
 // Console output of the mesh side goes through these two, so that it can be captured and compared.
 void lum_Printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void lum_ErrPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// The text lum_Printf would print, appended to `text` (which grows as needed) for later: lines that are said
+// only once what they tell has happened.
+void lum_Appendf(std::string &text, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// The same with the arguments of a variadic caller; `args` is used up.
+void lum_Appendv(std::string &text, const char *format, va_list args);

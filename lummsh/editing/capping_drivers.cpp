@@ -59,9 +59,12 @@ int capAndWrite(LumObject *obj, const char *outName, int connected, const Sectio
     }
   LumOutputGroup own;
   LumOutputGroup &group = outputs ? *outputs : own;
-  // A mesh that cannot be written is not followed by its solution; either failure is the result.
+  // A mesh that cannot be written is not followed by its solution; either failure is the result. What the
+  // files hold is said with the lines that say them written, by the commit that writes them.
   if (WriteEditedMesh(R, outName, &group) != LUM_SUCCESS) return LUM_FAILURE;
-  lum_PrintMeshInfo(R, &status);
+  std::string written;
+  lum_AppendMeshInfo(R, &written, &status);
+  group.sayOnceWritten(written);
   if (R->Ver.sol) {
     const std::string solName = CappingSolutionName(outName), staged = group.stage(solName);
     const int rc = staged.empty() ? LUM_FAILURE : lum_WriteSolutionLibRmfio(R, staged.c_str(), -1, &status);
@@ -71,8 +74,9 @@ int capAndWrite(LumObject *obj, const char *outName, int connected, const Sectio
                    group.withTargetNames(status.message).c_str());
       return LUM_FAILURE;
     }
-    lum_Printf("  %%%% Solution written in %s\n", solName.c_str());
-    lum_PrintSolutionInfo(R, &status);
+    written = "  %% Solution written in " + solName + "\n";
+    lum_AppendSolutionInfo(R, &written, &status);
+    group.sayOnceWritten(written);
   }
   return outputs || own.commit() ? LUM_SUCCESS : LUM_FAILURE;
 }

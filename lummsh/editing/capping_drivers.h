@@ -8,7 +8,9 @@
 //
 // The mesh and its solution appear together or not at all: they are staged in `outputs` when it is given
 // (the caller commits it with its other files, see output_group.h), else in a group of their own committed
-// when both are written.
+// when both are written. The lines that say them written ("  %% Mesh written in <name>", the mesh's counts,
+// the same for the solution) are printed by that commit once both took their names, never for files that a
+// failed commit or a failed write left unwritten.
 #pragma once
 
 #include "lummsh/object/mesh_object.h"

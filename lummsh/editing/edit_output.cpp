@@ -14,8 +14,10 @@ int WriteEditedMesh(LumObject *object, const char *outName, LumOutputGroup *outp
   if (rc != LUM_SUCCESS)
     lum_Printf(" lum_WriteMeshLibRmfio failed error %3d : %s\n", rc,
                outputs ? outputs->withTargetNames(status.message).c_str() : status.message);
+  else if (outputs)
+    outputs->sayOnceWritten(std::string("  %% Mesh written in ") + outName + "\n");
   else
-    lum_Printf("  %%%% Mesh written in %s\n", outputs ? outName : status.detail);
+    lum_Printf("  %%%% Mesh written in %s\n", status.detail);
   return rc;
 }
 

@@ -490,13 +490,16 @@ bool LumOutputGroup::commit() {
   }
   for (const Replaced &r : replaced)
     if (!r.backup.empty()) unlink(r.backup.c_str());
+  const std::string writtenText = std::move(onceWritten_);
   // The staged names that were never written are removed.
   discard();
   report_ = waited;
+  lum_Printf("%s", writtenText.c_str());
   return true;
 }
 
 void LumOutputGroup::discard() {
   for (const Staged &s : staged_) unlink(s.staging.c_str());
   staged_.clear();
+  onceWritten_.clear();
 }

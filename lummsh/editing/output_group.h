@@ -116,6 +116,10 @@ public:
   // spent, the commit removes every staged file and is false after "  ERROR: folder <folder> is still locked
   // by another process after 10 s: nothing written \n".
   bool commit();
+  // `text` (what a writer says once its file is written: "  %% Mesh written in <target>" and the lines that
+  // follow it) is printed by the next commit once every file took its name, after what it said of the locks,
+  // and never by a commit that writes nothing or a group given up. Texts given in turn are printed in turn.
+  void sayOnceWritten(const std::string &text) { onceWritten_ += text; }
   // For a window to show in its pane: after a commit that wrote its files, the lines it printed about the
   // folders it waited for; after one that wrote nothing, every line it printed about its folders' locks
   // (those it waited for, those it could not lock) and why (the error; a target that could not be
@@ -178,5 +182,6 @@ private:
   LockWait ownLockWait_;
   LockWait *lockWait_ = &ownLockWait_;
   std::string report_;
+  std::string onceWritten_; // printed by a commit that wrote its files
   std::function<void(CommitStep, const std::string &)> commitHook_;
 };

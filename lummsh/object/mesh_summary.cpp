@@ -138,31 +138,42 @@ std::string lum_HandledKindsRefusal(const LumObject *object, std::initializer_li
          " \n";
 }
 
-int lum_PrintMeshInfo(LumObject *object, LumStatus *status) {
+int lum_AppendMeshInfo(LumObject *object, std::string *text, LumStatus *status) {
   return lum_Guard(status, [&] {
     if (!object) return lum_ReportNullObject(status);
     if (!status) return lum_ReportNullStatus();
-    lum_Printf("  Dimension %d  \n", object->dim);
+    if (!text) {
+      lum_SetStatus(status, "NULL (text)   parameter on input\n");
+      return LUM_FAILURE;
+    }
+    lum_Appendf(*text, "  Dimension %d  \n", object->dim);
     if (object->dim == 0) return LUM_FAILURE;
-    auto printCount = [](const char *label, int n) {
+    auto countLine = [text](const char *label, int n) {
       if (n <= 0) return;
       char *count = lum_FormatInteger(n);
-      lum_Printf("  Number Of %-19s%s \n", label, count ? count : "");
+      lum_Appendf(*text, "  Number Of %-19s%s \n", label, count ? count : "");
       free(count);
     };
     for (EntTyp typ : countLines) {
       int n = 0;
       lum_GetNumberOfEntities(object, typ, &n, status);
-      printCount(typ == LUM_TYP_NOR ? "Normals" : lum_KindOfTyp(typ)->summaryLabel, n);
+      countLine(typ == LUM_TYP_NOR ? "Normals" : lum_KindOfTyp(typ)->summaryLabel, n);
     }
     if (const RmfPolygonTables *polygons = object->polygons) {
-      printCount("Boundary-Polygons", polygons->NmbBndHdr);
-      printCount("Inner-Polygons", polygons->NmbInrHdr);
-      printCount("Polyhedra", polygons->NmbVolHdr);
+      countLine("Boundary-Polygons", polygons->NmbBndHdr);
+      countLine("Inner-Polygons", polygons->NmbInrHdr);
+      countLine("Polyhedra", polygons->NmbVolHdr);
     }
-    lum_Printf("\n");
+    *text += "\n";
     return LUM_SUCCESS;
   });
+}
+
+int lum_PrintMeshInfo(LumObject *object, LumStatus *status) {
+  std::string text;
+  const int rc = lum_AppendMeshInfo(object, &text, status);
+  lum_Printf("%s", text.c_str());
+  return rc;
 }
 
 char *lum_FormatInteger(int n) {

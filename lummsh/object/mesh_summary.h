@@ -16,6 +16,8 @@ int lum_GetBoundingBox(LumObject *object, double bbox[6], LumStatus *status);
 int lum_GetSurfaceBoundingBox(LumObject *object, double bbox[6], int fromParameterFile, LumStatus *status);
 // The dimension and the count of every kind the object holds; 2 for an object without a mesh.
 int lum_PrintMeshInfo(LumObject *object, LumStatus *status);
+// The lines that lum_PrintMeshInfo prints, appended to *text instead.
+int lum_AppendMeshInfo(LumObject *object, std::string *text, LumStatus *status);
 // The refusal of an operation that handles only the `handled` element kinds, for a mesh that holds none of
 // them: "  ERROR: nothing to do: this tool handles only[ (degree 1)] <their labels><handledMore> \n" and
 // "  The mesh has <the kinds it holds, or no element><meshMore> \n". "" when the mesh holds one of them.

@@ -134,21 +134,32 @@ int lum_reallocSolutionByTyp(LumObject *object, SolTyp sol, int n, int nbrEnt, i
   return result;
 }
 
-int lum_PrintSolutionInfo(LumObject *object, LumStatus *status) {
+int lum_AppendSolutionInfo(LumObject *object, std::string *text, LumStatus *status) {
   if (!object) return lum_ReportNullObject(status);
   if (!status) return lum_ReportNullStatus();
-  if (object->time > 0.0) lum_Printf("  Time:      %12lg\n", object->time);
-  if (object->iteration > 0) lum_Printf("  Iteration: %12d\n", object->iteration);
+  if (!text) {
+    lum_SetStatus(status, "NULL (text)   parameter on input\n");
+    return LUM_FAILURE;
+  }
+  if (object->time > 0.0) lum_Appendf(*text, "  Time:      %12lg\n", object->time);
+  if (object->iteration > 0) lum_Appendf(*text, "  Iteration: %12d\n", object->iteration);
   bool printed = false;
   if (object->Ver.sol) {
-    lum_Printf("  Isoparametric SolAtVertices\n");
+    *text += "  Isoparametric SolAtVertices\n";
     printed = true;
   }
   forEachElementList(object, [&](const LumSolution *list, const char *name) {
     if (!list) return;
-    lum_Printf("  Degree of %-22s%12d \n", name, list->degree);
+    lum_Appendf(*text, "  Degree of %-22s%12d \n", name, list->degree);
     printed = true;
   });
-  if (printed) lum_Printf("\n");
+  if (printed) *text += "\n";
   return LUM_SUCCESS;
+}
+
+int lum_PrintSolutionInfo(LumObject *object, LumStatus *status) {
+  std::string text;
+  const int rc = lum_AppendSolutionInfo(object, &text, status);
+  lum_Printf("%s", text.c_str());
+  return rc;
 }

@@ -8,6 +8,8 @@
 
 #include "lummsh/object/mesh_object.h"
 
+#include <string>
+
 // The largest degree of a record of the 28 element lists; 0 without element fields.
 int lum_GetMaxSolutionDegree(LumObject *object);
 int lum_GetNumberOfVertexSolutions(LumObject *object);
@@ -34,3 +36,5 @@ int lum_reallocSolutionByTyp(LumObject *object, SolTyp sol, int n, int nbrEnt, i
 // Prints time, iteration and the degree of each element list that holds fields; 2 for a null object or
 // status.
 int lum_PrintSolutionInfo(LumObject *object, LumStatus *status);
+// The lines that lum_PrintSolutionInfo prints, appended to *text instead.
+int lum_AppendSolutionInfo(LumObject *object, std::string *text, LumStatus *status);

@@ -317,8 +317,8 @@ TEST_F(GuiTest, CappingMeshIsWrittenWithItsSolution) {
 
 // A capping whose folder another process holds locked (here the test, as `flock dir sleep 600` would) says in
 // the terminal pane what standard output says: the wait for the folder, as it begins, under the busy cursor,
-// and, when the lock is held past the wait, why nothing was written. A lock let go during the wait leaves the
-// files written and the wait said.
+// and, when the lock is held past the wait, why nothing was written, with no line that says a file written.
+// A lock let go during the wait leaves the files written and the wait said, then the files said written.
 TEST_F(GuiTest, ACappingIntoALockedFolderSaysWhyInThePane) {
   QTemporaryDir folder;
   const QString mesh = writeText(folder, "tet.mesh", TetrahedronMesh);
@@ -350,6 +350,14 @@ TEST_F(GuiTest, ACappingIntoALockedFolderSaysWhyInThePane) {
     expectSaidInPane(out, pane, row.lines);
     expectWaitShownAsItBegins(seen, pane, waiting);
     EXPECT_EQ(pane.contains("ERROR"), !row.letGo) << pane.toStdString();
+    EXPECT_FALSE(pane.contains("written in")) << pane.toStdString();
+    for (const char *file : {"  %% Mesh written in ", "  %% Solution written in "}) {
+      const size_t said = out.find(file);
+      EXPECT_EQ(said != std::string::npos, row.letGo) << out;
+      if (said != std::string::npos) {
+        EXPECT_GT(said, out.find(waiting)) << out;
+      }
+    }
     EXPECT_EQ(QFileInfo::exists(folder.filePath("cap.meshb")), row.letGo);
     EXPECT_EQ(QFileInfo::exists(folder.filePath("cap.solb")), row.letGo);
   }

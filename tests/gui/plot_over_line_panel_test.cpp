@@ -12,8 +12,13 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QVector4D>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using guitest::console;
@@ -343,6 +348,82 @@ TEST_F(PlotOverLineTest, ALockedFolderIsSaidInTheTerminalPane) {
     EXPECT_EQ(QFile::exists(folder.filePath("plotline.dat")), row.letGo);
     EXPECT_EQ(QFile::exists(folder.filePath("edges.mesh")), row.letGo);
   }
+}
+
+// Nothing that changes what the window shows runs while one of its writes waits for a folder that another
+// process holds locked (here the test, as `flock . sleep 6` would): not a step of the playing solutions
+// player whose time came as the write began, nor a call queued before it. Both run once the write is done;
+// the wait is said at once all the same, under the busy cursor. For each write (plot over line, the capping)
+// and each change, the window shows after the write the solution it showed at the click.
+TEST_F(PlotOverLineTest, NothingChangesWhatIsShownWhileAWriteWaits) {
+  guitest::writeText(folder, "m2.sol",
+                     "MeshVersionFormatted 2\nDimension 3\nSolAtVertices\n5\n1 1\n10\n11\n12\n13\n14\nEnd\n");
+  const QByteArray names = (folder.filePath("m.sol") + "\n" + folder.filePath("m2.sol") + "\n").toUtf8();
+  const QString list = guitest::writeText(folder, "list.txt", (names + names).constData());
+  console([&] {
+    w->allSolsPanel->allSolsLoadList(list);
+    w->allSolsPanel->setallSolsInterval(1); // 50 ms
+  });
+  w->viewer->trackball.setPlaneEquation(QVector4D(1, 0, 0, -0.25));
+  typePoints({"0.05", "0.05", "0.05", "0.9", "0.9", "0.9"});
+  int changes = 0; // the changes that ran
+  const QMetaObject::Connection stepped =
+      QObject::connect(&w->viewer->playAllTimer, &QTimer::timeout, w, [&] { changes++; });
+  const struct {
+    const char *name;
+    std::string waiting;
+    std::function<void()> write;
+  } writes[] = {
+      {"plot over line", "  %% Folder . is locked by another process: waiting for it (at most 10 s)",
+       [&] { clickExtract(); }},
+      {"capping",
+       "  %% Folder " + folder.path().toStdString() +
+           " is locked by another process: waiting for it (at most 10 s)",
+       [&] { w->writeCappingMeshFile(folder.filePath("cap")); }},
+  };
+  const struct {
+    const char *name;
+    std::function<void()> arm, disarm;
+  } rows[] = {
+      {"a step of the player, due as the write begins",
+       [&] {
+         console([&] { w->allSolsPanel->allSolsPlay(); });
+         std::this_thread::sleep_for(std::chrono::milliseconds(120));
+       },
+       [&] { console([&] { w->allSolsPanel->allSolsPlay(); }); }},
+      {"a step queued before the write",
+       [&] {
+         QMetaObject::invokeMethod(
+             w->viewer,
+             [&] {
+               changes++;
+               w->allSolsPanel->allSolsNext();
+             },
+             Qt::QueuedConnection);
+       },
+       [] {}},
+  };
+  for (const auto &write : writes)
+    for (const auto &row : rows) {
+      SCOPED_TRACE(std::string(write.name) + ": " + row.name);
+      console([&] { w->allSolsPanel->allSolsGoTo1(); });
+      w->terminal.clear();
+      QTest::qWait(100);
+      const int at = w->viewer->curSolFile;
+      const std::string shown = w->viewer->solFileName;
+      changes = 0;
+      row.arm();
+      SeenWhileWaiting seen;
+      const std::string out = whileFolderLocked(folder.path(), true, &w->terminal, &seen, write.write);
+      EXPECT_EQ(changes, 0) << out;
+      EXPECT_EQ(w->viewer->curSolFile, at);
+      EXPECT_EQ(w->viewer->solFileName, shown);
+      expectWaitShownAsItBegins(seen, w->terminal.toPlainText(), write.waiting);
+      for (int k = 0; k < 50 && changes == 0; k++) QTest::qWait(20);
+      EXPECT_GT(changes, 0) << "the change runs once the write is done";
+      row.disarm();
+    }
+  QObject::disconnect(stepped);
 }
 
 namespace {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,7 +153,57 @@ TEST(CappingDrivers, SolutionThatCannotBeWrittenLeavesNoMesh) {
                      ": not a regular file\n"),
             std::string::npos)
       << out;
+  EXPECT_EQ(out.find(" written in "), std::string::npos) << "the mesh was never written: " << out;
   EXPECT_FALSE(exists(name));
+}
+
+// The section and its solution are said written by the commit that writes them, in the group of the
+// caller's run, never before it: a folder that another process (here the test) holds past the wait leaves
+// no line that says a file written; one let go during the wait has the files said written after the wait.
+TEST(CappingDrivers, TheSectionIsSaidWrittenOnlyOnceItIs) {
+  struct Row {
+    const char *what;
+    bool letGo;
+  };
+  for (const Row &row : {Row{"held past the wait", false}, Row{"let go during the wait", true}}) {
+    SCOPED_TRACE(row.what);
+    ScratchDir dir;
+    const std::string folder = dir / "d";
+    mkdir(folder.c_str(), 0755);
+    Volumes mesh;
+    fixtures::append(mesh.object->Ver.sol,
+                     fixtures::field(3, LUM_SCALAR, 16, 1, std::vector<double>(17, 1.0), "", 0));
+    const int held = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    LumOutputGroup group;
+    group.lockWaitForTest(std::chrono::milliseconds(20));
+    group.onCommitStepForTest([&](LumOutputGroup::CommitStep step, const std::string &) {
+      if (step == LumOutputGroup::CommitStep::WaitingForLock && row.letGo) flock(held, LOCK_UN);
+    });
+    const double plane[4] = {0, 0, 1, -0.5};
+    const std::string name = folder + "/cap.meshb", solution = folder + "/cap.solb";
+    bool committed = !row.letGo;
+    const std::string out = printed([&] {
+      EXPECT_EQ(lum_CappingByPlaneAndWrite(mesh.object, name.c_str(), plane, 0, &group), LUM_SUCCESS);
+      committed = group.commit();
+    });
+    close(held);
+    EXPECT_EQ(committed, row.letGo) << out;
+    EXPECT_EQ(exists(name), row.letGo);
+    EXPECT_EQ(exists(solution), row.letGo);
+    const size_t wait = out.find("  %% Folder " + folder + " is locked by another process");
+    const size_t meshSaid = out.find("  %% Mesh written in " + name + "\n  Dimension 3  \n");
+    const size_t solutionSaid = out.find("  %% Solution written in " + solution + "\n");
+    ASSERT_NE(wait, std::string::npos) << out;
+    EXPECT_EQ(meshSaid != std::string::npos, row.letGo) << out;
+    EXPECT_EQ(solutionSaid != std::string::npos, row.letGo) << out;
+    if (row.letGo) {
+      EXPECT_LT(wait, meshSaid) << out;
+      EXPECT_LT(meshSaid, solutionSaid) << out;
+      EXPECT_EQ(out.substr(out.size() - 2), "\n\n") << "the solution's degrees end the text: " << out;
+    }
+  }
 }
 
 } // namespace
