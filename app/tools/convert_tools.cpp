@@ -31,7 +31,10 @@ int launchSurfaceReconstruction(LumObject *object, const char *meshName, const c
   LumOutputGroup own;
   LumOutputGroup &group = outputs ? *outputs : own;
   LumStatus status{};
-  // Writes one file into the group with its two messages; false when it failed.
+  // The lines that say the files written, with the time the reconstruction and the writes took: said by the
+  // commit that gives the files their names, never for a file that does not get it.
+  std::string written;
+  // Writes one file into the group; false, after its message, when it failed.
   auto write = [&](const char *name, const char *what, auto writer) {
     const std::string staged = group.stage(name);
     if (staged.empty()) return false;
@@ -40,7 +43,7 @@ int launchSurfaceReconstruction(LumObject *object, const char *meshName, const c
                  group.withTargetNames(status.message).c_str());
       return false;
     }
-    lum_Printf("  %%%% %s written in %s\n", what, name);
+    lum_Appendf(written, "  %%%% %s written in %s\n", what, name);
     return true;
   };
   if (result == LUM_SUCCESS && meshName &&
@@ -50,10 +53,16 @@ int launchSurfaceReconstruction(LumObject *object, const char *meshName, const c
         return lum_WriteSolution(object, file, -1, &status);
       }))
     result = LUM_FAILURE;
-  if (result == LUM_SUCCESS && !outputs && !own.commit()) result = LUM_FAILURE;
   const double stop = 1000.0 * static_cast<double>(clock()) / CLOCKS_PER_SEC;
-  lum_Printf("  Total time to reconstruct the surface and add it %5.2f s \n",
-             static_cast<double>(static_cast<float>(stop - start) / 1000.0f));
+  std::string time;
+  lum_Appendf(time, "  Total time to reconstruct the surface and add it %5.2f s \n",
+              static_cast<double>(static_cast<float>(stop - start) / 1000.0f));
+  if (result != LUM_SUCCESS || written.empty()) {
+    lum_Printf("%s", time.c_str());
+    return result;
+  }
+  group.sayOnceWritten(written + time);
+  if (!outputs && !own.commit()) result = LUM_FAILURE;
   return result;
 }
 

@@ -24,8 +24,7 @@ struct MeshRepair {
 
 // The checked write, the statistics when the operation did not print them, the farewell.
 int finish(ToolRun &run, LumObject *object, const std::string &mesh, const MeshRepair &tool, bool printInfo) {
-  if (!run.writeMesh(object, mesh)) return LUM_TOOL_FAILED;
-  if (printInfo) lum_PrintMeshInfo(object, run.status());
+  if (!run.writeMesh(object, mesh, printInfo)) return LUM_TOOL_FAILED;
   return run.finish(tool.farewell);
 }
 

@@ -469,7 +469,7 @@ bool ToolRun::outputsAllowed(std::initializer_list<std::string> outputs) const {
   return true;
 }
 
-bool ToolRun::writeMesh(LumObject *object, const std::string &name) {
+bool ToolRun::writeMesh(LumObject *object, const std::string &name, bool info) {
   const std::string file = outputs_.stage(name);
   if (file.empty()) return false;
   int code = lum_WriteMesh(object, file.c_str(), &status_);
@@ -478,11 +478,13 @@ bool ToolRun::writeMesh(LumObject *object, const std::string &name) {
                outputs_.withTargetNames(status_.message).c_str());
     return false;
   }
-  lum_Printf("  %%%% Mesh written in %s\n", name.c_str());
+  std::string written = "  %% Mesh written in " + name + "\n";
+  if (info) lum_AppendMeshInfo(object, &written, &status_);
+  outputs_.sayOnceWritten(written);
   return true;
 }
 
-bool ToolRun::writeSolution(LumObject *object, const std::string &name) {
+bool ToolRun::writeSolution(LumObject *object, const std::string &name, bool info) {
   const std::string file = outputs_.stage(name);
   if (file.empty()) return false;
   int code = lum_WriteSolution(object, file.c_str(), -1, &status_);
@@ -491,7 +493,9 @@ bool ToolRun::writeSolution(LumObject *object, const std::string &name) {
                outputs_.withTargetNames(status_.message).c_str());
     return false;
   }
-  lum_Printf("  %%%% Solution written in %s\n", name.c_str());
+  std::string written = "  %% Solution written in " + name + "\n";
+  if (info) lum_AppendSolutionInfo(object, &written, &status_);
+  outputs_.sayOnceWritten(written);
   return true;
 }
 
@@ -503,13 +507,7 @@ int ToolRun::finish(const char *farewell) {
 
 int ToolRun::writeAndFinish(LumObject *object, const std::string &mesh, const std::string &solution,
                             const char *farewell) {
-  if (!mesh.empty()) {
-    if (!writeMesh(object, mesh)) return LUM_TOOL_FAILED;
-    lum_PrintMeshInfo(object, &status_);
-  }
-  if (!solution.empty()) {
-    if (!writeSolution(object, solution)) return LUM_TOOL_FAILED;
-    lum_PrintSolutionInfo(object, &status_);
-  }
+  if (!mesh.empty() && !writeMesh(object, mesh, true)) return LUM_TOOL_FAILED;
+  if (!solution.empty() && !writeSolution(object, solution, true)) return LUM_TOOL_FAILED;
   return finish(farewell);
 }

@@ -178,13 +178,14 @@ public:
   bool outputsAllowed(std::initializer_list<std::string> outputs) const;
   // The run's outputs, for the operations that write their own files.
   LumOutputGroup &outputs() { return outputs_; }
-  // Writes into the output group, with the messages naming the file given.
-  bool writeMesh(LumObject *object, const std::string &name);
-  bool writeSolution(LumObject *object, const std::string &name);
+  // Writes into the output group. The line that names the file written (and, with `info`, the statistics of
+  // what it holds) is said by the commit that gives the file its name, never for a file that does not get it.
+  bool writeMesh(LumObject *object, const std::string &name, bool info = false);
+  bool writeSolution(LumObject *object, const std::string &name, bool info = false);
   // The end of a run that did its work: the outputs take their names, then the farewell line; the exit code
   // (a failure when the outputs could not take their names).
   int finish(const char *farewell);
-  // The mesh written and its statistics printed (unless the name is empty), the same for the solution, then
+  // The mesh written with its statistics (unless the name is empty), the same for the solution, then
   // finish().
   int writeAndFinish(LumObject *object, const std::string &mesh, const std::string &solution,
                      const char *farewell);

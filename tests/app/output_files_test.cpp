@@ -426,6 +426,12 @@ TEST_F(OutputFilesOfRuns, ARunWaitsForLockedFoldersAtMostTenSecondsInAll) {
   EXPECT_TRUE(fs::exists(dir / "d1/a.meshb")) << said;
   EXPECT_TRUE(fs::exists(dir / "d1/a.solb")) << said;
   EXPECT_EQ(contents(dir / "d2"), d2) << said;
+  // A file is said written once it has its name, after the wait for its folder; never one that does not.
+  const size_t aWritten = said.find("  %% Mesh written in d1/a.meshb\n");
+  EXPECT_NE(aWritten, std::string::npos) << said;
+  EXPECT_GT(aWritten, said.find("  %% Folder d1 is locked")) << said;
+  EXPECT_EQ(count("  %% Solution written in d1/a.solb\n"), 1) << said;
+  EXPECT_EQ(count("written in d2/"), 0) << said;
 }
 
 // A FAT file system in an image file, mounted through FUSE with fusefat (as a user without root mounts a
