@@ -1,6 +1,6 @@
-// Opening a mesh in the viewer: displayMesh (read, palettes, every draw object, upload) and the scene build
-// alone (clearScene then lum_displayObject, the part the viewer reports as "Add Objects"), with the peak
-// resident memory of the call above what the process held before ("extra_MB").
+// Opening a mesh in the viewer: displayMesh (read, palettes, every draw object, upload), the scene build
+// alone (clearScene then lum_displayObject, the part the viewer reports as "Add Objects") and a new shrink
+// factor, with the peak resident memory of the call above what the process held before ("extra_MB").
 //
 // Two meshes, written once to a private temporary folder: a grid of cubes split into six P1 tetrahedra each
 // with its skin as triangles (the skin is what is drawn), and a grid of P2 triangles with a scalar field at
@@ -169,8 +169,43 @@ void BM_BuildScene(benchmark::State &state) {
   state.counters["extra_MB"] = memory.extraMB();
 }
 
+// A new shrink factor (key F6, F7) on the tetrahedra with their skin, the cut plane off (0) or clipping
+// (1): what the factor moves is uploaded again. Each iteration steps the factor down or up by 0.05.
+void BM_ShrinkFactor(benchmark::State &state) {
+  if (!getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under Xvfb)");
+    return;
+  }
+  const Case &c = meshCase(0);
+  LumMeshViewer *v = viewer();
+  v->renderOptions.TessLevel = 4;
+  v->renderOptions.ShrinkSiz = 1.0f;
+  quietly([&] {
+    v->displayMesh(c.mesh.c_str(), c.solution.c_str(), true);
+    if (state.range(0) == 1) {
+      v->useCutPlane = true;
+      v->updateClipping();
+    }
+  });
+  bench::PeakMemory memory;
+  bool down = true;
+  for (auto _ : state) {
+    v->renderOptions.ShrinkSiz = down ? 0.95f : 1.0f;
+    down = !down;
+    memory.start();
+    quietly([&] { v->updateShrink(); });
+    memory.stop();
+  }
+  v->useCutPlane = false;
+  v->renderOptions.ShrinkSiz = 1.0f;
+  state.counters["elements_per_s"] =
+      benchmark::Counter(static_cast<double>(c.elements), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["extra_MB"] = memory.extraMB();
+}
+
 } // namespace
 
 // Argument 0: 10^6 P1 tetrahedra with their skin; 1: 2 x 10^5 P2 triangles with a scalar field.
 BENCHMARK(BM_DisplayMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_BuildScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ShrinkFactor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);

@@ -181,6 +181,28 @@ static bool volumeCentroid(LumDrawObject *obj, LumObject *mesh, int i, const dou
   return true;
 }
 
+// Flat faces in the frame of the buffer's box: corners mapped, each triangle shrunk by the current factor
+// towards the centre of its volume element (linked faces) or its own centre, then uploaded.
+static void uploadShrunk(LumSceneWindow &w, LumDrawObject *obj, LumBufferObject *buffer, LumObject *mesh,
+                         int nbrCorners, double *corners, bool linked) {
+  double frame[4];
+  LumBoxCenterScale(buffer->box, frame);
+  for (int i = 0; i < nbrCorners; i++)
+    for (int c = 0; c < 3; c++) corners[5 * i + c] = (corners[5 * i + c] - frame[c]) * frame[3];
+  const double f = w.renderOptions.ShrinkSiz;
+  const int mode = w.renderOptions.ShrinkMod;
+  const bool shrinks = f != 1.0 && (mode == 0 || (mode == 1 && !linked) || (mode == 2 && linked));
+  for (int t = 0; shrinks && t < nbrCorners / 3; t++) {
+    double *tri = corners + 15 * t;
+    double centre[3] = {0, 0, 0};
+    if (!linked || !mesh || !volumeCentroid(obj, mesh, t, frame, centre))
+      for (int c = 0; c < 3; c++) centre[c] = (tri[c] + tri[5 + c] + tri[10 + c]) / 3.0;
+    for (int k = 0; k < 3; k++)
+      for (int c = 0; c < 3; c++) tri[5 * k + c] = centre[c] + (tri[5 * k + c] - centre[c]) * f;
+  }
+  buffer->updateVao(w.gl, nbrCorners, corners);
+}
+
 void LumSceneWindow::attachData(LumDrawObject *obj, LumObject *mesh, int nbrCorners, double *corners,
                                 const void *surfaceToVolume, const double *box) {
   if (!corners) return;
@@ -191,24 +213,17 @@ void LumSceneWindow::attachData(LumDrawObject *obj, LumObject *mesh, int nbrCorn
     buffer->setBoundingBox(box);
   else
     buffer->computeBoundingBoxStride5(nbrCorners, corners);
-  double frame[4];
-  LumBoxCenterScale(buffer->box, frame);
   forwardSurfaceToVolume(obj, surfaceToVolume);
-  for (int i = 0; i < nbrCorners; i++)
-    for (int c = 0; c < 3; c++) corners[5 * i + c] = (corners[5 * i + c] - frame[c]) * frame[3];
-  const double f = renderOptions.ShrinkSiz;
-  const bool linked = surfaceToVolume != nullptr;
-  const int mode = renderOptions.ShrinkMod;
-  const bool shrinks = f != 1.0 && (mode == 0 || (mode == 1 && !linked) || (mode == 2 && linked));
-  for (int t = 0; shrinks && t < nbrCorners / 3; t++) {
-    double *tri = corners + 15 * t;
-    double centre[3] = {0, 0, 0};
-    if (!linked || !mesh || !volumeCentroid(obj, mesh, t, frame, centre))
-      for (int c = 0; c < 3; c++) centre[c] = (tri[c] + tri[5 + c] + tri[10 + c]) / 3.0;
-    for (int k = 0; k < 3; k++)
-      for (int c = 0; c < 3; c++) tri[5 * k + c] = centre[c] + (tri[5 * k + c] - centre[c]) * f;
-  }
-  buffer->updateVao(gl, nbrCorners, corners);
+  uploadShrunk(*this, obj, buffer, mesh, nbrCorners, corners, surfaceToVolume != nullptr);
+}
+
+void LumSceneWindow::reshrinkData(LumDrawObject *obj, LumObject *mesh, int nbrCorners, double *corners,
+                                  bool linked) {
+  if (!corners) return;
+  LumBufferObject *buffer = beginSoup(*this, obj, nbrCorners);
+  if (!buffer) return;
+  buffer->releaseNorBuffers(gl);
+  uploadShrunk(*this, obj, buffer, mesh, nbrCorners, corners, linked);
 }
 
 void LumSceneWindow::attachData(LumDrawObject *obj, const double *point, const double *box) {

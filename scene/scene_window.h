@@ -223,6 +223,10 @@ public:
   // Triangle soup with shrink: 5 doubles per corner (x, y, z and two tags), mapped and shrunk in place.
   void attachData(LumDrawObject *obj, LumObject *mesh, int nbrCorners, double *corners,
                   const void *surfaceToVolume, const double *box);
+  // The same faces uploaded again from the corners they were given (mapped and shrunk in place) with the
+  // current shrink factor and mode, in the frame of the box the drawable has: its links to volume elements
+  // (`linked`: it was given some), box, colourings, visibility and highlights stay as they are.
+  void reshrinkData(LumDrawObject *obj, LumObject *mesh, int nbrCorners, double *corners, bool linked);
   // Polygon soup: 3 doubles per corner, edge flags (3 per triangle), parents and normals for the drawable.
   void attachData(LumDrawObject *obj, int nbrCorners, const double *xyz, const int *edgeFlags,
                   const void *polygonParents, const float *normals, const double *box);

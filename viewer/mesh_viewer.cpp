@@ -176,6 +176,7 @@ void LumMeshViewer::clearScene() {
   ownedObjects.clear();
   cutLists.clear();
   polygonCornerVertices.clear();
+  flatFaces.clear();
   nodeArrays.clear();
   objectLists.clear();
   sceneCenterObj = cutPlaneMarkerObj = planeCenterObj = nullptr;

@@ -385,8 +385,6 @@ private:
   void showJacobians(bool minimal);
   void add2DJacobian();
   void add3DJacobian();
-  // After a rebuild of the scene, the faces take again the Jacobian computed for them.
-  void reattachJacobian();
   void startJacobianExtrema();
   void holdJacobianRange();
   // Says, on the console and in the terminal pane, that a field shown hides the Jacobian shown.
@@ -547,6 +545,9 @@ public:
   void displayLayers();
   int showSurfaceElements(int kind, int count, const int *elements, int reference);
   int showVolumeElements(int kind, int count, const int *elements, int reference);
+  // A new shrink factor or mode (keys F5 to F7, the Mesh panel, a linked window): the flat faces, which take
+  // the factor when they are uploaded, are uploaded again from their corners, and nothing else is built; the
+  // other drawables, what is shown and the view stay as they are. Nothing in layer mode.
   void updateShrink() override;
   // The plane index of the interactive user plane: after every capping plane and isosurface.
   int userPlaneIndex() const;
@@ -603,6 +604,23 @@ private:
                           LumStatus *status);
   // Sub-object lists of the all-references objects made by the cut operations.
   std::map<LumDrawObject *, std::vector<LumDrawObject *>> cutLists;
+  // Flat faces: degree-1 triangles uploaded as corners, which the shrink factor moves. Each all-references
+  // object of them notes where its corners come from, so that a new factor uploads them again without
+  // building anything else: the mesh triangles in the order of their grouping by reference, the faces of
+  // the volume elements its links name, or the corners of a section (computed points, kept with it).
+  enum class FlatSource { MeshTriangles, VolumeFaces, Section };
+  struct FlatFaces {
+    FlatSource source = FlatSource::MeshTriangles;
+    bool linked = false;         // given links to volume elements
+    std::vector<double> section; // a section's corners: x, y, z of each
+  };
+  std::map<LumDrawObject *, FlatFaces> flatFaces;
+  // attachData of flat faces (five doubles per corner, mapped and shrunk in place), noting their source.
+  void attachFlatFaces(LumDrawObject *all, FlatSource source, int nbrCorners, double *corners,
+                       const int *links, const double *box);
+  // The corners of a flat-face object as they were given (five doubles each), or an empty list when its
+  // source no longer gives them all.
+  std::vector<double> flatCorners(LumDrawObject *all, const FlatFaces &faces);
   // --- end of cuts and sections ---
 
   // --- Field refresh of reconstructed surfaces, polygon normals ---

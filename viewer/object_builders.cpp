@@ -347,7 +347,7 @@ int LumMeshViewer::addTriangleObjects(int nbrVer, const double *xyz, const doubl
   const int nbrRef = static_cast<int>(b.list.size());
   LumDrawObject *all = newAllReferencesObject(b);
   if (all) {
-    attachData(all, mesh, 3 * valid, corners.data(), srf2Vol, box);
+    attachFlatFaces(all, FlatSource::MeshTriangles, 3 * valid, corners.data(), srf2Vol, box);
     insertSurfaceObject(1, LUM_TYP_TRI, -1, all);
   }
   if (verbose) printReferences(b, nbrRef);
@@ -441,7 +441,7 @@ int LumMeshViewer::addVecTriangleObjects(int nbrVer, const double *xyz, const do
   const int nbrRef = static_cast<int>(b.list.size());
   LumDrawObject *all = newAllReferencesObject(b);
   if (all) {
-    attachData(all, mesh, 3 * valid, corners.data(), nullptr, box);
+    attachFlatFaces(all, FlatSource::MeshTriangles, 3 * valid, corners.data(), nullptr, box);
     // The vector triangles have an entry of their own: the degree-1 triangles keep theirs.
     insertSurfaceObject(1, 131, -1, all);
   }

@@ -103,6 +103,7 @@ int LumMeshViewer::publishSection(CutFaceArrays &f, int k, int degree, int volKi
   if (valid < 1 || !verIdx) return 0;
   static const double tags[3][2] = {{1, 0}, {0, 1}, {0, 0}};
   set.flat = true;
+  set.flatSource = FlatSource::Section;
   set.corners.reserve(static_cast<size_t>(valid) * 15);
   for (size_t i = 0; i < static_cast<size_t>(valid) * 3; i++) {
     const double *pt = f.crdCutTriFac + 3 * (static_cast<size_t>(verIdx[i]) + 3);

@@ -159,6 +159,7 @@ void LumMeshViewer::dropObjects(const QList<LumDrawObject *> &dropped) {
     removeObject(obj);
     cutLists.erase(obj);
     polygonCornerVertices.erase(obj);
+    flatFaces.erase(obj);
   }
   ownedObjects.erase(
       std::remove_if(ownedObjects.begin(), ownedObjects.end(),
@@ -259,8 +260,8 @@ LumDrawObject *LumMeshViewer::publishFaceSet(FaceSet &set) {
     all->visible = true;
     all->volSurf = set.volSurf;
     if (set.flat)
-      attachData(all, mesh, valid * 3, set.corners.empty() ? nullptr : set.corners.data(), set.links,
-                 set.box);
+      attachFlatFaces(all, set.flatSource, valid * 3, set.corners.empty() ? nullptr : set.corners.data(),
+                      set.links, set.box);
     else
       attachData(all, set.nbrVer, set.xyz, valid, set.nodes, set.links, set.box);
   }

@@ -77,8 +77,10 @@ struct LumMeshViewer::FaceSet {
   const char *groupMsg = nullptr, *totalMsg = nullptr;
   std::vector<Group> groups;
   int nbrGiven = 0;
-  // Geometry: the flat-face form (5 doubles per corner), or the node-list form.
+  // Geometry: the flat-face form (5 doubles per corner: the faces of the linked volume elements, or the
+  // points of a section), or the node-list form.
   bool flat = false;
+  FlatSource flatSource = FlatSource::VolumeFaces;
   std::vector<double> corners;
   int nbrVer = 0;
   const double *xyz = nullptr; // vertex 1 first

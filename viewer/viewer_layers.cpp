@@ -1,5 +1,5 @@
-// Element layers (the mini mesh grown around a picked element), the outer faces of chosen volume elements,
-// and the rebuild after a change of the shrink factor that keeps the view, the cut and the hidden objects.
+// Element layers (the mini mesh grown around a picked element) and the outer faces of chosen volume
+// elements.
 #include "viewer/viewer_faces.h"
 
 #include "lummsh/core/core.h"
@@ -8,9 +8,6 @@
 #include "lummsh/topology/topology.h"
 #include "render/draw_object_types.h"
 #include "render/draw_types.h"
-
-#include <QVector4D>
-#include <utility>
 
 using namespace lumcut;
 
@@ -238,41 +235,4 @@ int LumMeshViewer::showVolumeElements(int kind, int count, const int *elements, 
   free(quaNodes);
   free(quaLinks);
   return count;
-}
-
-void LumMeshViewer::updateShrink() {
-  if (!mesh || layerMode) return;
-  double plane[4];
-  getCutPlaneEquation(plane);
-  const bool notice = srfNoticeGiven, cut = clipOn;
-  std::vector<std::pair<int, int>> hidden;
-  for (LumDrawObject *obj : hiddenObjects) hidden.emplace_back(obj->drawType, obj->ref);
-  clearScene();
-  srfNoticeGiven = notice;
-  lum_displayObject(mesh, false);
-  setCutPlaneEquation(plane[0], plane[1], plane[2], plane[3]);
-  trackball.setPlaneEquation(QVector4D(plane[0], plane[1], plane[2], plane[3]));
-  reattachJacobian();
-  if (getUseCutPlane()) {
-    capping ? updateCapping() : updateClipping();
-  } else if (cut) {
-    // The cut put aside with the plane is built again, with this factor, when the plane comes back (key F1
-    // or the state panel's switch).
-    clipOn = true;
-    clipStale = cutRefreshPending = true;
-  }
-  if (userPlaneOn) updateUserPlane();
-  bool again = false;
-  for (const auto &[type, ref] : hidden)
-    if (LumDrawObject *obj = findObject(type, ref)) {
-      hiddenObjects.push_back(obj);
-      obj->visible = false;
-      again = true;
-    }
-  if (again) {
-    refreshRefTextures();
-    clearHighlights();
-    resetDisplayedVertices();
-  }
-  announceChange();
 }

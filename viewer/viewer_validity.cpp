@@ -394,13 +394,6 @@ void LumMeshViewer::noteFieldOverJacobian() {
   printTerminal(note);
 }
 
-void LumMeshViewer::reattachJacobian() {
-  if (jacobianState == 3)
-    add3DJacobian();
-  else if (jacobianState == 2)
-    add2DJacobian();
-}
-
 void LumMeshViewer::performJacobianComputation() {
   showJacobians(false);
 }
