@@ -460,6 +460,11 @@ bool LumOutputGroup::commit() {
       return fail(s->target, "it is not a regular file");
     if (const int refusal = replacementRefusal(s->placed)) return fail(s->target, strerror(refusal));
   }
+  // What the writers said of their files is said once the files are sure to take their names: after the
+  // locks and the checks, before the renames, so that the end of the program reading these lines (a broken
+  // pipe) still ends the run before anything is replaced.
+  lum_Printf("%s", onceWritten_.c_str());
+  onceWritten_.clear();
   // No signal stops the renames halfway; one that comes meanwhile is handled once they are done.
   LumSignalHold hold;
   std::vector<Replaced> replaced;
@@ -490,11 +495,9 @@ bool LumOutputGroup::commit() {
   }
   for (const Replaced &r : replaced)
     if (!r.backup.empty()) unlink(r.backup.c_str());
-  const std::string writtenText = std::move(onceWritten_);
   // The staged names that were never written are removed.
   discard();
   report_ = waited;
-  lum_Printf("%s", writtenText.c_str());
   return true;
 }
 

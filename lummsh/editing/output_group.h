@@ -117,8 +117,9 @@ public:
   // by another process after 10 s: nothing written \n".
   bool commit();
   // `text` (what a writer says once its file is written: "  %% Mesh written in <target>" and the lines that
-  // follow it) is printed by the next commit once every file took its name, after what it said of the locks,
-  // and never by a commit that writes nothing or a group given up. Texts given in turn are printed in turn.
+  // follow it) is printed by the next commit once it holds the locks and found every target replaceable,
+  // after what it said of the locks and before the renames (a rename that still fails is named right after),
+  // and never by a commit that gives up or a group discarded. Texts given in turn are printed in turn.
   void sayOnceWritten(const std::string &text) { onceWritten_ += text; }
   // For a window to show in its pane: after a commit that wrote its files, the lines it printed about the
   // folders it waited for; after one that wrote nothing, every line it printed about its folders' locks
