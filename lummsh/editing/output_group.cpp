@@ -14,13 +14,15 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <mutex>
+#include <memory>
+#include <poll.h>
+#include <pthread.h>
+#include <random>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <thread>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -70,125 +72,129 @@ std::string shownFolder(const std::string &folder) {
   return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
 }
 
-// The signal that ends a wait for a lock at its deadline: a timer of the waiting thread sends SIGALRM, whose
-// handler does nothing but interrupt the wait. A SIGALRM from anywhere else (alarm(), `kill -ALRM`) goes to
-// the action in force before, so that it ends the run (its files removed) as it would have. The handler is
-// set while any thread waits, and the action before it put back after the last wait.
-const int kLockTimerMark = 0; // its address tells the timer's signals from others
+// How often a wait for a locked folder asks for the lock besides waiting for it in the system, on average:
+// each interval is drawn between half and one and a half of it, so that many waiting runs do not ask at the
+// same moments. Where no thread can wait in the system, the lock is asked more often.
+constexpr std::chrono::milliseconds kAskInterval{50}, kAskIntervalAlone{10};
 
-struct LockTimerHandler {
-  std::mutex guard;
-  int waits = 0;
-  struct sigaction before {};
-};
-
-LockTimerHandler &lockTimerHandler() {
-  static LockTimerHandler handler;
-  return handler;
-}
-
-extern "C" void onLockTimer(int signal, siginfo_t *info, void *context) {
-  if (info && info->si_code == SI_TIMER && info->si_value.sival_ptr == &kLockTimerMark) return;
-  const struct sigaction &before = lockTimerHandler().before;
-  if (before.sa_flags & SA_SIGINFO) {
-    before.sa_sigaction(signal, info, context);
-  } else if (before.sa_handler == SIG_DFL) {
-    // Blocked while this handler runs: delivered with its default action as the handler returns.
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigaction(signal, &action, nullptr);
-    raise(signal);
-  } else if (before.sa_handler != SIG_IGN) {
-    before.sa_handler(signal);
-  }
-}
-
-// A timer of this thread that interrupts a blocking call at `deadline` (and every millisecond after, should
-// the first signal come just before the call), while the object lives. Not `armed` where no timer can be
-// made.
-class LockTimer {
+// A thread that waits in the system for the exclusive lock of the folder open on `fd`, on the same open file
+// as the commit, so that a lock it takes is the commit's, which it tells through an event descriptor. Its
+// wait is ended by cancelling the thread: the cancellation's signal is the C library's own, which no caller
+// blocks, ignores or handles, and the thread blocks every other signal, so that the caller's signals go where
+// they would go without it. end() cancels it at once; it is joined when the object goes, which must be before
+// the descriptor is closed. Where no thread or event descriptor can be made, the object only sleeps.
+class LockWaiter {
 public:
-  explicit LockTimer(std::chrono::steady_clock::time_point deadline) {
-    LockTimerHandler &handler = lockTimerHandler();
-    {
-      std::lock_guard<std::mutex> hold(handler.guard);
-      if (handler.waits++ == 0) {
-        struct sigaction action {};
-        action.sa_sigaction = onLockTimer;
-        action.sa_flags = SA_SIGINFO; // no SA_RESTART: the signal ends the wait
-        lum_EndingSignals(&action.sa_mask);
-        sigaction(SIGALRM, &action, &handler.before);
-      }
-    }
-    sigset_t alarm;
-    sigemptyset(&alarm);
-    sigaddset(&alarm, SIGALRM);
-    pthread_sigmask(SIG_UNBLOCK, &alarm, &mask_);
-    sigevent event{};
-    event.sigev_notify = SIGEV_THREAD_ID;
-    event.sigev_signo = SIGALRM;
-    event.sigev_value.sival_ptr = const_cast<int *>(&kLockTimerMark);
-    event._sigev_un._tid = static_cast<pid_t>(syscall(SYS_gettid));
-    created_ = timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
-    if (!created_) return;
-    const auto left = std::max<std::chrono::nanoseconds>(std::chrono::nanoseconds(1),
-                                                         deadline - std::chrono::steady_clock::now());
-    itimerspec times{};
-    times.it_value.tv_sec = static_cast<time_t>(left.count() / 1000000000);
-    times.it_value.tv_nsec = static_cast<long>(left.count() % 1000000000);
-    times.it_interval.tv_nsec = 1000000;
-    armed = timer_settime(timer_, 0, &times, nullptr) == 0;
+  explicit LockWaiter(int fd) : fd_(fd), event_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    pthread_attr_t attributes;
+    if (event_ < 0 || pthread_attr_init(&attributes) != 0) return;
+    sigset_t all;
+    sigfillset(&all);
+    if (pthread_attr_setsigmask_np(&attributes, &all) == 0)
+      started_ = pthread_create(&thread_, &attributes, &LockWaiter::wait, this) == 0;
+    pthread_attr_destroy(&attributes);
   }
-  ~LockTimer() {
-    // Deleted while the signal is open and handled here: none of its signals outlives the wait. Only a timer
-    // made here is deleted (a kernel timer id of 0 may be another's).
-    if (created_) timer_delete(timer_);
-    pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
-    LockTimerHandler &handler = lockTimerHandler();
-    std::lock_guard<std::mutex> hold(handler.guard);
-    if (--handler.waits == 0) sigaction(SIGALRM, &handler.before, nullptr);
+  ~LockWaiter() {
+    end();
+    if (started_) pthread_join(thread_, nullptr);
+    if (event_ >= 0) ::close(event_);
   }
-  LockTimer(const LockTimer &) = delete;
-  LockTimer &operator=(const LockTimer &) = delete;
+  LockWaiter(const LockWaiter &) = delete;
+  LockWaiter &operator=(const LockWaiter &) = delete;
 
-  bool armed = false;
+  // Sleeps until `until`, or less once the thread took the lock (or a signal's handler ran).
+  void sleepUntil(std::chrono::steady_clock::time_point until) const {
+    if (!started_) {
+      std::this_thread::sleep_until(until);
+      return;
+    }
+    const auto left = std::max<std::chrono::nanoseconds>(std::chrono::nanoseconds::zero(),
+                                                         until - std::chrono::steady_clock::now());
+    const timespec time = {static_cast<time_t>(left.count() / 1000000000),
+                           static_cast<long>(left.count() % 1000000000)};
+    pollfd taken = {event_, POLLIN, 0};
+    ppoll(&taken, 1, &time, nullptr);
+  }
+  bool started() const { return started_; }
+  // Ends the thread's wait in the system.
+  void end() {
+    if (started_ && !ended_) pthread_cancel(thread_);
+    ended_ = true;
+  }
 
 private:
-  timer_t timer_{};
-  bool created_ = false;
-  sigset_t mask_;
+  // Cancelled where it stands, the lock call being no cancellation point: nothing here holds a resource, nor
+  // is any variable kept on its stack (a checker of stack accesses would find one that the cancellation
+  // unwinds still marked in use).
+  static void *wait(void *self) {
+    static const uint64_t kOne = 1;
+    const LockWaiter &waiter = *static_cast<const LockWaiter *>(self);
+    pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
+    const bool taken = flock(waiter.fd_, LOCK_EX) == 0;
+    pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
+    if (taken) (void)!write(waiter.event_, &kOne, sizeof kOne);
+    return nullptr;
+  }
+
+  int fd_;
+  int event_;
+  pthread_t thread_{};
+  bool started_ = false;
+  bool ended_ = false;
 };
 
-// Takes the exclusive lock of `fd`, held by another, waiting for it in the system until `deadline`, so that
-// it is taken as soon as it is free. 0 when taken; EWOULDBLOCK when still held at the deadline; the system's
-// error when the file system refuses the lock. Where no timer can be made, the lock is asked again every
-// millisecond instead.
-int lockBefore(int fd, std::chrono::steady_clock::time_point deadline) {
-  LockTimer timer(deadline);
+// Takes the exclusive lock of `fd`, held by another, before `deadline`. 0 when taken; EWOULDBLOCK when held
+// at the end of the wait; the system's error when the file system refuses the lock. *waiter is given the
+// thread that waited in the system, ended; it must go before the descriptor is closed.
+//
+// A thread waits for the lock in the system, which hands the folder over the moment its holder lets it go,
+// and the waiting runs in the order they came, without using the processor meanwhile. But the system wakes
+// only the first of them when the holder lets go, and on a busy machine the folder would sit free until that
+// one gets the processor: the run also asks for the lock without blocking every kAskInterval or so, and
+// whichever waiting run gets the processor first takes the folder (every kAskIntervalAlone where no thread
+// can be made). The lock is asked once more at the end of the wait, which a run stopped meanwhile may have
+// slept past: the run gives up only on a folder held then.
+int lockBefore(int fd, std::chrono::steady_clock::time_point deadline, std::unique_ptr<LockWaiter> *waiter) {
+  using Clock = std::chrono::steady_clock;
+  *waiter = std::make_unique<LockWaiter>(fd);
+  // Seeded differently in each process and wait (random_device may throw where it has no source).
+  std::minstd_rand random(static_cast<unsigned>(Clock::now().time_since_epoch().count()) ^
+                          static_cast<unsigned>(getpid()) << 16);
+  const Clock::rep mean =
+      std::chrono::duration_cast<Clock::duration>((*waiter)->started() ? kAskInterval : kAskIntervalAlone)
+          .count();
+  std::uniform_int_distribution<Clock::rep> interval(mean / 2, mean * 3 / 2);
+  int error = EWOULDBLOCK;
   for (;;) {
-    if (flock(fd, timer.armed ? LOCK_EX : LOCK_EX | LOCK_NB) == 0) return 0;
-    if (errno != EINTR && errno != EWOULDBLOCK) return errno;
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) return EWOULDBLOCK;
-    if (!timer.armed)
-      std::this_thread::sleep_for(
-          std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(1), deadline - now));
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      error = 0;
+      break;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      error = errno;
+      break;
+    }
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) break;
+    (*waiter)->sleepUntil(std::min(deadline, now + Clock::duration(interval(random))));
   }
+  (*waiter)->end();
+  return error;
 }
 
 // Exclusive locks on folders for the length of a commit, on each folder's own descriptor (no lock file):
 // taken in the order of the folders' device and inode numbers, so that two commits never each hold a lock the
 // other waits for; released when the object goes, or by the system when the process ends.
 //
-// A lock that another process holds is waited for in the system (lockBefore), so that the commit takes it
-// the moment its holder lets it go, even when other commits take it again at once (many runs writing into
-// one folder), until the end of the wait: a commit takes milliseconds, so a lock held longer belongs to
-// something else (a `flock` command, a program that never lets go), and the run gives up rather than hang.
-// The wait is the run's (a LockWait that the groups of a run share): each wait takes what it lasted from it,
-// and once it is spent a lock held by another gives up at once, so that the commits of a run wait at most
-// its bound in all. Nothing blocks the ending signals meanwhile: one that ends the process still removes the
-// staged files. A folder that cannot be opened for reading (one the user may write but not read) or that
-// refuses locks (a file system without them) is left unlocked, and said so.
+// A lock that another process holds is waited for (lockBefore) until the end of the wait: a commit takes
+// milliseconds, so a lock held longer belongs to something else (a `flock` command, a program that never lets
+// go) or is passed among many runs writing into one folder, and the run gives up rather than hang. The wait
+// is the run's (a LockWait that the groups of a run share): each wait takes what it lasted from it, and once
+// it is spent a lock held by another gives up at once, so that the commits of a run wait at most its bound
+// in all. The wait leaves the caller's signals as they are (blocked, ignored, handled or left to their
+// default action): one that ends the process still removes the staged files. A folder that cannot be opened
+// for reading (one the user may write but not read) or that refuses locks (a file system without them) is
+// left unlocked, and said so.
 class FolderLocks {
 public:
   // A folder to lock, and the name that messages give it.
@@ -197,6 +203,7 @@ public:
   };
   FolderLocks() = default;
   ~FolderLocks() {
+    waiters_.clear(); // their threads gone before the descriptors they wait on are closed
     for (int fd : fds_) ::close(fd);
   }
   FolderLocks(const FolderLocks &) = delete;
@@ -263,7 +270,8 @@ public:
       *waited += line;
       wait.begins(line);
       if (waiting) waiting(*f.shown);
-      const int error = lockBefore(f.fd, deadline);
+      waiters_.emplace_back();
+      const int error = lockBefore(f.fd, deadline, &waiters_.back());
       wait.spend(std::chrono::steady_clock::now() - start);
       if (error != 0 && error != EWOULDBLOCK) unlocked(*f.shown, error);
       if (error == EWOULDBLOCK) {
@@ -286,6 +294,7 @@ public:
 
 private:
   std::vector<int> fds_;
+  std::vector<std::unique_ptr<LockWaiter>> waiters_;
 };
 
 void replaceAll(std::string &text, const std::string &from, const std::string &to) {

@@ -152,15 +152,21 @@ void withoutCoreFiles() {
 }
 
 // lumoq4 started in a child with the default signal actions, its standard output going to `output` (the
-// write end of a pipe), its errors thrown away.
-pid_t startLumoq4(const fs::path &dir, const std::vector<std::string> &args, int output) {
+// write end of a pipe), its errors thrown away; a caller may have blocked a signal or ignored one, which the
+// run inherits (0: none). The child has a process group of its own, under the test's: a group left without
+// a parent outside it gets SIGHUP when one of its processes ends while another is stopped, which a test that
+// stops the run must not meet when the test's own group is such (tests run side by side).
+pid_t startLumoq4(const fs::path &dir, const std::vector<std::string> &args, int output, int blocked = 0,
+                  int ignored = 0) {
   fflush(stdout);
   const pid_t child = fork();
   if (child != 0) return child;
-  for (int signal = 1; signal < NSIG; signal++) ::signal(signal, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
+  setpgid(0, 0);
+  for (int signal = 1; signal < NSIG; signal++) ::signal(signal, signal == ignored ? SIG_IGN : SIG_DFL);
+  sigset_t mask;
+  sigemptyset(&mask);
+  if (blocked) sigaddset(&mask, blocked);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
   withoutCoreFiles();
   const int null = open("/dev/null", O_WRONLY);
   dup2(output, STDOUT_FILENO);
@@ -315,21 +321,30 @@ TEST_F(OutputFilesOfRuns, ASignalDuringTheRenamesEndsTheRunOnceTheyAreDone) {
 
 // A run whose output folder another process holds locked (here the test, as `flock out sleep 600` would)
 // says at once which folder it waits for. The lock released, the run ends and writes its file; a signal
-// that ends the run while it waits removes its staged file, and every file stays as it was.
+// that ends the run while it waits removes its staged file, and every file stays as it was. The wait leaves
+// the signals as the caller set them: one that the caller blocks or ignores changes nothing, and the run
+// writes its file once the lock is released. A run stopped while it waits, and continued past the end of
+// its wait after the lock was released, finds the folder free and writes its file.
 TEST_F(OutputFilesOfRuns, ARunNamesTheLockedFolderItWaitsFor) {
   struct Row {
     const char *what;
-    int signal; // sent while the run waits; 0: the lock is released
+    int signal;   // sent while the run waits (0: none); the lock is released after it, unless it ends the run
+    int blocked;  // a signal the caller blocks, the run inheriting it (0: none)
+    int ignored;  // a signal the caller ignores (0: none)
+    bool stopped; // stopped while it waits, the lock then released, and continued once the wait is over
   };
-  // The wait ends at its bound through a timer's SIGALRM: one sent from outside still ends the run.
-  const Row rows[] = {{"the lock released", 0},
-                      {"SIGTERM", SIGTERM},
-                      {"SIGINT", SIGINT},
-                      {"SIGHUP", SIGHUP},
-                      {"SIGALRM", SIGALRM}};
+  const Row rows[] = {{"the lock released", 0, 0, 0, false},
+                      {"SIGTERM", SIGTERM, 0, 0, false},
+                      {"SIGINT", SIGINT, 0, 0, false},
+                      {"SIGHUP", SIGHUP, 0, 0, false},
+                      {"SIGALRM", SIGALRM, 0, 0, false},
+                      {"SIGALRM blocked by the caller", SIGALRM, SIGALRM, 0, false},
+                      {"SIGTERM blocked by the caller", SIGTERM, SIGTERM, 0, false},
+                      {"stopped past the end of the wait", 0, 0, 0, true}};
   const std::string waiting = "  %% Folder out is locked by another process: waiting for it (at most 10 s)\n";
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
+    const bool ends = row.signal && row.signal != row.blocked && row.signal != row.ignored;
     const fs::path dir = folder(), out = dir / "out";
     fs::create_directory(out);
     std::ofstream(out / "o.meshb") << "old mesh";
@@ -339,8 +354,9 @@ TEST_F(OutputFilesOfRuns, ARunNamesTheLockedFolderItWaitsFor) {
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
     int output[2];
     ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
-    const pid_t child = startLumoq4(
-        dir, {"-transform", "-in", "cube.mesh", "-sca", "2", "2", "2", "-out", "out/o"}, output[1]);
+    const pid_t child =
+        startLumoq4(dir, {"-transform", "-in", "cube.mesh", "-sca", "2", "2", "2", "-out", "out/o"},
+                    output[1], row.blocked, row.ignored);
     close(output[1]);
     ASSERT_GT(child, 0);
     // What the run prints, up to `text` (empty: to its end); bounded, should it never come.
@@ -348,19 +364,30 @@ TEST_F(OutputFilesOfRuns, ARunNamesTheLockedFolderItWaitsFor) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     auto readUntil = [&](const std::string &text) { ::readUntil(output[0], said, text, deadline); };
     readUntil(waiting);
+    const auto waitBegan = std::chrono::steady_clock::now();
     const bool named = said.find(waiting) != std::string::npos;
     if (!named) kill(child, SIGKILL);
-    if (row.signal)
-      kill(child, row.signal);
-    else
-      close(held);
-    readUntil("");
+    if (row.signal) kill(child, row.signal);
     int status = 0;
+    if (!ends) {
+      // The signal reaches the run while it waits; the lock is released after it.
+      if (row.signal) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      if (row.stopped) {
+        kill(child, SIGSTOP);
+        waitpid(child, &status, WUNTRACED);
+      }
+      close(held);
+      if (row.stopped) {
+        std::this_thread::sleep_until(waitBegan + std::chrono::seconds(11));
+        kill(child, SIGCONT);
+      }
+    }
+    readUntil("");
     ASSERT_EQ(waitpid(child, &status, 0), child);
     close(output[0]);
-    if (row.signal) close(held);
+    if (ends) close(held);
     EXPECT_TRUE(named) << said;
-    if (!row.signal) {
+    if (!ends) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << said;
       EXPECT_EQ(contents(out).size(), 1u);
       EXPECT_EQ(readMesh((out / "o.meshb").string())->Ver.nbr, 8);

@@ -493,6 +493,77 @@ TEST(OutputGroup, ACommitTakesAFolderTheMomentItsHolderLetsItGo) {
   EXPECT_EQ(text(folder + "/b.dat"), "new b");
 }
 
+// A commit that waits for a locked folder leaves the caller's signals as the caller set them: while it waits,
+// the signal's action is the caller's, and the signal sent then (to the process, as `kill` sends it) is
+// handled by the caller's handler, ignored, or kept pending while the caller blocks it. The holder lets the
+// folder go after it, and the commit takes it.
+TEST(OutputGroup, AWaitForALockedFolderLeavesTheSignalsAsTheCallerSetThem) {
+  enum class Action { Handled, Ignored, Blocked };
+  struct Row {
+    const char *what;
+    int signal;
+    Action action; // a blocked signal has a handler, which must not run
+  };
+  const Row rows[] = {{"SIGALRM handled", SIGALRM, Action::Handled},
+                      {"SIGALRM ignored", SIGALRM, Action::Ignored},
+                      {"SIGALRM blocked", SIGALRM, Action::Blocked}};
+  static std::atomic<int> handled;
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    ScratchDir dir;
+    const std::string folder = dir / "d";
+    mkdir(folder.c_str(), 0755);
+    const int held = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    struct sigaction action {};
+    struct sigaction before {};
+    action.sa_handler = row.action == Action::Ignored ? SIG_IGN : +[](int) { handled++; };
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(row.signal, &action, &before), 0);
+    handled = 0;
+    // Blocked before the thread below starts, which keeps it blocked too: the signal has nowhere to go.
+    sigset_t signal, mask;
+    sigemptyset(&signal);
+    sigaddset(&signal, row.signal);
+    pthread_sigmask(row.action == Action::Blocked ? SIG_BLOCK : SIG_UNBLOCK, &signal, &mask);
+    struct sigaction during {};
+    int handledDuring = -1;
+    std::thread sender;
+    LumOutputGroup group;
+    put(group.stage(folder + "/a.dat"), "new a");
+    group.onCommitStepForTest([&](LumOutputGroup::CommitStep step, const std::string &) {
+      if (step != LumOutputGroup::CommitStep::WaitingForLock) return;
+      sender = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sigaction(row.signal, nullptr, &during);
+        kill(getpid(), row.signal);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        handledDuring = handled;
+        flock(held, LOCK_UN);
+      });
+    });
+    bool committed = false;
+    const std::string out = printed([&] { committed = group.commit(); });
+    if (sender.joinable()) sender.join();
+    close(held);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool stillPending = sigismember(&pending, row.signal) == 1;
+    if (stillPending) {
+      const timespec now = {0, 0};
+      sigtimedwait(&signal, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    sigaction(row.signal, &before, nullptr);
+    EXPECT_TRUE(committed) << out;
+    EXPECT_EQ(text(folder + "/a.dat"), "new a");
+    EXPECT_EQ(during.sa_handler, action.sa_handler) << "the action in force while the commit waits";
+    EXPECT_EQ(handledDuring, row.action == Action::Handled ? 1 : 0);
+    EXPECT_EQ(stillPending, row.action == Action::Blocked);
+  }
+}
+
 // A folder that the user may write but not read cannot be opened, and so not locked: the commit says so,
 // naming it, and its files take their names all the same. The report for a window's pane keeps that line
 // only when the commit wrote nothing (here a rename that fails), beside why. (Run as another user when the
