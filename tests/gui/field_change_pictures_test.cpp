@@ -308,9 +308,7 @@ protected:
     case Path::ComponentMenu:
       guitest::console([&] {
         window->solAct->trigger();
-        QComboBox *box = guitest::control<QComboBox>(window, "compVecBox");
-        box->setCurrentIndex(box->findText("X Component"));
-        emit box->activated(box->currentIndex());
+        guitest::chooseItem(guitest::control<QComboBox>(window, "compVecBox"), "X Component");
         settle();
       });
       EXPECT_EQ(window->viewer->vecComp, 1);

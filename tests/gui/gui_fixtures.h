@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QCursor>
 #include <QFile>
 #include <QFileDialog>
@@ -84,6 +85,13 @@ template <class T> T *control(const QWidget *window, const QString &name) {
   for (T *child : window->findChildren<T *>())
     if (pattern.match(child->objectName()).hasMatch()) return child;
   return nullptr;
+}
+
+// Chooses the item `text` of a panel's combo box as a user would: the box shows it, and says it was
+// activated.
+inline void chooseItem(QComboBox *box, const QString &text) {
+  box->setCurrentIndex(box->findText(text));
+  emit box->activated(box->currentIndex());
 }
 
 // Runs `action` and returns what it printed.

@@ -24,16 +24,6 @@ namespace {
 
 using namespace volumefixtures;
 
-// The unit cube's tetrahedra with the vertex field x.
-LumObject *tetrahedraWithField() {
-  LumObject *object = makeObject(kCube);
-  addElements(object, 8, kCubeTets);
-  std::vector<double> x(9, 0);
-  for (int v = 1; v <= 8; v++) x[v] = kCube[v - 1][0];
-  addScalarField(object->Ver, 1, 1, x);
-  return object;
-}
-
 // The bottom square of the cube as four triangles of references 1 and 2 around its centre, with a vector
 // field at the vertices.
 LumObject *trianglesWithVectors() {
@@ -65,11 +55,11 @@ const std::vector<Scene> &scenes() {
   static const std::vector<Scene> all = {
       {"mesh triangles and their vector triangles", trianglesWithVectors, [](LumMeshViewer &) {},
        [](LumMeshViewer &v) { v.setVecTriangleObjects(); }},
-      {"surface rebuilt from tetrahedra", tetrahedraWithField, [](LumMeshViewer &) {},
+      {"surface rebuilt from tetrahedra", cubeWithVertexField, [](LumMeshViewer &) {},
        [](LumMeshViewer &) {}},
-      {"clipping", tetrahedraWithField, [](LumMeshViewer &) {}, [](LumMeshViewer &v) { cut(v, false); }},
-      {"capping", tetrahedraWithField, [](LumMeshViewer &) {}, [](LumMeshViewer &v) { cut(v, true); }},
-      {"capping plane and isosurface", tetrahedraWithField,
+      {"clipping", cubeWithVertexField, [](LumMeshViewer &) {}, [](LumMeshViewer &v) { cut(v, false); }},
+      {"capping", cubeWithVertexField, [](LumMeshViewer &) {}, [](LumMeshViewer &v) { cut(v, true); }},
+      {"capping plane and isosurface", cubeWithVertexField,
        [](LumMeshViewer &v) {
          v.usrCapPlanes = {{0, 1, 0, -0.45}};
          v.isosurfaceValues = {0.55};

@@ -24,16 +24,6 @@ namespace {
 
 using namespace volumefixtures;
 
-// The cube mesh with a vertex field equal to x.
-LumObject *cubeWithVertexField() {
-  LumObject *object = makeObject(kCube);
-  addElements(object, 8, kCubeTets);
-  std::vector<double> x(9, 0);
-  for (int v = 1; v <= 8; v++) x[v] = kCube[v - 1][0];
-  addScalarField(object->Ver, 1, 1, x);
-  return object;
-}
-
 // The six P2 tetrahedra of the cube, mid-edge nodes at the edge midpoints pushed out to the unit sphere
 // around the cube's centre scaled by `bulge` (0 straight).
 LumObject *curvedCube(double bulge) {

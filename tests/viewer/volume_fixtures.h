@@ -63,6 +63,16 @@ inline void addScalarField(LumEntityArrays &arrays, int degree, int nbrNod,
   arrays.sol = sol;
 }
 
+// The cube's tetrahedra with the vertex field x.
+inline LumObject *cubeWithVertexField() {
+  LumObject *object = makeObject(kCube);
+  addElements(object, 8, kCubeTets);
+  std::vector<double> x(9, 0);
+  for (int v = 1; v <= 8; v++) x[v] = kCube[v - 1][0];
+  addScalarField(object->Ver, 1, 1, x);
+  return object;
+}
+
 // A block of n x n x n hexahedra of degree d filling [0, n]^3 (reference 1) and its 6 n^2 boundary
 // quadrilaterals of degree d (reference 2), every node on the global lattice of spacing 1/d, in the default
 // node order.
