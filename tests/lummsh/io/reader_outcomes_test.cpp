@@ -427,8 +427,8 @@ TEST(ReaderOutcomes, ValuesTheFormatIgnoresAreSkippedAndDamageIsRefused) {
                          withLineEnds(solutionText("1", f.number, packed), lineEnd), unreadSolution, ""});
       }
       // An integer written with its plus sign reads as the integer, in every place.
-      cases.push_back(
-          {"signed integers" + layout, mesh, withLineEnds(meshText("+2", "+4", "+1", packed), lineEnd), "", ""});
+      cases.push_back({"signed integers" + layout, mesh,
+                       withLineEnds(meshText("+2", "+4", "+1", packed), lineEnd), "", ""});
       cases.push_back({"signed field count and type" + layout, solution,
                        withLineEnds(solutionText("+1", "+1", packed), lineEnd), "", ""});
     }
