@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -150,9 +151,9 @@ int lum_AppendMeshInfo(LumObject *object, std::string *text, LumStatus *status) 
     if (object->dim == 0) return LUM_FAILURE;
     auto countLine = [text](const char *label, int n) {
       if (n <= 0) return;
-      char *count = lum_FormatInteger(n);
-      lum_Appendf(*text, "  Number Of %-19s%s \n", label, count ? count : "");
-      free(count);
+      // Owned here: the line's append may throw (no memory left), and the guard above reports it.
+      const std::unique_ptr<char, void (*)(void *)> count(lum_FormatInteger(n), free);
+      lum_Appendf(*text, "  Number Of %-19s%s \n", label, count ? count.get() : "");
     };
     for (EntTyp typ : countLines) {
       int n = 0;
