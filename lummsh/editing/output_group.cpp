@@ -202,8 +202,12 @@ public:
     std::string path, shown;
   };
   FolderLocks() = default;
+  // The locks are let go first, so that the next waiting run may take the folders while the threads that
+  // waited here end (on a busy machine a cancelled thread may wait long for the processor); the threads are
+  // gone before the descriptors they wait on are closed.
   ~FolderLocks() {
-    waiters_.clear(); // their threads gone before the descriptors they wait on are closed
+    for (int fd : fds_) flock(fd, LOCK_UN);
+    waiters_.clear();
     for (int fd : fds_) ::close(fd);
   }
   FolderLocks(const FolderLocks &) = delete;
