@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -152,7 +151,7 @@ int lum_AppendMeshInfo(LumObject *object, std::string *text, LumStatus *status) 
     auto countLine = [text](const char *label, int n) {
       if (n <= 0) return;
       // Owned here: the line's append may throw (no memory left), and the guard above reports it.
-      const std::unique_ptr<char, void (*)(void *)> count(lum_FormatInteger(n), free);
+      const LumArrayPtr<char> count(lum_FormatInteger(n));
       lum_Appendf(*text, "  Number Of %-19s%s \n", label, count ? count.get() : "");
     };
     for (EntTyp typ : countLines) {
