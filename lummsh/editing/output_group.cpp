@@ -5,6 +5,7 @@
 #include "lummsh/rmf/rmf.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -96,7 +97,7 @@ public:
   }
   ~LockWaiter() {
     end();
-    if (started_) pthread_join(thread_, nullptr);
+    join();
     if (event_ >= 0) ::close(event_);
   }
   LockWaiter(const LockWaiter &) = delete;
@@ -116,10 +117,22 @@ public:
     ppoll(&taken, 1, &time, nullptr);
   }
   bool started() const { return started_; }
+  int fd() const { return fd_; }
   // Ends the thread's wait in the system.
   void end() {
     if (started_ && !ended_) pthread_cancel(thread_);
     ended_ = true;
+  }
+  // Whether the thread is out of the system's wait for good (its lock call returned, or it has ended),
+  // without waiting for it.
+  bool out() {
+    if (!started_ || joined_ || left_.load(std::memory_order_acquire)) return true;
+    joined_ = pthread_tryjoin_np(thread_, nullptr) == 0;
+    return joined_;
+  }
+  void join() {
+    if (started_ && !joined_) pthread_join(thread_, nullptr);
+    joined_ = true;
   }
 
 private:
@@ -132,6 +145,7 @@ private:
     pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
     const bool taken = flock(waiter.fd_, LOCK_EX) == 0;
     pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
+    waiter.left_.store(true, std::memory_order_release);
     if (taken) (void)!write(waiter.event_, &kOne, sizeof kOne);
     return nullptr;
   }
@@ -141,6 +155,8 @@ private:
   pthread_t thread_{};
   bool started_ = false;
   bool ended_ = false;
+  bool joined_ = false;
+  mutable std::atomic<bool> left_{false};
 };
 
 // Takes the exclusive lock of `fd`, held by another, before `deadline`. 0 when taken; EWOULDBLOCK when held
@@ -202,11 +218,23 @@ public:
     std::string path, shown;
   };
   FolderLocks() = default;
-  // The locks are let go first, so that the next waiting run may take the folders while the threads that
-  // waited here end (on a busy machine a cancelled thread may wait long for the processor); the threads are
-  // gone before the descriptors they wait on are closed.
+  // A folder is let go at once, so that the next waiting run may take it, unless the thread that waited here
+  // for it is still in the system's wait: cancelled, it leaves that wait when it next gets the processor, but
+  // a wait that the holder's release had already ended (the commit then took the folder by asking) is granted
+  // first, on the open file the commit shares, and the lock would be the run's again after the run let it go.
+  // Such a folder is let go once its thread has ended, so that no thread of the run takes a folder again;
+  // the threads are gone before the descriptors they wait on are closed.
   ~FolderLocks() {
-    for (int fd : fds_) flock(fd, LOCK_UN);
+    std::vector<int> waitedOn;
+    for (const auto &waiter : waiters_)
+      if (!waiter->out()) waitedOn.push_back(waiter->fd());
+    for (int fd : fds_)
+      if (std::find(waitedOn.begin(), waitedOn.end(), fd) == waitedOn.end()) flock(fd, LOCK_UN);
+    for (const auto &waiter : waiters_) {
+      if (std::find(waitedOn.begin(), waitedOn.end(), waiter->fd()) == waitedOn.end()) continue;
+      waiter->join();
+      flock(waiter->fd(), LOCK_UN);
+    }
     waiters_.clear();
     for (int fd : fds_) ::close(fd);
   }
@@ -469,6 +497,9 @@ bool LumOutputGroup::commit() {
   }
   for (const Staged *s : written) {
     struct stat info;
+    // The staged file itself (removed meanwhile, or its folder with it) is checked with its target, so that
+    // no line says a file written that cannot take its name.
+    if (lstat(s->staging.c_str(), &info) != 0) return fail(s->target, strerror(errno));
     if (stat(s->placed.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
       return fail(s->target, "it is not a regular file");
     if (const int refusal = replacementRefusal(s->placed)) return fail(s->target, strerror(refusal));

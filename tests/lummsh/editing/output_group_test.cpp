@@ -18,6 +18,8 @@
 #include <grp.h>
 #include <map>
 #include <mutex>
+#include <pthread.h>
+#include <sched.h>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -491,6 +493,184 @@ TEST(OutputGroup, ACommitTakesAFolderTheMomentItsHolderLetsItGo) {
   EXPECT_EQ(folderEntries(folder), (std::set<std::string>{"a.dat", "b.dat"}));
   EXPECT_EQ(text(folder + "/a.dat"), "new a");
   EXPECT_EQ(text(folder + "/b.dat"), "new b");
+}
+
+// The locks on the file with this inode number that this process holds (lines of /proc/locks other than
+// "->", which are waits).
+int locksHeld(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string mark = ":" + std::to_string(inode) + " ", pid = " " + std::to_string(getpid()) + " ";
+  int held = 0;
+  std::string line;
+  while (std::getline(locks, line))
+    if (line.find(" -> ") == std::string::npos && line.find(mark) != std::string::npos &&
+        line.find(pid) != std::string::npos)
+      held++;
+  return held;
+}
+
+// Keeps the thread `tid` (0: the calling one) on one processor.
+void pinTo(int cpu, pid_t tid) {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(tid, sizeof one, &one);
+}
+
+// A thread of the real-time class that keeps a processor while `spin` is set: no thread of the usual class
+// runs there meanwhile. `started` tells whether it got the class.
+struct Spinner {
+  explicit Spinner(int cpu)
+      : thread([this, cpu] {
+          pinTo(cpu, 0);
+          const sched_param first{1};
+          started = pthread_setschedparam(pthread_self(), SCHED_FIFO, &first) == 0;
+          ready = true;
+          while (!quit) {
+            if (next) {
+              // The other spinner starts before this one stops, which no thread of the usual class sees.
+              Spinner *other = next.exchange(nullptr);
+              other->spin = true;
+              for (const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+                   std::chrono::steady_clock::now() < until;) {
+              }
+              spin = false;
+            }
+            if (!spin) std::this_thread::sleep_for(std::chrono::microseconds(100));
+          }
+        }) {
+    while (!ready) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  ~Spinner() {
+    quit = true;
+    thread.join();
+  }
+  std::atomic<bool> spin{false}, quit{false}, ready{false}, started{false};
+  std::atomic<Spinner *> next{nullptr}; // set: hands the spinning over to that one
+
+  std::thread thread;
+};
+
+// The commit takes the folder by asking while the thread that waits for it in the system has been woken by
+// the holder's release but has not run yet: its processor is kept by a thread of the real-time class. Once
+// the commit has let the folder go, it is kept from running the same way, and the waiting thread runs: the
+// folder stays free.
+TEST(OutputGroup, AFolderLetGoIsNotTakenAgainByTheThreadThatWaitedForIt) {
+  if (!std::ifstream("/proc/locks")) GTEST_SKIP() << "/proc/locks cannot be read";
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  std::vector<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; cpu++)
+    if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+  if (cpus.size() < 2) GTEST_SKIP() << "needs two processors";
+  Spinner forWaiter(cpus[0]), forCommit(cpus[1]);
+  if (!forWaiter.started || !forCommit.started) GTEST_SKIP() << "needs the real-time class";
+  ScratchDir dir;
+  const std::string folder = dir / "d";
+  mkdir(folder.c_str(), 0755);
+  const int held = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  struct stat info;
+  ASSERT_EQ(fstat(held, &info), 0);
+  std::atomic<bool> renamed{false}, committed{false};
+  std::atomic<int> waiterTid{0};
+  bool freed = false, takenAgain = false;
+  const auto tids = [] { return folderEntries("/proc/self/task"); };
+  std::thread watcher;
+  LumOutputGroup group;
+  put(group.stage(folder + "/a.dat"), "new a");
+  group.onCommitStepForTest([&](LumOutputGroup::CommitStep step, const std::string &) {
+    if (step == LumOutputGroup::CommitStep::BeforeRename) {
+      renamed = true;
+      return;
+    }
+    const std::set<std::string> before = tids();
+    watcher = std::thread([&, before] {
+      using Clock = std::chrono::steady_clock;
+      const std::string self = std::to_string(gettid());
+      while (!lockAwaited(info.st_ino)) std::this_thread::sleep_for(std::chrono::microseconds(100));
+      for (const std::string &tid : tids())
+        if (!before.count(tid) && tid != self) waiterTid = std::stoi(tid);
+      // This thread runs beside the commit, then beside the waiting thread, never where a spinner spins.
+      pinTo(cpus[1], 0);
+      forWaiter.spin = true;
+      pinTo(cpus[0], waiterTid);
+      flock(held, LOCK_UN);
+      auto watch = [&] {
+        const bool holds = locksHeld(info.st_ino) > 0;
+        freed = freed || !holds;
+        takenAgain = takenAgain || (freed && holds);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+      };
+      while (!renamed) std::this_thread::sleep_for(std::chrono::microseconds(100));
+      // The commit renames, then waits for the waiting thread or lets the folder go.
+      for (const auto until = Clock::now() + std::chrono::milliseconds(100); !freed && Clock::now() < until;)
+        watch();
+      forWaiter.next = &forCommit;
+      pinTo(cpus[0], 0);
+      // The waiting thread runs and ends; the commit runs only when its processor is given back.
+      const std::string waiter = std::to_string(waiterTid.load());
+      const auto giveUp = Clock::now() + std::chrono::seconds(2);
+      while (tids().count(waiter) && Clock::now() < giveUp) watch();
+      for (int look = 0; look < 100; look++) watch();
+      forCommit.spin = false;
+      while (!committed) watch();
+    });
+  });
+  bool done = false;
+  const std::string out = printed([&] {
+    std::thread commit([&] {
+      pinTo(cpus[1], 0);
+      done = group.commit();
+      committed = true;
+    });
+    commit.join();
+  });
+  if (watcher.joinable()) watcher.join();
+  close(held);
+  EXPECT_TRUE(done) << out;
+  EXPECT_NE(waiterTid.load(), 0);
+  EXPECT_EQ(text(folder + "/a.dat"), "new a") << out;
+  EXPECT_FALSE(takenAgain) << "the folder was held again after the commit let it go";
+  EXPECT_EQ(locksHeld(info.st_ino), 0);
+}
+
+// A staged file removed while the commit waits for its folder, or the whole output folder with it: the
+// commit says no file written and fails, before any line that says one written.
+TEST(OutputGroup, AStagedFileRemovedDuringTheWaitIsNeverSaidWritten) {
+  struct Row {
+    const char *what;
+    bool wholeFolder;
+  };
+  for (const Row &row : {Row{"the staged file", false}, Row{"the output folder", true}}) {
+    SCOPED_TRACE(row.what);
+    ScratchDir dir;
+    const std::string folder = dir / "out";
+    mkdir(folder.c_str(), 0755);
+    const int held = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    LumOutputGroup group;
+    const std::string staged = group.stage(folder + "/t.meshb");
+    put(staged, "new");
+    group.sayOnceWritten("  %% Mesh written in " + folder + "/t.meshb\n");
+    group.onCommitStepForTest([&](LumOutputGroup::CommitStep step, const std::string &) {
+      if (step != LumOutputGroup::CommitStep::WaitingForLock) return;
+      unlink(staged.c_str());
+      if (row.wholeFolder) rmdir(folder.c_str());
+      flock(held, LOCK_UN);
+    });
+    bool committed = true;
+    const std::string out = printed([&] { committed = group.commit(); });
+    close(held);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(out.find("written in"), std::string::npos) << out;
+    EXPECT_NE(
+        out.find("  ERROR: the output " + folder + "/t.meshb could not be written: " + strerror(ENOENT)),
+        std::string::npos)
+        << out;
+  }
 }
 
 // A commit that waits for a locked folder leaves the caller's signals as the caller set them: while it waits,
