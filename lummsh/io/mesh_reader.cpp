@@ -471,10 +471,9 @@ void listNotKept(int64_t file, const int *flags, std::vector<LumKeywordLines> *n
     const bool read = !flagged || !flags || flags[code];
     if (!read || !lum_WriteMeshHolds(code)) notKept->push_back({code, lines});
   }
-  for (const RmfUnknownKeyword &keyword : *RmfGetUnknownKeywords(file))
-    if (keyword.text.empty() ? keyword.bytes > 0 : keyword.lines != 0)
-      notKept->push_back(
-          {keyword.code, keyword.text.empty() ? -1 : keyword.lines, keyword.text, keyword.bytes});
+  for (const RmfUnknownKeyword &keyword : RmfGetUnknownKeywords(file))
+    notKept->push_back(
+        {keyword.code, keyword.text.empty() ? -1 : keyword.lines, keyword.text, keyword.bytes});
   if (const int64_t more = RmfGetMoreUnknownKeywords(file)) notKept->push_back({0, -1, {}, 0, more});
 }
 
