@@ -226,6 +226,43 @@ TEST_F(ModeTools, ConvertNamesNoEmptyKeywordOutsideTheTable) {
   EXPECT_EQ(r.output.find("more keyword"), std::string::npos) << r.output;
 }
 
+// The lines of ReferenceStrings not kept are the records an ASCII file holds: a count larger than them is
+// named as the solution reader names it, the records not there; a line after them that begins with a word
+// ends them, and a line that begins with a number is one, whether it reads or not.
+TEST_F(ModeTools, ConvertCountsTheReferenceStringsThere) {
+  const std::string head =
+      "MeshVersionFormatted 2\nDimension 3\nVertices\n4\n0 0 0 0\n1 0 0 0\n0 1 0 0\n0 0 1 0\n"
+      "Tetrahedra\n1\n1 2 3 4 1\n";
+  const std::string foo = "  %% FooKw: 1 line not kept\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"ReferenceStrings\n3\n62 1 a\nFooKw\n1\n5\n",
+       "  %% ReferenceStrings: 1 line not kept; records 2 to 3 do not read\n" + foo},
+      {"ReferenceStrings 3 62 1 a\nFooKw\n1\n5\n",
+       "  %% ReferenceStrings: 1 line not kept; records 2 to 3 do not read\n" + foo},
+      {"ReferenceStrings 3\n62 1 a 62 2 b\nFooKw 1\n5\n",
+       "  %% ReferenceStrings: 1 line not kept; records 2 to 3 do not read\n" + foo},
+      {"ReferenceStrings\n3\n62 1 a\n# c\n62 2 b\n",
+       "  %% ReferenceStrings: 2 lines not kept; record 3 does not read\n"},
+      {"ReferenceStrings\n3\n62 1x a\nFooKw\n1\n5\n",
+       "  %% ReferenceStrings: 1 line not kept; records 2 to 3 do not read\n" + foo},
+      {"ReferenceStrings\n2\nFooKw 1\n5\n",
+       "  %% ReferenceStrings: 0 lines not kept; records 1 to 2 do not read\n" + foo},
+      {"ReferenceStrings\n2\n62 1 a\n62 2 b\n", "  %% ReferenceStrings: 2 lines not kept\n"},
+      {"ReferenceStrings\n1\n62 1 a\n62 2 b\n", "  %% ReferenceStrings: 1 line not kept\n"},
+  };
+  const char *const ends[] = {"\n", "\r\n", "\r"};
+  for (const auto &[strings, named] : cases)
+    for (int form = 0; form < 3; form++) {
+      SCOPED_TRACE(strings + ", line ends " + std::to_string(form));
+      std::string file;
+      for (char c : head + strings + "End\n") file += c != '\n' ? std::string(1, c) : ends[form];
+      std::ofstream(path("r.cgns.mesh"), std::ios::binary) << file;
+      ToolResult r = runTool(convert, {"-convert", "-in", "r.cgns"});
+      EXPECT_EQ(r.code, 0) << r.output;
+      EXPECT_NE(r.output.find("\n\n" + named + "  lum_OpenSolution"), std::string::npos) << r.output;
+    }
+}
+
 TEST_F(ModeTools, ConvertOfAnUnreadableInputWritesNothingAndFails) {
   std::ofstream(path("bad.cgns")) << "not a mesh";
   ToolResult r = runTool(convert, {"-convert", "bad.cgns", "-ascii"});
