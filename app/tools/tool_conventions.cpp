@@ -423,9 +423,13 @@ void ToolRun::printNotKept() {
       lum_Printf("  %%%% %" PRId64 " more keyword%s outside the table: not kept\n", keyword.more,
                  keyword.more == 1 ? "" : "s");
     else if (inTable || (!keyword.text.empty() && keyword.lines >= 0))
-      lum_Printf("  %%%% %s: %" PRId64 " line%s not kept\n",
+      // A count larger than the records there is named as the solution reader names it.
+      lum_Printf("  %%%% %s: %" PRId64 " line%s not kept%s\n",
                  inTable ? RmfKeywordTable[keyword.code][0] : keyword.text.c_str(), keyword.lines,
-                 keyword.lines == 1 ? "" : "s");
+                 keyword.lines == 1 ? "" : "s",
+                 keyword.declared > keyword.lines
+                     ? ("; " + lum_RecordsThatDoNotRead(keyword.lines, keyword.declared)).c_str()
+                     : "");
     else if (!keyword.text.empty())
       lum_Printf("  %%%% %s: not kept\n", keyword.text.c_str());
     else

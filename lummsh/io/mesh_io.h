@@ -43,14 +43,20 @@ int *NewKeywordReadFlags();
 // The lines of one keyword of a file. A keyword outside the keyword table (see RmfUnknownKeyword) has, read
 // from an ASCII file, code 0 and its `text` (lines -1 when its block gives no count), and read from a binary
 // file its code and the `bytes` of its sections (lines -1). An entry of `more` stands for the sections of the
-// keywords outside the table beyond those named (code 0, lines -1).
+// keywords outside the table beyond those named (code 0, lines -1). Of ReferenceStrings in an ASCII file,
+// `lines` are the records there, and `declared` the count its section gives when larger (its records end
+// early: WalkReferenceStrings); `declared` is 0 otherwise.
 struct LumKeywordLines {
   int code;
   int64_t lines;
   std::string text = {};
   int64_t bytes = 0;
   int64_t more = 0;
+  int64_t declared = 0;
 };
+// The records of a count that a section does not hold, after the `read` ones that it holds: "record 3 does
+// not read", "records 2 to 3 do not read" (the readers' words for a count larger than the records there).
+std::string lum_RecordsThatDoNotRead(int64_t read, int64_t count);
 // lum_OpenMeshLibRmfio, and in `notKept` (emptied first) the keywords with lines in the file read that a mesh
 // written from the object will not hold, in code order: those the object keeps nothing of, those it keeps
 // and lum_WriteMesh does not write (polygons), and those its kwdReadFlags skipped; then the keywords outside

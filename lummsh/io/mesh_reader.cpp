@@ -2,6 +2,7 @@
 
 #include "lummsh/core/core.h"
 #include "lummsh/io/file_names.h"
+#include "lummsh/io/reference_strings.h"
 #include "lummsh/rmf/rmf.h"
 
 #include <algorithm>
@@ -461,7 +462,7 @@ void releaseMesh(LumObject *object) {
 // The keywords with lines in `file` that a mesh written after its read will not hold (see
 // lum_OpenMeshListingNotKept). Fields-less keywords (End, Reserved) hold nothing; of the keywords outside
 // the table, those whose sections count no line or hold no byte neither.
-void listNotKept(int64_t file, const int *flags, std::vector<LumKeywordLines> *notKept) {
+void listNotKept(int64_t file, int version, const int *flags, std::vector<LumKeywordLines> *notKept) {
   for (int code = 1; code < RmfNbrKwd; code++) {
     const int64_t lines = RmfGetKeywordLines(file, code);
     if (lines <= 0 || !RmfKeywordTable[code][2][0]) continue;
@@ -469,12 +470,16 @@ void listNotKept(int64_t file, const int *flags, std::vector<LumKeywordLines> *n
     const bool flagged = lum_KindOfKeyword(code) || code == RmfCorners || code == RmfRidges ||
                          code == RmfNormals || code == RmfNormalAtVertices;
     const bool read = !flagged || !flags || flags[code];
-    if (!read || !lum_WriteMeshHolds(code)) notKept->push_back({code, lines});
+    if (read && lum_WriteMeshHolds(code)) continue;
+    // The records of ReferenceStrings that an ASCII file holds may end before its count.
+    const int64_t there = code == RmfReferenceStrings && RmfIsAsciiFile(file) && RmfSeekKeyword(file, code)
+                              ? WalkReferenceStrings(file, version, lines, {}, {})
+                              : lines;
+    notKept->push_back({code, there, {}, 0, 0, there < lines ? lines : 0});
   }
-  for (const RmfUnknownKeyword &keyword : *RmfGetUnknownKeywords(file))
-    if (keyword.text.empty() ? keyword.bytes > 0 : keyword.lines != 0)
-      notKept->push_back(
-          {keyword.code, keyword.text.empty() ? -1 : keyword.lines, keyword.text, keyword.bytes});
+  for (const RmfUnknownKeyword &keyword : RmfGetUnknownKeywords(file))
+    notKept->push_back(
+        {keyword.code, keyword.text.empty() ? -1 : keyword.lines, keyword.text, keyword.bytes});
   if (const int64_t more = RmfGetMoreUnknownKeywords(file)) notKept->push_back({0, -1, {}, 0, more});
 }
 
@@ -518,7 +523,7 @@ int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status,
   bool ok = lum_Guard(status, [&] {
               if (!MeshReading(object, file, version, opened, object->kwdReadFlags, basic, status).run())
                 return LUM_FAILURE;
-              if (notKept) listNotKept(file, object->kwdReadFlags, notKept);
+              if (notKept) listNotKept(file, version, object->kwdReadFlags, notKept);
               return LUM_SUCCESS;
             }) == LUM_SUCCESS;
   RmfCloseFile(file);

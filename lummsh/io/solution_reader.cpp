@@ -1,7 +1,9 @@
 #include "lummsh/io/solution_reader.h"
 
 #include "lummsh/io/file_names.h"
+#include "lummsh/io/mesh_io.h"
 #include "lummsh/io/node_position_conversion.h"
+#include "lummsh/io/reference_strings.h"
 #include "lummsh/io/solution_lines.h"
 #include "lummsh/io/solution_reading.h"
 #include "lummsh/rmf/rmf.h"
@@ -17,7 +19,6 @@
 
 namespace {
 
-constexpr int NAME_TEXT = 257; // a binary string field (256 bytes) and its terminator
 // Of a warning that a file may repeat once per line, the ones given one by one.
 constexpr int64_t REPEATED_SHOWN = 5;
 
@@ -416,48 +417,25 @@ void ForEachReferenceString(int64_t file, int version, const std::string &name,
                   "lines do not read as records and are skipped"};
   Repeated unused{say, "record names no field that the file holds: its name is not used",
                   "records name no field that the file holds: their names are not used"};
-  char text[NAME_TEXT];
-  int64_t code = 0, index = 0;
-  auto readRecord = [&] {
-    memset(text, 0, sizeof text);
-    if (version >= 4) return RmfReadLine(file, RmfReferenceStrings, &code, &index, text) == 1;
-    int32_t code32 = 0, index32 = 0;
-    const bool ok = RmfReadLine(file, RmfReferenceStrings, &code32, &index32, text) == 1;
-    code = code32;
-    index = index32;
-    return ok;
-  };
   // The records: a line that begins with a number is one, whether it reads or not (one that does not, an
   // index with text glued to it, is named and skipped); the end of a name cut at a lone CR is named and
   // skipped too, a comment line in silence. The records end at the count, or where a line begins with a word
   // (a keyword outside the table, named below) or the section ends: the records the count tells and the
   // section does not hold are named.
-  int64_t met = 0;
-  while (met < count) {
-    if (readRecord()) {
-      met++;
-      text[NAME_TEXT - 1] = 0;
-      text[strcspn(text, "\r\n")] = 0; // the line end, whatever its form: LF, CRLF or a lone CR
-      if (code < INT_MIN || code > INT_MAX || index < INT_MIN || index > INT_MAX) continue;
-      const std::string why = line(static_cast<int>(code), static_cast<int>(index), text);
-      if (!why.empty())
-        unused("the record \"" + std::to_string(code) + " " + std::to_string(index) + " " + text + "\" " +
-               why);
-      continue;
-    }
-    char skipped[72];
-    const int kind = RmfSkipUnreadLine(file, RmfReferenceStrings, skipped, sizeof skipped);
-    if (skipped[0] && skipped[0] != '#')
-      unread(std::string("the line \"") + skipped + "\" does not read as a record and is skipped");
-    if (kind == 1) met++;
-    if (kind) continue;
-    unread.finish();
-    warn(met + 1 == count
-             ? "record " + std::to_string(count) + " does not read"
-             : "records " + std::to_string(met + 1) + " to " + std::to_string(count) + " do not read");
-    break;
-  }
+  const int64_t met = WalkReferenceStrings(
+      file, version, count,
+      [&](int64_t code, int64_t index, const char *text) {
+        if (code < INT_MIN || code > INT_MAX || index < INT_MIN || index > INT_MAX) return;
+        const std::string why = line(static_cast<int>(code), static_cast<int>(index), text);
+        if (!why.empty())
+          unused("the record \"" + std::to_string(code) + " " + std::to_string(index) + " " + text + "\" " +
+                 why);
+      },
+      [&](const char *skipped) {
+        unread(std::string("the line \"") + skipped + "\" does not read as a record and is skipped");
+      });
   unread.finish();
+  if (met < count) warn(lum_RecordsThatDoNotRead(met, count));
   unused.finish();
   // Every line that follows the records in an ASCII file (the end of a name cut at a lone CR, a record beyond
   // the count, whether it reads as one or not) is named too, up to the first keyword outside the table, which

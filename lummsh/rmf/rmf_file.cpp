@@ -984,7 +984,7 @@ std::vector<RmfUnknownKeyword> RmfKeywordsAfterRecords(int64_t handle, int code,
   const RmfSection *section = lineReadSection(RmfFileOf(handle), code);
   if (!section) return {};
   if (more) *more = section->moreKeywordsAfter;
-  return section->keywordsAfter;
+  return RmfKeywordsHolding(section->keywordsAfter);
 }
 
 int RmfBeginKeyword(int64_t handle, int code, int64_t count, ...) {

@@ -82,12 +82,14 @@ struct RmfUnknownKeyword {
   int64_t lines = 0; // ASCII: the lines its sections count; -1 when one of them gives no count
   int64_t bytes = 0; // binary: the bytes of its sections after their code and next position
 };
-// The keywords outside the table that a file read names: the first ones met, each once (its sections
-// together), in the order the file first has them; the others are counted (RmfGetMoreUnknownKeywords), as a
-// list of words may hold a different one on every line.
+// The keywords outside the table that a file read names: the first ones met that hold anything (lines, a
+// block of no count, bytes), each once (its sections together), in the order the file first has them; the
+// others that hold anything are counted (RmfGetMoreUnknownKeywords), as a list of words may hold a
+// different one on every line. A keyword whose blocks hold nothing (a count of 0 lines, no bytes) is neither
+// named nor counted, and takes no place among those named.
 constexpr size_t RMF_UNKNOWN_KEYWORDS_NAMED = 20;
-// The keywords outside the table named of a file opened for reading; null for no file.
-const std::vector<RmfUnknownKeyword> *RmfGetUnknownKeywords(int64_t handle);
+// The keywords outside the table named of a file opened for reading; none for no file.
+std::vector<RmfUnknownKeyword> RmfGetUnknownKeywords(int64_t handle);
 // The sections that hold anything (lines, or a line of no count; bytes) of the keywords outside the table of
 // a file opened for reading beyond those named; 0 for no file.
 int64_t RmfGetMoreUnknownKeywords(int64_t handle);
@@ -121,9 +123,10 @@ int RmfSkipLineAfterRecords(int64_t handle, int code, char *text, size_t capacit
 // none, so that RmfSkipLineAfterRecords gives the lines there: 1, or 0 when the file has no such section.
 int RmfSeekEmptySection(int64_t handle, int code);
 // The keywords outside the table that the scan found after the records of the last section of keyword
-// `code` of an ASCII file, up to the next keyword of the table, the first RMF_UNKNOWN_KEYWORDS_NAMED each
-// once with the lines of their blocks there, in file order (see rmf_unknown_keywords.h), and in `more` (may
-// be null) the blocks of the others; none when its records do not end with a text.
+// `code` of an ASCII file, up to the next keyword of the table, the first RMF_UNKNOWN_KEYWORDS_NAMED that
+// hold anything each once with the lines of their blocks there, in file order (see rmf_unknown_keywords.h),
+// and in `more` (may be null) the blocks of the others that hold anything; none when its records do not end
+// with a text. A block of a count of 0 lines is neither named nor counted.
 std::vector<RmfUnknownKeyword> RmfKeywordsAfterRecords(int64_t handle, int code, int64_t *more = nullptr);
 // Writes a section header. Solution keywords take two further arguments, NbrTyp (int) and the field types
 // (const int*), and "hr" keywords two more, the degree (int) and nbrNod (int). A single-line keyword always

@@ -30,8 +30,9 @@ struct RmfSection {
   int realWidth = 64;
   // ASCII, a section whose records end with a text: where its records end as the scan found it (-1 when no
   // word after them asked), whether its count's line ends with a line feed, and the keywords outside the
-  // table after them up to the next keyword of the table, the first RMF_UNKNOWN_KEYWORDS_NAMED each once with
-  // the lines of their blocks there, and the blocks of the others.
+  // table after them up to the next keyword of the table, the first RMF_UNKNOWN_KEYWORDS_NAMED that hold
+  // anything each once with the lines of their blocks there, and the blocks of the others that hold anything
+  // (the list keeps the keywords met that hold nothing yet for their places: RmfKeywordsHolding).
   int64_t recordsEnd = -1;
   bool lineFeeds = false;
   std::vector<RmfUnknownKeyword> keywordsAfter;
@@ -88,8 +89,9 @@ struct RmfFile {
   int64_t refusedLine = 0;
   std::string refusedToken;
   RmfKeywordInfo keywords[RmfNbrKwd];
-  // Met by the scan of a file read: the first RMF_UNKNOWN_KEYWORDS_NAMED keywords outside the table, and the
-  // sections of the others that hold anything.
+  // Met by the scan of a file read: the first RMF_UNKNOWN_KEYWORDS_NAMED keywords outside the table that hold
+  // anything (and those met that hold nothing yet, for their places: RmfKeywordsHolding), and the sections of
+  // the others that hold anything.
   std::vector<RmfUnknownKeyword> unknownKeywords;
   int64_t moreUnknownKeywords = 0;
   RmfLineCursor lineCursor;

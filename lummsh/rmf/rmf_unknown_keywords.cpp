@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include <strings.h>
 
@@ -47,16 +48,49 @@ bool looksLikeKeyword(const char *token) {
   return length > 0 && !namesNumber(token, length);
 }
 
-// The entry of `text` (ASCII) or `code` (binary) in `list`, added when the list names fewer than it may;
-// -1 beyond them.
+// Whether an entry holds anything: lines, a block of no count (-1), or bytes.
+bool holds(const RmfUnknownKeyword &keyword) {
+  return keyword.lines != 0 || keyword.bytes > 0;
+}
+
+size_t entriesHolding(const std::vector<RmfUnknownKeyword> &list) {
+  return static_cast<size_t>(std::count_if(list.begin(), list.end(), holds));
+}
+
+// The entry of `text` (ASCII) or `code` (binary) in `list`, added when fewer than RMF_UNKNOWN_KEYWORDS_NAMED
+// entries hold anything; -1 beyond them. An entry that holds nothing yet (its blocks were empty) keeps its
+// keyword's place in the order met, should a later block hold anything, but takes no place among those
+// named: past RMF_UNKNOWN_KEYWORDS_NAMED such entries the latest is dropped (at the end of a list of empty
+// keywords, where no entry moves), so that such a list keeps no more than that.
 int entryOf(std::vector<RmfUnknownKeyword> &list, const std::string &text, int code) {
   for (size_t k = 0; k < list.size(); k++)
     if (list[k].code == code && list[k].text == text) return static_cast<int>(k);
-  if (list.size() >= RMF_UNKNOWN_KEYWORDS_NAMED) return -1;
+  const size_t holding = entriesHolding(list);
+  if (holding >= RMF_UNKNOWN_KEYWORDS_NAMED) return -1;
+  if (list.size() - holding >= RMF_UNKNOWN_KEYWORDS_NAMED)
+    list.erase(std::find_if_not(list.rbegin(), list.rend(), holds).base() - 1);
   list.emplace_back();
   list.back().text = text;
   list.back().code = code;
   return static_cast<int>(list.size()) - 1;
+}
+
+// Adds a block of a keyword outside the table, `lines` (-1 for a block of no count) or `bytes`, to its entry
+// `k` in `list` (-1 for none), or counts it in `more` beyond those named. A block that holds nothing is
+// neither added nor counted: an entry that holds nothing takes a place among those named only with a block
+// that holds anything, while fewer hold anything.
+void addBlock(std::vector<RmfUnknownKeyword> &list, int k, int64_t lines, int64_t bytes, int64_t *more) {
+  if (lines == 0 && bytes <= 0) return;
+  if (k < 0 || (!holds(list[static_cast<size_t>(k)]) && entriesHolding(list) >= RMF_UNKNOWN_KEYWORDS_NAMED)) {
+    ++*more;
+    return;
+  }
+  RmfUnknownKeyword &keyword = list[static_cast<size_t>(k)];
+  if (lines < 0)
+    keyword.lines = -1;
+  else if (keyword.lines >= 0)
+    keyword.lines += lines;
+  keyword.bytes += std::max<int64_t>(bytes, 0);
 }
 
 } // namespace
@@ -132,10 +166,7 @@ RmfTextLine RmfReadTextRecord(RmfStream &stream, int64_t position, int numbers, 
 
 void RmfUnknownKeywordScan::binarySection(int code, int64_t bytes) {
   const int k = entryOf(file_->unknownKeywords, std::string(), code);
-  if (k >= 0)
-    file_->unknownKeywords[static_cast<size_t>(k)].bytes += std::max<int64_t>(bytes, 0);
-  else if (bytes > 0)
-    file_->moreUnknownKeywords++;
+  addBlock(file_->unknownKeywords, k, 0, bytes, &file_->moreUnknownKeywords);
 }
 
 void RmfUnknownKeywordScan::beginSegment(int code, int64_t dataPosition, int64_t lines, RmfSection *section) {
@@ -316,21 +347,9 @@ void RmfUnknownKeywordScan::resolve(bool ended, int64_t endLine) {
 }
 
 void RmfUnknownKeywordScan::settle(bool counted) {
-  auto add = [&](RmfUnknownKeyword &keyword) {
-    if (!counted)
-      keyword.lines = -1;
-    else if (keyword.lines >= 0)
-      keyword.lines += front_.count;
-  };
-  if (front_.named >= 0)
-    add(file_->unknownKeywords[static_cast<size_t>(front_.named)]);
-  else if (!counted || front_.count != 0) // beyond those named, a block that holds anything
-    file_->moreUnknownKeywords++;
-  if (!section_) return;
-  if (front_.listed >= 0)
-    add(section_->keywordsAfter[static_cast<size_t>(front_.listed)]);
-  else
-    section_->moreKeywordsAfter++;
+  const int64_t lines = counted ? front_.count : -1;
+  addBlock(file_->unknownKeywords, front_.named, lines, 0, &file_->moreUnknownKeywords);
+  if (section_) addBlock(section_->keywordsAfter, front_.listed, lines, 0, &section_->moreKeywordsAfter);
 }
 
 bool RmfUnknownKeywordScan::wordAt(int64_t line) const {
@@ -372,9 +391,15 @@ void RmfUnknownKeywordScan::dropWordsBefore(int64_t line) {
   }
 }
 
-const std::vector<RmfUnknownKeyword> *RmfGetUnknownKeywords(int64_t handle) {
+std::vector<RmfUnknownKeyword> RmfKeywordsHolding(const std::vector<RmfUnknownKeyword> &list) {
+  std::vector<RmfUnknownKeyword> holding;
+  std::copy_if(list.begin(), list.end(), std::back_inserter(holding), holds);
+  return holding;
+}
+
+std::vector<RmfUnknownKeyword> RmfGetUnknownKeywords(int64_t handle) {
   const RmfFile *file = RmfFileOf(handle);
-  return file ? &file->unknownKeywords : nullptr;
+  return file ? RmfKeywordsHolding(file->unknownKeywords) : std::vector<RmfUnknownKeyword>();
 }
 
 int64_t RmfGetMoreUnknownKeywords(int64_t handle) {

@@ -2,9 +2,10 @@
 //
 // The scan passes over such a keyword: in a binary file it steps over the section through its next position,
 // in an ASCII file over every word that starts no section of the table. So that a program can name what it
-// passes over, the scan records the first RMF_UNKNOWN_KEYWORDS_NAMED of them once each, in the order first
-// met, with what its sections hold, and counts the sections of the others (a list of words may hold a
-// different one on every line: telling them apart would keep each name):
+// passes over, the scan records the first RMF_UNKNOWN_KEYWORDS_NAMED of them that hold anything once each, in
+// the order first met, with what its sections hold, and counts the sections of the others that hold anything
+// (a list of words may hold a different one on every line: telling them apart would keep each name); a
+// section that holds nothing (no byte, a count of 0 lines) is neither recorded nor counted:
 // - binary: its code and the bytes of its sections after their code and next position (a code outside the
 //   table has no header the scan could read);
 // - ASCII: its text (cut after 100 characters) and the lines its sections count. A word is a keyword only
@@ -64,6 +65,10 @@ enum class RmfTextLine {
 // the word, begins, `next` where the next record may begin. Moves the stream.
 RmfTextLine RmfReadTextRecord(RmfStream &stream, int64_t position, int numbers, bool lineFeeds,
                               int64_t *begin, int64_t *next);
+
+// The entries of a list of keywords outside the table that hold anything (lines, a block of no count, or
+// bytes), in order: the scan keeps the others only for their place (see entryOf).
+std::vector<RmfUnknownKeyword> RmfKeywordsHolding(const std::vector<RmfUnknownKeyword> &list);
 
 class RmfUnknownKeywordScan {
 public:

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -160,6 +161,106 @@ TEST_F(ModeTools, ConvertCountsTheKeywordsOutsideTheTableBeyondTwenty) {
         << r.output;
     EXPECT_EQ(r.output.find("Word21"), std::string::npos) << r.output;
   }
+}
+
+// A keyword outside the table that holds nothing (a count of 0 lines, a section of no byte) is neither named
+// nor counted, and takes no place among the 20 named: the keyword after twenty of them is named as alone.
+TEST_F(ModeTools, ConvertNamesNoEmptyKeywordOutsideTheTable) {
+  const std::string head =
+      "MeshVersionFormatted 2\nDimension 3\nVertices\n4\n0 0 0 0\n1 0 0 0\n0 1 0 0\n0 0 1 0\n";
+  // Keywords Kw0 ... that count 0 lines, the count after `gap`.
+  auto empties = [](const std::string &gap) {
+    std::string out;
+    for (int k = 0; k < 20; k++) out += "Kw" + std::to_string(k) + gap + "0\n";
+    return out;
+  };
+  const std::string packed =
+      "MeshVersionFormatted 2\nDimension 3\nVertices\n4\n0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 0\n";
+  const std::pair<const char *, std::string> layouts[] = {
+      {"records one a line, counts below the keywords",
+       head + "Tetrahedra\n1\n1 2 3 4 1\n" + empties("\n") + "Bar\n1\n5\nEnd\n"},
+      {"records packed, counts on the keywords' lines",
+       packed + "Tetrahedra\n1\n1 2 3 4 1\n" + empties(" ") + "Bar 1\n5\nEnd\n"},
+      {"records on the keyword's line", head + "Tetrahedra 1 1 2 3 4 1\n" + empties(" ") + "Bar 1\n5\nEnd\n"},
+  };
+  const char *const ends[] = {"\n", "\r\n", "\r"};
+  for (const auto &[what, text] : layouts)
+    for (int form = 0; form < 4; form++) {
+      SCOPED_TRACE(std::string(what) + ", line ends " + std::to_string(form));
+      std::string file;
+      int line = 0;
+      for (char c : text) file += c != '\n' ? std::string(1, c) : ends[form < 3 ? form : line++ % 3];
+      std::ofstream(path("e.cgns.mesh"), std::ios::binary) << file;
+      ToolResult r = runTool(convert, {"-convert", "-in", "e.cgns"});
+      EXPECT_EQ(r.code, 0) << r.output;
+      EXPECT_NE(r.output.find("\n\n  %% Bar: 1 line not kept\n  lum_OpenSolution"), std::string::npos)
+          << r.output;
+      EXPECT_EQ(r.output.find("Kw"), std::string::npos) << r.output;
+      EXPECT_EQ(r.output.find("more keyword"), std::string::npos) << r.output;
+    }
+
+  // Binary: twenty sections of codes outside the table that hold no byte, then one of 8 bytes, before End.
+  writeMeshWithSolution(path("cube"));
+  std::string data = readText(path("cube.meshb"));
+  const size_t end = data.size() - 12; // End: its code and 64-bit next position
+  int32_t code;
+  memcpy(&code, &data[end], 4);
+  ASSERT_EQ(code, RmfEnd);
+  std::string sections;
+  auto section = [&](int32_t code, const std::string &body) {
+    const int64_t next = static_cast<int64_t>(end + sections.size()) + 12 + static_cast<int64_t>(body.size());
+    sections += std::string(reinterpret_cast<const char *>(&code), 4) +
+                std::string(reinterpret_cast<const char *>(&next), 8) + body;
+  };
+  for (int32_t empty = 300; empty < 320; empty++) section(empty, "");
+  const int32_t words[] = {1, 2};
+  section(265, std::string(reinterpret_cast<const char *>(words), sizeof words));
+  data.insert(end, sections); // where the section before End points, the last pointing to End
+  std::filesystem::remove(path("cube.meshb"));
+  std::ofstream(path("odd.cgns.meshb"), std::ios::binary) << data;
+  ToolResult r = runTool(convert, {"-convert", "-in", "odd.cgns"});
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("\n\n  %% keyword code 265: 8 bytes not kept\n  lum_OpenSolution"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("more keyword"), std::string::npos) << r.output;
+}
+
+// The lines of ReferenceStrings not kept are the records an ASCII file holds: a count larger than them is
+// named as the solution reader names it, the records not there; a line after them that begins with a word
+// ends them, and a line that begins with a number is one, whether it reads or not.
+TEST_F(ModeTools, ConvertCountsTheReferenceStringsThere) {
+  const std::string head =
+      "MeshVersionFormatted 2\nDimension 3\nVertices\n4\n0 0 0 0\n1 0 0 0\n0 1 0 0\n0 0 1 0\n"
+      "Tetrahedra\n1\n1 2 3 4 1\n";
+  const std::string foo = "  %% FooKw: 1 line not kept\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"ReferenceStrings\n3\n62 1 a\nFooKw\n1\n5\n",
+       "  %% ReferenceStrings: 1 line not kept; records 2 to 3 do not read\n" + foo},
+      {"ReferenceStrings 3 62 1 a\nFooKw\n1\n5\n",
+       "  %% ReferenceStrings: 1 line not kept; records 2 to 3 do not read\n" + foo},
+      {"ReferenceStrings 3\n62 1 a 62 2 b\nFooKw 1\n5\n",
+       "  %% ReferenceStrings: 1 line not kept; records 2 to 3 do not read\n" + foo},
+      {"ReferenceStrings\n3\n62 1 a\n# c\n62 2 b\n",
+       "  %% ReferenceStrings: 2 lines not kept; record 3 does not read\n"},
+      {"ReferenceStrings\n3\n62 1x a\nFooKw\n1\n5\n",
+       "  %% ReferenceStrings: 1 line not kept; records 2 to 3 do not read\n" + foo},
+      {"ReferenceStrings\n2\nFooKw 1\n5\n",
+       "  %% ReferenceStrings: 0 lines not kept; records 1 to 2 do not read\n" + foo},
+      {"ReferenceStrings\n2\n62 1 a\n62 2 b\n", "  %% ReferenceStrings: 2 lines not kept\n"},
+      {"ReferenceStrings\n1\n62 1 a\n62 2 b\n", "  %% ReferenceStrings: 1 line not kept\n"},
+  };
+  const char *const ends[] = {"\n", "\r\n", "\r"};
+  for (const auto &[strings, named] : cases)
+    for (int form = 0; form < 3; form++) {
+      SCOPED_TRACE(strings + ", line ends " + std::to_string(form));
+      std::string file;
+      for (char c : head + strings + "End\n") file += c != '\n' ? std::string(1, c) : ends[form];
+      std::ofstream(path("r.cgns.mesh"), std::ios::binary) << file;
+      ToolResult r = runTool(convert, {"-convert", "-in", "r.cgns"});
+      EXPECT_EQ(r.code, 0) << r.output;
+      EXPECT_NE(r.output.find("\n\n" + named + "  lum_OpenSolution"), std::string::npos) << r.output;
+    }
 }
 
 TEST_F(ModeTools, ConvertOfAnUnreadableInputWritesNothingAndFails) {

@@ -241,6 +241,78 @@ TEST(SolutionReader, ReferenceStringsThatDoNotReadAreNamedAndTheOthersRead) {
     }
 }
 
+// A keyword outside the table after the ReferenceStrings records whose block counts 0 lines is neither named
+// nor counted, and takes no place among the 20 named, whatever the layout and the line ends; a count larger
+// than the records there is named.
+TEST(SolutionReader, EmptyKeywordsAfterTheRecordsAreNeitherNamedNorCounted) {
+  ScratchDir dir;
+  const std::string name = dir / "n.sol";
+  const std::string warning = "  %% WARNING: ReferenceStrings in solution file " + name + ": ";
+  const std::string bar =
+      warning + "the keyword Bar and its 1 line follow the last record and are not read\n";
+  // Keywords Kw0 ... that count 0 lines, the count after `gap`.
+  auto empties = [](int count, const std::string &gap) {
+    std::string out;
+    for (int k = 0; k < count; k++) out += "Kw" + std::to_string(k) + gap + "0\n";
+    return out;
+  };
+  struct Case {
+    const char *what;
+    std::string strings; // from the ReferenceStrings keyword on
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"twenty empty keywords, then one with a line",
+       "ReferenceStrings\n1\n62 1 a\n" + empties(20, "\n") + "Bar\n1\n5\n", bar},
+      {"their counts on their lines, the record on the keyword's line",
+       "ReferenceStrings 1 62 1 a\n" + empties(20, " ") + "Bar 1\n5\n", bar},
+      {"an empty keyword alone", "ReferenceStrings\n1\n62 1 a\nKw0\n0\n", ""},
+      {"an empty keyword between each of 21 with a line",
+       "ReferenceStrings\n1\n62 1 a\n" +
+           [] {
+             std::string blocks;
+             for (int k = 1; k <= 21; k++)
+               blocks += "Kw" + std::to_string(k) + " 0\nW" + std::to_string(k) + " 1\n5\n";
+             return blocks;
+           }(),
+       [&] {
+         std::string named;
+         for (int k = 1; k <= 20; k++)
+           named += warning + "the keyword W" + std::to_string(k) +
+                    " and its 1 line follow the last record and are not read\n";
+         return named + warning + "1 more keyword follows the last record and is not read\n";
+       }()},
+      {"fewer records than the count, then empty keywords",
+       "ReferenceStrings\n3\n62 1 a\n" + empties(20, " ") + "Bar 1\n5\n",
+       warning + "records 2 to 3 do not read\n" + bar},
+  };
+  // LF as written, CRLF and lone CR (a mix would cut names: a lone CR before a line feed cuts a record's
+  // text in a section whose count's line ends with a line feed).
+  auto withLineEnds = [](const std::string &text, int form) {
+    const char *const ends[] = {"\n", "\r\n", "\r"};
+    std::string out;
+    for (char c : text) out += c != '\n' ? std::string(1, c) : ends[form];
+    return out;
+  };
+  for (const Case &c : cases)
+    for (int form = 0; form < 3; form++)
+      for (bool mapped : {true, false}) {
+        SCOPED_TRACE(std::string(c.what) + ", line ends " + std::to_string(form) +
+                     (mapped ? ", mapped" : ", through the stream"));
+        writeBytes(name, withLineEnds(asciiFile(3, "SolAtVertices\n2\n2 1 1\n1 5\n2 6\n" + c.strings), form));
+        CountedObject object(3);
+        object.count(LUM_TYP_VER, 2);
+        LumStatus status{};
+        RmfAllowMappedReads(mapped);
+        const std::string printed = capturedOutput(
+            [&] { EXPECT_EQ(lum_OpenSolution(object.get(), name.c_str(), &status), LUM_SUCCESS); });
+        RmfAllowMappedReads(true);
+        EXPECT_EQ(printed, c.printed);
+        ASSERT_EQ(listLength(object->Ver.sol), 2);
+        EXPECT_EQ(std::string(object->Ver.sol->name), "a");
+      }
+}
+
 TEST(SolutionReader, HighOrderEdgeFieldsReplaceTheSolAtEdgesFields) {
   ScratchDir dir;
   CountedObject object(3);

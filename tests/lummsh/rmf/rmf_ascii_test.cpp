@@ -61,7 +61,7 @@ std::string readEverySection(const std::string &name) {
       out += "next " + std::to_string(RmfReadLine(h, -code, ints.data(), reals.data(), &reference)) + " " +
              std::to_string(ints[0]) + " " + std::to_string(reals[0]) + "\n";
   }
-  for (const RmfUnknownKeyword &keyword : *RmfGetUnknownKeywords(h))
+  for (const RmfUnknownKeyword &keyword : RmfGetUnknownKeywords(h))
     out += "outside the table: " + keyword.text + " " + std::to_string(keyword.lines) + "\n";
   RmfCloseFile(h);
   return out;

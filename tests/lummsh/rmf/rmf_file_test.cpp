@@ -229,7 +229,7 @@ std::string unknownKeywords(const std::string &name) {
   const int64_t h = RmfOpenFile(name.c_str(), RmfRead, &version, &dim);
   if (!h) return "no open";
   std::string out;
-  for (const RmfUnknownKeyword &keyword : *RmfGetUnknownKeywords(h))
+  for (const RmfUnknownKeyword &keyword : RmfGetUnknownKeywords(h))
     out += (keyword.text.empty() ? std::to_string(keyword.code) + " " + std::to_string(keyword.bytes)
                                  : keyword.text + " " + std::to_string(keyword.lines)) +
            "\n";
@@ -257,6 +257,12 @@ TEST(KeywordFile, KeywordsOutsideTheTableAreRecordedOnceWithWhatTheyHold) {
   auto times = [](const std::string &text, int count) {
     std::string out;
     for (int k = 0; k < count; k++) out += text;
+    return out;
+  };
+  // Keywords <stem>0 ... that count 0 lines, the count after `gap`.
+  auto emptyKeywords = [](const std::string &stem, int count, const std::string &gap) {
+    std::string out;
+    for (int k = 0; k < count; k++) out += stem + std::to_string(k) + gap + "0\n";
     return out;
   };
   const Case cases[] = {
@@ -358,6 +364,43 @@ TEST(KeywordFile, KeywordsOutsideTheTableAreRecordedOnceWithWhatTheyHold) {
          for (int k = 1; k <= 20; k++) named += "Word" + std::to_string(k) + " -1\n";
          return named + "and 6 more\n";
        }()},
+      // A keyword whose blocks hold nothing (a count of 0) is neither named nor counted, and takes no place
+      // among the 20 named; one met again with lines keeps its place in the order first met.
+      {"twenty empty keywords, then one with a line",
+       header + square + emptyKeywords("Kw", 20, "\n") + "Bar\n1\n5\nEnd\n", "Bar 1\n"},
+      {"twenty empty keywords with their counts on their lines, after packed records",
+       header + square + "Corners 3 1 2 3\n" + emptyKeywords("Kw", 20, " ") + "Bar 1\n5\nEnd\n", "Bar 1\n"},
+      {"twenty empty keywords after reference names, then one with a line",
+       header + square + "ReferenceStrings\n1\n62 1 a\n" + emptyKeywords("Kw", 20, "\n") + "Bar\n1\n5\nEnd\n",
+       "Bar 1\n"},
+      {"an empty keyword met again with lines", header + square + "Xa\n0\nBar\n1\n5\nXa\n2\n1\n2\nEnd\n",
+       "Xa 2\nBar 1\n"},
+      {"an empty keyword between each of 25 with a line",
+       header + square +
+           [] {
+             std::string blocks;
+             for (int k = 1; k <= 25; k++)
+               blocks += "Kw" + std::to_string(k) + " 0\nW" + std::to_string(k) + " 1\n5\n";
+             return blocks + "End\n";
+           }(),
+       [] {
+         std::string named;
+         for (int k = 1; k <= 20; k++) named += "W" + std::to_string(k) + " 1\n";
+         return named + "and 5 more\n";
+       }()},
+      {"an empty keyword met again with lines once 20 others are named",
+       header + square + "Xa 0\n" +
+           [] {
+             std::string blocks;
+             for (int k = 1; k <= 20; k++) blocks += "W" + std::to_string(k) + " 1\n5\n";
+             return blocks;
+           }() +
+           "Xa 1\n5\nEnd\n",
+       [] {
+         std::string named;
+         for (int k = 1; k <= 20; k++) named += "W" + std::to_string(k) + " 1\n";
+         return named + "and 1 more\n";
+       }()},
   };
   // Every line end: LF as written, CRLF, lone CR, and a mix of the three where the text holds no lone CR of
   // its own and no text records (in these, a lone CR before a line feed cuts a name).
@@ -398,9 +441,23 @@ TEST(KeywordFile, KeywordsOutsideTheTableAreRecordedOnceWithWhatTheyHold) {
   section(0, "");
   section(1000, word(5));
   section(250, word(4));
+  const size_t end = data.size();
   section(RmfEnd, "", true);
   writeBytes(dir / "u.meshb", data);
-  EXPECT_EQ(unknownKeywords(dir / "u.meshb"), "250 16\n0 0\n1000 4\n");
+  EXPECT_EQ(unknownKeywords(dir / "u.meshb"), "250 16\n1000 4\n");
+  // Sections that hold no byte are neither named nor counted: twenty of them take no place among those
+  // named, and a code met again with bytes keeps its place.
+  data.resize(end);
+  section(300, "");
+  section(265, word(1) + word(2));
+  section(300, word(5));
+  for (int code = 301; code <= 320; code++) section(code, "");
+  for (int code = 400; code < 420; code++) section(code, word(code));
+  section(RmfEnd, "", true);
+  writeBytes(dir / "u.meshb", data);
+  std::string named = "250 16\n1000 4\n300 4\n265 8\n";
+  for (int code = 400; code < 416; code++) named += std::to_string(code) + " 4\n";
+  EXPECT_EQ(unknownKeywords(dir / "u.meshb"), named + "and 4 more\n");
 }
 
 TEST(KeywordFile, LaterSectionReplacesEarlierAndSingleKeywordsHaveOneLine) {
