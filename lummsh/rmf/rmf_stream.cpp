@@ -92,6 +92,8 @@ constexpr size_t WINDOW = size_t(1) << 20;
 // The first read after a seek out of the window: a scan that looks at a few bytes here and there reads no
 // more; the reads double while the stream goes on from there, up to the window.
 constexpr size_t SEEK_READ = size_t(1) << 12;
+// The bytes before the position that a refill of a full window keeps.
+constexpr size_t KEEP_BEHIND = WINDOW / 2;
 constexpr size_t NUMBER_WINDOW = RMF_NUMBER_WINDOW;
 
 bool isSpace(char c) {
@@ -238,6 +240,13 @@ bool RmfStream::seek(int64_t position) {
     bufferStart_ = position;
     return true;
   }
+  const int64_t held = bufferStart_ + static_cast<int64_t>(end_);
+  if (position > held && position - held < static_cast<int64_t>(SEEK_READ)) {
+    // A step a little past the bytes held reads on to it, as a reset would read as much: the window keeps
+    // the bytes before it for a step back.
+    pos_ = end_;
+    fill(static_cast<size_t>(position - held));
+  }
   if (position >= bufferStart_ && position <= bufferStart_ + static_cast<int64_t>(end_)) {
     pos_ = static_cast<size_t>(position - bufferStart_);
   } else {
@@ -253,13 +262,21 @@ bool RmfStream::seek(int64_t position) {
 bool RmfStream::fill(size_t wanted) {
   if (end_ - pos_ >= wanted) return true;
   if (eof_) return false;
-  if (pos_ > 0) {
-    memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
-    bufferStart_ += static_cast<int64_t>(pos_);
-    end_ -= pos_;
-    pos_ = 0;
+  const size_t held = end_ - pos_;
+  if (buffer_.size() - end_ < wanted - held) {
+    // Room is made only when the window is full, and the bytes read last before the position stay in it: a
+    // scan that steps back a little (to a keyword whose count did not match) finds them without a read.
+    size_t keep = std::min(pos_, KEEP_BEHIND);
+    if (buffer_.size() < wanted + keep) keep = 0;
+    const size_t from = pos_ - keep;
+    if (from > 0) {
+      memmove(buffer_.data(), buffer_.data() + from, end_ - from);
+      bufferStart_ += static_cast<int64_t>(from);
+      end_ -= from;
+      pos_ = keep;
+    }
+    if (buffer_.size() < wanted) buffer_.resize(wanted);
   }
-  if (buffer_.size() < wanted) buffer_.resize(wanted);
   while (end_ < buffer_.size()) {
     const size_t ask = std::min(buffer_.size() - end_, std::max(readAhead_, wanted));
     ssize_t got = pread(fd_, buffer_.data() + end_, ask, bufferStart_ + static_cast<int64_t>(end_));

@@ -10,11 +10,13 @@
 //
 // Reading keeps a window of the file in memory, so that ASCII numbers are parsed in place (std::from_chars)
 // and binary words come without a system call each; large reads bypass the window, and a seek out of the
-// window reads a few kilobytes first, more as the reads go on from there. An ASCII file may also
-// be mapped whole (`mapped`), for the scan and the block reads of rmf_ascii.h. Writing gathers output
-// in a buffer of any size (a line longer than the buffer is written whole), and `patch` rewrites bytes
-// already written (the next-section positions of binary files). Every operation reports failure by its
-// result; nothing here prints or throws.
+// window reads a few kilobytes first, more as the reads go on from there. A refill keeps the half window read
+// last before the position, and a seek a little past the bytes held reads on to it: a reader that steps back
+// less than that into what it has read (the scan, to the keyword after one whose count did not match) finds
+// the bytes held instead of reading them again. An ASCII file may also be mapped whole (`mapped`), for the
+// scan and the block reads of rmf_ascii.h. Writing gathers output in a buffer of any size (a line longer than
+// the buffer is written whole), and `patch` rewrites bytes already written (the next-section positions of
+// binary files). Every operation reports failure by its result; nothing here prints or throws.
 #pragma once
 
 #include "lummsh/core/core.h"
