@@ -266,10 +266,22 @@ void BM_ReadOwnAsciiInFreshProcess(benchmark::State &state) {
 // a count of 999999999 before the one-letter words (each word a keyword outside the table for the scan to
 // decide), then blocks of a keyword outside the table: "Foo", a count of 3 and one line "1 2 3" (the count
 // does not match), "x" and a count of 1 on the next line (the line after it is the next block's "x": no
-// count matches), and "Foo", a count of 1 and "1 2 3" (every count matches).
-enum ScanKind { MESH_LINES, ONE_WORD, DISTINCT_WORDS, WAITING_COUNT, COUNT_OVER, COUNT_UNDER, COUNT_MATCHES };
-const char *const SCAN_KINDS[] = {"_mesh", "_words", "_distinct", "_waiting", "_over", "_under", "_matches"};
-const char *const SCAN_BLOCKS[] = {"", "", "", "", "Foo\n3\n1 2 3\n", "x\n1\n", "Foo\n1\n1 2 3\n"};
+// count matches), "Foo", a count of 1 and "1 2 3" (every count matches), and "Foo 200000" and one line (each
+// count reaches about 1.3 MB past its keyword, where the scan finds it does not match and goes back).
+enum ScanKind {
+  MESH_LINES,
+  ONE_WORD,
+  DISTINCT_WORDS,
+  WAITING_COUNT,
+  COUNT_OVER,
+  COUNT_UNDER,
+  COUNT_MATCHES,
+  COUNT_FAR
+};
+const char *const SCAN_KINDS[] = {"_mesh", "_words", "_distinct", "_waiting",
+                                  "_over", "_under", "_matches",  "_far"};
+const char *const SCAN_BLOCKS[] = {
+    "", "", "", "", "Foo\n3\n1 2 3\n", "x\n1\n", "Foo\n1\n1 2 3\n", "Foo 200000\n1\n"};
 
 // An ASCII file of about `megabytes` MB of `kind`. Written once per kind and size.
 std::string scanFile(int megabytes, int kind) {
@@ -363,7 +375,7 @@ BENCHMARK(BM_ScanAsciiInFreshProcess)
     ->ArgNames({"MB", "words"})
     ->ArgsProduct({{10, 40},
                    {MESH_LINES, ONE_WORD, DISTINCT_WORDS, WAITING_COUNT, COUNT_OVER, COUNT_UNDER,
-                    COUNT_MATCHES}})
+                    COUNT_MATCHES, COUNT_FAR}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);

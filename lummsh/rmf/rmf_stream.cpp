@@ -240,14 +240,25 @@ bool RmfStream::seek(int64_t position) {
     bufferStart_ = position;
     return true;
   }
-  const int64_t held = bufferStart_ + static_cast<int64_t>(end_);
-  if (position > held && position - held < static_cast<int64_t>(SEEK_READ)) {
+  if (!holds(position) && !endsJustBefore(position)) {
+    // Out of the window: the one kept aside is taken when it serves, and this one is kept aside in its place.
+    swapWindows();
+    if (buffer_.empty()) {
+      // The first window kept aside: another of the same size, from the position.
+      buffer_.resize(spare_.buffer.size());
+      bufferStart_ = position;
+      pos_ = end_ = 0;
+      readAhead_ = SEEK_READ;
+    }
+  }
+  if (endsJustBefore(position)) {
     // A step a little past the bytes held reads on to it, as a reset would read as much: the window keeps
     // the bytes before it for a step back.
+    const int64_t held = bufferStart_ + static_cast<int64_t>(end_);
     pos_ = end_;
     fill(static_cast<size_t>(position - held));
   }
-  if (position >= bufferStart_ && position <= bufferStart_ + static_cast<int64_t>(end_)) {
+  if (holds(position)) {
     pos_ = static_cast<size_t>(position - bufferStart_);
   } else {
     bufferStart_ = position;
@@ -257,6 +268,24 @@ bool RmfStream::seek(int64_t position) {
   eof_ = false;
   lineStart_ = position == 0;
   return true;
+}
+
+bool RmfStream::holds(int64_t position) const {
+  return position >= bufferStart_ && position <= bufferStart_ + static_cast<int64_t>(end_);
+}
+
+bool RmfStream::endsJustBefore(int64_t position) const {
+  const int64_t held = bufferStart_ + static_cast<int64_t>(end_);
+  return position > held && position - held < static_cast<int64_t>(SEEK_READ);
+}
+
+void RmfStream::swapWindows() {
+  std::swap(buffer_, spare_.buffer);
+  std::swap(bufferStart_, spare_.start);
+  std::swap(pos_, spare_.pos);
+  std::swap(end_, spare_.end);
+  std::swap(readAhead_, spare_.readAhead);
+  std::swap(eof_, spare_.eof);
 }
 
 bool RmfStream::fill(size_t wanted) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -564,6 +566,37 @@ TEST(KeywordStream, StepsBackIntoBytesReadFindThemHeld) {
       if (k >= back) expectHeld((k - back) * STEP);
   }
   close(writer);
+}
+
+// The bytes this process has read from the system so far (-1 when it cannot be told).
+int64_t bytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string field;
+  int64_t value = -1;
+  while (io >> field >> value)
+    if (field == "rchar:") return value;
+  return -1;
+}
+
+// A reader that goes to and fro between two places farther apart than the window, each going on in small
+// steps (the scan, between the keyword it decides and the line it reached), reads each byte of the file from
+// the system about once.
+TEST(KeywordStream, GoesToAndFroBetweenTwoPlacesFarApartReadingEachOnce) {
+  if (bytesRead() < 0) GTEST_SKIP() << "/proc/self/io cannot be read";
+  ScratchDir dir;
+  const std::string name = dir / "far.mesh";
+  constexpr int64_t SIZE = int64_t(8) << 20, GAP = int64_t(3) << 20, STEP = 100, PIECE = 16;
+  writeBytes(name, std::string(SIZE, 'a'));
+  RmfStream stream;
+  ASSERT_TRUE(stream.openRead(name.c_str()));
+  const int64_t before = bytesRead();
+  char piece[PIECE];
+  for (int64_t at = 0; at + GAP + PIECE <= SIZE; at += STEP)
+    for (const int64_t place : {at + GAP, at}) {
+      ASSERT_TRUE(stream.seek(place));
+      ASSERT_EQ(stream.read(piece, PIECE), size_t(PIECE));
+    }
+  EXPECT_LT(bytesRead() - before, 2 * SIZE);
 }
 
 } // namespace
