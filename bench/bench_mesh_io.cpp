@@ -9,7 +9,10 @@
 // Files of 10 and 40 MB with a one-letter word on every line, with a different word on every line, and with a
 // keyword whose count the file cannot hold before one-letter words, beside ordinary meshes of the same sizes,
 // give the time and the peak memory of the ASCII scan that decides the keywords outside the table: the last
-// two should peak no higher than the first.
+// two should peak no higher than the first. Files of blocks of a keyword outside the table whose count its
+// lines do not match ("Foo", "3", "1 2 3"; "x", "1"), beside blocks whose count matches ("Foo", "1",
+// "1 2 3"), give the same with the read calls and the bytes that the scan asks the system for: the scan
+// steps back to the keyword after one whose count does not match, and should read the file about once.
 #include "grid_tetrahedra.h"
 #include "lummsh/io/mesh_io.h"
 #include "peak_memory.h"
@@ -261,9 +264,24 @@ void BM_ReadOwnAsciiInFreshProcess(benchmark::State &state) {
 // The kinds of the scan's files: an ordinary mesh (vertices one per line, then a tetrahedron), a one-letter
 // word on every line after the header, a different word of six characters on every line, and a keyword with
 // a count of 999999999 before the one-letter words (each word a keyword outside the table for the scan to
-// decide).
-enum ScanKind { MESH_LINES, ONE_WORD, DISTINCT_WORDS, WAITING_COUNT };
-const char *const SCAN_KINDS[] = {"_mesh", "_words", "_distinct", "_waiting"};
+// decide), then blocks of a keyword outside the table: "Foo", a count of 3 and one line "1 2 3" (the count
+// does not match), "x" and a count of 1 on the next line (the line after it is the next block's "x": no
+// count matches), "Foo", a count of 1 and "1 2 3" (every count matches), and "Foo 200000" and one line (each
+// count reaches about 1.3 MB past its keyword, where the scan finds it does not match and goes back).
+enum ScanKind {
+  MESH_LINES,
+  ONE_WORD,
+  DISTINCT_WORDS,
+  WAITING_COUNT,
+  COUNT_OVER,
+  COUNT_UNDER,
+  COUNT_MATCHES,
+  COUNT_FAR
+};
+const char *const SCAN_KINDS[] = {"_mesh", "_words", "_distinct", "_waiting",
+                                  "_over", "_under", "_matches",  "_far"};
+const char *const SCAN_BLOCKS[] = {
+    "", "", "", "", "Foo\n3\n1 2 3\n", "x\n1\n", "Foo\n1\n1 2 3\n", "Foo 200000\n1\n"};
 
 // An ASCII file of about `megabytes` MB of `kind`. Written once per kind and size.
 std::string scanFile(int megabytes, int kind) {
@@ -283,6 +301,9 @@ std::string scanFile(int megabytes, int kind) {
   } else if (kind == DISTINCT_WORDS) {
     for (int64_t at = 0; at < bytes; at += 8)
       fprintf(f, "w%06llx\n", static_cast<unsigned long long>(at / 8));
+  } else if (*SCAN_BLOCKS[kind]) {
+    const int64_t length = static_cast<int64_t>(strlen(SCAN_BLOCKS[kind]));
+    for (int64_t at = 0; at < bytes; at += length) fputs(SCAN_BLOCKS[kind], f);
   } else {
     if (kind == WAITING_COUNT) fprintf(f, "FooKw 999999999\n");
     for (int64_t at = 0; at < bytes; at += 2) fputs("a\n", f);
@@ -291,30 +312,47 @@ std::string scanFile(int megabytes, int kind) {
   return name;
 }
 
-// Each iteration opens the file in a fresh child process, which sends back the seconds the open took and
-// its peak resident memory (what the scan keeps, beside the file's mapping), whether the file reads as a mesh
-// or not. Argument 0: megabytes; argument 1: the kind of file (ScanKind).
+// Read calls and bytes read of this process so far (/proc/self/io: syscr and rchar; 0 when not shown).
+void readCalls(double *calls, double *bytes) {
+  *calls = *bytes = 0;
+  FILE *file = fopen("/proc/self/io", "r");
+  if (!file) return;
+  char line[128];
+  while (fgets(line, sizeof line, file)) {
+    if (strncmp(line, "syscr:", 6) == 0) *calls = atof(line + 6);
+    if (strncmp(line, "rchar:", 6) == 0) *bytes = atof(line + 6);
+  }
+  fclose(file);
+}
+
+// Each iteration opens the file in a fresh child process, which sends back the seconds the open took, its
+// peak resident memory (what the scan keeps, beside the file's mapping) and the read calls and bytes of the
+// open, whether the file reads as a mesh or not. Argument 0: megabytes; argument 1: the kind of file
+// (ScanKind).
 void BM_ScanAsciiInFreshProcess(benchmark::State &state) {
   const std::string name = scanFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  double peakMB = 0;
+  double peakMB = 0, calls = 0, readMB = 0;
   for (auto _ : state) {
     int fds[2];
     if (pipe(fds) != 0) break;
     const pid_t child = fork();
     if (child == 0) {
       close(fds[0]);
+      double callsBefore, bytesBefore, callsAfter, bytesAfter;
+      readCalls(&callsBefore, &bytesBefore);
       const auto start = std::chrono::steady_clock::now();
       LumObject *o = nullptr;
       lum_NewInterface(&o);
       LumStatus status;
       lum_OpenMesh(o, name.c_str(), &status);
-      const double figures[2] = {
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-          bench::statusKiloBytes("VmHWM:") / 1024.0};
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      readCalls(&callsAfter, &bytesAfter);
+      const double figures[4] = {seconds, bench::statusKiloBytes("VmHWM:") / 1024.0, callsAfter - callsBefore,
+                                 (bytesAfter - bytesBefore) / (1 << 20)};
       _exit(write(fds[1], figures, sizeof figures) == sizeof figures ? 0 : 1);
     }
     close(fds[1]);
-    double figures[2] = {-1, 0};
+    double figures[4] = {-1, 0, 0, 0};
     const bool got = child > 0 && read(fds[0], figures, sizeof figures) == sizeof figures;
     close(fds[0]);
     if (child > 0) waitpid(child, nullptr, 0);
@@ -324,14 +362,20 @@ void BM_ScanAsciiInFreshProcess(benchmark::State &state) {
     }
     state.SetIterationTime(figures[0]);
     peakMB = std::max(peakMB, figures[1]);
+    calls = std::max(calls, figures[2]);
+    readMB = std::max(readMB, figures[3]);
   }
   state.counters["peak_MB"] = peakMB;
+  state.counters["read_calls"] = calls;
+  state.counters["read_MB"] = readMB;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileSize(name));
 }
 
 BENCHMARK(BM_ScanAsciiInFreshProcess)
     ->ArgNames({"MB", "words"})
-    ->ArgsProduct({{10, 40}, {MESH_LINES, ONE_WORD, DISTINCT_WORDS, WAITING_COUNT}})
+    ->ArgsProduct({{10, 40},
+                   {MESH_LINES, ONE_WORD, DISTINCT_WORDS, WAITING_COUNT, COUNT_OVER, COUNT_UNDER,
+                    COUNT_MATCHES, COUNT_FAR}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);

@@ -92,6 +92,8 @@ constexpr size_t WINDOW = size_t(1) << 20;
 // The first read after a seek out of the window: a scan that looks at a few bytes here and there reads no
 // more; the reads double while the stream goes on from there, up to the window.
 constexpr size_t SEEK_READ = size_t(1) << 12;
+// The bytes before the position that a refill of a full window keeps.
+constexpr size_t KEEP_BEHIND = WINDOW / 2;
 constexpr size_t NUMBER_WINDOW = RMF_NUMBER_WINDOW;
 
 bool isSpace(char c) {
@@ -238,7 +240,25 @@ bool RmfStream::seek(int64_t position) {
     bufferStart_ = position;
     return true;
   }
-  if (position >= bufferStart_ && position <= bufferStart_ + static_cast<int64_t>(end_)) {
+  if (!holds(position) && !endsJustBefore(position)) {
+    // Out of the window: the one kept aside is taken when it serves, and this one is kept aside in its place.
+    swapWindows();
+    if (buffer_.empty()) {
+      // The first window kept aside: another of the same size, from the position.
+      buffer_.resize(spare_.buffer.size());
+      bufferStart_ = position;
+      pos_ = end_ = 0;
+      readAhead_ = SEEK_READ;
+    }
+  }
+  if (endsJustBefore(position)) {
+    // A step a little past the bytes held reads on to it, as a reset would read as much: the window keeps
+    // the bytes before it for a step back.
+    const int64_t held = bufferStart_ + static_cast<int64_t>(end_);
+    pos_ = end_;
+    fill(static_cast<size_t>(position - held));
+  }
+  if (holds(position)) {
     pos_ = static_cast<size_t>(position - bufferStart_);
   } else {
     bufferStart_ = position;
@@ -250,16 +270,42 @@ bool RmfStream::seek(int64_t position) {
   return true;
 }
 
+bool RmfStream::holds(int64_t position) const {
+  return position >= bufferStart_ && position <= bufferStart_ + static_cast<int64_t>(end_);
+}
+
+bool RmfStream::endsJustBefore(int64_t position) const {
+  const int64_t held = bufferStart_ + static_cast<int64_t>(end_);
+  return position > held && position - held < static_cast<int64_t>(SEEK_READ);
+}
+
+void RmfStream::swapWindows() {
+  std::swap(buffer_, spare_.buffer);
+  std::swap(bufferStart_, spare_.start);
+  std::swap(pos_, spare_.pos);
+  std::swap(end_, spare_.end);
+  std::swap(readAhead_, spare_.readAhead);
+  std::swap(eof_, spare_.eof);
+}
+
 bool RmfStream::fill(size_t wanted) {
   if (end_ - pos_ >= wanted) return true;
   if (eof_) return false;
-  if (pos_ > 0) {
-    memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
-    bufferStart_ += static_cast<int64_t>(pos_);
-    end_ -= pos_;
-    pos_ = 0;
+  const size_t held = end_ - pos_;
+  if (buffer_.size() - end_ < wanted - held) {
+    // Room is made only when the window is full, and the bytes read last before the position stay in it: a
+    // scan that steps back a little (to a keyword whose count did not match) finds them without a read.
+    size_t keep = std::min(pos_, KEEP_BEHIND);
+    if (buffer_.size() < wanted + keep) keep = 0;
+    const size_t from = pos_ - keep;
+    if (from > 0) {
+      memmove(buffer_.data(), buffer_.data() + from, end_ - from);
+      bufferStart_ += static_cast<int64_t>(from);
+      end_ -= from;
+      pos_ = keep;
+    }
+    if (buffer_.size() < wanted) buffer_.resize(wanted);
   }
-  if (buffer_.size() < wanted) buffer_.resize(wanted);
   while (end_ < buffer_.size()) {
     const size_t ask = std::min(buffer_.size() - end_, std::max(readAhead_, wanted));
     ssize_t got = pread(fd_, buffer_.data() + end_, ask, bufferStart_ + static_cast<int64_t>(end_));

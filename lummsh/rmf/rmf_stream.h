@@ -10,9 +10,13 @@
 //
 // Reading keeps a window of the file in memory, so that ASCII numbers are parsed in place (std::from_chars)
 // and binary words come without a system call each; large reads bypass the window, and a seek out of the
-// window reads a few kilobytes first, more as the reads go on from there. An ASCII file may also
-// be mapped whole (`mapped`), for the scan and the block reads of rmf_ascii.h. Writing gathers output
-// in a buffer of any size (a line longer than the buffer is written whole), and `patch` rewrites bytes
+// window reads a few kilobytes first, more as the reads go on from there. A refill keeps the half window read
+// last before the position, and a seek a little past the bytes held reads on to it: a reader that steps back
+// less than that into what it has read (the scan, to the keyword after one whose count did not match) finds
+// the bytes held instead of reading them again; the window before the latest seek out of the window is kept
+// aside, so that a reader going to and fro between two places farther apart reads neither again. An ASCII
+// file may also be mapped whole (`mapped`), for the scan and the block reads of rmf_ascii.h. Writing gathers
+// output in a buffer of any size (a line longer than the buffer is written whole), and `patch` rewrites bytes
 // already written (the next-section positions of binary files). Every operation reports failure by its
 // result; nothing here prints or throws.
 #pragma once
@@ -130,6 +134,21 @@ private:
   size_t pos_ = 0, end_ = 0;
   size_t readAhead_ = size_t(1) << 20; // the bytes a refill asks for (see fill)
   bool eof_ = false;
+  // The window read before the current one, kept aside by a seek out of the current one and taken back by a
+  // seek into it: a reader that goes to and fro between two places of the file (the scan, between the
+  // keyword it decides and the line it reached, however far apart) reads each of them once. Its buffer is
+  // made on the first such seek.
+  struct Window {
+    std::vector<char> buffer;
+    int64_t start = 0;
+    size_t pos = 0, end = 0, readAhead = 0;
+    bool eof = false;
+  };
+  Window spare_;
+  void swapWindows();
+  // Whether the current window holds `position`, or ends a little before it (a seek reads on to it).
+  bool holds(int64_t position) const;
+  bool endsJustBefore(int64_t position) const;
   bool lineStart_ = true;
   int64_t numberStart_ = 0;
 

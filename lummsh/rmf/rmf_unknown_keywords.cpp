@@ -10,7 +10,7 @@ namespace {
 
 // Characters counted per read: the first read of a count is small, as the line looked for is often near;
 // the reads double up to the largest.
-constexpr size_t FIRST_CHUNK = 4096, CHUNK = 65536;
+constexpr size_t FIRST_CHUNK = 256, CHUNK = 65536;
 constexpr size_t KEYWORD_TEXT = 100; // characters of a keyword's text kept
 
 // A letter of an ASCII word, or a byte of a character beyond ASCII (a letter of another alphabet).

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -587,6 +590,70 @@ TEST(KeywordFile, FailedWritesAndClosesAreReported) {
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(access(name.c_str(), F_OK), -1);
+}
+
+// A reader that goes on in small steps, stepping back now and then into bytes it has read (up to half the
+// window) and on a little past what the stream holds, reads each byte from the system once: the file is
+// rewritten behind the reads, so that a byte read from the system again would come back changed.
+TEST(KeywordStream, StepsBackIntoBytesReadFindThemHeld) {
+  ScratchDir dir;
+  const std::string name = dir / "steps.mesh";
+  constexpr int64_t SIZE = int64_t(3) << 20, STEP = 1000, PIECE = 16;
+  writeBytes(name, std::string(SIZE, 'a'));
+  const int writer = open(name.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  RmfStream stream;
+  ASSERT_TRUE(stream.openRead(name.c_str()));
+  const std::string changed(STEP + PIECE, 'b');
+  int64_t rewritten = 0;
+  auto expectHeld = [&](int64_t at) {
+    char piece[PIECE];
+    ASSERT_TRUE(stream.seek(at));
+    ASSERT_EQ(stream.read(piece, PIECE), size_t(PIECE));
+    EXPECT_EQ(std::string(piece, PIECE), std::string(PIECE, 'a')) << "at " << at;
+  };
+  for (int64_t k = 0; (k + 1) * STEP + PIECE <= SIZE && !HasFailure(); k++) {
+    // Everything delivered so far is changed in the file.
+    const int64_t delivered = k ? (k - 1) * STEP + PIECE : 0;
+    ASSERT_EQ(pwrite(writer, changed.data(), static_cast<size_t>(delivered - rewritten), rewritten),
+              delivered - rewritten);
+    rewritten = delivered;
+    expectHeld(k * STEP);
+    for (int64_t back : {1, 300})
+      if (k >= back) expectHeld((k - back) * STEP);
+  }
+  close(writer);
+}
+
+// The bytes this process has read from the system so far (-1 when it cannot be told).
+int64_t bytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string field;
+  int64_t value = -1;
+  while (io >> field >> value)
+    if (field == "rchar:") return value;
+  return -1;
+}
+
+// A reader that goes to and fro between two places farther apart than the window, each going on in small
+// steps (the scan, between the keyword it decides and the line it reached), reads each byte of the file from
+// the system about once.
+TEST(KeywordStream, GoesToAndFroBetweenTwoPlacesFarApartReadingEachOnce) {
+  if (bytesRead() < 0) GTEST_SKIP() << "/proc/self/io cannot be read";
+  ScratchDir dir;
+  const std::string name = dir / "far.mesh";
+  constexpr int64_t SIZE = int64_t(8) << 20, GAP = int64_t(3) << 20, STEP = 100, PIECE = 16;
+  writeBytes(name, std::string(SIZE, 'a'));
+  RmfStream stream;
+  ASSERT_TRUE(stream.openRead(name.c_str()));
+  const int64_t before = bytesRead();
+  char piece[PIECE];
+  for (int64_t at = 0; at + GAP + PIECE <= SIZE; at += STEP)
+    for (const int64_t place : {at + GAP, at}) {
+      ASSERT_TRUE(stream.seek(place));
+      ASSERT_EQ(stream.read(piece, PIECE), size_t(PIECE));
+    }
+  EXPECT_LT(bytesRead() - before, 2 * SIZE);
 }
 
 } // namespace
