@@ -43,7 +43,7 @@ int launchSurfaceReconstruction(LumObject *object, const char *meshName, const c
                  group.withTargetNames(status.message).c_str());
       return false;
     }
-    lum_Appendf(written, "  %%%% %s written in %s\n", what, name);
+    lum_Appendf(written, "  %%%% %s written in %s\n", what, lum_ShownName(name).c_str());
     return true;
   };
   if (result == LUM_SUCCESS && meshName &&
@@ -79,30 +79,6 @@ const char *notAnInput(const char *arg) {
   if (strstr(arg, ".cgns")) return nullptr;
   if (strcasestr(arg, ".cgns")) return "the inputs of -convert are named xxx.cgns, in lower case";
   return "the inputs of -convert are named xxx.cgns";
-}
-
-// An argument as the messages name it: as it is, or quoted when it would not show on one line as itself
-// (empty, blank at an end, or holding a line end or another control character), with C escapes.
-std::string shownArgument(const char *arg) {
-  const size_t length = strlen(arg);
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
-  if (length && !blank(arg[0]) && !blank(arg[length - 1]) && std::none_of(arg, arg + length, control))
-    return arg;
-  std::string quoted = "\"";
-  for (const char *c = arg; *c; c++) {
-    char escape[8];
-    if (*c == '\n' || *c == '\r' || *c == '\t')
-      snprintf(escape, sizeof escape, "\\%c", *c == '\n' ? 'n' : *c == '\r' ? 'r' : 't');
-    else if (*c == '"' || *c == '\\')
-      snprintf(escape, sizeof escape, "\\%c", *c);
-    else if (control(*c))
-      snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(*c));
-    else
-      snprintf(escape, sizeof escape, "%c", *c);
-    quoted += escape;
-  }
-  return quoted + "\"";
 }
 
 // One input of -convert and the names of its outputs.
@@ -202,8 +178,8 @@ void refuseCollisions(std::vector<ConvertInput> &inputs) {
       if (!owner) written.add(place, {i, output});
       if (!owner || owner->first == i) continue;
       lum_Printf("  ERROR: the inputs %s and %s both write %s \n",
-                 shownArgument(inputs[owner->first].name).c_str(), shownArgument(inputs[i].name).c_str(),
-                 output->c_str());
+                 lum_ShownName(inputs[owner->first].name).c_str(), lum_ShownName(inputs[i].name).c_str(),
+                 lum_ShownName(*output).c_str());
       inputs[owner->first].refused = inputs[i].refused = true;
     }
   for (ConvertInput &input : inputs)
@@ -211,8 +187,8 @@ void refuseCollisions(std::vector<ConvertInput> &inputs) {
       const std::string read = input.name + std::string(extension);
       const OutputPlaces::Owner *owner = written.find(placeOf(read));
       if (!owner) continue;
-      lum_Printf("  ERROR: the output %s would overwrite the input %s \n", owner->second->c_str(),
-                 read.c_str());
+      lum_Printf("  ERROR: the output %s would overwrite the input %s \n",
+                 lum_ShownName(*owner->second).c_str(), lum_ShownName(read).c_str());
       inputs[owner->first].refused = input.refused = true;
     }
 }
@@ -260,17 +236,17 @@ int runConvert(int argc, char **argv, void (*usage)()) {
     if (!strcmp(argv[i], "-in") || !strcmp(argv[i], "-ascii") || !strcmp(argv[i], "-checksurf")) continue;
     // Every other argument is an input or is named with the reason it is not read.
     if (const char *why = notAnInput(argv[i])) {
-      lum_Printf("  %%%% WARNING: %s is not read: %s \n", shownArgument(argv[i]).c_str(), why);
+      lum_Printf("  %%%% WARNING: %s is not read: %s \n", lum_ShownName(argv[i]).c_str(), why);
       continue;
     }
     // An input named again (the same name, or through "./", ".." or a folder link) is converted once.
     const auto [first, added] = named.emplace(argumentPlace(argv[i]), argv[i]);
     if (!added) {
       if (!strcmp(first->second, argv[i]))
-        lum_Printf("  %s is named twice: converted once \n", shownArgument(argv[i]).c_str());
+        lum_Printf("  %s is named twice: converted once \n", lum_ShownName(argv[i]).c_str());
       else
-        lum_Printf("  %s names the input %s again: converted once \n", shownArgument(argv[i]).c_str(),
-                   shownArgument(first->second).c_str());
+        lum_Printf("  %s names the input %s again: converted once \n", lum_ShownName(argv[i]).c_str(),
+                   lum_ShownName(first->second).c_str());
       continue;
     }
     ConvertInput input{argv[i], {}, {}};
@@ -317,17 +293,17 @@ int runConvert(int argc, char **argv, void (*usage)()) {
                spelling != madeSpellings.end() && lum_OneFileInTwoCases(*output, *spelling->second.first))
         writer = spelling->second.second;
       if (!writer) continue;
-      lum_Printf("  ERROR: the inputs %s and %s both write %s \n", shownArgument(writer).c_str(),
-                 shownArgument(input.name).c_str(), output->c_str());
+      lum_Printf("  ERROR: the inputs %s and %s both write %s \n", lum_ShownName(writer).c_str(),
+                 lum_ShownName(input.name).c_str(), lum_ShownName(*output).c_str());
       input.refused = true;
     }
     if (input.refused) {
       failed.push_back(input.name);
       continue;
     }
-    lum_Printf("Case of cgns file: %s\n", shownArgument(input.name).c_str());
+    lum_Printf("Case of cgns file: %s\n", lum_ShownName(input.name).c_str());
     if (!convertInput(argc, argv, input, checkSurf, &lockWait)) {
-      lum_Printf("  ERROR: nothing written for %s \n", shownArgument(input.name).c_str());
+      lum_Printf("  ERROR: nothing written for %s \n", lum_ShownName(input.name).c_str());
       failed.push_back(input.name);
     } else {
       for (const std::string *output : outputsOf(input)) {
@@ -342,7 +318,7 @@ int runConvert(int argc, char **argv, void (*usage)()) {
   if (!failed.empty()) {
     lum_Printf("  ERROR: %d of %d inputs could not be converted:", static_cast<int>(failed.size()),
                static_cast<int>(inputs.size()));
-    for (const char *name : failed) lum_Printf(" %s", shownArgument(name).c_str());
+    for (const char *name : failed) lum_Printf(" %s", lum_ShownName(name).c_str());
     lum_Printf(" \n");
   }
   lum_Printf("  Thank you for using the convert mode of Lumoq 4\n");

@@ -403,7 +403,7 @@ bool ToolRun::readMesh(LumObject *object, const std::string &name) {
     printLoadFailure(code);
     return false;
   }
-  lum_Printf("  %%%% %s OPENED\n", status_.detail);
+  lum_Printf("  %%%% %s OPENED\n", lum_ShownName(status_.detail).c_str());
   lum_PrintMeshInfo(object, &status_);
   printNotKept();
   return true;
@@ -457,7 +457,7 @@ int ToolRun::readSolution(LumObject *object, const std::string &name, bool requi
     // No file of the solution's names, as opposed to one that exists and cannot be opened or read.
     return lum_SolutionMissing(name.c_str(), status_) && !required ? 0 : -1;
   }
-  lum_Printf("  %%%% %s OPENED\n", status_.detail);
+  lum_Printf("  %%%% %s OPENED\n", lum_ShownName(status_.detail).c_str());
   addOpenedInput(cutFileNameAt(name, ".mesh"), {"", ".solb", ".sol"});
   lum_PrintSolutionInfo(object, &status_);
   return 1;
@@ -482,7 +482,7 @@ bool ToolRun::writeMesh(LumObject *object, const std::string &name, bool info) {
                outputs_.withTargetNames(status_.message).c_str());
     return false;
   }
-  std::string written = "  %% Mesh written in " + name + "\n";
+  std::string written = "  %% Mesh written in " + lum_ShownName(name) + "\n";
   if (info) lum_AppendMeshInfo(object, &written, &status_);
   outputs_.sayOnceWritten(written);
   return true;
@@ -497,7 +497,7 @@ bool ToolRun::writeSolution(LumObject *object, const std::string &name, bool inf
                outputs_.withTargetNames(status_.message).c_str());
     return false;
   }
-  std::string written = "  %% Solution written in " + name + "\n";
+  std::string written = "  %% Solution written in " + lum_ShownName(name) + "\n";
   if (info) lum_AppendSolutionInfo(object, &written, &status_);
   outputs_.sayOnceWritten(written);
   return true;

@@ -56,7 +56,7 @@ int runBasicIO(int argc, char **argv, int *readFlags) {
     if (dim == 2 && (axis == 1 || axis == 2)) lum_RemoveAxis(object.get(), axis);
     if (dim == 3) lum_AddAxis(object.get(), axis);
   }
-  lum_Printf("  %%%% %s OPENED\n", run.status()->detail);
+  lum_Printf("  %%%% %s OPENED\n", lum_ShownName(run.status()->detail).c_str());
   lum_PrintMeshInfo(object.get(), run.status());
   run.printNotKept();
   if (!run.writeMesh(object.get(), output)) return LUM_TOOL_FAILED;

@@ -1,5 +1,6 @@
 #include "lummsh/core/status.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,28 @@ std::string lum_FileFailure(const char *words, const std::string &name, int erro
   else if (error > 0)
     text += std::string(": ") + strerror(error);
   return text;
+}
+
+std::string lum_ShownName(const std::string &name) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
+  if (!name.empty() && !blank(name.front()) && !blank(name.back()) &&
+      std::none_of(name.begin(), name.end(), control))
+    return name;
+  std::string quoted = "\"";
+  for (const char c : name) {
+    char escape[8];
+    if (c == '\n' || c == '\r' || c == '\t')
+      snprintf(escape, sizeof escape, "\\%c", c == '\n' ? 'n' : c == '\r' ? 'r' : 't');
+    else if (c == '"' || c == '\\')
+      snprintf(escape, sizeof escape, "\\%c", c);
+    else if (control(c))
+      snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(c));
+    else
+      snprintf(escape, sizeof escape, "%c", c);
+    quoted += escape;
+  }
+  return quoted + "\"";
 }
 
 bool lum_NameMissing(int error) {

@@ -42,6 +42,10 @@ constexpr int LUM_NOT_REGULAR_FILE = -1;
 // closed: the reason is the system's text for `error` (an errno value: "No space left on device"), "not a
 // regular file" for LUM_NOT_REGULAR_FILE; with 0 (no reason known) the text ends with the name.
 std::string lum_FileFailure(const char *words, const std::string &name, int error);
+// A file name or an argument as the messages name it: as it is, or quoted when it would not show on one line
+// as itself (empty, blank at an end, or holding a line end or another control character), with C escapes
+// ("a\nb.cgns" for a name that holds a line feed).
+std::string lum_ShownName(const std::string &name);
 // Whether an open for reading that failed for `error` (an errno value) found no file under the name (ENOENT,
 // ENOTDIR, ENAMETOOLONG; 0: no reason known), rather than a file that exists but cannot be opened (EACCES):
 // the messages about a missing file stay as they are, while the others add the system's reason.

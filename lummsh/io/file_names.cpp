@@ -33,16 +33,17 @@ int64_t OpenFirstReadable(const std::vector<std::string> &candidates, const char
     const bool missing = error.code == -5 || (notOpened && lum_NameMissing(error.systemError));
     if (missing || *unreadable) continue;
     *unreadable = true;
+    const std::string shown = lum_ShownName(candidate);
     if (notOpened)
-      lum_SetStatus(status, "%s\n",
-                    lum_FileFailure(("Cannot open " + std::string(role) + " file").c_str(), candidate,
-                                    error.systemError)
-                        .c_str());
+      lum_SetStatus(
+          status, "%s\n",
+          lum_FileFailure(("Cannot open " + std::string(role) + " file").c_str(), shown, error.systemError)
+              .c_str());
     else if (error.keyword > 0)
-      lum_SetStatus(status, "Error while reading %s file %s: %s (keyword %s)\n", role, candidate.c_str(),
+      lum_SetStatus(status, "Error while reading %s file %s: %s (keyword %s)\n", role, shown.c_str(),
                     RmfErrorText(error.code), RmfKeywordTable[error.keyword][0]);
     else
-      lum_SetStatus(status, "Error while reading %s file %s: %s\n", role, candidate.c_str(),
+      lum_SetStatus(status, "Error while reading %s file %s: %s\n", role, shown.c_str(),
                     RmfErrorText(error.code));
   }
   return 0;
@@ -67,7 +68,8 @@ bool FileHoldsKeywords(int64_t file) {
   return false;
 }
 
-void WarnOfOpenedFile(int64_t file, const std::string &name) {
+void WarnOfOpenedFile(int64_t file, const std::string &opened) {
+  const std::string name = lum_ShownName(opened);
   if (!RmfGetKeywordLines(file, RmfEnd))
     lum_Printf("  %%%% WARNING: no End keyword in %s: the file may be truncated\n", name.c_str());
   for (int code = 1; code < RmfNbrKwd; code++) {

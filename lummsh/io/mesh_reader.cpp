@@ -446,7 +446,7 @@ private:
   LumObject *object_;
   int64_t file_;
   int version_;
-  std::string name_;
+  std::string name_; // the file read, as the messages name it (lum_ShownName)
   const int *flags_;
   bool basic_;
   LumStatus *status_;
@@ -504,15 +504,14 @@ int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status,
   int64_t file = OpenFirstReadable(candidates, "mesh", &version, &dim, &opened, &unreadable, status);
   if (!file) {
     if (unreadable) return LUM_FAILURE;
-    if (FileNameHolds(name, ".mesh"))
-      lum_SetStatus(status, "Cannot open mesh file %s\n", name);
-    else
-      lum_SetStatus(status, "Cannot open mesh file %s.[mesh[b]]\n", name);
+    const std::string tried = FileNameHolds(name, ".mesh") ? name : std::string(name) + ".[mesh[b]]";
+    lum_SetStatus(status, "Cannot open mesh file %s\n", lum_ShownName(tried).c_str());
     return LUM_FAILURE;
   }
   lum_SetStatusDetail(status, "%s", opened.c_str());
   if (!FileHoldsKeywords(file)) {
-    lum_SetStatus(status, "Error while reading mesh file %s: it holds no keyword\n", opened.c_str());
+    lum_SetStatus(status, "Error while reading mesh file %s: it holds no keyword\n",
+                  lum_ShownName(opened).c_str());
     RmfCloseFile(file);
     return LUM_FAILURE;
   }
@@ -520,8 +519,10 @@ int readMesh(LumObject *object, const char *name, bool basic, LumStatus *status,
   releaseMesh(object);
   object->dim = dim;
   // An exception from a container is a failed read: the file is closed and the object emptied below.
+  // The messages name the file as the tools do: quoted when it would not show on one line.
   bool ok = lum_Guard(status, [&] {
-              if (!MeshReading(object, file, version, opened, object->kwdReadFlags, basic, status).run())
+              const std::string shown = lum_ShownName(opened);
+              if (!MeshReading(object, file, version, shown, object->kwdReadFlags, basic, status).run())
                 return LUM_FAILURE;
               if (notKept) listNotKept(file, version, object->kwdReadFlags, notKept);
               return LUM_SUCCESS;

@@ -325,7 +325,7 @@ private:
   LumObject *object_;
   int64_t file_;
   int version_;
-  std::string name_;
+  std::string name_; // the file read, as the messages name it (lum_ShownName)
   LumStatus *status_;
   double time_ = 0.0;
   int iteration_ = 0;
@@ -334,7 +334,8 @@ private:
 
 // The status of a solution name `name` none of whose files exists.
 void setMissing(LumStatus *status, const char *name) {
-  lum_SetStatus(status, "Cannot open solution file %s.[sol[b]]\n", CutFileNameAt(name, ".mesh").c_str());
+  lum_SetStatus(status, "Cannot open solution file %s\n",
+                lum_ShownName(CutFileNameAt(name, ".mesh") + ".[sol[b]]").c_str());
 }
 
 // Field `index` (from 1) of a list of fields; null when the list holds no such field.
@@ -369,7 +370,8 @@ int64_t OpenSolutionFile(const char *name, int *version, int *dim, std::string *
   int64_t file = OpenFirstReadable(lum_SolutionFileCandidates(name), "solution", version, dim, opened,
                                    &unreadable, status);
   if (file && !FileHoldsKeywords(file)) {
-    lum_SetStatus(status, "Error while reading solution file %s: it holds no keyword\n", opened->c_str());
+    lum_SetStatus(status, "Error while reading solution file %s: it holds no keyword\n",
+                  lum_ShownName(*opened).c_str());
     RmfCloseFile(file);
     return 0;
   }
@@ -538,10 +540,12 @@ int lum_OpenSolutionLibRmfio(LumObject *object, const char *name, LumStatus *sta
   }
   // An exception from a container is a failed read: nothing is committed and the file is closed.
   const int read = lum_Guard(status, [&] {
-    SolutionReading reading(object, file, version, opened, status);
+    // The messages name the file as the tools do: quoted when it would not show on one line.
+    const std::string shown = lum_ShownName(opened);
+    SolutionReading reading(object, file, version, shown, status);
     if (!reading.run()) return LUM_FAILURE;
     reading.commit();
-    ReadSolutionNames(file, version, object, opened.c_str());
+    ReadSolutionNames(file, version, object, shown.c_str());
     return LUM_SUCCESS;
   });
   if (read != LUM_SUCCESS) {

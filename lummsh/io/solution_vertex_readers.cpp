@@ -18,7 +18,7 @@ namespace {
 // The SolAtVertices keyword of an open file.
 struct VertexKeyword {
   int64_t file = 0;
-  std::string name; // the file opened
+  std::string name; // the file opened, as the messages name it (lum_ShownName)
   int version = 0, dim = 0;
   int nbrTyp = 0, solSiz = 0;
   int count = 0;
@@ -85,7 +85,7 @@ bool openVertexFile(const char *name, VertexKeyword *keyword, OpenFiles *files, 
   std::string opened;
   keyword->file = OpenSolutionFile(name, &keyword->version, &keyword->dim, &opened, status);
   if (!keyword->file) return false;
-  keyword->name = opened;
+  keyword->name = lum_ShownName(opened);
   files->handles.push_back(keyword->file);
   lum_SetStatusDetail(status, "%s", opened.c_str());
   return true;

@@ -23,8 +23,10 @@ void checkLinks(const FaceList &list, bool triangles) {
 bool handOut(const FaceSet &set, int *nbrTri, int **triNodes, int **triLinks, int *nodesPerTri, int *nbrQua,
              int **quaNodes, int **quaLinks, int *nodesPerQua) {
   int *tn, *tl, *qn, *ql;
-  if (!(lum_CopyVector(set.tri.nodes, &tn) & lum_CopyVector(set.tri.links, &tl) &
-        lum_CopyVector(set.qua.nodes, &qn) & lum_CopyVector(set.qua.links, &ql))) {
+  // Every copy is made, so that each array is set before any is freed.
+  const bool tnCopied = lum_CopyVector(set.tri.nodes, &tn), tlCopied = lum_CopyVector(set.tri.links, &tl);
+  const bool qnCopied = lum_CopyVector(set.qua.nodes, &qn), qlCopied = lum_CopyVector(set.qua.links, &ql);
+  if (!(tnCopied && tlCopied && qnCopied && qlCopied)) {
     lum_FreeArrays(tn, tl, qn, ql);
     return false;
   }

@@ -471,8 +471,10 @@ int getSurfaceMeshAndSolutionsFromVolumeObjects(LumObject *object, const int cou
     const int n = static_cast<int>(refs.size());
     *counters[s] = n;
     collected += n;
-    if (!(lum_CopyVector(nodes, nodeOut[s]) & lum_CopyVector(refs, refOut[s]) &
-          lum_CopyVector(values, valueOut[s]))) {
+    // Every copy is made, so that each array is set before any is freed.
+    const bool nodesCopied = lum_CopyVector(nodes, nodeOut[s]), refsCopied = lum_CopyVector(refs, refOut[s]);
+    const bool valuesCopied = lum_CopyVector(values, valueOut[s]);
+    if (!(nodesCopied && refsCopied && valuesCopied)) {
       handedOut = false;
       break;
     }

@@ -224,9 +224,12 @@ int lum_GetSurfaceFacesByTypAndRef(LumObject *object, EntTyp typ, int *nbrRef, i
       });
       (*nbrNewTri)[g] = set.tri.count;
       (*nbrNewQua)[g] = set.qua.count;
-      if (!(lum_CopyVector(set.tri.nodes, &(*triNodes)[g]) & lum_CopyVector(set.tri.links, &(*triLinks)[g]) &
-            lum_CopyVector(set.qua.nodes, &(*quaNodes)[g]) & lum_CopyVector(set.qua.links, &(*quaLinks)[g])))
-        return outOfMemory();
+      // Every copy is made, so that each array is set before any is freed.
+      const bool triNodesCopied = lum_CopyVector(set.tri.nodes, &(*triNodes)[g]);
+      const bool triLinksCopied = lum_CopyVector(set.tri.links, &(*triLinks)[g]);
+      const bool quaNodesCopied = lum_CopyVector(set.qua.nodes, &(*quaNodes)[g]);
+      const bool quaLinksCopied = lum_CopyVector(set.qua.links, &(*quaLinks)[g]);
+      if (!(triNodesCopied && triLinksCopied && quaNodesCopied && quaLinksCopied)) return outOfMemory();
       if (set.tri.count) *nodesPerTri = set.tri.nodesPerFace();
       if (set.qua.count) *nodesPerQua = set.qua.nodesPerFace();
       checkLinks(set.tri, true);

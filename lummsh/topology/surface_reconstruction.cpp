@@ -268,7 +268,7 @@ void printSummary(int nbrTri, int nbrQua, bool blankLine) {
 bool handOutKind(const FaceList &list, bool triangles, int *count, int **nodes, int **links,
                  int *nodesPerFace) {
   int *n = nullptr, *l = nullptr;
-  if (!((!list.count || lum_CopyVector(list.nodes, &n)) & lum_CopyVector(list.links, &l))) {
+  if (!((!list.count || lum_CopyVector(list.nodes, &n)) && lum_CopyVector(list.links, &l))) {
     lum_FreeArrays(n, l);
     return false;
   }

@@ -64,6 +64,8 @@ struct CorpusTool {
 const std::vector<CorpusTool> &corpusTools() {
   const OutputElements kSection = {OutputElements::AListedKind, {LUM_TYP_TRI, LUM_TYP_QUA}};
   const OutputElements kLines = {OutputElements::AListedKind, {LUM_TYP_EDG}};
+  // Named, as the others: GCC 12 takes an empty brace list here for a vector it may destroy uninitialized.
+  const OutputElements kEveryInputKind = {};
   static const std::vector<CorpusTool> tools = {
       {"addcorners", "-addcorners -in {mesh}", 29},
       {"addlistcorners", "-addlistcorners -in {mesh} -idx 1", 29},
@@ -73,7 +75,7 @@ const std::vector<CorpusTool> &corpusTools() {
       {"checksurf", "-checksurf -in {mesh}", 29},
       {"concatenate", "-concatenate -in {mesh} {mesh}", 29},
       {"concatenatesol", "-concatenatesol -in {sol} {sol}", 13},
-      {"convert", "-convert -in in.cgns", 29, {}, "in.cgns"},
+      {"convert", "-convert -in in.cgns", 29, kEveryInputKind, "in.cgns"},
       {"duplicate", "-duplicate -in {mesh} -axis 0 0 1 -cent 0 0 0 -angle 90", 29},
       {"extractfields", "-extractfields -in {sol} -idx 1", 13},
       {"extr", "-extr -in {mesh} -dat planes.dat", 2, kLines},
@@ -89,7 +91,12 @@ const std::vector<CorpusTool> &corpusTools() {
       {"rad", "-rad -in {mesh} -axis 0 0 1 -cent 0 0 0 -dist 0.5", 19, kSection},
       {"rotate", "-rotate -in {mesh} -axis 0 0 1 -cent 0 0 0 -angle 90", 29},
       {"transform", "-transform -in {mesh} -sca 2 2 2", 29},
-      {"solana", "-solana -in {mesh} -test", 29, {}, "in", {{"test.sol", "Now write the solution \n"}}},
+      {"solana",
+       "-solana -in {mesh} -test",
+       29,
+       kEveryInputKind,
+       "in",
+       {{"test.sol", "Now write the solution \n"}}},
   };
   return tools;
 }

@@ -270,6 +270,64 @@ TEST_F(ModeTools, ConvertOfAnUnreadableInputWritesNothingAndFails) {
   EXPECT_EQ(files(), (std::vector<std::string>{"bad.cgns"}));
 }
 
+// An input whose name holds a line end is named quoted, with C escapes, on every line that names it or a
+// file of it: -convert's own lines, the readers' (the names tried, the files opened) and the files written.
+// A plain name prints as it is.
+TEST_F(ModeTools, ConvertNamesAnInputHoldingALineEndOnOneLine) {
+  struct Row {
+    const char *name, *stem; // the base name, and how its files' names begin in the messages
+    bool quoted;
+  };
+  const Row rows[] = {{"a\nb", "\"a\\nb", true},
+                      {"a\rb", "\"a\\rb", true},
+                      {"a\r\nb", "\"a\\r\\nb", true},
+                      {"wing", "wing", false}};
+  const std::vector<Point> v = cubeVertices();
+  for (const Row &row : rows) {
+    SCOPED_TRACE(testing::PrintToString(std::string(row.name)));
+    const std::string base = row.name, input = base + ".cgns";
+    auto shown = [&](const std::string &rest) { return row.stem + rest + (row.quoted ? "\"" : ""); };
+    auto said = [](const ToolResult &r, const std::string &line) {
+      EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    };
+    // No line shows the name as it is, which would cut it.
+    auto nowhereRaw = [&](const ToolResult &r) {
+      if (row.quoted) {
+        EXPECT_EQ(r.output.find(base), std::string::npos) << r.output;
+      }
+    };
+    // No file at all: the names the mesh reader tried.
+    ToolResult r = runTool(convert, {"-convert", "-in", input});
+    EXPECT_EQ(r.code, 1) << r.output;
+    said(r, "Case of cgns file: " + shown(".cgns") + "\n");
+    said(r, " lum_OpenMesh failed error   2 : Cannot open mesh file " + shown(".cgns.[mesh[b]]") + "\n");
+    said(r, "  ERROR: 1 of 1 inputs could not be converted: " + shown(".cgns") + " \n");
+    nowhereRaw(r);
+    // A mesh without a solution: the file opened, the solution names tried, the mesh written.
+    writeMeshText(path(input + ".mesh"), v, cubeTets(v));
+    r = runTool(convert, {"-convert", "-in", input});
+    EXPECT_EQ(r.code, 0) << r.output;
+    said(r, "  %% " + shown(".cgns.mesh") + " OPENED\n");
+    said(r,
+         "  lum_OpenSolution failed error   2 : Cannot open solution file " + shown(".cgns.[sol[b]]") + "\n");
+    said(r, "  %% Mesh written in " + shown(".meshb") + "\n");
+    nowhereRaw(r);
+    // With its solution, converted and completed.
+    writeSolText(path(input + ".sol"), v);
+    for (const char *mode : {"", "-checksurf"}) {
+      std::vector<std::string> args = {"-convert", "-in", input};
+      if (*mode) args.push_back(mode);
+      r = runTool(convert, args);
+      EXPECT_EQ(r.code, 0) << r.output;
+      said(r, "  %% " + shown(".cgns.sol") + " OPENED\n");
+      said(r, "  %% Mesh written in " + shown(".meshb") + "\n");
+      said(r, "  %% Solution written in " + shown(".solb") + "\n");
+      nowhereRaw(r);
+      EXPECT_TRUE(exists(base + ".meshb") && exists(base + ".solb"));
+    }
+  }
+}
+
 TEST_F(ModeTools, SolanaWritesOneTestValuePerVertex) {
   writeCube();
   ToolResult r = runTool(solana, {"-solana", "-in", "cube6.mesh", "-test"});
