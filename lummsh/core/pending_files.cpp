@@ -52,12 +52,13 @@ Slot &slotAt(int k) {
 void rewrite(Slot &slot, const char *text) {
   const unsigned start = slot.sequence.load(std::memory_order_relaxed);
   slot.sequence.store(start + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  slot.used.store(text != nullptr, std::memory_order_relaxed);
+  // Each store of the slot is a release, so that none is seen before the odd sequence number (what a fence
+  // would order, in a form that every checker of threads follows).
+  slot.used.store(text != nullptr, std::memory_order_release);
   size_t k = 0;
   if (text)
-    for (; text[k]; k++) slot.name[k].store(text[k], std::memory_order_relaxed);
-  slot.name[k].store('\0', std::memory_order_relaxed);
+    for (; text[k]; k++) slot.name[k].store(text[k], std::memory_order_release);
+  slot.name[k].store('\0', std::memory_order_release);
   slot.sequence.store(start + 2, std::memory_order_release);
 }
 
@@ -137,9 +138,9 @@ void lum_RemovePendingFiles() {
       const unsigned before = slot.sequence.load(std::memory_order_acquire);
       if ((before & 1) || !slot.used.load(std::memory_order_relaxed)) continue;
       size_t n = 0;
-      while (n + 1 < NAME_BYTES && (name[n] = slot.name[n].load(std::memory_order_relaxed)) != '\0') n++;
+      // Acquire loads: the sequence number is read again after the name.
+      while (n + 1 < NAME_BYTES && (name[n] = slot.name[n].load(std::memory_order_acquire)) != '\0') n++;
       name[n] = '\0';
-      std::atomic_thread_fence(std::memory_order_acquire);
       if (slot.sequence.load(std::memory_order_relaxed) == before && n > 0) unlink(name);
     }
   }

@@ -228,15 +228,14 @@ std::vector<float> convertByCopy(const LumBezierConversion &c, int nbrNod, std::
 // positions `shared` (taken at e + 1's positions `at`); every other node is new.
 std::vector<int> strip(int nodes, int count, const std::vector<int> &shared, const std::vector<int> &at,
                        int *nbrNod) {
-  std::vector<int> lists;
+  std::vector<int> lists(static_cast<size_t>(nodes) * static_cast<size_t>(count), -1);
   int next = 0;
   for (int e = 0; e < count; e++) {
-    std::vector<int> list(nodes, -1);
+    int *list = lists.data() + static_cast<size_t>(e) * static_cast<size_t>(nodes);
     if (e > 0)
-      for (size_t i = 0; i < shared.size(); i++) list[at[i]] = lists[(e - 1) * nodes + shared[i]];
-    for (int &node : list)
-      if (node < 0) node = next++;
-    lists.insert(lists.end(), list.begin(), list.end());
+      for (size_t i = 0; i < shared.size(); i++) list[at[i]] = list[shared[i] - nodes];
+    for (int k = 0; k < nodes; k++)
+      if (list[k] < 0) list[k] = next++;
   }
   *nbrNod = next;
   return lists;
