@@ -8,9 +8,16 @@
                                                  meets the same load. A row per batch: runs that gave up on the
                                                  lock, runs with another exit than 0, whether the final pair
                                                  mixes the files of two runs, the load average at its end.
-  lock_wait_measure.py pickup EXE...             a run waits for a folder held by this script, released 20-30
+  lock_wait_measure.py pickup [BUSY [TRIES]] EXE...
+                                                 a run waits for a folder held by this script, released 20-30
                                                  ms and 1-1.5 s into the wait: the time from the release to the
-                                                 run's file taking its name (20 tries, median and largest).
+                                                 run's file taking its name (TRIES (20) tries, the executables
+                                                 in turn, median and largest), beside BUSY (0) busy loops.
+  lock_wait_measure.py retaken [TRIES] EXE...    a run on one processor beside two busy loops waits for a
+                                                 folder held by this script; its thread that waits in the
+                                                 system is put in the idle class, then the folder is let go:
+                                                 the runs (of TRIES (24), executables in turn) that held the
+                                                 folder again after they had let it go (seen in /proc/locks).
   lock_wait_measure.py cpu N EXE...              N runs wait for a folder held past their bound (they all give
                                                  up): the processor time they spent, less that of N runs that
                                                  find it free, per second of the wait.
@@ -116,37 +123,119 @@ def small_input(d):
     open(os.path.join(d, "in.mesh"), "w").write(m)
 
 
-def pickup(exes, tries=20):
-    for held in (0.02, 1.0):
-        for exe in exes:
-            times = []
+def start_waiting(exe, d, prefix=()):
+    """Starts a run writing out/t.meshb while this script holds out/; returns it, and the held descriptor, once
+    the run says it waits."""
+    small_input(d)
+    os.mkdir(os.path.join(d, "out"))
+    fd = hold(os.path.join(d, "out"))
+    p = subprocess.Popen(list(prefix) + [exe, "-transform", "-in", "in.mesh", "-sca", "2", "2", "2", "-out", "out/t"],
+                         cwd=d, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    said = b""
+    while b"waiting for it" not in said:
+        chunk = p.stdout.read1(4096)
+        if not chunk:
+            break
+        said += chunk
+    return p, fd
+
+
+def pickup_once(exe, held):
+    d = tempfile.mkdtemp(prefix="lum_lockwait_")
+    try:
+        p, fd = start_waiting(exe, d)
+        time.sleep(held * random.uniform(1, 1.5))  # no phase shared with an asking interval
+        target = os.path.join(d, "out", "t.meshb")
+        start = time.perf_counter()
+        os.close(fd)
+        while not os.path.exists(target) and time.perf_counter() - start < 12:
+            pass
+        taken = time.perf_counter() - start
+        p.communicate()
+        return taken
+    finally:
+        shutil.rmtree(d, ignore_errors=True)
+
+
+def pickup(exes, busy=0, tries=20):
+    loops = [subprocess.Popen(["yes"], stdout=subprocess.DEVNULL) for _ in range(busy)]
+    try:
+        for held in (0.02, 1.0):
+            times = {exe: [] for exe in exes}
             for _ in range(tries):
-                d = tempfile.mkdtemp(prefix="lum_lockwait_")
+                for exe in exes:
+                    times[exe].append(pickup_once(exe, held))
+            for exe in exes:
+                print("%-50s %d busy, released %4.0f-%4.0f ms into the wait: taken after %6.2f ms (median), "
+                      "%7.2f ms (largest), load %.0f" %
+                      (exe[-50:], busy, 1e3 * held, 1.5e3 * held, 1e3 * statistics.median(times[exe]),
+                       1e3 * max(times[exe]), os.getloadavg()[0]), flush=True)
+    finally:
+        for p in loops:
+            p.kill()
+            p.wait()
+
+
+def locks_of(pid, inode):
+    """The locks that process `pid` holds on the file of this inode number, and whether it waits for one."""
+    held = waits = 0
+    with open("/proc/locks") as f:
+        for line in f:
+            w = line.split()
+            if "->" in w:
+                w.remove("->")
+                if w[4] == str(pid) and w[5].endswith(":%d" % inode):
+                    waits += 1
+            elif len(w) > 5 and w[4] == str(pid) and w[5].endswith(":%d" % inode):
+                held += 1
+    return held, waits
+
+
+def retaken_once(exe, cpu):
+    d = tempfile.mkdtemp(prefix="lum_lockwait_")
+    try:
+        p, fd = start_waiting(exe, d, ["taskset", "-c", str(cpu)])
+        inode = os.stat(os.path.join(d, "out")).st_ino
+        deadline = time.perf_counter() + 5
+        while locks_of(p.pid, inode)[1] == 0 and time.perf_counter() < deadline:
+            pass
+        for tid in os.listdir("/proc/%d/task" % p.pid):
+            if int(tid) != p.pid:
                 try:
-                    small_input(d)
-                    os.mkdir(os.path.join(d, "out"))
-                    fd = hold(os.path.join(d, "out"))
-                    p = subprocess.Popen([exe, "-transform", "-in", "in.mesh", "-sca", "2", "2", "2", "-out", "out/t"],
-                                         cwd=d, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-                    said = b""
-                    while b"waiting for it" not in said:
-                        chunk = p.stdout.read1(4096)
-                        if not chunk:
-                            break
-                        said += chunk
-                    time.sleep(held * random.uniform(1, 1.5))  # no phase shared with an asking interval
-                    target = os.path.join(d, "out", "t.meshb")
-                    start = time.perf_counter()
-                    os.close(fd)
-                    while not os.path.exists(target) and time.perf_counter() - start < 12:
-                        pass
-                    times.append(time.perf_counter() - start)
-                    p.communicate()
-                finally:
-                    shutil.rmtree(d, ignore_errors=True)
-            print("%-50s released %4.0f-%4.0f ms into the wait: taken after %5.2f ms (median), %5.2f ms (largest)" %
-                  (exe[-50:], 1e3 * held, 1.5e3 * held, 1e3 * statistics.median(times), 1e3 * max(times)),
+                    os.sched_setscheduler(int(tid), os.SCHED_IDLE, os.sched_param(0))
+                except OSError:
+                    pass
+        os.close(fd)
+        state = 0  # 0: not yet taken, 1: held, 2: let go, 3: held again
+        while p.poll() is None and state < 3:
+            held = locks_of(p.pid, inode)[0] > 0
+            if state in (0, 2) and held:
+                state += 1
+            elif state == 1 and not held:
+                state = 2
+        p.communicate()
+        return state == 3
+    finally:
+        shutil.rmtree(d, ignore_errors=True)
+
+
+def retaken(exes, tries=24):
+    allowed = sorted(os.sched_getaffinity(0))
+    cpu = allowed[-1]
+    os.sched_setaffinity(0, [c for c in allowed if c != cpu] or allowed)
+    loops = [subprocess.Popen(["taskset", "-c", str(cpu), "yes"], stdout=subprocess.DEVNULL) for _ in range(2)]
+    try:
+        counts = {exe: 0 for exe in exes}
+        for _ in range(tries):
+            for exe in exes:
+                counts[exe] += retaken_once(exe, cpu)
+        for exe in exes:
+            print("%-50s held the folder again after letting it go: %d of %d runs" % (exe[-50:], counts[exe], tries),
                   flush=True)
+    finally:
+        for p in loops:
+            p.kill()
+            p.wait()
 
 
 def cpu_of_runs(exe, n, held):
@@ -184,7 +273,11 @@ def main(argv):
         rounds = int(argv[4]) if len(argv) > 4 and argv[4].isdigit() else 3
         contention(int(argv[2]), int(argv[3]), argv[5:] if argv[4].isdigit() else argv[4:], rounds)
     elif len(argv) >= 3 and argv[1] == "pickup":
-        pickup(argv[2:])
+        numbers = [int(a) for a in argv[2:4] if a.isdigit()]
+        pickup(argv[2 + len(numbers):], *numbers)
+    elif len(argv) >= 3 and argv[1] == "retaken":
+        numbers = [int(a) for a in argv[2:3] if a.isdigit()]
+        retaken(argv[2 + len(numbers):], *numbers)
     elif len(argv) >= 4 and argv[1] == "cpu":
         cpu(int(argv[2]), argv[3:])
     else:

@@ -14,6 +14,35 @@ using ModeTools = ToolTest;
 
 namespace {
 
+// 32-bit words as the bytes of a binary file.
+std::string wordsOf(std::initializer_list<int32_t> words) {
+  return std::string(reinterpret_cast<const char *>(words.begin()), words.size() * sizeof(int32_t));
+}
+
+// A binary file's bytes with sections (a code and the bytes after its next position) put before its End,
+// each section's next position pointing to the one after it, the last one's to End; empty when the file
+// does not end with End.
+std::string withSectionsBeforeEnd(std::string data,
+                                  const std::vector<std::pair<int32_t, std::string>> &sections) {
+  if (data.size() < 12) return std::string();
+  const size_t end = data.size() - 12; // End: its code and 64-bit next position
+  int32_t code;
+  memcpy(&code, &data[end], 4);
+  if (code != RmfEnd) return std::string();
+  std::string inserted;
+  for (const auto &[sectionCode, body] : sections) {
+    const int64_t next = static_cast<int64_t>(end + inserted.size()) + 12 + static_cast<int64_t>(body.size());
+    inserted += std::string(reinterpret_cast<const char *>(&sectionCode), 4) +
+                std::string(reinterpret_cast<const char *>(&next), 8) + body;
+  }
+  data.insert(end, inserted);
+  return data;
+}
+
+} // namespace
+
+namespace {
+
 Runner convert = [](int argc, char **argv, int *) { return runConvert(argc, argv, nullptr); };
 Runner solana = [](int argc, char **argv, int *) { return runSolana(argc, argv, nullptr); };
 
@@ -121,16 +150,8 @@ TEST_F(ModeTools, ConvertNamesTheKeywordsOutsideTheTable) {
 
   // The cube's tetrahedra with a section of code 250 (three words) before End.
   writeMeshWithSolution(path("cube"));
-  std::string data = readText(path("cube.meshb"));
-  const size_t end = data.size() - 12; // End: its code and 64-bit next position
-  int32_t code;
-  memcpy(&code, &data[end], 4);
-  ASSERT_EQ(code, RmfEnd);
-  const int64_t after = static_cast<int64_t>(end) + 24; // End's new place
-  const int32_t words[] = {250, 0, 0, 1, 2, 3};
-  std::string section(reinterpret_cast<const char *>(words), sizeof words);
-  memcpy(&section[4], &after, 8);
-  data.insert(end, section); // where the section before End points, and pointing to End
+  const std::string data = withSectionsBeforeEnd(readText(path("cube.meshb")), {{250, wordsOf({1, 2, 3})}});
+  ASSERT_FALSE(data.empty());
   std::filesystem::remove(path("cube.meshb"));
   std::ofstream(path("odd.cgns.meshb"), std::ios::binary) << data;
   r = runTool(convert, {"-convert", "-in", "odd.cgns"});
@@ -201,21 +222,11 @@ TEST_F(ModeTools, ConvertNamesNoEmptyKeywordOutsideTheTable) {
 
   // Binary: twenty sections of codes outside the table that hold no byte, then one of 8 bytes, before End.
   writeMeshWithSolution(path("cube"));
-  std::string data = readText(path("cube.meshb"));
-  const size_t end = data.size() - 12; // End: its code and 64-bit next position
-  int32_t code;
-  memcpy(&code, &data[end], 4);
-  ASSERT_EQ(code, RmfEnd);
-  std::string sections;
-  auto section = [&](int32_t code, const std::string &body) {
-    const int64_t next = static_cast<int64_t>(end + sections.size()) + 12 + static_cast<int64_t>(body.size());
-    sections += std::string(reinterpret_cast<const char *>(&code), 4) +
-                std::string(reinterpret_cast<const char *>(&next), 8) + body;
-  };
-  for (int32_t empty = 300; empty < 320; empty++) section(empty, "");
-  const int32_t words[] = {1, 2};
-  section(265, std::string(reinterpret_cast<const char *>(words), sizeof words));
-  data.insert(end, sections); // where the section before End points, the last pointing to End
+  std::vector<std::pair<int32_t, std::string>> sections;
+  for (int32_t empty = 300; empty < 320; empty++) sections.emplace_back(empty, "");
+  sections.emplace_back(265, wordsOf({1, 2}));
+  const std::string data = withSectionsBeforeEnd(readText(path("cube.meshb")), sections);
+  ASSERT_FALSE(data.empty());
   std::filesystem::remove(path("cube.meshb"));
   std::ofstream(path("odd.cgns.meshb"), std::ios::binary) << data;
   ToolResult r = runTool(convert, {"-convert", "-in", "odd.cgns"});

@@ -442,6 +442,17 @@ TEST(OutputGroup, AFolderLockedLongerThanTheWaitStopsTheCommit) {
   }
 }
 
+// A folder made at `path` and locked by the test through a descriptor of its own; -1 when that fails.
+int lockedFolder(const std::string &path) {
+  mkdir(path.c_str(), 0755);
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // Whether a process waits in the system for the lock of the file with this inode number (a line "->" of
 // /proc/locks); false where that cannot be read.
 bool lockAwaited(ino_t inode) {
@@ -567,10 +578,8 @@ TEST(OutputGroup, AFolderLetGoIsNotTakenAgainByTheThreadThatWaitedForIt) {
   if (!forWaiter.started || !forCommit.started) GTEST_SKIP() << "needs the real-time class";
   ScratchDir dir;
   const std::string folder = dir / "d";
-  mkdir(folder.c_str(), 0755);
-  const int held = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int held = lockedFolder(folder);
   ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
   struct stat info;
   ASSERT_EQ(fstat(held, &info), 0);
   std::atomic<bool> renamed{false}, committed{false};
@@ -647,10 +656,8 @@ TEST(OutputGroup, AStagedFileRemovedDuringTheWaitIsNeverSaidWritten) {
     SCOPED_TRACE(row.what);
     ScratchDir dir;
     const std::string folder = dir / "out";
-    mkdir(folder.c_str(), 0755);
-    const int held = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int held = lockedFolder(folder);
     ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
     LumOutputGroup group;
     const std::string staged = group.stage(folder + "/t.meshb");
     put(staged, "new");
@@ -692,10 +699,8 @@ TEST(OutputGroup, AWaitForALockedFolderLeavesTheSignalsAsTheCallerSetThem) {
     SCOPED_TRACE(row.what);
     ScratchDir dir;
     const std::string folder = dir / "d";
-    mkdir(folder.c_str(), 0755);
-    const int held = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int held = lockedFolder(folder);
     ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
     struct sigaction action {};
     struct sigaction before {};
     action.sa_handler = row.action == Action::Ignored ? SIG_IGN : +[](int) { handled++; };

@@ -7,6 +7,16 @@
 
 namespace {
 
+// Opens the solution file `name` for `object`, mapped or through the stream: what the reader printed.
+std::string openedSolution(LumObject *object, const std::string &name, bool mapped) {
+  LumStatus status{};
+  RmfAllowMappedReads(mapped);
+  const std::string printed =
+      capturedOutput([&] { EXPECT_EQ(lum_OpenSolution(object, name.c_str(), &status), LUM_SUCCESS); });
+  RmfAllowMappedReads(true);
+  return printed;
+}
+
 std::string asciiFile(int dim, const std::string &body, int version = 2) {
   return "MeshVersionFormatted " + std::to_string(version) + "\n\nDimension " + std::to_string(dim) + "\n\n" +
          body + "\nEnd\n";
@@ -229,12 +239,7 @@ TEST(SolutionReader, ReferenceStringsThatDoNotReadAreNamedAndTheOthersRead) {
       writeBytes(name, asciiFile(3, "SolAtVertices\n2\n2 1 1\n1 5\n2 6\nReferenceStrings\n" + c.strings));
       CountedObject object(3);
       object.count(LUM_TYP_VER, 2);
-      LumStatus status{};
-      RmfAllowMappedReads(mapped);
-      const std::string printed = capturedOutput(
-          [&] { EXPECT_EQ(lum_OpenSolution(object.get(), name.c_str(), &status), LUM_SUCCESS); });
-      RmfAllowMappedReads(true);
-      EXPECT_EQ(printed, c.printed);
+      EXPECT_EQ(openedSolution(object.get(), name, mapped), c.printed);
       ASSERT_EQ(listLength(object->Ver.sol), 2);
       EXPECT_EQ(std::string(object->Ver.sol->name), c.first);
       EXPECT_EQ(std::string(object->Ver.sol->next->name), c.second);
@@ -302,12 +307,7 @@ TEST(SolutionReader, EmptyKeywordsAfterTheRecordsAreNeitherNamedNorCounted) {
         writeBytes(name, withLineEnds(asciiFile(3, "SolAtVertices\n2\n2 1 1\n1 5\n2 6\n" + c.strings), form));
         CountedObject object(3);
         object.count(LUM_TYP_VER, 2);
-        LumStatus status{};
-        RmfAllowMappedReads(mapped);
-        const std::string printed = capturedOutput(
-            [&] { EXPECT_EQ(lum_OpenSolution(object.get(), name.c_str(), &status), LUM_SUCCESS); });
-        RmfAllowMappedReads(true);
-        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(openedSolution(object.get(), name, mapped), c.printed);
         ASSERT_EQ(listLength(object->Ver.sol), 2);
         EXPECT_EQ(std::string(object->Ver.sol->name), "a");
       }
