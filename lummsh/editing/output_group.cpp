@@ -82,8 +82,9 @@ constexpr std::chrono::milliseconds kAskInterval{50}, kAskIntervalAlone{10};
 // as the commit, so that a lock it takes is the commit's, which it tells through an event descriptor. Its
 // wait is ended by cancelling the thread: the cancellation's signal is the C library's own, which no caller
 // blocks, ignores or handles, and the thread blocks every other signal, so that the caller's signals go where
-// they would go without it. end() cancels it at once; it is joined when the object goes, which must be before
-// the descriptor is closed. Where no thread or event descriptor can be made, the object only sleeps.
+// they would go without it. end() cancels it at once (once end() returned, the thread is in the system's
+// wait, holding the open file, or never enters it); it is joined when the object goes. Where no thread or
+// event descriptor can be made, the object only sleeps.
 class LockWaiter {
 public:
   explicit LockWaiter(int fd) : fd_(fd), event_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
@@ -161,7 +162,7 @@ private:
 
 // Takes the exclusive lock of `fd`, held by another, before `deadline`. 0 when taken; EWOULDBLOCK when held
 // at the end of the wait; the system's error when the file system refuses the lock. *waiter is given the
-// thread that waited in the system, ended; it must go before the descriptor is closed.
+// thread that waited in the system, ended.
 //
 // A thread waits for the lock in the system, which hands the folder over the moment its holder lets it go,
 // and the waiting runs in the order they came, without using the processor meanwhile. But the system wakes
@@ -219,24 +220,25 @@ public:
   };
   FolderLocks() = default;
   // A folder is let go at once, so that the next waiting run may take it, unless the thread that waited here
-  // for it is still in the system's wait: cancelled, it leaves that wait when it next gets the processor, but
-  // a wait that the holder's release had already ended (the commit then took the folder by asking) is granted
-  // first, on the open file the commit shares, and the lock would be the run's again after the run let it go.
-  // Such a folder is let go once its thread has ended, so that no thread of the run takes a folder again;
-  // the threads are gone before the descriptors they wait on are closed.
+  // for it may still be in the system's wait: cancelled, it leaves that wait when it next gets the processor,
+  // but a wait that the holder's release had already ended (the commit then took the folder by asking) is
+  // granted first, on the open file the commit shares, and the lock would be the run's again after the run
+  // let it go. Such a folder's descriptor is closed without letting the lock go: the thread holds the open
+  // file while it waits, finds the lock its own, and the system lets it go as the thread leaves the wait
+  // (at once where the thread is in none: cancelled, it enters none), however the threads are scheduled.
   ~FolderLocks() {
-    std::vector<int> waitedOn;
-    for (const auto &waiter : waiters_)
-      if (!waiter->out()) waitedOn.push_back(waiter->fd());
-    for (int fd : fds_)
-      if (std::find(waitedOn.begin(), waitedOn.end(), fd) == waitedOn.end()) flock(fd, LOCK_UN);
     for (const auto &waiter : waiters_) {
-      if (std::find(waitedOn.begin(), waitedOn.end(), waiter->fd()) == waitedOn.end()) continue;
-      waiter->join();
-      flock(waiter->fd(), LOCK_UN);
+      if (waiter->out()) continue;
+      const auto fd = std::find(fds_.begin(), fds_.end(), waiter->fd());
+      if (fd == fds_.end()) continue;
+      ::close(*fd);
+      *fd = -1;
     }
+    for (int fd : fds_)
+      if (fd >= 0) flock(fd, LOCK_UN);
     waiters_.clear();
-    for (int fd : fds_) ::close(fd);
+    for (int fd : fds_)
+      if (fd >= 0) ::close(fd);
   }
   FolderLocks(const FolderLocks &) = delete;
   FolderLocks &operator=(const FolderLocks &) = delete;
